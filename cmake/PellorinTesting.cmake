@@ -33,3 +33,13 @@ function(pellorin_add_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# pellorin_area_tests(AREA LIBS...)
+#   Every *.cpp in the calling folder becomes one test program, labelled AREA.
+function(pellorin_area_tests area)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    pellorin_add_test(${area}_tests LABEL ${area} SOURCES ${sources} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
