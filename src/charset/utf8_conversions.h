@@ -1,0 +1,68 @@
+#pragma once
+// Conversions of one character between its UTF-8 octets, its UCS form
+// (UTF-16 code units as big-endian octets), hex text and its packed UTF-8
+// value. Nothing is validated: octets that are not well-formed UTF-8 go
+// through the same bit rules as well-formed ones, and every input gives an
+// answer.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellorin::charset {
+
+// The packed UTF-8 value of a code point: its UTF-8 octets read as one
+// big-endian number (U+00E9 is 0xC3A9, U+20AC is 0xE282AC). The character
+// tables are keyed by it.
+constexpr std::int64_t PackedUtf8(char32_t cp) {
+    if (cp < 0x80) return cp;
+    if (cp < 0x800) return (std::int64_t{0xC0 | (cp >> 6)} << 8) | (0x80 | (cp & 0x3F));
+    if (cp < 0x10000)
+        return (std::int64_t{0xE0 | (cp >> 12)} << 16) | (std::int64_t{0x80 | ((cp >> 6) & 0x3F)} << 8) |
+               (0x80 | (cp & 0x3F));
+    return (std::int64_t{0xF0 | ((cp >> 18) & 0x07)} << 24) | (std::int64_t{0x80 | ((cp >> 12) & 0x3F)} << 16) |
+           (std::int64_t{0x80 | ((cp >> 6) & 0x3F)} << 8) | (0x80 | (cp & 0x3F));
+}
+
+// The UTF-8 octets (one to three) of one UTF-16 code unit; a surrogate is
+// encoded like any other value.
+std::string EncodeUtf8(char16_t unit);
+
+// UTF-8 of a UCS form of two or four octets; any other length answers its
+// first two octets unchanged.
+std::string Ucs2Utf8(std::string_view ucs);
+
+// UCS form of one UTF-8 character of one to four octets (a single octet b
+// gives 00 b); five octets or more answer the first octet alone.
+std::string Utf82Ucs(std::string_view utf8);
+
+// Packed value of the last four octets (all of them when fewer); 0 if empty.
+std::int64_t Utf8Asc(std::string_view utf8);
+
+// UTF-8 of a code point written in hex: one to three digits with leading
+// zeros supplied, four digits (five to seven: their first four) one UTF-16
+// code unit, eight digits a surrogate pair. Either case.
+std::string UcsHex2Utf8(std::string_view hex);
+
+// UTF-8 of the code point in the low 16 bits of the number.
+std::string UcsNumericToUtf8(std::int64_t value);
+
+// Octets that a lead octet announces: 1 below 0xC0 (a stray continuation
+// octet included), 2 for 0xC0-0xDF, 3 for 0xE0-0xEF, 4 for 0xF0-0xFF.
+int Utf8CharOctets(unsigned char lead);
+
+// 1-based position of the first octet of the character that holds position
+// ptr (cut to the text's length): 0 in an empty text, 1 for ptr 0 or 1, a
+// negative ptr unchanged.
+std::ptrdiff_t Utf8CharFindFirstOctet(std::string_view text, std::ptrdiff_t ptr);
+
+// Two upper-case hex digits of the first octet; empty for an empty text.
+std::string Char2Hex(std::string_view text);
+
+// One octet from the last two characters (one character c counts as "0c"):
+// the digits 0-9 and the upper-case A-E count their value, anything else 15.
+// Empty for an empty text.
+std::string Hex2Char(std::string_view hex);
+
+}  // namespace pellorin::charset
