@@ -1,0 +1,54 @@
+// Arbitrary octets through the character object's views and conversions and
+// the text utilities: nothing may read outside its input, and the views must
+// keep describing one character.
+#include "charset/utf8_char.h"
+#include "charset/utli_misc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using pellorin::Utf8CharClass;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    Utf8CharClass c;
+    for (std::size_t at = 0; at < text.size(); at += static_cast<std::size_t>(c.Utf8CharOctets(""))) {
+        c.SetUtf8Char(text.substr(at));
+        Check(c.Utf8Char().size() <= 4);
+        Check(c.Utf8CharAsc() == Utf8CharClass::Utf8Asc(c.Utf8Char()));
+        Check(c.UcsChar() == Utf8CharClass::Utf82Ucs(c.Utf8Char()));
+        Check(c.UcsHex() == pellorin::TextToHex(c.UcsChar()));
+        const auto first = Utf8CharClass::Utf8CharFindFirstOctet(text, static_cast<std::ptrdiff_t>(at + 1));
+        Check(first >= 1 && first <= static_cast<std::ptrdiff_t>(at + 1));
+    }
+
+    c.SetUcsChar(text);
+    c.SetUcsHex(text);
+    c.SetUtf8CharAsc(static_cast<std::int64_t>(Utf8CharClass::Utf8Asc(text)) * 257);
+    Check(c.Utf8CharAsc() == Utf8CharClass::Utf8Asc(c.Utf8Char()));
+    c.SetNormalizationScheme(text);
+    Check(c.NormalizationScheme() == "P" || c.NormalizationScheme() == "K");
+    (void)Utf8CharClass::Ucs2Utf8(text);
+    (void)Utf8CharClass::Hex2Char(text);
+    Check(pellorin::HexToText(pellorin::TextToHex(text)) == text);
+    (void)pellorin::FormatOclcNumber(text, size % 2 == 0, size % 3 == 0, size % 5 == 0);
+
+    std::string rest(text), head;
+    const std::string delimiter = text.empty() ? std::string() : std::string(1, text[0]);
+    while (!rest.empty()) {
+        const std::size_t before = rest.size();
+        pellorin::SplitAtDelimiter(rest, head, delimiter);
+        Check(rest.size() < before);
+    }
+    return 0;
+}
