@@ -1,0 +1,123 @@
+#pragma once
+// The MARC record object: one record at a time, held as a leader and an array
+// of fields, each field with its own array of subfields, both chained into
+// ordered lists, with a field cursor and a subfield cursor that the public
+// members move and read. One class; each family of members has its own
+// source file (record_*.cpp), and logic that needs no record state lives in
+// free functions of the family's module.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin {
+
+// One subfield slot of a field. Slots are reused from 0 whenever the field is
+// rebuilt from its text; deletion only marks the slot.
+struct SfdEntry {
+    std::string Code;             // the subfield code (one character)
+    std::string Text;             // the text, in the record's output character set
+    std::string NormText;         // search form of Text (scheme "K")
+    std::string NacoText;         // NACO form of Text
+    int NextSfd = -1;             // next slot in subfield order
+    int PrevSfd = -1;             // previous slot in subfield order
+    int OrderGroupIndex = 0;      // subfield-order group the code fell into
+    int OrderGroupKind = 0;       // kind of that group
+    std::string OrderGroupCodes;  // the codes of that group
+    bool Deleted = false;
+    bool Boolean1 = false;        // free flags for callers
+    bool Boolean2 = false;
+};
+
+// One field slot. A field keeps its slot while the record is held, also after
+// it is deleted; the text of a control field is its one subfield slot's Text.
+struct FldEntry {
+    std::string Tag;
+    std::string Indicators;       // empty for a control field
+    bool IsControl = false;       // the tag begins "00"
+    std::string OrderKey;         // order key, cut before the link marker
+    std::string OrderKeyLink;     // the rest of the key from the link marker on
+    bool Changed = true;
+    bool Deleted = false;
+    bool Boolean1 = false;        // free flags for callers
+    bool Boolean2 = false;
+    std::string DirectoryEntry;   // the 12-character entry it was loaded from
+    int NextFld = -1;             // next slot in field order
+    int PrevFld = -1;             // previous slot in field order
+    int FirstSfd = -1;            // first subfield slot in subfield order
+    int LastSfd = -1;             // last subfield slot in subfield order
+    int SfdHighest = -1;          // highest subfield slot in use
+    std::vector<SfdEntry> Sfds;   // capacity grows in steps of 5 slots
+};
+
+class Utf8MarcRecordClass {
+public:
+    Utf8MarcRecordClass();
+
+    // The output mode every character-aware member consults: UTF-8 while the
+    // output character set is "U", single octets otherwise.
+    bool Utf8Output() const { return utf8Output_; }
+
+private:
+    // The character object: shared scratch of the text members.
+    Utf8CharClass& Chr() { return chr_; }
+
+    Utf8CharClass chr_;
+
+    // The held record
+    std::string leader_;
+    std::string rawRecordText_;
+    std::string directory_;
+    std::string dataAreaText_;
+    std::string marcRecordFormat_ = "B";
+    bool isAuthority_ = false;
+    std::string characterEncodingScheme_ = " ";
+    int fld008Length_ = 0;
+    std::string isMarcErrorText_;
+    bool newRecordStarted_ = false;
+
+    // The field array and its list (slots are appended, never reused)
+    std::vector<FldEntry> fldArray_;
+    int fldFirst_ = -1;
+    int fldLast_ = -1;
+    int fld008Slot_ = -1;
+
+    // The cursors
+    int fldPointer_ = -1;
+    int sfdPointer_ = -1;
+    bool fldWasFound_ = false;
+    bool fldAtTop_ = false;
+    bool fldAtBottom_ = false;
+    bool sfdWasFound_ = false;
+    bool sfdAtTop_ = false;
+    bool sfdAtBottom_ = false;
+    std::string fldFindTag_, fldFindText_;
+    std::string sfdFindCodes_, sfdFindText_;
+
+    // Change and order state
+    bool marcRecordModified_ = false;
+    bool fldsOutOfOrder_ = false;
+    bool subfieldsOutOfOrder_ = false;
+    std::string fldsWithSfdsOutOfOrder_;
+    bool sfdOrderChanged_ = false;
+    bool fldOrderChanged_ = false;
+    bool makeNoChange_ = false;
+    bool testFieldOrder_ = false;
+    bool testSubfieldOrder_ = true;
+    bool ignoreSfdOrder_ = false;
+    bool preserveLeadingNumericSubfields_ = false;
+    bool orderTablesPending_ = true;
+
+    // Character sets and output mode
+    std::string characterSetInRequested_ = "U";
+    std::string characterSetInFound_;
+    std::string characterSetOut_ = "U";
+    bool utf8Output_ = true;
+    bool utf8LcPattern_ = false;
+    std::string defaultMarc8Set_ = "K";
+    bool marcRecordTranslated_ = false;
+};
+
+}  // namespace pellorin
