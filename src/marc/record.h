@@ -60,7 +60,22 @@ public:
     // output character set is "U", single octets otherwise.
     bool Utf8Output() const { return utf8Output_; }
 
+    // Each family adds its members under its own heading, in this order.
+    // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // --- Character-aware string utilities and case (record_text.cpp)
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // --- Record format and simple properties (record_properties.cpp)
+    // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
+    // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
+    // --- Character-set translation (record_translate.cpp)
+    // --- Display and RTF (record_display.cpp)
+    // --- Cataloging rules (record_rules.cpp)
+
 private:
+    // Private helpers of the families, under the same headings as above.
+
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
 
