@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform {
+namespace pellorin::platform {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::string Utf8ToWindows1252(std::string_view text, char replacement) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace pellorin::platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace pellorin::platform {
 
 // Each octet of Windows-1252 text as UTF-8. The five octets that the code page
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of
@@ -21,4 +21,4 @@ std::string Utf8ToWindows1252(std::string_view text, char replacement = '?');
 // The code point of one Windows-1252 octet.
 char32_t Windows1252CodePoint(unsigned char octet);
 
-}  // namespace platform
+}  // namespace pellorin::platform

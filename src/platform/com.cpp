@@ -13,7 +13,7 @@
 
 #include "platform/config_folder.h"
 
-namespace platform::com {
+namespace pellorin::platform::com {
 
 const Guid IID_IUnknown = GuidFromLiteral("{00000000-0000-0000-C000-000000000046}");
 const Guid IID_IClassFactory = GuidFromLiteral("{00000001-0000-0000-C000-000000000046}");
@@ -176,4 +176,4 @@ std::string LibraryPathOf(const void* address) {
     return ec ? std::string(info.dli_fname) : absolute.string();
 }
 
-}  // namespace platform::com
+}  // namespace pellorin::platform::com

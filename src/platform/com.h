@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-namespace platform::com {
+namespace pellorin::platform::com {
 
 using HRESULT = std::int32_t;
 
@@ -182,11 +182,11 @@ HRESULT CreateInstance(const Guid& clsid, const Guid& iid, ComPtr<T>& out) {
 // that registers itself).
 std::string LibraryPathOf(const void* address);
 
-}  // namespace platform::com
+}  // namespace pellorin::platform::com
 
 // Entry points every component library exports with C linkage.
 extern "C" {
-using PfnDllGetClassObject = platform::com::HRESULT (*)(const platform::com::Guid* clsid,
-                                                        const platform::com::Guid* iid, void** object);
-using PfnDllEntry = platform::com::HRESULT (*)();
+using PfnDllGetClassObject = pellorin::platform::com::HRESULT (*)(const pellorin::platform::com::Guid* clsid,
+                                                        const pellorin::platform::com::Guid* iid, void** object);
+using PfnDllEntry = pellorin::platform::com::HRESULT (*)();
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace platform {
+namespace pellorin::platform {
 
 std::string ConfigFolder() {
     std::string base;
@@ -30,4 +30,4 @@ std::string ResolveInConfigFolder(const std::string& fileName) {
     return ConfigFolder() + fileName;
 }
 
-}  // namespace platform
+}  // namespace pellorin::platform

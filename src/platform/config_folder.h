@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace pellorin::platform {
 
 // The folder, ending in "/". It is not created here.
 std::string ConfigFolder();
@@ -17,4 +17,4 @@ bool EnsureConfigFolder();
 // name is left as it is.
 std::string ResolveInConfigFolder(const std::string& fileName);
 
-}  // namespace platform
+}  // namespace pellorin::platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace pellorin::platform;
 
 TEST(Codepage, EveryOctetRoundTrips) {
     std::string all;

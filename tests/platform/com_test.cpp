@@ -10,7 +10,7 @@
 #include "platform/config_folder.h"
 #include "sample_component/sample_adder.h"
 
-using namespace platform::com;
+using namespace pellorin::platform::com;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sample_adder.h"
 
-using namespace platform::com;
+using namespace pellorin::platform::com;
 
 namespace {
 
