@@ -267,6 +267,8 @@ public:
     virtual void ControlChanged(Control&, Property) {}
     // The form is going away.
     virtual void FormDestroyed(Form&) {}
+    // Ends the program's event loop (the program ends once its handlers return).
+    virtual void Quit() {}
 };
 
 // Renders nothing; message boxes and file dialogs take their answers from a
@@ -300,8 +302,11 @@ public:
     void DoEvents() override;
     void FormShown(Form& form, bool modal) override;
     void FormHidden(Form&) override {}
+    void Quit() override { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
 
 private:
+    bool quit_ = false;
     std::deque<MsgAnswer> answers_;
     std::deque<std::optional<std::string>> files_;
     std::vector<ShownMessage> messages_;
