@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 
 #include "charset/octets.h"
 #include "charset/utf8_char.h"
@@ -86,6 +87,17 @@ struct Category {
     const char* code;
 };
 
+void ExpectCategories(std::span<const Category> cases) {
+    Utf8CharClass c;
+    for (const Category& k : cases) {
+        for (char16_t cp = k.first;; ++cp) {
+            c.SetUtf8Char(charset::EncodeUtf8(cp));
+            EXPECT_EQ(c.Utf8CharCategory(), k.code) << std::hex << unsigned(cp);
+            if (cp == k.last) break;
+        }
+    }
+}
+
 TEST(Utf8CharCategory, CodePointsUpToU2EFF) {
     const Category cases[] = {
         {0x0000, 0x001F, "Cc"}, {0x007F, 0x007F, "Cc"}, {0x0020, 0x0020, "Zs"}, {'$', '$', "Sc"},
@@ -107,14 +119,7 @@ TEST(Utf8CharCategory, CodePointsUpToU2EFF) {
         {0x2132, 0x2132, "So"}, {0x2183, 0x2183, "Nl"}, {0x2308, 0x230B, "Sm"}, {0x2460, 0x24EA, "ZZ"},
         {0x2900, 0x2900, "So"}, {0x2EF3, 0x2EF3, "ZZ"}, {0x2EF4, 0x2EF4, ""},
     };
-    Utf8CharClass c;
-    for (const Category& k : cases) {
-        for (char16_t cp = k.first;; ++cp) {
-            c.SetUtf8Char(charset::EncodeUtf8(cp));
-            EXPECT_EQ(c.Utf8CharCategory(), k.code) << std::hex << unsigned(cp);
-            if (cp == k.last) break;
-        }
-    }
+    ExpectCategories(cases);
 }
 
 TEST(Utf8CharCategory, CodePointsFromU2F00) {
@@ -137,14 +142,7 @@ TEST(Utf8CharCategory, CodePointsFromU2F00) {
         {0x31F0, 0x31FF, ""}, {0x3251, 0x325F, ""}, {0x32B1, 0x32BF, ""}, {0xFDFC, 0xFDFC, ""},
         {0xFE00, 0xFE0F, ""}, {0xFE45, 0xFE46, ""}, {0xFE73, 0xFE73, ""},
     };
-    Utf8CharClass c;
-    for (const Category& k : cases) {
-        for (char16_t cp = k.first;; ++cp) {
-            c.SetUtf8Char(charset::EncodeUtf8(cp));
-            EXPECT_EQ(c.Utf8CharCategory(), k.code) << std::hex << unsigned(cp);
-            if (cp == k.last) break;
-        }
-    }
+    ExpectCategories(cases);
 }
 
 TEST(Utf8CharCategory, ValuesThatAreNoWellFormedCharacter) {
