@@ -368,7 +368,7 @@ std::span<const Utf8ToMarc8Row> Utf8ToMarc8TableO() { return kRowsO; }
 
 void TranslateUtf8Character(std::string_view characterSetOut, std::string& tableName, std::string_view utf8,
                             std::string& marc8, bool& changed, bool& error) {
-    tableName = "1";
+    tableName.assign(1, '1');
     error = false;
     static const std::string ltr = EncodeUtf8(0x200E);
     static const std::string rtl = EncodeUtf8(0x200F);
@@ -381,12 +381,14 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
         const Utf8ToMarc8Row* row = ucs ? LookUpReverse(characterSetOut, *ucs) : nullptr;
         if (row != nullptr) {
             marc8.assign(1, static_cast<char>(row->octet));
-            tableName.assign(1, row->set);
-            if (row->octet > 0x7F && row->set == '6') tableName = ":";
-            if (row->octet > 0x7F && row->set == '7') tableName = ";";
+            // Cyrillic and Arabic rows beyond 0x7F belong to the extended sets.
+            char set = row->set;
+            if (row->octet > 0x7F && set == '6') set = ':';
+            if (row->octet > 0x7F && set == '7') set = ';';
+            tableName.assign(1, set);
         } else if (auto eacc = Utf8ToEacc(utf8)) {
             marc8 = std::move(*eacc);
-            tableName = "9";
+            tableName.assign(1, '9');
         } else {
             error = true;
         }
