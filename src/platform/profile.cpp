@@ -184,9 +184,9 @@ std::string ReadProfileString(std::string_view section, std::string_view key, st
     const auto content = ReadWholeFile(ResolveProfilePath(fileName));
     if (!content) return CutToBuffer(std::string(fallback), bufferSize);
     const auto lines = SplitLines(*content);
-    const auto range = FindSection(lines, section);
+    const auto range = FindSection(lines, TrimView(section));
     if (!range) return CutToBuffer(std::string(fallback), bufferSize);
-    const auto at = FindKey(lines, *range, key);
+    const auto at = FindKey(lines, *range, TrimView(key));
     if (!at) return CutToBuffer(std::string(fallback), bufferSize);
     return CutToBuffer(DropQuotes(ValueOf(lines[*at].text)), bufferSize);
 }
