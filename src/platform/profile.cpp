@@ -1,15 +1,16 @@
 // Settings files in the classic profile layout, read and written as octets.
 #include "platform/profile.h"
 
+#include "platform/config_folder.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -160,28 +161,12 @@ bool ReplaceFile(const fs::path& path, const std::string& content) {
 
 }  // namespace
 
-fs::path ConfigFolder() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "pellorin";
-    const char* home = std::getenv("HOME");
-    std::string homeText = (home && *home) ? home : "";
-    if (homeText.empty()) {
-        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeText = pw->pw_dir;
-    }
-    if (homeText.empty()) homeText = ".";
-    return fs::path(homeText) / ".config" / "pellorin";
-}
-
-fs::path ResolveProfilePath(std::string_view fileName) {
-    if (fileName.find('/') == std::string_view::npos) return ConfigFolder() / fs::path(std::string(fileName));
-    return fs::path(std::string(fileName));
-}
-
 std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::int64_t bufferSize, std::string_view fileName) {
     std::string_view fallback = defaultValue;
     while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
     if (fileName.empty()) return CutToBuffer(std::string(fallback), bufferSize);
-    const auto content = ReadWholeFile(ResolveProfilePath(fileName));
+    const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
     if (!content) return CutToBuffer(std::string(fallback), bufferSize);
     const auto lines = SplitLines(*content);
     const auto range = FindSection(lines, TrimView(section));
@@ -200,16 +185,15 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     if (sectionName.find(']') != std::string_view::npos) return false;
     if (keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';') return false;
 
-    const fs::path path = ResolveProfilePath(fileName);
+    const fs::path path = ResolveInConfigFolder(std::string(fileName));
     std::error_code ec;
     std::string content;
     if (fs::exists(path, ec)) {
         auto existing = ReadWholeFile(path);
         if (!existing) return false;
         content = std::move(*existing);
-    } else if (fileName.find('/') == std::string_view::npos) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) return false;
+    } else if (fileName.find('/') == std::string_view::npos && !EnsureConfigFolder()) {
+        return false;
     }
 
     const bool unixEnds = !content.empty() && content.find("\r\n") == std::string::npos;
@@ -238,7 +222,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName) {
     std::vector<std::string> result;
     if (fileName.empty()) return result;
-    const auto content = ReadWholeFile(ResolveProfilePath(fileName));
+    const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
     if (!content) return result;
     const auto lines = SplitLines(*content);
     const auto range = FindSection(lines, section);
@@ -254,7 +238,7 @@ std::vector<std::string> ReadProfileSection(std::string_view section, std::strin
 
 std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name) {
     if (application.empty() || name.empty()) return {};
-    const fs::path path = ConfigFolder() / std::string(kUserPreferencesFile);
+    const fs::path path = ConfigFolder() + std::string(kUserPreferencesFile);
     const auto content = ReadWholeFile(path);
     if (!content) return {};
     const std::string sectionName = std::string(application) + "\\" + std::string(section);

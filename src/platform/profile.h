@@ -4,25 +4,16 @@
 // and lose one pair of surrounding quotes (single or double) when they are
 // read, the first section and the first key of a name count. A bare file name
 // (one without a folder separator) lives in the per-user configuration folder
-// ($XDG_CONFIG_HOME/pellorin, by default ~/.config/pellorin). Nothing here
+// (platform/config_folder.h). Nothing here
 // throws: a missing file, section or key reads as missing, a failed write
 // answers false.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pellorin::platform {
-
-// The per-user configuration folder ($XDG_CONFIG_HOME/pellorin when that is an
-// absolute path, else ~/.config/pellorin). It is not created here.
-std::filesystem::path ConfigFolder();
-
-// Where a settings file name points: a bare name in ConfigFolder(), any other
-// name as it is given.
-std::filesystem::path ResolveProfilePath(std::string_view fileName);
 
 // The value of key in section of the file, or defaultValue (less its trailing
 // blanks) when the file, the section or the key is missing; either is cut to
@@ -49,7 +40,7 @@ std::vector<std::string> ReadProfileSection(std::string_view section, std::strin
 // no value, a file that cannot be read.
 std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name);
 
-// The file name of the per-user preferences, inside ConfigFolder().
+// The file name of the per-user preferences, inside the configuration folder.
 inline constexpr std::string_view kUserPreferencesFile = "preferences.ini";
 
 }  // namespace pellorin::platform

@@ -66,18 +66,11 @@ TEST_F(Profile, CutsToTheBufferAndTrimsTheDefault) {
 }
 
 TEST_F(Profile, BareNamesLiveInTheConfigurationFolder) {
-    EXPECT_EQ(ConfigFolder(), config_.Root() / "pellorin");
-    EXPECT_EQ(ResolveProfilePath("x.ini"), config_.Root() / "pellorin" / "x.ini");
-    EXPECT_EQ(ResolveProfilePath("/etc/x.ini"), std::filesystem::path("/etc/x.ini"));
     TempConfig::Write(config_.Folder() / "bare.ini", "[S]\nk=v\n");
     EXPECT_EQ(ReadProfileString("S", "k", "", 10, "bare.ini"), "v");
-
-    ::setenv("XDG_CONFIG_HOME", "relative/path", 1);  // not absolute: ignored
-    const char* home = std::getenv("HOME");
-    const std::string oldHome = home ? home : "";
-    ::setenv("HOME", config_.Root().c_str(), 1);
-    EXPECT_EQ(ConfigFolder(), config_.Root() / ".config" / "pellorin");
-    ::setenv("HOME", oldHome.c_str(), 1);
+    const auto full = TempConfig::Write(config_.Root() / "full.ini", "[S]\nk=w\n");
+    EXPECT_EQ(ReadProfileString("S", "k", "", 10, full.string()), "w");
+    EXPECT_EQ(ReadProfileString("S", "k", "none", 10, ""), "none");
 }
 
 TEST_F(Profile, WriteReplacesAddsAndCreates) {
