@@ -81,6 +81,14 @@ const char* CombiningClass(unsigned char octet) {
     return "230";
 }
 
+// The marks in MARC-8 code order, in either form, each followed by its class.
+std::string CombiningClassList(bool utf8Forms) {
+    std::string out;
+    for (const auto& [marc8, utf8] : MarksByCode())
+        out += (utf8Forms ? utf8 : marc8) + CombiningClass(static_cast<unsigned char>(marc8.front()));
+    return out;
+}
+
 std::string Octets(std::initializer_list<int> values) {
     std::string out;
     for (const int v : values) out += static_cast<char>(v);
@@ -126,24 +134,13 @@ const std::string& Marc8MarksInCodeOrder() {
 }
 
 const std::string& Marc8CombiningClasses() {
-    static const std::string s = [] {
-        std::string out;
-        for (const auto& [marc8, utf8] : MarksByCode())
-            out += marc8 + CombiningClass(static_cast<unsigned char>(marc8.front()));
-        return out;
-    }();
+    static const std::string s = CombiningClassList(false);
     return s;
 }
 
 const std::string& Utf8CombiningClasses() {
-    static const std::string s = [] {
-        std::string out;
-        for (const auto& [marc8, utf8] : MarksByCode())
-            out += utf8 + CombiningClass(static_cast<unsigned char>(marc8.front()));
-        out += C::UcsHex2Utf8("0342") + "230" + C::UcsHex2Utf8("0343") + "230" + C::UcsHex2Utf8("0344") + "230" +
-               C::UcsHex2Utf8("0345") + "220";
-        return out;
-    }();
+    static const std::string s = CombiningClassList(true) + C::UcsHex2Utf8("0342") + "230" + C::UcsHex2Utf8("0343") +
+                                 "230" + C::UcsHex2Utf8("0344") + "230" + C::UcsHex2Utf8("0345") + "220";
     return s;
 }
 
