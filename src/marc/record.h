@@ -62,9 +62,73 @@ public:
 
     // Each family adds its members under its own heading, in this order.
     // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // Switches kept in the settings file (section "Booleans"); the lets of the first four write it back
+    bool RemoveDuplicateOclcNumbers() const { return removeDuplicateOclcNumbers_; }
+    void SetRemoveDuplicateOclcNumbers(bool vNewValue);
+    bool RemoveOclcAlphabeticPrefix() const { return removeOclcAlphabeticPrefix_; }
+    void SetRemoveOclcAlphabeticPrefix(bool vNewValue);
+    bool OclcNumbersHaveLeadingZeroes() const { return oclcNumbersHaveLeadingZeroes_; }
+    void SetOclcNumbersHaveLeadingZeroes(bool vNewValue);
+    bool RdaReCast502Fields() const { return rdaReCast502Fields_; }
+    void SetRdaReCast502Fields(bool vNewValue);
+    bool RemoveDuplicative035Fields() const { return removeDuplicative035Fields_; }
+    void SetRemoveDuplicative035Fields(bool vNewValue) { removeDuplicative035Fields_ = vNewValue; }
+    // The folder of the settings file (ends with "/"); setting it reads the switches again
+    const std::string& IniFilePath() const { return iniFilePath_; }
+    void SetIniFilePath(const std::string& vNewValue);
+    // Other switches of loading, editing and debugging
+    bool ForceInvalidIndicatorValues() const { return forceInvalidIndicatorValues_; }
+    void SetForceInvalidIndicatorValues(bool vNewValue) { forceInvalidIndicatorValues_ = vNewValue; }
+    bool DisableUtf8Decomposition() const { return disableUtf8Decomposition_; }
+    void SetDisableUtf8Decomposition(bool vNewValue) { disableUtf8Decomposition_ = vNewValue; }
+    bool CharactersDecomposed() const { return charactersDecomposed_; }
+    bool ReferringToQuorvanIsOK() const { return referringToQuorvanIsOK_; }
+    void SetReferringToQuorvanIsOK(bool vNewValue) { referringToQuorvanIsOK_ = vNewValue; }
+    bool DebugOn() const { return debugOn_; }
+    void SetDebugOn(bool vNewValue) { debugOn_ = vNewValue; }
+    const std::string& DebugFilePath() const { return debugFilePath_; }
+    void SetDebugFilePath(const std::string& vNewValue);
+    bool AustralianSubdivisionPractice() const { return australianSubdivisionPractice_; }
+    void SetAustralianSubdivisionPractice(bool vNewValue) { australianSubdivisionPractice_ = vNewValue; }
+    bool UseDoubleWidthDiacritics() const { return useDoubleWidthDiacritics_; }
+    const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
+    const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
+    void SetSortingIndicatorFor653Field(const std::string& vNewValue);
+    // Switches of the field and subfield ordering
+    bool TestFieldOrder() const { return testFieldOrder_; }
+    void SetTestFieldOrder(bool vNewValue) { testFieldOrder_ = vNewValue; }
+    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
+    void SetTestSubfieldOrder(bool vNewValue) { testSubfieldOrder_ = vNewValue; }
+    bool MakeNoChange() const { return makeNoChange_; }
+    void SetMakeNoChange(bool vNewValue) { makeNoChange_ = vNewValue; }
+    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
+    void SetIgnoreSfdOrder(bool vNewValue) { ignoreSfdOrder_ = vNewValue; }
+    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
+    void SetPreserveLeadingNumericSubfields(bool vNewValue) { preserveLeadingNumericSubfields_ = vNewValue; }
+    // Change and order marks of the held record
+    bool MarcRecordModified() const { return marcRecordModified_; }
+    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
+    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
+    const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
+    bool SfdOrderChanged() const { return sfdOrderChanged_; }
+    bool FldOrderChanged() const { return fldOrderChanged_; }
+    void FldChangedClearAll();
+    // The truth test of a yes/no setting
+    bool IsTrue(const std::string& sInput) const;
     // --- Character-aware string utilities and case (record_text.cpp)
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     // --- Record format and simple properties (record_properties.cpp)
+    // Format code of a leader (or type code); the held leader when the argument is empty
+    std::string SetFormatCode(const std::string& sMarcLeader) const;
+    const std::string& MarcRecordFormat() const { return marcRecordFormat_; }
+    bool IsAuthority() const { return isAuthority_; }
+    int Fld008Length() const { return fld008Length_; }
+    bool MarcRecordTranslated() const { return marcRecordTranslated_; }
+    // One subfield of a field text; answers the position of its text or 0
+    std::int64_t ExtractSubfield(const std::string& sOriginalField, const std::string& sSubfieldCodeWithoutDelimiter,
+                                 std::string& sReturnedSubfieldText, std::int64_t lStartingPosition) const;
+    // Lists the field array and its links on the diagnostic log
+    void DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const;
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
@@ -75,6 +139,33 @@ public:
 
 private:
     // Private helpers of the families, under the same headings as above.
+
+    // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // Reads the five switches from IniFilePath + "MarcRecordClass.INI"; writes one back
+    void ReadSettingsFile();
+    void WriteSettingsSwitch(const char* key, bool value) const;
+    // The per-user preference of an application's settings section (empty on any failure)
+    std::string ReadRegistryValue(const std::string& application, const std::string& section,
+                                  const std::string& valueName) const;
+    // An OCLC control number and its normalized form, shaped by the switches
+    bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
+
+    bool removeDuplicateOclcNumbers_ = false;
+    bool removeDuplicative035Fields_ = true;
+    bool removeOclcAlphabeticPrefix_ = false;
+    bool oclcNumbersHaveLeadingZeroes_ = false;
+    bool rdaReCast502Fields_ = false;
+    std::string iniFilePath_;
+    bool forceInvalidIndicatorValues_ = true;
+    bool disableUtf8Decomposition_ = false;
+    bool charactersDecomposed_ = false;
+    bool referringToQuorvanIsOK_ = false;
+    bool debugOn_ = false;
+    std::string debugFilePath_;
+    bool australianSubdivisionPractice_ = false;
+    bool useDoubleWidthDiacritics_ = false;
+    std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
+    std::string sortingIndicatorFor653Field_ = "9";
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
