@@ -86,7 +86,7 @@ public:
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
     int FldPointer() const { return fldPointer_; }
     void SetFldPointer(int slot);
-    int FldCount() const { return static_cast<int>(fldArray_.size()) - 1; }
+    int FldCount() const { return fldArray_.empty() ? 0 : static_cast<int>(fldArray_.size()) - 1; }
     bool FldWasFound() const { return fldWasFound_; }
     bool FldMoveFirst(bool bSkipDeletedFields);
     bool FldMoveNext(bool bSkipDeletedFields);
