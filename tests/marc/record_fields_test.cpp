@@ -156,6 +156,10 @@ TEST(FieldAdd, PairedOrderPutsAn880AfterItsField) {
     rec.FldAdd("650", " 0", "Topic");
     rec.FldAdd("880", "10", Sfd("$6245-01/(N$aVernacular"));
     EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"100", "245", "880", "650"}));
+    // The partner added after its 880 goes directly before it.
+    rec.FldAdd("880", "1 ", Sfd("$6700-03/(N$aVernacular name"));
+    rec.FldAdd("700", "1 ", Sfd("$6880-03$aName"));
+    EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"100", "245", "880", "650", "700", "880"}));
     // A field handed over under its partner's tag becomes an 880.
     rec.FldAdd("100", "1 ", Sfd("$6100-02$aName"));
     EXPECT_EQ(rec.FldTag(), "880");

@@ -180,6 +180,17 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
     EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC" "arif"));
 }
 
+TEST(IsoInput, EightBitRecordIsNotReadAsUtf8) {
+    const std::string text =
+        BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"}, {"245", "10$aMa\xCA\xBE" "arif"}});
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_FALSE(rec.Utf8Output());
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBE" "arif"));
+    EXPECT_EQ(rec.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
+}
+
 TEST(IsoOutput, DirectoryNumbersAndLeader) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(BuildRecord("00000nam a2200000 a 4512", {{"001", "12345"}, {"245", "10$aTitle"}}));
