@@ -631,11 +631,9 @@ void Utf8MarcRecordClass::SetFldText(const std::string& vNewValue) {
         FldReplace(FldTag(), FldInd(), text);
         return;
     }
-    SfdMoveFirst(true);
-    while (sfdWasFound_) {
-        SfdDelete(true);
-        if (!SfdMoveNext(true)) break;
-    }
+    // Each pass deletes the first subfield still standing, so a rebuild of
+    // the field by the 245 subfield h rule cannot leave subfields behind.
+    while (SfdMoveFirst(true)) SfdDelete(true);
 }
 
 void Utf8MarcRecordClass::FldDelete() {

@@ -261,6 +261,10 @@ TEST(FieldText, EmptyTextDeletesSubfields) {
     ASSERT_TRUE(rec.FldFindFirst("001"));
     rec.SetFldText("");
     EXPECT_EQ(rec.FldText(), "");
+    // The 245 subfield h rule rebuilds the field midway; nothing is left.
+    rec.FldAdd("245", "10", Sfd("$aHamlet$h[videorecording]$bA tragedy"));
+    rec.SetFldText("");
+    EXPECT_EQ(rec.FldText(), "");
 }
 
 }  // namespace

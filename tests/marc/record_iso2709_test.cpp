@@ -263,6 +263,8 @@ TEST(Leader, GetAndChangeValues) {
     EXPECT_EQ(rec.GetLeaderValue(20, 2), "56");
     rec.ChangeLeaderValue(23, "99");
     EXPECT_EQ(rec.GetLeaderValue(23, 1), "0");
+    rec.ChangeLeaderValue(9, "b");
+    EXPECT_EQ(rec.GetLeaderValue(9, 1), " ");
     rec.ChangeLeaderValue(-1, "x");
     EXPECT_EQ(rec.Leader().size(), 24u);
 }
@@ -331,6 +333,18 @@ TEST(NewRecordTest, BooksAuthorityHoldings) {
     EXPECT_EQ(rec.FldText().size(), 32u);
     EXPECT_EQ(rec.FldText().substr(26, 6), "240305");
     platform::SetNowSource({});
+}
+
+TEST(NewRecordTest, EightBitOutputGivesBlankEncoding) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "m");
+    rec.ChangeLeaderValue(9, " ");
+    EXPECT_TRUE(rec.Utf8Output());  // fields are held: the set is left to the translation members
+    Utf8MarcRecordClass empty;
+    empty.SetMarcRecordIn(BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789abcdefghij"}}));
+    EXPECT_FALSE(empty.Utf8Output());
+    empty.NewRecord("a", "m");
+    EXPECT_EQ(empty.GetLeaderValue(9, 1), " ");
 }
 
 TEST(NewRecordTest, LeaderLetAndNuc) {
