@@ -94,25 +94,6 @@ public:
     const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
     const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
     void SetSortingIndicatorFor653Field(const std::string& vNewValue);
-    // Switches of the field and subfield ordering
-    bool TestFieldOrder() const { return testFieldOrder_; }
-    void SetTestFieldOrder(bool vNewValue) { testFieldOrder_ = vNewValue; }
-    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
-    void SetTestSubfieldOrder(bool vNewValue) { testSubfieldOrder_ = vNewValue; }
-    bool MakeNoChange() const { return makeNoChange_; }
-    void SetMakeNoChange(bool vNewValue) { makeNoChange_ = vNewValue; }
-    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
-    void SetIgnoreSfdOrder(bool vNewValue) { ignoreSfdOrder_ = vNewValue; }
-    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
-    void SetPreserveLeadingNumericSubfields(bool vNewValue) { preserveLeadingNumericSubfields_ = vNewValue; }
-    // Change and order marks of the held record
-    bool MarcRecordModified() const { return marcRecordModified_; }
-    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
-    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
-    const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
-    bool SfdOrderChanged() const { return sfdOrderChanged_; }
-    bool FldOrderChanged() const { return fldOrderChanged_; }
-    void FldChangedClearAll();
     // The truth test of a yes/no setting
     bool IsTrue(const std::string& sInput) const;
     // --- Character-aware string utilities and case (record_text.cpp)
@@ -248,12 +229,10 @@ private:
     bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
 
     bool removeDuplicateOclcNumbers_ = false;
-    bool removeDuplicative035Fields_ = true;
     bool removeOclcAlphabeticPrefix_ = false;
     bool oclcNumbersHaveLeadingZeroes_ = false;
     bool rdaReCast502Fields_ = false;
     std::string iniFilePath_;
-    bool forceInvalidIndicatorValues_ = true;
     bool disableUtf8Decomposition_ = false;
     bool charactersDecomposed_ = false;
     bool referringToQuorvanIsOK_ = false;
@@ -262,7 +241,6 @@ private:
     bool australianSubdivisionPractice_ = false;
     bool useDoubleWidthDiacritics_ = false;
     std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
-    std::string sortingIndicatorFor653Field_ = "9";
 
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
