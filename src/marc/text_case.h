@@ -1,28 +1,14 @@
 #pragma once
 // Case conversion and character tests of the record object on single-octet
-// text (MARC-8 and the library system's own 8-bit set), with the fixed octet
-// sets they use. Subfield codes (the octet after a delimiter) keep their case.
+// text (MARC-8 and the library system's own 8-bit set), by the fixed letter
+// and sign sets of those sets. Subfield codes (the octet after a delimiter)
+// keep their case.
 
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace pellorin::marc {
-
-// Letter and sign sets of the 8-bit character sets. Sets that belong
-// together hold counterparts at the same place.
-inline constexpr std::string_view kBasicLowercase = "abcdefghijklmnopqrstuvwxyz";
-inline constexpr std::string_view kBasicUppercase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// L with stroke, O with stroke, D with stroke, thorn, AE, OE, O horn, U horn.
-inline constexpr std::string_view kSpecialUppercase = "\xA1\xA2\xA3\xA4\xA5\xA6\xAC\xAD";
-inline constexpr std::string_view kSpecialLowercase = "\xB1\xB2\xB3\xB4\xB5\xB6\xBC\xBD";
-// Dollar and pound; plus, hyphen-minus, equals and plus-minus.
-inline constexpr std::string_view kCurrencySigns = "$\xB9";
-inline constexpr std::string_view kMathSigns = "+-=\xAB";
-// Superscript and subscript digits 0-9 of the library system's own set,
-// each followed by four signs.
-inline constexpr std::string_view kSuperscriptSet = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD";
-inline constexpr std::string_view kSubscriptSet = "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD";
 
 // A leading subfield tag set aside before the first word is looked for:
 // the delimiter and its code, and with followLinkage, after a code "6",
