@@ -116,6 +116,39 @@ public:
     // The truth test of a yes/no setting
     bool IsTrue(const std::string& sInput) const;
     // --- Character-aware string utilities and case (record_text.cpp)
+    // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
+    std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
+                          std::ptrdiff_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+    std::string SafeMid(std::string_view sSourceString, std::ptrdiff_t lStart, std::ptrdiff_t lLengthInCharacters,
+                        bool bStartIsGivenInUtf8CharactersNotOctets) const;
+    std::string SafeRight(std::string_view sSourceString, std::ptrdiff_t lLengthInCharacters) const;
+    std::ptrdiff_t SafeLen(std::string_view sString) const;
+    std::ptrdiff_t LengthInCharacters(std::string_view sString) const;
+    std::ptrdiff_t CLCL(std::string_view sString1, std::string_view sString2, std::ptrdiff_t lMaximumLength) const;
+    // Searching from the end, replacing, collapsing and padding octet strings
+    std::ptrdiff_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+    std::ptrdiff_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                               long long ComparisonType = 0) const;
+    std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                  std::string_view sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle) const;
+    std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                         std::string_view sSingleCharToRemoveIfMultiple) const;
+    std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string LeftPad(std::string_view sIn, std::ptrdiff_t iFinishedLengthInOctets,
+                        std::string_view sPaddingCharacter) const;
+    std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
+                              std::string_view sPaddingCharacter) const;
+    // Dates in text, and the blanks and delimiters of field text
+    std::string FindDateInString(std::string_view sText) const;
+    std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+    std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+    std::string RemoveSpaces(std::string_view sText) const;
+    std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
+                                 std::string_view sAlternateDelimiter) const;
+    // Standard numbers
+    std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+    std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
@@ -320,6 +353,10 @@ private:
     bool SfdMatches(const SfdEntry& sfd) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Character-aware string utilities and case (record_text.cpp)
+    void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
+                    bool& bChanged) const;
+    friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
