@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -64,6 +65,19 @@ public:
     // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
     // --- Character-aware string utilities and case (record_text.cpp)
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
+    std::string NormalizationScheme() const { return normalizationScheme_; }
+    void SetNormalizationScheme(std::string_view vNewValue);
+    std::string NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme);
+    std::string NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                               std::string_view sRecordFormat, std::string_view sTag, std::string_view sSfdCode);
+    // Headings: the subfields that count by record kind and tag, NACO form of raw field text, diacritics
+    std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
+    std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
+    std::string RemoveDiacritics(std::string_view sIn);
+    // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
+    std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
@@ -75,6 +89,10 @@ public:
 
 private:
     // Private helpers of the families, under the same headings as above.
+
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    std::string normalizationScheme_ = "K";
+    friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
