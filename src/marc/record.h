@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -150,6 +151,19 @@ public:
     std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
     std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
+    std::string NormalizationScheme() const { return normalizationScheme_; }
+    void SetNormalizationScheme(std::string_view vNewValue);
+    std::string NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme);
+    std::string NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                               std::string_view sRecordFormat, std::string_view sTag, std::string_view sSfdCode);
+    // Headings: the subfields that count by record kind and tag, NACO form of raw field text, diacritics
+    std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
+    std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
+    std::string RemoveDiacritics(std::string_view sIn);
+    // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
+    std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
     std::string SetFormatCode(const std::string& sMarcLeader) const;
@@ -357,6 +371,9 @@ private:
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    std::string normalizationScheme_ = "K";
+    friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
