@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -94,10 +95,75 @@ public:
     const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
     const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
     void SetSortingIndicatorFor653Field(const std::string& vNewValue);
+    // Switches of the field and subfield ordering
+    bool TestFieldOrder() const { return testFieldOrder_; }
+    void SetTestFieldOrder(bool vNewValue) { testFieldOrder_ = vNewValue; }
+    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
+    void SetTestSubfieldOrder(bool vNewValue) { testSubfieldOrder_ = vNewValue; }
+    bool MakeNoChange() const { return makeNoChange_; }
+    void SetMakeNoChange(bool vNewValue) { makeNoChange_ = vNewValue; }
+    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
+    void SetIgnoreSfdOrder(bool vNewValue) { ignoreSfdOrder_ = vNewValue; }
+    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
+    void SetPreserveLeadingNumericSubfields(bool vNewValue) { preserveLeadingNumericSubfields_ = vNewValue; }
+    // Change and order marks of the held record
+    bool MarcRecordModified() const { return marcRecordModified_; }
+    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
+    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
+    const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
+    bool SfdOrderChanged() const { return sfdOrderChanged_; }
+    bool FldOrderChanged() const { return fldOrderChanged_; }
+    void FldChangedClearAll();
     // The truth test of a yes/no setting
     bool IsTrue(const std::string& sInput) const;
     // --- Character-aware string utilities and case (record_text.cpp)
+    // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
+    std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
+                          std::ptrdiff_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+    std::string SafeMid(std::string_view sSourceString, std::ptrdiff_t lStart, std::ptrdiff_t lLengthInCharacters,
+                        bool bStartIsGivenInUtf8CharactersNotOctets) const;
+    std::string SafeRight(std::string_view sSourceString, std::ptrdiff_t lLengthInCharacters) const;
+    std::ptrdiff_t SafeLen(std::string_view sString) const;
+    std::ptrdiff_t LengthInCharacters(std::string_view sString) const;
+    std::ptrdiff_t CLCL(std::string_view sString1, std::string_view sString2, std::ptrdiff_t lMaximumLength) const;
+    // Searching from the end, replacing, collapsing and padding octet strings
+    std::ptrdiff_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+    std::ptrdiff_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                               long long ComparisonType = 0) const;
+    std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                  std::string_view sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle) const;
+    std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                         std::string_view sSingleCharToRemoveIfMultiple) const;
+    std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string LeftPad(std::string_view sIn, std::ptrdiff_t iFinishedLengthInOctets,
+                        std::string_view sPaddingCharacter) const;
+    std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
+                              std::string_view sPaddingCharacter) const;
+    // Dates in text, and the blanks and delimiters of field text
+    std::string FindDateInString(std::string_view sText) const;
+    std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+    std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+    std::string RemoveSpaces(std::string_view sText) const;
+    std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
+                                 std::string_view sAlternateDelimiter) const;
+    // Standard numbers
+    std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+    std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
+    std::string NormalizationScheme() const { return normalizationScheme_; }
+    void SetNormalizationScheme(std::string_view vNewValue);
+    std::string NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme);
+    std::string NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                               std::string_view sRecordFormat, std::string_view sTag, std::string_view sSfdCode);
+    // Headings: the subfields that count by record kind and tag, NACO form of raw field text, diacritics
+    std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
+    std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
+    std::string RemoveDiacritics(std::string_view sIn);
+    // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
+    std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
     std::string SetFormatCode(const std::string& sMarcLeader) const;
@@ -155,7 +221,6 @@ public:
     bool FldDeleted() const;
     void SetFldChanged(bool value);
     bool FldChanged() const;
-    void FldChangedClearAll();
     void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
                 const std::string& sNewFieldText, bool bForceToFirstPosition = false);
     void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
@@ -170,15 +235,6 @@ public:
     void SetDefaultFldOrderAuth();
     void SetDefaultFldOrderBib();
     void SetDefaultFldOrderHold();
-    bool TestFieldOrder() const { return testFieldOrder_; }
-    void SetTestFieldOrder(bool v) { testFieldOrder_ = v; }
-    bool MakeNoChange() const { return makeNoChange_; }
-    void SetMakeNoChange(bool v) { makeNoChange_ = v; }
-    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
-    void SetPreserveLeadingNumericSubfields(bool v) { preserveLeadingNumericSubfields_ = v; }
-    bool MarcRecordModified() const { return marcRecordModified_; }
-    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
-    bool FldOrderChanged() const { return fldOrderChanged_; }
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
     int SfdPointer() const { return sfdPointer_; }
     void SetSfdPointer(int slot);
@@ -203,13 +259,6 @@ public:
     void SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     void SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
-    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
-    void SetTestSubfieldOrder(bool v) { testSubfieldOrder_ = v; }
-    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
-    void SetIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
-    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
-    std::string FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
-    bool SfdOrderChanged() const { return sfdOrderChanged_; }
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
     // --- Display and RTF (record_display.cpp)
@@ -229,10 +278,12 @@ private:
     bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
 
     bool removeDuplicateOclcNumbers_ = false;
+    bool removeDuplicative035Fields_ = true;
     bool removeOclcAlphabeticPrefix_ = false;
     bool oclcNumbersHaveLeadingZeroes_ = false;
     bool rdaReCast502Fields_ = false;
     std::string iniFilePath_;
+    bool forceInvalidIndicatorValues_ = true;
     bool disableUtf8Decomposition_ = false;
     bool charactersDecomposed_ = false;
     bool referringToQuorvanIsOK_ = false;
@@ -241,6 +292,7 @@ private:
     bool australianSubdivisionPractice_ = false;
     bool useDoubleWidthDiacritics_ = false;
     std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
+    std::string sortingIndicatorFor653Field_ = "9";
 
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
@@ -251,7 +303,6 @@ private:
     std::string CharacterSetInCode() const;
     std::string nuc_;
     std::string nucSfd5List_;
-    bool removeDuplicative035Fields_ = true;
 
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
     struct FldOrderRule {
@@ -289,8 +340,6 @@ private:
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
     FldOrderTable fldOrderOther_;
-    bool forceInvalidIndicatorValues_ = true;
-    std::string sortingIndicatorFor653Field_ = "9";
 
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
     struct SfdOrderGroup {
@@ -318,6 +367,13 @@ private:
     bool SfdMatches(const SfdEntry& sfd) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Character-aware string utilities and case (record_text.cpp)
+    void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
+                    bool& bChanged) const;
+    friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    std::string normalizationScheme_ = "K";
+    friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
