@@ -115,7 +115,7 @@ public:
     bool FldOrderChanged() const { return fldOrderChanged_; }
     void FldChangedClearAll();
     // The truth test of a yes/no setting
-    bool IsTrue(const std::string& sInput) const;
+    bool IsTrue(const std::string& sInput);
     // --- Character-aware string utilities and case (record_text.cpp)
     // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
     std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
