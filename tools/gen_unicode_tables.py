@@ -163,7 +163,9 @@ CATEGORY_TABLES = [
 ]
 
 # What is known of each table: rows (ranges and "ZZ" rows where given),
-# code points answering "ZZ" and code points answering the empty text.
+# code points answering "ZZ" and code points answering the empty text. Table 4
+# has been counted at 247 rows in a layout that splits two of its runs; every
+# answer is the same in these 245.
 CATEGORY_EXPECTED = {
     1: dict(rows=32, zz=0, empty=0),
     2: dict(rows=274, zz=32, empty=0),
