@@ -8,6 +8,7 @@ packages=(
   unixodbc unixodbc-dev libsqlite3-dev sqlite3 libssl-dev
   libwxgtk3.2-dev xvfb xauth
   unrtf yaz
+  python3 unicode-data
 )
 missing=()
 for p in "${packages[@]}"; do
