@@ -8,7 +8,8 @@ packages=(
   unixodbc unixodbc-dev libsqlite3-dev sqlite3 libssl-dev
   libwxgtk3.2-dev xvfb xauth
   unrtf yaz
-  python3 unicode-data
+  libmarc-charset-perl unicode-data
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

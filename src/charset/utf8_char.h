@@ -182,6 +182,27 @@ public:
     static std::string Utf8DoubleWidthLigature();
     static std::string Utf8DoubleWidthTilde();
 
+    // MARC-8 to UTF-8: one character of any MARC-8 set (the set named by its designation), and Latin text
+    static void TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn, std::string_view sTableDesignation,
+                                               std::string_view sMarc8Character, std::string& sUtf8Character,
+                                               bool& bChanged, bool& bCharacterError);
+    static std::string Marc82Utf8(std::string_view sIn, std::string_view sInputCharacterSet);
+
+    // UTF-8 to MARC-8 of one character with its set code; the current character set from a MARC-8 character
+    static void TranslateUtf82MarcOneCharacter(std::string_view sCharacterSetOut, std::string& sTableName,
+                                               std::string_view sUtf8Character, std::string& sMarc8Character,
+                                               bool& bChanged, bool& bCharacterError);
+    void SetMarc8Char(std::string_view value);
+
+    // MARC-8 set that can hold the current character ("1", "3", "5"-"8", or "?")
+    std::string Utf8CharCategoryMarc8() const;
+
+    // Decomposition of precomposed letters and other replaced characters
+    bool SubstituteUtf8Char(std::string_view sInputChar, std::string& sReturnChar);
+
+    // Character entity references (named, decimal and hexadecimal) to UTF-8
+    bool TranslateEntityReference(std::string_view sCandidate, std::string& sReplacement);
+
 private:
     // General-category tables by packed value, and the normalization of each category
     std::string Utf8CharCategoryTable1() const;
