@@ -200,8 +200,8 @@ TEST(EaccTable, CountsBoundsAndOrder) {
     std::map<std::uint16_t, int> perValue;
     for (std::size_t i = 0; i < charset::kEaccRowCount; ++i) {
         const auto& row = kEaccRows[i];
-        if (i > 0) ASSERT_LT(kEaccRows[i - 1].key, row.key) << "keys ascend strictly at row " << i;
         if (i > 0) {
+            ASSERT_LT(kEaccRows[i - 1].key, row.key) << "keys ascend strictly at row " << i;
             for (int shift : {16, 8, 0}) {
                 const unsigned octet = (row.key >> shift) & 0xFF;
                 EXPECT_GE(octet, 0x21u) << KeyHex(row.key);
