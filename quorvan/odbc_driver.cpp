@@ -158,9 +158,7 @@ std::string ProfileValue(const std::string& dsn, const char* key, const char* fa
   return buffer;
 }
 
-int Authorize(void* data, int action, const char* a, const char* b, const char*, const char*) {
-  auto* dbc = static_cast<Connection*>(data);
-  (void)dbc;
+int Authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
   auto isLogin = [](const char* name) { return name && Upper(name) == "QUORVAN_LOGIN"; };
   switch (action) {
     case SQLITE_READ:
@@ -256,7 +254,7 @@ SQLRETURN Connect(Connection* dbc, const ConnectRequest& req) {
     sqlite3_close(db);
     return SQL_ERROR;
   }
-  sqlite3_set_authorizer(db, Authorize, dbc);
+  sqlite3_set_authorizer(db, Authorize, nullptr);
   dbc->db = db;
   dbc->dataSource = req.dsn;
   dbc->user = req.user;
@@ -1160,9 +1158,13 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
       case SQL_ATTR_CURSOR_SCROLLABLE:
         st->cursorType = v == SQL_SCROLLABLE ? SQL_CURSOR_STATIC : SQL_CURSOR_FORWARD_ONLY;
         return SQL_SUCCESS;
-      case SQL_ATTR_MAX_LENGTH: st->maxLength = v; return SQL_SUCCESS;
       case SQL_ATTR_MAX_ROWS: st->maxRows = v; return SQL_SUCCESS;
-      case SQL_ATTR_QUERY_TIMEOUT: st->queryTimeout = v; return SQL_SUCCESS;
+      case SQL_ATTR_MAX_LENGTH:
+      case SQL_ATTR_QUERY_TIMEOUT:
+        // Values are never cut and statements never time out here.
+        if (v == 0) return SQL_SUCCESS;
+        AddDiag(st, "01S02", "Option value changed");
+        return SQL_SUCCESS_WITH_INFO;
       case SQL_ATTR_PARAMSET_SIZE:
         if (v != 1) return Fail(st, "HYC00", "Optional feature not implemented: parameter arrays");
         return SQL_SUCCESS;
@@ -1198,9 +1200,9 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
       case SQL_ATTR_ROWS_FETCHED_PTR: v = reinterpret_cast<uintptr_t>(st->rowsFetched); break;
       case SQL_ATTR_CURSOR_TYPE: v = st->cursorType; break;
       case SQL_ATTR_CONCURRENCY: v = SQL_CONCUR_READ_ONLY; break;
-      case SQL_ATTR_MAX_LENGTH: v = st->maxLength; break;
+      case SQL_ATTR_MAX_LENGTH: v = 0; break;
       case SQL_ATTR_MAX_ROWS: v = st->maxRows; break;
-      case SQL_ATTR_QUERY_TIMEOUT: v = st->queryTimeout; break;
+      case SQL_ATTR_QUERY_TIMEOUT: v = 0; break;
       case SQL_ATTR_PARAMSET_SIZE: v = 1; break;
       case SQL_ATTR_ROW_NUMBER:
         v = st->rowsetStart >= 0 && st->rowsetCount ? static_cast<SQLULEN>(st->rowsetStart + 1) : 0;

@@ -114,10 +114,7 @@ struct Statement : Handle {
   SQLUSMALLINT* rowStatus = nullptr;
   SQLULEN* rowsFetched = nullptr;
   SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
-  SQLULEN maxLength = 0;
   SQLULEN maxRows = 0;
-  SQLULEN queryTimeout = 0;
-  SQLULEN paramsetSize = 1;
 };
 
 }  // namespace quorvan::odbc

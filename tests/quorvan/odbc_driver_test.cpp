@@ -459,6 +459,20 @@ TEST_F(OdbcTest, TransactionsRollBack) {
   SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
 }
 
+TEST_F(OdbcTest, DisconnectFreesOpenStatements) {
+  ConnectSample();
+  SQLHSTMT second = SQL_NULL_HSTMT;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &second), SQL_SUCCESS);
+  ASSERT_EQ(SQLExecDirect(second, (SQLCHAR*)"SELECT BIB_ID FROM QUORVAN.BIB_MASTER", SQL_NTS), SQL_SUCCESS);
+  ASSERT_EQ(SQLFetch(second), SQL_SUCCESS);
+  Query("SELECT LOCATION_ID FROM QUORVAN.LOCATION");
+  EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+  connected_ = false;
+  stmt_ = SQL_NULL_HSTMT;  // gone with the connection
+  // The connection can be opened again.
+  EXPECT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS);
+}
+
 // The calls of the program's ODBC layer, in their ODBC 2 form, mapped by the
 // driver manager onto the driver's ODBC 3 entry points.
 TEST(OdbcTwoTest, OdbcTwoCallsOfTheLayer) {
