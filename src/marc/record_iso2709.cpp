@@ -14,10 +14,11 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-using marc::kModifierApostrophe;
-using marc::kRightHalfRing;
+const std::string kRightHalfRing(marc::kRightHalfRing);
+const std::string kModifierApostrophe(marc::kModifierApostrophe);
 
-void ReplaceAllIn(std::string& text, std::string_view from, std::string_view to) {
+// Every occurrence of from in text becomes to.
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
     bool changed = false;
     marc::ReplaceAll(text, from, to, changed);
 }
@@ -110,7 +111,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
-            if (characterSetInFound_ == "U") ReplaceAllIn(dataAreaText_, kRightHalfRing, kModifierApostrophe);
+            if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
             MarkReorderedAsModified();
             FldMoveFirst(true);
@@ -180,7 +181,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     }
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
-    if (utf8Output_) ReplaceAllIn(data, kRightHalfRing, kModifierApostrophe);
+    if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
     // A leader shorter than 24 characters (a record built field by field
     // without one) is written padded, so the numbers have their places.
     std::string leader = leader_;
@@ -324,7 +325,7 @@ void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
     nuc_ = collapsed;
     if (nuc_.empty()) return;
     std::string list = vNewValue;
-    ReplaceAllIn(list, " ", std::string(" ") + kDelim + "5");
+    ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");
     nucSfd5List_ = std::string{kDelim, '5'} + list;
 }
 
