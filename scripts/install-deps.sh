@@ -8,6 +8,8 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3 libssl-dev
   libwxgtk3.2-dev xvfb xauth
   unrtf yaz
+  libmarc-charset-perl unicode-data
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

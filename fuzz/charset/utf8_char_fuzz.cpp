@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(c.UcsHex() == pellorin::TextToHex(c.UcsChar()));
         const auto first = Utf8CharClass::Utf8CharFindFirstOctet(text, static_cast<std::ptrdiff_t>(at + 1));
         Check(first >= 1 && first <= static_cast<std::ptrdiff_t>(at + 1));
+        const std::string norm = c.Utf8CharNorm(at % 2 == 0 ? "P" : "K");
+        const std::string category = c.Utf8CharCategory();
+        Check(category.size() == 0 || category.size() == 2);
+        Check(norm.size() <= 4 && c.Utf8CharLCase().size() <= 4 && c.Utf8CharUCase().size() <= 4);
+        Check(c.Utf8CharAsc() == Utf8CharClass::Utf8Asc(c.Utf8Char()));
     }
 
     c.SetUcsChar(text);

@@ -58,6 +58,13 @@ public:
     // Script test of the current character
     bool Utf8CharNonRoman() const;
 
+    // Case mapping, general category, normalization and digit value of the current character
+    std::string Utf8CharLCase() const;
+    std::string Utf8CharUCase() const;
+    std::string Utf8CharCategory();
+    std::string Utf8CharNorm(std::string_view sScheme);
+    int Utf8CharVal(std::string_view sChar);
+
     // Named special characters: MARC-8 form (by the output character set where "K" or "O" moves it) and UTF-8 form
     static std::string Marc8Umlaut();                                  static std::string Utf8Umlaut();
     static std::string Marc8Circumflex();                              static std::string Utf8Circumflex();
@@ -175,7 +182,71 @@ public:
     static std::string Utf8DoubleWidthLigature();
     static std::string Utf8DoubleWidthTilde();
 
+    // MARC-8 to UTF-8: one character of any MARC-8 set (the set named by its designation), and Latin text
+    static void TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn, std::string_view sTableDesignation,
+                                               std::string_view sMarc8Character, std::string& sUtf8Character,
+                                               bool& bChanged, bool& bCharacterError);
+    static std::string Marc82Utf8(std::string_view sIn, std::string_view sInputCharacterSet);
+
+    // UTF-8 to MARC-8 of one character with its set code; the current character set from a MARC-8 character
+    static void TranslateUtf82MarcOneCharacter(std::string_view sCharacterSetOut, std::string& sTableName,
+                                               std::string_view sUtf8Character, std::string& sMarc8Character,
+                                               bool& bChanged, bool& bCharacterError);
+    void SetMarc8Char(std::string_view value);
+
+    // MARC-8 set that can hold the current character ("1", "3", "5"-"8", or "?")
+    std::string Utf8CharCategoryMarc8() const;
+
+    // Decomposition of precomposed letters and other replaced characters
+    bool SubstituteUtf8Char(std::string_view sInputChar, std::string& sReturnChar);
+
+    // Character entity references (named, decimal and hexadecimal) to UTF-8
+    bool TranslateEntityReference(std::string_view sCandidate, std::string& sReplacement);
+
 private:
+    // General-category tables by packed value, and the normalization of each category
+    std::string Utf8CharCategoryTable1() const;
+    std::string Utf8CharCategoryTable2() const;
+    std::string Utf8CharCategoryTable3() const;
+    std::string Utf8CharCategoryTable4() const;
+    std::string Utf8CharCategoryTable5() const;
+    std::string Utf8CharCategoryTable6() const;
+    std::string Utf8CharCategoryTable7() const;
+    std::string Utf8CharCategoryTable8() const;
+    std::string Utf8CharCategoryTable9() const;
+    std::string Utf8CharCategoryTable10() const;
+    std::string Utf8CharCategoryTable11() const;
+    std::string Utf8CharNormLl() const;
+    std::string Utf8CharNormLm() const;
+    std::string Utf8CharNormLo() const;
+    std::string Utf8CharNormLu() const;
+    std::string Utf8CharNormLt() const;
+    std::string Utf8CharNormMe() const;
+    std::string Utf8CharNormMn() const;
+    std::string Utf8CharNormMc() const;
+    std::string Utf8CharNormNd() const;
+    std::string Utf8CharNormNl() const;
+    std::string Utf8CharNormNo() const;
+    std::string Utf8CharNormPc() const;
+    std::string Utf8CharNormPd() const;
+    std::string Utf8CharNormPe() const;
+    std::string Utf8CharNormPs() const;
+    std::string Utf8CharNormPf() const;
+    std::string Utf8CharNormPi() const;
+    std::string Utf8CharNormPo(std::string_view sScheme) const;
+    std::string Utf8CharNormZl() const;
+    std::string Utf8CharNormZp() const;
+    std::string Utf8CharNormZs() const;
+    std::string Utf8CharNormSc() const;
+    std::string Utf8CharNormSk() const;
+    std::string Utf8CharNormSm() const;
+    std::string Utf8CharNormSo() const;
+    std::string Utf8CharNormCs() const;
+    std::string Utf8CharNormCo() const;
+    std::string Utf8CharNormCc() const;
+    std::string Utf8CharNormCf() const;
+    std::string Utf8CharNormZZ() const;
+
     // Drops the cached general category; every change of the character passes here.
     void DropCategory() {
         categoryValid_ = false;

@@ -1,0 +1,41 @@
+#pragma once
+// The change a batch run applies to a subfield: the text to find, with its
+// truncation markers, decides whether a subfield's text matches, and the
+// replacement (with its own markers on an exact match) says what the text
+// becomes or that the subfield goes.
+
+#include <functional>
+#include <string>
+
+namespace pellorin::app {
+
+// The text to find with its markers taken off, and what the markers said.
+struct FindPattern {
+    std::string text;                // the bare text to find
+    bool bTruncatedRight = false;    // ended in "*" or "~"
+    bool bDiscardRight = false;      // ended in "~"
+    bool bTruncatedLeft = false;     // began with "*"
+    bool bTruncatedBothEnds = false; // both of the above
+    bool anyText = false;            // the text to find was "*" alone
+    int markersRemovedLength = 0;    // the length after the last marker removed, 0 when none was
+};
+
+// Takes the markers off a text to find; a text of one character stays as it is.
+FindPattern RemoveMarkers(const std::string& textToFind);
+
+enum class SubfieldAction { Keep, Replace, Delete };
+
+struct SubfieldDecision {
+    SubfieldAction action = SubfieldAction::Keep;
+    std::string newText;  // for Replace
+};
+
+// Lines for the run's debug file; empty when debugging is off.
+using DebugSink = std::function<void(const std::string&)>;
+
+// What happens to a subfield with the text S, given the pattern and the
+// replacement R.
+SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
+                                      const DebugSink& debug = {});
+
+}  // namespace pellorin::app

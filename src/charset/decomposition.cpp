@@ -1,0 +1,150 @@
+// Lookups in the decomposition tables: the generated canonical
+// decompositions, the house replacements, and the private-use substitutes.
+#include "charset/decomposition.h"
+
+#include <algorithm>
+#include <span>
+#include <iterator>
+#include <string_view>
+
+#include "charset/utf8_conversions.h"
+
+namespace pellorin::charset {
+
+namespace {
+
+struct Other {
+    char16_t ucs;
+    std::string_view text;
+};
+
+// In ascending order of character.
+constexpr Other kOtherReplacements[] = {
+    {0x0096, "-"},
+    {0x0097, "--"},
+    {0x0099, "[TM]"},
+    {0x00A0, " "},
+    {0x00AD, ""},
+    {0x00BC, " 1/4 "},
+    {0x00BD, " 1/2 "},
+    {0x00BE, " 3/4 "},
+    {0x00DF, "ss"},
+    {0x0132, "IJ"},
+    {0x0133, "ij"},
+    {0x013F, "L\xC2\xB7"},
+    {0x0140, "l\xC2\xB7"},
+    {0x0149, "'n"},
+    {0x01C2, "\x1F"},
+    {0x1E9A, "a\xCA\xBC"},
+    {0x2010, "-"},
+    {0x2011, "-"},
+    {0x2012, "-"},
+    {0x2013, "-"},
+    {0x2014, "--"},
+    {0x2015, "--"},
+    {0x2018, "'"},
+    {0x2019, "'"},
+    {0x201A, "'"},
+    {0x201B, "'"},
+    {0x201C, "\""},
+    {0x201D, "\""},
+    {0x201E, "\""},
+    {0x201F, "\""},
+    {0x2026, "..."},
+    {0x2122, "[TM]"},
+};
+
+// Runs of consecutive private-use characters from first, each with its
+// substitute in turn.
+constexpr char16_t kRunE8B1[] = {
+    0x318D,
+};
+constexpr char16_t kRunE900[] = {
+    0x53F0, 0x7CFB, 0x4EC3, 0x5C3D, 0x5F53, 0x7F57, 0x6C47, 0x5386, 0x6B20, 0x53EA, 0x83B7, 0x5DF4, 0x7B7E,
+    0x80E1, 0x7CFB, 0x810F, 0x5DF4, 0x80E1, 0x80E1, 0x51B2, 0x8F9F, 0x53EA, 0x53F0, 0x53D1, 0x677E, 0x80E1,
+    0x987B, 0x6076, 0x53F0, 0x56E2, 0x7EA4, 0x575B, 0x8298, 0x8298, 0x5CC4, 0x89D2, 0x8F9F, 0x961D,
+};
+constexpr char16_t kRunE930[] = {
+    0x4E99, 0x5349, 0x5606, 0x5662, 0x56AE, 0x58C7, 0x5C64, 0x5DBA, 0x5EE3, 0x6035, 0x6046, 0x60C5, 0x61F2,
+    0x62D0, 0x62F4, 0x6368, 0x63DB, 0x6813, 0x6C2F, 0x6C89, 0x6F22, 0x6FEB, 0x7235, 0x749C, 0x75CA, 0x7672,
+    0x78FA, 0x7D0D, 0x7DF4, 0x7FCE, 0x8392, 0x85CD, 0x8853, 0x8AA4, 0x8ACB, 0x8B01, 0x8D08, 0x8E8D, 0x8F42,
+    0x8FF0, 0x9139, 0x9234, 0x96E3, 0x975B, 0x97FF, 0x9818, 0x985E, 0x9D12, 0x9F61, 0x4EB6, 0x55E2, 0x6798,
+    0x6B4E, 0x6CAD, 0x6D34, 0x6F62, 0x701E, 0x778B, 0x79EB, 0x7A19, 0x7B04, 0x7CE8, 0x82AE, 0x8343, 0x8507,
+    0x919B, 0x9942, 0x9957, 0x53BF, 0x8FE9, 0x50BB, 0x5C06, 0x690D, 0x6D45, 0x830E, 0x82FA, 0x55D4,
+};
+constexpr char16_t kRunE97E[] = {
+    0x6168, 0x6B8B, 0x753B, 0x7F6E, 0x6B96, 0x9BFD, 0x53A9, 0x542F, 0x788C, 0x865E, 0x8A25, 0x8801, 0x97DE,
+    0x9BD6, 0x4EE4, 0x4F36, 0x5029, 0x50E7, 0x5168, 0x634C, 0x537F, 0x5668, 0x56A5,
+};
+constexpr char16_t kRunE996[] = {
+    0x5F25, 0x5F84, 0x618E, 0x601C, 0x61CA, 0x6994, 0x6ADB, 0x6DB5, 0x6EDE, 0x6FB3, 0x731C, 0x7F3E, 0x761F,
+    0x76F4, 0x775B, 0x77D7, 0x7985, 0x79F0, 0x7C27, 0x7F9A, 0x66DC, 0x8046, 0x81ED, 0x82D3, 0x83C1, 0x83BD,
+    0x82A6, 0x8708, 0x873B, 0x8910, 0x8983, 0x8DF5, 0x9119, 0x9686, 0x975C, 0x9EB8, 0x57F4, 0x5BC3, 0x5F4D,
+    0x80AD, 0x71E0, 0x74F4, 0x7B4C, 0x5FAD, 0x86C9, 0x8872, 0x8941, 0x9306, 0x7E8A,
+};
+constexpr char16_t kRunE9D0[] = {
+    0x7953, 0x7BEA, 0x975A, 0x868B, 0x89F5, 0x8019, 0x9C51, 0x7962, 0x784E,
+};
+constexpr char16_t kRunE9E0[] = {
+    0x5406, 0x5C5B, 0x4ECE, 0x5306, 0x5365, 0x5C58, 0x5B82, 0x5C8D, 0x63C5, 0x63D1, 0x64A7, 0x6C31, 0x7096,
+    0x7B59, 0x8201, 0x4610, 0x93BE, 0x9420, 0x9B2E, 0x9EFE, 0x5211, 0x6F97, 0x5231, 0x5E32, 0x5259, 0x9699,
+    0x50B2, 0x586D,
+};
+constexpr char16_t kRunEA00[] = {
+    0x212C, 0x3761, 0x2251, 0x22C4, 0x349E,
+};
+
+struct PrivateUseRun {
+    char16_t first;
+    std::span<const char16_t> substitutes;
+};
+
+constexpr PrivateUseRun kPrivateUseRuns[] = {
+    {0xE8B1, kRunE8B1},
+    {0xE900, kRunE900},
+    {0xE930, kRunE930},
+    {0xE97E, kRunE97E},
+    {0xE996, kRunE996},
+    {0xE9D0, kRunE9D0},
+    {0xE9E0, kRunE9E0},
+    {0xEA00, kRunEA00},
+};
+
+std::string Utf8Of(char16_t ucs) { return EncodeUtf8(ucs); }
+
+}  // namespace
+
+std::size_t OtherReplacementCount() { return std::size(kOtherReplacements); }
+
+std::optional<std::string> ReplacementOf(char32_t ucs) {
+    const auto* end = std::end(kCanonicalDecompositions);
+    const auto* d = std::lower_bound(std::begin(kCanonicalDecompositions), end, ucs,
+                                     [](const Decomposition& e, char32_t u) { return e.ucs < u; });
+    if (d != end && d->ucs == ucs) {
+        std::string text = Utf8Of(d->base);
+        if (d->mark1 != 0) text += Utf8Of(d->mark1);
+        if (d->mark2 != 0) text += Utf8Of(d->mark2);
+        return text;
+    }
+    const auto* oend = std::end(kOtherReplacements);
+    const auto* o = std::lower_bound(std::begin(kOtherReplacements), oend, ucs,
+                                     [](const Other& e, char32_t u) { return e.ucs < u; });
+    if (o != oend && o->ucs == ucs) return std::string(o->text);
+    return std::nullopt;
+}
+
+std::size_t PrivateUseSubstituteCount() {
+    std::size_t n = 0;
+    for (const auto& run : kPrivateUseRuns) n += run.substitutes.size();
+    return n;
+}
+
+std::optional<std::string> PrivateUseSubstituteOf(char32_t ucs) {
+    for (const auto& run : kPrivateUseRuns) {
+        if (ucs >= run.first && ucs < run.first + run.substitutes.size())
+            return Utf8Of(run.substitutes[ucs - run.first]);
+    }
+    return std::nullopt;
+}
+
+}  // namespace pellorin::charset

@@ -1,0 +1,39 @@
+#pragma once
+// Replacement texts for the decomposition of Unicode text: precomposed Latin
+// letters (and the Cyrillic short i) as base letter and combining marks, a
+// few typographic characters and C1 controls as plain text, and the
+// standard characters that stand for private-use characters of East Asian
+// records.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace pellorin::charset {
+
+struct Decomposition {
+    char16_t ucs;
+    char16_t base;
+    char16_t mark1;  // 0: none
+    char16_t mark2;  // 0: none
+};
+
+inline constexpr std::size_t kCanonicalDecompositionCount = 495;
+
+// Canonical decompositions in ascending order of character (generated data).
+extern const Decomposition kCanonicalDecompositions[kCanonicalDecompositionCount];
+
+// Number of replacements that are not canonical decompositions.
+std::size_t OtherReplacementCount();
+
+// The replacement text of a character, or nullopt when it is not replaced.
+std::optional<std::string> ReplacementOf(char32_t ucs);
+
+// Number of private-use characters with a standard substitute.
+std::size_t PrivateUseSubstituteCount();
+
+// The standard character (UTF-8) that stands for a private-use character,
+// or nullopt.
+std::optional<std::string> PrivateUseSubstituteOf(char32_t ucs);
+
+}  // namespace pellorin::charset

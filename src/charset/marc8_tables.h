@@ -1,0 +1,57 @@
+#pragma once
+// Conversion of single characters between the MARC-8 character sets and
+// UTF-8: the set tables, the designations that choose them, the reverse
+// table from Unicode to MARC-8, the MARC-8 set that can hold a character,
+// and the translation of MARC-8 Latin text. Nothing here raises: failures
+// answer through flags and empty results.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pellorin::charset {
+
+// One MARC-8 character to UTF-8. characterSetIn "K" (exactly) chooses the
+// library system's own Latin rows; designation names the set (a set digit,
+// an escape final with its intermediates, or a single-character escape
+// final); marc8 is one octet, three for EACC. On failure error is true,
+// changed false and utf8 empty.
+struct Marc8ToUtf8Result {
+    std::string utf8;
+    bool changed = false;
+    bool error = false;
+};
+Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::string_view designation,
+                                          std::string_view marc8);
+
+// One row of a table from Unicode to MARC-8: the character, its MARC-8
+// octet and the set digit.
+struct Utf8ToMarc8Row {
+    char32_t ucs;
+    std::uint8_t octet;
+    char set;
+};
+
+// The reverse table in search order (the first row of a character wins),
+// and the rows that the "K" and "O" flavours search before it.
+std::span<const Utf8ToMarc8Row> Utf8ToMarc8Table();
+std::span<const Utf8ToMarc8Row> Utf8ToMarc8TableK();
+std::span<const Utf8ToMarc8Row> Utf8ToMarc8TableO();
+
+// One UTF-8 character to MARC-8, with the set code in tableName. On error
+// tableName is "1", changed is left alone, and marc8 is empty (or left as
+// passed for a rejected Basic Latin value).
+void TranslateUtf8Character(std::string_view characterSetOut, std::string& tableName, std::string_view utf8,
+                            std::string& marc8, bool& changed, bool& error);
+
+// The MARC-8 set code ("1", "3", "5", "6", "7", "8") of the character with
+// the given UCS hex form (four digits; any other length answers "?").
+std::string Marc8SetOfUcsHex(std::string_view ucsHex);
+
+// MARC-8 Latin text (Basic and Extended Latin with the Greek symbols,
+// superscript and subscript escapes) to UTF-8, each combining mark moved
+// behind its base letter. Octets without a translation are dropped.
+std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet);
+
+}  // namespace pellorin::charset

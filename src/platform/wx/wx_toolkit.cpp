@@ -1,0 +1,338 @@
+#include "platform/wx/wx_toolkit.h"
+
+#include <wx/wx.h>
+#include <wx/filedlg.h>
+
+#include <map>
+#include <unordered_map>
+
+#include "platform/yield.h"
+
+namespace pellorin::platform::wx {
+
+namespace forms = pellorin::platform::forms;
+
+namespace {
+
+wxString FromUtf8(const std::string& s) { return wxString::FromUTF8(s.data(), s.size()); }
+std::string ToUtf8(const wxString& s) {
+    const wxScopedCharBuffer buffer = s.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+// The toolkit's captions use "&" for the access key, as the forms do.
+class WxToolkit : public forms::Toolkit {
+public:
+    // Frames that the toolkit itself destroys at the end go from the map.
+    void FrameDestroyed(wxFrame* frame) {
+        for (auto it = frames_.begin(); it != frames_.end(); ++it) {
+            if (it->second != frame) continue;
+            for (const auto& c : it->first->Controls()) widgets_.erase(c.get());
+            frames_.erase(it);
+            return;
+        }
+    }
+
+    forms::MsgAnswer MessageBox(const std::string& text, forms::MsgButtons buttons, const std::string& title) override {
+        long style = wxOK;
+        switch (buttons) {
+            case forms::MsgButtons::OK: style = wxOK; break;
+            case forms::MsgButtons::OKCancel: style = wxOK | wxCANCEL; break;
+            case forms::MsgButtons::YesNo: style = wxYES_NO; break;
+            case forms::MsgButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
+        }
+        const int answer = wxMessageBox(FromUtf8(text), FromUtf8(title.empty() ? std::string("Pellorin") : title),
+                                        style | wxCENTRE);
+        switch (answer) {
+            case wxYES: return forms::MsgAnswer::Yes;
+            case wxNO: return forms::MsgAnswer::No;
+            case wxCANCEL: return forms::MsgAnswer::Cancel;
+            default: return forms::MsgAnswer::OK;
+        }
+    }
+
+    std::optional<std::string> OpenFile(const forms::FileDialogOptions& options) override {
+        // "description|pattern|description|pattern" is also wxWidgets' form.
+        wxFileDialog dialog(nullptr, FromUtf8(options.title), FromUtf8(options.initialFolder), wxEmptyString,
+                            FromUtf8(options.filter.empty() ? std::string("All files|*") : options.filter),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+        return ToUtf8(dialog.GetPath());
+    }
+
+    int ScreenWidth() const override { return wxGetDisplaySize().GetWidth(); }
+    int ScreenHeight() const override { return wxGetDisplaySize().GetHeight(); }
+
+    void SetMousePointer(forms::MousePointer pointer) override {
+        if (pointer == forms::MousePointer::Hourglass) {
+            wxBeginBusyCursor();
+            busy_ = true;
+        } else if (busy_) {
+            wxEndBusyCursor();
+            busy_ = false;
+        }
+    }
+
+    void DoEvents() override {
+        if (wxTheApp != nullptr) wxTheApp->Yield(true);
+    }
+
+    void FormShown(forms::Form& form, bool modal) override {
+        wxFrame* frame = FrameOf(form);
+        frame->Move(form.Left(), form.Top());
+        frame->Show();
+        frame->Raise();
+        if (modal) {
+            // A modal form keeps the caller waiting until it is hidden.
+            while (form.Visible() && !quit_) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+        }
+    }
+
+    void FormHidden(forms::Form& form) override {
+        if (auto it = frames_.find(&form); it != frames_.end()) it->second->Hide();
+    }
+
+    void FormChanged(forms::Form& form) override {
+        auto it = frames_.find(&form);
+        if (it == frames_.end()) return;
+        wxFrame* frame = it->second;
+        frame->SetTitle(FromUtf8(form.Caption()));
+        frame->Enable(form.Enabled());
+        frame->Move(form.Left(), form.Top());
+    }
+
+    void ControlChanged(forms::Control& control, forms::Property what) override {
+        if (syncing_) return;
+        auto it = widgets_.find(&control);
+        if (it == widgets_.end()) return;
+        Sync sync(*this);
+        Update(control, it->second, what);
+    }
+
+    void FormDestroyed(forms::Form& form) override {
+        auto it = frames_.find(&form);
+        if (it == frames_.end()) return;
+        wxFrame* frame = it->second;
+        FrameDestroyed(frame);
+        frame->Destroy();
+    }
+
+    void Quit() override {
+        quit_ = true;
+        for (auto& [form, frame] : frames_) frame->Hide();
+        if (wxTheApp != nullptr) wxTheApp->ExitMainLoop();
+    }
+
+private:
+    // Guards against echoing a widget's own change back into it.
+    struct Sync {
+        explicit Sync(WxToolkit& t) : t_(t), was_(t.syncing_) { t_.syncing_ = true; }
+        ~Sync() { t_.syncing_ = was_; }
+        WxToolkit& t_;
+        bool was_;
+    };
+
+    wxFrame* FrameOf(forms::Form& form) {
+        if (auto it = frames_.find(&form); it != frames_.end()) return it->second;
+        auto* frame = new wxFrame(nullptr, wxID_ANY, FromUtf8(form.Caption()));
+        frames_[&form] = frame;
+        frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() == frame) FrameDestroyed(frame);
+        });
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this, &form](wxCloseEvent& event) {
+            // Closing a window is the same as its form being unloaded; the
+            // last one ends the program.
+            event.Veto();
+            form.Unload();
+            bool anyVisible = false;
+            for (auto& [f, fr] : frames_) anyVisible = anyVisible || f->Visible();
+            if (!anyVisible) Quit();
+        });
+        auto* panel = new wxPanel(frame);
+        auto* rows = new wxBoxSizer(wxVERTICAL);
+        wxBoxSizer* commandBar = nullptr;
+        bool startGroup = true;
+        std::string lastOptionGroup;
+        for (const auto& c : form.Controls()) {
+            forms::Control& control = *c;
+            wxWindow* widget = nullptr;
+            if (auto* menu = dynamic_cast<forms::MenuItem*>(&control)) {
+                // The form's commands: a bar of buttons along the top, so
+                // each is one click away.
+                if (commandBar == nullptr) {
+                    commandBar = new wxBoxSizer(wxHORIZONTAL);
+                    rows->Add(commandBar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+                }
+                auto* b = new wxButton(panel, wxID_ANY, FromUtf8(menu->Caption()));
+                b->Bind(wxEVT_BUTTON, [menu](wxCommandEvent&) { menu->Click(); });
+                commandBar->Add(b, 0, wxRIGHT, 4);
+                widgets_[&control] = b;
+                continue;
+            }
+            if (auto* button = dynamic_cast<forms::Button*>(&control)) {
+                auto* b = new wxButton(panel, wxID_ANY, FromUtf8(button->Caption()));
+                b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
+                widget = b;
+            } else if (auto* box = dynamic_cast<forms::TextBox*>(&control)) {
+                auto* t = new wxTextCtrl(panel, wxID_ANY, FromUtf8(box->Text()), wxDefaultPosition, wxSize(420, -1),
+                                         box->PasswordChar() != 0 ? wxTE_PASSWORD : 0);
+                t->Bind(wxEVT_TEXT, [this, box, t](wxCommandEvent&) {
+                    if (syncing_) return;
+                    Sync sync(*this);
+                    box->SetText(ToUtf8(t->GetValue()));
+                });
+                t->Bind(wxEVT_SET_FOCUS, [this, box, t](wxFocusEvent& e) {
+                    e.Skip();
+                    box->SetFocus();
+                    t->SetSelection(box->SelStart(), box->SelStart() + box->SelLength());
+                });
+                widget = t;
+            } else if (auto* check = dynamic_cast<forms::CheckBox*>(&control)) {
+                auto* k = new wxCheckBox(panel, wxID_ANY, FromUtf8(check->Caption()));
+                k->SetValue(check->Checked());
+                k->Bind(wxEVT_CHECKBOX, [this, check, k](wxCommandEvent&) {
+                    Sync sync(*this);
+                    check->SetChecked(k->GetValue());
+                });
+                widget = k;
+            } else if (auto* option = dynamic_cast<forms::OptionButton*>(&control)) {
+                startGroup = option->Name() != lastOptionGroup;
+                lastOptionGroup = option->Name();
+                auto* r = new wxRadioButton(panel, wxID_ANY, FromUtf8(option->Caption()), wxDefaultPosition,
+                                            wxDefaultSize, startGroup ? wxRB_GROUP : 0);
+                r->SetValue(option->Value());
+                r->Bind(wxEVT_RADIOBUTTON, [this, option](wxCommandEvent&) {
+                    Sync sync(*this);
+                    option->SetValue(true);
+                });
+                widget = r;
+            } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
+                auto* cb = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, -1));
+                cb->Bind(wxEVT_COMBOBOX, [this, combo, cb](wxCommandEvent&) {
+                    Sync sync(*this);
+                    combo->SetListIndex(cb->GetSelection());
+                });
+                cb->Bind(wxEVT_TEXT, [this, combo, cb](wxCommandEvent&) {
+                    if (syncing_) return;
+                    Sync sync(*this);
+                    combo->SetText(ToUtf8(cb->GetValue()));
+                });
+                widget = cb;
+            } else if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
+                auto* lb = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxSize(420, 120), 0, nullptr,
+                                         list->MultiSelect() ? wxLB_MULTIPLE : wxLB_SINGLE);
+                lb->Bind(wxEVT_LISTBOX, [this, list, lb](wxCommandEvent&) {
+                    Sync sync(*this);
+                    for (int i = 0; i < list->ListCount(); ++i) list->SetSelected(i, lb->IsSelected(i));
+                });
+                widget = lb;
+            } else {
+                widget = new wxStaticText(panel, wxID_ANY, FromUtf8(control.Caption()));
+            }
+            widgets_[&control] = widget;
+            rows->Add(widget, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+            for (auto what : {forms::Property::Items, forms::Property::Selection, forms::Property::Enabled,
+                              forms::Property::Visible}) {
+                Sync sync(*this);
+                Update(control, widget, what);
+            }
+        }
+        rows->AddSpacer(8);
+        panel->SetSizer(rows);
+        rows->SetSizeHints(frame);
+        frame->SetSize(frame->GetBestSize());
+        const wxSize size = frame->GetSize();
+        form.SetSize(size.GetWidth(), size.GetHeight());
+        frame->Enable(form.Enabled());
+        return frame;
+    }
+
+    void Update(forms::Control& control, wxWindow* widget, forms::Property what) {
+        switch (what) {
+            case forms::Property::Enabled: widget->Enable(control.Enabled()); break;
+            case forms::Property::Visible: widget->Show(control.Visible()); break;
+            case forms::Property::Focus: widget->SetFocus(); break;
+            case forms::Property::Caption:
+                if (auto* label = dynamic_cast<wxStaticText*>(widget)) label->SetLabel(FromUtf8(control.Caption()));
+                else if (auto* b = dynamic_cast<wxButton*>(widget)) b->SetLabel(FromUtf8(control.Caption()));
+                else if (auto* k = dynamic_cast<wxCheckBox*>(widget)) k->SetLabel(FromUtf8(control.Caption()));
+                break;
+            case forms::Property::Text:
+                if (auto* box = dynamic_cast<forms::TextBox*>(&control))
+                    static_cast<wxTextCtrl*>(widget)->ChangeValue(FromUtf8(box->Text()));
+                else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control))
+                    static_cast<wxComboBox*>(widget)->ChangeValue(FromUtf8(combo->Text()));
+                break;
+            case forms::Property::Value:
+                if (auto* check = dynamic_cast<forms::CheckBox*>(&control))
+                    static_cast<wxCheckBox*>(widget)->SetValue(check->Checked());
+                else if (auto* option = dynamic_cast<forms::OptionButton*>(&control))
+                    static_cast<wxRadioButton*>(widget)->SetValue(option->Value());
+                break;
+            case forms::Property::Items:
+            case forms::Property::Selection:
+                if (auto* list = dynamic_cast<forms::ListControl*>(&control)) {
+                    auto* items = dynamic_cast<wxItemContainer*>(widget);
+                    if (what == forms::Property::Items) {
+                        items->Clear();
+                        for (int i = 0; i < list->ListCount(); ++i) items->Append(FromUtf8(list->List(i)));
+                    }
+                    if (auto* lb = dynamic_cast<wxListBox*>(widget)) {
+                        for (int i = 0; i < list->ListCount(); ++i) {
+                            if (list->Selected(i)) lb->SetSelection(i);
+                            else lb->Deselect(i);
+                        }
+                    } else if (auto* cb = dynamic_cast<wxComboBox*>(widget)) {
+                        cb->SetSelection(list->ListIndex() >= 0 ? list->ListIndex() : wxNOT_FOUND);
+                    }
+                }
+                break;
+        }
+    }
+
+    std::map<forms::Form*, wxFrame*> frames_;
+    std::unordered_map<forms::Control*, wxWindow*> widgets_;
+    bool syncing_ = false;
+    bool busy_ = false;
+    bool quit_ = false;
+};
+
+class Application : public wxApp {
+public:
+    Application(const std::function<void(forms::Toolkit&)>& start, const std::function<void()>& finish)
+        : start_(start), finish_(finish) {}
+
+    bool OnInit() override {
+        toolkit_ = std::make_unique<WxToolkit>();
+        SetYieldHook([this] { toolkit_->DoEvents(); });
+        // The first form appears once the event loop runs.
+        CallAfter([this] { start_(*toolkit_); });
+        return true;
+    }
+
+    int OnExit() override {
+        if (finish_) finish_();
+        SetYieldHook({});
+        return wxApp::OnExit();
+    }
+
+private:
+    std::function<void(forms::Toolkit&)> start_;
+    std::function<void()> finish_;
+    std::unique_ptr<WxToolkit> toolkit_;
+};
+
+}  // namespace
+
+int RunApplication(int argc, char** argv, const std::function<void(forms::Toolkit&)>& start,
+                   const std::function<void()>& finish) {
+    auto* app = new Application(start, finish);
+    wxApp::SetInstance(app);
+    return wxEntry(argc, argv);
+}
+
+}  // namespace pellorin::platform::wx

@@ -1,0 +1,84 @@
+#include "app/subfield_change.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellorin::app;
+
+namespace {
+
+TEST(SubfieldChange, MarkersAreRemovedInOrder) {
+    struct Case { const char* typed; const char* bare; bool right, discard, left, both; int length; } cases[] = {
+        {"abc*", "abc", true, false, false, false, 3},
+        {"abc~", "abc", true, true, false, false, 3},
+        {"*abc", "abc", false, false, true, false, 3},
+        {"*cd*", "cd", true, false, true, true, 2},
+        {"*~", "", true, true, true, true, 0},
+        {"*", "*", false, false, false, false, 0},
+        {"~", "~", false, false, false, false, 0},
+        {"abc", "abc", false, false, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        const FindPattern p = RemoveMarkers(c.typed);
+        EXPECT_EQ(p.text, c.bare) << c.typed;
+        EXPECT_EQ(p.bTruncatedRight, c.right) << c.typed;
+        EXPECT_EQ(p.bDiscardRight, c.discard) << c.typed;
+        EXPECT_EQ(p.bTruncatedLeft, c.left) << c.typed;
+        EXPECT_EQ(p.bTruncatedBothEnds, c.both) << c.typed;
+        EXPECT_EQ(p.markersRemovedLength, c.length) << c.typed;
+    }
+}
+
+TEST(SubfieldChange, MatchFormsAndReplacementForms) {
+    struct Case { const char* find; const char* S; const char* R; SubfieldAction action; const char* result; } cases[] = {
+        // exact match and the replacement forms
+        {"abc", "abc", "", SubfieldAction::Delete, ""},
+        {"abc", "abc", "new", SubfieldAction::Replace, "new"},
+        {"abc", "abc", "(OCoLC)*", SubfieldAction::Replace, "(OCoLC)abc"},
+        {"abc", "abc", "*.", SubfieldAction::Replace, "abc."},
+        {"abc", "abc", "*", SubfieldAction::Replace, "abc"},
+        {"abc", "ABC", "x", SubfieldAction::Keep, ""},
+        {"*", "12345", "(OCoLC)*", SubfieldAction::Replace, "(OCoLC)12345"},
+        // the exact match wins even when markers were typed
+        {"abc*", "abc", "", SubfieldAction::Delete, ""},
+        // right truncation: start rule, case ignored, trimmed
+        {"abc*", "ABC def", "", SubfieldAction::Replace, "def"},
+        {"abc*", "abc", "x*", SubfieldAction::Replace, "xabc"},
+        {"abc*", "ABC", "", SubfieldAction::Replace, ""},
+        {"abc*", "xabc", "y", SubfieldAction::Keep, ""},
+        {"abc~", "ABCDEF", "new", SubfieldAction::Replace, "new"},
+        // left truncation: end rule, exact case, no trimming
+        {"*def", "abcDEF", "X", SubfieldAction::Keep, ""},
+        {"*def", "abc def", "X ", SubfieldAction::Replace, "abc X "},
+        // both ends
+        {"*cd*", "abcdef", "-", SubfieldAction::Replace, "ab-ef"},
+        {"*cd*", "abCDef", "-", SubfieldAction::Replace, "ab-ef"},
+        {"*cd*", "cdef", "x ", SubfieldAction::Replace, "x ef"},
+        {"*cd*", "abCD", "-", SubfieldAction::Keep, ""},
+        {"*cd*", "abcd", "-", SubfieldAction::Replace, "ab-"},
+        {"*cd*", "xyz", "-", SubfieldAction::Keep, ""},
+        {"*cd~", "abcdef", "-", SubfieldAction::Replace, "ab-ef"},
+        // "*~": the bare text is empty and matches every non-empty subfield at position 1
+        {"*~", "anything", "R", SubfieldAction::Replace, "R"},
+        // no marker, no match
+        {"abc", "abcd", "x", SubfieldAction::Keep, ""},
+    };
+    for (const auto& c : cases) {
+        const auto d = DecideSubfieldChange(c.S, RemoveMarkers(c.find), c.R);
+        EXPECT_EQ(d.action, c.action) << c.find << " / " << c.S;
+        if (c.action == SubfieldAction::Replace) {
+            EXPECT_EQ(d.newText, c.result) << c.find << " / " << c.S;
+        }
+    }
+}
+
+TEST(SubfieldChange, DecisionsAreTraced) {
+    std::vector<std::string> lines;
+    const DebugSink sink = [&](const std::string& l) { lines.push_back(l); };
+    DecideSubfieldChange("abcdef", RemoveMarkers("*cd*"), "-", sink);
+    DecideSubfieldChange("xyz", RemoveMarkers("abc*"), "-", sink);
+    DecideSubfieldChange("xyz", RemoveMarkers("abc"), "-", sink);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Match 2c: >abcdef< >cd<", "No match on truncated field >abc< >xyz",
+                                               "Subfield is not of interest"}));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Character entity references to UTF-8.
+#include <gtest/gtest.h>
+
+#include "charset/entity_references.h"
+#include "charset/octets.h"
+#include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
+
+namespace pellorin {
+namespace {
+
+using testing::Octets;
+
+std::string U(char16_t ucs) { return charset::EncodeUtf8(ucs); }
+
+TEST(TranslateEntityReference, TableIsSortedAndComplete) {
+    ASSERT_EQ(charset::kEntityNameCount, 368u);
+    for (std::size_t i = 1; i < charset::kEntityNameCount; ++i)
+        ASSERT_LT(charset::kEntityNames[i - 1].name, charset::kEntityNames[i].name);
+}
+
+TEST(TranslateEntityReference, Recognized) {
+    const struct {
+        const char* candidate;
+        std::string replacement;
+    } cases[] = {
+        {"&Eacute;", "E" + U(0x0301)},
+        {"&Igrave;", "I" + U(0x0300)},
+        {"&euml;", "e" + U(0x0308)},
+        {"&Ccedil;", "C" + U(0x0327)},
+        {"&aring;", "a" + U(0x030A)},
+        {"&Yuml;", "Y" + U(0x0308)},
+        {"&scaron;", "s" + U(0x030C)},
+        {"&acute;", U(0x0301)},
+        {"&macr;", U(0x0304)},
+        {"&uml;", U(0x0308)},
+        {"&cedil;", U(0x0327)},
+        {"&amp;", "&"},
+        {"&lt;", "<"},
+        {"&gt;", ">"},
+        {"&quot;", "\""},
+        {"&bull;", U(0x2022)},
+        {"&hellip;", U(0x2026)},
+        {"&prime;", U(0x2032)},
+        {"&alpha;", U(0x03B1)},
+        {"&ldquo;", "\""},
+        {"&lsquo;", "\""},
+        {"&sbquo;", "\""},
+        {"&lsaquo;", "'"},
+        {"&nbsp;", " "},
+        {"&ndash;", "-"},
+        {"&minus;", "-"},
+        {"&mdash;", "--"},
+        {"&times;", "x"},
+        {"&frac34;", "3/4"},
+        {"&frasl;", "/"},
+        {"&shy;", ""},
+        {"&kgreen;", ""},
+        {"&ETH;", U(0x0110)},
+        {"&eth;", U(0x00F0)},
+        {"&Oslash;", U(0x00D8)},
+        {"&szlig;", U(0x00DF)},
+        {"&copy;", U(0x00A9)},
+        {"&Xi;", U(0x039E)},
+        {"&xi;", U(0x03BE)},
+        {"&Cacute;", "C" + U(0x0301)},
+        {"&gbreve;", "g" + U(0x0306)},
+        {"&wcirc;", "w" + U(0x0302)},
+        {"&Omacr;", "O" + U(0x0304)},
+        {"&aogon;", "a" + U(0x0328)},
+        {"&Uring;", "U" + U(0x030A)},
+        {"&itilde;", "i" + U(0x0303)},
+        {"&Zcaron;", "Z" + U(0x030C)},
+        {"&Tcedil;", "T" + U(0x0327)},
+        {"&Idot;", "I" + U(0x0307)},
+        {"&odblac;", "o" + U(0x030B)},
+        {"&lmidot;", "l" + U(0x00B7)},
+        {"&Lstrok;", U(0x0141)},
+        {"&jmath;", U(0x0237)},
+        {"&REG;", U(0x00AE)},
+        {"&apos;", "'"},
+        {"&div;", U(0x00F7)},
+        {"&#201;", U(0x00C9)},
+        {"&#xC9;", U(0x00C9)},
+        {"&#Xc9;", U(0x00C9)},
+        {"&xC9;", U(0x00C9)},
+        {"&Xc9;", U(0x00C9)},
+        {"&x41;", "A"},
+        {"&#65;", "A"},
+        {"&#0065;", "A"},
+        {"&x;", ""},
+        {"&#x;", ""},
+        {"&xD83DDE00;", Octets("F09F9880")},
+        // Beyond U+FFFF: the character meant, not one of its low digits.
+        {"&#65601;", Octets("F0908181")},
+        {"&#128512;", Octets("F09F9880")},
+        {"&#x1F600;", Octets("F09F9880")},
+        {"&#x10FFFF;", Octets("F48FBFBF")},
+        {"&#x000041;", "A"},
+        {"&#x00000041;", "A"},
+    };
+    Utf8CharClass c;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.candidate);
+        std::string out = "dirty";
+        EXPECT_TRUE(c.TranslateEntityReference(t.candidate, out));
+        EXPECT_EQ(out, t.replacement);
+    }
+}
+
+TEST(TranslateEntityReference, NotRecognized) {
+    Utf8CharClass c;
+    for (const char* candidate :
+         {"&AMP;", "&Amp;", "&amp", "amp;", "", "&", ";", "&;", "&1;", "&#;", "&#12a;", "&xZZ;", "&#xZZ;", "&XI;",
+          "&Alpha;", "&Prime;", "&euro;", "&tilde;", "&circ;", "&weierp;", "&nosuch;", "&x41", "& amp;", "&#-5;",
+          "&#1114112;", "&#99999999999999999999;", "&#x110000;", "&#x123456789;"}) {
+        SCOPED_TRACE(candidate);
+        std::string out = "dirty";
+        EXPECT_FALSE(c.TranslateEntityReference(candidate, out));
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST(TranslateEntityReference, OnlyHexadecimalReferencesSetTheCurrentCharacter) {
+    Utf8CharClass c;
+    c.SetUtf8Char("Q");
+    std::string out;
+    ASSERT_TRUE(c.TranslateEntityReference("&#233;", out));
+    ASSERT_TRUE(c.TranslateEntityReference("&eacute;", out));
+    EXPECT_EQ(c.Utf8Char(), "Q");
+    ASSERT_TRUE(c.TranslateEntityReference("&#xe9;", out));
+    EXPECT_EQ(c.Utf8Char(), U(0x00E9));
+    EXPECT_EQ(c.UcsHex(), "00E9");
+}
+
+}  // namespace
+}  // namespace pellorin

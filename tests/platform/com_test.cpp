@@ -1,0 +1,98 @@
+#include "platform/com.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/config_folder.h"
+#include "sample_component/sample_adder.h"
+
+using namespace pellorin::platform::com;
+
+namespace {
+
+class ComActivation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pellorin-com-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Loads the sample component and runs one of its exported entry points.
+    static HRESULT CallEntry(const char* name) {
+        void* library = dlopen(SAMPLE_COMPONENT_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return CO_E_DLLNOTFOUND;
+        auto entry = reinterpret_cast<PfnDllEntry>(dlsym(library, name));
+        return entry == nullptr ? E_FAIL : entry();
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST(Guid, ParsesAndFormats) {
+    const auto g = Guid::Parse("{c574f227-a463-433f-982a-f823fce1144c}");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->ToString(), "{C574F227-A463-433F-982A-F823FCE1144C}");
+    EXPECT_EQ(Guid::Parse("C574F227-A463-433F-982A-F823FCE1144C"), g);
+    for (const char* bad : {"", "{C574F227-A463-433F-982A-F823FCE1144}", "{C574F227A463-433F-982A-F823FCE1144CC}",
+                            "{G574F227-A463-433F-982A-F823FCE1144C}", "{C574F227-A463-433F-982A-F823FCE1144C"}) {
+        EXPECT_FALSE(Guid::Parse(bad)) << bad;
+    }
+}
+
+TEST_F(ComActivation, RegisteredComponentIsCreatedByClassId) {
+    ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+    ASSERT_EQ(RegisteredServer(CLSID_SampleAdder), std::filesystem::absolute(SAMPLE_COMPONENT_PATH).string());
+
+    ComPtr<ISampleAdder> adder;
+    ASSERT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), S_OK);
+    EXPECT_EQ(adder->Add(40, 2), 42);
+
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(adder->QueryInterface(IID_IUnknown, unknown.put()), S_OK);
+    EXPECT_EQ(adder->QueryInterface(IID_IClassFactory, unknown.put()), E_NOINTERFACE);
+    EXPECT_FALSE(unknown);
+}
+
+TEST_F(ComActivation, UnregisteredOrBrokenClassesAreRefused) {
+    ComPtr<ISampleAdder> adder;
+    EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), REGDB_E_CLASSNOTREG);
+
+    ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+    ASSERT_EQ(CallEntry("DllUnregisterServer"), S_OK);
+    EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), REGDB_E_CLASSNOTREG);
+
+    ASSERT_EQ(RegisterServer(CLSID_SampleAdder, (folder_ / "missing.so").string(), "Missing"), S_OK);
+    EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), CO_E_DLLNOTFOUND);
+    EXPECT_FALSE(adder);
+}
+
+TEST_F(ComActivation, RegistrationKeepsOtherClassesAndRejectsUnsafeText) {
+    const Guid other = GuidFromLiteral("{00000000-0000-0000-0000-000000000001}");
+    ASSERT_EQ(RegisterServer(other, "/opt/other.so", "Other"), S_OK);
+    ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+    ASSERT_EQ(CallEntry("DllUnregisterServer"), S_OK);
+    EXPECT_EQ(RegisteredServer(other), "/opt/other.so");
+    EXPECT_EQ(RegisterServer(other, "/opt/x.so\n{6F1C2A10-3B4D-4E5F-8A9B-0C1D2E3F4A5B}\t/evil.so", "x"), E_INVALIDARG);
+    EXPECT_EQ(RegisteredServer(CLSID_SampleAdder), std::nullopt);
+}
+
+TEST_F(ComActivation, ComPtrReleasesAndWrongInterfaceIsRefused) {
+    ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+    ComPtr<IClassFactory> notServed;
+    EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_IClassFactory, notServed), E_NOINTERFACE);
+    EXPECT_FALSE(notServed);
+}
+
+}  // namespace
