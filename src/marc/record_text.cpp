@@ -105,6 +105,63 @@ std::string Utf8MarcRecordClass::RemoveDelimiters(std::string_view sMarcText, st
     return marc::RemoveDelimiters(sMarcText, sDelimiterReplacement, delimiter);
 }
 
+std::string Utf8MarcRecordClass::SafeUCase(std::string_view sSourceString) {
+    return marc::SafeUCase(sSourceString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::SafeLCase(std::string_view sSourceString) {
+    return marc::SafeLCase(sSourceString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens) {
+    return marc::UCaseFirstWord(sString, bUppercaseAtHyphens, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::LCaseFirstWord(std::string_view sString) {
+    return marc::LCaseFirstWord(sString, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsNumeric(std::string_view sInChar, int& iReturnValue) {
+    return marc::CharIsNumeric(sInChar, iReturnValue, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsAlpha(std::string_view sInChar) {
+    return marc::CharIsAlpha(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsUpper(std::string_view sInChar) {
+    return marc::CharIsUpper(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsLower(std::string_view sInChar) {
+    return marc::CharIsLower(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters) {
+    return marc::StringIsNumeric(sInString, sAdditionalAllowedCharacters, Utf8Output(), Chr());
+}
+
+// In 8-bit mode the superscripts 0xC0-0xC6 are digits when the record's
+// input set (the one found on loading, else the one asked for) is "K".
+std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
+    const std::string& characterSetIn = characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
+    return marc::CharCategory(sChar, Utf8Output(), characterSetIn == "K", Chr());
+}
+
+std::string Utf8MarcRecordClass::LastNondiacriticCharacter(std::string_view sMarcString) {
+    return marc::LastNondiacriticCharacter(sMarcString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::NormalizeStandardNumber(std::string_view sStandardNumberTag,
+                                                         std::string_view sStandardNumberText) {
+    return marc::NormalizeStandardNumber(sStandardNumberTag, sStandardNumberText,
+                                         [this](std::string_view text) { return SafeUCase(text); });
+}
+
+bool Utf8MarcRecordClass::CheckISXN(std::string_view sIsbnOrIssn) {
+    return marc::CheckIsxn(sIsbnOrIssn, [this](std::string_view text) { return SafeUCase(text); });
+}
+
 std::string Utf8MarcRecordClass::ConvertISBN13To10(std::string_view s13CharacterISBN) const {
     return marc::ConvertIsbn13To10(s13CharacterISBN);
 }
