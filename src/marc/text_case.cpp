@@ -39,19 +39,26 @@ bool MapOctet(std::string_view from, std::string_view to, char& c) {
     return true;
 }
 
-enum class FirstWordStep { Pass, Stop, Changed };
-
-// Walks the octets of the rest; the step decides for each octet.
-template <typename Step>
-std::string FirstWord(std::string_view sText, bool followLinkage, Step step) {
+// The first-word walk over octets: a letter already in the wanted case, a
+// digit or a currency or mathematical sign ends it unchanged; a letter of
+// the other case takes the wanted case and ends it; a delimiter and its code
+// are passed over, as is anything else.
+std::string FirstWordOctets(std::string_view sText, bool upper) {
     if (sText.empty()) return {};
-    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, followLinkage);
+    const std::string_view wantedBasic = upper ? kBasicUppercase : kBasicLowercase;
+    const std::string_view wantedSpecial = upper ? kSpecialUppercase : kSpecialLowercase;
+    const std::string_view otherBasic = upper ? kBasicLowercase : kBasicUppercase;
+    const std::string_view otherSpecial = upper ? kSpecialLowercase : kSpecialUppercase;
+    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, upper);
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == kDelimiter) {
+        char& c = rest[i];
+        if (c == kDelimiter) {
             ++i;  // the subfield code keeps its case
             continue;
         }
-        if (step(rest[i]) != FirstWordStep::Pass) break;
+        if (In(wantedBasic, c) || In(wantedSpecial, c)) break;
+        if (MapOctet(otherBasic, wantedBasic, c) || MapOctet(otherSpecial, wantedSpecial, c)) break;
+        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) break;
     }
     return prefix + rest;
 }
@@ -97,25 +104,10 @@ std::string SafeLCaseOctets(std::string_view sText) {
     return out;
 }
 
-std::string UCaseFirstWordOctets(std::string_view sText) {
-    return FirstWord(sText, true, [](char& c) {
-        if (In(kBasicUppercase, c) || In(kSpecialUppercase, c)) return FirstWordStep::Stop;
-        if (MapOctet(kBasicLowercase, kBasicUppercase, c) || MapOctet(kSpecialLowercase, kSpecialUppercase, c))
-            return FirstWordStep::Changed;
-        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) return FirstWordStep::Stop;
-        return FirstWordStep::Pass;
-    });
-}
+// Only upper-casing follows a linkage subfield to the subfield after it.
+std::string UCaseFirstWordOctets(std::string_view sText) { return FirstWordOctets(sText, true); }
 
-std::string LCaseFirstWordOctets(std::string_view sText) {
-    return FirstWord(sText, false, [](char& c) {
-        if (In(kBasicLowercase, c) || In(kSpecialLowercase, c)) return FirstWordStep::Stop;
-        if (MapOctet(kBasicUppercase, kBasicLowercase, c) || MapOctet(kSpecialUppercase, kSpecialLowercase, c))
-            return FirstWordStep::Changed;
-        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) return FirstWordStep::Stop;
-        return FirstWordStep::Pass;
-    });
-}
+std::string LCaseFirstWordOctets(std::string_view sText) { return FirstWordOctets(sText, false); }
 
 bool IsAlphaOctet(std::string_view sChar) {
     return !sChar.empty() && (In(kBasicUppercase, sChar[0]) || In(kBasicLowercase, sChar[0]) ||
