@@ -140,6 +140,8 @@ public:
                         std::string_view sPaddingCharacter) const;
     std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
                               std::string_view sPaddingCharacter) const;
+    bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                             bool bRemoveAdditionalNulls);
     // Dates in text, and the blanks and delimiters of field text
     std::string FindDateInString(std::string_view sText) const;
     std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;

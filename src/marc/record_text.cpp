@@ -84,6 +84,14 @@ std::string Utf8MarcRecordClass::LeftPadNumber(long long lIn, std::ptrdiff_t iFi
     return marc::LeftPadNumber(lIn, iFinishedLengthInOctets, sPaddingCharacter);
 }
 
+// Only UTF-8 text is stripped; in 8-bit mode the text stays as it is.
+bool Utf8MarcRecordClass::RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                                              bool bRemoveAdditionalNulls) {
+    const std::string normalized = NormString(sTextToRemove, true, "K");
+    if (!Utf8Output()) return false;
+    return marc::RemoveNormalizedPrefix(normalized, sTextFromWhichToRemove, bRemoveAdditionalNulls, Chr());
+}
+
 std::string Utf8MarcRecordClass::FindDateInString(std::string_view sText) const {
     return marc::FindDateInString(sText);
 }
@@ -144,8 +152,7 @@ bool Utf8MarcRecordClass::StringIsNumeric(std::string_view sInString, std::strin
 // In 8-bit mode the superscripts 0xC0-0xC6 are digits when the record's
 // input set (the one found on loading, else the one asked for) is "K".
 std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
-    const std::string& characterSetIn = characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
-    return marc::CharCategory(sChar, Utf8Output(), characterSetIn == "K", Chr());
+    return marc::CharCategory(sChar, Utf8Output(), CharacterSetInCode() == "K", Chr());
 }
 
 std::string Utf8MarcRecordClass::LastNondiacriticCharacter(std::string_view sMarcString) {

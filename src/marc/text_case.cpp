@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "charset/utf8_conversions.h"
+#include "marc/record_constants.h"
 #include "marc/text_utils.h"
 #include "platform/vbstring.h"
 
@@ -13,21 +14,6 @@ namespace {
 constexpr char kDelimiter = '\x1F';
 constexpr char kEscape = '\x1B';
 constexpr std::string_view kDigits = "0123456789";
-
-// Letter and sign sets of the 8-bit character sets. Sets that belong
-// together hold counterparts at the same place.
-constexpr std::string_view kBasicLowercase = "abcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view kBasicUppercase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// L with stroke, O with stroke, D with stroke, thorn, AE, OE, O horn, U horn.
-constexpr std::string_view kSpecialUppercase = "\xA1\xA2\xA3\xA4\xA5\xA6\xAC\xAD";
-constexpr std::string_view kSpecialLowercase = "\xB1\xB2\xB3\xB4\xB5\xB6\xBC\xBD";
-// Dollar and pound; plus, hyphen-minus, equals and plus-minus.
-constexpr std::string_view kCurrencySigns = "$\xB9";
-constexpr std::string_view kMathSigns = "+-=\xAB";
-// Superscript and subscript digits 0-9 of the library system's own set,
-// each followed by four signs.
-constexpr std::string_view kSuperscriptSet = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD";
-constexpr std::string_view kSubscriptSet = "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD";
 
 bool In(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 

@@ -142,6 +142,21 @@ TEST_F(RecordText, CharacterTestsFollowTheOutputMode) {
     EXPECT_EQ(octets_.CharCategory("\xC1"), "Nd");
 }
 
+TEST_F(RecordText, RemoveTextFromFrontStripsOnlyUtf8Text) {
+    std::string text = "The  cat";
+    EXPECT_TRUE(utf8_.RemoveTextFromFront("the", text, false));
+    EXPECT_EQ(text, "cat");
+    text = "The  cat";
+    EXPECT_FALSE(octets_.RemoveTextFromFront("The", text, false));
+    EXPECT_EQ(text, "The  cat");
+    text = "L'\xC3\xA9t\xC3\xA9 -- au lac";
+    EXPECT_TRUE(utf8_.RemoveTextFromFront(" l'ete ", text, true));
+    EXPECT_EQ(text, "au lac");
+    text = "Les chats";
+    EXPECT_FALSE(utf8_.RemoveTextFromFront("Le chat", text, false));
+    EXPECT_EQ(text, "Les chats");
+}
+
 TEST_F(RecordText, StandardNumbersUpperCaseInEitherMode) {
     for (Utf8MarcRecordClass* record : {&utf8_, &octets_}) {
         EXPECT_EQ(record->NormalizeStandardNumber("020", "0-19-852663-6 (pbk.)"), "0198526636 PBK");
