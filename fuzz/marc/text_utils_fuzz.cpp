@@ -87,6 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(CharCategory(text, utf8, (data[0] & 32) != 0, chr).size() <= 2);  // empty for an unlisted character
     Check(LastNondiacriticCharacter(text, utf8, chr).size() <= 4);
 
+    std::string stripped(text);
+    if (!RemoveNormalizedPrefix(find, stripped, (data[0] & 64) != 0, chr)) Check(stripped == text);
+    Check(stripped.size() <= text.size());
+
     // Standard numbers.
     const auto ascii = [](std::string_view s) { return std::string(s); };
     for (const char* tag : {"010", "020", "022", "035", "245"}) (void)NormalizeStandardNumber(tag, text, ascii);
