@@ -7,22 +7,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "temp_config.h"
+
 using namespace pellorin::app;
 
 namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pellorin-settings-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        file_ = (folder_ / "Pellorin.INI").string();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { file_ = (config_.Root() / "Pellorin.INI").string(); }
 
-    void Write(const std::string& text) { std::ofstream(file_) << text; }
+    void Write(const std::string& text) { pellorin::testing::TempConfig::Write(file_, text); }
     ApplicationSettings Load() {
         ApplicationSettings s;
         FilledValues filled;
@@ -30,14 +25,9 @@ protected:
         LoadInputFileSettings(file_, s);
         return s;
     }
-    std::string Contents() {
-        std::ifstream in(file_);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Contents() { return pellorin::testing::TempConfig::Read(file_); }
 
-    std::filesystem::path folder_;
+    pellorin::testing::TempConfig config_;
     std::string file_;
 };
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "temp_config.h"
+
 using namespace pellorin::platform;
 
 namespace {
@@ -17,8 +19,8 @@ mode_t ModeOf(const std::filesystem::path& p) {
 }
 
 TEST(OwnerOnlyFile, NewFilesAreCreatedPrivateAndOldOnesLoseOtherAccess) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pellorin-owner-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const pellorin::testing::TempConfig config;
+    const auto folder = config.Root();
     const auto fresh = folder / "fresh.ini";
     ASSERT_TRUE(MakeOwnerOnly(fresh.string()));
     EXPECT_EQ(ModeOf(fresh), 0600u);
@@ -34,7 +36,6 @@ TEST(OwnerOnlyFile, NewFilesAreCreatedPrivateAndOldOnesLoseOtherAccess) {
     EXPECT_EQ(first, "[Read]");
 
     EXPECT_FALSE(MakeOwnerOnly((folder / "missing" / "x.ini").string()));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
