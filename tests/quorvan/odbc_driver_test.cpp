@@ -190,6 +190,18 @@ TEST_F(OdbcTest, DriverConnectLeavesThePasswordOutOfTheCompletedString) {
   EXPECT_EQ(completed.find(sample->password), std::string::npos);
 }
 
+TEST_F(OdbcTest, ReadOnlySourceRefusesChanges) {
+  const std::string in = "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD=" + sample->password +
+                         ";READONLY=Yes;";
+  ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+            SQL_SUCCESS)
+      << Diag(SQL_HANDLE_DBC, dbc_);
+  connected_ = true;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+  EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
+  EXPECT_EQ(FailureOf("DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "25000 ");
+}
+
 TEST_F(OdbcTest, SegmentsComeBackAsHexAndAssembleIntoTheRecord) {
   ConnectSample();
   struct Case {
