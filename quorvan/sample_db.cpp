@@ -637,7 +637,8 @@ void WriteOdbcSettings(const OdbcSettings& settings) {
             "Description = Quorvan sample database\n"
             "Driver = " + settings.driverName + "\n"
             "Database = " + AbsolutePath(settings.databasePath) + "\n"
-            "Schema = " + settings.owner + "\n");
+            "Schema = " + settings.owner + "\n"
+            "ReadOnly = " + (settings.readOnly ? "Yes" : "No") + "\n");
 }
 
 }  // namespace quorvan

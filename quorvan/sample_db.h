@@ -32,6 +32,7 @@ struct OdbcSettings {
   std::string driverPath;            // the driver library; empty: the one built with this program
   std::string databasePath;
   std::string owner = "QUORVAN";
+  bool readOnly = true;              // the catalogue programs only read through ODBC
 };
 
 // Writes `folder`/odbcinst.ini (the driver) and `folder`/odbc.ini (the data

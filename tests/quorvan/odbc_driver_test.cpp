@@ -48,6 +48,7 @@ class SampleEnvironment : public ::testing::Environment {
     s.folder = sample->dir.string();
     s.dataSource = kDsn;
     s.databasePath = o.databasePath;
+    s.readOnly = false;  // the transaction tests write
     WriteOdbcSettings(s);
     // A second source whose file does not exist.
     std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
