@@ -189,7 +189,7 @@ void StoreItem(Database& db, long long item, long long mfhd, long long bib, long
                long long type, long long status, const std::string& enumeration, const std::string& note) {
   db.Run("INSERT INTO ITEM (ITEM_ID, PERM_LOCATION, TEMP_LOCATION, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, COPY_NUMBER, "
          "PIECES, PRICE, SPINE_LABEL, MEDIA_TYPE_ID, MAGNETIC_MEDIA, SENSITIZE, CREATE_DATE, MODIFY_DATE, "
-         "CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID) VALUES (?, ?, 0, ?, 0, 1, 1, 4995, '', 0, 'N', 'Y', "
+         "CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID) VALUES (?, ?, 0, ?, 0, 1, 1, 4995, NULL, 0, 'N', 'Y', "
          "'2023-05-02 09:15:00', '2024-02-10 16:40:12', 'catalog1', 'catalog2')",
          {item, location, type});
   db.Run("INSERT INTO ITEM_BARCODE (ITEM_ID, ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE) VALUES (?, ?, 1, "
@@ -197,7 +197,7 @@ void StoreItem(Database& db, long long item, long long mfhd, long long bib, long
          {item, barcode});
   db.Run("INSERT INTO ITEM_STATUS (ITEM_ID, ITEM_STATUS, ITEM_STATUS_DATE) VALUES (?, ?, '2024-02-10 16:40:12')",
          {item, status});
-  db.Run("INSERT INTO MFHD_ITEM (MFHD_ID, ITEM_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT) VALUES (?, ?, ?, '', '', '', '')",
+  db.Run("INSERT INTO MFHD_ITEM (MFHD_ID, ITEM_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT) VALUES (?, ?, ?, NULL, NULL, NULL, NULL)",
          {mfhd, item, enumeration});
   db.Run("INSERT INTO BIB_ITEM (BIB_ID, ITEM_ID, ADD_DATE) VALUES (?, ?, '2023-05-02 09:15:00')", {bib, item});
   if (!note.empty()) db.Run("INSERT INTO ITEM_NOTE (ITEM_ID, ITEM_NOTE, ITEM_NOTE_TYPE) VALUES (?, ?, 1)", {item, note});

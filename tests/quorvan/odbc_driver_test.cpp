@@ -2,6 +2,7 @@
 // database in a temporary folder that ODBCSYSINI and ODBCINI name.
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -484,6 +485,33 @@ TEST_F(OdbcTest, DisconnectFreesOpenStatements) {
   stmt_ = SQL_NULL_HSTMT;  // gone with the connection
   // The connection can be opened again.
   EXPECT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS);
+}
+
+// The sample keeps Oracle's rule: no column holds empty text.
+TEST(SampleDatabaseTest, HoldsNoEmptyText) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((sample->dir / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* columns = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                               "WHERE m.type = 'table'",
+                               -1, &columns, nullptr),
+            SQLITE_OK);
+  int checked = 0;
+  while (sqlite3_step(columns) == SQLITE_ROW) {
+    const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+    const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+    sqlite3_stmt* count = nullptr;
+    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ''";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0) << table << "." << column;
+    sqlite3_finalize(count);
+    ++checked;
+  }
+  sqlite3_finalize(columns);
+  sqlite3_close(db);
+  EXPECT_GT(checked, 150);
 }
 
 // The calls of the program's ODBC layer, in their ODBC 2 form, mapped by the
