@@ -624,6 +624,19 @@ void BuildSampleDatabase(const SampleOptions& options) {
   }
 }
 
+void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
+                      int iterations) {
+  if (user.empty() || password.empty()) throw std::runtime_error("the login needs a user name and a password");
+  Database db(databasePath);
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS QUORVAN_LOGIN (USER_NAME VARCHAR2(30) NOT NULL PRIMARY KEY, "
+      "PASSWORD_SALT VARCHAR2(64) NOT NULL, PASSWORD_HASH VARCHAR2(128) NOT NULL, HASH_ITERATIONS NUMBER(38) NOT NULL)");
+  const PasswordDigest d = DigestPassword(password, iterations);
+  db.Run("INSERT OR REPLACE INTO QUORVAN_LOGIN (USER_NAME, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) "
+         "VALUES (?, ?, ?, ?)",
+         {user, d.saltHex, d.digestHex, static_cast<long long>(d.iterations)});
+}
+
 void WriteOdbcSettings(const OdbcSettings& settings) {
   if (settings.folder.empty()) throw std::runtime_error("no folder for the ODBC settings");
   const std::string driver = settings.driverPath.empty() ? QUORVAN_DRIVER_PATH : settings.driverPath;

@@ -55,6 +55,9 @@ class SampleEnvironment : public ::testing::Environment {
     std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
     ASSERT_NE(f, nullptr);
     std::fprintf(f, "\n[Missing]\nDriver = QuorvanODBC\nDatabase = %s/absent.db\n", sample->dir.c_str());
+    // A source of a test's own: only a login, tables made through the driver.
+    AddDatabaseLogin((sample->dir / "own.db").string(), "TESTER", "tester-pw", 1000);
+    std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s/own.db\nSchema = OWNER\n", sample->dir.c_str());
     std::fclose(f);
     ::setenv("ODBCSYSINI", sample->dir.c_str(), 1);
     ::setenv("ODBCINI", (sample->dir / "odbc.ini").c_str(), 1);
@@ -170,6 +173,15 @@ TEST_F(OdbcTest, LoginIsChecked) {
   EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "28000 ");
   // User names compare without regard to case, as the library system's do.
   EXPECT_EQ(Connect(kDsn, "quorvanro", sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+}
+
+TEST_F(OdbcTest, SourceOfATestsOwn) {
+  ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+  EXPECT_EQ(FailureOf("CREATE TABLE OWNER.BOOKS (ID NUMBER, TITLE VARCHAR2(40))"), "no failure");
+  EXPECT_EQ(FailureOf("INSERT INTO OWNER.BOOKS VALUES (1, 'First')"), "no failure");
+  EXPECT_EQ(Single("SELECT TITLE FROM OWNER.BOOKS WHERE ID = '1'"), "First");
+  EXPECT_EQ(FailureOf("DROP TABLE OWNER.QUORVAN_LOGIN").substr(0, 6), "42000 ");
 }
 
 TEST_F(OdbcTest, MissingDatabaseFileIsNotCreated) {
