@@ -174,7 +174,6 @@ public:
     bool FldDeleted() const;
     void SetFldChanged(bool value);
     bool FldChanged() const;
-    void FldChangedClearAll();
     void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
                 const std::string& sNewFieldText, bool bForceToFirstPosition = false);
     void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
@@ -189,15 +188,6 @@ public:
     void SetDefaultFldOrderAuth();
     void SetDefaultFldOrderBib();
     void SetDefaultFldOrderHold();
-    bool TestFieldOrder() const { return testFieldOrder_; }
-    void SetTestFieldOrder(bool v) { testFieldOrder_ = v; }
-    bool MakeNoChange() const { return makeNoChange_; }
-    void SetMakeNoChange(bool v) { makeNoChange_ = v; }
-    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
-    void SetPreserveLeadingNumericSubfields(bool v) { preserveLeadingNumericSubfields_ = v; }
-    bool MarcRecordModified() const { return marcRecordModified_; }
-    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
-    bool FldOrderChanged() const { return fldOrderChanged_; }
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
     int SfdPointer() const { return sfdPointer_; }
     void SetSfdPointer(int slot);
@@ -222,13 +212,6 @@ public:
     void SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     void SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
-    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
-    void SetTestSubfieldOrder(bool v) { testSubfieldOrder_ = v; }
-    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
-    void SetIgnoreSfdOrder(bool v) { ignoreSfdOrder_ = v; }
-    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
-    std::string FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
-    bool SfdOrderChanged() const { return sfdOrderChanged_; }
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
     // --- Display and RTF (record_display.cpp)
@@ -267,13 +250,11 @@ private:
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
     void ResetFieldArray();
-    std::string FormatCodeOfLeader() const;
     void ChooseFldOrderForFormat();
     void SetOutputSetCode(const std::string& code);
     std::string CharacterSetInCode() const;
     std::string nuc_;
     std::string nucSfd5List_;
-    bool removeDuplicative035Fields_ = true;
 
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
     struct FldOrderRule {
@@ -311,8 +292,6 @@ private:
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
     FldOrderTable fldOrderOther_;
-    bool forceInvalidIndicatorValues_ = true;
-    std::string sortingIndicatorFor653Field_ = "9";
 
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
     struct SfdOrderGroup {

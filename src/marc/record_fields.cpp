@@ -281,15 +281,6 @@ void Utf8MarcRecordClass::SetFldChanged(bool value) {
     if (FldEntry* fld = CurFld()) fld->Changed = value;
 }
 
-void Utf8MarcRecordClass::FldChangedClearAll() {
-    int steps = 0;
-    for (int f = fldFirst_; f >= 0 && f < FldCount() && steps++ < FldCount();
-         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-        FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-        if (!fld.Deleted) fld.Changed = false;
-    }
-}
-
 void Utf8MarcRecordClass::MarkReorderedAsModified() {
     const int count = FldCount();
     for (int f = 0; f < count; ++f) {

@@ -29,27 +29,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 // ---------------------------------------------------------------- helpers
 
-std::string Utf8MarcRecordClass::FormatCodeOfLeader() const {
-    if (leader_.size() < 7) return "?";
-    switch (leader_[6]) {
-        case 'a': {
-            const char level = leader_.size() > 7 ? leader_[7] : ' ';
-            return (level == 'b' || level == 'i' || level == 's') ? "S" : "B";
-        }
-        case 't': return "B";
-        case 'c': case 'd': case 'i': case 'j': return "M";
-        case 'e': case 'f': return "P";
-        case 'g': case 'k': case 'o': case 'r': return "F";
-        case 'm': return "D";
-        case 'b': case 'p': return "U";
-        case 'u': case 'v': case 'x': case 'y': return "H";
-        case 'z': return "A";
-        case 'q': return "Q";
-        case 'w': return "W";
-        default: return "?";
-    }
-}
-
 void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
     if (!table.Rules.empty()) {
@@ -93,7 +72,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     fldsWithSfdsOutOfOrder_.clear();
     characterEncodingScheme_ = " ";
     ResetFieldArray();
-    isAuthority_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
 
     if (!sMarcRecord.empty()) {
@@ -108,7 +87,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             characterSetInFound_ = characterSetInRequested_;
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
-            marcRecordFormat_ = FormatCodeOfLeader();
+            marcRecordFormat_ = SetFormatCode("");
             if (orderTablesPending_) {
                 orderTablesPending_ = false;
                 ChooseFldOrderForFormat();
@@ -254,7 +233,7 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
         // without held fields only the output set changes.
         if (FldCount() == 0) SetOutputSetCode(set);
     }
-    if (position == 6 || position == 7) marcRecordFormat_ = FormatCodeOfLeader();
+    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
 }
 
 void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
@@ -316,7 +295,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
-    marcRecordFormat_ = FormatCodeOfLeader();
+    marcRecordFormat_ = SetFormatCode("");
     ChooseFldOrderForFormat();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());

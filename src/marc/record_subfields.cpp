@@ -496,16 +496,36 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     // Without a current field there is nothing to add to.
     if (!CurFld()) return;
     std::string code = sSubfieldCode;
+    std::string text = sSubfieldText;
+
+    std::string oclcNumber;
+    if (CurFld()->Tag == "035" && code == "a" && removeDuplicateOclcNumbers_ && TestForOclcNumber(text, oclcNumber)) {
+        // An OCLC number that another 035 already holds makes this field a
+        // duplicate: it is marked deleted (its subfield is still stored).
+        text = oclcNumber;
+        const int remembered = fldPointer_;
+        FldMoveTop();
+        while (FldFindNext("035")) {
+            if (fldPointer_ == remembered) continue;
+            std::string other;
+            if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
+                SetFldPointer(remembered);
+                FldDelete();
+                break;
+            }
+        }
+        SetFldPointer(remembered);
+    }
 
     if (code == "6" && !splitting_) {
         FldEntry* fld = CurFld();
         const std::string key = FldOrderKey(fld->Tag, fld->Indicators,
-                                            FldText() + std::string{kDelim, '6'} + sSubfieldText);
+                                            FldText() + std::string{kDelim, '6'} + text);
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
         SfdMoveFirst(true);
-        SfdInsertBefore(code, sSubfieldText);
+        SfdInsertBefore(code, text);
         return;
     }
 
@@ -524,7 +544,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     if (fld->IsControl && fld->SfdHighest >= 0) {
         fld->Changed = true;
         SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd >= 0 ? fld->FirstSfd : 0)];
-        sfd.Text = sSubfieldText;
+        sfd.Text = text;
         sfd.NormText.clear();
         sfd.NacoText.clear();
         return;
@@ -533,9 +553,9 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     if (fld->SfdHighest >= 0) {
         fld->Changed = true;
         if (SfdMoveLast(true)) {
-            SfdInsertAfter(code, sSubfieldText);
+            SfdInsertAfter(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
-                const std::string value = TrimBlanks(sSubfieldText.substr(0, sSubfieldText.find(kDelim)));
+                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
                     nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
                     std::string tag, ind, text;
@@ -551,7 +571,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     }
 
     const int slot = NewSfdSlot(*fld);
-    StoreSfd(*fld, slot, code, sSubfieldText, false);
+    StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
     sfd.NextSfd = sfd.PrevSfd = -1;
     fld->FirstSfd = fld->LastSfd = slot;

@@ -170,6 +170,11 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
                                           {"035", "  $a(OCoLC)99"},
                                           {"245", "10$aMa\xCA\xBE" "arif"}});
     Utf8MarcRecordClass rec;
+    rec.SetRemoveDuplicative035Fields(false);
+    rec.SetMarcRecordIn(text);
+    ASSERT_TRUE(rec.FldFindFirst("035"));
+    EXPECT_EQ(rec.FldText(), Sfd("$a123"));
+    rec.SetRemoveDuplicative035Fields(true);
     rec.SetMarcRecordIn(text);
     ASSERT_TRUE(rec.FldFindFirst("007"));
     EXPECT_EQ(rec.FldText(), "vf|c|||||");

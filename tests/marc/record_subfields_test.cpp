@@ -190,6 +190,20 @@ TEST(SubfieldAdd, SixGoesFirstAndAllDeletedStartsAfresh) {
     EXPECT_EQ(control.FldText(), "789");
 }
 
+TEST(SubfieldAdd, DuplicateOclcNumberMarksTheNewFieldDeleted) {
+    Utf8MarcRecordClass rec;
+    rec.SetRemoveDuplicateOclcNumbers(false);
+    rec.NewRecord("a", "m");
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    EXPECT_FALSE(rec.FldDeleted());
+    rec.SetRemoveDuplicateOclcNumbers(true);
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    EXPECT_TRUE(rec.FldDeleted());
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)99999"));
+    EXPECT_FALSE(rec.FldDeleted());
+}
+
 TEST(SubfieldInsert, BeforeAndAfterTheCurrent) {
     Utf8MarcRecordClass rec = WithField("500", "  ", "$aA$cC");
     ASSERT_TRUE(rec.SfdFindFirst("a"));
