@@ -77,7 +77,11 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
-        marc::RepairLeader45(text);
+        // Only a text that is not a record as it stands gets its leader
+        // repaired: a sound record whose leader has a "45" further left is
+        // not shifted out of shape.
+        std::string reason;
+        if (!marc::CheckIsoRecord(text, reason)) marc::RepairLeader45(text);
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {

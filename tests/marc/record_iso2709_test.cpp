@@ -160,6 +160,16 @@ TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
     rec.SetMarcRecordIn(shifted);
     EXPECT_EQ(rec.IsMarcErrorText(), "");
     EXPECT_EQ(rec.GetLeaderValue(20, 4), "4500");
+
+    // A sound record whose leader has a "45" left of leader/20 is not shifted.
+    const std::string odd = BuildRecord("00000nai a2200000 045045", {{"001", "0123456789abcdefghij"}});
+    rec.SetMarcRecordIn(odd);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_EQ(rec.GetLeaderValue(18, 6), "045045");
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(rec.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
+    EXPECT_EQ(back.GetLeaderValue(18, 6), "045000");
 }
 
 TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
