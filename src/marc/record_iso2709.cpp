@@ -181,10 +181,11 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
     if (utf8Output_) ReplaceAll(data, kRightHalfRing, kModifierApostrophe);
-    // A leader shorter than 24 characters (a record built field by field
-    // without one) is written padded, so the numbers have their places.
+    // The written leader is always 24 characters: a shorter one (a record
+    // built field by field without one) is padded so the numbers have their
+    // places, a longer one is cut so the directory starts where it must.
     std::string leader = leader_;
-    if (leader.size() < 24) leader.resize(24, ' ');
+    leader.resize(24, ' ');
     std::string out = leader + directory + endOfField;
     const std::size_t base = out.size();
     out += data;

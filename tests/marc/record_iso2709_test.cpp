@@ -369,6 +369,16 @@ TEST(NewRecordTest, LeaderLetAndNuc) {
     EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
     rec.SetLeader("short");
     EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
+    rec.SetLeader("01234cas a2200000 a 4500EXTRA");
+    EXPECT_EQ(rec.Leader().size(), 29u);
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(rec.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
+    EXPECT_EQ(back.GetLeaderValue(5, 7) + back.GetLeaderValue(17, 7), "cas a22 a 4500");
+    Utf8MarcRecordClass bare;
+    bare.FldAdd("245", "10", "A title that makes the record long enough");
+    back.SetMarcRecordIn(bare.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
     rec.SetNuc("  ABC  DEF ");
     EXPECT_EQ(rec.Nuc(), "ABC DEF");
 }
