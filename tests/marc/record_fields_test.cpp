@@ -183,6 +183,32 @@ TEST(FieldOrderKey, RulesOnlyWhileEmptyAndThe880Option) {
     EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"100", "245", "500", "710"}));
 }
 
+TEST(FieldOrderKey, SecondIndicatorSourceAndLinkingNumber) {
+    Utf8MarcRecordClass bib;
+    bib.SetDefaultFldOrderBib();
+    bib.SetTestFieldOrder(true);
+    bib.FldAdd("650", "  ", "Blank");
+    bib.FldAdd("650", " 7", Sfd("$aMesh$2mesh"));
+    bib.FldAdd("650", " 7", Sfd("$aLcsh$2lcsh"));
+    bib.FldAdd("650", " 0", "Zero");
+    bib.FldAdd("653", "  ", "Uncontrolled");
+    std::vector<std::string> texts;
+    for (bool ok = bib.FldMoveFirst(true); ok; ok = bib.FldMoveNext(true)) texts.push_back(bib.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$aZero"), Sfd("$aLcsh$2lcsh"), Sfd("$aMesh$2mesh"),
+                                               Sfd("$aUncontrolled"), Sfd("$aBlank")}));
+
+    Utf8MarcRecordClass hold;
+    hold.SetDefaultFldOrderHold();
+    hold.NewRecord("x", "");
+    hold.SetTestFieldOrder(true);
+    hold.FldAdd("853", "20", Sfd("$810$av."));
+    hold.FldAdd("853", "20", Sfd("$82$av."));
+    hold.FldAdd("852", "01", Sfd("$aXYZ"));
+    texts.clear();
+    for (bool ok = hold.FldFindFirst("85"); ok; ok = hold.FldFindNext("")) texts.push_back(hold.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$aXYZ"), Sfd("$82$av."), Sfd("$810$av.")}));
+}
+
 TEST(FieldOrderKey, MethodNineKeepsLoadedOrder) {
     // A new object orders every field under one key: a load keeps the order.
     Utf8MarcRecordClass rec;
