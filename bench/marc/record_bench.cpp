@@ -45,7 +45,7 @@ std::vector<std::string> Records() {
                {"035", "  $a(OCoLC)23456789"},
                {"040", "  $aDLC$cDLC$dOCoLC"},
                {"050", "00$aPG3476.B78$bZ63 1991"},
-               {"100", "1 $6880-01$aBulgakov, Mikhail Afanase\xCC\x81evich,$d1891-1940."},
+               {"100", "1 $6880-01$aBulgakov, Mikhail Afanase" "\xCC\x81" "evich,$d1891-1940."},
                {"245", "10$6880-02$aMaster i Margarita :$broman /$cMikhail Bulgakov."},
                {"260", "  $aMoskva :$bKhudozh. lit-ra,$c1991."},
                {"300", "  $a398 p. :$bill. ;$c21 cm."},

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -114,9 +115,55 @@ public:
     bool FldOrderChanged() const { return fldOrderChanged_; }
     void FldChangedClearAll();
     // The truth test of a yes/no setting
-    bool IsTrue(const std::string& sInput) const;
+    bool IsTrue(const std::string& sInput);
     // --- Character-aware string utilities and case (record_text.cpp)
+    // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
+    std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
+                          std::ptrdiff_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+    std::string SafeMid(std::string_view sSourceString, std::ptrdiff_t lStart, std::ptrdiff_t lLengthInCharacters,
+                        bool bStartIsGivenInUtf8CharactersNotOctets) const;
+    std::string SafeRight(std::string_view sSourceString, std::ptrdiff_t lLengthInCharacters) const;
+    std::ptrdiff_t SafeLen(std::string_view sString) const;
+    std::ptrdiff_t LengthInCharacters(std::string_view sString) const;
+    std::ptrdiff_t CLCL(std::string_view sString1, std::string_view sString2, std::ptrdiff_t lMaximumLength) const;
+    // Searching from the end, replacing, collapsing and padding octet strings
+    std::ptrdiff_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+    std::ptrdiff_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                               long long ComparisonType = 0) const;
+    std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                  std::string_view sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle) const;
+    std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                         std::string_view sSingleCharToRemoveIfMultiple) const;
+    std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string LeftPad(std::string_view sIn, std::ptrdiff_t iFinishedLengthInOctets,
+                        std::string_view sPaddingCharacter) const;
+    std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
+                              std::string_view sPaddingCharacter) const;
+    // Dates in text, and the blanks and delimiters of field text
+    std::string FindDateInString(std::string_view sText) const;
+    std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+    std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+    std::string RemoveSpaces(std::string_view sText) const;
+    std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
+                                 std::string_view sAlternateDelimiter) const;
+    // Standard numbers
+    std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+    std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
+    std::string NormalizationScheme() const { return normalizationScheme_; }
+    void SetNormalizationScheme(std::string_view vNewValue);
+    std::string NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme);
+    std::string NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                               std::string_view sRecordFormat, std::string_view sTag, std::string_view sSfdCode);
+    // Headings: the subfields that count by record kind and tag, NACO form of raw field text, diacritics
+    std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
+    std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
+    std::string RemoveDiacritics(std::string_view sIn);
+    // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
+    std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
     std::string SetFormatCode(const std::string& sMarcLeader) const;
@@ -319,6 +366,13 @@ private:
     bool SfdMatches(const SfdEntry& sfd) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Character-aware string utilities and case (record_text.cpp)
+    void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
+                    bool& bChanged) const;
+    friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    std::string normalizationScheme_ = "K";
+    friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

@@ -4,6 +4,8 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/record_constants.h"
+#include "marc/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -12,12 +14,13 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-const std::string kRightHalfRing = "\xCA\xBE";      // U+02BE
-const std::string kModifierApostrophe = "\xCA\xBC";  // U+02BC
+const std::string kRightHalfRing(marc::kRightHalfRing);
+const std::string kModifierApostrophe(marc::kModifierApostrophe);
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+// Every occurrence of from in text becomes to.
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
+    bool changed = false;
+    marc::ReplaceAll(text, from, to, changed);
 }
 
 // Overflow of a number that ISO 2709 writes with a fixed count of digits.
@@ -110,7 +113,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
-            if (characterSetInFound_ == "U") ReplaceAll(dataAreaText_, kRightHalfRing, kModifierApostrophe);
+            if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
             MarkReorderedAsModified();
             FldMoveFirst(true);
@@ -180,7 +183,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     }
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
-    if (utf8Output_) ReplaceAll(data, kRightHalfRing, kModifierApostrophe);
+    if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
     // The written leader is always 24 characters: a shorter one (a record
     // built field by field without one) is padded so the numbers have their
     // places, a longer one is cut so the directory starts where it must.
@@ -296,7 +299,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
     const std::string encoding = utf8Output_ ? "a" : " ";
     ResetFieldArray();
-    leader_ = "00000n    2200000n  4500";
+    leader_ = std::string(marc::kDefaultLeader);
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
@@ -325,7 +328,7 @@ void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
     nuc_ = collapsed;
     if (nuc_.empty()) return;
     std::string list = vNewValue;
-    ReplaceAll(list, " ", std::string(" ") + kDelim + "5");
+    ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");
     nucSfd5List_ = std::string{kDelim, '5'} + list;
 }
 

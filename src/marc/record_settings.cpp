@@ -70,18 +70,11 @@ void Utf8MarcRecordClass::SetSortingIndicatorFor653Field(const std::string& vNew
     sortingIndicatorFor653Field_ = std::string(1, (first >= '0' && first <= '9') ? first : '9');
 }
 
-void Utf8MarcRecordClass::FldChangedClearAll() {
-    // Bounded by the slot count, so that broken links cannot make it run on.
-    std::size_t steps = 0;
-    for (int slot = fldFirst_; slot >= 0 && static_cast<std::size_t>(slot) < fldArray_.size() &&
-                               steps < fldArray_.size();
-         slot = fldArray_[static_cast<std::size_t>(slot)].NextFld, ++steps) {
-        FldEntry& field = fldArray_[static_cast<std::size_t>(slot)];
-        if (!field.Deleted) field.Changed = false;
-    }
+// The search form decides; the plain words count as well, so that an output
+// set without a search form (Windows text) does not turn every switch off.
+bool Utf8MarcRecordClass::IsTrue(const std::string& sInput) {
+    return platform::IsTrue(NormString(sInput, true, "K")) || platform::IsTrue(sInput);
 }
-
-bool Utf8MarcRecordClass::IsTrue(const std::string& sInput) const { return platform::IsTrue(sInput); }
 
 std::string Utf8MarcRecordClass::ReadRegistryValue(const std::string& application, const std::string& section,
                                                    const std::string& valueName) const {

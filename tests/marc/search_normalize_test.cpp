@@ -1,0 +1,216 @@
+// Search forms and NACO forms of text, 8-bit and UTF-8.
+#include "marc/search_normalize.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pellorin::marc {
+namespace {
+
+const std::string kDelim = "\x1F";
+constexpr TextMode kUtf8{true, 'U'};
+constexpr TextMode kKSet{false, 'K'};
+constexpr TextMode kMarc8{false, 'M'};
+
+struct Case {
+    std::string text;
+    char set;
+    std::string expected;
+};
+
+TEST(SearchForm8Bit, OctetMapsAndFolding) {
+    const Case cases[] = {
+        {kDelim + "aSmith, John," + kDelim + "d1900-", 'M', "SMITH JOHN 1900"},
+        {kDelim + "aSmith, John," + kDelim + "d1900-", 'K', "SMITH JOHN 1900"},
+        {"O'Brien", 'M', "OBRIEN"},
+        {"Smith & Jones", 'M', "SMITH & JONES"},
+        {"A+B", 'K', "A+B"},
+        {"\xA1\xB1", 'K', "LL"},
+        {"x\xC3y", 'K', "X3Y"},                       // superscript three of the K set
+        {"x\xD5y", 'K', "X5Y"},                       // subscript five
+        {"\x1Bg" "ab\x1Bs" "cd", 'K', "ABCD"},        // Greek run closed by an escape
+        {"\x1Bg" "abz" "\x1F" "bcd", 'M', "AB CD"},   // a delimiter ends the run
+        {"\x1B(Bab", 'M', "BAB"},                     // other escapes skip one octet
+        {"a\xC0" "b", 'M', "AB"},                     // degree sign removed
+        {"\xC1", 'M', "L"},                           // script small l of MARC-8
+        {"\xBE", 'O', "L"},                           // script small l of the OCLC set
+        {"\xA0", 'K', "L"},                           // script small l of the K set
+        {"a\xAB" "b", 'M', "AB"},                     // plus-minus removed in MARC-8
+        {"a\xAB" "b", 'K', "A B"},                    // a blank in the K set
+        {"\xA4orn \xB5sop", 'M', "THORN AESOP"},
+        {"\xA4orn", 'K', "THORN"},
+        {"\xAC\xBD", 'M', "OU"},
+        {"\xB8", 'M', "I"},
+        {"a\x87" "b", 'K', "A B"},
+        {"[a]_b^c", 'M', "ABC"},
+        {"a/b:c", 'M', "A B C"},
+        {"Caf\xE2" "e", 'M', "CAFE"},                 // combining acute removed
+        {"#1", 'K', "#1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormString8Bit(c.text, true, c.set), c.expected) << c.text << " in " << c.set;
+}
+
+TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {
+    EXPECT_EQ(NormString8Bit("Smith", true, 'L'), "");
+    EXPECT_EQ(NormString8Bit("", true, 'M'), "");
+}
+
+TEST(SearchForm, BlanksAreCollapsedAndTrimmedOnRequest) {
+    Utf8CharClass chr;
+    for (const TextMode mode : {kUtf8, kKSet, kMarc8}) {
+        EXPECT_EQ(NormString("  a  b  ", false, "K", mode, chr), " A B ");
+        EXPECT_EQ(NormString("  a  b  ", true, "K", mode, chr), "A B");
+        EXPECT_EQ(NormString("", true, "K", mode, chr), "");
+    }
+}
+
+TEST(SearchFormUtf8, CharacterByCharacter) {
+    Utf8CharClass chr;
+    EXPECT_EQ(NormStringUtf8("Caf\xC3\xA9 Smith-Jones", true, "K", chr), "CAFE SMITH JONES");
+    EXPECT_EQ(NormStringUtf8("a@b", true, "K", chr), "A B");
+    EXPECT_EQ(NormStringUtf8("a@b", true, "P", chr), "A@B");
+    // The subfield code after a delimiter is normalized like any letter.
+    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith" + kDelim + "d1900", true, "K", chr), "ASMITHD1900");
+    chr.SetNormalizationScheme("P");
+    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith", true, "K", chr), kDelim + "ASMITH");
+}
+
+TEST(NacoForm, CommaAndHyphenRules) {
+    Utf8CharClass chr;
+    const auto naco = [&chr](std::string_view text, std::string_view scheme, std::string_view kind,
+                             std::string_view tag, std::string_view code, TextMode mode = kUtf8) {
+        return NormStringNaco(text, true, scheme, kind, tag, code, mode, chr);
+    };
+    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a"), "SMITH, JOHN");
+    EXPECT_EQ(naco("Smith, John,", "Q", "A", "100", "a"), "SMITH JOHN");
+    EXPECT_EQ(naco("Smith, John,", "P", "B", "700", "a"), "SMITH, JOHN");
+    EXPECT_EQ(naco("Smith, John,", "P", "M", "700", "a"), "SMITH JOHN");  // the rule names kind B alone
+    EXPECT_EQ(naco("Smith, John,", "P", "A", "650", "a"), "SMITH JOHN");
+    EXPECT_EQ(naco("1900-1980", "P", "A", "100", "d"), "1900 1980");
+    EXPECT_EQ(naco("1900-", "P", "A", "100", "d"), "1900-");
+    EXPECT_EQ(naco("1900-", "Q", "A", "100", "d"), "1900");
+    EXPECT_EQ(naco("1900-", "P", "A", "110", "d"), "1900");
+    EXPECT_EQ(naco("a@b", "P", "A", "100", "c"), "A@B");
+    EXPECT_EQ(naco("a@b", "Q", "A", "100", "c"), "A B");
+    EXPECT_EQ(naco("a@b", "K", "A", "100", "c"), "A B");
+    // 8-bit text takes the search form, with no NACO rule.
+    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a", kMarc8), NormString8Bit("Smith, John,", true, 'M'));
+    EXPECT_EQ(naco("1900-", "P", "A", "100", "d", kMarc8), "1900");
+}
+
+TEST(HeadingLists, SubfieldsByKindAndTag) {
+    struct {
+        const char* kind;
+        const char* tag;
+        const char* expected;
+    } const cases[] = {
+        {"B", "650", "abcdvxyz"},
+        {"B", "700", "abcdfgklmnoprsqt"},
+        {"B", "600", "abcdfgklmnoprsqtvxyz"},
+        {"B", "690", "abcdefghijklmnopqrstuvwxyzvxyz"},
+        {"S", "245", "abnp"},
+        {"U", "830", "adfgklmnoprst"},
+        {"H", "650", "abcdefghijklmnopqrstuvwxyz"},
+        {"A", "100", "abcdfgklmnoprsqtvxyz"},
+        {"A", "751", "avxyz"},
+        {"A", "455", "abvxyz"},
+        {"A", "185", "vxyz"},
+        {"A", "782", "vxyz"},
+        {"A", "600", "abcdefghijklmnopqrstuvwxyz"},
+        {"Q", "100", "abcdefghijklmnopqrstuvwxyz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListSubfieldsForNormalization(c.kind, c.tag), c.expected) << c.kind << c.tag;
+}
+
+TEST(NacoForm, FromRawFieldText) {
+    Utf8CharClass chr;
+    EXPECT_EQ(GenerateNacoFormFromRaw("100", "Smith, John", kUtf8, chr), kDelim + "aSMITH, JOHN");
+    EXPECT_EQ(GenerateNacoFormFromRaw("100", kDelim + "aSmith, John," + kDelim + "d1900-" + kDelim + "0n123" +
+                                                 kDelim + "wxyz",
+                                      kUtf8, chr),
+              kDelim + "aSMITH, JOHN" + kDelim + "d1900-");
+    // A subfield a starts the form afresh.
+    EXPECT_EQ(GenerateNacoFormFromRaw("150", kDelim + "xOne" + kDelim + "aTwo", kUtf8, chr), kDelim + "aTWO");
+    EXPECT_EQ(GenerateNacoFormFromRaw("150", kDelim + "aTwo" + kDelim + "xThree", kUtf8, chr),
+              kDelim + "aTWO" + kDelim + "xTHREE");
+    EXPECT_EQ(GenerateNacoFormFromRaw("100", "", kUtf8, chr), "");
+}
+
+TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
+    Utf8CharClass chr;
+    EXPECT_EQ(RemoveDiacritics("", chr), "");
+    EXPECT_EQ(RemoveDiacritics("e\xCC\x81", chr), "e");
+    EXPECT_EQ(RemoveDiacritics("Cafe\xCC\x81 \xCA\xBB" "a", chr), "Cafe a");
+    EXPECT_EQ(RemoveDiacritics("\xC3\xA9", chr), "\xC3\xA9");  // precomposed letters stay
+}
+
+}  // namespace
+}  // namespace pellorin::marc
+
+namespace pellorin::marc {
+namespace {
+
+// The first letter of the first word in upper case, past a leading subfield code.
+std::string UpperFirst(std::string_view text) {
+    std::string s(text);
+    for (std::size_t i = (!s.empty() && s[0] == '\x1F') ? 2 : 0; i < s.size(); ++i) {
+        if (s[i] >= 'a' && s[i] <= 'z') {
+            s[i] = static_cast<char>(s[i] - 0x20);
+            break;
+        }
+        if ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')) break;
+    }
+    return s;
+}
+
+class WholeFieldTest : public ::testing::Test {
+protected:
+    std::string Normalize(std::string_view scheme, std::string_view kind, std::string_view tag,
+                          std::string_view indicators, std::string_view text, TextMode mode = kUtf8) {
+        return NormalizeWholeField(scheme, kind, tag, indicators, text, raw_, mode, chr_, UpperFirst);
+    }
+    Utf8CharClass chr_;
+    std::string raw_ = "left over";
+};
+
+TEST_F(WholeFieldTest, KFormOfATitleWithoutItsArticle) {
+    const std::string field = kDelim + "aThe title :" + kDelim + "bsubtitle /" + kDelim + "cby me.";
+    EXPECT_EQ(Normalize("K", "B", "245", "14", field), "TITLE SUBTITLE");
+    EXPECT_EQ(raw_, kDelim + "aTitle :" + kDelim + "bsubtitle /");
+    EXPECT_EQ(Normalize("K", "B", "245", "14", field, kMarc8), "TITLE SUBTITLE");
+}
+
+TEST_F(WholeFieldTest, NacoFormOfNames) {
+    EXPECT_EQ(Normalize("P", "A", "100", "1 ", kDelim + "aSmith, John," + kDelim + "d1900-" + kDelim + "0n1"),
+              kDelim + "aSMITH, JOHN" + kDelim + "d1900-");
+    EXPECT_EQ(Normalize("Q", "A", "150", "  ", kDelim + "aSmith, John"), kDelim + "aSMITH JOHN");
+    EXPECT_EQ(Normalize("Q", "A", "100", "  ", kDelim + "aSmith, John"), kDelim + "aSMITH, JOHN");
+    EXPECT_EQ(Normalize("P", "B", "700", "1 ", kDelim + "aSmith, John," + kDelim + "ejt. author" + kDelim + "4aut"),
+              kDelim + "aSMITH, JOHN");
+    // A subfield w counts in a bibliographic heading, not in an authority one.
+    EXPECT_EQ(Normalize("P", "B", "999", "  ", kDelim + "aX" + kDelim + "wy"), kDelim + "aX" + kDelim + "wY");
+    EXPECT_EQ(Normalize("P", "A", "199", "  ", kDelim + "aX" + kDelim + "wy" + kDelim + "by"),
+              kDelim + "aX" + kDelim + "bY");
+}
+
+TEST_F(WholeFieldTest, SchemeLettersAreComparedExactly) {
+    EXPECT_EQ(Normalize("p", "A", "100", "  ", kDelim + "aSmith, John"), "SMITH JOHN");
+    EXPECT_EQ(Normalize("q", "A", "100", "  ", kDelim + "aSmith, John"), "SMITH JOHN");
+}
+
+TEST_F(WholeFieldTest, TextWithoutDelimiterIsSubfieldA) {
+    EXPECT_EQ(Normalize("K", "B", "650", "  ", "Cats"), "CATS");
+    EXPECT_EQ(Normalize("K", "B", "650", "  ", ""), "");
+    EXPECT_EQ(raw_, "");
+    // Subfields before the first subfield a are not looked at.
+    EXPECT_EQ(Normalize("K", "B", "650", " 0", kDelim + "6880-01" + kDelim + "aCats" + kDelim + "xHistory"),
+              "CATS HISTORY");
+    // Only the first subfield a loses its nonfiling characters.
+    EXPECT_EQ(Normalize("K", "B", "245", "04", kDelim + "aThe one" + kDelim + "aThe two"), "ONE THE TWO");
+}
+
+}  // namespace
+}  // namespace pellorin::marc
