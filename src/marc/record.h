@@ -245,8 +245,8 @@ public:
     bool SfdMovePrev(bool bSkipDeletedSubfields);
     bool SfdMoveTop();
     bool SfdMoveBottom();
-    bool SfdFindFirst(const std::string& sSubfieldCode);
-    bool SfdFindNext(const std::string& sSubfieldCode);
+    bool SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
     std::string SfdCode() const;
     void SetSfdCode(const std::string& vNewValue);
     std::string SfdText() const;
@@ -355,6 +355,8 @@ private:
     int SfdPrevPointer() const;
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
+    std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
                            bool tBefore) const;
@@ -363,7 +365,7 @@ private:
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(FldEntry& fld, int slot);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
-    bool SfdMatches(const SfdEntry& sfd) const;
+    bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
     // --- Character-aware string utilities and case (record_text.cpp)
