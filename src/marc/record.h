@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "marc/nonfiling.h"
 
 namespace pellorin {
 
@@ -205,8 +206,8 @@ public:
     bool FldMoveLast(bool bSkipDeletedFields);
     bool FldMoveTop();
     bool FldMoveBottom();
-    bool FldFindFirst(const std::string& sTagToFind);
-    bool FldFindNext(const std::string& sTagToFind);
+    bool FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
     bool TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
                     int iTagWantedLength = 0) const;
     std::string FldTag() const;
@@ -214,6 +215,8 @@ public:
     std::string FldInd() const;
     void SetFldInd(const std::string& vNewValue);
     std::string FldText() const;
+    std::string FldNorm();
+    std::string FldNormNaco();
     void SetFldText(const std::string& vNewValue);
     void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
     std::string FldDirectory() const;
@@ -314,6 +317,8 @@ private:
         bool PairedLcOrder = false;
     };
     FldEntry* CurFld();
+    std::string FldNormalized(const char* scheme);
+    bool FldMatchesFind();
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
@@ -356,6 +361,7 @@ private:
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
     void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
+    marc::FirstWordUpper FirstWordUpperOfMode() const;
     std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,

@@ -295,3 +295,29 @@ TEST(FieldText, EmptyTextDeletesSubfields) {
 
 }  // namespace
 }  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(FieldFind, TextTestOnTheFieldSearchForm) {
+    Utf8MarcRecordClass rec;
+    EXPECT_EQ(rec.FldNorm(), "");
+    EXPECT_EQ(rec.FldNormNaco(), "");
+    rec.SetMarcRecordIn(testing::BookRecord());
+    ASSERT_TRUE(rec.FldFindFirst("650", "trag"));
+    EXPECT_EQ(rec.FldText(), testing::Sfd("$aTragedy."));
+    ASSERT_TRUE(rec.FldFindFirst("6", "drama"));
+    EXPECT_EQ(rec.FldNorm().substr(0, 5), "DRAMA");
+    EXPECT_FALSE(rec.FldFindNext("", ""));  // the remembered text still applies
+    ASSERT_TRUE(rec.FldFindFirst("6", ""));
+    ASSERT_TRUE(rec.FldFindNext("", ""));  // no text remembered any more
+    EXPECT_EQ(rec.FldText(), testing::Sfd("$aTragedy."));
+    ASSERT_TRUE(rec.FldFindFirst("245", ""));
+    EXPECT_EQ(rec.FldNorm().substr(0, 6), "HAMLET");
+    EXPECT_FALSE(rec.FldNormNaco().empty());
+    EXPECT_FALSE(rec.FldFindFirst("245", "macbeth"));
+    EXPECT_EQ(rec.FldPointer(), -1);
+}
+
+}  // namespace
+}  // namespace pellorin
