@@ -795,7 +795,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
 }
 
 std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
-                                                 const std::string& indicators, const std::string& text) const {
+                                                 const std::string& indicators, const std::string& text) {
     if (method == 9) return "*";
     std::string key = marc::ZeroPadded(row, 3);
     const std::string ind1 = indicators.substr(0, 1);
@@ -839,11 +839,21 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             break;
         }
         case 5: {
-            // The first character of $w (or "n"); the normalized heading that
-            // follows it is not part of the key in this build.
             key += tag.substr(0, 1);
             const std::string w = SubfieldValue(text, 'w', found);
-            key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
+            key += found ? w.substr(0, 1) : "n";
+            // The heading without its $w and from its first $5 on.
+            std::string heading = text;
+            const std::size_t at = heading.find(std::string{kDelim, 'w'});
+            if (at == 0) {
+                const std::size_t next = heading.find(kDelim, 2);
+                if (next != std::string::npos) heading.erase(0, next);
+            } else if (at != std::string::npos) {
+                heading.erase(at);
+            }
+            const std::size_t five = heading.find(std::string{kDelim, '5'});
+            if (five != std::string::npos) heading.erase(five);
+            key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
             break;
         }
         case 6:
@@ -864,13 +874,11 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
         case 11:
             key += ind1;
             break;
-        case 12:
-            // The normalized $3 of this method is not part of the key in this
-            // build; fields without $3 sort under "*".
-            SubfieldValue(text, '3', found);
-            if (!found) key += "*";
-            key += tag;
+        case 12: {
+            const std::string part = SubfieldValue(text, '3', found);
+            key += (found ? NormString(part, true, "K") : "*") + tag;
             break;
+        }
         case 13: {
             const std::string c = SubfieldValue(text, 'c', found);
             key += found ? c : "00000000";

@@ -321,3 +321,24 @@ TEST(FieldFind, TextTestOnTheFieldSearchForm) {
 
 }  // namespace
 }  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(FieldOrderKey, ReferencesByLinkCodeAndHeading) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderAuth();
+    rec.SetTestFieldOrder(true);
+    rec.NewRecord("z", "");
+    rec.FldAdd("400", "1 ", testing::Sfd("$aSmith, Zed"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$aBrown, Al$5DLC"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$wa$aJones, Ann"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$aAdams, Bo$wnna"));
+    std::vector<std::string> texts;
+    for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$aAdams, Bo$wnna"),
+                                               testing::Sfd("$aBrown, Al$5DLC"), testing::Sfd("$aSmith, Zed")}));
+}
+
+}  // namespace
+}  // namespace pellorin
