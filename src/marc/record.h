@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "marc/nonfiling.h"
 
 namespace pellorin {
 
@@ -222,8 +223,8 @@ public:
     bool FldMoveLast(bool bSkipDeletedFields);
     bool FldMoveTop();
     bool FldMoveBottom();
-    bool FldFindFirst(const std::string& sTagToFind);
-    bool FldFindNext(const std::string& sTagToFind);
+    bool FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
     bool TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
                     int iTagWantedLength = 0) const;
     std::string FldTag() const;
@@ -231,6 +232,8 @@ public:
     std::string FldInd() const;
     void SetFldInd(const std::string& vNewValue);
     std::string FldText() const;
+    std::string FldNorm();
+    std::string FldNormNaco();
     void SetFldText(const std::string& vNewValue);
     void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
     std::string FldDirectory() const;
@@ -262,8 +265,8 @@ public:
     bool SfdMovePrev(bool bSkipDeletedSubfields);
     bool SfdMoveTop();
     bool SfdMoveBottom();
-    bool SfdFindFirst(const std::string& sSubfieldCode);
-    bool SfdFindNext(const std::string& sSubfieldCode);
+    bool SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
     std::string SfdCode() const;
     void SetSfdCode(const std::string& vNewValue);
     std::string SfdText() const;
@@ -314,7 +317,6 @@ private:
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
     void ResetFieldArray();
-    std::string FormatCodeOfLeader() const;
     void ChooseFldOrderForFormat();
     void SetOutputSetCode(const std::string& code);
     std::string CharacterSetInCode() const;
@@ -332,6 +334,8 @@ private:
         bool PairedLcOrder = false;
     };
     FldEntry* CurFld();
+    std::string FldNormalized(const char* scheme);
+    bool FldMatchesFind();
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
@@ -352,7 +356,7 @@ private:
     void AppendCatchAllFldOrder(FldOrderTable& table);
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
-                                const std::string& text) const;
+                                const std::string& text);
     FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
@@ -373,6 +377,9 @@ private:
     int SfdPrevPointer() const;
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
+    marc::FirstWordUpper FirstWordUpperOfMode() const;
+    std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
                            bool tBefore) const;
@@ -381,7 +388,7 @@ private:
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(FldEntry& fld, int slot);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
-    bool SfdMatches(const SfdEntry& sfd) const;
+    bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
     // --- Character-aware string utilities and case (record_text.cpp)

@@ -32,8 +32,6 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 
 // ---------------------------------------------------------------- helpers
 
-std::string Utf8MarcRecordClass::FormatCodeOfLeader() const { return SetFormatCode(""); }
-
 void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
     if (!table.Rules.empty()) {
@@ -77,12 +75,16 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     fldsWithSfdsOutOfOrder_.clear();
     characterEncodingScheme_ = " ";
     ResetFieldArray();
-    isAuthority_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
-        marc::RepairLeader45(text);
+        // Only a text that is not a record as it stands gets its leader
+        // repaired: a sound record whose leader has a "45" further left is
+        // not shifted out of shape.
+        std::string reason;
+        if (!marc::CheckIsoRecord(text, reason)) marc::RepairLeader45(text);
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {
@@ -92,7 +94,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             characterSetInFound_ = characterSetInRequested_;
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
-            marcRecordFormat_ = FormatCodeOfLeader();
+            marcRecordFormat_ = SetFormatCode("");
             if (orderTablesPending_) {
                 orderTablesPending_ = false;
                 ChooseFldOrderForFormat();
@@ -182,10 +184,11 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
-    // A leader shorter than 24 characters (a record built field by field
-    // without one) is written padded, so the numbers have their places.
+    // The written leader is always 24 characters: a shorter one (a record
+    // built field by field without one) is padded so the numbers have their
+    // places, a longer one is cut so the directory starts where it must.
     std::string leader = leader_;
-    if (leader.size() < 24) leader.resize(24, ' ');
+    leader.resize(24, ' ');
     std::string out = leader + directory + endOfField;
     const std::size_t base = out.size();
     out += data;
@@ -238,7 +241,7 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
         // without held fields only the output set changes.
         if (FldCount() == 0) SetOutputSetCode(set);
     }
-    if (position == 6 || position == 7) marcRecordFormat_ = FormatCodeOfLeader();
+    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
 }
 
 void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
@@ -300,7 +303,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
-    marcRecordFormat_ = FormatCodeOfLeader();
+    marcRecordFormat_ = SetFormatCode("");
     ChooseFldOrderForFormat();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());

@@ -160,6 +160,16 @@ TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
     rec.SetMarcRecordIn(shifted);
     EXPECT_EQ(rec.IsMarcErrorText(), "");
     EXPECT_EQ(rec.GetLeaderValue(20, 4), "4500");
+
+    // A sound record whose leader has a "45" left of leader/20 is not shifted.
+    const std::string odd = BuildRecord("00000nai a2200000 045045", {{"001", "0123456789abcdefghij"}});
+    rec.SetMarcRecordIn(odd);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_EQ(rec.GetLeaderValue(18, 6), "045045");
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(rec.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
+    EXPECT_EQ(back.GetLeaderValue(18, 6), "045000");
 }
 
 TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
@@ -170,6 +180,11 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
                                           {"035", "  $a(OCoLC)99"},
                                           {"245", "10$aMa\xCA\xBE" "arif"}});
     Utf8MarcRecordClass rec;
+    rec.SetRemoveDuplicative035Fields(false);
+    rec.SetMarcRecordIn(text);
+    ASSERT_TRUE(rec.FldFindFirst("035"));
+    EXPECT_EQ(rec.FldText(), Sfd("$a123"));
+    rec.SetRemoveDuplicative035Fields(true);
     rec.SetMarcRecordIn(text);
     ASSERT_TRUE(rec.FldFindFirst("007"));
     EXPECT_EQ(rec.FldText(), "vf|c|||||");
@@ -354,6 +369,16 @@ TEST(NewRecordTest, LeaderLetAndNuc) {
     EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
     rec.SetLeader("short");
     EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
+    rec.SetLeader("01234cas a2200000 a 4500EXTRA");
+    EXPECT_EQ(rec.Leader().size(), 29u);
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(rec.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
+    EXPECT_EQ(back.GetLeaderValue(5, 7) + back.GetLeaderValue(17, 7), "cas a22 a 4500");
+    Utf8MarcRecordClass bare;
+    bare.FldAdd("245", "10", "A title that makes the record long enough");
+    back.SetMarcRecordIn(bare.MarcRecordOut());
+    EXPECT_EQ(back.IsMarcErrorText(), "");
     rec.SetNuc("  ABC  DEF ");
     EXPECT_EQ(rec.Nuc(), "ABC DEF");
 }
