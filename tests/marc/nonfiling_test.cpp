@@ -101,6 +101,7 @@ TEST(NonsortZone, MarksAndUnpairedMarks) {
         {"Title " + kBeginU + "cut" + kDelim + "bkept", "Title " + kDelim + "bkept", true},
         {kDelim + "aDer " + kEndU + "titel", kDelim + "aTitel", true},
         {"Der " + kEndU + "titel", "Titel", true},
+        {"Der " + kEndU, "", true},
         {"No marks", "No marks", false},
         {"", "", false},
         {kBeginU + "A " + kEndU + "b " + kBeginU + "c " + kEndU + "d", "B d", true},
