@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  unixodbc unixodbc-dev libsqlite3-dev sqlite3 libssl-dev
+  unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3 libssl-dev
   libwxgtk3.2-dev xvfb xauth
   unrtf yaz
   libmarc-charset-perl unicode-data

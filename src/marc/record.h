@@ -63,7 +63,93 @@ public:
 
     // Each family adds its members under its own heading, in this order.
     // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // Switches kept in the settings file (section "Booleans"); the lets of the first four write it back
+    bool RemoveDuplicateOclcNumbers() const { return removeDuplicateOclcNumbers_; }
+    void SetRemoveDuplicateOclcNumbers(bool vNewValue);
+    bool RemoveOclcAlphabeticPrefix() const { return removeOclcAlphabeticPrefix_; }
+    void SetRemoveOclcAlphabeticPrefix(bool vNewValue);
+    bool OclcNumbersHaveLeadingZeroes() const { return oclcNumbersHaveLeadingZeroes_; }
+    void SetOclcNumbersHaveLeadingZeroes(bool vNewValue);
+    bool RdaReCast502Fields() const { return rdaReCast502Fields_; }
+    void SetRdaReCast502Fields(bool vNewValue);
+    bool RemoveDuplicative035Fields() const { return removeDuplicative035Fields_; }
+    void SetRemoveDuplicative035Fields(bool vNewValue) { removeDuplicative035Fields_ = vNewValue; }
+    // The folder of the settings file (ends with "/"); setting it reads the switches again
+    const std::string& IniFilePath() const { return iniFilePath_; }
+    void SetIniFilePath(const std::string& vNewValue);
+    // Other switches of loading, editing and debugging
+    bool ForceInvalidIndicatorValues() const { return forceInvalidIndicatorValues_; }
+    void SetForceInvalidIndicatorValues(bool vNewValue) { forceInvalidIndicatorValues_ = vNewValue; }
+    bool DisableUtf8Decomposition() const { return disableUtf8Decomposition_; }
+    void SetDisableUtf8Decomposition(bool vNewValue) { disableUtf8Decomposition_ = vNewValue; }
+    bool CharactersDecomposed() const { return charactersDecomposed_; }
+    bool ReferringToQuorvanIsOK() const { return referringToQuorvanIsOK_; }
+    void SetReferringToQuorvanIsOK(bool vNewValue) { referringToQuorvanIsOK_ = vNewValue; }
+    bool DebugOn() const { return debugOn_; }
+    void SetDebugOn(bool vNewValue) { debugOn_ = vNewValue; }
+    const std::string& DebugFilePath() const { return debugFilePath_; }
+    void SetDebugFilePath(const std::string& vNewValue);
+    bool AustralianSubdivisionPractice() const { return australianSubdivisionPractice_; }
+    void SetAustralianSubdivisionPractice(bool vNewValue) { australianSubdivisionPractice_ = vNewValue; }
+    bool UseDoubleWidthDiacritics() const { return useDoubleWidthDiacritics_; }
+    const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
+    const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
+    void SetSortingIndicatorFor653Field(const std::string& vNewValue);
+    // Switches of the field and subfield ordering
+    bool TestFieldOrder() const { return testFieldOrder_; }
+    void SetTestFieldOrder(bool vNewValue) { testFieldOrder_ = vNewValue; }
+    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
+    void SetTestSubfieldOrder(bool vNewValue) { testSubfieldOrder_ = vNewValue; }
+    bool MakeNoChange() const { return makeNoChange_; }
+    void SetMakeNoChange(bool vNewValue) { makeNoChange_ = vNewValue; }
+    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
+    void SetIgnoreSfdOrder(bool vNewValue) { ignoreSfdOrder_ = vNewValue; }
+    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
+    void SetPreserveLeadingNumericSubfields(bool vNewValue) { preserveLeadingNumericSubfields_ = vNewValue; }
+    // Change and order marks of the held record
+    bool MarcRecordModified() const { return marcRecordModified_; }
+    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
+    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
+    const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
+    bool SfdOrderChanged() const { return sfdOrderChanged_; }
+    bool FldOrderChanged() const { return fldOrderChanged_; }
+    void FldChangedClearAll();
+    // The truth test of a yes/no setting
+    bool IsTrue(const std::string& sInput) const;
     // --- Character-aware string utilities and case (record_text.cpp)
+    // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
+    std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
+                          std::ptrdiff_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+    std::string SafeMid(std::string_view sSourceString, std::ptrdiff_t lStart, std::ptrdiff_t lLengthInCharacters,
+                        bool bStartIsGivenInUtf8CharactersNotOctets) const;
+    std::string SafeRight(std::string_view sSourceString, std::ptrdiff_t lLengthInCharacters) const;
+    std::ptrdiff_t SafeLen(std::string_view sString) const;
+    std::ptrdiff_t LengthInCharacters(std::string_view sString) const;
+    std::ptrdiff_t CLCL(std::string_view sString1, std::string_view sString2, std::ptrdiff_t lMaximumLength) const;
+    // Searching from the end, replacing, collapsing and padding octet strings
+    std::ptrdiff_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+    std::ptrdiff_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                               long long ComparisonType = 0) const;
+    std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                  std::string_view sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle) const;
+    std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                         std::string_view sSingleCharToRemoveIfMultiple) const;
+    std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string LeftPad(std::string_view sIn, std::ptrdiff_t iFinishedLengthInOctets,
+                        std::string_view sPaddingCharacter) const;
+    std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
+                              std::string_view sPaddingCharacter) const;
+    // Dates in text, and the blanks and delimiters of field text
+    std::string FindDateInString(std::string_view sText) const;
+    std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+    std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+    std::string RemoveSpaces(std::string_view sText) const;
+    std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
+                                 std::string_view sAlternateDelimiter) const;
+    // Standard numbers
+    std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+    std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
     std::string NormalizationScheme() const { return normalizationScheme_; }
@@ -79,9 +165,100 @@ public:
     std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
     std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
+    // Format code of a leader (or type code); the held leader when the argument is empty
+    std::string SetFormatCode(const std::string& sMarcLeader) const;
+    const std::string& MarcRecordFormat() const { return marcRecordFormat_; }
+    bool IsAuthority() const { return isAuthority_; }
+    int Fld008Length() const { return fld008Length_; }
+    bool MarcRecordTranslated() const { return marcRecordTranslated_; }
+    // One subfield of a field text; answers the position of its text or 0
+    std::int64_t ExtractSubfield(const std::string& sOriginalField, const std::string& sSubfieldCodeWithoutDelimiter,
+                                 std::string& sReturnedSubfieldText, std::int64_t lStartingPosition) const;
+    // Lists the field array and its links on the diagnostic log
+    void DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const;
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
+    void SetMarcRecordIn(const std::string& sMarcRecord);
+    std::string MarcRecordIn() const { return rawRecordText_; }
+    bool IsMarc(const std::string& sSuspect);
+    std::string IsMarcErrorText() const { return isMarcErrorText_; }
+    std::string Directory() const { return directory_; }
+    std::string MarcRecordOut();
+    std::string Leader() const { return leader_; }
+    void SetLeader(const std::string& vNewValue);
+    std::string GetLeaderValue(int iStartingPosition, int iLength) const;
+    void ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue);
+    std::string Get008Value(int iStartingPosition, int iLength) const;
+    void Change008Value(int iStartingPosition, const std::string& sNew008Value);
+    void NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel);
+    std::string Default008(const std::string& sSingleCharacterMarcFormatCode,
+                           const std::string& sSuppliedDateOfCreation) const;
+    std::string Nuc() const { return nuc_; }
+    void SetNuc(const std::string& vNewValue);
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    int FldPointer() const { return fldPointer_; }
+    void SetFldPointer(int slot);
+    int FldCount() const { return fldArray_.empty() ? 0 : static_cast<int>(fldArray_.size()) - 1; }
+    bool FldWasFound() const { return fldWasFound_; }
+    bool FldMoveFirst(bool bSkipDeletedFields);
+    bool FldMoveNext(bool bSkipDeletedFields);
+    bool FldMovePrev(bool bSkipDeletedFields);
+    bool FldMoveLast(bool bSkipDeletedFields);
+    bool FldMoveTop();
+    bool FldMoveBottom();
+    bool FldFindFirst(const std::string& sTagToFind);
+    bool FldFindNext(const std::string& sTagToFind);
+    bool TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
+                    int iTagWantedLength = 0) const;
+    std::string FldTag() const;
+    void SetFldTag(const std::string& vNewValue);
+    std::string FldInd() const;
+    void SetFldInd(const std::string& vNewValue);
+    std::string FldText() const;
+    void SetFldText(const std::string& vNewValue);
+    void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+    std::string FldDirectory() const;
+    bool FldIsControl() const;
+    bool FldDeleted() const;
+    void SetFldChanged(bool value);
+    bool FldChanged() const;
+    void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
+                const std::string& sNewFieldText, bool bForceToFirstPosition = false);
+    void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
+                        const std::string& sNewFieldText);
+    void FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd,
+                         const std::string& sNewFieldText);
+    void FldChange(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
+    void FldDelete();
+    void ClearFldOrder(const std::string& sMarcFormat);
+    void SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
+                     const std::string& sEndTag, int iSortMethod);
+    void SetDefaultFldOrderAuth();
+    void SetDefaultFldOrderBib();
+    void SetDefaultFldOrderHold();
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
+    int SfdPointer() const { return sfdPointer_; }
+    void SetSfdPointer(int slot);
+    bool SfdWasFound() const { return sfdWasFound_; }
+    bool SfdMoveFirst(bool bIgnoreDeletedSubfields);
+    bool SfdMoveLast(bool bSkipDeletedSubfields);
+    bool SfdMoveNext(bool bSkipDeletedSubfields);
+    bool SfdMovePrev(bool bSkipDeletedSubfields);
+    bool SfdMoveTop();
+    bool SfdMoveBottom();
+    bool SfdFindFirst(const std::string& sSubfieldCode);
+    bool SfdFindNext(const std::string& sSubfieldCode);
+    std::string SfdCode() const;
+    void SetSfdCode(const std::string& vNewValue);
+    std::string SfdText() const;
+    void SetSfdText(const std::string& vNewValue);
+    std::string SfdNorm() const;
+    std::string SfdNormNaco() const;
+    bool SfdDeleted() const;
+    void SfdChange(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdDelete(bool bConsider245HPunctuation = false);
+    void SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
     // --- Display and RTF (record_display.cpp)
@@ -90,6 +267,110 @@ public:
 private:
     // Private helpers of the families, under the same headings as above.
 
+    // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // Reads the five switches from IniFilePath + "MarcRecordClass.INI"; writes one back
+    void ReadSettingsFile();
+    void WriteSettingsSwitch(const char* key, bool value) const;
+    // The per-user preference of an application's settings section (empty on any failure)
+    std::string ReadRegistryValue(const std::string& application, const std::string& section,
+                                  const std::string& valueName) const;
+    // An OCLC control number and its normalized form, shaped by the switches
+    bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
+
+    bool removeDuplicateOclcNumbers_ = false;
+    bool removeDuplicative035Fields_ = true;
+    bool removeOclcAlphabeticPrefix_ = false;
+    bool oclcNumbersHaveLeadingZeroes_ = false;
+    bool rdaReCast502Fields_ = false;
+    std::string iniFilePath_;
+    bool forceInvalidIndicatorValues_ = true;
+    bool disableUtf8Decomposition_ = false;
+    bool charactersDecomposed_ = false;
+    bool referringToQuorvanIsOK_ = false;
+    bool debugOn_ = false;
+    std::string debugFilePath_;
+    bool australianSubdivisionPractice_ = false;
+    bool useDoubleWidthDiacritics_ = false;
+    std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
+    std::string sortingIndicatorFor653Field_ = "9";
+
+    // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
+    void LoadFieldsFromDirectory();
+    void ResetFieldArray();
+    std::string FormatCodeOfLeader() const;
+    void ChooseFldOrderForFormat();
+    void SetOutputSetCode(const std::string& code);
+    std::string CharacterSetInCode() const;
+    std::string nuc_;
+    std::string nucSfd5List_;
+
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    struct FldOrderRule {
+        std::string BeginTag, EndTag;
+        int SortMethod = 2;
+    };
+    struct FldOrderTable {
+        std::vector<FldOrderRule> Rules;
+        bool PairedOrder = false;
+        bool PairedLcOrder = false;
+    };
+    FldEntry* CurFld();
+    const FldEntry* CurFld() const;
+    int FldNextPointer() const;
+    int FldPrevPointer() const;
+    int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
+                      bool changed);
+    void UnlinkFld(int slot);
+    void LinkFldBefore(int slot, int before);
+    void LinkFldAfter(int slot, int after);
+    void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
+    void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text,
+                         bool after);
+    void MarkReorderedAsModified();
+    static char FldOrderKind(const std::string& format);
+    FldOrderTable& FldOrderTableOf(const std::string& format);
+    FldOrderTable& PairedOptionsOf(const std::string& format);
+    void SetDefaultFldOrderOther();
+    void AppendCatchAllFldOrder(FldOrderTable& table);
+    std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+    std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
+                                const std::string& text) const;
+    FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderOther_;
+
+    // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
+    struct SfdOrderGroup {
+        int Kind = 0;
+        std::string Codes;
+    };
+    struct SfdOrderRow {
+        std::vector<SfdOrderGroup> Groups;
+        std::string AmbiguousCodes;
+    };
+    SfdEntry* CurSfd();
+    const SfdEntry* CurSfd() const;
+    int SfdNextPointer() const;
+    int SfdPrevPointer() const;
+    int NewSfdSlot(FldEntry& fld);
+    void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void SplitFieldText(int fldSlot, const std::string& text);
+    void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
+                           bool tBefore) const;
+    int SfdOrderGroupOf(const FldEntry& fld, int slot) const;
+    int CompareSfdOrder(const FldEntry& fld, int slot) const;
+    void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
+    void FileSfdByOrder(FldEntry& fld, int slot);
+    void NoteFldWithSfdsOutOfOrder(const std::string& tag);
+    bool SfdMatches(const SfdEntry& sfd) const;
+    SfdOrderRow currentSfdOrderRow_;
+    bool splitting_ = false;
+    // --- Character-aware string utilities and case (record_text.cpp)
+    void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
+                    bool& bChanged) const;
+    friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record

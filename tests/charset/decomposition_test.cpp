@@ -19,7 +19,9 @@ TEST(SubstituteUtf8Char, TableSizesAndOrder) {
     int twoMarks = 0;
     for (std::size_t i = 0; i < charset::kCanonicalDecompositionCount; ++i) {
         const auto& d = charset::kCanonicalDecompositions[i];
-        if (i > 0) ASSERT_LT(charset::kCanonicalDecompositions[i - 1].ucs, d.ucs);
+        if (i > 0) {
+            ASSERT_LT(charset::kCanonicalDecompositions[i - 1].ucs, d.ucs);
+        }
         EXPECT_NE(d.mark1, 0);
         if (d.mark2 != 0) ++twoMarks;
     }

@@ -200,7 +200,9 @@ TEST(EaccTable, CountsBoundsAndOrder) {
     std::map<std::uint16_t, int> perValue;
     for (std::size_t i = 0; i < charset::kEaccRowCount; ++i) {
         const auto& row = kEaccRows[i];
-        if (i > 0) ASSERT_LT(kEaccRows[i - 1].key, row.key) << "keys ascend strictly at row " << i;
+        if (i > 0) {
+            ASSERT_LT(kEaccRows[i - 1].key, row.key) << "keys ascend strictly at row " << i;
+        }
         if (i > 0) {
             for (int shift : {16, 8, 0}) {
                 const unsigned octet = (row.key >> shift) & 0xFF;

@@ -1,0 +1,59 @@
+// Loads any octets as an ISO 2709 record, walks and edits every field and
+// subfield, and writes the record out again; the output must load back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "marc/record.h"
+#include "platform/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using pellorin::Utf8MarcRecordClass;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Utf8MarcRecordClass rec;
+    // The first octet chooses some switches so the ordering paths run too.
+    if (!text.empty()) {
+        rec.SetTestFieldOrder(text[0] & 1);
+        if (text[0] & 2) rec.SetDefaultFldOrderBib();
+        if (text[0] & 4) rec.SetDefaultFldOrderAuth();
+        rec.SetPreserveLeadingNumericSubfields(text[0] & 8);
+    }
+    rec.SetMarcRecordIn(text);
+    if (rec.FldCount() == 0) return 0;
+
+    int edits = 0;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        (void)rec.FldText();
+        (void)rec.FldInd();
+        for (bool s = rec.SfdMoveFirst(true); s; s = rec.SfdMoveNext(true)) {
+            const std::string code = rec.SfdCode();
+            const std::string value = rec.SfdText();
+            if (edits++ > 40) continue;
+            if (code == "a") rec.SetSfdText(value + " x");
+            else if (code == "h") rec.SfdDelete(true);
+            else if (code == "6") rec.SfdAdd("6", value);
+        }
+    }
+    if (rec.FldFindFirst("245")) {
+        rec.SetFldInd("14");
+        rec.SetFldTag("246");
+    }
+    rec.FldInsertBefore("500", "  ", "Note");
+    rec.Change008Value(7, "2024");
+    (void)rec.Get008Value(0, 40);
+
+    std::string out;
+    try {
+        out = rec.MarcRecordOut();
+    } catch (const pellorin::Error&) {
+        return 0;  // a record too long for ISO 2709 is refused
+    }
+    // A record too small to be one (all fields empty) is written but does
+    // not load back; everything longer must.
+    if (out.size() < 50) return 0;
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(out);
+    if (!back.IsMarcErrorText().empty()) std::abort();
+    return 0;
+}

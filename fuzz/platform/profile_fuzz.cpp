@@ -1,0 +1,60 @@
+// Arbitrary settings-file contents, section, key and value: reading never
+// fails, and a key that was written reads back as written (trimmed, one pair
+// of quotes dropped).
+#include "platform/profile.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits the input at its first three 0x00 octets: file contents, section, key, value.
+std::string_view Next(std::string_view& rest) {
+    const auto at = rest.find('\0');
+    const std::string_view piece = rest.substr(0, at);
+    rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+    return piece;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pellorin::platform;
+    static const std::string file =
+        (std::filesystem::temp_directory_path() / ("pellorin-profile-fuzz-" + std::to_string(::getpid()) + ".ini"))
+            .string();
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view contents = Next(rest);
+    const std::string section(Next(rest));
+    const std::string key(Next(rest));
+    const std::string value(rest);
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+    ReadProfileString(section, key, "default", 64, file);
+    ReadProfileSection(section, file);
+
+    if (WriteProfileString(section, key, value, file)) {
+        std::string_view expected = Trimmed(value);
+        if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
+            expected.back() == expected.front())
+            expected = expected.substr(1, expected.size() - 2);
+        Check(ReadProfileString(section, key, "", 1 << 20, file) == expected);
+    }
+    return 0;
+}

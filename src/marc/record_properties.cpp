@@ -1,0 +1,27 @@
+// Record format code, simple record properties, subfield extraction and the
+// diagnostic listing of the field array.
+#include <iostream>
+
+#include "marc/record.h"
+#include "marc/record_format.h"
+
+namespace pellorin {
+
+std::string Utf8MarcRecordClass::SetFormatCode(const std::string& sMarcLeader) const {
+    return marc::FormatCodeOf(sMarcLeader, leader_);
+}
+
+std::int64_t Utf8MarcRecordClass::ExtractSubfield(const std::string& sOriginalField,
+                                                  const std::string& sSubfieldCodeWithoutDelimiter,
+                                                  std::string& sReturnedSubfieldText,
+                                                  std::int64_t lStartingPosition) const {
+    return marc::ExtractSubfield(sOriginalField, sSubfieldCodeWithoutDelimiter, sReturnedSubfieldText,
+                                 lStartingPosition);
+}
+
+void Utf8MarcRecordClass::DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const {
+    for (const auto& line : marc::FieldArrayListing(fldArray_, fldArray_.size(), sTagList, bIncludeSubfieldDetails))
+        std::clog << line << '\n';
+}
+
+}  // namespace pellorin

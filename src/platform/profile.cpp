@@ -1,0 +1,253 @@
+// Settings files in the classic profile layout, read and written as octets.
+#include "platform/profile.h"
+
+#include "platform/config_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace pellorin::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// One line of a settings file as read: its text without the line end.
+struct Line {
+    std::string text;
+};
+
+// The section name of a header line, or nothing for any other line.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view t = TrimView(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    std::string_view name = t.substr(1);
+    if (const auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
+    return TrimView(name);
+}
+
+// The key of a key line ("key=value"), or nothing for a comment, a header or
+// a line without "=".
+std::optional<std::string_view> KeyName(std::string_view line) {
+    const std::string_view t = TrimView(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+    const auto eq = t.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    return TrimView(t.substr(0, eq));
+}
+
+std::string_view ValueOf(std::string_view line) {
+    const std::string_view t = TrimView(line);
+    return TrimView(t.substr(t.find('=') + 1));
+}
+
+// The whole file, or nothing when it is missing or cannot be read.
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(buffer).str();
+}
+
+std::vector<Line> SplitLines(const std::string& content) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        auto end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string text = content.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back({std::move(text)});
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Index range [first, last) of the lines of the first section of that name
+// (after its header), or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector<Line>& lines,
+                                                               std::string_view section) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto name = SectionName(lines[i].text);
+        if (!name || !SameName(*name, section)) continue;
+        std::size_t end = i + 1;
+        while (end < lines.size() && !SectionName(lines[end].text)) ++end;
+        return std::make_pair(i + 1, end);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std::size_t, std::size_t> range,
+                                   std::string_view key) {
+    for (std::size_t i = range.first; i < range.second; ++i) {
+        const auto name = KeyName(lines[i].text);
+        if (name && SameName(*name, key)) return i;
+    }
+    return std::nullopt;
+}
+
+std::string DropQuotes(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+std::string CutToBuffer(std::string value, std::int64_t bufferSize) {
+    if (bufferSize < 2) return {};
+    if (static_cast<std::uint64_t>(value.size()) > static_cast<std::uint64_t>(bufferSize - 1))
+        value.resize(static_cast<std::size_t>(bufferSize - 1));
+    return value;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Writes content to a new file beside path and puts it in path's place.
+bool ReplaceFile(const fs::path& path, const std::string& content) {
+    std::string pattern = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    const fs::path temp = pattern;
+    bool ok = true;
+    std::size_t written = 0;
+    while (ok && written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else written += static_cast<std::size_t>(n);
+    }
+    struct stat old {};
+    const mode_t mode = (::stat(path.c_str(), &old) == 0) ? (old.st_mode & 07777) : [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    if (ok && ::fchmod(fd, mode) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                              std::int64_t bufferSize, std::string_view fileName) {
+    std::string_view fallback = defaultValue;
+    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
+    if (fileName.empty()) return CutToBuffer(std::string(fallback), bufferSize);
+    const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
+    if (!content) return CutToBuffer(std::string(fallback), bufferSize);
+    const auto lines = SplitLines(*content);
+    const auto range = FindSection(lines, TrimView(section));
+    if (!range) return CutToBuffer(std::string(fallback), bufferSize);
+    const auto at = FindKey(lines, *range, TrimView(key));
+    if (!at) return CutToBuffer(std::string(fallback), bufferSize);
+    return CutToBuffer(DropQuotes(ValueOf(lines[*at].text)), bufferSize);
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName) {
+    const std::string_view sectionName = TrimView(section);
+    const std::string_view keyName = TrimView(key);
+    if (fileName.empty() || sectionName.empty() || keyName.empty()) return false;
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (sectionName.find(']') != std::string_view::npos) return false;
+    if (keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';') return false;
+
+    const fs::path path = ResolveInConfigFolder(std::string(fileName));
+    std::error_code ec;
+    std::string content;
+    if (fs::exists(path, ec)) {
+        auto existing = ReadWholeFile(path);
+        if (!existing) return false;
+        content = std::move(*existing);
+    } else if (fileName.find('/') == std::string_view::npos && !EnsureConfigFolder()) {
+        return false;
+    }
+
+    const bool unixEnds = !content.empty() && content.find("\r\n") == std::string::npos;
+    const std::string eol = unixEnds ? "\n" : "\r\n";
+    auto lines = SplitLines(content);
+    const std::string newLine = std::string(keyName) + "=" + std::string(value);
+
+    if (const auto range = FindSection(lines, sectionName)) {
+        if (const auto at = FindKey(lines, *range, keyName)) {
+            lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + std::string(value);
+        } else {
+            std::size_t insertAt = range->second;
+            while (insertAt > range->first && TrimView(lines[insertAt - 1].text).empty()) --insertAt;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{newLine});
+        }
+    } else {
+        lines.push_back({"[" + std::string(sectionName) + "]"});
+        lines.push_back({newLine});
+    }
+
+    std::string out;
+    for (const auto& line : lines) out += line.text + eol;
+    return ReplaceFile(path, out);
+}
+
+std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName) {
+    std::vector<std::string> result;
+    if (fileName.empty()) return result;
+    const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
+    if (!content) return result;
+    const auto lines = SplitLines(*content);
+    const auto range = FindSection(lines, section);
+    if (!range) return result;
+    for (std::size_t i = range->first; i < range->second; ++i) {
+        const std::string_view text = TrimView(lines[i].text);
+        if (text.empty()) continue;
+        if (const auto key = KeyName(text)) result.push_back(std::string(*key) + "=" + std::string(ValueOf(text)));
+        else result.emplace_back(text);
+    }
+    return result;
+}
+
+std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name) {
+    if (application.empty() || name.empty()) return {};
+    const fs::path path = ConfigFolder() + std::string(kUserPreferencesFile);
+    const auto content = ReadWholeFile(path);
+    if (!content) return {};
+    const std::string sectionName = std::string(application) + "\\" + std::string(section);
+    const auto lines = SplitLines(*content);
+    const auto range = FindSection(lines, sectionName);
+    if (!range) return {};
+    const auto at = FindKey(lines, *range, name);
+    if (!at) return {};
+    return DropQuotes(ValueOf(lines[*at].text));
+}
+
+}  // namespace pellorin::platform

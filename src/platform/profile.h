@@ -1,0 +1,46 @@
+#pragma once
+// Settings (INI) files with the classic profile rules: section and key names
+// are compared without regard to case, values are trimmed of blanks and tabs
+// and lose one pair of surrounding quotes (single or double) when they are
+// read, the first section and the first key of a name count. A bare file name
+// (one without a folder separator) lives in the per-user configuration folder
+// (platform/config_folder.h). Nothing here
+// throws: a missing file, section or key reads as missing, a failed write
+// answers false.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellorin::platform {
+
+// The value of key in section of the file, or defaultValue (less its trailing
+// blanks) when the file, the section or the key is missing; either is cut to
+// bufferSize - 1 octets (nothing when bufferSize is below 2).
+std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                              std::int64_t bufferSize, std::string_view fileName);
+
+// Creates or replaces key=value in section, creating the file (and, for a bare
+// name, the configuration folder) and the section when they are missing. The
+// file is replaced as a whole, so a failed write leaves the old file intact.
+// Refuses (false) an empty section or key, names holding "[", "]" or "=" where
+// they would change the file's layout, and line breaks anywhere.
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view fileName);
+
+// The lines of one section, in file order, without blank lines: "key=value"
+// with key and value trimmed (the value as written, quotes kept), any other
+// line trimmed. Empty when the file or the section is missing.
+std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName);
+
+// The per-user preference `name` of an application's settings section, kept in
+// the file "preferences.ini" of the configuration folder under the section
+// "<application>\<section>". Empty text on any failure: no file, no section,
+// no value, a file that cannot be read.
+std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name);
+
+// The file name of the per-user preferences, inside the configuration folder.
+inline constexpr std::string_view kUserPreferencesFile = "preferences.ini";
+
+}  // namespace pellorin::platform

@@ -1,0 +1,58 @@
+#pragma once
+// Small ISO 2709 records built in the tests: a leader and a list of fields,
+// each given as tag and field data (indicators and subfields for a variable
+// field, written with '$' for the subfield delimiter).
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pellorin::testing {
+
+inline std::string Sfd(std::string text) {
+    for (char& c : text)
+        if (c == '$') c = '\x1F';
+    return text;
+}
+
+struct FixtureField {
+    std::string tag;
+    std::string data;  // '$' stands for the delimiter
+};
+
+// Builds the record text; the leader's numbers are filled in.
+inline std::string BuildRecord(std::string leader, const std::vector<FixtureField>& fields) {
+    std::string directory, data;
+    auto pad = [](std::size_t n, int width) {
+        std::string s = std::to_string(n);
+        return std::string(width - s.size(), '0') + s;
+    };
+    for (const auto& f : fields) {
+        const std::string text = Sfd(f.data) + "\x1E";
+        directory += f.tag + pad(text.size(), 4) + pad(data.size(), 5);
+        data += text;
+    }
+    std::string out = leader + directory + "\x1E";
+    const std::size_t base = out.size();
+    out += data + "\x1D";
+    out.replace(12, 5, pad(base, 5));
+    out.replace(0, 5, pad(out.size(), 5));
+    return out;
+}
+
+inline const char* kBookLeader = "00000nam a2200000 i 4500";
+
+inline std::string BookRecord() {
+    return BuildRecord(kBookLeader, {
+        {"001", "ocm12345678"},
+        {"005", "20240101120000.0"},
+        {"008", "850311s1985    nyu           000 0 eng d"},
+        {"020", "  $a0394543041"},
+        {"100", "1 $aSmith, John,$d1950-"},
+        {"245", "10$aHamlet$h[videorecording] :$ba tragedy /$cby X."},
+        {"650", " 0$aDrama.$vCriticism."},
+        {"650", " 0$aTragedy."},
+        {"700", "1 $aJones, Mary."},
+    });
+}
+
+}  // namespace pellorin::testing

@@ -1,0 +1,362 @@
+// Loading, checking and writing ISO 2709 records; the leader and the 008.
+#include <gtest/gtest.h>
+
+#include "iso2709_fixtures.h"
+#include "marc/iso2709.h"
+#include "marc/record.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace pellorin {
+namespace {
+
+using testing::BookRecord;
+using testing::BuildRecord;
+using testing::Sfd;
+
+TEST(IsoRecordCheck, ReasonsInOrder) {
+    std::string error;
+    const std::string good = BookRecord();
+    EXPECT_TRUE(marc::CheckIsoRecord(good, error));
+    EXPECT_EQ(error, "");
+
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    std::string letter = good;
+    letter[2] = 'x';
+    std::string shortened = good.substr(0, good.size() - 1);  // length says one more
+    std::string baseZero = good;
+    baseZero.replace(12, 5, "00000");
+    std::string baseBig = good;
+    baseBig.replace(12, 5, "99999");
+    std::string noDirEnd = good;
+    noDirEnd[marc::LeadingNumber(good.substr(12, 5)) - 1] = 'x';
+    std::string noRecEnd = good;
+    noRecEnd.back() = 'x';
+    std::string noFldEnd = good;
+    noFldEnd[noFldEnd.size() - 2] = 'x';
+    const Case cases[] = {
+        {std::string(49, '0'), "Too short to be a MARC record"},
+        {letter, "First 5 characters not all numeric"},
+        {shortened, "Record length in leader does not match actual record length"},
+        {baseBig, "Base address of data longer than record length"},
+        {baseZero, "Base address of data unacceptable"},
+        {noDirEnd, "Directory does not end with end-of-field character"},
+        {noRecEnd, "Record does not end with end-of-record character"},
+        {noFldEnd, "Last field does not end with end-of-field character"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(marc::CheckIsoRecord(c.text, error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+    // A text longer than its record length passes.
+    std::string shorterLength = good;
+    shorterLength.replace(0, 5, marc::ZeroPadded(static_cast<long long>(good.size()) - 1, 5));
+    EXPECT_TRUE(marc::CheckIsoRecord(shorterLength, error));
+}
+
+TEST(IsoRecordCheck, LeadingNumberReadsAsFarAsDigitsGo) {
+    EXPECT_EQ(marc::LeadingNumber("00123"), 123);
+    EXPECT_EQ(marc::LeadingNumber(" 1 2a9"), 12);
+    EXPECT_EQ(marc::LeadingNumber("ab"), 0);
+    EXPECT_EQ(marc::LeadingNumber("-01/(N"), -1);
+    EXPECT_EQ(marc::LeadingNumber(""), 0);
+}
+
+TEST(IsoRecordCheck, LeaderRepairMovesOnlyASafe45) {
+    std::string text = "00066nam a22000490" "4500rest";  // "45" at 19
+    ASSERT_TRUE(marc::RepairLeader45(text));
+    EXPECT_EQ(text, "00066nam a22000490  4500rest");
+    std::string inPlace = "00066nam a2200049   4500rest";
+    EXPECT_FALSE(marc::RepairLeader45(inPlace));
+    // A "45" inside the base address is not moved: the digits would shift.
+    std::string inBase = "00066nam a2200450        rest";
+    EXPECT_FALSE(marc::RepairLeader45(inBase));
+    EXPECT_EQ(inBase, "00066nam a2200450        rest");
+}
+
+TEST(IsoRecordCheck, SubfieldCoded007BecomesPositional) {
+    EXPECT_EQ(marc::Positional007(Sfd("v$bf$dc")), "vf|c|||||");
+    EXPECT_EQ(marc::Positional007(Sfd("z$bx$cy")), "z|bx|cy");
+    EXPECT_EQ(marc::Positional007(Sfd("q$bxyz")), "qxyz");  // a value past the end lengthens it
+}
+
+TEST(IsoRecordCheck, Default008Templates) {
+    EXPECT_EQ(marc::Default008Tail("A").size(), 34u);
+    const std::string a = "000000" + marc::Default008Tail("A");
+    EXPECT_EQ(a[7], '|');
+    EXPECT_EQ(a[28], '|');
+    for (const char* code : {"B", "D", "F", "M", "P", "S"}) EXPECT_EQ(marc::Default008Tail(code).size(), 34u) << code;
+    EXPECT_EQ(marc::Default008Tail("H").size(), 26u);
+    EXPECT_EQ(marc::Default008Tail("U").size(), 26u);
+    EXPECT_EQ(marc::Default008Tail("Q").size(), 8u);
+    EXPECT_EQ(marc::Default008Tail("W").size(), 9u);
+    EXPECT_EQ(marc::Default008Tail("?"), "");
+}
+
+TEST(IsoInput, LoadsFieldsAndRoundTripsByteForByte) {
+    Utf8MarcRecordClass rec;
+    const std::string text = BookRecord();
+    rec.SetMarcRecordIn(text);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_EQ(rec.MarcRecordIn(), text);
+    EXPECT_EQ(rec.FldCount(), 9);
+    EXPECT_EQ(rec.FldPointer(), 0);
+    EXPECT_EQ(rec.FldTag(), "001");
+    EXPECT_EQ(rec.FldText(), "ocm12345678");
+    EXPECT_EQ(rec.FldDirectory(), "001001200000");
+    EXPECT_FALSE(rec.FldChanged());
+    EXPECT_FALSE(rec.MarcRecordModified());
+    EXPECT_EQ(rec.Directory().size(), 9u * 12);
+    EXPECT_EQ(rec.Get008Value(35, 3), "eng");
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldInd(), "10");
+    EXPECT_EQ(rec.FldText(), Sfd("$aHamlet$h[videorecording] :$ba tragedy /$cby X."));
+    EXPECT_EQ(rec.MarcRecordOut(), text);
+    EXPECT_EQ(rec.FldTag(), "245");  // the caller's field is current again
+}
+
+TEST(IsoInput, RefusedTextEmptiesTheRecord) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BookRecord());
+    std::string bad = BookRecord();
+    bad.back() = 'x';
+    rec.SetMarcRecordIn(bad);
+    EXPECT_EQ(rec.IsMarcErrorText(), "Record does not end with end-of-record character");
+    EXPECT_EQ(rec.FldCount(), 0);
+    EXPECT_EQ(rec.MarcRecordIn(), "");
+    EXPECT_EQ(rec.Leader(), bad.substr(0, 24));
+    EXPECT_EQ(rec.MarcRecordOut(), "");
+    EXPECT_FALSE(rec.FldMoveFirst(true));
+    // An empty text leaves the last reason standing.
+    rec.SetMarcRecordIn("");
+    EXPECT_EQ(rec.IsMarcErrorText(), "Record does not end with end-of-record character");
+}
+
+TEST(IsoInput, BrokenDirectoryGivesShortFieldsNotACrash) {
+    // The 245 entry points past the data area and the 650 entry has letters.
+    std::string text = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aT"}, {"650", " 0$aX"}});
+    const std::size_t dir = 24;
+    text.replace(dir + 12 + 7, 5, "00900");
+    text.replace(dir + 24 + 3, 4, "00x1");
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), "");
+    EXPECT_FALSE(rec.FldFindFirst("650"));  // length reads as 0: skipped
+    const std::string out = rec.MarcRecordOut();
+    EXPECT_EQ(out.substr(24, 12), "001000200000");
+}
+
+TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
+    std::string good = BookRecord();
+    // Remove the two blanks before "4500" and add them at the end of the leader area shift.
+    std::string shifted = good.substr(0, 18) + good.substr(20, 4) + good.substr(24);
+    shifted.replace(0, 5, marc::ZeroPadded(static_cast<long long>(shifted.size()), 5));
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(shifted);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_EQ(rec.GetLeaderValue(20, 4), "4500");
+}
+
+TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
+    const std::string text = BuildRecord("00000nam a2200000 a 4500",
+                                         {{"001", "123"},
+                                          {"007", "$av$bf$dc"},
+                                          {"035", "  $a123"},
+                                          {"035", "  $a(OCoLC)99"},
+                                          {"245", "10$aMa\xCA\xBE" "arif"}});
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    ASSERT_TRUE(rec.FldFindFirst("007"));
+    EXPECT_EQ(rec.FldText(), "vf|c|||||");
+    ASSERT_TRUE(rec.FldFindFirst("035"));
+    EXPECT_EQ(rec.FldText(), Sfd("$a(OCoLC)99"));
+    EXPECT_FALSE(rec.FldFindNext(""));
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC" "arif"));
+}
+
+TEST(IsoInput, EightBitRecordIsNotReadAsUtf8) {
+    const std::string text =
+        BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"}, {"245", "10$aMa\xCA\xBE" "arif"}});
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_FALSE(rec.Utf8Output());
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBE" "arif"));
+    EXPECT_EQ(rec.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
+}
+
+TEST(IsoOutput, DirectoryNumbersAndLeader) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BuildRecord("00000nam a2200000 a 4512", {{"001", "12345"}, {"245", "10$aTitle"}}));
+    const std::string out = rec.MarcRecordOut();
+    EXPECT_EQ(out.substr(24, 24), "001000600000245001000006");
+    EXPECT_EQ(out.substr(12, 5), "00049");
+    EXPECT_EQ(out.substr(0, 5), "00066");
+    EXPECT_EQ(out.size(), 66u);
+    EXPECT_EQ(out.substr(22, 2), "00");
+    EXPECT_EQ(rec.Leader().substr(22, 2), "00");
+    EXPECT_EQ(rec.MarcRecordOut(), out);
+}
+
+TEST(IsoOutput, DeletedAndEmptyFieldsAreLeftOut) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BookRecord());
+    ASSERT_TRUE(rec.FldFindFirst("020"));
+    rec.FldDelete();
+    ASSERT_TRUE(rec.FldFindFirst("700"));
+    rec.SetFldText("");
+    EXPECT_EQ(rec.FldText(), "");
+    const std::string out = rec.MarcRecordOut();
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(out);
+    EXPECT_EQ(back.FldCount(), 7);
+    EXPECT_FALSE(back.FldFindFirst("020 700"));
+}
+
+TEST(IsoOutput, AllFieldsDeletedGivesBareRecord) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "0123456789abcdefghij"}}));
+    ASSERT_EQ(rec.FldCount(), 1);
+    rec.FldDelete();
+    const std::string out = rec.MarcRecordOut();
+    EXPECT_EQ(out.size(), 26u);
+    EXPECT_EQ(out.substr(12, 5), "00025");
+}
+
+TEST(IsoOutput, OverlongFieldIsRefusedNotCorrupted) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BookRecord());
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    rec.SetFldText(Sfd("$a" + std::string(10000, 'x')));
+    try {
+        rec.MarcRecordOut();
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Source(), "MarcClass");
+        EXPECT_NE(e.Description().find("245"), std::string::npos);
+    }
+    rec.SetFldText(Sfd("$a" + std::string(9000, 'x')));
+    const std::string out = rec.MarcRecordOut();
+    EXPECT_EQ(out.substr(0, 5), marc::ZeroPadded(static_cast<long long>(out.size()), 5));
+    for (int i = 0; i < 11; ++i) rec.FldAdd("500", "  ", Sfd("$a" + std::string(9000, 'y')));
+    EXPECT_THROW(rec.MarcRecordOut(), Error);
+}
+
+TEST(Leader, GetAndChangeValues) {
+    Utf8MarcRecordClass rec;
+    EXPECT_EQ(rec.GetLeaderValue(6, 1), "");
+    rec.SetMarcRecordIn(BookRecord());
+    EXPECT_EQ(rec.GetLeaderValue(6, 1), "a");
+    EXPECT_EQ(rec.GetLeaderValue(23, 2), "");
+    EXPECT_EQ(rec.GetLeaderValue(24, 1), "");
+    rec.ChangeLeaderValue(6, "m");
+    EXPECT_EQ(rec.GetLeaderValue(6, 1), "m");
+    rec.ChangeLeaderValue(6, "u");
+    EXPECT_EQ(rec.GetLeaderValue(6, 1), "m");
+    rec.ChangeLeaderValue(20, "56");
+    EXPECT_EQ(rec.GetLeaderValue(20, 2), "56");
+    rec.ChangeLeaderValue(23, "99");
+    EXPECT_EQ(rec.GetLeaderValue(23, 1), "0");
+    rec.ChangeLeaderValue(9, "b");
+    EXPECT_EQ(rec.GetLeaderValue(9, 1), " ");
+    rec.ChangeLeaderValue(-1, "x");
+    EXPECT_EQ(rec.Leader().size(), 24u);
+}
+
+TEST(Leader, RecordTypeFamilies) {
+    struct Case {
+        char from;
+        const char* to;
+        char expect;
+    };
+    const Case cases[] = {{'a', "m", 'm'}, {'a', "u", 'a'}, {'z', "a", 'z'}, {'x', "y", 'y'}, {' ', "q", 'q'}};
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.NewRecord("a", "m");
+        std::string leader = rec.Leader();
+        leader[6] = c.from;
+        rec.SetMarcRecordIn(BuildRecord(leader, {{"001", "1"}}));
+        rec.ChangeLeaderValue(6, c.to);
+        EXPECT_EQ(rec.GetLeaderValue(6, 1)[0], c.expect) << c.from << "->" << c.to;
+    }
+}
+
+TEST(Fixed008, GetAndChange) {
+    Utf8MarcRecordClass rec;
+    EXPECT_EQ(rec.Get008Value(0, 6), "");
+    rec.SetMarcRecordIn(BookRecord());
+    EXPECT_EQ(rec.Get008Value(38, 3), "");
+    rec.Change008Value(7, "1999");
+    EXPECT_EQ(rec.Get008Value(7, 4), "1999");
+    rec.Change008Value(39, "xx");
+    EXPECT_EQ(rec.Get008Value(39, 1), "d");
+    ASSERT_TRUE(rec.FldFindFirst("008"));
+    EXPECT_TRUE(rec.FldChanged());
+    // A second 008 only changes the first.
+    rec.FldAdd("008", "", "900101");
+    EXPECT_EQ(rec.FldCount(), 9);
+    EXPECT_EQ(rec.Get008Value(0, 6), "900101");
+}
+
+TEST(NewRecordTest, BooksAuthorityHoldings) {
+    platform::SetNowSource([] {
+        std::tm t{};
+        t.tm_year = 124;
+        t.tm_mon = 2;
+        t.tm_mday = 5;
+        t.tm_hour = 14;
+        t.tm_min = 7;
+        t.tm_sec = 9;
+        return std::chrono::system_clock::from_time_t(std::mktime(&t));
+    });
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "m");
+    EXPECT_EQ(rec.Leader(), "00000nam a2200000n  4500");
+    ASSERT_TRUE(rec.FldFindFirst("005"));
+    EXPECT_EQ(rec.FldText(), "20240305140709.0");
+    ASSERT_TRUE(rec.FldFindFirst("008"));
+    EXPECT_EQ(rec.FldText(), "240305n                      000 0     d");
+    EXPECT_EQ(rec.MarcRecordIn(), "");
+
+    rec.NewRecord("z", "m");
+    EXPECT_EQ(rec.GetLeaderValue(6, 2), "z ");
+    EXPECT_EQ(rec.Get008Value(0, 8), "240305n|");
+
+    rec.NewRecord("x", "");
+    ASSERT_TRUE(rec.FldFindFirst("008"));
+    EXPECT_EQ(rec.FldText().size(), 32u);
+    EXPECT_EQ(rec.FldText().substr(26, 6), "240305");
+    platform::SetNowSource({});
+}
+
+TEST(NewRecordTest, EightBitOutputGivesBlankEncoding) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "m");
+    rec.ChangeLeaderValue(9, " ");
+    EXPECT_TRUE(rec.Utf8Output());  // fields are held: the set is left to the translation members
+    Utf8MarcRecordClass empty;
+    empty.SetMarcRecordIn(BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789abcdefghij"}}));
+    EXPECT_FALSE(empty.Utf8Output());
+    empty.NewRecord("a", "m");
+    EXPECT_EQ(empty.GetLeaderValue(9, 1), " ");
+}
+
+TEST(NewRecordTest, LeaderLetAndNuc) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "m");
+    rec.SetLeader("01234cas a2200000 a 4500");
+    EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
+    rec.SetLeader("short");
+    EXPECT_EQ(rec.Leader(), "01234cas a2200000 a 4500");
+    rec.SetNuc("  ABC  DEF ");
+    EXPECT_EQ(rec.Nuc(), "ABC DEF");
+}
+
+}  // namespace
+}  // namespace pellorin

@@ -1,0 +1,213 @@
+// The subfield cursor, finds by code, reads, changes, deletion and storage.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "iso2709_fixtures.h"
+#include "marc/record.h"
+
+namespace pellorin {
+namespace {
+
+using testing::Sfd;
+
+Utf8MarcRecordClass WithField(const std::string& tag, const std::string& ind, const std::string& text) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "m");
+    rec.FldAdd(tag, ind, Sfd(text));
+    return rec;
+}
+
+std::string Codes(Utf8MarcRecordClass& rec) {
+    std::string codes;
+    for (bool ok = rec.SfdMoveFirst(true); ok; ok = rec.SfdMoveNext(true)) codes += rec.SfdCode();
+    return codes;
+}
+
+TEST(SubfieldCursor, MovesTopAndDeleted) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$aA$bB$cC");
+    ASSERT_TRUE(rec.SfdMoveFirst(false));
+    EXPECT_EQ(rec.SfdCode(), "a");
+    EXPECT_TRUE(rec.SfdMoveNext(true));
+    EXPECT_TRUE(rec.SfdMoveNext(true));
+    EXPECT_FALSE(rec.SfdMoveNext(true));
+    EXPECT_EQ(rec.SfdPointer(), -1);
+    EXPECT_FALSE(rec.SfdMoveNext(true));
+
+    ASSERT_TRUE(rec.SfdMoveTop());
+    EXPECT_EQ(rec.SfdCode(), "");
+    EXPECT_EQ(rec.SfdText(), "");
+    ASSERT_TRUE(rec.SfdMoveNext(true));
+    EXPECT_EQ(rec.SfdCode(), "a");
+
+    ASSERT_TRUE(rec.SfdMoveNext(true));
+    rec.SfdDelete();
+    EXPECT_TRUE(rec.SfdDeleted());
+    ASSERT_TRUE(rec.SfdMoveFirst(true));
+    ASSERT_TRUE(rec.SfdMoveNext(true));
+    EXPECT_EQ(rec.SfdCode(), "c");
+    ASSERT_TRUE(rec.SfdMoveFirst(true));
+    ASSERT_TRUE(rec.SfdMoveNext(false));
+    EXPECT_EQ(rec.SfdText(), "B");
+    EXPECT_EQ(rec.FldText(), Sfd("$aA$cC"));
+    ASSERT_TRUE(rec.SfdMoveBottom());
+    ASSERT_TRUE(rec.SfdMovePrev(true));
+    EXPECT_EQ(rec.SfdCode(), "c");
+    ASSERT_TRUE(rec.SfdMovePrev(true));
+    EXPECT_EQ(rec.SfdCode(), "a");
+
+    // A first subfield that is deleted is passed over from the top.
+    rec.SfdDelete();
+    ASSERT_TRUE(rec.SfdMoveTop());
+    ASSERT_TRUE(rec.SfdMoveNext(true));
+    EXPECT_EQ(rec.SfdCode(), "c");
+}
+
+TEST(SubfieldCursor, FieldWithoutSubfields) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$aA");
+    rec.SfdDelete();
+    rec.FldChange("245", "10", "no delimiter");  // text without delimiter: no subfields
+    EXPECT_FALSE(rec.SfdMoveFirst(true));
+    EXPECT_FALSE(rec.SfdMoveLast(false));
+    EXPECT_EQ(rec.SfdPointer(), -1);
+}
+
+TEST(SubfieldFind, CodesAndRemembering) {
+    Utf8MarcRecordClass fresh;
+    EXPECT_FALSE(fresh.SfdFindFirst(""));
+    Utf8MarcRecordClass rec = WithField("650", " 0", "$aA$xX1$vV$xX2$bB");
+    ASSERT_TRUE(rec.SfdFindFirst("vx"));
+    EXPECT_EQ(rec.SfdText(), "X1");
+    ASSERT_TRUE(rec.SfdFindNext(""));
+    EXPECT_EQ(rec.SfdText(), "V");
+    ASSERT_TRUE(rec.SfdFindNext(""));
+    EXPECT_EQ(rec.SfdText(), "X2");
+    EXPECT_FALSE(rec.SfdFindNext(""));
+    EXPECT_EQ(rec.SfdPointer(), -1);
+    ASSERT_TRUE(rec.SfdMoveTop());
+    ASSERT_TRUE(rec.SfdFindNext("a"));
+    EXPECT_EQ(rec.SfdText(), "A");
+}
+
+TEST(SubfieldSplit, TrimmingEmptyAndBlankCodes) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$a Title / $c by X. ");
+    EXPECT_EQ(rec.FldText(), Sfd("$aTitle /$cby X."));
+    rec.FldAdd("010", "  ", Sfd("$a  85000001 $z x "));
+    EXPECT_EQ(rec.FldText(), Sfd("$a  85000001 $z x "));
+    rec.FldAdd("500", "  ", Sfd("$aNote$b"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aNote"));
+    rec.FldAdd("500", "  ", Sfd("$a"));
+    EXPECT_EQ(rec.FldText(), Sfd("$a"));
+    EXPECT_FALSE(rec.MarcRecordModified());
+    rec.FldAdd("500", "  ", Sfd("$aNote$ one"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aNote$9one"));
+    EXPECT_TRUE(rec.MarcRecordModified());
+}
+
+TEST(SubfieldSplit, SeventhSubfieldGrowsTheSlots) {
+    Utf8MarcRecordClass rec = WithField("500", "  ", "$a1$b2$c3$d4$e5$f6$g7");
+    EXPECT_EQ(Codes(rec), "abcdefg");
+    rec.SetSfdPointer(6);
+    EXPECT_EQ(rec.SfdText(), "7");
+}
+
+TEST(SubfieldEdit, TextAndCodeLets) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$aOld$bSub");
+    ASSERT_TRUE(rec.SfdFindFirst("b"));
+    rec.SetSfdText(Sfd("$xnew"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aOld$xnew"));
+    EXPECT_EQ(rec.SfdCode(), "x");
+    rec.SetSfdText("  padded  ");
+    EXPECT_EQ(rec.SfdText(), "padded");
+    rec.SetSfdCode("c");
+    EXPECT_EQ(rec.FldText(), Sfd("$aOld$cpadded"));
+    EXPECT_TRUE(rec.FldChanged());
+
+    rec.FldAdd("010", "  ", Sfd("$aX"));
+    rec.SetSfdText(" 85 ");
+    EXPECT_EQ(rec.SfdText(), " 85 ");
+
+    rec.FldAdd("001", "", "123");
+    rec.SfdChange("a", "456");
+    EXPECT_EQ(rec.FldText(), "123");
+}
+
+TEST(SubfieldEdit, AuthorityTenKeepsBlanksOnlyInSubfieldZero) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("z", "");
+    rec.FldAdd("010", "  ", Sfd("$an 79021164$0 x "));
+    ASSERT_TRUE(rec.SfdFindFirst("a"));
+    rec.SetSfdText(" a ");
+    EXPECT_EQ(rec.SfdText(), "a");
+    ASSERT_TRUE(rec.SfdFindFirst("0"));
+    rec.SetSfdText(" z ");
+    EXPECT_EQ(rec.SfdText(), " z ");
+}
+
+TEST(SubfieldDelete, Rule245H) {
+    struct Case {
+        const char* field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"$aHamlet$h[videorecording] :$ba tragedy /", "$aHamlet :$ba tragedy /"},
+        {"$aTitle$h[microform] /$cby X.", "$aTitle /$cby X."},
+        {"$aTitle /$h[microform] /$cby X.", "$aTitle /$cby X."},
+        {"$aHamlet$h[videorecording]", "$aHamlet."},
+        {"$aHamlet.$h[videorecording]", "$aHamlet."},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec = WithField("245", "10", c.field);
+        ASSERT_TRUE(rec.SfdFindFirst("h"));
+        rec.SfdDelete(true);
+        EXPECT_EQ(rec.FldText(), Sfd(c.expected)) << c.field;
+    }
+    Utf8MarcRecordClass plain = WithField("245", "10", "$aTitle$h[microform] /$cby X.");
+    ASSERT_TRUE(plain.SfdFindFirst("h"));
+    plain.SfdDelete(false);
+    EXPECT_EQ(plain.FldText(), Sfd("$aTitle$cby X."));
+    EXPECT_TRUE(plain.SfdDeleted());
+}
+
+TEST(SubfieldAdd, SixGoesFirstAndAllDeletedStartsAfresh) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$aTitle$cX");
+    rec.SfdAdd("6", "880-01");
+    EXPECT_EQ(rec.FldText(), Sfd("$6880-01$aTitle$cX"));
+    rec.SfdAdd("b", "Sub");
+    EXPECT_EQ(rec.FldText(), Sfd("$6880-01$aTitle$cX$bSub"));
+
+    Utf8MarcRecordClass del = WithField("500", "  ", "$aOne$bTwo");
+    ASSERT_TRUE(del.SfdMoveFirst(true));
+    del.SfdDelete();
+    ASSERT_TRUE(del.SfdMoveNext(true));
+    del.SfdDelete();
+    del.SfdAdd("a", "Fresh");
+    EXPECT_EQ(del.FldText(), Sfd("$aFresh"));
+    EXPECT_EQ(del.SfdPointer(), 0);
+
+    Utf8MarcRecordClass control = WithField("001", "", "123");
+    control.SfdAdd("a", "789");
+    EXPECT_EQ(control.FldText(), "789");
+}
+
+TEST(SubfieldInsert, BeforeAndAfterTheCurrent) {
+    Utf8MarcRecordClass rec = WithField("500", "  ", "$aA$cC");
+    ASSERT_TRUE(rec.SfdFindFirst("a"));
+    rec.SfdInsertAfter("b", " B ");
+    EXPECT_EQ(rec.FldText(), Sfd("$aA$bB$cC"));
+    EXPECT_EQ(rec.SfdCode(), "b");
+    ASSERT_TRUE(rec.SfdFindFirst("a"));
+    rec.SfdInsertBefore("3", "Part");
+    EXPECT_EQ(rec.FldText(), Sfd("$3Part$aA$bB$cC"));
+    rec.SfdInsertBefore("x", "");
+    EXPECT_EQ(rec.FldText(), Sfd("$3Part$aA$bB$cC"));
+    // With no current subfield the insertions go to the ends of the list.
+    rec.SetSfdPointer(-1);
+    rec.SfdInsertAfter("z", "End");
+    rec.SetSfdPointer(-1);
+    rec.SfdInsertBefore("8", "1");
+    EXPECT_EQ(rec.FldText(), Sfd("$81$3Part$aA$bB$cC$zEnd"));
+}
+
+}  // namespace
+}  // namespace pellorin

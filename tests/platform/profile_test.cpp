@@ -1,0 +1,160 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/settings_switch.h"
+#include "temp_config.h"
+
+namespace pellorin::platform {
+namespace {
+
+using pellorin::testing::TempConfig;
+
+class Profile : public ::testing::Test {
+protected:
+    TempConfig config_;
+    std::string file_;
+
+    void SetUp() override {
+        file_ = TempConfig::Write(config_.Root() / "t.ini",
+                                  "; a comment\r\n"
+                                  "[General]\r\n"
+                                  "  Name  =  padded value  \r\n"
+                                  "Quoted=\"  kept blanks  \"\r\n"
+                                  "Single='x'\r\n"
+                                  "Half=\"open\r\n"
+                                  "Empty=\r\n"
+                                  "Name=second\r\n"
+                                  "\r\n"
+                                  "[Other]\r\n"
+                                  "Name=other\r\n"
+                                  "[general]\r\n"
+                                  "Late=ignored\r\n")
+                    .string();
+    }
+};
+
+TEST_F(Profile, ReadsWithTheProfileRules) {
+    struct Case {
+        const char *section, *key, *expected;
+    };
+    const Case cases[] = {
+        {"General", "Name", "padded value"},  // trimmed; first of two keys
+        {"GENERAL", "name", "padded value"},  // names without case
+        {"General", "Quoted", "  kept blanks  "},
+        {"General", "Single", "x"},
+        {"General", "Half", "\"open"},
+        {"General", "Empty", ""},
+        {"Other", "Name", "other"},
+        {"General", "Late", "dflt"},  // only the first section of a name counts
+        {"General", "Missing", "dflt"},
+        {"Missing", "Name", "dflt"},
+        {"General", "a comment", "dflt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadProfileString(c.section, c.key, "dflt", 100, file_), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ReadProfileString("General", "Name", "dflt", 100, file_ + ".none"), "dflt");
+}
+
+TEST_F(Profile, CutsToTheBufferAndTrimsTheDefault) {
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 7, file_), "padded");
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 2, file_), "p");
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 1, file_), "");
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 0, file_), "");
+    EXPECT_EQ(ReadProfileString("General", "None", "abc  ", 100, file_), "abc");
+    EXPECT_EQ(ReadProfileString("General", "None", "abcdef", 4, file_), "abc");
+}
+
+TEST_F(Profile, BareNamesLiveInTheConfigurationFolder) {
+    TempConfig::Write(config_.Folder() / "bare.ini", "[S]\nk=v\n");
+    EXPECT_EQ(ReadProfileString("S", "k", "", 10, "bare.ini"), "v");
+    const auto full = TempConfig::Write(config_.Root() / "full.ini", "[S]\nk=w\n");
+    EXPECT_EQ(ReadProfileString("S", "k", "", 10, full.string()), "w");
+    EXPECT_EQ(ReadProfileString("S", "k", "none", 10, ""), "none");
+}
+
+TEST_F(Profile, WriteReplacesAddsAndCreates) {
+    ASSERT_TRUE(WriteProfileString("general", "NAME", "new", file_));
+    ASSERT_TRUE(WriteProfileString("Other", "Added", "1", file_));
+    ASSERT_TRUE(WriteProfileString("General", "Fresh", "f", file_));
+    ASSERT_TRUE(WriteProfileString("New Section", "k", "v", file_));
+    EXPECT_EQ(TempConfig::Read(file_),
+              "; a comment\r\n"
+              "[General]\r\n"
+              "Name=new\r\n"
+              "Quoted=\"  kept blanks  \"\r\n"
+              "Single='x'\r\n"
+              "Half=\"open\r\n"
+              "Empty=\r\n"
+              "Name=second\r\n"
+              "Fresh=f\r\n"
+              "\r\n"
+              "[Other]\r\n"
+              "Name=other\r\n"
+              "Added=1\r\n"
+              "[general]\r\n"
+              "Late=ignored\r\n"
+              "[New Section]\r\n"
+              "k=v\r\n");
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 100, file_), "new");
+}
+
+TEST_F(Profile, WriteCreatesTheFolderOfBareNamesAndKeepsLineEnds) {
+    ASSERT_TRUE(WriteProfileString("S", "k", "v", "created.ini"));
+    EXPECT_EQ(TempConfig::Read(config_.Folder() / "created.ini"), "[S]\r\nk=v\r\n");
+
+    const auto unix = TempConfig::Write(config_.Root() / "unix.ini", "[S]\nk=v");
+    ASSERT_TRUE(WriteProfileString("S", "j", "w", unix.string()));
+    EXPECT_EQ(TempConfig::Read(unix), "[S]\nk=v\nj=w\n");
+
+    // A full path into a missing folder is not created.
+    EXPECT_FALSE(WriteProfileString("S", "k", "v", (config_.Root() / "no" / "x.ini").string()));
+}
+
+TEST_F(Profile, WriteRefusesTextThatWouldChangeTheLayout) {
+    const std::string before = TempConfig::Read(file_);
+    EXPECT_FALSE(WriteProfileString("General", "Name", "a\r\n[Evil]", file_));
+    EXPECT_FALSE(WriteProfileString("General", "a\nb", "v", file_));
+    EXPECT_FALSE(WriteProfileString("Gen]eral", "k", "v", file_));
+    EXPECT_FALSE(WriteProfileString("General", "k=j", "v", file_));
+    EXPECT_FALSE(WriteProfileString("General", "[k", "v", file_));
+    EXPECT_FALSE(WriteProfileString("", "k", "v", file_));
+    EXPECT_FALSE(WriteProfileString("General", " ", "v", file_));
+    EXPECT_EQ(TempConfig::Read(file_), before);
+}
+
+TEST_F(Profile, ReadsAWholeSection) {
+    EXPECT_EQ(ReadProfileSection("general", file_),
+              (std::vector<std::string>{"Name=padded value", "Quoted=\"  kept blanks  \"", "Single='x'", "Half=\"open",
+                                        "Empty=", "Name=second"}));
+    TempConfig::Write(config_.Root() / "c.ini", "[S]\n;note\nloose line\n\n  a = 1\n");
+    EXPECT_EQ(ReadProfileSection("S", (config_.Root() / "c.ini").string()),
+              (std::vector<std::string>{";note", "loose line", "a=1"}));
+    EXPECT_TRUE(ReadProfileSection("Missing", file_).empty());
+    EXPECT_TRUE(ReadProfileSection("S", file_ + ".none").empty());
+}
+
+TEST_F(Profile, UserPreferenceReadsOrAnswersEmpty) {
+    EXPECT_EQ(ReadUserPreference("QuorvanCat", "Preferences", "BypassAutoDecompose"), "");
+    TempConfig::Write(config_.Folder() / std::string(kUserPreferencesFile),
+                      "[QuorvanCat\\Preferences]\nBypassAutoDecompose=True\nCount=1\n");
+    EXPECT_EQ(ReadUserPreference("QuorvanCat", "Preferences", "BypassAutoDecompose"), "True");
+    EXPECT_EQ(ReadUserPreference("quorvancat", "preferences", "count"), "1");
+    EXPECT_EQ(ReadUserPreference("QuorvanCat", "Preferences", "Missing"), "");
+    EXPECT_EQ(ReadUserPreference("Other", "Preferences", "Count"), "");
+    EXPECT_EQ(ReadUserPreference("", "Preferences", "Count"), "");
+
+    std::filesystem::remove(config_.Folder() / std::string(kUserPreferencesFile));
+    std::filesystem::create_directories(config_.Folder() / std::string(kUserPreferencesFile));
+    EXPECT_EQ(ReadUserPreference("QuorvanCat", "Preferences", "BypassAutoDecompose"), "");
+}
+
+TEST(SettingsSwitch, AcceptsTheTrueWordsInAnyCase) {
+    for (const char* yes : {"TRUE", "true", "True", "YES", "yes", "Y", "y", "  Y  ", "T", "t", "1", "-1", " -1"})
+        EXPECT_TRUE(IsTrue(yes)) << yes;
+    for (const char* no : {"", " ", "no", "N", "0", "false", "F", "2", "-", "TRUE X", "yess", "+1"})
+        EXPECT_FALSE(IsTrue(no)) << no;
+}
+
+}  // namespace
+}  // namespace pellorin::platform
