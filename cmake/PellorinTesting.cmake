@@ -4,7 +4,7 @@
 include(GoogleTest)
 
 function(pellorin_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "pellorin_add_test(${name}) needs a LABEL")
   endif()
@@ -12,9 +12,13 @@ function(pellorin_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  set(properties LABELS ${ARG_LABEL})
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL}
+    PROPERTIES ${properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
@@ -34,12 +38,13 @@ function(pellorin_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# pellorin_area_tests(AREA LIBS...)
+# pellorin_area_tests(AREA LIBS... [ENVIRONMENT VAR=value...])
 #   Every *.cpp in the calling folder becomes one test program, labelled AREA.
 function(pellorin_area_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    pellorin_add_test(${area}_tests LABEL ${area} SOURCES ${sources} LIBS ${ARG_LIBS})
+    pellorin_add_test(${area}_tests LABEL ${area} SOURCES ${sources} LIBS ${ARG_LIBS}
+                      ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
 endfunction()

@@ -9,6 +9,7 @@ packages=(
   libwxgtk3.2-dev xvfb xauth
   unrtf yaz
   libmarc-charset-perl unicode-data
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,10 +23,9 @@ std::optional<std::string> EaccToUtf8(std::string_view eacc) {
 
 std::optional<std::string> Utf8ToEacc(std::string_view utf8) {
     if (utf8.size() != 3) return std::nullopt;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
-    const auto ucs = static_cast<char16_t>(((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F));
-    // Only the well-formed octets of that code point stand for it.
-    if (EncodeUtf8(ucs) != utf8) return std::nullopt;
+    const auto cp = DecodeBmpUtf8(utf8);
+    if (!cp) return std::nullopt;
+    const auto ucs = static_cast<char16_t>(*cp);
     const auto* end = std::end(kEaccRowsByValue);
     const auto* at = std::lower_bound(std::begin(kEaccRowsByValue), end, ucs,
                                       [](std::uint16_t row, char16_t u) { return kEaccRows[row].ucs < u; });

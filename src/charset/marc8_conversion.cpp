@@ -15,18 +15,6 @@ namespace pellorin {
 
 namespace {
 
-// The value of four upper-case hex digits; nullopt for anything else.
-std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
-    if (hex.size() != 4) return std::nullopt;
-    char32_t value = 0;
-    for (const char c : hex) {
-        if (c >= '0' && c <= '9') value = value * 16 + static_cast<char32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F') value = value * 16 + static_cast<char32_t>(c - 'A' + 10);
-        else return std::nullopt;
-    }
-    return value;
-}
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 // A digit string read as a number, or nullopt once it passes limit.
@@ -41,8 +29,8 @@ std::optional<std::uint64_t> NumberOf(std::string_view digits, unsigned base, st
 }
 
 bool IsSurrogatePair(std::string_view hex8) {
-    const auto high = CodePointOfUcsHex(hex8.substr(0, 4));
-    const auto low = CodePointOfUcsHex(hex8.substr(4, 4));
+    const auto high = charset::CodePointOfUcsHex(hex8.substr(0, 4));
+    const auto low = charset::CodePointOfUcsHex(hex8.substr(4, 4));
     return high && low && *high >= 0xD800 && *high <= 0xDBFF && *low >= 0xDC00 && *low <= 0xDFFF;
 }
 
@@ -92,13 +80,13 @@ bool Utf8CharClass::SubstituteUtf8Char(std::string_view sInputChar, std::string&
     sReturnChar = std::string(sInputChar);
     if (sInputChar.size() < 2) return false;
     SetUtf8Char(sInputChar);
-    if (const auto ucs = CodePointOfUcsHex(UcsHex())) {
+    if (const auto ucs = charset::CodePointOfUcsHex(UcsHex())) {
         if (auto replacement = charset::ReplacementOf(*ucs)) sReturnChar = std::move(*replacement);
     }
     if (sReturnChar != sInputChar) return true;
-    if (sInputChar.size() == 3 && octets_.size() == 3) {
+    if (sInputChar.size() == 3) {
         // A private-use character gets its standard substitute, unreported.
-        if (const auto ucs = CodePointOfUcsHex(UcsHex()); ucs && charset::EncodeUtf8(static_cast<char16_t>(*ucs)) == octets_) {
+        if (const auto ucs = charset::DecodeBmpUtf8(octets_); ucs && octets_.size() == 3) {
             if (auto substitute = charset::PrivateUseSubstituteOf(*ucs)) sReturnChar = std::move(*substitute);
         }
     }

@@ -298,17 +298,6 @@ constexpr Utf8ToMarc8Row kRowsK[] = {
 
 constexpr Utf8ToMarc8Row kRowsO[] = {{0x2113, 0xBE, '1'}};
 
-// The code point of a text that is exactly one well-formed UTF-8 character
-// of two or three octets (no reverse table holds others).
-std::optional<char32_t> OneBmpCharacter(std::string_view utf8) {
-    if (utf8.size() != 2 && utf8.size() != 3) return std::nullopt;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
-    const unsigned cp = utf8.size() == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
-                                         : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    if (EncodeUtf8(static_cast<char16_t>(cp)) != utf8) return std::nullopt;
-    return cp;
-}
-
 const Utf8ToMarc8Row* FindRow(std::span<const Utf8ToMarc8Row> sorted, char32_t ucs) {
     const auto it = std::lower_bound(sorted.begin(), sorted.end(), ucs,
                                      [](const Utf8ToMarc8Row& r, char32_t u) { return r.ucs < u; });
@@ -377,7 +366,7 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
         marc8.clear();
     } else if (!utf8.empty() && static_cast<unsigned char>(utf8[0]) >= 0x7F) {
         marc8.clear();
-        const auto ucs = OneBmpCharacter(utf8);
+        const auto ucs = DecodeBmpUtf8(utf8);
         const Utf8ToMarc8Row* row = ucs ? LookUpReverse(characterSetOut, *ucs) : nullptr;
         if (row != nullptr) {
             marc8.assign(1, static_cast<char>(row->octet));
@@ -404,16 +393,9 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
 }
 
 std::string Marc8SetOfUcsHex(std::string_view ucsHex) {
-    if (ucsHex.size() != 4) return "?";
-    unsigned ucs = 0;
-    for (const char c : ucsHex) {
-        const auto digit = static_cast<unsigned char>(c);
-        unsigned value;
-        if (digit >= '0' && digit <= '9') value = digit - '0';
-        else if (digit >= 'A' && digit <= 'F') value = digit - 'A' + 10;
-        else return "?";
-        ucs = ucs * 16 + value;
-    }
+    const auto cp = CodePointOfUcsHex(ucsHex);
+    if (!cp) return "?";
+    const char32_t ucs = *cp;
     struct Range {
         char16_t from;
         char16_t to;

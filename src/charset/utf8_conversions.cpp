@@ -143,6 +143,27 @@ std::string Hex2Char(std::string_view hex) {
     return std::string(1, Octet(Hex2CharDigit(high) * 16 + Hex2CharDigit(hex.back())));
 }
 
+std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
+    if (utf8.size() != 2 && utf8.size() != 3) return std::nullopt;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
+    const unsigned cp = utf8.size() == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
+                                         : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    // Only the shortest, standard octets of that code point stand for it.
+    if (EncodeUtf8(static_cast<char16_t>(cp)) != utf8) return std::nullopt;
+    return cp;
+}
+
+std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
+    if (hex.size() != 4) return std::nullopt;
+    char32_t value = 0;
+    for (const char c : hex) {
+        if (c >= '0' && c <= '9') value = value * 16 + static_cast<char32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F') value = value * 16 + static_cast<char32_t>(c - 'A' + 10);
+        else return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace pellorin::charset
 
 namespace pellorin {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,5 +65,13 @@ std::string Char2Hex(std::string_view text);
 // the digits 0-9 and the upper-case A-E count their value, anything else 15.
 // Empty for an empty text.
 std::string Hex2Char(std::string_view hex);
+
+// The code point of a text that is exactly one well-formed UTF-8 character
+// of two or three octets; nullopt for anything else.
+std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
+
+// The value of exactly four upper-case hex digits (a UCS hex form of the
+// Basic Multilingual Plane); nullopt for anything else.
+std::optional<char32_t> CodePointOfUcsHex(std::string_view hex);
 
 }  // namespace pellorin::charset

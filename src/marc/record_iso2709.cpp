@@ -4,6 +4,7 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -15,9 +16,10 @@ constexpr char kDelim = marc::kDelimiter;
 const std::string kRightHalfRing = "\xCA\xBE";      // U+02BE
 const std::string kModifierApostrophe = "\xCA\xBC";  // U+02BC
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+// Every occurrence of from in text becomes to.
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
+    bool changed = false;
+    marc::ReplaceAll(text, from, to, changed);
 }
 
 // Overflow of a number that ISO 2709 writes with a fixed count of digits.
@@ -127,7 +129,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
-            if (characterSetInFound_ == "U") ReplaceAll(dataAreaText_, kRightHalfRing, kModifierApostrophe);
+            if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
             MarkReorderedAsModified();
             FldMoveFirst(true);
@@ -197,7 +199,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     }
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
-    if (utf8Output_) ReplaceAll(data, kRightHalfRing, kModifierApostrophe);
+    if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
     // A leader shorter than 24 characters (a record built field by field
     // without one) is written padded, so the numbers have their places.
     std::string leader = leader_;
@@ -341,7 +343,7 @@ void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
     nuc_ = collapsed;
     if (nuc_.empty()) return;
     std::string list = vNewValue;
-    ReplaceAll(list, " ", std::string(" ") + kDelim + "5");
+    ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");
     nucSfd5List_ = std::string{kDelim, '5'} + list;
 }
 

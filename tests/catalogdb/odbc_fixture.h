@@ -35,7 +35,7 @@ public:
         char pattern[] = "/tmp/pellorin-odbc-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
         folder_ = pattern;
-        std::ofstream(folder_ / "odbcinst.ini") << "[" << driver_.Name << "]\nDriver=" << driver_.Library
+        std::ofstream(folder_ / "odbcinst.ini") << "[" << driver_.Name << "]\nDontDLClose=1\nDriver=" << driver_.Library
                                                 << "\nThreading=0\n";
         WriteDataSources();
         setenv("ODBCSYSINI", folder_.c_str(), 1);

@@ -202,8 +202,6 @@ TEST(EaccTable, CountsBoundsAndOrder) {
         const auto& row = kEaccRows[i];
         if (i > 0) {
             ASSERT_LT(kEaccRows[i - 1].key, row.key) << "keys ascend strictly at row " << i;
-        }
-        if (i > 0) {
             for (int shift : {16, 8, 0}) {
                 const unsigned octet = (row.key >> shift) & 0xFF;
                 EXPECT_GE(octet, 0x21u) << KeyHex(row.key);

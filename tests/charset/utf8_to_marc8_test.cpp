@@ -158,6 +158,15 @@ TEST(Utf8ToMarc8Tables, EveryForwardCharacterComesBack) {
     }
 }
 
+TEST(Utf8ToMarc8Tables, OnlyOneWellFormedCharacterIsLookedUp) {
+    EXPECT_EQ(charset::DecodeBmpUtf8(Octets("C3A9")), char32_t{0xE9});
+    EXPECT_EQ(charset::DecodeBmpUtf8(Octets("E4B880")), char32_t{0x4E00});
+    for (const char* bad : {"", "41", "C3", "C0A9", "E08080", "E4B8", "E43880", "C3A941", "F09F9880"})
+        EXPECT_FALSE(charset::DecodeBmpUtf8(Octets(bad)).has_value()) << bad;
+    EXPECT_EQ(charset::CodePointOfUcsHex("05D0"), char32_t{0x05D0});
+    for (const char* bad : {"", "5D0", "05d0", "05D0A", "0G00"}) EXPECT_FALSE(charset::CodePointOfUcsHex(bad).has_value()) << bad;
+}
+
 TEST(Marc8Char, SetsTheCurrentCharacterFromMarc8) {
     Utf8CharClass c;
     c.SetMarc8Char("A");
