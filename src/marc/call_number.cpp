@@ -4,6 +4,7 @@
 #include <array>
 
 #include "charset/utf8_conversions.h"
+#include "marc/text_utils.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc {
@@ -122,15 +123,6 @@ std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
     return out;
 }
 
-// Every run of the octet made one.
-std::string CollapseRuns(std::string_view text, char c) {
-    std::string out;
-    out.reserve(text.size());
-    for (char x : text)
-        if (!(x == c && !out.empty() && out.back() == c)) out += x;
-    return out;
-}
-
 std::string PlainScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
     return CollapseBlanks(UpperCase(callNumber, mode, facts), true);
 }
@@ -218,7 +210,7 @@ void RightAlignNumberBeforeHyphen(std::string& out, bool orPoint) {
 
 std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
     // 1. Prepare.
-    std::string text = CollapseRuns(CollapseRuns(Trimmed(callNumber), ' '), '-');
+    std::string text = RemoveRepeatedCharacters(RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
     text = UpperCase(text, mode, facts);
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
@@ -484,7 +476,7 @@ std::string SuDocScheme(std::string_view callNumber, TextMode mode, CharFacts& f
     mark = Mark::Blank;
 
     // The suffix: single blanks, none between two digits.
-    std::string collapsed = CollapseRuns(suffix, ' ');
+    std::string collapsed = RemoveRepeatedCharacters(suffix, " ");
     for (std::size_t k = collapsed.size(); k-- > 0;) {
         if (collapsed[k] == ' ' && k > 0 && k + 1 < collapsed.size() && IsAsciiDigit(collapsed[k - 1]) &&
             IsAsciiDigit(collapsed[k + 1]))

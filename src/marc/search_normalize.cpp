@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "charset/utf8_conversions.h"
+#include "marc/text_utils.h"
 
 namespace pellorin::marc {
 
@@ -24,15 +25,25 @@ std::string Octet(unsigned char c) { return std::string(1, static_cast<char>(c))
 // Octet of a small letter and its capital sharing one canonical octet.
 bool PairedTo(unsigned char c, unsigned char capital, unsigned char small) { return c == capital || c == small; }
 
+// The rows that both octet maps share for the octets below 0x7F: listed
+// punctuation and capitals and digits unchanged, the blank, small letters
+// upper-cased, "^", "_", "`" and "~" removed. Control octets stay in the K
+// set and go in MARC-8. False for the octets the maps treat apart.
+bool NormAsciiOctet(unsigned char c, bool keepControls, std::string& out) {
+    if (IsListedPunctuation(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) out = Octet(c);
+    else if (c == 0x20) out = " ";
+    else if (c <= 0x1F) out = keepControls ? Octet(c) : std::string();
+    else if (c >= 'a' && c <= 'z') out = Octet(static_cast<unsigned char>(c - 0x20));
+    else if (c == '^' || c == '_' || c == '`' || c == '~') out.clear();
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 std::string NormOctetKSet(unsigned char c) {
-    if (IsListedPunctuation(c)) return Octet(c);
-    if (c == 0x20) return " ";
-    if (c <= 0x1F) return Octet(c);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return Octet(c);
-    if (c >= 'a' && c <= 'z') return Octet(static_cast<unsigned char>(c - 0x20));
-    if (c == '^' || c == '_' || c == '`' || c == '~' || c == 0x7F) return {};
+    if (std::string ascii; NormAsciiOctet(c, true, ascii)) return ascii;
+    if (c == 0x7F) return {};
     if (c == 0x87) return "{";
     if (c == 0x90) return Octet(0xC0);
     if (c >= 0x92 && c <= 0x96) return Octet(static_cast<unsigned char>(0xC2 + (c - 0x92)));
@@ -61,12 +72,8 @@ std::string NormOctetKSet(unsigned char c) {
 }
 
 std::string NormOctetMarc8(unsigned char c) {
-    if (IsListedPunctuation(c)) return Octet(c);
-    if (c == 0x20) return " ";
-    if (c <= 0x1F) return {};
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return Octet(c);
-    if (c >= 'a' && c <= 'z') return Octet(static_cast<unsigned char>(c - 0x20));
-    if (c == '^' || c == '_' || c == '`' || c == '~' || (c >= 0x7F && c <= 0xA0)) return {};
+    if (std::string ascii; NormAsciiOctet(c, false, ascii)) return ascii;
+    if (c >= 0x7F && c <= 0xA0) return {};
     for (unsigned char capital = 0xA1; capital <= 0xA3; ++capital)
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
     switch (c) {
@@ -122,12 +129,7 @@ std::string FoldSpecialLetter(unsigned char c) {
 }
 
 std::string CollapseBlanks(std::string_view text, bool trim) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
-    }
+    std::string out = RemoveRepeatedCharacters(text, " ");
     if (trim) {
         const auto first = out.find_first_not_of(' ');
         if (first == std::string::npos) return {};

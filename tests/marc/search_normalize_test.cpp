@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marc/first_word_upper.h"
+
 #include <string>
 
 namespace pellorin::marc {
@@ -153,18 +155,7 @@ TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
 namespace pellorin::marc {
 namespace {
 
-// The first letter of the first word in upper case, past a leading subfield code.
-std::string UpperFirst(std::string_view text) {
-    std::string s(text);
-    for (std::size_t i = (!s.empty() && s[0] == '\x1F') ? 2 : 0; i < s.size(); ++i) {
-        if (s[i] >= 'a' && s[i] <= 'z') {
-            s[i] = static_cast<char>(s[i] - 0x20);
-            break;
-        }
-        if ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')) break;
-    }
-    return s;
-}
+using test_support::UpperFirst;
 
 class WholeFieldTest : public ::testing::Test {
 protected:
