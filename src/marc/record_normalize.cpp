@@ -18,16 +18,22 @@ marc::TextMode ModeOf(bool utf8Output, const std::string& characterSetOut) {
 
 }  // namespace
 
-void Utf8MarcRecordClass::SetNormalizationScheme(std::string_view vNewValue) {
-    const std::string letter = vb::UCase(vb::Left(vb::Trim(vNewValue), 1));
-    if (letter != "P" && letter != "K")
-        RaiseInvalidProperty("MarcClass", "Invalid value for NormalizationScheme property");
+void Utf8MarcRecordClass::KeepNormalizationScheme(const std::string& letter) {
     normalizationScheme_ = letter;
     chr_.SetNormalizationScheme(letter);
 }
 
-std::string Utf8MarcRecordClass::NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme) {
-    return marc::NormString(sCharacterString, bTrim, sScheme, ModeOf(utf8Output_, characterSetOut_), chr_);
+void Utf8MarcRecordClass::SetNormalizationScheme(std::string_view vNewValue) {
+    const std::string letter = vb::UCase(vb::Left(vb::Trim(vNewValue), 1));
+    if (letter != "P" && letter != "K")
+        RaiseInvalidProperty("MarcClass", "Invalid value for NormalizationScheme property");
+    KeepNormalizationScheme(letter);
+}
+
+// Every search form is that of scheme "K"; the scheme argument is not consulted.
+std::string Utf8MarcRecordClass::NormString(std::string_view sCharacterString, bool bTrim,
+                                            std::string_view /*sScheme*/) {
+    return marc::NormString(sCharacterString, bTrim, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
 std::string Utf8MarcRecordClass::NormStringNaco(std::string_view sCharacterString, bool bTrim,

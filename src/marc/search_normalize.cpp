@@ -187,21 +187,21 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet) 
     return CollapseBlanks(folded, trim);
 }
 
-std::string NormStringUtf8(std::string_view text, bool trim, std::string_view scheme, Utf8CharClass& chr) {
+std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         const auto rest = text.substr(i);
         chr.SetUtf8Char(rest);
-        out += chr.Utf8CharNorm(scheme);
+        out += chr.Utf8CharNorm("K");
         i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
     }
     return CollapseBlanks(out, trim);
 }
 
-std::string NormString(std::string_view text, bool trim, std::string_view scheme, TextMode mode, Utf8CharClass& chr) {
-    if (mode.utf8) return NormStringUtf8(text, trim, scheme, chr);
+std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
+    if (mode.utf8) return NormStringUtf8(text, trim, chr);
     return NormString8Bit(text, trim, mode.characterSet);
 }
 
@@ -304,13 +304,12 @@ namespace {
 
 // The K form of a name's subfield a: split at its first comma when that comma
 // is neither the first nor the last character.
-std::string NameSubfieldA(std::string_view piece, std::string_view schemeAfterComma, TextMode mode,
-                          Utf8CharClass& chr) {
+std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& chr) {
     const auto comma = piece.find(',');
     if (comma != std::string_view::npos && comma != 0 && comma != piece.size() - 1)
-        return NormString(piece.substr(0, comma), true, "K", mode, chr) + ", " +
-               NormString(piece.substr(comma + 1), true, schemeAfterComma, mode, chr);
-    return NormString(piece, true, schemeAfterComma, mode, chr);
+        return NormString(piece.substr(0, comma), true, mode, chr) + ", " +
+               NormString(piece.substr(comma + 1), true, mode, chr);
+    return NormString(piece, true, mode, chr);
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -374,10 +373,9 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
                 if (naco) {
                     out += kDelimiter;
                     out += "a";
-                    out += splitting ? NameSubfieldA(filed, scheme, mode, chr)
-                                     : NormString(filed, true, scheme, mode, chr);
+                    out += splitting ? NameSubfieldA(filed, mode, chr) : NormString(filed, true, mode, chr);
                 } else {
-                    out += " " + NormString(filed, true, scheme, mode, chr);
+                    out += " " + NormString(filed, true, mode, chr);
                 }
             } else {
                 notNormalized += kDelimiter;
@@ -389,7 +387,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
                         out += code + NormStringNaco(piece, true, scheme, recordKind, tag, code, mode, chr);
                     }
                 } else {
-                    out += " " + NormString(piece, true, scheme, mode, chr);
+                    out += " " + NormString(piece, true, mode, chr);
                 }
             }
         }
@@ -420,7 +418,7 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
         }
 
         if (code == "a") {
-            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), "K", mode, chr);
+            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), mode, chr);
         } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
             // Control subfields and links do not count in a heading.
         } else {
