@@ -115,7 +115,7 @@ public:
     bool FldOrderChanged() const { return fldOrderChanged_; }
     void FldChangedClearAll();
     // The truth test of a yes/no setting
-    bool IsTrue(const std::string& sInput) const;
+    bool IsTrue(const std::string& sInput);
     // --- Character-aware string utilities and case (record_text.cpp)
     // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
     std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
@@ -140,6 +140,8 @@ public:
                         std::string_view sPaddingCharacter) const;
     std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
                               std::string_view sPaddingCharacter) const;
+    bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                             bool bRemoveAdditionalNulls);
     // Dates in text, and the blanks and delimiters of field text
     std::string FindDateInString(std::string_view sText) const;
     std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
@@ -147,7 +149,22 @@ public:
     std::string RemoveSpaces(std::string_view sText) const;
     std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
                                  std::string_view sAlternateDelimiter) const;
+    // Case of whole texts and of the first word; subfield codes keep their case
+    std::string SafeUCase(std::string_view sSourceString);
+    std::string SafeLCase(std::string_view sSourceString);
+    std::string UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens);
+    std::string LCaseFirstWord(std::string_view sString);
+    // Character tests: general categories in UTF-8 mode, the fixed octet sets otherwise
+    bool CharIsNumeric(std::string_view sInChar, int& iReturnValue);
+    bool CharIsAlpha(std::string_view sInChar);
+    bool CharIsUpper(std::string_view sInChar);
+    bool CharIsLower(std::string_view sInChar);
+    bool StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters);
+    std::string CharCategory(std::string_view sChar);
+    std::string LastNondiacriticCharacter(std::string_view sMarcString);
     // Standard numbers
+    std::string NormalizeStandardNumber(std::string_view sStandardNumberTag, std::string_view sStandardNumberText);
+    bool CheckISXN(std::string_view sIsbnOrIssn);
     std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
     std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)

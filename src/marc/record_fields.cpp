@@ -6,6 +6,7 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/record_constants.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -13,7 +14,7 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-const std::string kLinkMarker = std::string(1, marc::kDelimiter) + "6";
+const std::string kLinkMarker(marc::kLinkMarker);
 
 bool IsThreeDigitTag(const std::string& tag) {
     return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -4,6 +4,7 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/record_constants.h"
 #include "marc/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -13,8 +14,8 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-const std::string kRightHalfRing = "\xCA\xBE";      // U+02BE
-const std::string kModifierApostrophe = "\xCA\xBC";  // U+02BC
+const std::string kRightHalfRing(marc::kRightHalfRing);
+const std::string kModifierApostrophe(marc::kModifierApostrophe);
 
 // Every occurrence of from in text becomes to.
 void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
@@ -31,26 +32,7 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 
 // ---------------------------------------------------------------- helpers
 
-std::string Utf8MarcRecordClass::FormatCodeOfLeader() const {
-    if (leader_.size() < 7) return "?";
-    switch (leader_[6]) {
-        case 'a': {
-            const char level = leader_.size() > 7 ? leader_[7] : ' ';
-            return (level == 'b' || level == 'i' || level == 's') ? "S" : "B";
-        }
-        case 't': return "B";
-        case 'c': case 'd': case 'i': case 'j': return "M";
-        case 'e': case 'f': return "P";
-        case 'g': case 'k': case 'o': case 'r': return "F";
-        case 'm': return "D";
-        case 'b': case 'p': return "U";
-        case 'u': case 'v': case 'x': case 'y': return "H";
-        case 'z': return "A";
-        case 'q': return "Q";
-        case 'w': return "W";
-        default: return "?";
-    }
-}
+std::string Utf8MarcRecordClass::FormatCodeOfLeader() const { return SetFormatCode(""); }
 
 void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
@@ -314,7 +296,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
     const std::string encoding = utf8Output_ ? "a" : " ";
     ResetFieldArray();
-    leader_ = "00000n    2200000n  4500";
+    leader_ = std::string(marc::kDefaultLeader);
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);

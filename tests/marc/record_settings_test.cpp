@@ -148,6 +148,10 @@ TEST_F(RecordSettings, IsTrueOfTheRecordObject) {
     EXPECT_TRUE(r.IsTrue("-1"));
     EXPECT_FALSE(r.IsTrue(""));
     EXPECT_FALSE(r.IsTrue("false"));
+    // The search form decides: punctuation and runs of blanks fall away.
+    EXPECT_TRUE(r.IsTrue("Y."));
+    EXPECT_TRUE(r.IsTrue("  t  "));
+    EXPECT_FALSE(r.IsTrue("n o"));
 }
 
 TEST(OclcNumber, RecognizesAndNormalizes) {

@@ -1,0 +1,54 @@
+// The sample database of the stand-in library system and the ODBC settings
+// that reach it.
+#pragma once
+
+#include <string>
+
+#include "login.h"
+
+namespace quorvan {
+
+struct SampleOptions {
+  std::string databasePath;          // created; an existing file is refused
+  std::string loginUser = "QUORVANRO";
+  std::string loginPassword;         // required: the database login's password
+  std::string operatorPassword;      // required: the cataloging operators' password
+  int passwordIterations = kDefaultPasswordIterations;
+  long long syntheticRecords = 0;    // further generated bibliographic records (with holdings and items)
+};
+
+// Creates the database from the schema and loads the sample records:
+// bibliographic (UTF-8 and MARC-8, diacritics, 880 fields in Cyrillic,
+// Hebrew and Japanese, records spanning several segments), holdings with 852
+// call numbers, authority records, their masters, histories and indexes,
+// items, libraries, locations, operators and profiles. Throws
+// std::runtime_error on any failure (the half-built file is removed).
+void BuildSampleDatabase(const SampleOptions& options);
+
+// Adds a database login (user and password digest) to the SQLite file at
+// `databasePath`, creating the file and the login table when missing; a login
+// of the same name is replaced. For test data sources of their own, whose
+// tables the tests then create through the driver. Throws std::runtime_error.
+void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
+                      int iterations = kDefaultPasswordIterations);
+
+struct OdbcSettings {
+  std::string folder;                // gets odbcinst.ini and odbc.ini
+  std::string dataSource = "QuorvanSample";
+  std::string driverName = "QuorvanODBC";
+  std::string driverPath;            // the driver library; empty: the one built with this program
+  std::string databasePath;
+  std::string owner = "QUORVAN";
+  bool readOnly = true;              // the catalogue programs only read through ODBC
+};
+
+// Writes `folder`/odbcinst.ini (the driver) and `folder`/odbc.ini (the data
+// source). Point ODBCSYSINI at the folder and ODBCINI at odbc.ini, and no
+// system file is read or written. Throws std::runtime_error on failure.
+void WriteOdbcSettings(const OdbcSettings& settings);
+
+// A heading's normalized form in this database: letters in upper case,
+// combining marks and punctuation dropped, blanks collapsed.
+std::string NormalizeHeading(const std::string& text);
+
+}  // namespace quorvan

@@ -1,0 +1,51 @@
+// Translation of the Oracle SQL that the catalogue programs send into the
+// SQLite dialect of the stand-in database.
+//
+// The rewrite works on tokens, so text inside quoted literals, quoted
+// identifiers and comments is never touched. What it changes:
+//   SELECT UNIQUE          -> SELECT DISTINCT
+//   a || b || c            -> ORA_CONCAT(a, b, c)   (Oracle: a null operand
+//                                                    counts as empty text)
+//   ''                     -> NULL                  (Oracle: empty text is null)
+//   SYSDATE                -> SYSDATE()
+// Everything else (RAWTOHEX, HEXTORAW, CHR, NVL, TO_CHAR, TO_DATE, LIKE,
+// ALL_TAB_COLUMNS, DUAL, the owner prefix) is answered by functions, views
+// and the attached schema that the driver registers on its connection.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvan {
+
+enum class TokenKind {
+  kSpace,       // blanks, tabs, line ends
+  kComment,     // -- to the end of the line, or /* ... */
+  kString,      // '...' with '' for a quote inside
+  kQuotedName,  // "..." with "" for a quote inside
+  kName,        // identifier or keyword
+  kNumber,      // 12, 1.5, .5, 1E3
+  kParameter,   // ? or :name
+  kOperator,    // || != <> <= >= = < > + - * / %
+  kPunct,       // ( ) , . ;
+  kOther,       // anything else, one octet
+};
+
+struct Token {
+  TokenKind kind;
+  std::string text;
+};
+
+// Splits a statement into tokens; the concatenation of the token texts is
+// the statement again. An unterminated literal or comment runs to the end.
+std::vector<Token> Tokenize(std::string_view sql);
+
+// True when the statement holds an unterminated quoted literal, quoted name
+// or block comment.
+bool HasUnterminatedQuote(std::string_view sql);
+
+// Rewrites one Oracle statement into SQLite's dialect (see above).
+std::string RewriteOracleSql(std::string_view sql);
+
+}  // namespace quorvan
