@@ -53,15 +53,18 @@ public:
         chr_.SetUtf8Char(ch);
         return chr_.Utf8CharCategory() == "Lu";
     }
-    std::string NormK(std::string_view ch) {
+    // The views stay valid until the next call.
+    std::string_view NormK(std::string_view ch) {
         if (IsAscii(ch)) return Ascii().normK[Index(ch)];
         chr_.SetUtf8Char(ch);
-        return chr_.Utf8CharNorm("K");
+        scratch_ = chr_.Utf8CharNorm("K");
+        return scratch_;
     }
-    std::string UCase(std::string_view ch) {
+    std::string_view UCase(std::string_view ch) {
         if (IsAscii(ch)) return Ascii().ucase[Index(ch)];
         chr_.SetUtf8Char(ch);
-        return chr_.Utf8CharUCase();
+        scratch_ = chr_.Utf8CharUCase();
+        return scratch_;
     }
     std::int64_t Packed(std::string_view ch) {
         if (IsAscii(ch)) return static_cast<unsigned char>(ch[0]);
@@ -98,9 +101,13 @@ private:
     }
 
     Utf8CharClass& chr_;
+    std::string scratch_;
 };
 
-// Upper case by the mode; a subfield code right after a delimiter stays as it is.
+// Upper case by the mode; a subfield code right after a delimiter stays as it
+// is. (The record's own upper-casing asks the character object for every
+// character; here the ASCII answers come from the table, which the batch
+// road's call-number search needs to be quick.)
 std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
     std::string out;
     out.reserve(text.size());
@@ -316,9 +323,7 @@ std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& fact
         const std::string_view next = more ? cutters.substr(i, CharOctets(cutters, i)) : std::string_view{};
         const bool nextIsDigit = more && facts.IsDigit(next);
 
-        std::string key;
-        if (n == 1 && facts.Packed(ch) <= 127) key = facts.UCase(ch);
-        else key = facts.NormK(ch);
+        const std::string key(n == 1 && facts.Packed(ch) <= 127 ? facts.UCase(ch) : facts.NormK(ch));
         if (key.empty()) continue;
 
         if (key == ",") {
