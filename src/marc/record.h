@@ -179,8 +179,17 @@ public:
     std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
     std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
     std::string RemoveDiacritics(std::string_view sIn);
+    // Nonfiling characters by indicator count or nonsort zone; heading forms of whole fields
+    std::string RemoveNonfilingCharacters(std::string_view sRecordType, std::string_view sTag, std::string& sIndicators,
+                                          std::string_view sField, bool bUppercaseFirstWord);
+    bool RemoveNonfilingZone(std::string& sTextIn);
+    std::string NormalizeWholeField(std::string_view sNormalizationScheme, std::string_view sMarcFormat,
+                                    std::string_view sTag, std::string_view sIndicators, std::string_view sInputText,
+                                    std::string& sReturnedSubfieldsOfInterestButNotNormalized);
+    std::string FldNormNacoAlmost();
     // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
     std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    bool TestForCallNumber(std::string_view sIndicators, std::string_view sField, std::string_view sTnp);
     std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
@@ -397,6 +406,8 @@ private:
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
+    // Sets the record's scheme letter and the character object's copy of it
+    void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.
