@@ -201,6 +201,7 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     std::string held;  // marks whose letter follows an escape sequence
     while (!work.empty()) {
         FindMarc8Break(work, piece, g0, g1, nextG0, nextG1);
+        std::string ending;  // marks at the end of this run, for the letter after the next escape
         if (g1 == kDefaultDesignation) {
             std::size_t end = piece.size();
             while (end > 0 && IsMarc8Mark(static_cast<unsigned char>(piece[end - 1]))) {
@@ -210,7 +211,7 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
             }
             if (end < piece.size()) {
                 piece.erase(end);
-                held += buffer.Flush();
+                ending = buffer.Flush();
             }
         }
         bool runChanged = false;
@@ -221,10 +222,12 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
                 // so the next delimiter keeps its code right after it.
                 out += held;
             } else {
-                piece.insert(static_cast<std::size_t>(chr.Utf8CharOctets(piece.substr(0, 1))), held);
+                const std::size_t first = static_cast<std::size_t>(chr.Utf8CharOctets(piece.substr(0, 1)));
+                piece.insert(std::min(first, piece.size()), held);
             }
             held.clear();
         }
+        held += ending;
         out += AdjustDoubleHalfDiacritics(piece, options.useDoubleWidth, chr);
         g0 = nextG0;
         g1 = nextG1;
