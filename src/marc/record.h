@@ -277,6 +277,8 @@ public:
     void TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0, const std::string& sMarc8CharacterSetCode1,
                                 const std::string& sTag, std::string& sText, bool& bChanged, bool& bError);
     void TranslateMarc2Utf8HexNotation(std::string& sOut) const;
+    void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                       std::string& sWork) const;
     std::string TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut);
     // UTF-8 to MARC-8: one field, set codes as escape designations, the test for MARC-8 characters only
     void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag, std::string& sText,
@@ -457,7 +459,7 @@ private:
     void TranslateRecordByTable();
     void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
-    void AdjustDoubleHalfDiacriticsInRecord();
+    void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
     marc::CombiningMarkBuffer markBuffer_;

@@ -130,7 +130,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             LoadFieldsFromDirectory();
             if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
-            else AdjustDoubleHalfDiacriticsInRecord();
+            else AdjustDoubleHalfDiacriticsInRecord(false);
             MarkReorderedAsModified();
             FldMoveFirst(true);
         }

@@ -7,6 +7,7 @@
 #include "marc/double_width.h"
 #include "marc/bidi_pattern.h"
 #include "marc/iso2709.h"
+#include "marc/marc8_runs.h"
 #include "marc/marc8_translate.h"
 #include "marc/record.h"
 #include "marc/text_utils.h"
@@ -167,6 +168,11 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8HexNotation(std::string& sOut) const
     marc::ResolveCharacterReferences(sOut);
 }
 
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                                         std::string& sWork) const {
+    marc::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
+}
+
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
                                                       std::string& sIndicators, std::string& sField, bool& bChanged,
                                                       bool& bError) {
@@ -262,14 +268,16 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
 
 void Utf8MarcRecordClass::SetUseDoubleWidthDiacritics(bool vNewValue) {
     useDoubleWidthDiacritics_ = vNewValue;
-    if (!rawRecordText_.empty() && CharacterSetOut() == "U") AdjustDoubleHalfDiacriticsInRecord();
+    if (!rawRecordText_.empty() && CharacterSetOut() == "U") AdjustDoubleHalfDiacriticsInRecord(true);
 }
 
 std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(const std::string& sIn) {
     return marc::AdjustDoubleHalfDiacritics(sIn, useDoubleWidthDiacritics_, chr_);
 }
 
-void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord() {
+// A change of the option stores every field again (and marks it changed);
+// the loader, which clears the marks afterwards, stores only changed texts.
+void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField) {
     if (characterSetOut_ != "U") return;
     for (bool more = FldMoveFirst(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
@@ -277,7 +285,9 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord() {
         const int slot = FldPointer();
         if (FldTag().rfind("00", 0) != 0) {
             SfdMoveFirst(true);
-            SetFldText(AdjustDoubleHalfDiacritics(FldText()));
+            const std::string text = FldText();
+            std::string adjusted = AdjustDoubleHalfDiacritics(text);
+            if (bStoreEveryField || adjusted != text) SetFldText(adjusted);
         }
         SetFldPointer(slot);
     }
@@ -407,7 +417,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
         const bool lastOctet = at + 1 >= text.size();
         if (n > 1 && (lastOctet || static_cast<unsigned char>(text[at + 1]) < 128)) {
             // A lone lead octet is not UTF-8: it is read as Windows text.
-            text.replace(at, 1, marc::WindowsTextToMarc(text.substr(at, 1), true, "U"));
+            text.replace(at, 1, MsoftAscii2Marc(text.substr(at, 1)));
             bChanged = true;
         } else {
             const std::string hex = chr_.UcsHex();
