@@ -393,6 +393,45 @@ TEST(RecordTranslation, DoubleWidthOptionOnHeldRecord) {
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aat\xCD\xA1sa"));
 }
 
+TEST(RecordTranslation, BidirectionalPatternOnLoad) {
+    const std::string rlm = C::Utf8RightToLeftMarker();
+    const std::string text = BuildRecord(kMarc8Leader, {{"001", "ocm0000000001"},
+                                                        {"880", "1 $6245-01$a" + E + "(2`a" + E + "(B$b" + E + "(2b" + E + "(B"}});
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    r.SetCharacterSetOut("ULC");
+    r.SetMarcRecordIn(text);
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01") + rlm + Sfd("$a") + rlm + "\xD7\x90\xD7\x91" + rlm + Sfd("$b") + rlm +
+                                       "\xD7\x92");
+    // The pattern stays asked for from one load to the next.
+    r.SetMarcRecordIn(text);
+    EXPECT_NE(FieldText(r, "880").find(rlm), std::string::npos);
+    // Switching to an 8-bit set ends it.
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(text);
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+}
+
+TEST(ByteTableMembers, SetUpAndPieces) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    std::int32_t n = 1;
+    r.SetUpTranslation(n);
+    std::string piece = "\xC3" "abc";
+    bool changed = false;
+    r.Translate880FieldTranslateThePiece(piece, changed);
+    EXPECT_EQ(piece, "\x93" "abc");
+    EXPECT_TRUE(changed);
+    n = 9;
+    r.SetUpTranslation(n);
+    piece = "\xC3";
+    r.Translate880FieldTranslateThePiece(piece, changed);
+    EXPECT_EQ(piece, "\x93");
+    EXPECT_EQ(r.MsoftAscii2Marc("\xE9\xA9"), "\xE2" "e\xC3");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(r.MsoftAscii2Marc("\xA9"), "\x93");
+}
+
 // ---------------------------------------------------------------- decomposition
 
 TEST(Decomposition, Strings) {
