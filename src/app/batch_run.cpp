@@ -200,6 +200,9 @@ void BatchRun::Loop() {
     Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) +
           " truncated R? " + TrueFalse(pattern_.bTruncatedRight) + " length " +
           std::to_string(pattern_.markersRemovedLength));
+    Utf8MarcRecordClass& rec = a.Record();
+    rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
+    rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
     a.reader_->SetOperatorId(s_.WriteUID);
     a.reader_->RetrieveOperatorPermissions("");
     a.splash_->Command1->SetEnabled(true);
