@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <optional>
 
+#include "app/input_line.h"
 #include "app/run_files.h"
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
@@ -73,7 +73,7 @@ private:
     bool OpenInput();
     void Loop();
     // Handles one input line; false ends the loop.
-    bool Line(std::string line);
+    bool Line(std::string raw);
     bool ApplyChange();
     void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
@@ -217,32 +217,21 @@ void BatchRun::Loop() {
     }
 }
 
-bool BatchRun::Line(std::string line) {
+bool BatchRun::Line(std::string raw) {
     Skeleton& a = app_;
     CatalogReader& r = *a.reader_;
     a.DoEvents();
-    // A line from a Windows file keeps its carriage return; it is no part of the number.
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = vb::Trim(line);
+    const InputLine in = ReadInputLine(std::move(raw));
+    const std::string& line = in.text;
     Debug("Line retrieved from file: >" + line + "<");
-    if (line.empty()) {
-        Debug("Line is empty");
-        return true;
-    }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9') {
-            Debug("Number is not numeric at " + std::to_string(i + 1));
-            return true;
-        }
-    }
-    const std::size_t digits = line.find_first_not_of('0') == std::string::npos ? 0 : line.size() - line.find_first_not_of('0');
-    const double value = vb::Val(line);
-    if (digits > 10 || value > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    switch (in.kind) {
+        case InputLineKind::Empty: Debug("Line is empty"); return true;
+        case InputLineKind::NotNumeric: Debug("Number is not numeric at " + std::to_string(in.badPosition)); return true;
         // No record is read or written under a number that does not fit.
-        Debug("Number is out of range");
-        return true;
+        case InputLineKind::OutOfRange: Debug("Number is out of range"); return true;
+        case InputLineKind::Number: break;
     }
-    const auto number = static_cast<std::int32_t>(value);
+    const std::int32_t number = in.number;
     ++tally_.RecordsRead;
     a.splash_->lblRecordsRetrieved->SetCaption("Read: " + std::to_string(tally_.RecordsRead));
     a.DoEvents();
