@@ -115,6 +115,7 @@ void BatchRun::Run() {
     splash.Command1->SetEnabled(false);
     a.DoEvents();
     splash.Show();
+    splash.CentreOnScreen();
 
     try {
         if (s_.Debug) debug_.emplace(s_.FolderForReports + "Pellorin.debug.txt");

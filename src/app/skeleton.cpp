@@ -15,6 +15,8 @@ Skeleton::~Skeleton() {
 void Skeleton::Start() {
     main_ = std::make_unique<FrmSkeletonMain>(kit_, *this);
     main_->Show();
+    // A toolkit knows the window's real size once it is shown.
+    main_->CentreOnScreen();
 }
 
 void Skeleton::CreateFreshReader() {
