@@ -313,6 +313,7 @@ bool BatchRun::Line(std::string raw) {
     std::string recordText = rec.MarcRecordOut();
     ++tally_.RecordsUpdated;
     a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated));
+    a.DoEvents();
     if (debug_) {
         Debug("");
         Debug("The modified record:");

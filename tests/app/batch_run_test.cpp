@@ -210,7 +210,8 @@ TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
     for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
     Input("1\n2\n3\n");
     kit_.onDoEvents = [this] {
-        if (component_->updates.size() == 1 && app_->Splash() && app_->Splash()->Command1->Enabled())
+        // Pressed while the second record is being changed.
+        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2")
             app_->Splash()->Command1->Click();
     };
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
