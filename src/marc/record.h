@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "marc/nonfiling.h"
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
 
@@ -462,7 +461,6 @@ private:
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
     void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
-    marc::FirstWordUpper FirstWordUpperOfMode() const;
     std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,

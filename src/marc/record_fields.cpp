@@ -6,7 +6,6 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
-#include "marc/search_normalize.h"
 #include "marc/record_constants.h"
 #include "platform/yield.h"
 
@@ -265,12 +264,9 @@ std::string Utf8MarcRecordClass::FldText() const {
 
 // The field's heading in the form of a scheme; computed on every call.
 std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
-    const FldEntry* fld = CurFld();
-    if (!fld) return "";
+    if (!CurFld()) return "";
     std::string notNormalized;
-    const marc::TextMode mode{utf8Output_, characterSetOut_.empty() ? ' ' : characterSetOut_[0]};
-    return marc::NormalizeWholeField(scheme, marcRecordFormat_, fld->Tag, FldInd(), FldText(), notNormalized, mode,
-                                     chr_, FirstWordUpperOfMode());
+    return NormalizeWholeField(scheme, marcRecordFormat_, FldTag(), FldInd(), FldText(), notNormalized);
 }
 
 std::string Utf8MarcRecordClass::FldNorm() { return FldNormalized("K"); }

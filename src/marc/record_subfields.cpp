@@ -4,9 +4,7 @@
 #include <algorithm>
 
 #include "marc/iso2709.h"
-#include "marc/nonfiling.h"
 #include "marc/record.h"
-#include "marc/text_case.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -445,14 +443,6 @@ std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std:
     return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
 }
 
-// Upper-cases the first word of a text whose nonfiling part was removed. The
-// search and NACO forms made of it are capitals throughout, so the first
-// word's case only matters to the 8-bit octet sets.
-marc::FirstWordUpper Utf8MarcRecordClass::FirstWordUpperOfMode() const {
-    const bool utf8 = utf8Output_;
-    return [utf8](std::string_view t) { return utf8 ? std::string(t) : marc::UCaseFirstWordOctets(t); };
-}
-
 // The stored forms of a field's first subfield: subfield a without its
 // nonfiling characters, and its NACO form split at the first comma.
 void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
@@ -460,8 +450,7 @@ void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld)
     std::string text = sfd.Text;
     if (sfd.Code == "a") {
         std::string indicators = fld.Indicators;
-        text = marc::RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text,
-                                               true, utf8Output_, FirstWordUpperOfMode());
+        text = RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text, true);
     }
     SetNormalizationScheme("K");
     sfd.NormText = NormString(text, true, "K");
