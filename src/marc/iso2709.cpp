@@ -174,10 +174,10 @@ std::string Default008Tail(const std::string& formatCode) {
     else if (formatCode == "H") t = "0000000u    8   1001uu   0000000";
     else if (formatCode == "M") t = "000000n           " + F + F + F + "                  d";
     else if (formatCode == "P") t = "000000n                  " + F + "     0       d";
-    else if (formatCode == "Q") t = "000000aaaaaaaa";
+    else if (formatCode == "Q") t = "000000uuuuuuunk";
     else if (formatCode == "S") t = "000000n            " + F + "         0         d";
     else if (formatCode == "U") t = "0000000u    0   1001aa   0000000";
-    else if (formatCode == "W") t = "000000uuuuuuunk";
+    else if (formatCode == "W") t = "000000aaaaaaaa";
     else return "";
     return t.substr(6);
 }

@@ -28,16 +28,6 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Runs of blanks reduced to one, upper-cased (a tag list as the finds keep it).
-std::string TagListForm(const std::string& list) {
-    std::string out;
-    for (char c : list) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return out;
-}
-
 // The text of the first subfield with the code, from after the code to the
 // next delimiter; found tells whether there is one.
 std::string SubfieldValue(const std::string& text, char code, bool& found) {
@@ -81,15 +71,17 @@ const FldEntry* Utf8MarcRecordClass::CurFld() const {
 }
 
 void Utf8MarcRecordClass::SetFldPointer(int slot) {
+    // A refused index leaves the subfield index as it was; with no current
+    // field it designates nothing.
     if (slot < 0 || slot >= FldCount()) {
         fldPointer_ = -1;
-        sfdPointer_ = -1;
         fldWasFound_ = false;
         return;
     }
     fldPointer_ = slot;
     SetSfdPointer(fldArray_[static_cast<std::size_t>(slot)].FirstSfd);
     fldWasFound_ = true;
+    SelectSfdOrderRow(fldArray_[static_cast<std::size_t>(slot)].Tag);
 }
 
 int Utf8MarcRecordClass::FldNextPointer() const {
@@ -282,11 +274,11 @@ void Utf8MarcRecordClass::SetFldChanged(bool value) {
 }
 
 void Utf8MarcRecordClass::FldChangedClearAll() {
-    int steps = 0;
-    for (int f = fldFirst_; f >= 0 && f < FldCount() && steps++ < FldCount();
-         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-        FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-        if (!fld.Deleted) fld.Changed = false;
+    FldMoveTop();
+    while (FldMoveNext(true)) {
+        FldEntry* fld = CurFld();
+        if (!fld->Deleted && fld->Changed) fld->Changed = false;
+        platform::Yield();
     }
 }
 
@@ -304,7 +296,9 @@ void Utf8MarcRecordClass::MarkReorderedAsModified() {
                 marcRecordModified_ = true;
                 return;
             }
+            if (next == -1) break;
         }
+        if (fld.NextFld == -1) return;
     }
 }
 
@@ -728,6 +722,7 @@ void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
 
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::string& indicators,
                                              const std::string& text) {
+    SelectSfdOrderRow(tag);
     const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
     std::string link;
     std::string orderTag = tag;

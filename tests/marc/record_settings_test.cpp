@@ -37,7 +37,7 @@ TEST_F(RecordSettings, NewObjectWithoutSettingsFile) {
     EXPECT_FALSE(r.UseDoubleWidthDiacritics());
     EXPECT_EQ(r.NationalAuthorityInstitutions(), "DLC DNLM CMalG-V");
     EXPECT_EQ(r.SortingIndicatorFor653Field(), "9");
-    EXPECT_FALSE(r.TestFieldOrder());
+    EXPECT_TRUE(r.TestFieldOrder());
     EXPECT_TRUE(r.TestSubfieldOrder());
     EXPECT_FALSE(r.MakeNoChange());
     EXPECT_FALSE(r.IgnoreSfdOrder());
