@@ -470,6 +470,7 @@ private:
     SfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     int sfdOrderTraceCount_ = 0;
     bool sfdShiftInProgress_ = false;
+    friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
     // --- Character-aware string utilities and case (record_text.cpp)
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;

@@ -282,23 +282,26 @@ void Utf8MarcRecordClass::FldChangedClearAll() {
     }
 }
 
+// The record counts as modified when its field order, or the subfield order of
+// any field, no longer follows the order in which the entries were read.
 void Utf8MarcRecordClass::MarkReorderedAsModified() {
     const int count = FldCount();
-    for (int f = 0; f < count; ++f) {
-        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-        if (fld.NextFld != f + 1 && fld.NextFld != -1) {
+    int expected = 0;
+    for (int f = fldFirst_; f >= 0 && expected <= count; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        if (f != expected++) {
             marcRecordModified_ = true;
             return;
         }
-        for (int s = 0; s < fld.SfdHighest; ++s) {
-            const int next = fld.Sfds[static_cast<std::size_t>(s)].NextSfd;
-            if (next != s + 1 && next != -1) {
+    }
+    for (int f = 0; f < count; ++f) {
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        expected = 0;
+        for (int s = fld.FirstSfd; s >= 0 && expected <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+            if (s != expected++) {
                 marcRecordModified_ = true;
                 return;
             }
-            if (next == -1) break;
         }
-        if (fld.NextFld == -1) return;
     }
 }
 
