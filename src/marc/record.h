@@ -402,7 +402,7 @@ private:
     void AppendCatchAllFldOrder(FldOrderTable& table);
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
-                                const std::string& text) const;
+                                const std::string& text);
     FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};

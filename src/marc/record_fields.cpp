@@ -767,7 +767,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
 }
 
 std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
-                                                 const std::string& indicators, const std::string& text) const {
+                                                 const std::string& indicators, const std::string& text) {
     if (method == 9) return "*";
     std::string key = marc::ZeroPadded(row, 3);
     const std::string ind1 = indicators.substr(0, 1);
@@ -811,11 +811,22 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             break;
         }
         case 5: {
-            // The first character of $w (or "n"); the normalized heading that
-            // follows it is not part of the key in this build.
+            // The first character of $w (or "n"), then the heading without $w and $5.
             key += tag.substr(0, 1);
             const std::string w = SubfieldValue(text, 'w', found);
             key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
+            std::string heading = text;
+            const std::size_t wAt = heading.find(std::string{kDelim, 'w'});
+            if (wAt == 0) {
+                heading.erase(0, 2);
+                const std::size_t next = heading.find(kDelim);
+                if (next != std::string::npos) heading.erase(0, next);
+            } else if (wAt != std::string::npos) {
+                heading.erase(wAt);
+            }
+            const std::size_t fiveAt = heading.find(std::string{kDelim, '5'});
+            if (fiveAt != std::string::npos && fiveAt > 0) heading.erase(fiveAt);
+            key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
             break;
         }
         case 6:
@@ -836,13 +847,12 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
         case 11:
             key += ind1;
             break;
-        case 12:
-            // The normalized $3 of this method is not part of the key in this
-            // build; fields without $3 sort under "*".
-            SubfieldValue(text, '3', found);
-            if (!found) key += "*";
+        case 12: {
+            const std::string materials = SubfieldValue(text, '3', found);
+            key += found ? NormString(materials, true, "K") : "*";
             key += tag;
             break;
+        }
         case 13: {
             const std::string c = SubfieldValue(text, 'c', found);
             key += found ? c : "00000000";

@@ -301,6 +301,21 @@ TEST(FieldOrderTracking, SubfieldCodeReplacedMarksModifiedEvenWithMakeNoChange) 
     EXPECT_FALSE(control.MarcRecordModified());
 }
 
+TEST(FieldOrderKeys, ReferenceFieldsSortByHeading) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderAuth();
+    rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"},
+                                                  {"100", "1 $aSmith"},
+                                                  {"400", "1 $aZeta$5DLC"},
+                                                  {"400", "1 $wnnaa$aBeta"},
+                                                  {"400", "1 $aAlpha"},
+                                                  {"400", "1 $wa$aAardvark"}}));
+    std::vector<std::string> texts;
+    for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$wa$aAardvark"), Sfd("$aAlpha"), Sfd("$wnnaa$aBeta"),
+                                               Sfd("$aZeta$5DLC")}));
+}
+
 // ---------------------------------------------------------------- the validation folder
 
 TEST_F(ValidationFolder, LoadedRecordFollowsTheConfiguredOrders) {
