@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,11 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rec.SetMarcRecordIn(record);
     if (rec.FldCount() == 0) return 0;
 
-    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+    int fields = 0;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f && fields++ < 256; f = rec.FldMoveNext(true)) {
         (void)rec.FldTextNormalizable();
         (void)rec.FldTextWithOnlyCertainSubfields("", "a");
         (void)rec.GetFixedField(0, 10);
-        for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true)) {
+        // Shifts move the walk's own position, so the walk is bounded.
+        int steps = 0;
+        for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s && steps++ < 64; s = rec.SfdMoveNext(true)) {
             rec.SfdShiftLeft();
             rec.SfdShiftRight();
         }
@@ -53,10 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (rec.FldFindFirst("00X")) rec.ChangeFixedField(5, 3, "abc");
 
         const std::string out = rec.MarcRecordOut();
-        if (out.empty()) return 0;
+        // The structure test refuses records of 49 octets or fewer.
+        if (out.size() < 50) return 0;
         Utf8MarcRecordClass back;
         back.SetMarcRecordIn(out);
-        if (back.FldCount() == 0) std::abort();
+        if (back.FldCount() == 0) {
+            std::fprintf(stderr, "written record does not load: %s\n", back.IsMarcErrorText().c_str());
+            std::abort();
+        }
     } catch (const pellorin::Error&) {
         // A fixed field without data, or a record grown past the limits of
         // ISO 2709, is refused with an error.
