@@ -30,6 +30,41 @@ struct ApplicationSettings {
     std::string InputFileName;
     std::int16_t FileType = 0;
     bool NoCallNumber = false;
+    // The operator, if any, whose runs skip the holdings permission and
+    // location checks and whose lack of cataloging locations is accepted.
+    // Nobody unless an administrator names one in the file; never written.
+    std::string ExemptOperator;
 };
+
+// The connection values the option lists were last filled with.
+struct FilledValues {
+    std::string FilledDSN;
+    std::string FilledTNP;
+    std::string FilledWriteUID;
+    std::string FilledWritePWD;
+};
+
+// The settings file the program uses when the command line names none; a
+// name without a folder lives in the per-user configuration folder.
+inline constexpr const char* kDefaultSettingsFileName = "Pellorin.INI";
+
+// Reads the sections Read, Definition, Connection, Miscellaneous, Folders and
+// Write, and sets the reference copies. A missing file or key gives defaults.
+void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings, FilledValues& filled);
+
+// Reads the section InputFile.
+void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings& settings);
+
+// Writes what the options window saves (both passwords scrambled). The file
+// is kept readable by its owner only.
+void SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+
+// Writes what the definition check saves: the InputFile section, then the
+// definition of the change.
+void SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+
+// Whether the operator is the one the settings exempt (an empty setting
+// exempts nobody).
+bool IsExemptOperator(const ApplicationSettings& settings, const std::string& operatorId);
 
 }  // namespace pellorin::app

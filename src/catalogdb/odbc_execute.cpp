@@ -83,6 +83,9 @@ void QorvReaderDllClass6::MyExecuteSQL(const std::string& sSQL, OdbcHandle& lStm
     SQLHSTMT stmt = ToHandle(lStmt);
     if (!bCameHereFromInternalExecuteSql) SQLFreeStmt(stmt, SQL_CLOSE);
     SQLRETURN rc = SQL_ERROR;
+    // The prepared statement serves only its own text; another text given
+    // for the set's statement runs as itself.
+    if (set.Prepared && sSQL != set.SqlText) set.Prepared = false;
     if (set.Prepared) {
         BindPendingParameters(lStmt);
         rc = SQLExecute(stmt);

@@ -1,6 +1,8 @@
 // ISO 2709 helpers that need no record state.
 #include "marc/iso2709.h"
 
+#include "marc/record_constants.h"
+
 #include <cstddef>
 
 namespace pellorin::marc {
@@ -165,21 +167,8 @@ std::string Positional007(const std::string& data) {
 }
 
 std::string Default008Tail(const std::string& formatCode) {
-    const std::string F(1, kFill);
-    std::string t;
-    if (formatCode == "A") t = "000000n" + F + " aaannaabn          " + F + "n ana     d";
-    else if (formatCode == "B") t = "000000n                      000 0     d";
-    else if (formatCode == "D") t = "000000n                   " + F + "   000 0    d";
-    else if (formatCode == "F") t = "000000n           " + F + F + F + "            " + F + "     d";
-    else if (formatCode == "H") t = "0000000u    8   1001uu   0000000";
-    else if (formatCode == "M") t = "000000n           " + F + F + F + "                  d";
-    else if (formatCode == "P") t = "000000n                  " + F + "     0       d";
-    else if (formatCode == "Q") t = "000000uuuuuuunk";
-    else if (formatCode == "S") t = "000000n            " + F + "         0         d";
-    else if (formatCode == "U") t = "0000000u    0   1001aa   0000000";
-    else if (formatCode == "W") t = "000000aaaaaaaa";
-    else return "";
-    return t.substr(6);
+    const std::string t = Fld008Template(formatCode);
+    return t.empty() ? t : t.substr(6);
 }
 
 std::string ZeroPadded(long long value, int width) {

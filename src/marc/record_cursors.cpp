@@ -115,7 +115,7 @@ std::string Utf8MarcRecordClass::TagListForm(const std::string& list) {
     return out;
 }
 
-bool Utf8MarcRecordClass::FldFindLast(const std::string& sTagToFind) {
+bool Utf8MarcRecordClass::FldFindLast(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
@@ -123,24 +123,28 @@ bool Utf8MarcRecordClass::FldFindLast(const std::string& sTagToFind) {
         SetFldPointer(-1);
         return false;
     }
+    // An empty text means no text test; the remembered text is kept.
+    const bool testText = !sNormalizedFieldText.empty();
+    if (testText) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     FldMoveLast(true);
     while (fldWasFound_) {
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind(testText)) return true;
         FldMovePrev(true);
     }
     SetFldPointer(-1);
     return false;
 }
 
-bool Utf8MarcRecordClass::FldFindPrev(const std::string& sTagToFind) {
+bool Utf8MarcRecordClass::FldFindPrev(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     const bool atBottom = fldAtBottom_;
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty() || (!fldWasFound_ && !atBottom)) return false;
-    if (atBottom && CurFld() && !CurFld()->Deleted && TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+    if (atBottom && FldMatchesFind()) return true;
     while (FldMovePrev(true)) {
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind()) return true;
     }
     SetFldPointer(-1);
     return false;
@@ -154,7 +158,7 @@ bool Utf8MarcRecordClass::SfdFindLast(const std::string& sSubfieldCode, const st
     const bool testText = !sfdFindText_.empty();
     SfdMoveLast(true);
     while (sfdWasFound_) {
-        if (SfdQualifies(*CurSfd(), testText)) return true;
+        if (SfdMatches(*CurSfd(), testText)) return true;
         SfdMovePrev(true);
     }
     SetSfdPointer(-1);
@@ -168,9 +172,9 @@ bool Utf8MarcRecordClass::Sfdfindprev(const std::string& sSubfieldCode, const st
     if (testText) sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
     if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
-    if (atBottom && CurSfd() && SfdQualifies(*CurSfd(), testText)) return true;
+    if (atBottom && CurSfd() && SfdMatches(*CurSfd(), testText)) return true;
     while (SfdMovePrev(true)) {
-        if (SfdQualifies(*CurSfd(), testText)) return true;
+        if (SfdMatches(*CurSfd(), testText)) return true;
     }
     SetSfdPointer(-1);
     return false;
@@ -178,12 +182,12 @@ bool Utf8MarcRecordClass::Sfdfindprev(const std::string& sSubfieldCode, const st
 
 // ---------------------------------------------------------------- search tests
 
-bool Utf8MarcRecordClass::FldTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&),
+bool Utf8MarcRecordClass::FldTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
                                       const std::string& sTag) {
     const int pointer = fldPointer_;
     const bool found = fldWasFound_;
     const std::string tags = fldFindTag_;
-    (this->*search)(sTag);
+    (this->*search)(sTag, "");
     const bool answer = fldWasFound_;
     SetFldPointer(pointer);
     fldFindTag_ = tags;

@@ -6,6 +6,8 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/search_normalize.h"
+#include "marc/record_constants.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -13,7 +15,7 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-const std::string kLinkMarker = std::string(1, marc::kDelimiter) + "6";
+const std::string kLinkMarker(marc::kLinkMarker);
 
 bool IsThreeDigitTag(const std::string& tag) {
     return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -175,9 +177,18 @@ bool Utf8MarcRecordClass::TagCompare(const std::string& sTagWantedOrListOfTags, 
     return false;
 }
 
-bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind) {
+// The current field passes the remembered tag list and, when one is
+// remembered, starts with the remembered search text in its search form.
+bool Utf8MarcRecordClass::FldMatchesFind(bool testText) {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->Deleted || !TagCompare(fldFindTag_, fld->Tag)) return false;
+    return !testText || fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+}
+
+bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     platform::Yield();
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty()) {
@@ -186,15 +197,16 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind) {
     }
     FldMoveFirst(true);
     while (fldWasFound_) {
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind()) return true;
         FldMoveNext(true);
     }
     SetFldPointer(-1);
     return false;
 }
 
-bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind) {
+bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty() || !fldWasFound_) return false;
@@ -203,7 +215,7 @@ bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind) {
             SetFldPointer(-1);
             return false;
         }
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind()) return true;
     }
 }
 
@@ -242,6 +254,20 @@ std::string Utf8MarcRecordClass::FldText() const {
     }
     return text;
 }
+
+// The field's heading in the form of a scheme; computed on every call.
+std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
+    const FldEntry* fld = CurFld();
+    if (!fld) return "";
+    std::string notNormalized;
+    const marc::TextMode mode{utf8Output_, characterSetOut_.empty() ? ' ' : characterSetOut_[0]};
+    return marc::NormalizeWholeField(scheme, marcRecordFormat_, fld->Tag, FldInd(), FldText(), notNormalized, mode,
+                                     chr_, FirstWordUpperOfMode());
+}
+
+std::string Utf8MarcRecordClass::FldNorm() { return FldNormalized("K"); }
+
+std::string Utf8MarcRecordClass::FldNormNaco() { return FldNormalized("P"); }
 
 void Utf8MarcRecordClass::FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const {
     sTag = FldTag();
@@ -848,9 +874,8 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += ind1;
             break;
         case 12: {
-            const std::string materials = SubfieldValue(text, '3', found);
-            key += found ? NormString(materials, true, "K") : "*";
-            key += tag;
+            const std::string part = SubfieldValue(text, '3', found);
+            key += (found ? NormString(part, true, "K") : "*") + tag;
             break;
         }
         case 13: {

@@ -4,6 +4,7 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
+#include "marc/record_constants.h"
 #include "marc/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -13,8 +14,8 @@ namespace pellorin {
 namespace {
 
 constexpr char kDelim = marc::kDelimiter;
-const std::string kRightHalfRing = "\xCA\xBE";      // U+02BE
-const std::string kModifierApostrophe = "\xCA\xBC";  // U+02BC
+const std::string kRightHalfRing(marc::kRightHalfRing);
+const std::string kModifierApostrophe(marc::kModifierApostrophe);
 
 // Every occurrence of from in text becomes to.
 void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
@@ -31,27 +32,6 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 
 // ---------------------------------------------------------------- helpers
 
-std::string Utf8MarcRecordClass::FormatCodeOfLeader() const {
-    if (leader_.size() < 7) return "?";
-    switch (leader_[6]) {
-        case 'a': {
-            const char level = leader_.size() > 7 ? leader_[7] : ' ';
-            return (level == 'b' || level == 'i' || level == 's') ? "S" : "B";
-        }
-        case 't': return "B";
-        case 'c': case 'd': case 'i': case 'j': return "M";
-        case 'e': case 'f': return "P";
-        case 'g': case 'k': case 'o': case 'r': return "F";
-        case 'm': return "D";
-        case 'b': case 'p': return "U";
-        case 'u': case 'v': case 'x': case 'y': return "H";
-        case 'z': return "A";
-        case 'q': return "Q";
-        case 'w': return "W";
-        default: return "?";
-    }
-}
-
 void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
     if (!table.Rules.empty()) {
@@ -64,12 +44,6 @@ void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
         case 'H': SetDefaultFldOrderHold(); break;
         default: SetDefaultFldOrderOther(); break;
     }
-}
-
-void Utf8MarcRecordClass::SetOutputSetCode(const std::string& code) {
-    characterSetOut_ = code.substr(0, 1);
-    utf8Output_ = characterSetOut_ == "U";
-    utf8LcPattern_ = code == "ULC";
 }
 
 std::string Utf8MarcRecordClass::CharacterSetInCode() const {
@@ -95,12 +69,17 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     fldsWithSfdsOutOfOrder_.clear();
     characterEncodingScheme_ = " ";
     ResetFieldArray();
-    isAuthority_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
+    charactersDecomposed_ = false;
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
-        marc::RepairLeader45(text);
+        // Only a text that is not a record as it stands gets its leader
+        // repaired: a sound record whose leader has a "45" further left is
+        // not shifted out of shape.
+        std::string reason;
+        if (!marc::CheckIsoRecord(text, reason)) marc::RepairLeader45(text);
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {
@@ -110,7 +89,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             characterSetInFound_ = characterSetInRequested_;
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
-            marcRecordFormat_ = FormatCodeOfLeader();
+            marcRecordFormat_ = SetFormatCode("");
             if (orderTablesPending_) {
                 orderTablesPending_ = false;
                 ChooseFldOrderForFormat();
@@ -120,18 +99,23 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterEncodingScheme_ == "a") {
                 characterSetInFound_ = "U";
             } else if (characterSetInFound_ == "U") {
-                // The leader does not say UTF-8: the record is read in the
-                // default 8-bit set, never as UTF-8.
-                characterSetInFound_ = defaultMarc8Set_;
+                // The leader does not say UTF-8: the octets tell the set.
+                const char verdict = CharacterizeCharacterSet(text)[0];
+                characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
             }
             const long long base = marc::LeadingNumber(leader_.substr(12, 5));
-            SetOutputSetCode(CharacterSetInCode());
+            // The 880 pattern is asked for only together with UTF-8.
+            const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
+            SetCharacterSetOut(CharacterSetIn());
             rawRecordText_ = text;
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
             if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
+            if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
+            if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
+            else AdjustDoubleHalfDiacriticsInRecord(false);
             MarkReorderedAsModified();
             FldMoveFirst(true);
         }
@@ -201,10 +185,11 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
-    // A leader shorter than 24 characters (a record built field by field
-    // without one) is written padded, so the numbers have their places.
+    // The written leader is always 24 characters: a shorter one (a record
+    // built field by field without one) is padded so the numbers have their
+    // places, a longer one is cut so the directory starts where it must.
     std::string leader = leader_;
-    if (leader.size() < 24) leader.resize(24, ' ');
+    leader.resize(24, ' ');
     std::string out = leader + directory + endOfField;
     const std::size_t base = out.size();
     out += data;
@@ -253,11 +238,10 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
             if (leader_[9] != ' ') leader_[9] = ' ';
             set = defaultMarc8Set_;
         }
-        // The text of held fields is translated by the character-set members;
-        // without held fields only the output set changes.
-        if (FldCount() == 0) SetOutputSetCode(set);
+        // A held record is translated into the new set.
+        SetCharacterSetOut(set);
     }
-    if (position == 6 || position == 7) marcRecordFormat_ = FormatCodeOfLeader();
+    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
 }
 
 void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
@@ -315,11 +299,11 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
     const std::string encoding = utf8Output_ ? "a" : " ";
     ResetFieldArray();
-    leader_ = "00000n    2200000n  4500";
+    leader_ = std::string(marc::kDefaultLeader);
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
-    marcRecordFormat_ = FormatCodeOfLeader();
+    marcRecordFormat_ = SetFormatCode("");
     ChooseFldOrderForFormat();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());

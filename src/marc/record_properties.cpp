@@ -20,7 +20,8 @@ std::int64_t Utf8MarcRecordClass::ExtractSubfield(const std::string& sOriginalFi
 }
 
 void Utf8MarcRecordClass::DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const {
-    for (const auto& line : marc::FieldArrayListing(fldArray_, fldArray_.size(), sTagList, bIncludeSubfieldDetails))
+    for (const auto& line : marc::FieldArrayListing(fldArray_, static_cast<std::size_t>(FldCount()), sTagList,
+                                                       bIncludeSubfieldDetails))
         std::clog << line << '\n';
 }
 

@@ -70,8 +70,11 @@ void Utf8MarcRecordClass::SetSortingIndicatorFor653Field(const std::string& vNew
     sortingIndicatorFor653Field_ = std::string(1, (first >= '0' && first <= '9') ? first : '9');
 }
 
-
-bool Utf8MarcRecordClass::IsTrue(const std::string& sInput) const { return platform::IsTrue(sInput); }
+// The search form decides; the plain words count as well, so that an output
+// set without a search form (Windows text) does not turn every switch off.
+bool Utf8MarcRecordClass::IsTrue(const std::string& sInput) {
+    return platform::IsTrue(NormString(sInput, true, "K")) || platform::IsTrue(sInput);
+}
 
 std::string Utf8MarcRecordClass::ReadRegistryValue(const std::string& application, const std::string& section,
                                                    const std::string& valueName) const {

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "marc/iso2709.h"
+#include "marc/nonfiling.h"
 #include "marc/record.h"
 #include "platform/error.h"
+#include "marc/text_case.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -134,9 +136,9 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 
 // ---------------------------------------------------------------- finds
 
-bool Utf8MarcRecordClass::SfdQualifies(const SfdEntry& sfd, bool testText) const {
+bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
     if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
-    return !testText || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
+    return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
 }
 
 bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
@@ -146,24 +148,35 @@ bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const s
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
     const bool testText = !sfdFindText_.empty();
     SfdMoveFirst(true);
-    while (sfdWasFound_) {
-        if (SfdQualifies(*CurSfd(), testText)) return true;
+    while (true) {
+        if (!sfdWasFound_) {
+            SetSfdPointer(-1);
+            return false;
+        }
+        if (SfdMatches(*CurSfd(), true)) return true;
         SfdMoveNext(true);
     }
     SetSfdPointer(-1);
     return false;
 }
 
+// An empty text means no text test for this search; the remembered text is
+// kept for later searches.
 bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
-    const bool atTop = sfdAtTop_;
-    sfdAtTop_ = sfdAtBottom_ = false;
-    const bool testText = !sNormalizedSubfieldText.empty();
-    if (testText) sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
+    sfdAtBottom_ = false;
+    bool testText = false;
+    if (!sNormalizedSubfieldText.empty()) {
+        sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
+        testText = !sfdFindText_.empty();
+    }
     if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
-    if (atTop && CurSfd() && SfdQualifies(*CurSfd(), testText)) return true;
-    while (SfdMoveNext(true)) {
-        if (SfdQualifies(*CurSfd(), testText)) return true;
+    while (true) {
+        if (!SfdMoveNext(true)) {
+            SetSfdPointer(-1);
+            return false;
+        }
+        if (SfdMatches(*CurSfd(), testText)) return true;
     }
     SetSfdPointer(-1);
     return false;
@@ -377,13 +390,8 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& c
     sfd.Deleted = false;
     sfd.Code = code;
     sfd.Text = text;
-    sfd.NormText = NormString(text, true, "K");
-    const std::size_t comma = code == "a" ? text.find(',') : std::string::npos;
-    if (comma != std::string::npos && comma + 1 < text.size())
-        sfd.NacoText = NormString(text.substr(0, comma), true, "K") + ", " +
-                       NormString(text.substr(comma + 1), true, "P");
-    else
-        sfd.NacoText = NormStringNaco(text, true, "P", marcRecordFormat_, fld.Tag, code);
+    sfd.NormText.clear();
+    sfd.NacoText.clear();
 }
 
 // Whether a subfield t stands before the anchor of an insertion, deleted
@@ -401,6 +409,40 @@ bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, boo
     return false;
 }
 
+// The NACO form of a subfield: subfield a split at its first comma (the part
+// before it in the search form), any other code by its own rules.
+std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag) {
+    if (code != "a") return NormStringNaco(text, true, "P", marcRecordFormat_, tag, code);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || comma + 1 == text.size()) return NormString(text, true, "P");
+    return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
+}
+
+// Upper-cases the first word of a text whose nonfiling part was removed. The
+// search and NACO forms made of it are capitals throughout, so the first
+// word's case only matters to the 8-bit octet sets.
+marc::FirstWordUpper Utf8MarcRecordClass::FirstWordUpperOfMode() const {
+    const bool utf8 = utf8Output_;
+    return [utf8](std::string_view t) { return utf8 ? std::string(t) : marc::UCaseFirstWordOctets(t); };
+}
+
+// The stored forms of a field's first subfield: subfield a without its
+// nonfiling characters, and its NACO form split at the first comma.
+void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
+    const std::string rememberedScheme = normalizationScheme_;
+    std::string text = sfd.Text;
+    if (sfd.Code == "a") {
+        std::string indicators = fld.Indicators;
+        text = marc::RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text,
+                                               true, utf8Output_, FirstWordUpperOfMode());
+    }
+    SetNormalizationScheme("K");
+    sfd.NormText = NormString(text, true, "K");
+    SetNormalizationScheme("P");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Code == "a" ? text : sfd.Text, fld.Tag);
+    SetNormalizationScheme(rememberedScheme);
+}
+
 void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
     FldEntry* fld = CurFld();
     if (!fld || fld->IsControl) return;
@@ -412,6 +454,8 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(sSubfieldText, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
     // Without a current subfield the new one goes to the end of the list.
     const int after = current >= 0 ? current : fld->LastSfd;
     if (after < 0) {
@@ -441,6 +485,8 @@ void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, cons
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(sSubfieldText, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
     // Without a current subfield the new one goes to the front of the list.
     const int before = current >= 0 ? current : fld->FirstSfd;
     if (before < 0) {
@@ -464,16 +510,36 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     // Without a current field there is nothing to add to.
     if (!CurFld()) return;
     std::string code = sSubfieldCode;
+    std::string text = sSubfieldText;
+
+    std::string oclcNumber;
+    if (CurFld()->Tag == "035" && code == "a" && removeDuplicateOclcNumbers_ && TestForOclcNumber(text, oclcNumber)) {
+        // An OCLC number that another 035 already holds makes this field a
+        // duplicate: it is marked deleted (its subfield is still stored).
+        text = oclcNumber;
+        const int remembered = fldPointer_;
+        FldMoveTop();
+        while (FldFindNext("035")) {
+            if (fldPointer_ == remembered) continue;
+            std::string other;
+            if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
+                SetFldPointer(remembered);
+                FldDelete();
+                break;
+            }
+        }
+        SetFldPointer(remembered);
+    }
 
     if (code == "6" && !splitting_) {
         FldEntry* fld = CurFld();
         const std::string key = FldOrderKey(fld->Tag, fld->Indicators,
-                                            FldText() + std::string{kDelim, '6'} + sSubfieldText);
+                                            FldText() + std::string{kDelim, '6'} + text);
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
         SfdMoveFirst(true);
-        SfdInsertBefore(code, sSubfieldText);
+        SfdInsertBefore(code, text);
         return;
     }
 
@@ -492,18 +558,18 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     if (fld->IsControl && fld->SfdHighest >= 0) {
         fld->Changed = true;
         SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd >= 0 ? fld->FirstSfd : 0)];
-        sfd.Text = sSubfieldText;
-        sfd.NormText.clear();
-        sfd.NacoText.clear();
+        sfd.Text = text;
+        sfd.NacoText = NormStringNaco(text, true, "P", marcRecordFormat_, fld->Tag, code);
+        sfd.NormText = NormString(text, true, "K");
         return;
     }
 
     if (fld->SfdHighest >= 0) {
         fld->Changed = true;
         if (SfdMoveLast(true)) {
-            SfdInsertAfter(code, sSubfieldText);
+            SfdInsertAfter(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
-                const std::string value = TrimBlanks(sSubfieldText.substr(0, sSubfieldText.find(kDelim)));
+                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
                     nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
                     std::string tag, ind, text;
@@ -519,8 +585,9 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     }
 
     const int slot = NewSfdSlot(*fld);
-    StoreSfd(*fld, slot, code, sSubfieldText, false);
+    StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    StoreFirstSfdForms(sfd, *fld);
     sfd.NextSfd = sfd.PrevSfd = -1;
     fld->FirstSfd = fld->LastSfd = slot;
     SetSfdPointer(slot);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/error.h"
+#include "temp_config.h"
 
 using namespace pellorin::app;
 
@@ -15,28 +16,22 @@ namespace {
 class RunFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pellorin-runfiles-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        folder_ = config_.Root();
         settings_.DSN = "QUORVAN";
         settings_.TNP = "qdb.";
         settings_.ReadUID = "reader";
         settings_.WriteUID = "cataloger";
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     std::string Report(const RunTally& tally, bool production) {
         const std::string path = (folder_ / "report.txt").string();
         RunFile file(path);
         WriteRunReport(file, tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, ""});
         file.Close();
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return pellorin::testing::TempConfig::Read(path);
     }
 
+    pellorin::testing::TempConfig config_;
     std::filesystem::path folder_;
     ApplicationSettings settings_;
 };
@@ -110,10 +105,7 @@ TEST_F(RunFiles, CountLinesKeepTheirLastEightDigits) {
     WriteCountLine(&file, 0, "kept", true);
     WriteCountLine(nullptr, 5, "nowhere", true);
     file.Close();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(s.str(), "23456789 big\r\n       0 kept\r\n");
+    EXPECT_EQ(pellorin::testing::TempConfig::Read(path), "23456789 big\r\n       0 kept\r\n");
 }
 
 TEST_F(RunFiles, FileThatCannotBeCreatedRaises) {

@@ -35,8 +35,8 @@ public:
         char pattern[] = "/tmp/pellorin-odbc-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
         folder_ = pattern;
-        std::ofstream(folder_ / "odbcinst.ini") << "[" << driver_.Name << "]\nDontDLClose=1\nDriver=" << driver_.Library
-                                                << "\nThreading=0\n";
+        drivers_.push_back(driver_);
+        WriteDrivers();
         WriteDataSources();
         setenv("ODBCSYSINI", folder_.c_str(), 1);
         setenv("ODBCINI", (folder_ / "odbc.ini").c_str(), 1);
@@ -51,13 +51,20 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
     const OdbcTestDriver& Driver() const { return driver_; }
 
+    // Registers a further driver, which data sources name by their "Driver" key.
+    void AddDriver(const OdbcTestDriver& driver) {
+        drivers_.push_back(driver);
+        WriteDrivers();
+    }
+
     // Adds (or replaces) a data source over a database file in the folder,
-    // with further driver keys when given; answers the file's path.
+    // with further keys when given (the first driver unless "Driver" names
+    // another); answers the file's path.
     std::filesystem::path AddDataSource(const std::string& dsn, const std::string& databaseFile,
                                         const std::map<std::string, std::string>& keys = {}) {
         const std::filesystem::path database = folder_ / databaseFile;
         std::map<std::string, std::string> entry = keys;
-        entry["Driver"] = driver_.Name;
+        entry.try_emplace("Driver", driver_.Name);
         entry["Database"] = database.string();
         sources_[dsn] = entry;
         WriteDataSources();
@@ -106,6 +113,12 @@ private:
         return reinterpret_cast<const char*>(state) + std::string(" ") + reinterpret_cast<const char*>(message);
     }
 
+    void WriteDrivers() const {
+        std::ofstream out(folder_ / "odbcinst.ini", std::ios::trunc);
+        for (const OdbcTestDriver& d : drivers_)
+            out << "[" << d.Name << "]\nDontDLClose=1\nDriver=" << d.Library << "\nThreading=0\n";
+    }
+
     void WriteDataSources() const {
         std::ofstream out(folder_ / "odbc.ini", std::ios::trunc);
         for (const auto& [dsn, keys] : sources_) {
@@ -115,6 +128,7 @@ private:
     }
 
     OdbcTestDriver driver_;
+    std::vector<OdbcTestDriver> drivers_;
     std::filesystem::path folder_;
     std::map<std::string, std::map<std::string, std::string>> sources_;
 };

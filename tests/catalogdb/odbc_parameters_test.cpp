@@ -114,6 +114,16 @@ TEST_F(OdbcParametersTest, AnotherTextOnTheSameSetRunsAsItself) {
     EXPECT_EQ(std::get<std::string>(layer.FetchParameter(1, -1)), "2");
 }
 
+TEST_F(OdbcParametersTest, TheReadersOwnTextOnAPreparedSetRunsAsItself) {
+    layer.BindParameter(1, kOutput, 1, std::string("3"));
+    layer.SetSQLString("SELECT NOTE FROM BOOKS WHERE ID = ?");
+    layer.ExecuteSQL(0);
+    OdbcHandle stmt = layer.ResultSetStatement();
+    layer.MyExecuteSQL("SELECT TITLE FROM BOOKS WHERE ID = 6", stmt, false);
+    layer.RealNextRow(stmt);
+    EXPECT_EQ(layer.CurrentRow(1, -1), "Sixth");
+}
+
 TEST_F(OdbcParametersTest, FetchParameterChecksSetAndSequence) {
     layer.BindParameter(1, kOutput, 1, std::string("1"));
     layer.BindParameter(2, kOutput, 1, std::string("2"));

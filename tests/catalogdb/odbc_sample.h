@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogdb/odbc_fixture.h"
+#include "sample_db.h"
 
 namespace pellorin::testing {
 
@@ -57,6 +58,32 @@ inline OdbcTestSetup& SampleSource() {
     }();
     (void)built;
     return setup;
+}
+
+// The project's stand-in for the library system's data source: its own
+// driver over the sample database, which checks the login it is given.
+struct StandInLogin {
+    std::string Dsn;
+    std::string User;
+    std::string Password;
+};
+
+inline const StandInLogin& StandInSource() {
+    static const StandInLogin login = [] {
+        OdbcTestSetup& setup = SampleSource();
+        setup.AddDriver({"PellorinTestQuorvan", QUORVAN_DRIVER_PATH});
+        StandInLogin l{"PellorinStandIn", "QUORVANRO", quorvan::RandomPassword(12)};
+        quorvan::SampleOptions options;
+        options.databasePath = (setup.Folder() / "quorvan.db").string();
+        options.loginUser = l.User;
+        options.loginPassword = l.Password;
+        options.operatorPassword = quorvan::RandomPassword(12);
+        options.passwordIterations = 1000;
+        quorvan::BuildSampleDatabase(options);
+        setup.AddDataSource(l.Dsn, "quorvan.db", {{"Driver", "PellorinTestQuorvan"}, {"Schema", "QUORVAN"}});
+        return l;
+    }();
+    return login;
 }
 
 }  // namespace pellorin::testing

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "marc/record.h"
 #include "marc/record_format.h"
 #include "platform/error.h"
@@ -142,6 +145,26 @@ TEST(RecordProperties, NewObject) {
     EXPECT_EQ(r.ExtractSubfield("\x1F" "b x \x1F" "c", "b", text, 1), 3);
     EXPECT_EQ(text, "x");
     r.DumpArray("", true);  // nothing held: lists nothing, changes nothing
+}
+
+TEST(RecordProperties, HeldRecordFormatAndListing) {
+    testing::TempConfig config;
+    Utf8MarcRecordClass r;
+    r.NewRecord("z", "n");
+    EXPECT_EQ(r.MarcRecordFormat(), "A");
+    EXPECT_FALSE(r.IsAuthority());  // only a load sets it
+    EXPECT_EQ(r.SetFormatCode(""), "A");
+    r.FldAdd("100", "1 ", "\x1F" "aName");
+
+    std::ostringstream captured;
+    auto* previous = std::clog.rdbuf(captured.rdbuf());
+    r.DumpArray("100", true);
+    r.DumpArray("999", true);
+    std::clog.rdbuf(previous);
+    const std::string listing = captured.str();
+    EXPECT_NE(listing.find("Tag 100 Deleted False"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("   Sfd 0 "), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Tag 008"), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -148,6 +148,10 @@ TEST_F(RecordSettings, IsTrueOfTheRecordObject) {
     EXPECT_TRUE(r.IsTrue("-1"));
     EXPECT_FALSE(r.IsTrue(""));
     EXPECT_FALSE(r.IsTrue("false"));
+    // The search form decides: punctuation and runs of blanks fall away.
+    EXPECT_TRUE(r.IsTrue("Y."));
+    EXPECT_TRUE(r.IsTrue("  t  "));
+    EXPECT_FALSE(r.IsTrue("n o"));
 }
 
 TEST(OclcNumber, RecognizesAndNormalizes) {
@@ -186,8 +190,8 @@ TEST(RecordConstants, Fld008Templates) {
     EXPECT_EQ(a[28], '|');
     EXPECT_EQ(marc::Fld008Template("H").size(), 32u);
     EXPECT_EQ(marc::Fld008Template("U").size(), 32u);
-    EXPECT_EQ(marc::Fld008Template("Q").size(), 14u);
-    EXPECT_EQ(marc::Fld008Template("W").size(), 15u);
+    EXPECT_EQ(marc::Fld008Template("Q").size(), 15u);
+    EXPECT_EQ(marc::Fld008Template("W").size(), 14u);
     for (const char* code : {"B", "D", "F", "M", "P", "S"}) {
         EXPECT_EQ(marc::Fld008Template(code).size(), 40u) << code;
         EXPECT_EQ(marc::Fld008Template(code).back(), 'd') << code;

@@ -9,6 +9,7 @@
 
 #include "platform/config_folder.h"
 #include "sample_component/sample_adder.h"
+#include "temp_config.h"
 
 using namespace pellorin::platform::com;
 
@@ -16,18 +17,8 @@ namespace {
 
 class ComActivation : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("pellorin-com-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(folder_);
-    }
+    pellorin::testing::TempConfig config_;
+    const std::filesystem::path folder_ = config_.Root();
 
     // Loads the sample component and runs one of its exported entry points.
     static HRESULT CallEntry(const char* name) {
@@ -36,8 +27,6 @@ protected:
         auto entry = reinterpret_cast<PfnDllEntry>(dlsym(library, name));
         return entry == nullptr ? E_FAIL : entry();
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST(Guid, ParsesAndFormats) {

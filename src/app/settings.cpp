@@ -1,0 +1,107 @@
+#include "app/settings.h"
+
+#include <cmath>
+#include <limits>
+
+#include "app/password.h"
+#include "marc/ini.h"
+#include "platform/owner_only_file.h"
+#include "platform/settings_switch.h"
+#include "platform/vbstring.h"
+
+namespace pellorin::app {
+
+namespace {
+
+using pellorin::Ini::IniRead;
+using pellorin::Ini::IniReadOrEmpty;
+using pellorin::Ini::IniWrite;
+
+// The numeric value of a text's leading number, rounded half to even and held
+// within the range of the integer type.
+template <class Int>
+Int RoundedValue(const std::string& text) {
+    const double value = std::nearbyint(vb::Val(text));
+    if (!(value >= static_cast<double>(std::numeric_limits<Int>::min()))) return std::numeric_limits<Int>::min();
+    if (value > static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+std::string TrueFalse(bool b, const char* yes, const char* no) { return b ? yes : no; }
+
+}  // namespace
+
+void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues& filled) {
+    s.ReadUID = IniReadOrEmpty(file, "Read", "UID", 30);
+    s.ReadPWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Read", "PWD", 80));
+
+    s.TagToFind = IniReadOrEmpty(file, "Definition", "TagToFind", 10);
+    s.IndicatorsToFind = IniReadOrEmpty(file, "Definition", "IndicatorsToFind", 10);
+    s.SfcToFind = IniReadOrEmpty(file, "Definition", "SfcToFind", 10);
+    s.TextToFind = IniReadOrEmpty(file, "Definition", "TextToFind", 4000);
+    s.ReplacementText = IniReadOrEmpty(file, "Definition", "ReplacementText", 4000);
+    s.AllOccurrences = platform::IsTrue(IniRead(file, "Definition", "AllOccurrences", "T", 10));
+    s.Debug = platform::IsTrue(IniRead(file, "Definition", "Debug", "F", 10));
+
+    s.DSN = IniReadOrEmpty(file, "Connection", "DSN", 30);
+    s.TNP = IniReadOrEmpty(file, "Connection", "TNP", 30);
+    s.QuorvanPath = IniReadOrEmpty(file, "Connection", "QuorvanPath", 260);
+
+    s.OwningLibraryString = " " + IniReadOrEmpty(file, "Miscellaneous", "OwningLibraryString", 260) + " ";
+    s.Happening = RoundedValue<std::int32_t>(IniReadOrEmpty(file, "Miscellaneous", "Happening", 30));
+    s.AllOwningLibraries =
+        platform::IsTrue(vb::Left(IniRead(file, "Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT", 20), 1));
+    s.ExemptOperator = IniReadOrEmpty(file, "Miscellaneous", "ExemptOperator", 30);
+
+    s.FolderForReports = IniReadOrEmpty(file, "Folders", "FolderForReports", 260);
+    s.ValidationPath = IniReadOrEmpty(file, "Folders", "ValidationPath", 255);
+
+    s.WriteUID = IniReadOrEmpty(file, "Write", "UID", 30);
+    s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", 80));
+
+    filled.FilledDSN = s.DSN;
+    filled.FilledTNP = s.TNP;
+    filled.FilledWriteUID = s.WriteUID;
+    filled.FilledWritePWD = s.WritePWD;
+}
+
+void LoadInputFileSettings(const std::string& file, ApplicationSettings& s) {
+    s.InputFileName = IniReadOrEmpty(file, "InputFile", "FileName", 260);
+    s.FileType = RoundedValue<std::int16_t>(IniRead(file, "InputFile", "FileType", "0", 15));
+    s.NoCallNumber = platform::IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
+}
+
+void SaveOptionsSettings(const std::string& file, const ApplicationSettings& s) {
+    platform::MakeOwnerOnly(file);
+    IniWrite(file, "Read", "UID", s.ReadUID);
+    IniWrite(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD));
+    IniWrite(file, "Connection", "DSN", s.DSN);
+    IniWrite(file, "Connection", "TNP", s.TNP);
+    IniWrite(file, "Connection", "QuorvanPath", s.QuorvanPath);
+    IniWrite(file, "Folders", "FolderForReports", s.FolderForReports);
+    IniWrite(file, "Folders", "ValidationPath", s.ValidationPath);
+    IniWrite(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString));
+    IniWrite(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT");
+    IniWrite(file, "Miscellaneous", "Happening", std::to_string(s.Happening));
+    IniWrite(file, "Write", "UID", s.WriteUID);
+    IniWrite(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD));
+}
+
+void SaveDefinitionSettings(const std::string& file, const ApplicationSettings& s) {
+    platform::MakeOwnerOnly(file);
+    IniWrite(file, "InputFile", "FileName", s.InputFileName);
+    IniWrite(file, "InputFile", "FileType", std::to_string(s.FileType));
+    IniWrite(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"));
+    IniWrite(file, "Definition", "TagToFind", s.TagToFind);
+    IniWrite(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind);
+    IniWrite(file, "Definition", "SfcToFind", s.SfcToFind);
+    IniWrite(file, "Definition", "TextToFind", s.TextToFind);
+    IniWrite(file, "Definition", "ReplacementText", s.ReplacementText);
+    IniWrite(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"));
+}
+
+bool IsExemptOperator(const ApplicationSettings& s, const std::string& operatorId) {
+    return !s.ExemptOperator.empty() && operatorId == s.ExemptOperator;
+}
+
+}  // namespace pellorin::app
