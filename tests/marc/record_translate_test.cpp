@@ -44,7 +44,7 @@ TEST(CharacterSetCodes, LetsAndRefusals) {
     Utf8MarcRecordClass r;
     EXPECT_EQ(r.CharacterSetIn(), "U");
     EXPECT_EQ(r.CharacterSetOut(), "U");
-    EXPECT_EQ(r.CharacterEncodingScheme(), " ");
+    EXPECT_EQ(r.CharacterEncodingScheme(), "");
     r.SetCharacterSetOut(" u");
     EXPECT_EQ(r.CharacterSetOut(), "U");
     r.SetCharacterSetOut("Y");
