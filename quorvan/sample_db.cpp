@@ -290,7 +290,7 @@ void LoadBibliographic(Database& db) {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "1");
     r.AddControlField("005", "20240131140509.0");
-    r.AddControlField("008", "130415s2013    nju     b    001 0 eng  ");
+    r.AddControlField("008", "130415s2013    nju      b    001 0 eng  ");
     r.AddDataField("010", ' ', ' ', {{'a', "  2013935671"}});
     r.AddDataField("020", ' ', ' ', {{'a', "9780321563842"}, {'q', "paperback"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.73.C153"}, {'b', "S77 2013"}});
@@ -370,7 +370,7 @@ void LoadBibliographic(Database& db) {
   {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "6");
-    r.AddControlField("008", "190811s2019    nyu     b    101 0 eng  ");
+    r.AddControlField("008", "190811s2019    nyu      b    101 0 eng  ");
     r.AddDataField("020", ' ', ' ', {{'a', "9781450362368"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.9.D3"}, {'b', "I58 2019"}});
     r.AddDataField("111", '2', ' ', {{'a', "International Conference on Very Large Data Bases"}, {'n', "(45th :"},
