@@ -94,7 +94,7 @@ TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
     std::string record = Replace(Stored("BIB", 6), "Paper 40", "Paper XL");
     ASSERT_EQ(UpdateBib(6, record, when), ubSuccess);
     EXPECT_EQ(Stored("BIB", 6), record);
-    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_DATA WHERE BIB_ID = 6"), "3");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_DATA WHERE BIB_ID = 6"), std::to_string((record.size() + 989) / 990));
     EXPECT_EQ(One("SELECT SUPPRESS_IN_OPAC FROM BIB_MASTER WHERE BIB_ID = 6"), "Y");
     EXPECT_NE(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2020-02-02 09:00:00");
     EXPECT_EQ(One("SELECT OPERATOR_ID || '/' || LOCATION_ID FROM BIB_HISTORY WHERE BIB_ID = 6 ORDER BY ACTION_DATE "
