@@ -35,11 +35,9 @@ public:
     std::int32_t Minor() override { return minor; }
     std::int32_t Revision() override { return revision; }
 
+    // Of the descriptor's properties only these four are ever filled.
     std::string path;
     std::int32_t major = 0, minor = 0, revision = 0;
-    std::int32_t hInstance = 0;
-    bool prevInstance = false;
-    std::string title, exeName;
 };
 
 template <class I>

@@ -184,15 +184,13 @@ void ClassCorvale::DeleteItemStatus(std::int32_t& ItemID, std::int32_t& ItemStat
     result = disUnknownError;
     if (!VerifyID("IM", Text(ItemID))) {
         result = disInvalidItemId;
-        return;
-    }
-    if (!IsKnownStatus(itemStatuses_, ItemStatusID)) {
+    } else if (!IsKnownStatus(itemStatuses_, ItemStatusID)) {
         result = disNotAValidItemStatus;
-        return;
+    } else {
+        SetValue("IM", Text(ItemID));
+        SetValue("TC", Text(ItemStatusID));
+        result = Execute("DELISTATUS") == 0 ? disSuccess : disItemStatusUpdateFailed;
     }
-    SetValue("IM", Text(ItemID));
-    SetValue("TC", Text(ItemStatusID));
-    result = Execute("DELISTATUS") == 0 ? disSuccess : disItemStatusUpdateFailed;
     ResetItemRecord();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvale/corvale_interface.h"
+#include "platform/error.h"
 #include "marc_writer.h"
 #include "sample_db.h"
 #include "temp_config.h"

@@ -163,6 +163,19 @@ TEST_F(UpdateTest, AuthorityUpdate) {
     std::string shortHeading = Replace(record, "Stroustrup, Bjarne", std::string("Ab\x1F" "b") + "troustrup, Bja");
     EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), uaCouldNotUpdateRecord);
     EXPECT_EQ(Stored("AUTH", 501), record);
+    // A tag that is no number, met while looking for the heading, fails the call.
+    std::string oddTag = record;
+    for (size_t at = 24; oddTag.compare(at, 3, "010") != 0 && at < 120; at += 12) {
+        if (oddTag.compare(at + 12, 3, "010") == 0) oddTag[at + 14] = 'X';
+    }
+    ASSERT_NE(oddTag, record);
+    UpdateAuthorityReturnCode result = uaSuccess;
+    std::string none;
+    std::int32_t id = 501, location = 1;
+    double stamp = Stamp("AUTH", 501);
+    EXPECT_THROW(corvale_->UpdateAuthorityRecord(id, oddTag, stamp, location, none, none, result), pellorin::Error);
+    EXPECT_EQ(result, uaUnknownError);
+    EXPECT_EQ(Stored("AUTH", 501), record);
 }
 
 }  // namespace
