@@ -239,6 +239,27 @@ long long NextId(Db& db, const char* sequence, const char* table, const char* ke
   return next;
 }
 
+// True when one of the operator's cataloging profiles grants the right
+// (a CAT_PROFILE column such as BIB_UPDATE).
+bool Permitted(Db& db, const std::string& op, const std::string& right) {
+  return db.Exists("SELECT 1 FROM CAT_OPERATOR O, CAT_PROFILE P WHERE P.CAT_PROFILE_ID = O.CAT_PROFILE_ID AND "
+                   "O.OPERATOR_ID = ? AND P." + right + " = 'Y'",
+                   {op});
+}
+
+// True when the location is one of the operator's cataloging locations.
+bool OperatorLocation(Db& db, const std::string& op, long long location) {
+  return db.Exists("SELECT 1 FROM CAT_OPERATOR O, CAT_SECURITY_LOCS L WHERE L.CAT_PROFILE_ID = O.CAT_PROFILE_ID AND "
+                   "O.OPERATOR_ID = ? AND L.LOCATION_ID = ?",
+                   {op, location});
+}
+
+// The profile column prefix of a kind of record.
+std::string RightPrefix(const char* sequence) {
+  const std::string s = sequence;
+  return s == "MFHD" ? "HOLD" : s;
+}
+
 std::string YesNo(const std::optional<std::string>& flag) { return flag && Trim(*flag) == "Y" ? "Y" : "N"; }
 
 bool RecordTypeFits(const Kind& k, char type) {
@@ -363,7 +384,7 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
   if (kind && action == "MODIFY") {
     checkOperator("OI");
     const long long location = r.Id("LI");
-    if (!RowExists(db, "LOCATION", "LOCATION_ID", location)) Fail();
+    if (!OperatorLocation(db, operator_, location)) Fail();
     const long long id = r.Id(kind->idParam);
     MarcEditor record;
     if (!record.Load(r.Need(kind->recordParam)) || !RecordTypeFits(*kind, record.Leader()[6])) Fail();
@@ -376,6 +397,7 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
                                      " WHERE " + kind->key + " = ?",
                                  {id});
     const bool adding = master.empty();
+    if (!Permitted(db, operator_, RightPrefix(kind->sequence) + (adding ? "_ADD" : "_UPDATE"))) return kStatusReadOnly;
     if (adding) {
       // Only an id that the server handed out may be added.
       const auto last = ParseWhole(db.Single("SELECT LAST_VALUE FROM ID_SEQUENCE WHERE SEQUENCE_NAME = ?",
@@ -439,6 +461,7 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
   if (kind && action == "DELETE") {
     const long long id = r.Id(kind->idParam);
     if (!RowExists(db, kind->master, kind->key, id)) return kStatusNotFound;
+    if (!Permitted(db, operator_, RightPrefix(kind->sequence) + "_DELETE")) return kStatusReadOnly;
     if (kind == &kBib) {
       if (db.Exists("SELECT 1 FROM BIB_MFHD WHERE BIB_ID = ?", {id})) return kStatusHoldingsAttached;
       for (const char* table : {"BIB_INDEX", "BIB_HEADING", "BIB_SUBDIVISION", "BIB_ITEM"})
@@ -459,6 +482,7 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
   if (code == "DELETEITEM") {
     const long long item = r.Id("IM");
     if (!RowExists(db, "ITEM", "ITEM_ID", item)) return kStatusNotFound;
+    if (!Permitted(db, operator_, "ITEM_DELETE")) return kStatusReadOnly;
     // Charged, renewed or overdue items stay.
     if (db.Exists("SELECT 1 FROM ITEM_STATUS WHERE ITEM_ID = ? AND ITEM_STATUS IN (2, 3, 4)", {item})) {
       values["CR"] = "1";
@@ -473,10 +497,11 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
   if (code == "ADDITEM" || code == "UPDATEITEM") {
     checkOperator("OP");
     const bool adding = code == "ADDITEM";
+    if (!Permitted(db, operator_, adding ? "ITEM_ADD" : "ITEM_UPDATE")) return kStatusReadOnly;
     const long long location = r.Id("LI");
     const long long holding = r.Id("MI");
     const long long type = r.Id("TC");
-    if (!RowExists(db, "LOCATION", "LOCATION_ID", location) || !RowExists(db, "MFHD_MASTER", "MFHD_ID", holding) ||
+    if (!OperatorLocation(db, operator_, location) || !RowExists(db, "MFHD_MASTER", "MFHD_ID", holding) ||
         !RowExists(db, "ITEM_TYPE", "ITEM_TYPE_ID", type))
       Fail();
     auto optionalRef = [&](const char* name, const char* table, const char* key) -> Bind {

@@ -1,7 +1,10 @@
 // The cataloging server of the stand-in library system: runs the
 // transactions of the cataloging client against the SQLite database. Every
 // transaction runs in one SQLite transaction; a failure leaves the database
-// as it was and answers a status other than 0.
+// as it was and answers a status other than 0. Nothing runs before a
+// successful sign-on ("OPERVAL"); record and item changes need the right in
+// one of the operator's cataloging profiles (else 203) and one of the
+// operator's cataloging locations as "LI".
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,7 @@ enum ServerStatus : std::int16_t {
   kStatusBoundWithMany = 4,    // the holdings record belongs to several records
   kStatusItemsAttached = 100,
   kStatusHoldingsAttached = 102,
+  kStatusReadOnly = 203,       // the operator may not do this
   kStatusStampMismatch = 204,  // the record changed since the caller read it
 };
 

@@ -180,3 +180,35 @@ TEST_F(UpdateTest, AuthorityUpdate) {
 
 }  // namespace
 }  // namespace corvale_test
+
+namespace corvale_test {
+namespace {
+
+TEST_F(CorvaleTest, TheLibraryHoldsOperatorsToTheirProfiles) {
+    ASSERT_EQ(SignOn("holdonly"), crSuccess);  // holdings and items only, at locations 1, 3 and 4
+    std::int32_t id = 2;
+    DeleteBibReturnCode deleted = dbUnknownError;
+    corvale_->DeleteBibRecord(id, deleted);
+    EXPECT_EQ(deleted, dbReadOnly);
+    std::string record = Stored("BIB", 2);
+    double when = Stamp("BIB", 2);
+    std::int32_t library = 1, location = 1;
+    VariantBool suppress = kVariantFalse;
+    std::string none;
+    UpdateBibReturnCode updated = ubSuccess;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubCouldNotUpdateRecord);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 2"), "1");
+
+    // A location that exists but is not one of the operator's.
+    ASSERT_EQ(SignOn("catalog1"), crSuccess);
+    location = 3;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubCouldNotUpdateRecord);
+    location = 1;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubSuccess);
+}
+
+}  // namespace
+}  // namespace corvale_test
