@@ -625,7 +625,7 @@ private:
     std::string dataAreaText_;
     std::string marcRecordFormat_ = "B";
     bool isAuthority_ = false;
-    std::string characterEncodingScheme_ = " ";
+    std::string characterEncodingScheme_;
     int fld008Length_ = 0;
     std::string isMarcErrorText_;
     bool newRecordStarted_ = false;
