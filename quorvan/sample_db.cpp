@@ -623,6 +623,10 @@ void BuildSampleDatabase(const SampleOptions& options) {
     LoadAuthorities(db);
     LoadSynthetic(db, options.syntheticRecords);
     db.Exec("COMMIT");
+    // Readers never hold up writers, as in the library system's own database:
+    // a program that reads through ODBC while the cataloging client writes
+    // must not wait for its own open result sets.
+    db.Exec("PRAGMA journal_mode=WAL");
   } catch (...) {
     std::remove(options.databasePath.c_str());
     std::remove((options.databasePath + "-journal").c_str());

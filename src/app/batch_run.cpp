@@ -204,6 +204,7 @@ void BatchRun::Loop() {
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
+    rec.SetFldOrderFolder(s_.ValidationPath);
     a.reader_->SetOperatorId(s_.WriteUID);
     a.reader_->RetrieveOperatorPermissions("");
     a.splash_->Command1->SetEnabled(true);
