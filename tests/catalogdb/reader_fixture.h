@@ -54,6 +54,20 @@ inline std::string Segment(const char* table, const char* key, const char* id, i
            std::to_string(seq) + ", X'" + hex + "')";
 }
 
+// The library system's normalized form of a call number.
+inline std::string Normalized(const std::string& callNumber, const std::string& type) {
+    Utf8MarcRecordClass record;
+    record.SetNormalizationScheme("K");
+    return record.NormalizeCallNumber(callNumber, type);
+}
+
+inline std::string HoldingsMaster(const char* id, int location, const char* type, const std::string& display) {
+    return std::string("INSERT INTO MFHD_MASTER (MFHD_ID, LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, "
+                       "DISPLAY_CALL_NO, NORMALIZED_CALL_NO) VALUES (") +
+           id + ", " + std::to_string(location) + ", 'N', '" + type + "', '" + display + "', '" +
+           Normalized(display, type) + "')";
+}
+
 inline const StandInLogin& ReaderSource() {
     static const StandInLogin& login = [&]() -> const StandInLogin& {
         const StandInLogin& l = StandInSource();
@@ -81,8 +95,13 @@ inline const StandInLogin& ReaderSource() {
             "INSERT INTO BIB_HISTORY VALUES (900001, '2023-07-08 14:05:09', 2, 'latest', 1)",
             "INSERT INTO BIB_HISTORY VALUES (900001, '2022-01-01 00:00:00', 2, 'first', 1)",
             "INSERT INTO BIB_HISTORY VALUES (900002, '2020-02-29 06:00:00', 1, 'maker', 1)",
-            "INSERT INTO MFHD_MASTER (MFHD_ID, LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, DISPLAY_CALL_NO, "
-            "NORMALIZED_CALL_NO) VALUES (900101, 4, 'y', '0', 'QA76.9 .X1', 'QA  0076.9 X1')",
+            HoldingsMaster(kHoldTwoPieces, 4, "0", "QA76.9 .X1"),
+            "UPDATE MFHD_MASTER SET SUPPRESS_IN_OPAC = 'y' WHERE MFHD_ID = 900101",
+            HoldingsMaster("900102", 1, "0", "QA76.73 .C153 2013"),
+            HoldingsMaster("900103", 3, "0", "QA76.73 .J38"),
+            HoldingsMaster("900104", 1, "1", "QA76.73 .J38"),
+            "INSERT INTO BIB_INDEX VALUES (900001, '0500', '" + Normalized("QA76.73 .J38", "0") +
+                "', 'QA76.73 .J38')",
             "INSERT INTO BIB_MFHD VALUES (900017, 900101)",
             "INSERT INTO BIB_MFHD VALUES (900005, 900101)",
             "INSERT INTO MFHD_HISTORY VALUES (900101, '2019-09-09 09:09:09', 1, 'later', 1)",

@@ -178,7 +178,7 @@ TEST_F(ReaderRecordsTest, HoldingsDetails) {
     EXPECT_EQ(reader.HoldLocationDisplay(), "Law Library, reserve");
     EXPECT_EQ(reader.HoldLocationSpine(), "LAW RES");
     EXPECT_EQ(reader.HoldCallNoDisplay(), "QA76.9 .X1");
-    EXPECT_EQ(reader.HoldCallNoNormalized(), "QA  0076.9 X1");
+    EXPECT_EQ(reader.HoldCallNoNormalized(), Normalized("QA76.9 .X1", "0"));
     EXPECT_EQ(reader.HoldCallNoType(), "0");
     EXPECT_EQ(reader.HoldCreateDate(), "2018-08-08 08:08:08") << "the earliest creation entry";
     EXPECT_EQ(reader.HoldCreateOperatorID(), "earlier");

@@ -273,6 +273,9 @@ TEST_F(OdbcTest, OracleFormsAreAnswered) {
   EXPECT_EQ(columns[1][2], "LONG RAW");
   EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME LIKE '%_VW'"), "4");
   EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='OTHER'"), "0");
+  // Every table of the owner can be listed at once; the login table is left out.
+  EXPECT_NE(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN'"), "0");
+  EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'QUORVAN_LOGIN'"), "0");
 }
 
 TEST_F(OdbcTest, ColumnLabelsAndTypes) {
