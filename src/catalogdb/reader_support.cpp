@@ -14,9 +14,6 @@ namespace pellorin::reader {
 
 namespace {
 
-constexpr std::string_view kApostrophe = "'";
-constexpr std::string_view kApostropheEntity = "&apos;";
-
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string out;
     out.reserve(text.size());
@@ -86,7 +83,10 @@ bool Expect(std::string_view s, std::size_t& pos, char c) {
 }  // namespace
 
 std::string SqlTextLiteral(std::string_view text) {
-    const std::string marked = ReplaceAll(text, kApostrophe, kApostropheEntity);
+    // Apostrophes are single-octet characters like any other here; they are
+    // not stood in for by a marker, so a statement that holds the marker's
+    // text itself keeps it.
+    const std::string_view marked = text;
     if (marked.empty()) return {};
     // Split into characters from the end, as the characters of several
     // octets are found there, then group runs of one kind into pieces.
@@ -97,7 +97,7 @@ std::string SqlTextLiteral(std::string_view text) {
     std::vector<std::string_view> characters;
     for (std::ptrdiff_t end = static_cast<std::ptrdiff_t>(marked.size()); end >= 1;) {
         const std::ptrdiff_t first = Utf8CharClass::Utf8CharFindFirstOctet(marked, end);
-        characters.push_back(std::string_view(marked).substr(static_cast<std::size_t>(first - 1),
+        characters.push_back(marked.substr(static_cast<std::size_t>(first - 1),
                                                              static_cast<std::size_t>(end - first + 1)));
         end = first - 1;
     }
@@ -114,7 +114,7 @@ std::string SqlTextLiteral(std::string_view text) {
     }
     if (result.size() >= 2 && result.front() == '\'' && result.back() == '\'')
         result = result.substr(1, result.size() - 2);
-    return ReplaceAll(result, kApostropheEntity, kApostrophe);
+    return result;
 }
 
 std::string SqlQuoteContent(std::string_view value) {

@@ -35,6 +35,8 @@ TEST(ReaderSupportTest, SqlTextLiteralMovesCharactersOfSeveralOctetsIntoHexPiece
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(reader::SqlTextLiteral(in), out) << in;
+    // A statement that holds the text &apos; keeps it.
+    EXPECT_EQ(reader::SqlTextLiteral("WHERE N = 'Tom&apos;s'"), "WHERE N = 'Tom&apos;s'");
     // No octet is lost, a stray one included.
     EXPECT_EQ(reader::SqlTextLiteral("A = 'x\x80y'"), "A = '' || HEXTORAW('7880') || 'y'");
 }
