@@ -189,7 +189,7 @@ void StoreItem(Database& db, long long item, long long mfhd, long long bib, long
                long long type, long long status, const std::string& enumeration, const std::string& note) {
   db.Run("INSERT INTO ITEM (ITEM_ID, PERM_LOCATION, TEMP_LOCATION, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, COPY_NUMBER, "
          "PIECES, PRICE, SPINE_LABEL, MEDIA_TYPE_ID, MAGNETIC_MEDIA, SENSITIZE, CREATE_DATE, MODIFY_DATE, "
-         "CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID) VALUES (?, ?, 0, ?, 0, 1, 1, 4995, '', 0, 'N', 'Y', "
+         "CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID) VALUES (?, ?, 0, ?, 0, 1, 1, 4995, NULL, 0, 'N', 'Y', "
          "'2023-05-02 09:15:00', '2024-02-10 16:40:12', 'catalog1', 'catalog2')",
          {item, location, type});
   db.Run("INSERT INTO ITEM_BARCODE (ITEM_ID, ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE) VALUES (?, ?, 1, "
@@ -197,7 +197,7 @@ void StoreItem(Database& db, long long item, long long mfhd, long long bib, long
          {item, barcode});
   db.Run("INSERT INTO ITEM_STATUS (ITEM_ID, ITEM_STATUS, ITEM_STATUS_DATE) VALUES (?, ?, '2024-02-10 16:40:12')",
          {item, status});
-  db.Run("INSERT INTO MFHD_ITEM (MFHD_ID, ITEM_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT) VALUES (?, ?, ?, '', '', '', '')",
+  db.Run("INSERT INTO MFHD_ITEM (MFHD_ID, ITEM_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT) VALUES (?, ?, ?, NULL, NULL, NULL, NULL)",
          {mfhd, item, enumeration});
   db.Run("INSERT INTO BIB_ITEM (BIB_ID, ITEM_ID, ADD_DATE) VALUES (?, ?, '2023-05-02 09:15:00')", {bib, item});
   if (!note.empty()) db.Run("INSERT INTO ITEM_NOTE (ITEM_ID, ITEM_NOTE, ITEM_NOTE_TYPE) VALUES (?, ?, 1)", {item, note});
@@ -624,6 +624,19 @@ void BuildSampleDatabase(const SampleOptions& options) {
   }
 }
 
+void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
+                      int iterations) {
+  if (user.empty() || password.empty()) throw std::runtime_error("the login needs a user name and a password");
+  Database db(databasePath);
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS QUORVAN_LOGIN (USER_NAME VARCHAR2(30) NOT NULL PRIMARY KEY, "
+      "PASSWORD_SALT VARCHAR2(64) NOT NULL, PASSWORD_HASH VARCHAR2(128) NOT NULL, HASH_ITERATIONS NUMBER(38) NOT NULL)");
+  const PasswordDigest d = DigestPassword(password, iterations);
+  db.Run("INSERT OR REPLACE INTO QUORVAN_LOGIN (USER_NAME, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) "
+         "VALUES (?, ?, ?, ?)",
+         {user, d.saltHex, d.digestHex, static_cast<long long>(d.iterations)});
+}
+
 void WriteOdbcSettings(const OdbcSettings& settings) {
   if (settings.folder.empty()) throw std::runtime_error("no folder for the ODBC settings");
   const std::string driver = settings.driverPath.empty() ? QUORVAN_DRIVER_PATH : settings.driverPath;
@@ -637,7 +650,8 @@ void WriteOdbcSettings(const OdbcSettings& settings) {
             "Description = Quorvan sample database\n"
             "Driver = " + settings.driverName + "\n"
             "Database = " + AbsolutePath(settings.databasePath) + "\n"
-            "Schema = " + settings.owner + "\n");
+            "Schema = " + settings.owner + "\n"
+            "ReadOnly = " + (settings.readOnly ? "Yes" : "No") + "\n");
 }
 
 }  // namespace quorvan

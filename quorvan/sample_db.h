@@ -25,6 +25,13 @@ struct SampleOptions {
 // std::runtime_error on any failure (the half-built file is removed).
 void BuildSampleDatabase(const SampleOptions& options);
 
+// Adds a database login (user and password digest) to the SQLite file at
+// `databasePath`, creating the file and the login table when missing; a login
+// of the same name is replaced. For test data sources of their own, whose
+// tables the tests then create through the driver. Throws std::runtime_error.
+void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
+                      int iterations = kDefaultPasswordIterations);
+
 struct OdbcSettings {
   std::string folder;                // gets odbcinst.ini and odbc.ini
   std::string dataSource = "QuorvanSample";
@@ -32,6 +39,7 @@ struct OdbcSettings {
   std::string driverPath;            // the driver library; empty: the one built with this program
   std::string databasePath;
   std::string owner = "QUORVAN";
+  bool readOnly = true;              // the catalogue programs only read through ODBC
 };
 
 // Writes `folder`/odbcinst.ini (the driver) and `folder`/odbc.ini (the data

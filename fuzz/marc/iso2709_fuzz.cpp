@@ -2,6 +2,7 @@
 // subfield, and writes the record out again; the output must load back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (out.size() < 50) return 0;
     Utf8MarcRecordClass back;
     back.SetMarcRecordIn(out);
-    if (!back.IsMarcErrorText().empty()) std::abort();
+    if (!back.IsMarcErrorText().empty()) {
+        std::fprintf(stderr, "written record does not load back: %s\n", back.IsMarcErrorText().c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "charset/utf8_conversions.h"
+#include "marc/text_utils.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc {
@@ -52,15 +53,18 @@ public:
         chr_.SetUtf8Char(ch);
         return chr_.Utf8CharCategory() == "Lu";
     }
-    std::string NormK(std::string_view ch) {
+    // The views stay valid until the next call.
+    std::string_view NormK(std::string_view ch) {
         if (IsAscii(ch)) return Ascii().normK[Index(ch)];
         chr_.SetUtf8Char(ch);
-        return chr_.Utf8CharNorm("K");
+        scratch_ = chr_.Utf8CharNorm("K");
+        return scratch_;
     }
-    std::string UCase(std::string_view ch) {
+    std::string_view UCase(std::string_view ch) {
         if (IsAscii(ch)) return Ascii().ucase[Index(ch)];
         chr_.SetUtf8Char(ch);
-        return chr_.Utf8CharUCase();
+        scratch_ = chr_.Utf8CharUCase();
+        return scratch_;
     }
     std::int64_t Packed(std::string_view ch) {
         if (IsAscii(ch)) return static_cast<unsigned char>(ch[0]);
@@ -97,9 +101,13 @@ private:
     }
 
     Utf8CharClass& chr_;
+    std::string scratch_;
 };
 
-// Upper case by the mode; a subfield code right after a delimiter stays as it is.
+// Upper case by the mode; a subfield code right after a delimiter stays as it
+// is. (The record's own upper-casing asks the character object for every
+// character; here the ASCII answers come from the table, which the batch
+// road's call-number search needs to be quick.)
 std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
     std::string out;
     out.reserve(text.size());
@@ -119,15 +127,6 @@ std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
         out += facts.UCase(text.substr(i, n));
         i += n;
     }
-    return out;
-}
-
-// Every run of the octet made one.
-std::string CollapseRuns(std::string_view text, char c) {
-    std::string out;
-    out.reserve(text.size());
-    for (char x : text)
-        if (!(x == c && !out.empty() && out.back() == c)) out += x;
     return out;
 }
 
@@ -218,7 +217,7 @@ void RightAlignNumberBeforeHyphen(std::string& out, bool orPoint) {
 
 std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
     // 1. Prepare.
-    std::string text = CollapseRuns(CollapseRuns(Trimmed(callNumber), ' '), '-');
+    std::string text = RemoveRepeatedCharacters(RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
     text = UpperCase(text, mode, facts);
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
@@ -324,9 +323,7 @@ std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& fact
         const std::string_view next = more ? cutters.substr(i, CharOctets(cutters, i)) : std::string_view{};
         const bool nextIsDigit = more && facts.IsDigit(next);
 
-        std::string key;
-        if (n == 1 && facts.Packed(ch) <= 127) key = facts.UCase(ch);
-        else key = facts.NormK(ch);
+        const std::string key(n == 1 && facts.Packed(ch) <= 127 ? facts.UCase(ch) : facts.NormK(ch));
         if (key.empty()) continue;
 
         if (key == ",") {
@@ -484,7 +481,7 @@ std::string SuDocScheme(std::string_view callNumber, TextMode mode, CharFacts& f
     mark = Mark::Blank;
 
     // The suffix: single blanks, none between two digits.
-    std::string collapsed = CollapseRuns(suffix, ' ');
+    std::string collapsed = RemoveRepeatedCharacters(suffix, " ");
     for (std::size_t k = collapsed.size(); k-- > 0;) {
         if (collapsed[k] == ' ' && k > 0 && k + 1 < collapsed.size() && IsAsciiDigit(collapsed[k - 1]) &&
             IsAsciiDigit(collapsed[k + 1]))

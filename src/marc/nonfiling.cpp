@@ -27,7 +27,7 @@ bool RemoveNonfilingZone(std::string& text, bool utf8, const FirstWordUpper& upp
     bool removed = false;
 
     // From the last octet back to the first, over the text as it stands.
-    for (std::size_t next = text.size(); next > 0;) {
+    for (std::size_t next = text.size(); next > 0 && !text.empty();) {
         const std::size_t p = std::min(next, text.size()) - 1;
         next = p;
         if (text.compare(p, begin.size(), begin) == 0) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "marc/byte_tables.h"
+#include "marc/mark_buffer.h"
 
 namespace pellorin {
 
@@ -140,6 +142,8 @@ public:
                         std::string_view sPaddingCharacter) const;
     std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
                               std::string_view sPaddingCharacter) const;
+    bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                             bool bRemoveAdditionalNulls);
     // Dates in text, and the blanks and delimiters of field text
     std::string FindDateInString(std::string_view sText) const;
     std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
@@ -147,7 +151,22 @@ public:
     std::string RemoveSpaces(std::string_view sText) const;
     std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
                                  std::string_view sAlternateDelimiter) const;
+    // Case of whole texts and of the first word; subfield codes keep their case
+    std::string SafeUCase(std::string_view sSourceString);
+    std::string SafeLCase(std::string_view sSourceString);
+    std::string UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens);
+    std::string LCaseFirstWord(std::string_view sString);
+    // Character tests: general categories in UTF-8 mode, the fixed octet sets otherwise
+    bool CharIsNumeric(std::string_view sInChar, int& iReturnValue);
+    bool CharIsAlpha(std::string_view sInChar);
+    bool CharIsUpper(std::string_view sInChar);
+    bool CharIsLower(std::string_view sInChar);
+    bool StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters);
+    std::string CharCategory(std::string_view sChar);
+    std::string LastNondiacriticCharacter(std::string_view sMarcString);
     // Standard numbers
+    std::string NormalizeStandardNumber(std::string_view sStandardNumberTag, std::string_view sStandardNumberText);
+    bool CheckISXN(std::string_view sIsbnOrIssn);
     std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
     std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
@@ -161,8 +180,17 @@ public:
     std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
     std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
     std::string RemoveDiacritics(std::string_view sIn);
+    // Nonfiling characters by indicator count or nonsort zone; heading forms of whole fields
+    std::string RemoveNonfilingCharacters(std::string_view sRecordType, std::string_view sTag, std::string& sIndicators,
+                                          std::string_view sField, bool bUppercaseFirstWord);
+    bool RemoveNonfilingZone(std::string& sTextIn);
+    std::string NormalizeWholeField(std::string_view sNormalizationScheme, std::string_view sMarcFormat,
+                                    std::string_view sTag, std::string_view sIndicators, std::string_view sInputText,
+                                    std::string& sReturnedSubfieldsOfInterestButNotNormalized);
+    std::string FldNormNacoAlmost();
     // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
     std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    bool TestForCallNumber(std::string_view sIndicators, std::string_view sField, std::string_view sTnp);
     std::string SubstituteRegularCharacters(std::string_view sIn) const;
     // --- Record format and simple properties (record_properties.cpp)
     // Format code of a leader (or type code); the held leader when the argument is empty
@@ -205,8 +233,8 @@ public:
     bool FldMoveLast(bool bSkipDeletedFields);
     bool FldMoveTop();
     bool FldMoveBottom();
-    bool FldFindFirst(const std::string& sTagToFind);
-    bool FldFindNext(const std::string& sTagToFind);
+    bool FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
     bool TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
                     int iTagWantedLength = 0) const;
     std::string FldTag() const;
@@ -214,6 +242,8 @@ public:
     std::string FldInd() const;
     void SetFldInd(const std::string& vNewValue);
     std::string FldText() const;
+    std::string FldNorm();
+    std::string FldNormNaco();
     void SetFldText(const std::string& vNewValue);
     void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
     std::string FldDirectory() const;
@@ -245,8 +275,8 @@ public:
     bool SfdMovePrev(bool bSkipDeletedSubfields);
     bool SfdMoveTop();
     bool SfdMoveBottom();
-    bool SfdFindFirst(const std::string& sSubfieldCode);
-    bool SfdFindNext(const std::string& sSubfieldCode);
+    bool SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
     std::string SfdCode() const;
     void SetSfdCode(const std::string& vNewValue);
     std::string SfdText() const;
@@ -261,6 +291,80 @@ public:
     void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
+    // Character-set codes: declared or found input set, output set (re-translates a held record), leader/09 as loaded
+    std::string CharacterSetIn() const;
+    void SetCharacterSetIn(const std::string& vNewValue);
+    std::string CharacterSetOut() const { return characterSetOut_; }
+    void SetCharacterSetOut(const std::string& vNewValue);
+    std::string CharacterEncodingScheme() const { return characterEncodingScheme_; }
+    // The character set told from a record's octets (the held record's when the argument is empty)
+    std::string CharacterizeCharacterSet(const std::string& sMarcRecord = "") const;
+    // MARC-8 to UTF-8: one field, one run, references left in translated text, the 880 bidirectional pattern
+    void TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                    std::string& sIndicators, std::string& sField, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0, const std::string& sMarc8CharacterSetCode1,
+                                const std::string& sTag, std::string& sText, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8HexNotation(std::string& sOut) const;
+    void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                       std::string& sWork) const;
+    std::string TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut);
+    // UTF-8 to MARC-8: one field, set codes as escape designations, the test for MARC-8 characters only
+    void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag, std::string& sText,
+                                    bool& bChanged, bool& bError);
+    std::string TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) const;
+    bool Utf8TextContainsOnlyMarc8Characters(const std::string& sIn);
+    // Marks that span two letters: the option (adjusts a held UTF-8 record), double-width marks, one text
+    void SetUseDoubleWidthDiacritics(bool vNewValue);
+    std::string MarcDoubleWidthLigature() const;
+    std::string MarcDoubleWidthTilde() const;
+    std::string AdjustDoubleHalfDiacritics(const std::string& sIn);
+    // Byte tables between the 8-bit sets; one Latin piece of an 880 field under the current table
+    void SetUpTranslation(std::int32_t& Translation);
+    void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged);
+    // Windows text to MARC text in the output encoding; decomposition of UTF-8 text
+    std::string MsoftAscii2Marc(const std::string& sIn) const;
+    std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+    // Named special characters in the output encoding
+    std::string MarcQuestionPseudo() const; std::string MarcGrave() const; std::string MarcAcute() const;
+    std::string MarcCircumflex() const; std::string MarcTilde() const; std::string MarcMacron() const;
+    std::string MarcBreve() const; std::string MarcDotAbove() const; std::string MarcUmlaut() const;
+    std::string MarcHacek() const; std::string MarcAngstrom() const; std::string MarcLigatureLeft() const;
+    std::string MarcLigatureRight() const; std::string MarcCommaHighOffCenter() const;
+    std::string MarcAcuteDouble() const; std::string MarcCandrabindu() const; std::string MarcCedilla() const;
+    std::string MarcHookRight() const; std::string MarcDotBelow() const; std::string MarcDotBelowDouble() const;
+    std::string MarcCircleBelow() const; std::string MarcUnderscoreDouble() const; std::string MarcUnderscore() const;
+    std::string MarcHookLeft() const; std::string MarcCedillaRight() const; std::string MarcUpadhmaniya() const;
+    std::string MarcTildeDoubleLeft() const; std::string MarcTildeDoubleRight() const;
+    std::string MarcCommaHighCentered() const; std::string MarcLSlashUpper() const;
+    std::string MarcOSlashUpper() const; std::string MarcDSlashUpper() const; std::string MarcThornUpper() const;
+    std::string MarcAEUpper() const; std::string MarcOEUpper() const; std::string MarcMiagkiiZnak() const;
+    std::string MarcOHookUpper() const; std::string MarcUHookUpper() const; std::string MarcAlif() const;
+    std::string MarcAyn() const; std::string MarcLSlashLower() const; std::string MarcOSlashLower() const;
+    std::string MarcDSlashLower() const; std::string MarcThornLower() const; std::string MarcAELower() const;
+    std::string MarcOELower() const; std::string MarcTverdiiZnak() const; std::string MarcIDotless() const;
+    std::string MarcEth() const; std::string MarcOHookLower() const; std::string MarcUHookLower() const;
+    std::string MarcDotMiddle() const; std::string MarcFlat() const; std::string MarcRegistered() const;
+    std::string MarcPlusMinus() const; std::string MarcBritishPound() const;
+    std::string MarcSpacingUnderscore() const; std::string MarcJoinerZeroWidth() const;
+    std::string MarcNonJoinerZeroWidth() const; std::string MarcDegree() const; std::string MarcLScript() const;
+    std::string MarcPressing() const; std::string MarcCopyright() const; std::string MarcSharp() const;
+    std::string MarcQuestionInverted() const; std::string MarcExclamationInverted() const;
+    std::string MarcAlpha() const; std::string MarcBeta() const; std::string MarcGamma() const;
+    std::string MarcSuperscript0() const; std::string MarcSuperscript1() const; std::string MarcSuperscript2() const;
+    std::string MarcSuperscript3() const; std::string MarcSuperscript4() const; std::string MarcSuperscript5() const;
+    std::string MarcSuperscript6() const; std::string MarcSuperscript7() const; std::string MarcSuperscript8() const;
+    std::string MarcSuperscript9() const; std::string MarcSuperscriptPlus() const;
+    std::string MarcSuperscriptMinus() const; std::string MarcSuperscriptParensLeft() const;
+    std::string MarcSuperscriptParensRight() const; std::string MarcSubscript0() const;
+    std::string MarcSubscript1() const; std::string MarcSubscript2() const; std::string MarcSubscript3() const;
+    std::string MarcSubscript4() const; std::string MarcSubscript5() const; std::string MarcSubscript6() const;
+    std::string MarcSubscript7() const; std::string MarcSubscript8() const; std::string MarcSubscript9() const;
+    std::string MarcSubscriptPlus() const; std::string MarcSubscriptMinus() const;
+    std::string MarcSubscriptParensLeft() const; std::string MarcSubscriptParensRight() const;
+    std::string MarcLeftToRightMarker() const; std::string MarcRightToLeftMarker() const;
+    std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
+    std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
+    std::string MarcPopDirectionalFormatting() const;
     // --- Display and RTF (record_display.cpp)
     // --- Cataloging rules (record_rules.cpp)
 
@@ -297,9 +401,7 @@ private:
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
     void ResetFieldArray();
-    std::string FormatCodeOfLeader() const;
     void ChooseFldOrderForFormat();
-    void SetOutputSetCode(const std::string& code);
     std::string CharacterSetInCode() const;
     std::string nuc_;
     std::string nucSfd5List_;
@@ -315,6 +417,8 @@ private:
         bool PairedLcOrder = false;
     };
     FldEntry* CurFld();
+    std::string FldNormalized(const char* scheme);
+    bool FldMatchesFind();
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
@@ -335,7 +439,7 @@ private:
     void AppendCatchAllFldOrder(FldOrderTable& table);
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
-                                const std::string& text) const;
+                                const std::string& text);
     FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
@@ -356,6 +460,8 @@ private:
     int SfdPrevPointer() const;
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
+    std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
                            bool tBefore) const;
@@ -364,15 +470,42 @@ private:
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(FldEntry& fld, int slot);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
-    bool SfdMatches(const SfdEntry& sfd) const;
+    bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Character-set translation (record_translate.cpp)
+    // Re-translation of a held record: the dispatcher and the record passes of each direction
+    bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
+    void TranslateRecordCharacterSet();
+    void TranslateRecordM2O();
+    void TranslateRecordM2K();
+    void TranslateRecordO2M();
+    void TranslateRecordO2K();
+    void TranslateRecordK2M();
+    void TranslateRecordK2O();
+    void TranslateRecordMarc2Utf8();
+    void TranslateRecordUtf82Marc();
+    void TranslateRecordL2M();
+    void TranslateRecordMsoftAscii2Utf8();
+    void TranslateRecordByTable();
+    void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
+    void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
+    void DecomposeUnicodeCharactersInRecord();
+    void DeleteEveryField(const std::string& sTag);
+    marc::CombiningMarkBuffer markBuffer_;
+    marc::ByteTable translationTable_;
+    bool decomposePreferenceRead_ = false;
+    bool decomposeBypassed_ = false;
+    friend struct RecordTranslateTestAccess;  // tests read the byte table
     // --- Character-aware string utilities and case (record_text.cpp)
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
+    // Sets the record's scheme letter and the character object's copy of it
+    void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // The character object: shared scratch of the text members.

@@ -184,9 +184,18 @@ bool Utf8MarcRecordClass::TagCompare(const std::string& sTagWantedOrListOfTags, 
     return false;
 }
 
-bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind) {
+// The current field passes the remembered tag list and, when one is
+// remembered, starts with the remembered search text in its search form.
+bool Utf8MarcRecordClass::FldMatchesFind() {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->Deleted || !TagCompare(fldFindTag_, fld->Tag)) return false;
+    return fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+}
+
+bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     platform::Yield();
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty()) {
@@ -195,15 +204,16 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind) {
     }
     FldMoveFirst(true);
     while (fldWasFound_) {
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind()) return true;
         FldMoveNext(true);
     }
     SetFldPointer(-1);
     return false;
 }
 
-bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind) {
+bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
     const std::string tags = TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty() || !fldWasFound_) return false;
@@ -212,7 +222,7 @@ bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind) {
             SetFldPointer(-1);
             return false;
         }
-        if (TagCompare(fldFindTag_, CurFld()->Tag)) return true;
+        if (FldMatchesFind()) return true;
     }
 }
 
@@ -251,6 +261,17 @@ std::string Utf8MarcRecordClass::FldText() const {
     }
     return text;
 }
+
+// The field's heading in the form of a scheme; computed on every call.
+std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
+    if (!CurFld()) return "";
+    std::string notNormalized;
+    return NormalizeWholeField(scheme, marcRecordFormat_, FldTag(), FldInd(), FldText(), notNormalized);
+}
+
+std::string Utf8MarcRecordClass::FldNorm() { return FldNormalized("K"); }
+
+std::string Utf8MarcRecordClass::FldNormNaco() { return FldNormalized("P"); }
 
 void Utf8MarcRecordClass::FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const {
     sTag = FldTag();
@@ -770,7 +791,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
 }
 
 std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
-                                                 const std::string& indicators, const std::string& text) const {
+                                                 const std::string& indicators, const std::string& text) {
     if (method == 9) return "*";
     std::string key = marc::ZeroPadded(row, 3);
     const std::string ind1 = indicators.substr(0, 1);
@@ -814,11 +835,21 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             break;
         }
         case 5: {
-            // The first character of $w (or "n"); the normalized heading that
-            // follows it is not part of the key in this build.
             key += tag.substr(0, 1);
             const std::string w = SubfieldValue(text, 'w', found);
-            key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
+            key += found ? w.substr(0, 1) : "n";
+            // The heading without its $w and from its first $5 on.
+            std::string heading = text;
+            const std::size_t at = heading.find(std::string{kDelim, 'w'});
+            if (at == 0) {
+                const std::size_t next = heading.find(kDelim, 2);
+                if (next != std::string::npos) heading.erase(0, next);
+            } else if (at != std::string::npos) {
+                heading.erase(at);
+            }
+            const std::size_t five = heading.find(std::string{kDelim, '5'});
+            if (five != std::string::npos) heading.erase(five);
+            key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
             break;
         }
         case 6:
@@ -839,13 +870,11 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
         case 11:
             key += ind1;
             break;
-        case 12:
-            // The normalized $3 of this method is not part of the key in this
-            // build; fields without $3 sort under "*".
-            SubfieldValue(text, '3', found);
-            if (!found) key += "*";
-            key += tag;
+        case 12: {
+            const std::string part = SubfieldValue(text, '3', found);
+            key += (found ? NormString(part, true, "K") : "*") + tag;
             break;
+        }
         case 13: {
             const std::string c = SubfieldValue(text, 'c', found);
             key += found ? c : "00000000";

@@ -32,8 +32,6 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 
 // ---------------------------------------------------------------- helpers
 
-std::string Utf8MarcRecordClass::FormatCodeOfLeader() const { return SetFormatCode(""); }
-
 void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
     if (!table.Rules.empty()) {
@@ -46,12 +44,6 @@ void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
         case 'H': SetDefaultFldOrderHold(); break;
         default: SetDefaultFldOrderOther(); break;
     }
-}
-
-void Utf8MarcRecordClass::SetOutputSetCode(const std::string& code) {
-    characterSetOut_ = code.substr(0, 1);
-    utf8Output_ = characterSetOut_ == "U";
-    utf8LcPattern_ = code == "ULC";
 }
 
 std::string Utf8MarcRecordClass::CharacterSetInCode() const {
@@ -77,12 +69,17 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     fldsWithSfdsOutOfOrder_.clear();
     characterEncodingScheme_ = " ";
     ResetFieldArray();
-    isAuthority_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
+    charactersDecomposed_ = false;
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
-        marc::RepairLeader45(text);
+        // Only a text that is not a record as it stands gets its leader
+        // repaired: a sound record whose leader has a "45" further left is
+        // not shifted out of shape.
+        std::string reason;
+        if (!marc::CheckIsoRecord(text, reason)) marc::RepairLeader45(text);
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {
@@ -92,7 +89,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             characterSetInFound_ = characterSetInRequested_;
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
-            marcRecordFormat_ = FormatCodeOfLeader();
+            marcRecordFormat_ = SetFormatCode("");
             if (orderTablesPending_) {
                 orderTablesPending_ = false;
                 ChooseFldOrderForFormat();
@@ -101,18 +98,23 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterEncodingScheme_ == "a") {
                 characterSetInFound_ = "U";
             } else if (characterSetInFound_ == "U") {
-                // The leader does not say UTF-8: the record is read in the
-                // default 8-bit set, never as UTF-8.
-                characterSetInFound_ = defaultMarc8Set_;
+                // The leader does not say UTF-8: the octets tell the set.
+                const char verdict = CharacterizeCharacterSet(text)[0];
+                characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
             }
             const long long base = marc::LeadingNumber(leader_.substr(12, 5));
-            SetOutputSetCode(CharacterSetInCode());
+            // The 880 pattern is asked for only together with UTF-8.
+            const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
+            SetCharacterSetOut(CharacterSetIn());
             rawRecordText_ = text;
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
             if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
+            if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
+            if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
+            else AdjustDoubleHalfDiacriticsInRecord(false);
             MarkReorderedAsModified();
             FldMoveFirst(true);
         }
@@ -182,10 +184,11 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
-    // A leader shorter than 24 characters (a record built field by field
-    // without one) is written padded, so the numbers have their places.
+    // The written leader is always 24 characters: a shorter one (a record
+    // built field by field without one) is padded so the numbers have their
+    // places, a longer one is cut so the directory starts where it must.
     std::string leader = leader_;
-    if (leader.size() < 24) leader.resize(24, ' ');
+    leader.resize(24, ' ');
     std::string out = leader + directory + endOfField;
     const std::size_t base = out.size();
     out += data;
@@ -234,11 +237,10 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
             if (leader_[9] != ' ') leader_[9] = ' ';
             set = defaultMarc8Set_;
         }
-        // The text of held fields is translated by the character-set members;
-        // without held fields only the output set changes.
-        if (FldCount() == 0) SetOutputSetCode(set);
+        // A held record is translated into the new set.
+        SetCharacterSetOut(set);
     }
-    if (position == 6 || position == 7) marcRecordFormat_ = FormatCodeOfLeader();
+    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
 }
 
 void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
@@ -300,7 +302,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
-    marcRecordFormat_ = FormatCodeOfLeader();
+    marcRecordFormat_ = SetFormatCode("");
     ChooseFldOrderForFormat();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());

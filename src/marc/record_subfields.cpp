@@ -133,12 +133,14 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 
 // ---------------------------------------------------------------- finds
 
-bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd) const {
-    return !sfd.Deleted && !sfd.Code.empty() && sfdFindCodes_.find(sfd.Code) != std::string::npos;
+bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
+    if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
+    return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
 }
 
-bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode) {
+bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtTop_ = sfdAtBottom_ = false;
+    sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
     if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
     SfdMoveFirst(true);
@@ -147,13 +149,20 @@ bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode) {
             SetSfdPointer(-1);
             return false;
         }
-        if (SfdMatches(*CurSfd())) return true;
+        if (SfdMatches(*CurSfd(), true)) return true;
         SfdMoveNext(true);
     }
 }
 
-bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode) {
+// An empty text means no text test for this search; the remembered text is
+// kept for later searches.
+bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtBottom_ = false;
+    bool testText = false;
+    if (!sNormalizedSubfieldText.empty()) {
+        sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
+        testText = !sfdFindText_.empty();
+    }
     if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
     while (true) {
@@ -161,7 +170,7 @@ bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode) {
             SetSfdPointer(-1);
             return false;
         }
-        if (SfdMatches(*CurSfd())) return true;
+        if (SfdMatches(*CurSfd(), testText)) return true;
     }
 }
 
@@ -425,6 +434,31 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& c
     sfd.NacoText.clear();
 }
 
+// The NACO form of a subfield: subfield a split at its first comma (the part
+// before it in the search form), any other code by its own rules.
+std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag) {
+    if (code != "a") return NormStringNaco(text, true, "P", marcRecordFormat_, tag, code);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || comma + 1 == text.size()) return NormString(text, true, "P");
+    return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
+}
+
+// The stored forms of a field's first subfield: subfield a without its
+// nonfiling characters, and its NACO form split at the first comma.
+void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
+    const std::string rememberedScheme = normalizationScheme_;
+    std::string text = sfd.Text;
+    if (sfd.Code == "a") {
+        std::string indicators = fld.Indicators;
+        text = RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text, true);
+    }
+    SetNormalizationScheme("K");
+    sfd.NormText = NormString(text, true, "K");
+    SetNormalizationScheme("P");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Code == "a" ? text : sfd.Text, fld.Tag);
+    SetNormalizationScheme(rememberedScheme);
+}
+
 void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
     FldEntry* fld = CurFld();
     if (!fld || fld->IsControl) return;
@@ -442,6 +476,8 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(sSubfieldText, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
     // Without a current subfield the new one goes to the end of the list.
     const int after = current >= 0 ? current : fld->LastSfd;
     if (after < 0) {
@@ -473,6 +509,8 @@ void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, cons
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(sSubfieldText, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
     // Without a current subfield the new one goes to the front of the list.
     const int before = current >= 0 ? current : fld->FirstSfd;
     if (before < 0) {
@@ -496,16 +534,36 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     // Without a current field there is nothing to add to.
     if (!CurFld()) return;
     std::string code = sSubfieldCode;
+    std::string text = sSubfieldText;
+
+    std::string oclcNumber;
+    if (CurFld()->Tag == "035" && code == "a" && removeDuplicateOclcNumbers_ && TestForOclcNumber(text, oclcNumber)) {
+        // An OCLC number that another 035 already holds makes this field a
+        // duplicate: it is marked deleted (its subfield is still stored).
+        text = oclcNumber;
+        const int remembered = fldPointer_;
+        FldMoveTop();
+        while (FldFindNext("035")) {
+            if (fldPointer_ == remembered) continue;
+            std::string other;
+            if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
+                SetFldPointer(remembered);
+                FldDelete();
+                break;
+            }
+        }
+        SetFldPointer(remembered);
+    }
 
     if (code == "6" && !splitting_) {
         FldEntry* fld = CurFld();
         const std::string key = FldOrderKey(fld->Tag, fld->Indicators,
-                                            FldText() + std::string{kDelim, '6'} + sSubfieldText);
+                                            FldText() + std::string{kDelim, '6'} + text);
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
         SfdMoveFirst(true);
-        SfdInsertBefore(code, sSubfieldText);
+        SfdInsertBefore(code, text);
         return;
     }
 
@@ -524,18 +582,18 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     if (fld->IsControl && fld->SfdHighest >= 0) {
         fld->Changed = true;
         SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd >= 0 ? fld->FirstSfd : 0)];
-        sfd.Text = sSubfieldText;
-        sfd.NormText.clear();
-        sfd.NacoText.clear();
+        sfd.Text = text;
+        sfd.NacoText = NormStringNaco(text, true, "P", marcRecordFormat_, fld->Tag, code);
+        sfd.NormText = NormString(text, true, "K");
         return;
     }
 
     if (fld->SfdHighest >= 0) {
         fld->Changed = true;
         if (SfdMoveLast(true)) {
-            SfdInsertAfter(code, sSubfieldText);
+            SfdInsertAfter(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
-                const std::string value = TrimBlanks(sSubfieldText.substr(0, sSubfieldText.find(kDelim)));
+                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
                     nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
                     std::string tag, ind, text;
@@ -551,8 +609,9 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     }
 
     const int slot = NewSfdSlot(*fld);
-    StoreSfd(*fld, slot, code, sSubfieldText, false);
+    StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    StoreFirstSfdForms(sfd, *fld);
     sfd.NextSfd = sfd.PrevSfd = -1;
     fld->FirstSfd = fld->LastSfd = slot;
     SetSfdPointer(slot);

@@ -84,6 +84,14 @@ std::string Utf8MarcRecordClass::LeftPadNumber(long long lIn, std::ptrdiff_t iFi
     return marc::LeftPadNumber(lIn, iFinishedLengthInOctets, sPaddingCharacter);
 }
 
+// Only UTF-8 text is stripped; in 8-bit mode the text stays as it is.
+bool Utf8MarcRecordClass::RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                                              bool bRemoveAdditionalNulls) {
+    const std::string normalized = NormString(sTextToRemove, true, "K");
+    if (!Utf8Output()) return false;
+    return marc::RemoveNormalizedPrefix(normalized, sTextFromWhichToRemove, bRemoveAdditionalNulls, Chr());
+}
+
 std::string Utf8MarcRecordClass::FindDateInString(std::string_view sText) const {
     return marc::FindDateInString(sText);
 }
@@ -103,6 +111,62 @@ std::string Utf8MarcRecordClass::RemoveDelimiters(std::string_view sMarcText, st
     const std::string delimiter = sAlternateDelimiter.empty() ? Utf8CharClass::MarcDelimiter()
                                                               : std::string(sAlternateDelimiter);
     return marc::RemoveDelimiters(sMarcText, sDelimiterReplacement, delimiter);
+}
+
+std::string Utf8MarcRecordClass::SafeUCase(std::string_view sSourceString) {
+    return marc::SafeUCase(sSourceString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::SafeLCase(std::string_view sSourceString) {
+    return marc::SafeLCase(sSourceString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens) {
+    return marc::UCaseFirstWord(sString, bUppercaseAtHyphens, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::LCaseFirstWord(std::string_view sString) {
+    return marc::LCaseFirstWord(sString, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsNumeric(std::string_view sInChar, int& iReturnValue) {
+    return marc::CharIsNumeric(sInChar, iReturnValue, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsAlpha(std::string_view sInChar) {
+    return marc::CharIsAlpha(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsUpper(std::string_view sInChar) {
+    return marc::CharIsUpper(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::CharIsLower(std::string_view sInChar) {
+    return marc::CharIsLower(sInChar, Utf8Output(), Chr());
+}
+
+bool Utf8MarcRecordClass::StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters) {
+    return marc::StringIsNumeric(sInString, sAdditionalAllowedCharacters, Utf8Output(), Chr());
+}
+
+// In 8-bit mode the superscripts 0xC0-0xC6 are digits when the record's
+// input set (the one found on loading, else the one asked for) is "K".
+std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
+    return marc::CharCategory(sChar, Utf8Output(), CharacterSetInCode() == "K", Chr());
+}
+
+std::string Utf8MarcRecordClass::LastNondiacriticCharacter(std::string_view sMarcString) {
+    return marc::LastNondiacriticCharacter(sMarcString, Utf8Output(), Chr());
+}
+
+std::string Utf8MarcRecordClass::NormalizeStandardNumber(std::string_view sStandardNumberTag,
+                                                         std::string_view sStandardNumberText) {
+    return marc::NormalizeStandardNumber(sStandardNumberTag, sStandardNumberText,
+                                         [this](std::string_view text) { return SafeUCase(text); });
+}
+
+bool Utf8MarcRecordClass::CheckISXN(std::string_view sIsbnOrIssn) {
+    return marc::CheckIsxn(sIsbnOrIssn, [this](std::string_view text) { return SafeUCase(text); });
 }
 
 std::string Utf8MarcRecordClass::ConvertISBN13To10(std::string_view s13CharacterISBN) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "charset/utf8_conversions.h"
+#include "marc/text_utils.h"
 
 namespace pellorin::marc {
 
@@ -24,15 +25,25 @@ std::string Octet(unsigned char c) { return std::string(1, static_cast<char>(c))
 // Octet of a small letter and its capital sharing one canonical octet.
 bool PairedTo(unsigned char c, unsigned char capital, unsigned char small) { return c == capital || c == small; }
 
+// The rows that both octet maps share for the octets below 0x7F: listed
+// punctuation and capitals and digits unchanged, the blank, small letters
+// upper-cased, "^", "_", "`" and "~" removed. Control octets stay in the K
+// set and go in MARC-8. False for the octets the maps treat apart.
+bool NormAsciiOctet(unsigned char c, bool keepControls, std::string& out) {
+    if (IsListedPunctuation(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) out = Octet(c);
+    else if (c == 0x20) out = " ";
+    else if (c <= 0x1F) out = keepControls ? Octet(c) : std::string();
+    else if (c >= 'a' && c <= 'z') out = Octet(static_cast<unsigned char>(c - 0x20));
+    else if (c == '^' || c == '_' || c == '`' || c == '~') out.clear();
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 std::string NormOctetKSet(unsigned char c) {
-    if (IsListedPunctuation(c)) return Octet(c);
-    if (c == 0x20) return " ";
-    if (c <= 0x1F) return Octet(c);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return Octet(c);
-    if (c >= 'a' && c <= 'z') return Octet(static_cast<unsigned char>(c - 0x20));
-    if (c == '^' || c == '_' || c == '`' || c == '~' || c == 0x7F) return {};
+    if (std::string ascii; NormAsciiOctet(c, true, ascii)) return ascii;
+    if (c == 0x7F) return {};
     if (c == 0x87) return "{";
     if (c == 0x90) return Octet(0xC0);
     if (c >= 0x92 && c <= 0x96) return Octet(static_cast<unsigned char>(0xC2 + (c - 0x92)));
@@ -61,12 +72,8 @@ std::string NormOctetKSet(unsigned char c) {
 }
 
 std::string NormOctetMarc8(unsigned char c) {
-    if (IsListedPunctuation(c)) return Octet(c);
-    if (c == 0x20) return " ";
-    if (c <= 0x1F) return {};
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) return Octet(c);
-    if (c >= 'a' && c <= 'z') return Octet(static_cast<unsigned char>(c - 0x20));
-    if (c == '^' || c == '_' || c == '`' || c == '~' || (c >= 0x7F && c <= 0xA0)) return {};
+    if (std::string ascii; NormAsciiOctet(c, false, ascii)) return ascii;
+    if (c >= 0x7F && c <= 0xA0) return {};
     for (unsigned char capital = 0xA1; capital <= 0xA3; ++capital)
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
     switch (c) {
@@ -122,12 +129,7 @@ std::string FoldSpecialLetter(unsigned char c) {
 }
 
 std::string CollapseBlanks(std::string_view text, bool trim) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
-    }
+    std::string out = RemoveRepeatedCharacters(text, " ");
     if (trim) {
         const auto first = out.find_first_not_of(' ');
         if (first == std::string::npos) return {};
@@ -185,21 +187,21 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet) 
     return CollapseBlanks(folded, trim);
 }
 
-std::string NormStringUtf8(std::string_view text, bool trim, std::string_view scheme, Utf8CharClass& chr) {
+std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         const auto rest = text.substr(i);
         chr.SetUtf8Char(rest);
-        out += chr.Utf8CharNorm(scheme);
+        out += chr.Utf8CharNorm("K");
         i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
     }
     return CollapseBlanks(out, trim);
 }
 
-std::string NormString(std::string_view text, bool trim, std::string_view scheme, TextMode mode, Utf8CharClass& chr) {
-    if (mode.utf8) return NormStringUtf8(text, trim, scheme, chr);
+std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
+    if (mode.utf8) return NormStringUtf8(text, trim, chr);
     return NormString8Bit(text, trim, mode.characterSet);
 }
 
@@ -302,13 +304,12 @@ namespace {
 
 // The K form of a name's subfield a: split at its first comma when that comma
 // is neither the first nor the last character.
-std::string NameSubfieldA(std::string_view piece, std::string_view schemeAfterComma, TextMode mode,
-                          Utf8CharClass& chr) {
+std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& chr) {
     const auto comma = piece.find(',');
     if (comma != std::string_view::npos && comma != 0 && comma != piece.size() - 1)
-        return NormString(piece.substr(0, comma), true, "K", mode, chr) + ", " +
-               NormString(piece.substr(comma + 1), true, schemeAfterComma, mode, chr);
-    return NormString(piece, true, schemeAfterComma, mode, chr);
+        return NormString(piece.substr(0, comma), true, mode, chr) + ", " +
+               NormString(piece.substr(comma + 1), true, mode, chr);
+    return NormString(piece, true, mode, chr);
 }
 
 std::string_view TrimView(std::string_view s) {
@@ -372,10 +373,9 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
                 if (naco) {
                     out += kDelimiter;
                     out += "a";
-                    out += splitting ? NameSubfieldA(filed, scheme, mode, chr)
-                                     : NormString(filed, true, scheme, mode, chr);
+                    out += splitting ? NameSubfieldA(filed, mode, chr) : NormString(filed, true, mode, chr);
                 } else {
-                    out += " " + NormString(filed, true, scheme, mode, chr);
+                    out += " " + NormString(filed, true, mode, chr);
                 }
             } else {
                 notNormalized += kDelimiter;
@@ -387,7 +387,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
                         out += code + NormStringNaco(piece, true, scheme, recordKind, tag, code, mode, chr);
                     }
                 } else {
-                    out += " " + NormString(piece, true, scheme, mode, chr);
+                    out += " " + NormString(piece, true, mode, chr);
                 }
             }
         }
@@ -418,7 +418,7 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
         }
 
         if (code == "a") {
-            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), "K", mode, chr);
+            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), mode, chr);
         } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
             // Control subfields and links do not count in a heading.
         } else {

@@ -37,12 +37,14 @@ std::string CollapseBlanks(std::string_view text, bool trim);
 // for a set without an octet map (Windows text "L").
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet);
 
-// The search form of UTF-8 text: each character's normalized form under the
-// scheme letter (which decides "@" alone), blanks collapsed.
-std::string NormStringUtf8(std::string_view text, bool trim, std::string_view scheme, Utf8CharClass& chr);
+// The search form of UTF-8 text: each character's normalized form under
+// scheme "K", blanks collapsed. (The subfield delimiter stays when the
+// character object's own scheme is "P".)
+std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr);
 
-// The search form by the mode.
-std::string NormString(std::string_view text, bool trim, std::string_view scheme, TextMode mode, Utf8CharClass& chr);
+// The search form by the mode. Search forms are always those of scheme "K":
+// "@" becomes a blank; only the NACO form of a subfield keeps it.
+std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr);
 
 // The NACO form of one subfield's text (schemes "P", "Q" or "K").
 std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,

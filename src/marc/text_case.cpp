@@ -1,5 +1,12 @@
 #include "marc/text_case.h"
 
+#include <algorithm>
+
+#include "charset/utf8_conversions.h"
+#include "marc/record_constants.h"
+#include "marc/text_utils.h"
+#include "platform/vbstring.h"
+
 namespace pellorin::marc {
 
 namespace {
@@ -7,21 +14,6 @@ namespace {
 constexpr char kDelimiter = '\x1F';
 constexpr char kEscape = '\x1B';
 constexpr std::string_view kDigits = "0123456789";
-
-// Letter and sign sets of the 8-bit character sets. Sets that belong
-// together hold counterparts at the same place.
-constexpr std::string_view kBasicLowercase = "abcdefghijklmnopqrstuvwxyz";
-constexpr std::string_view kBasicUppercase = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-// L with stroke, O with stroke, D with stroke, thorn, AE, OE, O horn, U horn.
-constexpr std::string_view kSpecialUppercase = "\xA1\xA2\xA3\xA4\xA5\xA6\xAC\xAD";
-constexpr std::string_view kSpecialLowercase = "\xB1\xB2\xB3\xB4\xB5\xB6\xBC\xBD";
-// Dollar and pound; plus, hyphen-minus, equals and plus-minus.
-constexpr std::string_view kCurrencySigns = "$\xB9";
-constexpr std::string_view kMathSigns = "+-=\xAB";
-// Superscript and subscript digits 0-9 of the library system's own set,
-// each followed by four signs.
-constexpr std::string_view kSuperscriptSet = "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD";
-constexpr std::string_view kSubscriptSet = "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD";
 
 bool In(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
@@ -33,19 +25,26 @@ bool MapOctet(std::string_view from, std::string_view to, char& c) {
     return true;
 }
 
-enum class FirstWordStep { Pass, Stop, Changed };
-
-// Walks the octets of the rest; the step decides for each octet.
-template <typename Step>
-std::string FirstWord(std::string_view sText, bool followLinkage, Step step) {
+// The first-word walk over octets: a letter already in the wanted case, a
+// digit or a currency or mathematical sign ends it unchanged; a letter of
+// the other case takes the wanted case and ends it; a delimiter and its code
+// are passed over, as is anything else.
+std::string FirstWordOctets(std::string_view sText, bool upper) {
     if (sText.empty()) return {};
-    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, followLinkage);
+    const std::string_view wantedBasic = upper ? kBasicUppercase : kBasicLowercase;
+    const std::string_view wantedSpecial = upper ? kSpecialUppercase : kSpecialLowercase;
+    const std::string_view otherBasic = upper ? kBasicLowercase : kBasicUppercase;
+    const std::string_view otherSpecial = upper ? kSpecialLowercase : kSpecialUppercase;
+    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, upper);
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == kDelimiter) {
+        char& c = rest[i];
+        if (c == kDelimiter) {
             ++i;  // the subfield code keeps its case
             continue;
         }
-        if (step(rest[i]) != FirstWordStep::Pass) break;
+        if (In(wantedBasic, c) || In(wantedSpecial, c)) break;
+        if (MapOctet(otherBasic, wantedBasic, c) || MapOctet(otherSpecial, wantedSpecial, c)) break;
+        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) break;
     }
     return prefix + rest;
 }
@@ -91,25 +90,10 @@ std::string SafeLCaseOctets(std::string_view sText) {
     return out;
 }
 
-std::string UCaseFirstWordOctets(std::string_view sText) {
-    return FirstWord(sText, true, [](char& c) {
-        if (In(kBasicUppercase, c) || In(kSpecialUppercase, c)) return FirstWordStep::Stop;
-        if (MapOctet(kBasicLowercase, kBasicUppercase, c) || MapOctet(kSpecialLowercase, kSpecialUppercase, c))
-            return FirstWordStep::Changed;
-        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) return FirstWordStep::Stop;
-        return FirstWordStep::Pass;
-    });
-}
+// Only upper-casing follows a linkage subfield to the subfield after it.
+std::string UCaseFirstWordOctets(std::string_view sText) { return FirstWordOctets(sText, true); }
 
-std::string LCaseFirstWordOctets(std::string_view sText) {
-    return FirstWord(sText, false, [](char& c) {
-        if (In(kBasicLowercase, c) || In(kSpecialLowercase, c)) return FirstWordStep::Stop;
-        if (MapOctet(kBasicUppercase, kBasicLowercase, c) || MapOctet(kSpecialUppercase, kSpecialLowercase, c))
-            return FirstWordStep::Changed;
-        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) return FirstWordStep::Stop;
-        return FirstWordStep::Pass;
-    });
-}
+std::string LCaseFirstWordOctets(std::string_view sText) { return FirstWordOctets(sText, false); }
 
 bool IsAlphaOctet(std::string_view sChar) {
     return !sChar.empty() && (In(kBasicUppercase, sChar[0]) || In(kBasicLowercase, sChar[0]) ||
@@ -178,6 +162,189 @@ std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK) {
     if (c >= 0xC7 && c <= 0xC9) return "Nd";
     if (c >= 0xE4) return "Mn";
     return "Po";
+}
+
+// ---- UTF-8 mode and the members by mode
+
+namespace {
+
+// Octets of the character that begins at index i, cut to the text.
+std::size_t CharLength(std::string_view s, std::size_t i) {
+    return std::min<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(s[i])), s.size() - i);
+}
+
+bool IsContinuation(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 && u <= 0xBF;
+}
+
+std::string CaseUtf8(std::string_view sText, bool upper, Utf8CharClass& chr) {
+    std::string out;
+    out.reserve(sText.size());
+    for (std::size_t i = 0; i < sText.size();) {
+        if (sText[i] == kDelimiter) {
+            out.append(sText.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        chr.SetUtf8Char(sText.substr(i));
+        out += upper ? chr.Utf8CharUCase() : chr.Utf8CharLCase();
+        i += CharLength(sText, i);
+    }
+    return out;
+}
+
+bool StopsFirstWord(const std::string& category) {
+    return category == "Lt" || category == "Nd" || category == "Nl" || category == "No" || category == "Sc" ||
+           category == "Sm";
+}
+
+// Walks the characters of the rest: a character of category `change` takes
+// its other case and ends the walk; one of `keep` or of StopsFirstWord ends
+// it unchanged; anything else is passed over, a delimiter with its code.
+std::string FirstWordUtf8(std::string rest, const char* change, const char* keep, bool upper, Utf8CharClass& chr) {
+    for (std::size_t i = 0; i < rest.size();) {
+        if (rest[i] == kDelimiter) {
+            i += 2;
+            continue;
+        }
+        chr.SetUtf8Char(std::string_view(rest).substr(i));
+        const std::size_t length = CharLength(rest, i);
+        const std::string category = chr.Utf8CharCategory();
+        if (category == change) {
+            const std::string replacement = upper ? chr.Utf8CharUCase() : chr.Utf8CharLCase();
+            return SafeStuff(rest, static_cast<std::ptrdiff_t>(i) + 1, static_cast<std::ptrdiff_t>(length),
+                             replacement);
+        }
+        if (category == keep || StopsFirstWord(category)) break;
+        i += length;
+    }
+    return rest;
+}
+
+// Each small letter directly after a hyphen, before the first delimiter, in
+// upper case; visited from the end, so changes never move what is left.
+std::string UpperAfterHyphens(std::string rest, Utf8CharClass& chr) {
+    const std::size_t delimiter = rest.find(kDelimiter);
+    std::string part = rest.substr(0, delimiter);
+    const std::string kept = delimiter == std::string::npos ? std::string() : rest.substr(delimiter);
+    for (std::size_t j = part.size(); j-- > 0;) {
+        if (part[j] != '-' || j + 1 >= part.size()) continue;
+        chr.SetUtf8Char(std::string_view(part).substr(j + 1));
+        if (chr.Utf8CharCategory() != "Ll") continue;
+        part = SafeStuff(part, static_cast<std::ptrdiff_t>(j) + 2, static_cast<std::ptrdiff_t>(CharLength(part, j + 1)),
+                         chr.Utf8CharUCase());
+    }
+    return part + kept;
+}
+
+// The category of the text's first character; the character becomes current.
+std::string FirstCategory(std::string_view sChar, Utf8CharClass& chr) {
+    chr.SetUtf8Char(sChar);
+    return chr.Utf8CharCategory();
+}
+
+}  // namespace
+
+std::string SafeUCase(std::string_view sText, bool utf8, Utf8CharClass& chr) {
+    return utf8 ? CaseUtf8(sText, true, chr) : SafeUCaseOctets(sText);
+}
+
+std::string SafeLCase(std::string_view sText, bool utf8, Utf8CharClass& chr) {
+    return utf8 ? CaseUtf8(sText, false, chr) : SafeLCaseOctets(sText);
+}
+
+std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return UCaseFirstWordOctets(sText);
+    if (sText.empty()) return {};
+    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, true);
+    rest = FirstWordUtf8(std::move(rest), "Ll", "Lu", true, chr);
+    if (bUppercaseAtHyphens) rest = UpperAfterHyphens(std::move(rest), chr);
+    return prefix + rest;
+}
+
+std::string LCaseFirstWord(std::string_view sText, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return LCaseFirstWordOctets(sText);
+    if (sText.empty()) return {};
+    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, false);
+    return prefix + FirstWordUtf8(std::move(rest), "Lu", "Ll", false, chr);
+}
+
+bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return CharIsNumericOctets(sChar, value);
+    if (FirstCategory(sChar, chr) != "Nd") return false;
+    if (value != -99) value = chr.Utf8CharVal(sChar);
+    return true;
+}
+
+bool CharIsAlpha(std::string_view sChar, bool utf8, Utf8CharClass& chr) {
+    return utf8 ? FirstCategory(sChar, chr).starts_with('L') : IsAlphaOctet(sChar);
+}
+
+bool CharIsUpper(std::string_view sChar, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return IsUpperOctet(sChar);
+    const std::string category = FirstCategory(sChar, chr);
+    return category == "Lu" || category == "Lt";
+}
+
+bool CharIsLower(std::string_view sChar, bool utf8, Utf8CharClass& chr) {
+    return utf8 ? FirstCategory(sChar, chr) == "Ll" : IsLowerOctet(sChar);
+}
+
+bool StringIsNumeric(std::string_view sText, std::string_view sAllowed, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return StringIsNumericOctets(sText, sAllowed);
+    for (std::size_t i = 0; i < sText.size();) {
+        const std::size_t length = CharLength(sText, i);
+        if (FirstCategory(sText.substr(i), chr) != "Nd" &&
+            sAllowed.find(sText.substr(i, length)) == std::string_view::npos)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string CharCategory(std::string_view sChar, bool utf8, bool characterSetInIsK, Utf8CharClass& chr) {
+    if (!utf8) return CharCategoryOctet(sChar, characterSetInIsK);
+    return sChar.empty() ? "Cc" : FirstCategory(sChar, chr);
+}
+
+std::string LastNondiacriticCharacter(std::string_view sText, bool utf8, Utf8CharClass& chr) {
+    if (!utf8) return sText.empty() ? std::string() : std::string(sText.substr(sText.size() - 1));
+    for (std::size_t end = sText.size(); end > 0;) {
+        std::size_t start = end - 1;
+        while (start > 0 && IsContinuation(sText[start])) --start;
+        if (FirstCategory(sText.substr(start), chr) != "Mn")
+            return std::string(sText.substr(start, std::min(CharLength(sText, start), end - start)));
+        end = start;
+    }
+    return {};
+}
+
+bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sText, bool bRemoveAdditionalNulls,
+                            Utf8CharClass& chr) {
+    std::string built, lastForm;
+    for (std::size_t i = 0; i < sText.size();) {
+        chr.SetUtf8Char(std::string_view(sText).substr(i));
+        const std::string form = chr.Utf8CharNorm("K");
+        i += CharLength(sText, i);
+        if (form != " ") {
+            built += form;
+            lastForm = form;
+        } else if (!built.empty() && lastForm != " ") {
+            built += ' ';
+            lastForm = form;
+        }
+        if (built != sNormalizedPrefix) continue;
+        std::string rest = vb::Trim(std::string_view(sText).substr(i));
+        while (bRemoveAdditionalNulls && !rest.empty()) {
+            chr.SetUtf8Char(rest);
+            if (chr.Utf8CharNorm("K").find_first_not_of(' ') != std::string::npos) break;
+            rest = vb::Trim(std::string_view(rest).substr(CharLength(rest, 0)));
+        }
+        sText = std::move(rest);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace pellorin::marc

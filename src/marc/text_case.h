@@ -1,14 +1,45 @@
 #pragma once
-// Case conversion and character tests of the record object on single-octet
-// text (MARC-8 and the library system's own 8-bit set), by the fixed letter
-// and sign sets of those sets. Subfield codes (the octet after a delimiter)
-// keep their case.
+// Case conversion and character tests of the record object. In UTF-8 mode
+// they go by the character object's case forms and general categories, one
+// UTF-8 character at a time (the object is scratch: it is left holding the
+// last character looked at); in 8-bit mode (MARC-8 and the library system's
+// own set) by fixed letter and sign sets, one octet at a time. Subfield codes
+// (the octet after a delimiter) keep their case.
 
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "charset/utf8_char.h"
+
 namespace pellorin::marc {
+
+// The members by output mode.
+std::string SafeUCase(std::string_view sText, bool utf8, Utf8CharClass& chr);
+std::string SafeLCase(std::string_view sText, bool utf8, Utf8CharClass& chr);
+// The first letter of the first word; with bUppercaseAtHyphens, in UTF-8
+// mode, also each small letter after a hyphen before the first delimiter.
+std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, bool utf8, Utf8CharClass& chr);
+std::string LCaseFirstWord(std::string_view sText, bool utf8, Utf8CharClass& chr);
+bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr);
+bool CharIsAlpha(std::string_view sChar, bool utf8, Utf8CharClass& chr);
+bool CharIsUpper(std::string_view sChar, bool utf8, Utf8CharClass& chr);
+bool CharIsLower(std::string_view sChar, bool utf8, Utf8CharClass& chr);
+bool StringIsNumeric(std::string_view sText, std::string_view sAllowed, bool utf8, Utf8CharClass& chr);
+std::string CharCategory(std::string_view sChar, bool utf8, bool characterSetInIsK, Utf8CharClass& chr);
+// The last character that is not a combining mark (category "Mn"); in 8-bit
+// mode the last octet. Empty when there is none.
+std::string LastNondiacriticCharacter(std::string_view sText, bool utf8, Utf8CharClass& chr);
+
+// Strips from the front of a UTF-8 text the shortest run of characters
+// whose search forms (scheme "K", blanks collapsed) make up the given search
+// form; what is left loses its outer blanks and, with bRemoveAdditionalNulls,
+// also the characters that follow with an empty or blank search form.
+// Answers whether it matched; an unmatched text is left as it was.
+bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sText, bool bRemoveAdditionalNulls,
+                            Utf8CharClass& chr);
+
+// The 8-bit forms of the above:
 
 // A leading subfield tag set aside before the first word is looked for:
 // the delimiter and its code, and with followLinkage, after a code "6",

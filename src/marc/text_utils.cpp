@@ -1,6 +1,7 @@
 #include "marc/text_utils.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "charset/utf8_conversions.h"
@@ -46,8 +47,10 @@ std::string Reversed(std::string s) {
 
 void RaiseInvalidArgument() { throw Error(5, "MarcClass", "Invalid procedure call or argument"); }
 
-std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std::ptrdiff_t iLength,
-                      std::string_view sReplacementText) {
+namespace {
+
+std::string Stuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std::ptrdiff_t iLength,
+                  std::string_view sReplacementText) {
     const std::ptrdiff_t n = Size(sOriginalText);
     std::string out;
     out.reserve(sOriginalText.size() + sReplacementText.size());
@@ -71,6 +74,19 @@ std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std
     const std::ptrdiff_t remaining = n - (lStart - 1);
     if (iLength < remaining) out.append(sOriginalText.substr(cut + static_cast<std::size_t>(iLength)));
     return out;
+}
+
+}  // namespace
+
+// A failure of the splice itself (no memory for the result) gives the empty
+// text, as the callers expect of this member.
+std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std::ptrdiff_t iLength,
+                      std::string_view sReplacementText) {
+    try {
+        return Stuff(sOriginalText, lStart, iLength, sReplacementText);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string SafeMid(std::string_view sSource, std::ptrdiff_t lStart, std::ptrdiff_t lLength,

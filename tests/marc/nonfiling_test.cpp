@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marc/first_word_upper.h"
+
 #include <string>
 
 namespace pellorin::marc {
@@ -14,18 +16,7 @@ const std::string kEnd8 = "\x89";
 const std::string kBeginU = "\xC2\x98";
 const std::string kEndU = "\xC2\x9C";
 
-// The first letter of the first word in upper case, past a leading subfield code.
-std::string UpperFirst(std::string_view text) {
-    std::string s(text);
-    for (std::size_t i = (!s.empty() && s[0] == '\x1F') ? 2 : 0; i < s.size(); ++i) {
-        if (s[i] >= 'a' && s[i] <= 'z') {
-            s[i] = static_cast<char>(s[i] - 0x20);
-            break;
-        }
-        if ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')) break;
-    }
-    return s;
-}
+using test_support::UpperFirst;
 
 struct Result {
     std::string text;
@@ -101,6 +92,7 @@ TEST(NonsortZone, MarksAndUnpairedMarks) {
         {"Title " + kBeginU + "cut" + kDelim + "bkept", "Title " + kDelim + "bkept", true},
         {kDelim + "aDer " + kEndU + "titel", kDelim + "aTitel", true},
         {"Der " + kEndU + "titel", "Titel", true},
+        {"Der " + kEndU, "", true},
         {"No marks", "No marks", false},
         {"", "", false},
         {kBeginU + "A " + kEndU + "b " + kBeginU + "c " + kEndU + "d", "B d", true},

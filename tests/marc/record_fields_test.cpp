@@ -183,6 +183,32 @@ TEST(FieldOrderKey, RulesOnlyWhileEmptyAndThe880Option) {
     EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"100", "245", "500", "710"}));
 }
 
+TEST(FieldOrderKey, SecondIndicatorSourceAndLinkingNumber) {
+    Utf8MarcRecordClass bib;
+    bib.SetDefaultFldOrderBib();
+    bib.SetTestFieldOrder(true);
+    bib.FldAdd("650", "  ", "Blank");
+    bib.FldAdd("650", " 7", Sfd("$aMesh$2mesh"));
+    bib.FldAdd("650", " 7", Sfd("$aLcsh$2lcsh"));
+    bib.FldAdd("650", " 0", "Zero");
+    bib.FldAdd("653", "  ", "Uncontrolled");
+    std::vector<std::string> texts;
+    for (bool ok = bib.FldMoveFirst(true); ok; ok = bib.FldMoveNext(true)) texts.push_back(bib.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$aZero"), Sfd("$aLcsh$2lcsh"), Sfd("$aMesh$2mesh"),
+                                               Sfd("$aUncontrolled"), Sfd("$aBlank")}));
+
+    Utf8MarcRecordClass hold;
+    hold.SetDefaultFldOrderHold();
+    hold.NewRecord("x", "");
+    hold.SetTestFieldOrder(true);
+    hold.FldAdd("853", "20", Sfd("$810$av."));
+    hold.FldAdd("853", "20", Sfd("$82$av."));
+    hold.FldAdd("852", "01", Sfd("$aXYZ"));
+    texts.clear();
+    for (bool ok = hold.FldFindFirst("85"); ok; ok = hold.FldFindNext("")) texts.push_back(hold.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$aXYZ"), Sfd("$82$av."), Sfd("$810$av.")}));
+}
+
 TEST(FieldOrderKey, MethodNineKeepsLoadedOrder) {
     // A new object orders every field under one key: a load keeps the order.
     Utf8MarcRecordClass rec;
@@ -265,6 +291,53 @@ TEST(FieldText, EmptyTextDeletesSubfields) {
     rec.FldAdd("245", "10", Sfd("$aHamlet$h[videorecording]$bA tragedy"));
     rec.SetFldText("");
     EXPECT_EQ(rec.FldText(), "");
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(FieldFind, TextTestOnTheFieldSearchForm) {
+    Utf8MarcRecordClass rec;
+    EXPECT_EQ(rec.FldNorm(), "");
+    EXPECT_EQ(rec.FldNormNaco(), "");
+    rec.SetMarcRecordIn(testing::BookRecord());
+    ASSERT_TRUE(rec.FldFindFirst("650", "trag"));
+    EXPECT_EQ(rec.FldText(), testing::Sfd("$aTragedy."));
+    ASSERT_TRUE(rec.FldFindFirst("6", "drama"));
+    EXPECT_EQ(rec.FldNorm().substr(0, 5), "DRAMA");
+    EXPECT_FALSE(rec.FldFindNext("", ""));  // the remembered text still applies
+    ASSERT_TRUE(rec.FldFindFirst("6", ""));
+    ASSERT_TRUE(rec.FldFindNext("", ""));  // no text remembered any more
+    EXPECT_EQ(rec.FldText(), testing::Sfd("$aTragedy."));
+    ASSERT_TRUE(rec.FldFindFirst("245", ""));
+    EXPECT_EQ(rec.FldNorm().substr(0, 6), "HAMLET");
+    EXPECT_FALSE(rec.FldNormNaco().empty());
+    EXPECT_FALSE(rec.FldFindFirst("245", "macbeth"));
+    EXPECT_EQ(rec.FldPointer(), -1);
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(FieldOrderKey, ReferencesByLinkCodeAndHeading) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderAuth();
+    rec.SetTestFieldOrder(true);
+    rec.NewRecord("z", "");
+    rec.FldAdd("400", "1 ", testing::Sfd("$aSmith, Zed"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$aBrown, Al$5DLC"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$wa$aJones, Ann"));
+    rec.FldAdd("400", "1 ", testing::Sfd("$aAdams, Bo$wnna"));
+    std::vector<std::string> texts;
+    for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$aAdams, Bo$wnna"),
+                                               testing::Sfd("$aBrown, Al$5DLC"), testing::Sfd("$aSmith, Zed")}));
 }
 
 }  // namespace

@@ -69,5 +69,69 @@ TEST(RecordNormalize, CallNumbersAndHeadings) {
     EXPECT_EQ(record.RemoveDiacritics("e\xCC\x81"), "e");
 }
 
+TEST(RecordNormalize, NonfilingCharactersUseTheRecordsFirstWordRule) {
+    Utf8MarcRecordClass record;
+    std::string indicators = "14";
+    EXPECT_EQ(record.RemoveNonfilingCharacters("B", "245", indicators, "The \xC3\xA9t\xC3\xA9", true),
+              "\xC3\x89t\xC3\xA9");
+    EXPECT_EQ(indicators, "10");
+    std::string zone = "\xC2\x98Le \xC2\x9Cmonde";
+    EXPECT_TRUE(record.RemoveNonfilingZone(zone));
+    EXPECT_EQ(zone, "Monde");
+    Access::SetOutput(record, "M");
+    std::string marc8 = "\x88Le \x89monde";
+    EXPECT_TRUE(record.RemoveNonfilingZone(marc8));
+    EXPECT_EQ(marc8, "Monde");
+}
+
+TEST(RecordNormalize, WholeFieldPutsTheSchemeBack) {
+    Utf8MarcRecordClass record;
+    std::string raw;
+    const std::string field = "\x1F" "aSmith, John,\x1F" "d1900-";
+    EXPECT_EQ(record.NormalizeWholeField("P", "A", "100", "1 ", field, raw), "\x1F" "aSMITH, JOHN\x1F" "d1900-");
+    EXPECT_EQ(record.NormalizationScheme(), "K");
+    EXPECT_EQ(Access::CharacterObjectScheme(record), "K");
+    record.SetNormalizationScheme("P");
+    EXPECT_EQ(record.NormalizeWholeField("K", "A", "100", "1 ", field, raw), "SMITH JOHN 1900");
+    EXPECT_EQ(raw, field);
+    EXPECT_EQ(record.NormalizationScheme(), "P");
+    EXPECT_EQ(Access::CharacterObjectScheme(record), "P");
+}
+
+TEST(RecordNormalize, FieldNacoFormWithoutTheCommaRuleOfOtherHeadings) {
+    Utf8MarcRecordClass record;
+    EXPECT_EQ(record.FldNormNacoAlmost(), "");
+    record.NewRecord("z", " ");
+    record.FldAdd("150", " 0", "\x1F" "aCats, Wild");
+    record.FldAdd("100", "1 ", "\x1F" "aSmith, John");
+    ASSERT_TRUE(record.FldFindFirst("150"));
+    EXPECT_EQ(record.FldNormNacoAlmost(), "\x1F" "aCATS WILD");
+    ASSERT_TRUE(record.FldFindFirst("100"));
+    EXPECT_EQ(record.FldNormNacoAlmost(), "\x1F" "aSMITH, JOHN");
+}
+
+TEST(RecordNormalize, CallNumberOrPlaceholder) {
+    Utf8MarcRecordClass record;
+    const std::string d = "\x1F";
+    struct {
+        std::string indicators;
+        std::string field;
+        std::string tnp;
+        bool expected;
+    } const cases[] = {
+        {"8 ", d + "bmain" + d + "hIN PROCESS" + d + "ix", "BRCDB", true},  // subfield i decides
+        {"8 ", d + "bmain" + d + "hIN PROCESS", "BRCDB", false},
+        {"  ", d + "bmain" + d + "hOn order", "brcdb", false},
+        {"8 ", d + "bmain" + d + "hIN PROCESS", "QV", true},
+        {"0 ", d + "bmain" + d + "hIN PROCESS", "BRCDB", true},
+        {"", d + "bmain" + d + "hIN PROCESS", "BRCDB", false},
+        {"8 ", d + "bmain" + d + "hQA76 .B3", "BRCDB", true},
+        {"8 ", d + "bmain", "BRCDB", false},
+        {"8 ", d + "bmain" + d + "h--", "QV", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(record.TestForCallNumber(c.indicators, c.field, c.tnp), c.expected) << c.field << " " << c.tnp;
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -190,6 +190,20 @@ TEST(SubfieldAdd, SixGoesFirstAndAllDeletedStartsAfresh) {
     EXPECT_EQ(control.FldText(), "789");
 }
 
+TEST(SubfieldAdd, DuplicateOclcNumberMarksTheNewFieldDeleted) {
+    Utf8MarcRecordClass rec;
+    rec.SetRemoveDuplicateOclcNumbers(false);
+    rec.NewRecord("a", "m");
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    EXPECT_FALSE(rec.FldDeleted());
+    rec.SetRemoveDuplicateOclcNumbers(true);
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)12345"));
+    EXPECT_TRUE(rec.FldDeleted());
+    rec.FldAdd("035", "  ", Sfd("$a(OCoLC)99999"));
+    EXPECT_FALSE(rec.FldDeleted());
+}
+
 TEST(SubfieldInsert, BeforeAndAfterTheCurrent) {
     Utf8MarcRecordClass rec = WithField("500", "  ", "$aA$cC");
     ASSERT_TRUE(rec.SfdFindFirst("a"));
@@ -207,6 +221,64 @@ TEST(SubfieldInsert, BeforeAndAfterTheCurrent) {
     rec.SetSfdPointer(-1);
     rec.SfdInsertBefore("8", "1");
     EXPECT_EQ(rec.FldText(), Sfd("$81$3Part$aA$bB$cC$zEnd"));
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(SubfieldForms, StoredSearchAndNacoForms) {
+    Utf8MarcRecordClass rec = WithField("245", "14", "$aThe title :$bsub");
+    ASSERT_TRUE(rec.SfdFindFirst("a"));
+    EXPECT_EQ(rec.SfdNorm(), "TITLE");
+    EXPECT_EQ(rec.FldInd(), "14");
+    ASSERT_TRUE(rec.SfdFindFirst("b"));
+    EXPECT_EQ(rec.SfdNorm(), "SUB");
+
+    rec.FldAdd("100", "1 ", testing::Sfd("$aSmith, John"));
+    EXPECT_EQ(rec.SfdNormNaco(), rec.NormString("Smith", true, "K") + ", " + rec.NormString("John", true, "P"));
+    rec.FldAdd("100", "1 ", testing::Sfd("$aSmith,"));
+    EXPECT_EQ(rec.SfdNormNaco(), rec.NormString("Smith,", true, "P"));
+    EXPECT_EQ(rec.NormalizationScheme(), "K");
+}
+
+TEST(SubfieldFind, TextTestOnSearchForms) {
+    Utf8MarcRecordClass rec = WithField("650", " 0", "$aDrama$xHistory$xCriticism, textual");
+    ASSERT_TRUE(rec.SfdFindFirst("x", "crit"));
+    EXPECT_EQ(rec.SfdText(), "Criticism, textual");
+    ASSERT_TRUE(rec.SfdFindFirst("x", "hist"));
+    EXPECT_EQ(rec.SfdText(), "History");
+    ASSERT_TRUE(rec.SfdFindNext("", ""));  // no text test for this search
+    EXPECT_EQ(rec.SfdText(), "Criticism, textual");
+    ASSERT_TRUE(rec.SfdFindFirst("x", "hist"));
+    EXPECT_FALSE(rec.SfdFindNext("", "hist"));
+}
+
+TEST(SubfieldDelete, Rule245HWithoutBracket) {
+    Utf8MarcRecordClass rec = WithField("245", "10", "$aTitle$hmicroform /$cby X.");
+    ASSERT_TRUE(rec.SfdFindFirst("h"));
+    rec.SfdDelete(true);
+    EXPECT_EQ(rec.FldText(), testing::Sfd("$aTitle /$cby X."));
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(SubfieldForms, EndOfNonsortingMarkAloneDoesNotBreakTheLoad) {
+    // 8-bit record: the end-of-nonsorting mark 0x89 with no start mark.
+    const std::string text = testing::BuildRecord("00000nam  2200000 a 4500",
+                                                  {{"001", "0123456789"}, {"245", "00$aThe\x89"}, {"246", "3 $aX"}});
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_FALSE(rec.FldText().empty());
+    EXPECT_EQ(rec.SfdNorm(), "");
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace pellorin {
 // Switches the output mode of a record that holds nothing.
 struct RecordTextTestAccess {
     static void SetUtf8Output(Utf8MarcRecordClass& record, bool utf8) { record.utf8Output_ = utf8; }
+    static void SetCharacterSetInRequested(Utf8MarcRecordClass& record, std::string set) {
+        record.characterSetInRequested_ = std::move(set);
+    }
     static void ReplaceAll(const Utf8MarcRecordClass& record, std::string& text, std::string_view find,
                            std::string_view replacement, bool& changed) {
         record.ReplaceAll(text, find, replacement, changed);
@@ -100,6 +103,73 @@ TEST_F(RecordText, LongTextsAreHandledWhole) {
     EXPECT_EQ(octets_.SafeRight(text, 6), "bend  ");
     EXPECT_EQ(utf8_.FindDateInString(std::string(40000, 'x') + "2024"), "2024");
     EXPECT_EQ(utf8_.ReplaceCharacters(text, "a", "", false), D + "bend  ");
+}
+
+TEST_F(RecordText, CaseFollowsTheOutputMode) {
+    const std::string text = "\xC3\xA9t\xC3\xA9" + D + "ax";
+    EXPECT_EQ(utf8_.SafeUCase(text), "\xC3\x89T\xC3\x89" + D + "aX");
+    EXPECT_EQ(octets_.SafeUCase(text), "\xC3\xA9T\xC3\xA9" + D + "aX");
+    EXPECT_EQ(utf8_.SafeLCase("\xC3\x89T"), "\xC3\xA9t");
+    EXPECT_EQ(octets_.SafeLCase("\xA2T"), "\xB2t");
+    EXPECT_EQ(utf8_.UCaseFirstWord("jean-paul", true), "Jean-Paul");
+    EXPECT_EQ(octets_.UCaseFirstWord("jean-paul", true), "Jean-paul");
+    EXPECT_EQ(utf8_.LCaseFirstWord("The Cat"), "the Cat");
+    EXPECT_EQ(octets_.LCaseFirstWord("\xA2rsted"), "\xB2rsted");
+}
+
+TEST_F(RecordText, CharacterTestsFollowTheOutputMode) {
+    int value = 0;
+    EXPECT_TRUE(utf8_.CharIsNumeric("\xD9\xA4", value));
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(octets_.CharIsNumeric("\xD9\xA4", value));  // 0xD9: subscript nine
+    EXPECT_EQ(value, 9);
+    EXPECT_FALSE(octets_.CharIsNumeric("\xE2\x82\x84", value));
+    EXPECT_TRUE(octets_.CharIsNumeric("\x1Bp5", value));
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(utf8_.CharIsAlpha("\xC3\xA9"));
+    EXPECT_TRUE(octets_.CharIsAlpha("\xB2"));
+    EXPECT_TRUE(utf8_.CharIsUpper("\xC3\x89"));
+    EXPECT_TRUE(octets_.CharIsUpper("\xA2"));
+    EXPECT_TRUE(utf8_.CharIsLower("\xC3\xA9"));
+    EXPECT_TRUE(octets_.CharIsLower("\xB2"));
+    EXPECT_TRUE(utf8_.StringIsNumeric("\xD9\xA1-2", "-"));
+    EXPECT_FALSE(octets_.StringIsNumeric("\xD9\xA1-2", "-"));
+    EXPECT_EQ(utf8_.LastNondiacriticCharacter("e\xCC\x81"), "e");
+    EXPECT_EQ(octets_.LastNondiacriticCharacter("e\xE2"), "\xE2");
+    EXPECT_EQ(utf8_.CharCategory("\xCC\x81"), "Mn");
+    EXPECT_EQ(octets_.CharCategory("\xC1"), "Po");
+    RecordTextTestAccess::SetCharacterSetInRequested(octets_, "K");
+    EXPECT_EQ(octets_.CharCategory("\xC1"), "Nd");
+}
+
+TEST_F(RecordText, RemoveTextFromFrontStripsOnlyUtf8Text) {
+    std::string text = "The  cat";
+    EXPECT_TRUE(utf8_.RemoveTextFromFront("the", text, false));
+    EXPECT_EQ(text, "cat");
+    text = "The  cat";
+    EXPECT_FALSE(octets_.RemoveTextFromFront("The", text, false));
+    EXPECT_EQ(text, "The  cat");
+    text = "L'\xC3\xA9t\xC3\xA9 -- au lac";
+    EXPECT_TRUE(utf8_.RemoveTextFromFront(" l'ete ", text, true));
+    EXPECT_EQ(text, "au lac");
+    text = "Les chats";
+    EXPECT_FALSE(utf8_.RemoveTextFromFront("Le chat", text, false));
+    EXPECT_EQ(text, "Les chats");
+}
+
+TEST_F(RecordText, StandardNumbersUpperCaseInEitherMode) {
+    for (Utf8MarcRecordClass* record : {&utf8_, &octets_}) {
+        EXPECT_EQ(record->NormalizeStandardNumber("020", "0-19-852663-6 (pbk.)"), "0198526636 PBK");
+        EXPECT_EQ(record->NormalizeStandardNumber("022", "1234-5679"), "1234 5679");
+        EXPECT_EQ(record->NormalizeStandardNumber("035", "(OCoLC)12345"), "12345");
+        EXPECT_EQ(record->NormalizeStandardNumber("245", " a b "), "a b");
+        EXPECT_TRUE(record->CheckISXN("0-8044-2957-x"));
+        EXPECT_TRUE(record->CheckISXN("m-2306-7118-7"));
+        EXPECT_FALSE(record->CheckISXN("0198526637"));
+    }
+    // Only the UTF-8 case forms make a capital of the dotless i.
+    EXPECT_EQ(utf8_.NormalizeStandardNumber("020", "\xC4\xB1sbn 1"), "ISBN 1");
+    EXPECT_EQ(octets_.NormalizeStandardNumber("020", "\xC4\xB1sbn 1"), "SBN 1");
 }
 
 }  // namespace

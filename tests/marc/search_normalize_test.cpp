@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marc/first_word_upper.h"
+
 #include <string>
 
 namespace pellorin::marc {
@@ -60,21 +62,20 @@ TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {
 TEST(SearchForm, BlanksAreCollapsedAndTrimmedOnRequest) {
     Utf8CharClass chr;
     for (const TextMode mode : {kUtf8, kKSet, kMarc8}) {
-        EXPECT_EQ(NormString("  a  b  ", false, "K", mode, chr), " A B ");
-        EXPECT_EQ(NormString("  a  b  ", true, "K", mode, chr), "A B");
-        EXPECT_EQ(NormString("", true, "K", mode, chr), "");
+        EXPECT_EQ(NormString("  a  b  ", false, mode, chr), " A B ");
+        EXPECT_EQ(NormString("  a  b  ", true, mode, chr), "A B");
+        EXPECT_EQ(NormString("", true, mode, chr), "");
     }
 }
 
 TEST(SearchFormUtf8, CharacterByCharacter) {
     Utf8CharClass chr;
-    EXPECT_EQ(NormStringUtf8("Caf\xC3\xA9 Smith-Jones", true, "K", chr), "CAFE SMITH JONES");
-    EXPECT_EQ(NormStringUtf8("a@b", true, "K", chr), "A B");
-    EXPECT_EQ(NormStringUtf8("a@b", true, "P", chr), "A@B");
+    EXPECT_EQ(NormStringUtf8("Caf\xC3\xA9 Smith-Jones", true, chr), "CAFE SMITH JONES");
+    EXPECT_EQ(NormStringUtf8("a@b", true, chr), "A B");
     // The subfield code after a delimiter is normalized like any letter.
-    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith" + kDelim + "d1900", true, "K", chr), "ASMITHD1900");
+    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith" + kDelim + "d1900", true, chr), "ASMITHD1900");
     chr.SetNormalizationScheme("P");
-    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith", true, "K", chr), kDelim + "ASMITH");
+    EXPECT_EQ(NormStringUtf8(kDelim + "aSmith", true, chr), kDelim + "ASMITH");
 }
 
 TEST(NacoForm, CommaAndHyphenRules) {
@@ -153,18 +154,7 @@ TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
 namespace pellorin::marc {
 namespace {
 
-// The first letter of the first word in upper case, past a leading subfield code.
-std::string UpperFirst(std::string_view text) {
-    std::string s(text);
-    for (std::size_t i = (!s.empty() && s[0] == '\x1F') ? 2 : 0; i < s.size(); ++i) {
-        if (s[i] >= 'a' && s[i] <= 'z') {
-            s[i] = static_cast<char>(s[i] - 0x20);
-            break;
-        }
-        if ((s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= '0' && s[i] <= '9')) break;
-    }
-    return s;
-}
+using test_support::UpperFirst;
 
 class WholeFieldTest : public ::testing::Test {
 protected:
@@ -194,6 +184,11 @@ TEST_F(WholeFieldTest, NacoFormOfNames) {
     EXPECT_EQ(Normalize("P", "B", "999", "  ", kDelim + "aX" + kDelim + "wy"), kDelim + "aX" + kDelim + "wY");
     EXPECT_EQ(Normalize("P", "A", "199", "  ", kDelim + "aX" + kDelim + "wy" + kDelim + "by"),
               kDelim + "aX" + kDelim + "bY");
+}
+
+TEST_F(WholeFieldTest, CommercialAtStaysInNacoFormsOfSubfieldsOtherThanA) {
+    EXPECT_EQ(Normalize("P", "A", "100", "  ", kDelim + "a@x" + kDelim + "c@y"), kDelim + "aX" + kDelim + "c@Y");
+    EXPECT_EQ(Normalize("Q", "A", "100", "  ", kDelim + "a@x" + kDelim + "c@y"), kDelim + "aX" + kDelim + "cY");
 }
 
 TEST_F(WholeFieldTest, SchemeLettersAreComparedExactly) {

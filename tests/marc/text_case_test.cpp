@@ -126,3 +126,162 @@ TEST(CharTestsOctets, CategoriesByTheTable) {
 
 }  // namespace
 }  // namespace pellorin::marc
+
+namespace pellorin::marc {
+namespace {
+
+const std::string kEAcute = "\xC3\xA9";       // é
+const std::string kEAcuteUpper = "\xC3\x89";  // É
+const std::string kCombiningAcute = "\xCC\x81";
+
+class CaseUtf8 : public ::testing::Test {
+protected:
+    Utf8CharClass chr_;
+};
+
+TEST_F(CaseUtf8, WholeTextsByTheCharacterObject) {
+    EXPECT_EQ(SafeUCase("ab" + D + "cd", true, chr_), "AB" + D + "cD");
+    EXPECT_EQ(SafeUCase("ab" + D + "cd", false, chr_), "AB" + D + "cD");
+    EXPECT_EQ(SafeUCase(kEAcute + "t\xC3\x9F", true, chr_), kEAcuteUpper + "T\xC3\x9F");  // sharp s has no capital
+    EXPECT_EQ(SafeUCase("\xC4\xB1x", true, chr_), "IX");                                   // dotless i: shorter
+    EXPECT_EQ(SafeUCase("x" + D, true, chr_), "X" + D);
+    EXPECT_EQ(SafeUCase("a\xE2\x82", true, chr_), "A\xE2\x82");  // cut short at the end
+    EXPECT_EQ(SafeUCase("", true, chr_), "");
+    EXPECT_EQ(SafeLCase(kEAcuteUpper + "X" + D + "Y\xE2\x84\xA6", true, chr_), kEAcute + "x" + D + "Y\xCF\x89");
+    // 8-bit mode leaves UTF-8 octets alone but for ASCII.
+    EXPECT_EQ(SafeUCase(kEAcute + "x", false, chr_), kEAcute + "X");
+}
+
+TEST_F(CaseUtf8, FirstWordByCategory) {
+    struct Case {
+        std::string text;
+        bool hyphens;
+        std::string expected;
+    };
+    const Case upper[] = {
+        {"... the cat", false, "... The cat"},
+        {"1st edition", false, "1st edition"},
+        {"$5 each", false, "$5 each"},
+        {"+a", false, "+a"},
+        {"-abc", false, "-Abc"},  // the hyphen-minus is punctuation here
+        {"jean-paul", true, "Jean-Paul"},
+        {"jean-paul", false, "Jean-paul"},
+        {"jean-paul-émile", true, "Jean-Paul-\xC3\x89mile"},
+        {"jean-paul" + D + "bx-y", true, "Jean-Paul" + D + "bx-y"},
+        {"jean--", true, "Jean--"},
+        {kEAcute + "clair", false, kEAcuteUpper + "clair"},
+        {kEAcuteUpper + "clair", false, kEAcuteUpper + "clair"},
+        {"\xE1\xBE\x88" "ab", false, "\xE1\xBE\x88" "ab"},  // title case stops
+        {"\xD7\x90" "a", false, "\xD7\x90" "A"},    // other letters are passed over
+        {D + "athe book", false, D + "aThe book"},
+        {D + "6880-01" + D + "athe book", false, D + "6880-01" + D + "aThe book"},
+        {D + "a(" + D + "bthe", false, D + "a(" + D + "bThe"},
+        {"", false, ""},
+    };
+    for (const auto& c : upper) EXPECT_EQ(UCaseFirstWord(c.text, c.hyphens, true, chr_), c.expected) << c.text;
+    // 8-bit mode takes no notice of hyphens.
+    EXPECT_EQ(UCaseFirstWord("jean-paul", true, false, chr_), "Jean-paul");
+    EXPECT_EQ(UCaseFirstWord("-abc", false, false, chr_), "-abc");
+
+    const std::pair<std::string, std::string> lower[] = {
+        {"The Cat", "the Cat"},
+        {"the Cat", "the Cat"},
+        {kEAcuteUpper + "lan", kEAcute + "lan"},
+        {"\xE1\xBE\x88" "Ab", "\xE1\xBE\x88" "Ab"},
+        {"(The)", "(the)"},
+        {D + "6880" + D + "aThe", D + "6880" + D + "aThe"},
+    };
+    for (const auto& [text, expected] : lower) EXPECT_EQ(LCaseFirstWord(text, true, chr_), expected) << text;
+    EXPECT_EQ(LCaseFirstWord("The", false, chr_), "the");
+}
+
+TEST_F(CaseUtf8, CharacterTestsByCategory) {
+    int value = 42;
+    EXPECT_TRUE(CharIsNumeric("\xD9\xA4", value, true, chr_));  // Arabic-Indic four
+    EXPECT_EQ(value, 4);
+    EXPECT_TRUE(CharIsNumeric("7", value, true, chr_));
+    EXPECT_EQ(value, 7);
+    value = 42;
+    EXPECT_FALSE(CharIsNumeric("a", value, true, chr_));
+    EXPECT_FALSE(CharIsNumeric("", value, true, chr_));
+    EXPECT_FALSE(CharIsNumeric("\xC2\xB3", value, true, chr_));  // superscript three is not a decimal digit
+    EXPECT_EQ(value, 42);
+    value = -99;
+    EXPECT_TRUE(CharIsNumeric("\xD9\xA4", value, true, chr_));
+    EXPECT_EQ(value, -99);
+    EXPECT_TRUE(CharIsNumeric("\xC3", value, false, chr_));  // 8-bit: a superscript digit
+
+    EXPECT_TRUE(CharIsAlpha(kEAcute, true, chr_));
+    EXPECT_TRUE(CharIsAlpha("\xD7\x90", true, chr_));
+    EXPECT_FALSE(CharIsAlpha("1", true, chr_));
+    EXPECT_FALSE(CharIsAlpha(kEAcute, false, chr_));  // 0xC3 is no letter of the 8-bit sets
+    EXPECT_TRUE(CharIsUpper(kEAcuteUpper, true, chr_));
+    EXPECT_TRUE(CharIsUpper("\xE1\xBE\x88", true, chr_));
+    EXPECT_FALSE(CharIsUpper(kEAcute, true, chr_));
+    EXPECT_TRUE(CharIsLower(kEAcute, true, chr_));
+    EXPECT_FALSE(CharIsLower("\xE1\xBE\x88", true, chr_));
+
+    EXPECT_EQ(CharCategory("", true, false, chr_), "Cc");
+    EXPECT_EQ(CharCategory("a", true, false, chr_), "Ll");
+    EXPECT_EQ(CharCategory(kCombiningAcute, true, false, chr_), "Mn");
+    EXPECT_EQ(CharCategory(":", true, false, chr_), "Po");
+    EXPECT_EQ(CharCategory(":", false, false, chr_), "Nd");
+    EXPECT_EQ(CharCategory("\xC1", false, true, chr_), "Nd");
+}
+
+TEST_F(CaseUtf8, NumericStringsByCharacter) {
+    EXPECT_TRUE(StringIsNumeric("12-3", "-", true, chr_));
+    EXPECT_FALSE(StringIsNumeric("12a", "", true, chr_));
+    EXPECT_TRUE(StringIsNumeric("", "", true, chr_));
+    EXPECT_TRUE(StringIsNumeric("\xD9\xA1\xD9\xA2", "", true, chr_));
+    EXPECT_TRUE(StringIsNumeric("1" + kEAcute, kEAcute, true, chr_));
+    EXPECT_FALSE(StringIsNumeric("1" + kEAcute, "\xC3", true, chr_));  // the whole character must be allowed
+    EXPECT_TRUE(StringIsNumeric("1" + kEAcute, "\xC3\xA9", false, chr_));
+}
+
+TEST_F(CaseUtf8, LastNondiacriticCharacter) {
+    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, true, chr_), "e");
+    EXPECT_EQ(LastNondiacriticCharacter("a" + kEAcute + kCombiningAcute + kCombiningAcute, true, chr_), kEAcute);
+    EXPECT_EQ(LastNondiacriticCharacter(kCombiningAcute, true, chr_), "");
+    EXPECT_EQ(LastNondiacriticCharacter("", true, chr_), "");
+    EXPECT_EQ(LastNondiacriticCharacter("ab", true, chr_), "b");
+    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, false, chr_), "\x81");
+    EXPECT_EQ(LastNondiacriticCharacter("", false, chr_), "");
+}
+
+}  // namespace
+}  // namespace pellorin::marc
+
+namespace pellorin::marc {
+namespace {
+
+TEST(RemoveNormalizedPrefix, StripsTheRunWhoseSearchFormMatches) {
+    Utf8CharClass chr;
+    std::string text = "The  cat";
+    EXPECT_TRUE(RemoveNormalizedPrefix("THE", text, false, chr));
+    EXPECT_EQ(text, "cat");
+
+    text = "L'\xC3\xA9t\xC3\xA9 , - de";  // the apostrophe has an empty form
+    EXPECT_TRUE(RemoveNormalizedPrefix("LETE", text, false, chr));
+    EXPECT_EQ(text, ", - de");
+    text = "L'\xC3\xA9t\xC3\xA9 , - de";
+    EXPECT_TRUE(RemoveNormalizedPrefix("LETE", text, true, chr));
+    EXPECT_EQ(text, "de");
+
+    text = "A  la carte";  // blanks in the text count once
+    EXPECT_TRUE(RemoveNormalizedPrefix("A LA", text, false, chr));
+    EXPECT_EQ(text, "carte");
+
+    text = "Then";
+    EXPECT_FALSE(RemoveNormalizedPrefix("THE X", text, false, chr));
+    EXPECT_EQ(text, "Then");
+    text = "";
+    EXPECT_FALSE(RemoveNormalizedPrefix("THE", text, false, chr));
+
+    text = "The";
+    EXPECT_TRUE(RemoveNormalizedPrefix("THE", text, true, chr));
+    EXPECT_EQ(text, "");
+}
+
+}  // namespace
+}  // namespace pellorin::marc

@@ -2,6 +2,7 @@
 // database in a temporary folder that ODBCSYSINI and ODBCINI name.
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -48,11 +49,15 @@ class SampleEnvironment : public ::testing::Environment {
     s.folder = sample->dir.string();
     s.dataSource = kDsn;
     s.databasePath = o.databasePath;
+    s.readOnly = false;  // the transaction tests write
     WriteOdbcSettings(s);
     // A second source whose file does not exist.
     std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
     ASSERT_NE(f, nullptr);
     std::fprintf(f, "\n[Missing]\nDriver = QuorvanODBC\nDatabase = %s/absent.db\n", sample->dir.c_str());
+    // A source of a test's own: only a login, tables made through the driver.
+    AddDatabaseLogin((sample->dir / "own.db").string(), "TESTER", "tester-pw", 1000);
+    std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s/own.db\nSchema = OWNER\n", sample->dir.c_str());
     std::fclose(f);
     ::setenv("ODBCSYSINI", sample->dir.c_str(), 1);
     ::setenv("ODBCINI", (sample->dir / "odbc.ini").c_str(), 1);
@@ -170,6 +175,15 @@ TEST_F(OdbcTest, LoginIsChecked) {
   EXPECT_EQ(Connect(kDsn, "quorvanro", sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
 }
 
+TEST_F(OdbcTest, SourceOfATestsOwn) {
+  ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+  EXPECT_EQ(FailureOf("CREATE TABLE OWNER.BOOKS (ID NUMBER, TITLE VARCHAR2(40))"), "no failure");
+  EXPECT_EQ(FailureOf("INSERT INTO OWNER.BOOKS VALUES (1, 'First')"), "no failure");
+  EXPECT_EQ(Single("SELECT TITLE FROM OWNER.BOOKS WHERE ID = '1'"), "First");
+  EXPECT_EQ(FailureOf("DROP TABLE OWNER.QUORVAN_LOGIN").substr(0, 6), "42000 ");
+}
+
 TEST_F(OdbcTest, MissingDatabaseFileIsNotCreated) {
   EXPECT_EQ(Connect("Missing", sample->user, sample->password), SQL_ERROR);
   EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "08001 ");
@@ -188,6 +202,18 @@ TEST_F(OdbcTest, DriverConnectLeavesThePasswordOutOfTheCompletedString) {
   const std::string completed(reinterpret_cast<char*>(out));
   EXPECT_NE(completed.find("UID=QUORVANRO"), std::string::npos);
   EXPECT_EQ(completed.find(sample->password), std::string::npos);
+}
+
+TEST_F(OdbcTest, ReadOnlySourceRefusesChanges) {
+  const std::string in = "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD=" + sample->password +
+                         ";READONLY=Yes;";
+  ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+            SQL_SUCCESS)
+      << Diag(SQL_HANDLE_DBC, dbc_);
+  connected_ = true;
+  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+  EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
+  EXPECT_EQ(FailureOf("DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "25000 ");
 }
 
 TEST_F(OdbcTest, SegmentsComeBackAsHexAndAssembleIntoTheRecord) {
@@ -474,6 +500,33 @@ TEST_F(OdbcTest, DisconnectFreesOpenStatements) {
   stmt_ = SQL_NULL_HSTMT;  // gone with the connection
   // The connection can be opened again.
   EXPECT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS);
+}
+
+// The sample keeps Oracle's rule: no column holds empty text.
+TEST(SampleDatabaseTest, HoldsNoEmptyText) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((sample->dir / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* columns = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                               "WHERE m.type = 'table'",
+                               -1, &columns, nullptr),
+            SQLITE_OK);
+  int checked = 0;
+  while (sqlite3_step(columns) == SQLITE_ROW) {
+    const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+    const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+    sqlite3_stmt* count = nullptr;
+    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ''";
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 0) << table << "." << column;
+    sqlite3_finalize(count);
+    ++checked;
+  }
+  sqlite3_finalize(columns);
+  sqlite3_close(db);
+  EXPECT_GT(checked, 150);
 }
 
 // The calls of the program's ODBC layer, in their ODBC 2 form, mapped by the

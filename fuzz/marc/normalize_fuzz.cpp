@@ -1,0 +1,51 @@
+// Runs any octets through the search forms, the NACO forms, the nonfiling
+// removal, the call-number schemes and the regular-character substitution,
+// in UTF-8 and 8-bit modes. None may crash or read outside its text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "marc/call_number.h"
+#include "marc/nonfiling.h"
+#include "marc/regular_characters.h"
+#include "marc/search_normalize.h"
+#include "marc/text_case.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pellorin::marc;
+    if (size == 0) return 0;
+    const std::uint8_t selector = data[0];
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    static const char kSets[] = {'U', 'K', 'M', 'O', 'L'};
+    const char set = kSets[selector % 5];
+    const TextMode mode{set == 'U', set};
+    pellorin::Utf8CharClass chr;
+    if (selector & 0x08) chr.SetNormalizationScheme("P");
+
+    static const char* const kTypes[] = {"0", "1", "3", "N", "X"};
+    const std::string callNumber = NormalizeCallNumber(text, kTypes[(selector >> 4) % 5], mode, chr);
+    // The SuDoc scheme always ends with its separator.
+    if ((selector >> 4) % 5 == 2 && callNumber.find('\x1F') == std::string::npos) std::abort();
+
+    (void)NormString(text, (selector & 0x80) != 0, mode, chr);
+    (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
+    (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
+    (void)GenerateNacoFormFromRaw("100", text, mode, chr);
+    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode.utf8, chr); };
+    std::string raw;
+    (void)NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);
+    std::string indicators = "19";
+    (void)RemoveNonfilingCharacters("B", "245", indicators, text, true, mode.utf8, upper);
+    (void)RemoveDiacritics(text, chr);
+    (void)SubstituteRegularCharacters(text);
+
+    std::string rest = text;
+    std::string letters;
+    (void)ParseCallNumberLetters(rest, letters, chr);
+    std::string output;
+    std::string pending;
+    const bool trailing = true;
+    ParseCallNumberNumbers(rest, output, false, trailing, pending, chr);
+    return 0;
+}

@@ -1,0 +1,101 @@
+// Arbitrary field text through the record's string, case, character-test,
+// delimiter and standard-number functions in both output modes: nothing may
+// read outside its input or run without end, and the results must keep the
+// shapes their rules promise.
+#include "marc/standard_numbers.h"
+#include "marc/text_case.h"
+#include "marc/text_utils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pellorin::marc;
+    if (size < 3) return 0;
+    const bool utf8 = (data[0] & 1) != 0;
+    const std::size_t findLength = data[1] % 4, replacementLength = data[2] % 4;
+    std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::string_view find = rest.substr(0, findLength);
+    rest.remove_prefix(find.size());
+    const std::string_view replacement = rest.substr(0, replacementLength);
+    rest.remove_prefix(replacement.size());
+    const std::string_view text = rest;
+    const auto length = static_cast<std::ptrdiff_t>(text.size());
+    const auto position = static_cast<std::ptrdiff_t>(static_cast<std::int8_t>(data[1])) ;
+
+    // Splicing, cutting and measuring.
+    const std::string stuffed = SafeStuff(text, position, data[2] % 8, replacement);
+    Check(stuffed.size() <= text.size() + replacement.size());
+    Check(SafeMid(text, position, data[2] % 8 - 1, (data[0] & 2) != 0, utf8).size() <= text.size());
+    Check(SafeRight(text, data[2] % 8, utf8).size() <= text.size());
+    Check(SafeLen(text, utf8) <= length);
+    Check(Clcl(text, find, utf8) <= static_cast<std::ptrdiff_t>(find.size()));
+    const std::ptrdiff_t last = RatExtended(text, find, 1);
+    Check(last == 0 || text.substr(static_cast<std::size_t>(last - 1), find.size()) == find);
+
+    // Replacing and collapsing.
+    const std::string replaced = ReplaceCharacters(text, find, replacement, (data[0] & 4) != 0);
+    if (!find.empty() && find != replacement && replacement.find(find) == std::string_view::npos &&
+        find.size() == 1)
+        Check(replaced.find(find) == std::string::npos);
+    std::string all(text);
+    bool changed = false;
+    ReplaceAll(all, find, replacement, changed);
+    if (!find.empty() && replacement.find(find) == std::string_view::npos && replacement.size() <= find.size())
+        Check(all.find(find) == std::string::npos);
+    if (!find.empty()) {
+        const std::string collapsed = RemoveRepeatedCharacters(text, find);
+        Check(collapsed.find(std::string(find) + std::string(find)) == std::string::npos);
+        Check(!RemoveLeadingCharacter(text, find).starts_with(find));
+        Check(!RemoveTrailingCharacter(text, find).ends_with(find));
+    }
+    if (!replacement.empty()) {
+        Check(LeftPad(text, data[2] % 8, replacement).size() == static_cast<std::size_t>(data[2] % 8));
+        Check(LeftPadNumber(position, data[2] % 8, replacement).size() == static_cast<std::size_t>(data[2] % 8));
+    }
+
+    // Dates, blanks and delimiters.
+    Check(std::string_view(text).ends_with(FindDateInString(text)));
+    (void)AddSpacesAroundDelimiters(text);
+    Check(RemoveSpacesAroundDelimiters(text).size() <= text.size());
+    Check(RemoveSpaces(text).find(' ') == std::string::npos);
+    (void)RemoveDelimiters(text, replacement, find.empty() ? std::string_view("\x1F") : find);
+
+    // Case and character tests.
+    pellorin::Utf8CharClass chr;
+    const std::string upper = SafeUCase(text, utf8, chr);
+    const std::string lower = SafeLCase(text, utf8, chr);
+    if (!utf8) Check(upper.size() == text.size() && lower.size() == text.size());
+    (void)UCaseFirstWord(text, (data[0] & 8) != 0, utf8, chr);
+    (void)LCaseFirstWord(text, utf8, chr);
+    int value = (data[0] & 16) != 0 ? -99 : 0;
+    if (CharIsNumeric(text, value, utf8, chr)) Check(value == -99 || (value >= 0 && value <= 9));
+    (void)CharIsAlpha(text, utf8, chr);
+    (void)CharIsUpper(text, utf8, chr);
+    (void)CharIsLower(text, utf8, chr);
+    (void)StringIsNumeric(text, find, utf8, chr);
+    Check(CharCategory(text, utf8, (data[0] & 32) != 0, chr).size() <= 2);  // empty for an unlisted character
+    Check(LastNondiacriticCharacter(text, utf8, chr).size() <= 4);
+
+    std::string stripped(text);
+    if (!RemoveNormalizedPrefix(find, stripped, (data[0] & 64) != 0, chr)) Check(stripped == text);
+    Check(stripped.size() <= text.size());
+
+    // Standard numbers.
+    const auto ascii = [](std::string_view s) { return std::string(s); };
+    for (const char* tag : {"010", "020", "022", "035", "245"}) (void)NormalizeStandardNumber(tag, text, ascii);
+    (void)CheckIsxn(text, ascii);
+    (void)ConvertIsbn13To10(text);
+    (void)ConvertIsbn10To13(text);
+    return 0;
+}
