@@ -224,7 +224,10 @@ void QorvReaderClass7::TestDatabaseForUnicode() {
         DebugLine("String: >" + CurrentRow(1, -1).substr(0, 24) + "<");
         break;
     }
-    // The database's character set is UTF-8, the record object's default.
+    DebugLine("Forcing MyMarcRecord1.CharacterSetIn");
+    ownRecord_->SetCharacterSetIn(QorvCharacterSet());
+    DebugLine("Forcing MyMarcRecord1.CharacterSetOut");
+    ownRecord_->SetCharacterSetOut(QorvCharacterSet());
     DebugLine("Forcing MyMarcRecord1.NormalizationScheme");
     ownRecord_->SetNormalizationScheme("K");
     unicodeTested_ = true;

@@ -256,6 +256,17 @@ TEST_F(ReaderQueriesTest, CallNumberSearchFindsHoldingsByNormalizedCallNumber) {
     EXPECT_EQ(reader.CurrentRow(bib, 3), "QA76.73 .J38");
 }
 
+TEST_F(ReaderQueriesTest, TheSampleHoldingsAreFoundByTheirCallNumbers) {
+    int set = 0;
+    reader.SearchCallNumber("0", "QA76.73.C153", set, true, false, true, false);
+    EXPECT_EQ(Column1(set), (std::multiset<std::string>{"101", "102", "900102"})) << "QA76.73 .C153 2013 too";
+    reader.SearchCallNumber("1", "843.8 H895m", set, false, false, true, false);
+    EXPECT_EQ(Column1(set), (std::multiset<std::string>{"108"}));
+    int bib = 0;
+    reader.SearchCallNumber("0", "M1001.D9", bib, true, false, true, true);
+    EXPECT_EQ(Column1(bib), (std::multiset<std::string>{"8", "8"})) << "one index entry per holdings record";
+}
+
 TEST_F(ReaderQueriesTest, CallNumberSearchChecksAndQuotesItsValues) {
     QorvReaderClass7 empty;
     SignOn(empty);

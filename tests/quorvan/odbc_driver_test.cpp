@@ -542,7 +542,7 @@ TEST(OdbcTwoTest, OdbcTwoCallsOfTheLayer) {
             SQL_SUCCESS);
   ASSERT_EQ(SQLAllocStmt(dbc, &stmt), SQL_SUCCESS);
   const char* sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM "
-                    "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA 0076%' AND CALL_NO_TYPE = '0' ORDER BY 1";
+                    "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA   7673%' AND CALL_NO_TYPE = '0' ORDER BY 1";
   ASSERT_EQ(SQLExecDirect(stmt, (SQLCHAR*)sql, static_cast<SQLINTEGER>(std::strlen(sql))), SQL_SUCCESS);
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt, &columns);
