@@ -145,13 +145,15 @@ std::string DisplayCallNumber(const Holding& h) {
   return h.itemPart.empty() ? h.classPart : h.classPart + " " + h.itemPart;
 }
 
-// Call numbers are kept in the library system's normalized form of their
-// scheme, the form in which the catalogue programs search them.
-std::string NormalizeCallNumber(const std::string& display, char scheme) {
+}  // namespace
+
+std::string NormalizeCallNumber(const std::string& display, const std::string& scheme) {
   pellorin::Utf8MarcRecordClass record;
   record.SetNormalizationScheme("K");
-  return record.NormalizeCallNumber(display, std::string(1, scheme));
+  return record.NormalizeCallNumber(display, scheme);
 }
+
+namespace {
 
 void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& extra866,
                   const std::string& created, const std::vector<std::pair<std::string, std::string>>& updates) {
@@ -167,7 +169,7 @@ void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& 
   const std::string display = DisplayCallNumber(h);
   db.Run("INSERT INTO MFHD_MASTER (MFHD_ID, LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, DISPLAY_CALL_NO, "
          "NORMALIZED_CALL_NO, CREATE_DATE, UPDATE_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-         {h.id, h.location, std::string(h.suppress), std::string(1, h.scheme), display, NormalizeCallNumber(display, h.scheme),
+         {h.id, h.location, std::string(h.suppress), std::string(1, h.scheme), display, NormalizeCallNumber(display, std::string(1, h.scheme)),
           created, updates.empty() ? std::string() : updates.back().first});
   db.Run("INSERT INTO BIB_MFHD (BIB_ID, MFHD_ID) VALUES (?, ?)", {h.bib, h.id});
   StoreSegments(db, "MFHD_DATA", "MFHD_ID", h.id, r.ToIso2709(), kHoldUnit);
@@ -175,7 +177,7 @@ void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& 
   static const char* kClassIndex[] = {"0500", "0820", "0600", "0700"};
   if (h.scheme >= '0' && h.scheme <= '3') {
     db.Run("INSERT INTO BIB_INDEX (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
-           {h.bib, std::string(kClassIndex[h.scheme - '0']), NormalizeCallNumber(display, h.scheme), display});
+           {h.bib, std::string(kClassIndex[h.scheme - '0']), NormalizeCallNumber(display, std::string(1, h.scheme)), display});
   }
 }
 
@@ -233,12 +235,16 @@ void LoadReferenceTables(Database& db, const SampleOptions& o) {
     db.Run(cnt, {std::string(t), std::string(c)});
   const char* st = "INSERT INTO ITEM_STATUS_TYPE (ITEM_STATUS_TYPE, ITEM_STATUS_DESC) VALUES (?, ?)";
   for (const auto& [id, d] : std::vector<std::pair<long long, const char*>>{
-           {1, "Not Charged"}, {2, "Charged"}, {5, "In Transit"}, {12, "Missing"}, {14, "Lost--System Applied"}})
+           {1, "Not Charged"}, {2, "Charged"}, {5, "In Transit"}, {12, "Missing"}, {14, "Lost--System Applied"},
+           {16, "Damaged"}, {17, "Withdrawn"}, {18, "At Bindery"}, {22, "In Process"}})
     db.Run(st, {id, std::string(d)});
   const char* it = "INSERT INTO ITEM_TYPE (ITEM_TYPE_ID, ITEM_TYPE_CODE, ITEM_TYPE_NAME, ITEM_TYPE_DISPLAY) VALUES (?, ?, ?, ?)";
   db.Run(it, {1LL, std::string("book"), std::string("Book"), std::string("Book")});
   db.Run(it, {2LL, std::string("serial"), std::string("Serial"), std::string("Serial volume")});
   db.Run(it, {3LL, std::string("score"), std::string("Score"), std::string("Music score")});
+  const char* media = "INSERT INTO MEDIA_TYPE (MEDIA_TYPE_ID, MEDIA_TYPE_CODE, MEDIA_TYPE_DESC) VALUES (?, ?, ?)";
+  db.Run(media, {1LL, std::string("print"), std::string("Printed volume")});
+  db.Run(media, {2LL, std::string("cd"), std::string("Compact disc")});
   db.Run("INSERT INTO ITEM_NOTE_TYPE (NOTE_TYPE, NOTE_DESC) VALUES (1, 'Note')", {});
   db.Run("INSERT INTO ITEM_NOTE_TYPE (NOTE_TYPE, NOTE_DESC) VALUES (2, 'Staff note')", {});
   db.Run("INSERT INTO BASE_CURRENCY (BASE_COUNTRY_NAME, BASE_CURRENCY_CODE, BASE_CURRENCY_NAME, BASE_DECIMALS, "
@@ -278,7 +284,7 @@ void LoadBibliographic(Database& db) {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "1");
     r.AddControlField("005", "20240131140509.0");
-    r.AddControlField("008", "130415s2013    nju     b    001 0 eng  ");
+    r.AddControlField("008", "130415s2013    nju      b    001 0 eng  ");
     r.AddDataField("010", ' ', ' ', {{'a', "  2013935671"}});
     r.AddDataField("020", ' ', ' ', {{'a', "9780321563842"}, {'q', "paperback"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.73.C153"}, {'b', "S77 2013"}});
@@ -358,7 +364,7 @@ void LoadBibliographic(Database& db) {
   {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "6");
-    r.AddControlField("008", "190811s2019    nyu     b    101 0 eng  ");
+    r.AddControlField("008", "190811s2019    nyu      b    101 0 eng  ");
     r.AddDataField("020", ' ', ' ', {{'a', "9781450362368"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.9.D3"}, {'b', "I58 2019"}});
     r.AddDataField("111", '2', ' ', {{'a', "International Conference on Very Large Data Bases"}, {'n', "(45th :"},
@@ -646,6 +652,11 @@ void WriteOdbcSettings(const OdbcSettings& settings) {
             "Database = " + AbsolutePath(settings.databasePath) + "\n"
             "Schema = " + settings.owner + "\n"
             "ReadOnly = " + (settings.readOnly ? "Yes" : "No") + "\n");
+}
+
+void WriteClientSettings(const std::string& folder, const std::string& databasePath) {
+  if (folder.empty()) throw std::runtime_error("no folder for the client settings");
+  WriteFile(folder + "/Quorvan.INI", "[Database]\nFile=" + AbsolutePath(databasePath) + "\n");
 }
 
 }  // namespace quorvan

@@ -51,4 +51,13 @@ void WriteOdbcSettings(const OdbcSettings& settings);
 // combining marks and punctuation dropped, blanks collapsed.
 std::string NormalizeHeading(const std::string& text);
 
+// A call number's normalized form in this database: the library system's
+// normalized form for the call-number scheme (the 852 first indicator), the
+// form in which the catalogue programs search it.
+std::string NormalizeCallNumber(const std::string& display, const std::string& scheme);
+
+// Writes `folder`/Quorvan.INI, which tells the cataloging client library
+// where its database is. Throws std::runtime_error on failure.
+void WriteClientSettings(const std::string& folder, const std::string& databasePath);
+
 }  // namespace quorvan
