@@ -291,6 +291,26 @@ public:
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
     // --- Display and RTF (record_display.cpp)
+    // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
+    std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
+                              bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                              int iRtfFixedFieldFontSizeInPoints);
+    // The current field or subfield in one of the display forms (record_display_field.cpp)
+    std::string FldTextFormatted(long iOutput, bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                                 const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude);
+    std::string SfdTextFormatted(long iOutput);
+    // Hex display, code-point display and hex strings (record_display_text.cpp)
+    std::string Marc2HexDisplay(std::string_view sField);
+    std::string HexDisplay2Marc(std::string_view sField);
+    std::string Marc2Utf16Display(std::string_view sIncomingSfdText);
+    std::string Hex2CharString(std::string_view sIn) const;
+    // Windows text rendering of field text by flavour (1, 2, 9, others)
+    std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor);
+    // Label notation of special characters, directional controls, Hebrew and Arabic (record_display_labels.cpp)
+    std::string TranslateDiacriticsIntoLabels(std::string_view sText);
+    std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
     // --- Cataloging rules (record_rules.cpp)
 
 private:
@@ -409,6 +429,12 @@ private:
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
+
+    // --- Display and RTF (record_display.cpp)
+    // The selected subfields of the current field (delimiter, code, text), or a control field's data
+    std::string DisplayFieldText(const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude) const;
+    // The output character-set code as the display members read it
+    const std::string& DisplayOutputSet() const { return characterSetOut_; }
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

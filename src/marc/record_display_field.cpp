@@ -1,0 +1,85 @@
+// Display and RTF: the current field and the current subfield in the display
+// forms chosen by output kind.
+#include <algorithm>
+
+#include "marc/record.h"
+
+namespace pellorin {
+
+namespace {
+
+const std::string kDelimiter = Utf8CharClass::MarcDelimiter();
+
+std::string Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return std::string(s.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::DisplayFieldText(const std::string& sSubfieldsToInclude,
+                                                  const std::string& sSubfieldsToExclude) const {
+    const FldEntry* fld = CurFld();
+    if (fld == nullptr) return {};
+    if (fld->IsControl) return FldText();
+    const std::string& include = sSubfieldsToInclude.empty() ? std::string("0123456789abcdefghijklmnopqrstuvwxyz")
+                                                             : sSubfieldsToInclude;
+    std::string text;
+    const int highest = static_cast<int>(fld->Sfds.size()) - 1;
+    int steps = 0;
+    for (int s = fld->FirstSfd; s >= 0 && s <= highest && ++steps <= highest + 1;
+         s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
+        if (sfd.Deleted || sfd.Code.empty()) continue;
+        if (include.find(sfd.Code) == std::string::npos) continue;
+        if (sSubfieldsToExclude.find(sfd.Code) != std::string::npos) continue;
+        text += kDelimiter + sfd.Code + sfd.Text;
+    }
+    return text;
+}
+
+std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool /*bIncludeRtfWrapper*/,
+                                                  int /*iRtfFontSizeInPoints*/,
+                                                  const std::string& sSubfieldsToInclude,
+                                                  const std::string& sSubfieldsToExclude) {
+    if (FldPointer() < 0) return {};
+    const auto spaced = [&] { return AddSpacesAroundDelimiters(DisplayFieldText(sSubfieldsToInclude, sSubfieldsToExclude)); };
+    const auto bar = [&](const std::string& s) { return RemoveDelimiters(s, "|", ""); };
+    const auto drop = [&](const std::string& s) { return RemoveDelimiters(s, "", ""); };
+    const auto collapse = [&](const std::string& s) { return RemoveRepeatedCharacters(s, " "); };
+    const auto own = [&] { return ReplaceCharacters(spaced(), kDelimiter, "|", false); };
+    switch (iOutput) {
+        case 0: return Marc2HexDisplay(bar(spaced()));
+        case 1: return Trim(Marc2MsoftAscii(collapse(bar(spaced())), 1));
+        case 2: return Marc2MsoftAscii(bar(spaced()), 2);
+        case 3: return own();
+        case 5: return FldTag() == "880" ? own() : Marc2HexDisplay(bar(spaced()));
+        case 7: return Marc2MsoftAscii(collapse(drop(spaced())), 1);
+        case 8: return Trim(Marc2MsoftAscii(collapse(drop(spaced())), 1));
+        case 9: return Marc2MsoftAscii(bar(spaced()), 9);
+        case 15: return Marc2Utf16Display(bar(spaced()));
+        default: return {};
+    }
+}
+
+std::string Utf8MarcRecordClass::SfdTextFormatted(long iOutput) {
+    if (FldPointer() < 0 || SfdPointer() < 0 || sfdAtTop_) return {};
+    const auto spaced = [&] { return AddSpacesAroundDelimiters(SfdText()); };
+    const auto bar = [&](const std::string& s) { return RemoveDelimiters(s, "|", ""); };
+    const auto own = [&] { return ReplaceCharacters(spaced(), kDelimiter, "|", false); };
+    switch (iOutput) {
+        case 0: return Marc2HexDisplay(bar(spaced()));
+        case 1: return Marc2MsoftAscii(bar(spaced()), 1);
+        case 2: return Marc2MsoftAscii(bar(spaced()), 2);
+        case 3: return own();
+        case 5: return FldTag() == "880" ? own() : Marc2HexDisplay(bar(spaced()));
+        case 8: return Marc2MsoftAscii(RemoveDelimiters(spaced(), "", ""), 1);
+        case 9: return Marc2MsoftAscii(bar(spaced()), 9);
+        case 15: return Marc2Utf16Display(SfdText());
+        default: return {};
+    }
+}
+
+}  // namespace pellorin
