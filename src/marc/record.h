@@ -13,6 +13,8 @@
 
 #include "charset/utf8_char.h"
 #include "marc/nonfiling.h"
+#include "marc/byte_tables.h"
+#include "marc/mark_buffer.h"
 
 namespace pellorin {
 
@@ -290,6 +292,80 @@ public:
     void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
     // --- Character-set translation (record_translate.cpp)
+    // Character-set codes: declared or found input set, output set (re-translates a held record), leader/09 as loaded
+    std::string CharacterSetIn() const;
+    void SetCharacterSetIn(const std::string& vNewValue);
+    std::string CharacterSetOut() const { return characterSetOut_; }
+    void SetCharacterSetOut(const std::string& vNewValue);
+    std::string CharacterEncodingScheme() const { return characterEncodingScheme_; }
+    // The character set told from a record's octets (the held record's when the argument is empty)
+    std::string CharacterizeCharacterSet(const std::string& sMarcRecord = "") const;
+    // MARC-8 to UTF-8: one field, one run, references left in translated text, the 880 bidirectional pattern
+    void TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                    std::string& sIndicators, std::string& sField, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0, const std::string& sMarc8CharacterSetCode1,
+                                const std::string& sTag, std::string& sText, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8HexNotation(std::string& sOut) const;
+    void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                       std::string& sWork) const;
+    std::string TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut);
+    // UTF-8 to MARC-8: one field, set codes as escape designations, the test for MARC-8 characters only
+    void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag, std::string& sText,
+                                    bool& bChanged, bool& bError);
+    std::string TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) const;
+    bool Utf8TextContainsOnlyMarc8Characters(const std::string& sIn);
+    // Marks that span two letters: the option (adjusts a held UTF-8 record), double-width marks, one text
+    void SetUseDoubleWidthDiacritics(bool vNewValue);
+    std::string MarcDoubleWidthLigature() const;
+    std::string MarcDoubleWidthTilde() const;
+    std::string AdjustDoubleHalfDiacritics(const std::string& sIn);
+    // Byte tables between the 8-bit sets; one Latin piece of an 880 field under the current table
+    void SetUpTranslation(std::int32_t& Translation);
+    void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged);
+    // Windows text to MARC text in the output encoding; decomposition of UTF-8 text
+    std::string MsoftAscii2Marc(const std::string& sIn) const;
+    std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+    // Named special characters in the output encoding
+    std::string MarcQuestionPseudo() const; std::string MarcGrave() const; std::string MarcAcute() const;
+    std::string MarcCircumflex() const; std::string MarcTilde() const; std::string MarcMacron() const;
+    std::string MarcBreve() const; std::string MarcDotAbove() const; std::string MarcUmlaut() const;
+    std::string MarcHacek() const; std::string MarcAngstrom() const; std::string MarcLigatureLeft() const;
+    std::string MarcLigatureRight() const; std::string MarcCommaHighOffCenter() const;
+    std::string MarcAcuteDouble() const; std::string MarcCandrabindu() const; std::string MarcCedilla() const;
+    std::string MarcHookRight() const; std::string MarcDotBelow() const; std::string MarcDotBelowDouble() const;
+    std::string MarcCircleBelow() const; std::string MarcUnderscoreDouble() const; std::string MarcUnderscore() const;
+    std::string MarcHookLeft() const; std::string MarcCedillaRight() const; std::string MarcUpadhmaniya() const;
+    std::string MarcTildeDoubleLeft() const; std::string MarcTildeDoubleRight() const;
+    std::string MarcCommaHighCentered() const; std::string MarcLSlashUpper() const;
+    std::string MarcOSlashUpper() const; std::string MarcDSlashUpper() const; std::string MarcThornUpper() const;
+    std::string MarcAEUpper() const; std::string MarcOEUpper() const; std::string MarcMiagkiiZnak() const;
+    std::string MarcOHookUpper() const; std::string MarcUHookUpper() const; std::string MarcAlif() const;
+    std::string MarcAyn() const; std::string MarcLSlashLower() const; std::string MarcOSlashLower() const;
+    std::string MarcDSlashLower() const; std::string MarcThornLower() const; std::string MarcAELower() const;
+    std::string MarcOELower() const; std::string MarcTverdiiZnak() const; std::string MarcIDotless() const;
+    std::string MarcEth() const; std::string MarcOHookLower() const; std::string MarcUHookLower() const;
+    std::string MarcDotMiddle() const; std::string MarcFlat() const; std::string MarcRegistered() const;
+    std::string MarcPlusMinus() const; std::string MarcBritishPound() const;
+    std::string MarcSpacingUnderscore() const; std::string MarcJoinerZeroWidth() const;
+    std::string MarcNonJoinerZeroWidth() const; std::string MarcDegree() const; std::string MarcLScript() const;
+    std::string MarcPressing() const; std::string MarcCopyright() const; std::string MarcSharp() const;
+    std::string MarcQuestionInverted() const; std::string MarcExclamationInverted() const;
+    std::string MarcAlpha() const; std::string MarcBeta() const; std::string MarcGamma() const;
+    std::string MarcSuperscript0() const; std::string MarcSuperscript1() const; std::string MarcSuperscript2() const;
+    std::string MarcSuperscript3() const; std::string MarcSuperscript4() const; std::string MarcSuperscript5() const;
+    std::string MarcSuperscript6() const; std::string MarcSuperscript7() const; std::string MarcSuperscript8() const;
+    std::string MarcSuperscript9() const; std::string MarcSuperscriptPlus() const;
+    std::string MarcSuperscriptMinus() const; std::string MarcSuperscriptParensLeft() const;
+    std::string MarcSuperscriptParensRight() const; std::string MarcSubscript0() const;
+    std::string MarcSubscript1() const; std::string MarcSubscript2() const; std::string MarcSubscript3() const;
+    std::string MarcSubscript4() const; std::string MarcSubscript5() const; std::string MarcSubscript6() const;
+    std::string MarcSubscript7() const; std::string MarcSubscript8() const; std::string MarcSubscript9() const;
+    std::string MarcSubscriptPlus() const; std::string MarcSubscriptMinus() const;
+    std::string MarcSubscriptParensLeft() const; std::string MarcSubscriptParensRight() const;
+    std::string MarcLeftToRightMarker() const; std::string MarcRightToLeftMarker() const;
+    std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
+    std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
+    std::string MarcPopDirectionalFormatting() const;
     // --- Display and RTF (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
     std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
@@ -347,7 +423,6 @@ private:
     void LoadFieldsFromDirectory();
     void ResetFieldArray();
     void ChooseFldOrderForFormat();
-    void SetOutputSetCode(const std::string& code);
     std::string CharacterSetInCode() const;
     std::string nuc_;
     std::string nucSfd5List_;
@@ -420,6 +495,31 @@ private:
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Character-set translation (record_translate.cpp)
+    // Re-translation of a held record: the dispatcher and the record passes of each direction
+    bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
+    void TranslateRecordCharacterSet();
+    void TranslateRecordM2O();
+    void TranslateRecordM2K();
+    void TranslateRecordO2M();
+    void TranslateRecordO2K();
+    void TranslateRecordK2M();
+    void TranslateRecordK2O();
+    void TranslateRecordMarc2Utf8();
+    void TranslateRecordUtf82Marc();
+    void TranslateRecordL2M();
+    void TranslateRecordMsoftAscii2Utf8();
+    void TranslateRecordByTable();
+    void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
+    void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
+    void DecomposeUnicodeCharactersInRecord();
+    void DeleteEveryField(const std::string& sTag);
+    marc::CombiningMarkBuffer markBuffer_;
+    marc::ByteTable translationTable_;
+    bool decomposePreferenceRead_ = false;
+    bool decomposeBypassed_ = false;
+    friend struct RecordTranslateTestAccess;  // tests read the byte table
     // --- Character-aware string utilities and case (record_text.cpp)
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;

@@ -2,7 +2,7 @@
 // Windows text rendering as record members, in the record's output mode.
 #include "marc/hex_display.h"
 #include "marc/record.h"
-#include "marc/windows_text.h"
+#include "marc/windows_rendering.h"
 
 namespace pellorin {
 

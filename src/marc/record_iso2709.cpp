@@ -46,12 +46,6 @@ void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
     }
 }
 
-void Utf8MarcRecordClass::SetOutputSetCode(const std::string& code) {
-    characterSetOut_ = code.substr(0, 1);
-    utf8Output_ = characterSetOut_ == "U";
-    utf8LcPattern_ = code == "ULC";
-}
-
 std::string Utf8MarcRecordClass::CharacterSetInCode() const {
     return characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
 }
@@ -77,6 +71,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     ResetFieldArray();
     isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
+    charactersDecomposed_ = false;
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
@@ -103,18 +98,23 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterEncodingScheme_ == "a") {
                 characterSetInFound_ = "U";
             } else if (characterSetInFound_ == "U") {
-                // The leader does not say UTF-8: the record is read in the
-                // default 8-bit set, never as UTF-8.
-                characterSetInFound_ = defaultMarc8Set_;
+                // The leader does not say UTF-8: the octets tell the set.
+                const char verdict = CharacterizeCharacterSet(text)[0];
+                characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
             }
             const long long base = marc::LeadingNumber(leader_.substr(12, 5));
-            SetOutputSetCode(CharacterSetInCode());
+            // The 880 pattern is asked for only together with UTF-8.
+            const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
+            SetCharacterSetOut(CharacterSetIn());
             rawRecordText_ = text;
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
             if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
+            if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
+            if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
+            else AdjustDoubleHalfDiacriticsInRecord(false);
             MarkReorderedAsModified();
             FldMoveFirst(true);
         }
@@ -237,9 +237,8 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
             if (leader_[9] != ' ') leader_[9] = ' ';
             set = defaultMarc8Set_;
         }
-        // The text of held fields is translated by the character-set members;
-        // without held fields only the output set changes.
-        if (FldCount() == 0) SetOutputSetCode(set);
+        // A held record is translated into the new set.
+        SetCharacterSetOut(set);
     }
     if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
 }

@@ -7,7 +7,7 @@
 #include "marc/hex_display.h"
 #include "marc/rtf_text.h"
 #include "marc/spelled_out.h"
-#include "marc/windows_text.h"
+#include "marc/windows_rendering.h"
 
 namespace pellorin::marc {
 namespace {

@@ -195,15 +195,26 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
     EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC" "arif"));
 }
 
-TEST(IsoInput, EightBitRecordIsNotReadAsUtf8) {
+TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
+    // No "a" in leader/09: the octets tell the set (0xCA and 0xBE only occur
+    // in the library system's set), and the fields are held in UTF-8 as asked.
     const std::string text =
         BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"}, {"245", "10$aMa\xCA\xBE" "arif"}});
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(text);
-    EXPECT_FALSE(rec.Utf8Output());
+    EXPECT_EQ(rec.CharacterSetIn(), "K");
+    EXPECT_TRUE(rec.Utf8Output());
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBE" "arif"));
-    EXPECT_EQ(rec.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xE2\x81\xBA\xCE\xB2" "arif"));
+    EXPECT_EQ(rec.GetLeaderValue(9, 1), "a");
+
+    // Asked for in its own set, the record keeps its octets.
+    Utf8MarcRecordClass same;
+    same.SetCharacterSetIn("K");
+    same.SetCharacterSetOut("K");
+    same.SetMarcRecordIn(text);
+    EXPECT_FALSE(same.Utf8Output());
+    EXPECT_EQ(same.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
 }
 
 TEST(IsoOutput, DirectoryNumbersAndLeader) {
@@ -354,12 +365,12 @@ TEST(NewRecordTest, EightBitOutputGivesBlankEncoding) {
     Utf8MarcRecordClass rec;
     rec.NewRecord("a", "m");
     rec.ChangeLeaderValue(9, " ");
-    EXPECT_TRUE(rec.Utf8Output());  // fields are held: the set is left to the translation members
-    Utf8MarcRecordClass empty;
-    empty.SetMarcRecordIn(BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789abcdefghij"}}));
-    EXPECT_FALSE(empty.Utf8Output());
-    empty.NewRecord("a", "m");
-    EXPECT_EQ(empty.GetLeaderValue(9, 1), " ");
+    EXPECT_FALSE(rec.Utf8Output());  // a blank leader/09 switches to the default 8-bit set
+    EXPECT_EQ(rec.CharacterSetOut(), "K");
+    Utf8MarcRecordClass eightBit;
+    eightBit.SetCharacterSetOut("M");
+    eightBit.NewRecord("a", "m");
+    EXPECT_EQ(eightBit.GetLeaderValue(9, 1), " ");
 }
 
 TEST(NewRecordTest, LeaderLetAndNuc) {

@@ -1,0 +1,166 @@
+// MARC-8 records translated to UTF-8 compared with an independent converter,
+// yaz-marcdump of the YAZ toolkit. The test is skipped where yaz is missing.
+// Stacked combining marks are compared as sets: this system orders them by
+// combining class (within the class of marks above, the mark nearest the
+// letter first), yaz keeps their MARC-8 order. The remaining differences are
+// listed with their reasons.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "iso2709_fixtures.h"
+#include "marc/record.h"
+
+namespace pellorin {
+namespace {
+
+using pellorin::testing::BuildRecord;
+const std::string E = "\x1B";
+
+bool YazPresent() { return std::system("command -v yaz-marcdump >/dev/null 2>&1") == 0; }
+
+// The fields of an ISO 2709 record: tag and data (indicators included).
+std::vector<std::pair<std::string, std::string>> Fields(const std::string& rec) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (rec.size() < 24) return out;
+    const std::size_t base = std::stoul(rec.substr(12, 5));
+    for (std::size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
+        const std::size_t len = std::stoul(rec.substr(at + 3, 4));
+        const std::size_t start = std::stoul(rec.substr(at + 7, 5));
+        std::string data = rec.substr(base + start, len);
+        if (!data.empty() && data.back() == '\x1E') data.pop_back();
+        out.emplace_back(rec.substr(at, 3), data);
+    }
+    return out;
+}
+
+std::string Yaz(const std::string& record) {
+    char path[] = "/tmp/pellorin-yaz-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) return {};
+    ::close(fd);
+    std::ofstream(path, std::ios::binary) << record;
+    std::string out;
+    const std::string command = std::string("yaz-marcdump -f MARC-8 -t UTF-8 -o marc ") + path + " 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    std::filesystem::remove(path);
+    return out;
+}
+
+// Combining marks (U+0300-U+036F, U+FE20-U+FE23) of one letter sorted, so
+// that stacks compare as sets.
+std::string SortStackedMarks(const std::string& s) {
+    const auto markAt = [&](std::size_t i) -> std::size_t {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+        if (i + 1 < s.size() && (b(i) == 0xCC || b(i) == 0xCD) && (b(i) != 0xCD || b(i + 1) < 0xB0)) return 2;
+        if (i + 2 < s.size() && b(i) == 0xEF && b(i + 1) == 0xB8 && b(i + 2) >= 0xA0 && b(i + 2) <= 0xA3) return 3;
+        return 0;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::vector<std::string> marks;
+        while (std::size_t n = markAt(i)) {
+            marks.push_back(s.substr(i, n));
+            i += n;
+        }
+        if (!marks.empty()) {
+            std::sort(marks.begin(), marks.end());
+            for (const auto& m : marks) out += m;
+            continue;
+        }
+        out += s[i++];
+    }
+    return out;
+}
+
+TEST(Marc8AgainstYaz, RecordsOfEveryScript) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    // "\x01" stands for a "$" of an escape sequence, which the fixture would
+    // take for a subfield delimiter.
+    std::string record = BuildRecord("00000nam  2200000 a 4500", {
+        {"001", "ocm1"},
+        {"066", "  $c(N$c(2$c(3$c(S$c\x01" "1"},
+        {"100", "1 $aDvo\xE9rak, Anton\xE2in,$d1841-1904."},
+        {"245", "10$aStacked \xE2\xE1" "e and \xE2\xF2" "e, \xA1\xF3" "d\xE2z /$cH" + E + "b2" + E + "sO x" + E +
+                    "p2" + E + "s " + E + "ga" + E + "s \xA5\xB5\xC3\xC0"},
+        {"246", "1 $at\xEBs\xEC" "a"},
+        {"250", "  $a&#x00E9;d. 2"},
+        {"880", "1 $6245-01$a" + E + "(Nabcdefghijk" + E + "(B 12"},
+        {"880", "1 $6245-02$a" + E + "(2`abc" + E + "(B , " + E + "(2def" + E + "(B"},
+        {"880", "1 $6245-03$a" + E + "(3GHIJ" + E + "(B 1999"},
+        {"880", "1 $6245-04$a" + E + "(SABabc" + E + "(B"},
+        {"880", "1 $6245-05$a" + E + "\x01" "1!0!!0\"!0#" + E + "(B"},
+        {"880", "1 $6245-06$a" + E + "(SAC" + E + "(B"},
+    });
+    std::replace(record.begin(), record.end(), '\x01', '$');
+    // Differences on purpose, by tag and the linkage of 880 fields.
+    const std::map<std::string, std::string> explained = {
+        // Ligature halves stay half marks (U+FE20/U+FE21) unless the
+        // double-width option is set; yaz joins them into U+0361.
+        {"246", "half marks of the ligature"},
+        // Character references are resolved to the character they name.
+        {"250", "numeric character reference"},
+        // An octet with no character in its set is kept as "[MARC+43]";
+        // yaz drops it.
+        {"880 245-06", "untranslatable octet kept visible"},
+    };
+    const auto key = [](const std::pair<std::string, std::string>& f) {
+        return f.first == "880" ? "880 " + f.second.substr(4, 6) : f.first;
+    };
+
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    ours.SetMarcRecordIn(record);
+    const std::string theirs = Yaz(record);
+    ASSERT_FALSE(theirs.empty());
+    auto a = Fields(ours.MarcRecordOut());
+    auto b = Fields(theirs);
+    // Our record drops the 066, which only describes MARC-8 escapes.
+    b.erase(std::remove_if(b.begin(), b.end(), [](const auto& f) { return f.first == "066"; }), b.end());
+    ASSERT_EQ(a.size(), b.size());
+    int compared = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].first, b[i].first);
+        if (explained.count(key(a[i]))) {
+            EXPECT_NE(a[i].second, b[i].second) << "no longer differs: " << key(a[i]);
+            continue;
+        }
+        EXPECT_EQ(SortStackedMarks(a[i].second), SortStackedMarks(b[i].second)) << key(a[i]);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 8);
+}
+
+TEST(Marc8AgainstYaz, StackedMarksOrder) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    // Acute then grave before e: yaz keeps the MARC-8 order, this system
+    // puts the mark written nearest the letter first (class 230, latest first).
+    const std::string record = BuildRecord("00000nam  2200000 a 4500", {{"001", "ocm0000000001"},
+                                                                         {"245", "10$a\xE2\xE1" "e"}});
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    ours.SetMarcRecordIn(record);
+    ASSERT_TRUE(ours.FldFindFirst("245"));
+    EXPECT_EQ(ours.FldText(), "\x1F" "ae\xCC\x80\xCC\x81");
+    const auto theirs = Fields(Yaz(record));
+    ASSERT_EQ(theirs.size(), 2u);
+    EXPECT_EQ(theirs[1].second, "10\x1F" "ae\xCC\x81\xCC\x80");
+}
+
+}  // namespace
+}  // namespace pellorin

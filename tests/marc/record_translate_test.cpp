@@ -1,0 +1,489 @@
+// Character-set translation of the record object: codes, named characters,
+// field translations in both directions, the record passes that a change of
+// the output set runs, loading in every set and decomposition on load.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charset/utf8_char.h"
+#include "iso2709_fixtures.h"
+#include "marc/record.h"
+#include "platform/error.h"
+#include "platform/profile.h"
+#include "temp_config.h"
+
+namespace pellorin {
+namespace {
+
+using pellorin::testing::BuildRecord;
+using pellorin::testing::Sfd;
+using C = Utf8CharClass;
+const std::string E = "\x1B";
+const char* kMarc8Leader = "00000nam  2200000 a 4500";
+const char* kUtf8Leader = "00000nam a2200000 a 4500";
+
+std::string ErrorDescription(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), 380);
+        EXPECT_EQ(e.Source(), "MarcClass");
+        return e.Description();
+    }
+    return "no error";
+}
+
+std::string FieldText(Utf8MarcRecordClass& r, const std::string& tag) {
+    return r.FldFindFirst(tag) ? r.FldText() : "<none>";
+}
+
+TEST(CharacterSetCodes, LetsAndRefusals) {
+    Utf8MarcRecordClass r;
+    EXPECT_EQ(r.CharacterSetIn(), "U");
+    EXPECT_EQ(r.CharacterSetOut(), "U");
+    EXPECT_EQ(r.CharacterEncodingScheme(), " ");
+    r.SetCharacterSetOut(" u");
+    EXPECT_EQ(r.CharacterSetOut(), "U");
+    r.SetCharacterSetOut("Y");
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+    EXPECT_FALSE(r.Utf8Output());
+    for (const std::string v : {"X", "", "7"})
+        EXPECT_EQ(ErrorDescription([&] { r.SetCharacterSetOut(v); }), "Invalid value for CharacterSetOut property: " + v);
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+    r.SetCharacterSetIn("Unicode");
+    EXPECT_EQ(r.CharacterSetIn(), "U");
+    for (const std::string v : {"u", " U", "Y", ""})
+        EXPECT_EQ(ErrorDescription([&] { r.SetCharacterSetIn(v); }), "Invalid value for CharacterSetIn property");
+    r.SetCharacterSetIn("M");
+    EXPECT_EQ(r.CharacterSetIn(), "M");
+}
+
+TEST(NamedCharacters, FollowTheOutputSet) {
+    Utf8MarcRecordClass r;
+    EXPECT_EQ(r.MarcAcute(), "\xCC\x81");
+    EXPECT_EQ(r.MarcAlpha(), "\xCE\xB1");
+    EXPECT_EQ(r.MarcSpacingUnderscore(), "_");
+    EXPECT_EQ(r.MarcDoubleWidthLigature(), "\xCD\xA1");
+    EXPECT_EQ(r.MarcDoubleWidthTilde(), "\xCD\xA0");
+    EXPECT_EQ(r.MarcRightToLeftMarker(), "\xE2\x80\x8F");
+    r.SetCharacterSetOut("M");
+    EXPECT_EQ(r.MarcAcute(), "\xE2");
+    EXPECT_EQ(r.MarcDegree(), "\xC0");
+    EXPECT_EQ(r.MarcLScript(), "\xC1");
+    EXPECT_EQ(r.MarcAlpha(), E + "ga" + E + "s");
+    EXPECT_EQ(r.MarcSubscript2(), E + "b2" + E + "s");
+    EXPECT_EQ(r.MarcTverdiiZnak(), "\xB7");
+    EXPECT_EQ(r.MarcDoubleWidthLigature(), "");
+    EXPECT_EQ(r.MarcRightToLeftMarker(), "");
+    EXPECT_EQ(r.MarcPopDirectionalFormatting(), "");
+    EXPECT_EQ(r.MarcSpacingUnderscore(), "_");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(r.MarcDegree(), "\x90");
+    EXPECT_EQ(r.MarcLScript(), "\xA0");
+    EXPECT_EQ(r.MarcAlpha(), "\xAF");
+    EXPECT_EQ(r.MarcSuperscript2(), "\xC2");
+    EXPECT_EQ(r.MarcSubscript2(), "\xD2");
+    EXPECT_EQ(r.MarcAcute(), "\xE2");
+    EXPECT_EQ(r.MarcBritishPound(), "\xB9");
+    r.SetCharacterSetOut("O");
+    EXPECT_EQ(r.MarcLScript(), "\xBE");
+    EXPECT_EQ(r.MarcDegree(), "\xC0");
+    r.SetCharacterSetOut("L");
+    EXPECT_EQ(r.MarcLScript(), "\xC1");
+}
+
+// ---------------------------------------------------------------- MARC-8 to UTF-8
+
+struct M2U {
+    std::string tag, ind, marc8, utf8;
+};
+
+TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    const std::string acute = C::Utf8Acute(), grave = C::Utf8Grave(), dotBelow = C::Utf8DotBelow();
+    const std::vector<M2U> cases = {
+        {"245", "10", Sfd("$a\xE2" "e"), Sfd("$ae") + acute},
+        {"245", "10", Sfd("$a\xE2\xE1" "e"), Sfd("$ae") + grave + acute},
+        {"245", "10", Sfd("$a\xE2\xF2" "e"), Sfd("$ae") + dotBelow + acute},
+        {"245", "10", Sfd("$aH") + E + "b2" + E + "sO", Sfd("$aH\xE2\x82\x82O")},
+        {"650", " 0", Sfd("$a&#x00E9;t&#X00E9;"), Sfd("$a\xC3\xA9t\xC3\xA9")},
+        {"650", " 0", Sfd("$a&#233;"), Sfd("$a\xC3\xA9")},
+        {"650", " 0", Sfd("$a&#X12345;"), Sfd("$a&#X12345;")},
+        // A reference without digits keeps the text after it.
+        {"650", " 0", Sfd("$aAT&#x; tail; end"), Sfd("$aAT&#x; tail; end")},
+        {"650", " 0", Sfd("$aa&#xzz b;c"), Sfd("$aa&#xzz b;c")},
+        // Pending marks end at the delimiter.
+        {"650", " 0", Sfd("$ab\xE2$cd"), Sfd("$ab") + acute + Sfd("$cd")},
+        // Marks before an escape go to the letter after it.
+        {"880", "  ", Sfd("$a\xE2") + E + "(Nab" + E + "(B", Sfd("$a\xD0\x90") + acute + "\xD0\x91"},
+        // Marks at the end of a run followed by a new subfield, and at the
+        // end of the field, are kept without parting delimiter and code.
+        {"880", "  ", Sfd("$a") + E + "(Na" + E + "(B\xE2" + Sfd("$bc\xE2"), Sfd("$a\xD0\x90") + acute + Sfd("$bc") + acute},
+        {"001", "", "\x91", "[MARC+91]"},
+    };
+    for (const M2U& c : cases) {
+        std::string ind = c.ind, text = c.marc8;
+        bool changed = false, error = false;
+        r.TranslateMarc2Utf8OneField("B", c.tag, ind, text, changed, error);
+        EXPECT_EQ(text, c.utf8) << c.marc8;
+        EXPECT_EQ(changed, c.utf8 != c.marc8) << c.marc8;
+        EXPECT_EQ(ind, c.ind);
+    }
+}
+
+TEST(Marc8ToUtf8Field, EastAsianAndUntranslated) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    std::string text = "\x21\x30\x21" "\x21\x30\x22" "\x21";
+    bool changed = false, error = false;
+    r.TranslateMarc2Utf8Text("$1", "$1", "245", text, changed, error);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(text.substr(text.size() - 9), "[MARC+21]");
+    EXPECT_EQ(text.find("[MARC+"), text.size() - 9);  // two characters translated
+}
+
+TEST(Marc8ToUtf8Field, NonfilingIndicatorsRecounted) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    struct Case {
+        std::string format, tag, ind, text, wantInd;
+    };
+    const std::vector<Case> cases = {
+        {"B", "245", "14", Sfd("$aThe \xE2" "etre"), "14"},
+        {"B", "245", "15", Sfd("$aThe \xE2" "etre"), "14"},
+        {"H", "245", "15", Sfd("$aThe \xE2" "etre"), "15"},
+        {"A", "430", "05", Sfd("$aThe \xE2" "etre"), "04"},
+        {"B", "430", "50", Sfd("$aThe \xE2" "etre"), "40"},
+    };
+    for (const Case& c : cases) {
+        std::string ind = c.ind, text = c.text;
+        bool changed = false, error = false;
+        r.TranslateMarc2Utf8OneField(c.format, c.tag, ind, text, changed, error);
+        EXPECT_EQ(ind, c.wantInd) << c.format << c.tag;
+    }
+}
+
+// ---------------------------------------------------------------- UTF-8 to MARC-8
+
+struct U2M {
+    std::string tag, utf8, marc8;
+    bool error = false;
+};
+
+TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    const std::vector<U2M> cases = {
+        {"245", Sfd("$aH\xE2\x82\x82O"), Sfd("$aH") + E + "b2" + E + "(BO"},
+        {"245", Sfd("$ax\xC2\xB2"), Sfd("$ax") + E + "p2" + E + "s"},
+        {"245", Sfd("$a\xCE\xB1"), Sfd("$a") + E + "(Sa" + E + "(B"},
+        {"245", Sfd("$ae") + C::Utf8Acute(), Sfd("$a\xE2" "e")},
+        {"245", Sfd("$aa\xE2\x98\x83" "b"), Sfd("$aa&#x2603;b"), true},
+        {"245", Sfd("$aa\xE2\x80\x8E" "b\xE2\x80\x8F"), Sfd("$aab")},
+        // A Cyrillic letter with its mark: the mark is written in the Latin set.
+        {"245", Sfd("$a\xD0\xB8\xCC\x86"), Sfd("$a\xE6") + E + "(NI" + E + "(B"},
+    };
+    for (const U2M& c : cases) {
+        std::string codes, text = c.utf8;
+        bool changed = false, error = false;
+        r.TranslateUtf82MarcOneField(codes, c.tag, text, changed, error);
+        EXPECT_EQ(text, c.marc8) << c.utf8;
+        EXPECT_EQ(error, c.error) << c.utf8;
+        EXPECT_TRUE(changed || c.utf8 == c.marc8);
+    }
+    EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong("2"), "g");
+    EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong("9"), "$1");
+    EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong(":"), ")Q");
+    EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong("zz"), "zz");
+    EXPECT_TRUE(r.Utf8TextContainsOnlyMarc8Characters("plain"));
+    EXPECT_TRUE(r.Utf8TextContainsOnlyMarc8Characters(""));
+    EXPECT_FALSE(r.Utf8TextContainsOnlyMarc8Characters("a\xD0\x90"));
+}
+
+TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    const std::string alef = "\xD7\x90", bet = "\xD7\x91";  // MARC-8 Hebrew 0x60, 0x61
+    std::string codes, text = Sfd("$6245-01/(N$a") + alef + bet + " , " + alef;
+    bool changed = false, error = false;
+    r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
+    EXPECT_EQ(text, Sfd("$6245-01/(2/r$a") + E + "(2`a , `" + E + "(B");
+    EXPECT_EQ(codes, " 1  5 ");
+
+    const std::string alif = "\xD8\xA7";  // MARC-8 Arabic 0x47
+    codes.clear();
+    text = Sfd("$a") + alif + " 1999, " + alif;
+    r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
+    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999" + E + "(3, G" + E + "(B");
+
+    text = Sfd("$a") + alif + ";" + alif;
+    r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
+    EXPECT_EQ(text, Sfd("$a") + E + "(3G" + E + "(B;" + E + "(3G" + E + "(B");
+
+    // The year and full stop after the Arabic text: nothing is lost.
+    text = Sfd("$a") + alif + " 1999.";
+    r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
+    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999.");
+
+    text = Sfd("$6245-01$a\xD0\x90");
+    r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
+    EXPECT_EQ(text, Sfd("$6245-01/(N$a") + E + "(Na" + E + "(B");
+}
+
+// ---------------------------------------------------------------- whole records
+
+std::string Marc8Record() {
+    return BuildRecord(kMarc8Leader, {
+        {"001", "ocm1"},
+        {"008", "850311s1985    nyu           000 0 eng d"},
+        {"066", "  $c(N"},
+        {"100", "1 $aDvo\xE9rak, Anton\xE2" "in"},
+        {"245", "14$aThe \xE2" "etre /$cH" + E + "b2" + E + "sO."},
+        {"880", "1 $6245-01$a" + E + "(Nabc" + E + "(B"},
+    });
+}
+
+TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    r.SetMarcRecordIn(Marc8Record());
+    EXPECT_EQ(r.CharacterSetIn(), "M");
+    EXPECT_EQ(r.CharacterSetOut(), "U");
+    EXPECT_TRUE(r.MarcRecordTranslated());
+    EXPECT_EQ(r.GetLeaderValue(9, 1), "a");
+    EXPECT_EQ(FieldText(r, "066"), "<none>");
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n"));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe e\xCC\x81tre /$cH\xE2\x82\x82O."));
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01$a\xD0\x90\xD0\x91\xD0\xA6"));
+    EXPECT_EQ(FieldText(r, "008"), "850311s1985    nyu           000 0 eng d");
+    bool anyChanged = false;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) anyChanged |= r.FldChanged();
+    EXPECT_FALSE(anyChanged);
+
+    // Back to MARC-8: the 880 script is recorded in 066 and subfield 6.
+    r.SetCharacterSetOut("M");
+    EXPECT_EQ(r.GetLeaderValue(9, 1), " ");
+    EXPECT_EQ(FieldText(r, "066"), Sfd("$c(N"));
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvo\xE9rak, Anton\xE2" "in"));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe \xE2" "etre /$cH") + E + "b2" + E + "(BO.");
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a") + E + "(Nabc" + E + "(B");
+    EXPECT_EQ(r.CharacterSetIn(), "M");
+
+    // A MARC-8 record asked for in MARC-8 keeps its octets.
+    Utf8MarcRecordClass same;
+    same.SetCharacterSetIn("M");
+    same.SetCharacterSetOut("M");
+    same.SetMarcRecordIn(Marc8Record());
+    EXPECT_FALSE(same.MarcRecordTranslated());
+    EXPECT_EQ(FieldText(same, "100"), Sfd("$aDvo\xE9rak, Anton\xE2" "in"));
+}
+
+TEST(RecordTranslation, DetectionOnLoadAndLeaderSwitch) {
+    // Declared "U" with a blank leader/09: the octets say MARC-8.
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(Marc8Record());
+    EXPECT_EQ(r.CharacterSetIn(), "M");
+    EXPECT_EQ(r.CharacterEncodingScheme(), " ");
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n"));
+    // Leader/09 "a" wins over a declared 8-bit set.
+    Utf8MarcRecordClass u;
+    u.SetCharacterSetIn("K");
+    u.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "ocm0000000001"}, {"245", "10$ae\xCC\x81"}}));
+    EXPECT_EQ(u.CharacterSetIn(), "U");
+    EXPECT_EQ(u.CharacterEncodingScheme(), "a");
+    // A blank leader/09 switches the held record to the default 8-bit set.
+    u.ChangeLeaderValue(9, " ");
+    EXPECT_EQ(u.CharacterSetOut(), "K");
+    EXPECT_EQ(FieldText(u, "245"), Sfd("$a\xE2" "e"));
+}
+
+TEST(RecordTranslation, ByteTableDirections) {
+    const std::string k = BuildRecord(kMarc8Leader, {{"001", "\x90"}, {"245", "10$a\x90 \xC2 \xA0"},
+                                                     {"880", "10$a" + E + "(2`" + E + "s\x93"}});
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("K");
+    r.SetCharacterSetOut("K");
+    r.SetMarcRecordIn(k);
+    r.SetCharacterSetOut("M");
+    EXPECT_TRUE(r.MarcRecordTranslated());
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xC1");
+    EXPECT_EQ(FieldText(r, "001"), "\x90");
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$a") + E + "(2`" + E + "s\xC3");
+    r.SetCharacterSetOut("O");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xBE");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\x90 \xC2 \xA0"));
+    // To "L" nothing is translated.
+    r.SetCharacterSetOut("L");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\x90 \xC2 \xA0"));
+
+    // A record begun from scratch keeps its octets from K to M.
+    Utf8MarcRecordClass n;
+    n.SetCharacterSetOut("K");
+    n.NewRecord("a", "m");
+    n.FldAdd("245", "10", Sfd("$a\x90"));
+    n.SetCharacterSetOut("M");
+    EXPECT_EQ(FieldText(n, "245"), Sfd("$a\x90"));
+}
+
+TEST(RecordTranslation, WindowsTextRecords) {
+    const std::string l = BuildRecord(kMarc8Leader, {{"001", "caf\xE9"}, {"008", "850311s1985\xE9"},
+                                                     {"066", "  $c(N"}, {"245", "10$acaf\xE9 \xB0"}});
+    Utf8MarcRecordClass u;
+    u.SetCharacterSetIn("L");
+    u.SetMarcRecordIn(l);
+    EXPECT_EQ(FieldText(u, "245"), Sfd("$acafe\xCC\x81 \xC2\xB0"));
+    EXPECT_EQ(FieldText(u, "001"), "cafe\xCC\x81");
+    EXPECT_EQ(FieldText(u, "008").substr(0, 12), "850311s1985\xE9");
+    EXPECT_EQ(FieldText(u, "066"), "<none>");
+    EXPECT_EQ(u.GetLeaderValue(9, 1), "a");
+    EXPECT_TRUE(u.MarcRecordTranslated());
+
+    Utf8MarcRecordClass k;
+    k.SetCharacterSetIn("L");
+    k.SetCharacterSetOut("K");
+    k.SetMarcRecordIn(l);
+    EXPECT_EQ(FieldText(k, "245"), Sfd("$acaf\xE2" "e \x90"));
+    EXPECT_EQ(FieldText(k, "001"), "caf\xE9");
+    EXPECT_EQ(FieldText(k, "066"), Sfd("$c(N"));
+    EXPECT_EQ(k.GetLeaderValue(9, 1), " ");
+}
+
+TEST(RecordTranslation, RoundTripKeepsUtf8Records) {
+    const std::string text = BuildRecord(kUtf8Leader, {
+        {"001", "1"},
+        {"100", "1 $aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n,$d1841-1904."},
+        {"245", "10$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81" "dz\xCC\x81."},
+        {"880", "1 $6245-01$a\xD0\x90\xD0\x91 1999"},
+    });
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(text);
+    const std::string before = r.MarcRecordOut();
+    r.SetCharacterSetOut("M");
+    r.SetCharacterSetOut("U");
+    const std::string after = r.MarcRecordOut();
+    // Only the script identification of subfield 6 is new.
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a\xD0\x90\xD0\x91 1999"));
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n,$d1841-1904."));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81" "dz\xCC\x81."));
+    EXPECT_NE(before, after);
+}
+
+TEST(RecordTranslation, SameSetRetranslatesNothing) {
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"245", "10$aabc"}}));
+    r.SetCharacterSetOut("U");
+    EXPECT_FALSE(r.MarcRecordTranslated());
+    r.SetCharacterSetOut("ULC");
+    EXPECT_EQ(r.CharacterSetOut(), "U");
+}
+
+TEST(RecordTranslation, DoubleWidthOptionOnHeldRecord) {
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"008", "x\xEF\xB8\xA0yz\xEF\xB8\xA1"},
+                                                {"245", "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1" "a"}}));
+    r.SetUseDoubleWidthDiacritics(true);
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aat\xCD\xA1sa"));
+    EXPECT_TRUE(r.FldChanged());
+    EXPECT_EQ(FieldText(r, "008").substr(0, 9), "x\xEF\xB8\xA0yz\xEF\xB8\xA1");
+    // On load the option is applied.
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"245", "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1" "a"}}));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aat\xCD\xA1sa"));
+}
+
+TEST(RecordTranslation, BidirectionalPatternOnLoad) {
+    const std::string rlm = C::Utf8RightToLeftMarker();
+    const std::string text = BuildRecord(kMarc8Leader, {{"001", "ocm0000000001"},
+                                                        {"880", "1 $6245-01$a" + E + "(2`a" + E + "(B$b" + E + "(2b" + E + "(B"}});
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    r.SetCharacterSetOut("ULC");
+    r.SetMarcRecordIn(text);
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01") + rlm + Sfd("$a") + rlm + "\xD7\x90\xD7\x91" + rlm + Sfd("$b") + rlm +
+                                       "\xD7\x92");
+    // The pattern stays asked for from one load to the next.
+    r.SetMarcRecordIn(text);
+    EXPECT_NE(FieldText(r, "880").find(rlm), std::string::npos);
+    // Switching to an 8-bit set ends it.
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(text);
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+}
+
+TEST(ByteTableMembers, SetUpAndPieces) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    std::int32_t n = 1;
+    r.SetUpTranslation(n);
+    std::string piece = "\xC3" "abc";
+    bool changed = false;
+    r.Translate880FieldTranslateThePiece(piece, changed);
+    EXPECT_EQ(piece, "\x93" "abc");
+    EXPECT_TRUE(changed);
+    n = 9;
+    r.SetUpTranslation(n);
+    piece = "\xC3";
+    r.Translate880FieldTranslateThePiece(piece, changed);
+    EXPECT_EQ(piece, "\x93");
+    EXPECT_EQ(r.MsoftAscii2Marc("\xE9\xA9"), "\xE2" "e\xC3");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(r.MsoftAscii2Marc("\xA9"), "\x93");
+}
+
+// ---------------------------------------------------------------- decomposition
+
+TEST(Decomposition, Strings) {
+    Utf8MarcRecordClass r;
+    struct Case {
+        std::string in, out;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"n\xCD\xA0g", "n\xEF\xB8\xA2g\xEF\xB8\xA3", true},
+        {"n\xCD\xA0gab", "n\xEF\xB8\xA2g\xEF\xB8\xA3" "ab", true},
+        {"caf\xE9", "cafe\xCC\x81", true},
+        {"caf\xE9 x", "cafe\xCC\x81 x", true},
+        {"\xC3\xA9", "e\xCC\x81", true},
+        {"a  b", "a  b", false},
+        {"\xC3\xA9  b", "e\xCC\x81 b", true},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        bool changed = true;
+        EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in;
+        EXPECT_EQ(changed, c.changed) << c.in;
+    }
+}
+
+TEST(Decomposition, OnLoadWithSwitchAndPreference) {
+    pellorin::testing::TempConfig config;
+    const std::string text = BuildRecord(kUtf8Leader, {{"008", "caf\xC3\xA9"}, {"245", "10$acaf\xC3\xA9"}});
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(text);
+    EXPECT_TRUE(r.CharactersDecomposed());
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$acafe\xCC\x81"));
+    EXPECT_FALSE(r.FldChanged());
+    EXPECT_EQ(FieldText(r, "008").substr(0, 5), "caf\xC3\xA9");
+    r.SetDisableUtf8Decomposition(true);
+    r.SetMarcRecordIn(text);
+    EXPECT_FALSE(r.CharactersDecomposed());
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$acaf\xC3\xA9"));
+
+    pellorin::testing::TempConfig::Write(config.Folder() / std::string(platform::kUserPreferencesFile),
+                                         "[QuorvanCat\\Preferences]\nBypassAutoDecompose=true\n");
+    Utf8MarcRecordClass bypassed;
+    bypassed.SetReferringToQuorvanIsOK(true);
+    bypassed.SetMarcRecordIn(text);
+    EXPECT_EQ(FieldText(bypassed, "245"), Sfd("$acaf\xC3\xA9"));
+    // Asked too late: the preference is never read for this object.
+    Utf8MarcRecordClass late;
+    late.SetMarcRecordIn(text);
+    late.SetReferringToQuorvanIsOK(true);
+    late.SetMarcRecordIn(text);
+    EXPECT_EQ(FieldText(late, "245"), Sfd("$acafe\xCC\x81"));
+}
+
+}  // namespace
+}  // namespace pellorin

@@ -1,0 +1,240 @@
+// The state-free parts of character-set translation: escape runs, the
+// combining-mark buffer, the byte tables, detection, Windows text, spanning
+// marks and the bidirectional pattern of 880 fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charset/utf8_char.h"
+#include "iso2709_fixtures.h"
+#include "marc/bidi_pattern.h"
+#include "marc/byte_tables.h"
+#include "marc/charset_detect.h"
+#include "marc/double_width.h"
+#include "marc/marc8_runs.h"
+#include "marc/mark_buffer.h"
+#include "marc/windows_text.h"
+
+namespace pellorin::marc {
+namespace {
+
+using pellorin::testing::Sfd;
+const std::string E = "\x1B";
+
+struct CutRun {
+    std::string text, g0, g1;
+    bool operator==(const CutRun&) const = default;
+};
+
+std::vector<CutRun> Cut(std::string work) {
+    std::vector<CutRun> runs;
+    std::string g0 = "s", g1 = "s", n0 = "s", n1 = "s", piece;
+    while (!work.empty()) {
+        FindMarc8Break(work, piece, g0, g1, n0, n1);
+        runs.push_back({piece, g0, g1});
+        g0 = n0;
+        g1 = n1;
+    }
+    runs.push_back({"<next>", g0, g1});
+    return runs;
+}
+
+TEST(Marc8Runs, DesignationsAndCuts) {
+    EXPECT_EQ(Cut(Sfd("$aplain")), (std::vector<CutRun>{{Sfd("$aplain"), "s", "s"}, {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut("H" + E + "b2" + E + "sO"),
+              (std::vector<CutRun>{{"H", "s", "s"}, {"2", "b", "s"}, {"O", "s", "s"}, {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut(E + "(Nabc" + E + "(Bx"),
+              (std::vector<CutRun>{{"", "s", "s"}, {"abc", "(N", ")Q"}, {"x", "s", "s"}, {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut(E + "(3a").at(1).g1, ")4");
+    EXPECT_EQ(Cut(E + "(2a").at(1).g1, ")!E");
+    EXPECT_EQ(Cut(E + "(Sa").at(1).g1, ")!E");
+    EXPECT_EQ(Cut(E + "(!Ea").at(1), (CutRun{"a", "(!E", "s"}));
+    EXPECT_EQ(Cut(E + ")!Ea").at(1), (CutRun{"a", "s", ")!E"}));
+    EXPECT_EQ(Cut(E + "$1abc").at(1), (CutRun{"abc", "$1", "$1"}));
+    EXPECT_EQ(Cut(E + "$,1abc").at(1).g0, "$1");
+    EXPECT_EQ(Cut(E + "$)1abc").at(1).g1, "$)1");
+    // A run under a non-default designation ends at the next subfield.
+    EXPECT_EQ(Cut(E + "(Nab" + Sfd("$bcd")),
+              (std::vector<CutRun>{{"", "s", "s"}, {"ab", "(N", ")Q"}, {Sfd("$bcd"), "s", "s"}, {"<next>", "s", "s"}}));
+    // An escape at the very end ends the text.
+    EXPECT_EQ(Cut("ab" + E), (std::vector<CutRun>{{"ab", "s", "s"}, {"<next>", "s", "s"}}));
+}
+
+TEST(Marc8Runs, CharacterizeAsciiRun) {
+    bool p, d, o;
+    CharacterizeAsciiRun("12", p, d, o);
+    EXPECT_FALSE(p);
+    EXPECT_TRUE(d);
+    EXPECT_FALSE(o);
+    CharacterizeAsciiRun("a b", p, d, o);
+    EXPECT_TRUE(p);
+    EXPECT_FALSE(d);
+    EXPECT_TRUE(o);
+}
+
+TEST(MarkBuffer, OrdersByClassAndArrival) {
+    const CombiningMarkLists& l = MarkLists();
+    EXPECT_EQ(l.marc8MarkList.size(), 29u);
+    using C = Utf8CharClass;
+    CombiningMarkBuffer b;
+    b.Add("x", l.utf8ClassList);
+    EXPECT_EQ(b.Flush(), "");
+    b.Add(C::Utf8Acute(), l.utf8ClassList);
+    b.Add(C::Utf8DotBelow(), l.utf8ClassList);
+    EXPECT_EQ(b.Flush(), C::Utf8DotBelow() + C::Utf8Acute());
+    b.Add(C::Utf8Macron(), l.utf8ClassList);
+    b.Add(C::Utf8Acute(), l.utf8ClassList);
+    b.Add(C::Utf8Grave(), l.utf8ClassList);
+    EXPECT_EQ(b.Flush(), C::Utf8Grave() + C::Utf8Acute() + C::Utf8Macron());
+    b.Add(C::Utf8DotBelow(), l.utf8ClassList);
+    b.Add(C::Utf8Cedilla(), l.utf8ClassList);
+    EXPECT_EQ(b.Flush(), C::Utf8Cedilla() + C::Utf8DotBelow());
+    b.Add(C::Utf8Underscore(), l.utf8ClassList);
+    b.Add(C::Utf8DotBelow(), l.utf8ClassList);
+    EXPECT_EQ(b.Flush(), C::Utf8Underscore() + C::Utf8DotBelow());
+    EXPECT_EQ(MarkClassOf(l.utf8ClassList, C::Utf8TildeDoubleLeft()), 220);
+    EXPECT_EQ(MarkClassOf(l.utf8ClassList, "\xCD\x85"), 220);
+    EXPECT_EQ(MarkClassOf(l.marc8ClassList, "\xED"), 232);
+    // A digit is no mark, although class digits follow every mark.
+    EXPECT_EQ(MarkClassOf(l.marc8ClassList, "2"), -1);
+    // Many stacked marks
+    for (int i = 0; i < 12; ++i) b.Add("\xE2", l.marc8ClassList);
+    EXPECT_EQ(b.Flush(), std::string(12, '\xE2'));
+    EXPECT_EQ(b.Count(), 0);
+}
+
+TEST(ByteTables, DirectionsBetweenEightBitSets) {
+    ByteTable t;
+    bool changed = false;
+    SetUpByteTable(t, 4, "\xC1");  // K2M
+    EXPECT_EQ(ByteTableOctetPass(t, "\x90\xC0", changed), "\xC0" + E + "p0" + E + "s");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ByteTableOctetPass(t, "\xC1\xC2", changed), E + "p1" + E + "s" + E + "p2" + E + "s");
+    EXPECT_EQ(ByteTableOctetPass(t, "\xA0", changed), "\xC1");
+    SetUpByteTable(t, 5, "\xC1");  // K2O
+    EXPECT_EQ(ByteTableOctetPass(t, "\xA0", changed), "\xBE");
+    SetUpByteTable(t, 0, "");  // M2O
+    EXPECT_EQ(ByteTableOctetPass(t, "\xC1", changed), "\xBE");
+    SetUpByteTable(t, 2, "\xC1");  // O2M
+    EXPECT_EQ(ByteTableOctetPass(t, "\xBE", changed), "\xC1");
+
+    SetUpByteTable(t, 1, "");  // M2K
+    EXPECT_EQ(t.code, "M2K");
+    changed = false;
+    EXPECT_EQ(ByteTableEscapePass(t, "H" + E + "b2" + E + "sO", changed), "H\xD2O");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ByteTableEscapePass(t, E + "gabd" + E + "s", changed), "\xAF\xBE");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "p2" + Sfd("$b") + "\xC3", changed), "\xC2" + Sfd("$b") + "\x93");
+    EXPECT_EQ(ByteTableEscapePass(t, "\xC3", changed), "\x93");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "p" + E + "sx", changed), "x");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "(Bab", changed), "ab");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "(Nab12", changed), "\xC1\xC2");
+    // Escapes dropped without any other change still change the text.
+    changed = false;
+    EXPECT_EQ(ByteTableEscapePass(t, "ab" + E + "(Bcd", changed), "abcd");
+    EXPECT_TRUE(changed);
+
+    // Set-up of the same direction keeps the table; unknown numbers change nothing.
+    t.slots[0x41].translate = true;
+    SetUpByteTable(t, 1, "");
+    EXPECT_TRUE(t.slots[0x41].translate);
+    SetUpByteTable(t, 6, "");
+    SetUpByteTable(t, -1, "");
+    EXPECT_EQ(t.code, "M2K");
+}
+
+TEST(CharsetDetection, VerdictsAndReport) {
+    const auto rec = [](const std::string& data) { return std::string(24, ' ') + data; };
+    struct Case {
+        std::string data, verdict;
+    };
+    const std::vector<Case> cases = {
+        {"plain ascii", "M"},
+        {E + "(Nabc", "M"},
+        {"\xE2" "e", "M"},
+        {"\xC0", "Y"},
+        {"\xC0" + E, "O"},
+        {"\xC0\x90", "K"},
+        {"\xBE", "X"},
+        {"\xBE" + E, "O"},
+        {"\xBE\x90", "K"},
+        {"\x90" + E, "X"},
+        {"\x90", "K"},
+        {"a\r\x1C" "b", "M Illegal character(s): 13 28"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CharacterizeCharacterSet(rec(c.data), false), c.verdict) << c.data;
+    // The leader is not examined; leader/09 "a" answers at once.
+    EXPECT_EQ(CharacterizeCharacterSet(std::string(23, '\x01') + "\x90" + "abc", false), "M");
+    EXPECT_EQ(CharacterizeCharacterSet(rec("\x01\x90"), true), "U");
+    EXPECT_EQ(CharacterizeCharacterSet("", false), "M");
+}
+
+TEST(WindowsText, ReplacementsByMode) {
+    EXPECT_EQ(WindowsTextToMarc("", true, "U"), "");
+    EXPECT_EQ(WindowsTextToMarc(Sfd("$aplain\x1E"), false, "M"), Sfd("$aplain\x1E"));
+    EXPECT_EQ(WindowsTextToMarc("\x8A", true, "U"), "S\xCC\x8C");
+    EXPECT_EQ(WindowsTextToMarc("\x8A", false, "M"), "\xE9S");
+    EXPECT_EQ(WindowsTextToMarc("caf\xE9", false, "M"), "caf\xE2" "e");
+    EXPECT_EQ(WindowsTextToMarc("\xB0", true, "U"), "\xC2\xB0");
+    EXPECT_EQ(WindowsTextToMarc("\xB0", false, "L"), "\xC0");
+    EXPECT_EQ(WindowsTextToMarc("\xB0", false, "K"), "\x90");
+    EXPECT_EQ(WindowsTextToMarc("\xB2", false, "M"), E + "p2" + E + "s");
+    EXPECT_EQ(WindowsTextToMarc("\xB2", false, "K"), "\xC2");
+    EXPECT_EQ(WindowsTextToMarc("\x80\x99\xBD\x89", false, "M"), "euro(TM)1/20/00");
+    EXPECT_EQ(WindowsTextToMarc("a\xA0" "b\x95" "c\xF7", false, "M"), "abc");
+    EXPECT_EQ(WindowsTextToMarc("\xC3\xA9", true, "U"), "A\xCC\x83\xC2\xA9");
+    EXPECT_EQ(WindowsTextToMarc("\xB8\xB7\xAF", false, "M"), "\xF7*");
+}
+
+TEST(DoubleWidth, BothDirections) {
+    using C = Utf8CharClass;
+    Utf8CharClass chr;
+    const std::string wide = C::Utf8DoubleWidthLigature(), l = C::Utf8LigatureLeft(), r = C::Utf8LigatureRight();
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("at" + wide + "sa", false, chr), "at" + l + "s" + r + "a");
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("at" + wide + C::Utf8Acute() + "sa", false, chr),
+              "at" + l + C::Utf8Acute() + "s" + r + "a");
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("at" + l + "s" + r + "a", true, chr), "at" + wide + "sa");
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("n" + C::Utf8TildeDoubleLeft() + "g" + C::Utf8TildeDoubleRight() + "x", true,
+                                         chr),
+              "n" + C::Utf8DoubleWidthTilde() + "gx");
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("t" + wide + "s", false, chr), "t" + wide + "s");
+    // A half whose partner is in the next subfield stays; of two left halves the second pairs.
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "b" + Sfd("$c") + r, true, chr), "a" + l + "b" + Sfd("$c") + r);
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "b" + l + "c" + r + "d", true, chr), "a" + l + "b" + wide + "cd");
+    // Nothing to span, or a delimiter next: the mark stays.
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("abc" + wide, false, chr), "abc" + wide);
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("abc" + wide + C::Utf8Acute(), false, chr), "abc" + wide + C::Utf8Acute());
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("abc" + wide + Sfd("$b"), false, chr), "abc" + wide + Sfd("$b"));
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + wide + "b c" + wide + "d e" + wide + "f", false, chr),
+              "a" + l + "b" + r + " c" + l + "d" + r + " e" + l + "f" + r);
+}
+
+TEST(BidiPattern, MarksAndDateEmbedding) {
+    Utf8CharClass chr;
+    using C = Utf8CharClass;
+    const std::string rlm = C::Utf8RightToLeftMarker(), lre = C::Utf8LeftToRightEmbedding(),
+                      pdf = C::Utf8PopDirectionalFormatting();
+    const std::string hebrew = "\xD7\x90\xD7\x91";
+    EXPECT_EQ(Apply880BidiPattern("245", Sfd("$a") + hebrew, rlm, true, chr), Sfd("$a") + hebrew);
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$aabc"), rlm, true, chr), Sfd("$aabc"));
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$a\xD6\xB0"), rlm, true, chr), Sfd("$a\xD6\xB0"));
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$6245-01$a") + hebrew + Sfd("$b") + hebrew, rlm, true, chr),
+              Sfd("$6245-01") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$b") + rlm + hebrew);
+    const std::string dated = Sfd("$6260-02$a") + hebrew + Sfd("$c1999.");
+    const std::string once = Apply880BidiPattern("880", dated, rlm, true, chr);
+    EXPECT_EQ(once, Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf + ".");
+    EXPECT_EQ(Apply880BidiPattern("880", once, rlm, true, chr), once);
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$6260-02$a") + hebrew + Sfd("$c1999"), rlm, true, chr),
+              Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf);
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$6260-02$a") + hebrew + Sfd("$c1999.") + pdf, rlm, true, chr),
+              Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf + ".");
+    EXPECT_EQ(Apply880BidiPattern("880", Sfd("$6260-02$a") + hebrew, rlm, true, chr),
+              Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew);
+    // Without UTF-8 output there are no marks, but the embedding still comes.
+    EXPECT_EQ(Apply880BidiPattern("880", dated, "", false, chr),
+              Sfd("$6260-02$a") + hebrew + Sfd("$c") + lre + "1999" + pdf + ".");
+}
+
+}  // namespace
+}  // namespace pellorin::marc
