@@ -382,6 +382,13 @@ public:
     std::string Hex2CharString(std::string_view sIn) const;
     // Windows text rendering of field text by flavour (1, 2, 9, others)
     std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor);
+    // Spelled-out special characters: subject-proposal form and plain form
+    std::string Marc2SacoProposal(std::string_view sIn);
+    std::string Marc2PlainText(std::string_view sIn);
+    // Field text as RTF, bare or as a one-paragraph document (record_display_rtf.cpp)
+    std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
+                                  bool bTranslateCurlyBraces, bool bTranslateBackslashes,
+                                  bool bDoNotTranslateHighEnd);
     // Label notation of special characters, directional controls, Hebrew and Arabic (record_display_labels.cpp)
     std::string TranslateDiacriticsIntoLabels(std::string_view sText);
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
@@ -533,6 +540,12 @@ private:
     // --- Display and RTF (record_display.cpp)
     // The selected subfields of the current field (delimiter, code, text), or a control field's data
     std::string DisplayFieldText(const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude) const;
+    // The walks of the subject-proposal form and of the normalized RTF lists
+    std::string SacoFieldText();
+    std::string NormalizedFieldList(bool naco, const std::string& sSubfieldsToInclude,
+                                    const std::string& sSubfieldsToExclude);
+    // UTF-8 text re-encoded as MARC-8 of the "K" flavour for the spelled-out forms
+    std::string SpelledOutMarc8Text(std::string_view sIn);
     // The output character-set code as the display members read it
     const std::string& DisplayOutputSet() const { return characterSetOut_; }
 

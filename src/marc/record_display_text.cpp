@@ -1,7 +1,9 @@
 // Display and RTF: the hex display, code-point display, hex strings and the
 // Windows text rendering as record members, in the record's output mode.
 #include "marc/hex_display.h"
+#include "marc/mark_buffer.h"
 #include "marc/record.h"
+#include "marc/spelled_out.h"
 #include "marc/windows_rendering.h"
 
 namespace pellorin {
@@ -20,6 +22,85 @@ std::string Utf8MarcRecordClass::Hex2CharString(std::string_view sIn) const { re
 
 std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string_view sIn, long sFlavor) {
     return marc::Marc2MsoftAscii(sIn, sFlavor, Utf8Output());
+}
+
+namespace {
+
+std::string TrimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
+// Built from the last character to the first, each piece put in front: a
+// letter's marks (collected while the walk passes them) go in front of the
+// letter, as MARC-8 writes them.
+std::string Utf8MarcRecordClass::SpelledOutMarc8Text(std::string_view sIn) {
+    const marc::CombiningMarkLists& lists = marc::MarkLists();
+    const std::string esc = Utf8CharClass::MarcEscape();
+    std::string built;
+    std::string remembered;
+    bool pending = false;
+    markBuffer_.Clear();
+    auto p = static_cast<std::ptrdiff_t>(sIn.size());
+    while (p >= 1) {
+        const std::ptrdiff_t first = Utf8CharClass::Utf8CharFindFirstOctet(sIn, p);
+        const auto at = static_cast<std::size_t>(first - 1);
+        const auto n = static_cast<std::size_t>(Chr().Utf8CharOctets(sIn.substr(at, 1)));
+        const std::string_view character = sIn.substr(at, n);
+        std::string table, octets;
+        bool changed = false, error = false;
+        Utf8CharClass::TranslateUtf82MarcOneCharacter("K", table, character, octets, changed, error);
+        p = first - 1;
+        const bool greek = octets == MarcAlpha() || octets == MarcBeta() || octets == MarcGamma();
+        const bool kept = (!table.empty() && std::string_view("1234sgbp").find(table) != std::string_view::npos) ||
+                          (!table.empty() && std::string_view("8(S").find(table) != std::string_view::npos && greek);
+        if (!kept) continue;
+        if (table != remembered) {
+            static constexpr std::string_view kSets = "1234", kFinals = "sgbp";
+            const auto set = remembered.size() == 1 ? kSets.find(remembered) : std::string_view::npos;
+            if (set != std::string_view::npos) built.insert(0, esc + kFinals[set]);
+            remembered = table;
+        }
+        if (marc::MarkListHolds(lists.marc8MarkList, octets)) {
+            markBuffer_.Add(octets, lists.marc8ClassList);
+            pending = true;
+            continue;
+        }
+        std::string piece = octets;
+        if (pending) piece = markBuffer_.Flush() + piece;
+        pending = false;
+        built.insert(0, piece);
+    }
+    // Marks with no letter after them (the text began with them) are written
+    // where they stood rather than left waiting for another call.
+    if (pending) built.insert(0, markBuffer_.Flush());
+    return built;
+}
+
+std::string Utf8MarcRecordClass::Marc2SacoProposal(std::string_view sIn) {
+    if (sIn.empty()) return {};
+    std::string text = TrimBlanks(AddSpacesAroundDelimiters(sIn));
+    text = ReplaceCharacters(text, Utf8CharClass::MarcDelimiter(), "$", false);
+    if (Utf8Output()) text = SpelledOutMarc8Text(text);
+    const bool kReading = Utf8Output() || characterSetOut_ == "K";
+    text = marc::SpellOutMarc8(text, marc::SpelledOutForm::SacoProposal, kReading);
+    text = RemoveRepeatedCharacters(TrimBlanks(text), " ");
+    if (text.rfind("$a", 0) == 0) text = TrimBlanks(std::string_view(text).substr(2));
+    return text;
+}
+
+std::string Utf8MarcRecordClass::Marc2PlainText(std::string_view sIn) {
+    if (sIn.empty()) return std::string(sIn);
+    std::string text(sIn);
+    if (Utf8Output()) text = SpelledOutMarc8Text(text);
+    const bool kReading = Utf8Output() || characterSetOut_ == "K";
+    text = marc::SpellOutMarc8(text, marc::SpelledOutForm::PlainText, kReading);
+    text = RemoveRepeatedCharacters(TrimBlanks(text), " ");
+    if (text.rfind("$a", 0) == 0) text = TrimBlanks(std::string_view(text).substr(2));
+    return text;
 }
 
 }  // namespace pellorin
