@@ -15,6 +15,7 @@
 #include "marc/nonfiling.h"
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
+#include "marc/rtf_text.h"
 
 namespace pellorin {
 
@@ -385,7 +386,12 @@ public:
     // Spelled-out special characters: subject-proposal form and plain form
     std::string Marc2SacoProposal(std::string_view sIn);
     std::string Marc2PlainText(std::string_view sIn);
-    // Field text as RTF, bare or as a one-paragraph document (record_display_rtf.cpp)
+    // The extra colour of RTF display and the option that narrows 008/39 to NACO values (record_display_rtf.cpp)
+    const std::string& RtfColorTableExtension() const { return rtfColorTableExtension_; }
+    void SetRtfColorTableExtension(const std::string& vNewValue);
+    bool FixedFieldsContainOnlyNacoValues() const { return fixedFieldsContainOnlyNacoValues_; }
+    void SetFixedFieldsContainOnlyNacoValues(bool vNewValue);
+    // Field text as RTF, bare or as a one-paragraph document
     std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
                                   bool bTranslateCurlyBraces, bool bTranslateBackslashes,
                                   bool bDoNotTranslateHighEnd);
@@ -548,6 +554,10 @@ private:
     std::string SpelledOutMarc8Text(std::string_view sIn);
     // The output character-set code as the display members read it
     const std::string& DisplayOutputSet() const { return characterSetOut_; }
+    std::string rtfColorTableExtension_;
+    bool fixedFieldsContainOnlyNacoValues_ = false;
+    marc::FfdEditValues ffdEditValues_;
+    bool ffdEditValuesLoaded_ = false;
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

@@ -50,7 +50,22 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
     long colourNumber = 0;
     if (IsRtfOutput(iOutput)) {
         colourTable = kColourTable;
-        wrapper = bIncludeRtfWrapper;
+        if (bIncludeRtfWrapper) {
+            const std::string& extension = rtfColorTableExtension_;
+            if (!extension.empty()) {
+                const auto at = colourTable.find(extension);
+                if (at == std::string::npos) {
+                    colourTable.pop_back();
+                    colourTable += extension + "}";
+                    colourNumber = 19;
+                } else {
+                    // The number of the entry in which the match begins.
+                    const auto end = colourTable.begin() + static_cast<std::ptrdiff_t>(at) + 1;
+                    colourNumber = static_cast<long>(std::count(colourTable.begin(), end, ';'));
+                }
+            }
+            wrapper = true;
+        }
     }
 
     const bool hasTagList = !sTagList.empty();

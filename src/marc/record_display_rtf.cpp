@@ -18,4 +18,21 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool 
     return bIncludeRtfWrapper ? marc::RtfDocument(rtf, iFontSizeForRtfInPoints) : rtf;
 }
 
+void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {
+    const auto first = vNewValue.find_first_not_of(' ');
+    const std::string trimmed =
+        first == std::string::npos ? std::string() : vNewValue.substr(first, vNewValue.find_last_not_of(' ') - first + 1);
+    rtfColorTableExtension_ = marc::IsRtfColourEntry(trimmed) ? trimmed : std::string();
+}
+
+void Utf8MarcRecordClass::SetFixedFieldsContainOnlyNacoValues(bool vNewValue) {
+    fixedFieldsContainOnlyNacoValues_ = vNewValue;
+    const auto it = ffdEditValues_.fld008.find(40);
+    if (it == ffdEditValues_.fld008.end()) return;
+    std::string& allowed = it->second;
+    const auto d = allowed.find('d');
+    if (vNewValue && d != std::string::npos) allowed.erase(d, 1);
+    if (!vNewValue && d == std::string::npos) allowed += 'd';
+}
+
 }  // namespace pellorin

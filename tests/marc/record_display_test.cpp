@@ -119,6 +119,24 @@ TEST(TextFormatted, RtfDocument) {
     EXPECT_EQ(empty.TextFormatted(1, 2, "", false, 10, 0), "");
 }
 
+TEST(TextFormatted, ColourTableExtension) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(Utf8Book());
+    rec.SetRtfColorTableExtension("  \\red0\\green0\\blue0;  ");
+    EXPECT_EQ(rec.RtfColorTableExtension().size(), 19u);
+    for (const char* refused : {"\\red0\\green0\\blue;", "\\RED1\\green0\\blue0;", "\\red1\\green0\\blue0\\red1;"}) {
+        rec.SetRtfColorTableExtension(refused);
+        EXPECT_EQ(rec.RtfColorTableExtension(), "") << refused;
+    }
+    // An entry the table holds already leaves the table as it is.
+    const std::string plain = rec.TextFormatted(10, 2, "", true, 10, 0);
+    rec.SetRtfColorTableExtension("\\red0\\green0\\blue255;");
+    EXPECT_EQ(rec.TextFormatted(10, 2, "", true, 10, 0), plain);
+    rec.SetRtfColorTableExtension("\\red10\\green20\\blue30;");
+    EXPECT_NE(rec.TextFormatted(10, 2, "", true, 10, 0).find("\\red225\\green255\\blue225;\\red10\\green20\\blue30;}"),
+              std::string::npos);
+}
+
 class FieldDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
