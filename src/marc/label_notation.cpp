@@ -178,6 +178,13 @@ std::string TranslateDiacriticsIntoLabels(std::string_view sText, std::string_vi
         const auto n = static_cast<std::ptrdiff_t>(chr.Utf8CharOctets(""));
         std::string replacement;
         bool replace = false;
+        // Octets that do not form a whole, well-formed character are left as
+        // they are: a label in their place would swallow the octets after the
+        // lead octet, which belong to characters of their own.
+        if (c.size() != static_cast<std::size_t>(n) || charset::UcsHex2Utf8(chr.UcsHex()) != c) {
+            p = s - 1;
+            continue;
+        }
         for (const auto& [character, label] : table) {
             if (character != c) continue;
             replacement = Occurrence(label);

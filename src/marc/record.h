@@ -391,7 +391,8 @@ public:
     void SetRtfColorTableExtension(const std::string& vNewValue);
     bool FixedFieldsContainOnlyNacoValues() const { return fixedFieldsContainOnlyNacoValues_; }
     void SetFixedFieldsContainOnlyNacoValues(bool vNewValue);
-    // Field text as RTF, bare or as a one-paragraph document
+    // Field text as RTF, bare or as a one-paragraph document, and RTF of one field read back
+    std::string TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const;
     std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
                                   bool bTranslateCurlyBraces, bool bTranslateBackslashes,
                                   bool bDoNotTranslateHighEnd);

@@ -18,6 +18,10 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool 
     return bIncludeRtfWrapper ? marc::RtfDocument(rtf, iFontSizeForRtfInPoints) : rtf;
 }
 
+std::string Utf8MarcRecordClass::TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const {
+    return marc::RtfToMarcText(sIn, Utf8Output(), lfCharSet);
+}
+
 void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {
     const auto first = vNewValue.find_first_not_of(' ');
     const std::string trimmed =

@@ -22,6 +22,15 @@ std::string Utf8TextToRtf(std::string_view sIn, bool bTranslateCurlyBraces, bool
 // given size in points.
 std::string RtfDocument(std::string_view text, long fontSizeInPoints);
 
+// Field text from the RTF of one field: the text between the font size's
+// blank and "\par"; with utf8, "\u" escapes (up to 20 characters to the "?"
+// or blank that ends them; 8225 is the delimiter; negative values count from
+// 65536) and code-page escapes ("\'" and two hex digits, read in the
+// Arabic or Hebrew code page when lfCharSet is 178 or 177, else Latin-1)
+// become UTF-8. A "\u" value below -32768 or above 65535 raises the
+// invalid-argument error (5).
+std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet);
+
 // Whether a text is one RTF colour-table entry: "\red", digits, "\green",
 // digits, "\blue", digits and ";".
 bool IsRtfColourEntry(std::string_view s);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "marc/hex_display.h"
+#include "platform/error.h"
 #include "marc/rtf_text.h"
 #include "marc/spelled_out.h"
 #include "marc/windows_rendering.h"
@@ -206,6 +207,34 @@ TEST(RtfText, ColourEntryCheck) {
     EXPECT_FALSE(IsRtfColourEntry("\\RED255\\green0\\blue0;"));
     EXPECT_FALSE(IsRtfColourEntry("\\red255\\green0\\blue0\\red1;"));
     EXPECT_FALSE(IsRtfColourEntry("\\red2x5\\green0\\blue0;"));
+}
+
+}  // namespace
+}  // namespace pellorin::marc
+
+namespace pellorin::marc {
+namespace {
+
+TEST(RtfReading, FieldDocumentBackToText) {
+    const std::string doc = RtfDocument(Utf8TextToRtf("\x1F" "aAlpha \xC3\xA9t\xC3\xA9", true, false), 10);
+    EXPECT_EQ(RtfToMarcText(doc, true, 0), "\x1F" "aAlpha \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(RtfToMarcText("x\\u233 y", true, 0), "x\xC3\xA9y");
+    EXPECT_EQ(RtfToMarcText("x\\u233abcdefghijklmnopqrstu", true, 0), "x?u233abcdefghijklmnopqrstu");
+    EXPECT_EQ(RtfToMarcText(doc, false, 0), "\\u8225?aAlpha \\u233?t\\u233?");
+    EXPECT_EQ(RtfToMarcText("\\'c7", true, 178), "\xD8\xA7");
+    EXPECT_EQ(RtfToMarcText("\\'c7", true, 0), "\xC3\x87");
+    EXPECT_EQ(RtfToMarcText("\\'e0", true, 177), "\xD7\x90");
+    EXPECT_EQ(RtfToMarcText("\\'c0", true, 177), "\xDB\x81");
+    EXPECT_EQ(RtfToMarcText("plain", true, 0), "plain");
+    // Negative values count from 65536, as RTF writes them.
+    EXPECT_EQ(RtfToMarcText("\\u-21504?", true, 0), "\xEA\xB0\x80");
+    EXPECT_THROW(RtfToMarcText("\\u70000?", true, 0), pellorin::Error);
+    // Everything written here reads back, characters beyond U+FFFF included;
+    // escaped braces are left as they are.
+    const std::string text = "\x1F" "aK\xC3\xA9 \\ \xEA\xB0\x80 \xF0\x9F\x8E\xBB";
+    EXPECT_EQ(RtfToMarcText(RtfDocument(Utf8TextToRtf(text, true, false), 10), true, 0), text);
+    EXPECT_EQ(RtfToMarcText("{x}\\{y\\}", true, 0), "{x}\\{y\\}");
+    EXPECT_EQ(RtfToMarcText("\\u55357?x", true, 0), "\xEF\xBF\xBDx");
 }
 
 }  // namespace
