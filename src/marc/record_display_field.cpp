@@ -4,19 +4,13 @@
 
 #include "marc/record.h"
 #include "marc/rtf_text.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
 
 const std::string kDelimiter = Utf8CharClass::MarcDelimiter();
-
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
 
 }  // namespace
 
@@ -63,7 +57,7 @@ std::string Utf8MarcRecordClass::NormalizedFieldList(bool naco, const std::strin
             continue;
         text += " " + kDelimiter + code + " " + (naco ? SfdNormNaco() : SfdNorm());
     }
-    return Trim(text);
+    return vb::Trim(text);
 }
 
 std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
@@ -83,16 +77,16 @@ std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtf
         case 4: return SacoFieldText();
         case 10: return wrap(rtf(spaced()));
         case 11: return wrap(rtf(TranslateDiacriticsIntoLabels(spaced())));
-        case 12: return wrap(Trim(rtf(collapse(drop(spaced())))));
+        case 12: return wrap(vb::Trim(rtf(collapse(drop(spaced())))));
         case 13: return wrap(rtf(NormalizedFieldList(true, sSubfieldsToInclude, sSubfieldsToExclude)));
         case 14: return wrap(rtf(NormalizedFieldList(false, sSubfieldsToInclude, sSubfieldsToExclude)));
         case 0: return Marc2HexDisplay(bar(spaced()));
-        case 1: return Trim(Marc2MsoftAscii(collapse(bar(spaced())), 1));
+        case 1: return vb::Trim(Marc2MsoftAscii(collapse(bar(spaced())), 1));
         case 2: return Marc2MsoftAscii(bar(spaced()), 2);
         case 3: return own();
         case 5: return FldTag() == "880" ? own() : Marc2HexDisplay(bar(spaced()));
         case 7: return Marc2MsoftAscii(collapse(drop(spaced())), 1);
-        case 8: return Trim(Marc2MsoftAscii(collapse(drop(spaced())), 1));
+        case 8: return vb::Trim(Marc2MsoftAscii(collapse(drop(spaced())), 1));
         case 9: return Marc2MsoftAscii(bar(spaced()), 9);
         case 15: return Marc2Utf16Display(bar(spaced()));
         default: return {};

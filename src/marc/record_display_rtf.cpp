@@ -1,6 +1,7 @@
 // Display and RTF: field text written as RTF.
 #include "marc/record.h"
 #include "marc/rtf_text.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -23,9 +24,7 @@ std::string Utf8MarcRecordClass::TranslateRTF2Marc(const std::string& sIn, long 
 }
 
 void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {
-    const auto first = vNewValue.find_first_not_of(' ');
-    const std::string trimmed =
-        first == std::string::npos ? std::string() : vNewValue.substr(first, vNewValue.find_last_not_of(' ') - first + 1);
+    const std::string trimmed = vb::Trim(vNewValue);
     rtfColorTableExtension_ = marc::IsRtfColourEntry(trimmed) ? trimmed : std::string();
 }
 

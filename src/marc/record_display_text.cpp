@@ -5,6 +5,7 @@
 #include "marc/record.h"
 #include "marc/spelled_out.h"
 #include "marc/windows_rendering.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -26,10 +27,12 @@ std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string_view sIn, long sFla
 
 namespace {
 
-std::string TrimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
+// The last steps of both spelled-out forms: blanks trimmed and run together,
+// and a leading "$a" dropped.
+std::string FinishSpelledOut(const Utf8MarcRecordClass& record, const std::string& text) {
+    std::string out = record.RemoveRepeatedCharacters(vb::Trim(text), " ");
+    if (out.rfind("$a", 0) == 0) out = vb::Trim(std::string_view(out).substr(2));
+    return out;
 }
 
 }  // namespace
@@ -82,14 +85,12 @@ std::string Utf8MarcRecordClass::SpelledOutMarc8Text(std::string_view sIn) {
 
 std::string Utf8MarcRecordClass::Marc2SacoProposal(std::string_view sIn) {
     if (sIn.empty()) return {};
-    std::string text = TrimBlanks(AddSpacesAroundDelimiters(sIn));
+    std::string text = vb::Trim(AddSpacesAroundDelimiters(sIn));
     text = ReplaceCharacters(text, Utf8CharClass::MarcDelimiter(), "$", false);
     if (Utf8Output()) text = SpelledOutMarc8Text(text);
     const bool kReading = Utf8Output() || characterSetOut_ == "K";
     text = marc::SpellOutMarc8(text, marc::SpelledOutForm::SacoProposal, kReading);
-    text = RemoveRepeatedCharacters(TrimBlanks(text), " ");
-    if (text.rfind("$a", 0) == 0) text = TrimBlanks(std::string_view(text).substr(2));
-    return text;
+    return FinishSpelledOut(*this, text);
 }
 
 std::string Utf8MarcRecordClass::Marc2PlainText(std::string_view sIn) {
@@ -98,9 +99,7 @@ std::string Utf8MarcRecordClass::Marc2PlainText(std::string_view sIn) {
     if (Utf8Output()) text = SpelledOutMarc8Text(text);
     const bool kReading = Utf8Output() || characterSetOut_ == "K";
     text = marc::SpellOutMarc8(text, marc::SpelledOutForm::PlainText, kReading);
-    text = RemoveRepeatedCharacters(TrimBlanks(text), " ");
-    if (text.rfind("$a", 0) == 0) text = TrimBlanks(std::string_view(text).substr(2));
-    return text;
+    return FinishSpelledOut(*this, text);
 }
 
 }  // namespace pellorin

@@ -9,6 +9,7 @@
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 #include "marc/text_utils.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc {
@@ -110,12 +111,6 @@ std::string RtfDocument(std::string_view text, long fontSizeInPoints) {
 
 namespace {
 
-std::string TrimmedBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
-
 // The leading decimal number of a text as a lenient text-to-number reading
 // takes it (blanks and a sign in front allowed); 0 when there is none. Held
 // wide and capped, so that a long run of digits cannot overflow.
@@ -191,7 +186,7 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
     };
     if (const auto fs = controlWord("\\fs", true); fs != std::string::npos) {
         text.erase(0, fs + 1);
-        if (const auto blank = text.find(' '); blank != std::string::npos) text = TrimmedBlanks(text.substr(blank + 1));
+        if (const auto blank = text.find(' '); blank != std::string::npos) text = vb::Trim(text.substr(blank + 1));
     }
     if (const auto par = controlWord("\\par", false); par != std::string::npos) text.erase(par);
     if (!utf8) return text;
