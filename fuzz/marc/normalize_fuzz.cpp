@@ -10,6 +10,7 @@
 #include "marc/nonfiling.h"
 #include "marc/regular_characters.h"
 #include "marc/search_normalize.h"
+#include "marc/text_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc;
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
     (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
     (void)GenerateNacoFormFromRaw("100", text, mode, chr);
-    const auto upper = [](std::string_view s) { return std::string(s); };
+    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode.utf8, chr); };
     std::string raw;
     (void)NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);
     std::string indicators = "19";

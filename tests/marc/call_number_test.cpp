@@ -120,6 +120,17 @@ TEST_F(CallNumberTest, PlainSchemeAndTypeCodes) {
     EXPECT_EQ(Normalize("ab\x1F" "cd", "X", {false, 'M'}), "AB\x1F" "cD");
 }
 
+TEST_F(CallNumberTest, LettersBeyondAsciiTakeTheirSearchForms) {
+    EXPECT_EQ(Normalize("QA76 .\xC5\x81" "5", "0"), Shown("QA···76············L·5"));
+    EXPECT_EQ(Normalize("813.54 \xC5\x82" "123", "1"), Shown("813.54·L·123"));
+    // A capital whose search form is empty adds nothing.
+    EXPECT_EQ(Normalize("QA76 .\xC3\x87" "5", "0"), Shown("QA···76············5"));
+    // Class letters are kept as they stand; the cell grows with their octets.
+    EXPECT_EQ(Normalize("\xC3\x89" "A12", "0"), Shown("\xC3\x89" "A···12"));
+    // Digits of other scripts are decimal digits too.
+    EXPECT_EQ(Normalize("\xD9\xA8 A", "1"), Shown("\xD9\xA8·A"));
+}
+
 TEST_F(CallNumberTest, LongCallNumbersAreHandledWhole) {
     std::string longText(40000, 'A');
     longText += " 1";
