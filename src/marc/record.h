@@ -453,6 +453,10 @@ public:
     std::string Marc2SacoProposal(std::string_view sIn);
     std::string Marc2PlainText(std::string_view sIn);
     // The extra colour of RTF display and the option that narrows 008/39 to NACO values (record_display_rtf.cpp)
+    // One labelled leader or 008 value of the RTF authority block, highlighted when the value file refuses it
+    std::string TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
+                                     const std::string& sFixedFieldString, int iStartingPositionBase1, int iLength,
+                                     long lColorTableIndex);
     const std::string& RtfColorTableExtension() const { return rtfColorTableExtension_; }
     void SetRtfColorTableExtension(const std::string& vNewValue);
     bool FixedFieldsContainOnlyNacoValues() const { return fixedFieldsContainOnlyNacoValues_; }
@@ -648,8 +652,8 @@ private:
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
 
     // --- Display and RTF (record_display.cpp)
-    // The selected subfields of the current field (delimiter, code, text), or a control field's data
-    std::string DisplayFieldText(const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude) const;
+    // Loads the fixed-field value file of the field-order folder into ffdEditValues_
+    void LoadFfdEditValues();
     // The walks of the subject-proposal form and of the normalized RTF lists
     std::string SacoFieldText();
     std::string NormalizedFieldList(bool naco, const std::string& sSubfieldsToInclude,

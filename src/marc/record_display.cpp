@@ -85,6 +85,11 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         block.lineEnd = lineEnd;
         block.wrapper = wrapper;
         block.colourNumber = colourNumber;
+        block.rtfItem = [this, colourNumber](std::string_view label, std::string_view tag, std::string_view source,
+                                             int position, int length) {
+            return TextFormatted_RtfFfd(std::string(label), std::string(tag), std::string(source), position, length,
+                                        colourNumber);
+        };
         text = marc::FixedFieldBlock(iFixedFieldFormat, block);
     }
 

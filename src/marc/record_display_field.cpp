@@ -14,27 +14,6 @@ const std::string kDelimiter = Utf8CharClass::MarcDelimiter();
 
 }  // namespace
 
-std::string Utf8MarcRecordClass::DisplayFieldText(const std::string& sSubfieldsToInclude,
-                                                  const std::string& sSubfieldsToExclude) const {
-    const FldEntry* fld = CurFld();
-    if (fld == nullptr) return {};
-    if (fld->IsControl) return FldText();
-    const std::string& include = sSubfieldsToInclude.empty() ? std::string("0123456789abcdefghijklmnopqrstuvwxyz")
-                                                             : sSubfieldsToInclude;
-    std::string text;
-    const int highest = static_cast<int>(fld->Sfds.size()) - 1;
-    int steps = 0;
-    for (int s = fld->FirstSfd; s >= 0 && s <= highest && ++steps <= highest + 1;
-         s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
-        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
-        if (sfd.Deleted || sfd.Code.empty()) continue;
-        if (include.find(sfd.Code) == std::string::npos) continue;
-        if (sSubfieldsToExclude.find(sfd.Code) != std::string::npos) continue;
-        text += kDelimiter + sfd.Code + sfd.Text;
-    }
-    return text;
-}
-
 std::string Utf8MarcRecordClass::SacoFieldText() {
     std::string text;
     for (bool more = SfdMoveFirst(true); more; more = SfdMoveNext(true)) {
@@ -64,7 +43,7 @@ std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtf
                                                   const std::string& sSubfieldsToInclude,
                                                   const std::string& sSubfieldsToExclude) {
     if (FldPointer() < 0) return {};
-    const auto spaced = [&] { return AddSpacesAroundDelimiters(DisplayFieldText(sSubfieldsToInclude, sSubfieldsToExclude)); };
+    const auto spaced = [&] { return AddSpacesAroundDelimiters(FldTextWithOnlyCertainSubfields(sSubfieldsToInclude, sSubfieldsToExclude)); };
     const auto bar = [&](const std::string& s) { return RemoveDelimiters(s, "|", ""); };
     const auto drop = [&](const std::string& s) { return RemoveDelimiters(s, "", ""); };
     const auto collapse = [&](const std::string& s) { return RemoveRepeatedCharacters(s, " "); };

@@ -23,6 +23,27 @@ std::string Utf8MarcRecordClass::TranslateRTF2Marc(const std::string& sIn, long 
     return marc::RtfToMarcText(sIn, Utf8Output(), lfCharSet);
 }
 
+void Utf8MarcRecordClass::LoadFfdEditValues() {
+    if (FldOrderFolder().empty()) return;
+    // An unreadable or missing file leaves nothing listed: no value is then
+    // ever highlighted.
+    marc::LoadFfdEditValues(FldOrderFolder() + "FfdEdit.cfg", fixedFieldsContainOnlyNacoValues_, ffdEditValues_);
+}
+
+std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
+                                                      const std::string& sFixedFieldString,
+                                                      int iStartingPositionBase1, int iLength,
+                                                      long lColorTableIndex) {
+    if (!ffdEditValuesLoaded_) {
+        ffdEditValuesLoaded_ = true;
+        LoadFfdEditValues();
+    }
+    const std::string value = vb::Mid(sFixedFieldString, iStartingPositionBase1, iLength);
+    const auto& map = sTag == "008" ? ffdEditValues_.fld008 : ffdEditValues_.other;
+    const auto it = map.find(iStartingPositionBase1);
+    return marc::RtfFixedFieldValue(sLabel, value, it == map.end() ? nullptr : &it->second, lColorTableIndex);
+}
+
 void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {
     const std::string trimmed = vb::Trim(vNewValue);
     rtfColorTableExtension_ = marc::IsRtfColourEntry(trimmed) ? trimmed : std::string();

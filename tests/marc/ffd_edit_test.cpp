@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "marc/record.h"
 #include "marc/rtf_text.h"
+#include "iso2709_fixtures.h"
 
 namespace pellorin::marc {
 namespace {
@@ -60,6 +62,37 @@ TEST_F(FfdEditFile, HighlightsValuesNotAllowed) {
     EXPECT_EQ(RtfFixedFieldValue(" Entered:", "860211", nullptr, 19), " Entered: 860211 ");
     const std::string none;
     EXPECT_EQ(RtfFixedFieldValue("Govt agn:", "?", &none, 2), "Govt agn:\\highlight2  ? \\highlight0 ");
+}
+
+TEST(FfdEditDisplay, AuthorityBlockHighlightsRefusedValues) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("pellorin_ffd_folder_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "FfdEdit.cfg", std::ios::binary) << kFfdEdit;
+    Utf8MarcRecordClass rec;
+    rec.SetFldOrderFolder(folder.string());
+    rec.SetMarcRecordIn(testing::BuildRecord("00000qz  a2200000n  4500", {
+        {"001", "n79021164"},
+        {"008", "790206x| acannaabn          |a aaa     d"},
+        {"100", "1 $aTwain, Mark,$d1835-1910"},
+    }));
+    rec.SetRtfColorTableExtension("\\red255\\green200\\blue200;");
+    const std::string doc = rec.TextFormatted(10, 2, "", true, 10, 8);
+    // Record status q is not allowed; 008/06 x is; the date is never checked.
+    EXPECT_NE(doc.find("\\f1\\fs16 Rec stat:\\highlight19  q \\highlight0  Entered: 790206 Char:      a \\par "),
+              std::string::npos)
+        << doc;
+    EXPECT_NE(doc.find(" Geo subd:  x "), std::string::npos);
+    EXPECT_NE(doc.find(" Source:   d "), std::string::npos);
+    // Values are read once per record object; the NACO option then narrows
+    // 008/39, so the same "d" is refused.
+    rec.SetFixedFieldsContainOnlyNacoValues(true);
+    EXPECT_NE(rec.TextFormatted(10, 2, "", true, 10, 8).find(" Source:  \\highlight19  d \\highlight0 "),
+              std::string::npos);
+    // With the colour the table already holds as colour 1 the plain block shows.
+    rec.SetRtfColorTableExtension("\\red0\\green0\\blue0;");
+    EXPECT_NE(rec.TextFormatted(10, 2, "", true, 10, 8).find("Rec stat: q  Entered: 790206"), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
