@@ -152,11 +152,9 @@ bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const s
             SetSfdPointer(-1);
             return false;
         }
-        if (SfdMatches(*CurSfd(), true)) return true;
+        if (SfdMatches(*CurSfd(), testText)) return true;
         SfdMoveNext(true);
     }
-    SetSfdPointer(-1);
-    return false;
 }
 
 // An empty text means no text test for this search; the remembered text is
