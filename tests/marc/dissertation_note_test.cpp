@@ -34,6 +34,16 @@ struct Accepted {
     const char* misc;
 };
 
+void ExpectAccepted(const Accepted& c) {
+    SCOPED_TRACE(c.note);
+    const Parsed p = Parse(c.note);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.degree, c.degree);
+    EXPECT_EQ(p.institution, c.institution);
+    EXPECT_EQ(p.date, c.date);
+    EXPECT_EQ(p.misc, c.misc);
+}
+
 TEST(ThesisNote, CommonFormsInSeveralLanguages) {
     const Accepted cases[] = {
         {"Thesis (M.A.)--University of X, 1950.", "M.A.", "University of X", "1950", ""},
@@ -61,15 +71,7 @@ TEST(ThesisNote, CommonFormsInSeveralLanguages) {
         {"The translator's thesis (M.A.)--University of X, 1950.", "M.A.", "University of X", "1950", ""},
         {"The authors thesis (M.A.)--University of X, 1950.", "M.A.", "University of X", "1950", ""},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(c.note);
-        const Parsed p = Parse(c.note);
-        EXPECT_EQ(p.status, 1);
-        EXPECT_EQ(p.degree, c.degree);
-        EXPECT_EQ(p.institution, c.institution);
-        EXPECT_EQ(p.date, c.date);
-        EXPECT_EQ(p.misc, c.misc);
-    }
+    for (const Accepted& c : cases) ExpectAccepted(c);
 }
 
 TEST(ThesisNote, DateFromThe008WhenTheNoteHasNone) {
@@ -140,15 +142,7 @@ TEST(ThesisNote, HomeInstitutionForms) {
         {"Thesis (M.A.--Education), Brindlecombe University, 1990", "M.A.--Education", "Brindlecombe University",
          "1990", ""},
     };
-    for (const Accepted& c : cases) {
-        SCOPED_TRACE(c.note);
-        const Parsed p = Parse(c.note);
-        EXPECT_EQ(p.status, 1);
-        EXPECT_EQ(p.degree, c.degree);
-        EXPECT_EQ(p.institution, c.institution);
-        EXPECT_EQ(p.date, c.date);
-        EXPECT_EQ(p.misc, c.misc);
-    }
+    for (const Accepted& c : cases) ExpectAccepted(c);
     // The home forms need the home institution and their own shape.
     EXPECT_EQ(Parse("Essay (BL)--University of X, 1980").status, marc::kThesisWordRefused);
     EXPECT_EQ(Parse("Essays (BA)--Brindlecombe University, 1980").status, marc::kThesisWordRefused);
