@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kSaltOctets = 16;
 constexpr size_t kDigestOctets = 32;
 
-bool FromHex(std::string_view hex, std::vector<unsigned char>* out) {
+}  // namespace
+
+bool HexToOctets(std::string_view hex, std::vector<unsigned char>* out) {
   if (hex.size() % 2) return false;
   auto value = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,6 +33,8 @@ bool FromHex(std::string_view hex, std::vector<unsigned char>* out) {
   }
   return true;
 }
+
+namespace {
 
 bool Derive(std::string_view password, const std::vector<unsigned char>& salt, int iterations,
             unsigned char* digest) {
@@ -56,8 +60,8 @@ PasswordDigest DigestPassword(std::string_view password, int iterations) {
 
 bool VerifyPassword(std::string_view password, const PasswordDigest& stored) {
   std::vector<unsigned char> salt, expected;
-  if (stored.iterations < 1 || password.size() > 0x7fffffff || !FromHex(stored.saltHex, &salt) ||
-      !FromHex(stored.digestHex, &expected) || expected.size() != kDigestOctets)
+  if (stored.iterations < 1 || password.size() > 0x7fffffff || !HexToOctets(stored.saltHex, &salt) ||
+      !HexToOctets(stored.digestHex, &expected) || expected.size() != kDigestOctets)
     return false;
   unsigned char digest[kDigestOctets];
   if (!Derive(password, salt, stored.iterations, digest)) return false;

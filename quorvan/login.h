@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvan {
 
@@ -26,6 +27,9 @@ PasswordDigest DigestPassword(std::string_view password, int iterations = kDefau
 // True when the password gives the stored digest (compared in constant time).
 // A malformed stored digest or an iteration count below 1 answers false.
 bool VerifyPassword(std::string_view password, const PasswordDigest& stored);
+
+// Octets of a hex text (either case); false when it is not hex.
+bool HexToOctets(std::string_view hex, std::vector<unsigned char>* out);
 
 // A random password of the given length from letters and digits.
 std::string RandomPassword(size_t length);

@@ -5,7 +5,8 @@
 //                  [--records N] [--iterations N]
 //
 // FOLDER receives the database (quorvan.db unless --database names another
-// file), odbcinst.ini and odbc.ini; run the programs with
+// file), odbcinst.ini, odbc.ini and the cataloging client's Quorvan.INI (FOLDER
+// is then the client folder to sign on with); run the programs with
 //   ODBCSYSINI=FOLDER ODBCINI=FOLDER/odbc.ini
 // The database login's password is taken from QUORVAN_DB_PASSWORD and the
 // cataloging operators' password from QUORVAN_OPERATOR_PASSWORD; a password
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     settings.dataSource = dsn;
     settings.databasePath = database;
     quorvan::WriteOdbcSettings(settings);
+    quorvan::WriteClientSettings(folder, database);
     if (generated) {
       const std::string path = folder + "/credentials.txt";
       std::ofstream out(path, std::ios::trunc);

@@ -32,6 +32,10 @@ void MarcRecordWriter::AddDataField(const std::string& tag, char ind1, char ind2
   fields_.emplace_back(tag, data + kFieldTerminator);
 }
 
+void MarcRecordWriter::AddRawField(const std::string& tag, const std::string& dataWithTerminator) {
+  fields_.emplace_back(tag, dataWithTerminator);
+}
+
 std::string MarcRecordWriter::ToIso2709() const {
   std::string directory, body;
   for (const auto& [tag, data] : fields_) {

@@ -22,6 +22,8 @@ class MarcRecordWriter {
   // Subfields as (code, text) pairs; indicators are one character each.
   void AddDataField(const std::string& tag, char ind1, char ind2,
                     const std::vector<std::pair<char, std::string>>& subfields);
+  // A field as stored: its data ending with the field terminator.
+  void AddRawField(const std::string& tag, const std::string& dataWithTerminator);
 
   // The record in ISO 2709 form. Throws std::length_error when the record or
   // one field is longer than the format can state (99999 / 9999 octets).

@@ -143,8 +143,8 @@ std::string DisplayCallNumber(const Holding& h) {
   return h.itemPart.empty() ? h.classPart : h.classPart + " " + h.itemPart;
 }
 
-// Call numbers are normalized by upper-casing, dropping points before
-// letters and padding the class number so that numeric order sorts right.
+}  // namespace
+
 std::string NormalizeCallNumber(const std::string& display) {
   std::string out;
   size_t i = 0;
@@ -161,6 +161,8 @@ std::string NormalizeCallNumber(const std::string& display) {
   out += rest;
   return out;
 }
+
+namespace {
 
 void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& extra866,
                   const std::string& created, const std::vector<std::pair<std::string, std::string>>& updates) {
@@ -239,12 +241,16 @@ void LoadReferenceTables(Database& db, const SampleOptions& o) {
     db.Run(cnt, {std::string(t), std::string(c)});
   const char* st = "INSERT INTO ITEM_STATUS_TYPE (ITEM_STATUS_TYPE, ITEM_STATUS_DESC) VALUES (?, ?)";
   for (const auto& [id, d] : std::vector<std::pair<long long, const char*>>{
-           {1, "Not Charged"}, {2, "Charged"}, {5, "In Transit"}, {12, "Missing"}, {14, "Lost--System Applied"}})
+           {1, "Not Charged"}, {2, "Charged"}, {5, "In Transit"}, {12, "Missing"}, {14, "Lost--System Applied"},
+           {16, "Damaged"}, {17, "Withdrawn"}, {18, "At Bindery"}, {22, "In Process"}})
     db.Run(st, {id, std::string(d)});
   const char* it = "INSERT INTO ITEM_TYPE (ITEM_TYPE_ID, ITEM_TYPE_CODE, ITEM_TYPE_NAME, ITEM_TYPE_DISPLAY) VALUES (?, ?, ?, ?)";
   db.Run(it, {1LL, std::string("book"), std::string("Book"), std::string("Book")});
   db.Run(it, {2LL, std::string("serial"), std::string("Serial"), std::string("Serial volume")});
   db.Run(it, {3LL, std::string("score"), std::string("Score"), std::string("Music score")});
+  const char* media = "INSERT INTO MEDIA_TYPE (MEDIA_TYPE_ID, MEDIA_TYPE_CODE, MEDIA_TYPE_DESC) VALUES (?, ?, ?)";
+  db.Run(media, {1LL, std::string("print"), std::string("Printed volume")});
+  db.Run(media, {2LL, std::string("cd"), std::string("Compact disc")});
   db.Run("INSERT INTO ITEM_NOTE_TYPE (NOTE_TYPE, NOTE_DESC) VALUES (1, 'Note')", {});
   db.Run("INSERT INTO ITEM_NOTE_TYPE (NOTE_TYPE, NOTE_DESC) VALUES (2, 'Staff note')", {});
   db.Run("INSERT INTO BASE_CURRENCY (BASE_COUNTRY_NAME, BASE_CURRENCY_CODE, BASE_CURRENCY_NAME, BASE_DECIMALS, "
@@ -284,7 +290,7 @@ void LoadBibliographic(Database& db) {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "1");
     r.AddControlField("005", "20240131140509.0");
-    r.AddControlField("008", "130415s2013    nju     b    001 0 eng  ");
+    r.AddControlField("008", "130415s2013    nju      b    001 0 eng  ");
     r.AddDataField("010", ' ', ' ', {{'a', "  2013935671"}});
     r.AddDataField("020", ' ', ' ', {{'a', "9780321563842"}, {'q', "paperback"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.73.C153"}, {'b', "S77 2013"}});
@@ -364,7 +370,7 @@ void LoadBibliographic(Database& db) {
   {
     MarcRecordWriter r(BibLeader('a', true));
     r.AddControlField("001", "6");
-    r.AddControlField("008", "190811s2019    nyu     b    101 0 eng  ");
+    r.AddControlField("008", "190811s2019    nyu      b    101 0 eng  ");
     r.AddDataField("020", ' ', ' ', {{'a', "9781450362368"}});
     r.AddDataField("050", '0', '0', {{'a', "QA76.9.D3"}, {'b', "I58 2019"}});
     r.AddDataField("111", '2', ' ', {{'a', "International Conference on Very Large Data Bases"}, {'n', "(45th :"},
@@ -652,6 +658,11 @@ void WriteOdbcSettings(const OdbcSettings& settings) {
             "Database = " + AbsolutePath(settings.databasePath) + "\n"
             "Schema = " + settings.owner + "\n"
             "ReadOnly = " + (settings.readOnly ? "Yes" : "No") + "\n");
+}
+
+void WriteClientSettings(const std::string& folder, const std::string& databasePath) {
+  if (folder.empty()) throw std::runtime_error("no folder for the client settings");
+  WriteFile(folder + "/Quorvan.INI", "[Database]\nFile=" + AbsolutePath(databasePath) + "\n");
 }
 
 }  // namespace quorvan

@@ -51,4 +51,12 @@ void WriteOdbcSettings(const OdbcSettings& settings);
 // combining marks and punctuation dropped, blanks collapsed.
 std::string NormalizeHeading(const std::string& text);
 
+// A call number's normalized form in this database: upper case, points
+// before letters dropped, the class number padded so that numeric order sorts.
+std::string NormalizeCallNumber(const std::string& display);
+
+// Writes `folder`/Quorvan.INI, which tells the cataloging client library
+// where its database is. Throws std::runtime_error on failure.
+void WriteClientSettings(const std::string& folder, const std::string& databasePath);
+
 }  // namespace quorvan

@@ -190,6 +190,12 @@ CREATE TABLE ITEM_TYPE (
   ITEM_TYPE_DISPLAY     VARCHAR2(40)
 );
 
+CREATE TABLE MEDIA_TYPE (
+  MEDIA_TYPE_ID         NUMBER(38) NOT NULL PRIMARY KEY,
+  MEDIA_TYPE_CODE       VARCHAR2(10),
+  MEDIA_TYPE_DESC       VARCHAR2(40)
+);
+
 CREATE TABLE ITEM_NOTE (
   ITEM_ID               NUMBER(38) NOT NULL,
   ITEM_NOTE             VARCHAR2(1000),
@@ -231,7 +237,9 @@ CREATE TABLE OPERATOR (
   -- The sign-on password as a salted PBKDF2-HMAC-SHA256 digest (hex).
   PASSWORD_SALT         VARCHAR2(64),
   PASSWORD_HASH         VARCHAR2(128),
-  HASH_ITERATIONS       NUMBER(38)
+  HASH_ITERATIONS       NUMBER(38),
+  -- 'Y': the operator may link records of different owning libraries.
+  IGNORE_OWNING_LIBRARY CHAR(1)
 );
 
 CREATE TABLE CAT_PROFILE (
@@ -334,6 +342,13 @@ CREATE TABLE BASE_CURRENCY (
   BASE_CURRENCY_NAME    VARCHAR2(40),
   BASE_DECIMALS         NUMBER(38),
   DECIMAL_DELIMITER     CHAR(1)
+);
+
+-- The last id handed out per kind of record (BIB, MFHD, AUTH, ITEM) by the
+-- cataloging server; an id once handed out is never handed out again.
+CREATE TABLE ID_SEQUENCE (
+  SEQUENCE_NAME         VARCHAR2(10) NOT NULL PRIMARY KEY,
+  LAST_VALUE            NUMBER(38) NOT NULL
 );
 
 -- A reporting view (names ending in _VW are views of the schema).

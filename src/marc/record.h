@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "marc/nonfiling.h"
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
 
@@ -291,6 +290,73 @@ public:
     void SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
     // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
+    // Per-entry flags and neighbours read through the cursor (record_cursors.cpp)
+    void FldUndelete() {}
+    void SfdUndelete();
+    std::string FldNextTag() const;
+    std::string FldPrevTag() const;
+    bool FldBoolean1() const;
+    void SetFldBoolean1(bool vNewValue);
+    bool FldBoolean2() const;
+    void SetFldBoolean2(bool vNewValue);
+    bool SfdBoolean1() const;
+    void SetSfdBoolean1(bool vNewValue);
+    bool Sfdboolean2() const;
+    void SetSfdboolean2(bool vNewValue);
+    void DisplayWithStack() {}
+    std::int32_t CountWithStack() const { return 0; }
+    // Structural characters of MARC text and the last structure-test message
+    std::string MarcDelimiter() const;
+    std::string MarcEndOfField() const;
+    std::string MarcEndOfRecord() const;
+    std::string MarcEscape() const;
+    std::string MarcFill() const;
+    std::string MarcNonSortBegin() const;
+    std::string MarcNonSortEnd() const;
+    // Backward searches and the tests that answer whether a search would succeed
+    bool FldFindLast(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindPrev(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool SfdFindLast(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool Sfdfindprev(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool FldTestFirst(const std::string& sTag);
+    bool FldTestNext(const std::string& sTag);
+    bool FldTestPrev(const std::string& sTag);
+    bool FldTestLast(const std::string& sTag);
+    bool SfdTestFirst(const std::string& sSubfieldCode);
+    bool SfdTestNext(const std::string& sSubfieldCode);
+    bool SfdTestPrev(const std::string& sSubfieldCode);
+    // Indicators one at a time and filtered views of the field text
+    std::string FldInd1() const;
+    void SetFldInd1(const std::string& vNewValue);
+    std::string FldInd2() const;
+    void SetFldInd2(const std::string& vNewValue);
+    void FldGetInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+    void FldLoadInfoNormalizable(std::string& sTag, std::string& sIndicators, std::string& sField);
+    std::string FldTextNormalizable();
+    std::string FldTextWithOnlyCertainSubfields(const std::string& sSubfieldsToInclude,
+                                                const std::string& sSubfieldsToExclude) const;
+    // Field order: the validation folder, the summary of a table, re-placing the current field
+    const std::string& FldOrderFolder() const { return fldOrderFolder_; }
+    void SetFldOrderFolder(const std::string& vNewValue);
+    std::string SummarizeFieldOrderInstructions(std::string& sType) const;
+    void FldReset(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
+    // Subfield order: the pattern tables of the kinds of record
+    void ClearSfdOrder(const std::string& sMarcFormat);
+    void SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag, const std::string& sInstruction);
+    int SfdMax() const { return static_cast<int>(sfdOrderBib_.size()); }
+    // Subfield insertion helpers, exchanges with a neighbour, subfield h of a title
+    void SfdShiftLeft();
+    void SfdShiftRight();
+    void FldShiftUp();
+    void FldShiftDown();
+    void FldInsertSubfieldH(const std::string& sSubfieldHText);
+    std::string SfdMake(std::string& sSubfieldCode, std::string& sSubfieldText) const;
+    std::string SfdDelim(const std::string& sSubfieldCode) const;
+    void FldAddGeneric(const std::string& sNewTag, const std::string& sNewIndicators,
+                       const std::string& sNewFieldText, int iForceTagLength = 0);
+    // Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
+    std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
+    void ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue);
     // --- Character-set translation (record_translate.cpp)
     // Character-set codes: declared or found input set, output set (re-translates a held record), leader/09 as loaded
     std::string CharacterSetIn() const;
@@ -441,7 +507,7 @@ private:
     };
     FldEntry* CurFld();
     std::string FldNormalized(const char* scheme);
-    bool FldMatchesFind();
+    bool FldMatchesFind(bool testText = true);
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
@@ -484,19 +550,56 @@ private:
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
     void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
-    marc::FirstWordUpper FirstWordUpperOfMode() const;
     std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
                            bool tBefore) const;
-    int SfdOrderGroupOf(const FldEntry& fld, int slot) const;
-    int CompareSfdOrder(const FldEntry& fld, int slot) const;
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
-    void FileSfdByOrder(FldEntry& fld, int slot);
+    void FileSfdByOrder(bool trimAfterFrontward);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     SfdOrderRow currentSfdOrderRow_;
     bool splitting_ = false;
+    // --- Cursors, tag lists, field and subfield order, tracking (record_order.cpp)
+    // Fails with error 9 while the cursor designates a field of a record never loaded or begun
+    void RequireFieldArray() const;
+    // The heading and selected-codes views share one walk of the current field's subfields
+    std::string FldTextOfCodes(const std::string& include, const std::string& exclude) const;
+    void SetOneIndicator(int which, const std::string& value);
+    // A tag list as the field searches keep it: runs of blanks reduced to one, upper-cased
+    static std::string TagListForm(const std::string& list);
+    bool FldTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
+                     const std::string& sTag);
+    bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
+                     const std::string& sSubfieldCode);
+    bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
+    // Field order read from the validation folder's configuration files
+    void SetFldOrderFromFile(const std::string& kind, const std::string& fileName);
+    static int FldOrderMethodFromName(const std::string& keyword);
+    std::string DescribeFldOrder(const FldOrderTable& table) const;
+    std::string fldOrderFolder_;
+    // Subfield-order tables: one row per tag, parsed from a pattern
+    struct SfdOrderTableRow {
+        std::string Tag;
+        SfdOrderRow Row;
+    };
+    using SfdOrderTable = std::vector<SfdOrderTableRow>;
+    SfdOrderTable& SfdOrderTableOf(const std::string& format);
+    static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
+    void SetDefaultSfdOrderAuth();
+    void SetDefaultSfdOrderBib();
+    void SetDefaultSfdOrderHold();
+    void SetDefaultSfdOrderOther();
+    void SetDefaultSfdOrderOf(const std::string& format);
+    void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
+    static void FinishSfdOrder(SfdOrderTable& table);
+    void SelectSfdOrderRow(const std::string& tag);
+    int SfdOrderDirection(const FldEntry& fld, int slot);
+    int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
+    SfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
+    int sfdOrderTraceCount_ = 0;
+    bool sfdShiftInProgress_ = false;
+    friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
     // --- Character-set translation (record_translate.cpp)
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
@@ -549,7 +652,7 @@ private:
     std::string dataAreaText_;
     std::string marcRecordFormat_ = "B";
     bool isAuthority_ = false;
-    std::string characterEncodingScheme_ = " ";
+    std::string characterEncodingScheme_;
     int fld008Length_ = 0;
     std::string isMarcErrorText_;
     bool newRecordStarted_ = false;
@@ -561,8 +664,8 @@ private:
     int fld008Slot_ = -1;
 
     // The cursors
-    int fldPointer_ = -1;
-    int sfdPointer_ = -1;
+    int fldPointer_ = 0;
+    int sfdPointer_ = 0;
     bool fldWasFound_ = false;
     bool fldAtTop_ = false;
     bool fldAtBottom_ = false;
@@ -580,7 +683,7 @@ private:
     bool sfdOrderChanged_ = false;
     bool fldOrderChanged_ = false;
     bool makeNoChange_ = false;
-    bool testFieldOrder_ = false;
+    bool testFieldOrder_ = true;
     bool testSubfieldOrder_ = true;
     bool ignoreSfdOrder_ = false;
     bool preserveLeadingNumericSubfields_ = false;

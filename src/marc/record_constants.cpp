@@ -186,10 +186,10 @@ std::string Fld008Template(std::string_view formatCode) {
     case 'H': return "0000000u    8   1001uu   0000000";
     case 'M': return "000000n           " + f + f + f + "                  d";
     case 'P': return "000000n                  " + f + "     0       d";
-    case 'Q': return "000000aaaaaaaa";
+    case 'Q': return "000000uuuuuuunk";
     case 'S': return "000000n            " + f + "         0         d";
     case 'U': return "0000000u    0   1001aa   0000000";
-    case 'W': return "000000uuuuuuunk";
+    case 'W': return "000000aaaaaaaa";
     default: return {};
     }
 }

@@ -6,7 +6,6 @@
 
 #include "marc/iso2709.h"
 #include "marc/record.h"
-#include "marc/search_normalize.h"
 #include "marc/record_constants.h"
 #include "platform/yield.h"
 
@@ -28,16 +27,6 @@ std::string TrimBlanks(const std::string& text) {
     if (first == std::string::npos) return "";
     const std::size_t last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
-}
-
-// Runs of blanks reduced to one, upper-cased (a tag list as the finds keep it).
-std::string TagListForm(const std::string& list) {
-    std::string out;
-    for (char c : list) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return out;
 }
 
 // The text of the first subfield with the code, from after the code to the
@@ -83,15 +72,17 @@ const FldEntry* Utf8MarcRecordClass::CurFld() const {
 }
 
 void Utf8MarcRecordClass::SetFldPointer(int slot) {
+    // A refused index leaves the subfield index as it was; with no current
+    // field it designates nothing.
     if (slot < 0 || slot >= FldCount()) {
         fldPointer_ = -1;
-        sfdPointer_ = -1;
         fldWasFound_ = false;
         return;
     }
     fldPointer_ = slot;
     SetSfdPointer(fldArray_[static_cast<std::size_t>(slot)].FirstSfd);
     fldWasFound_ = true;
+    SelectSfdOrderRow(fldArray_[static_cast<std::size_t>(slot)].Tag);
 }
 
 int Utf8MarcRecordClass::FldNextPointer() const {
@@ -187,10 +178,10 @@ bool Utf8MarcRecordClass::TagCompare(const std::string& sTagWantedOrListOfTags, 
 
 // The current field passes the remembered tag list and, when one is
 // remembered, starts with the remembered search text in its search form.
-bool Utf8MarcRecordClass::FldMatchesFind() {
+bool Utf8MarcRecordClass::FldMatchesFind(bool testText) {
     const FldEntry* fld = CurFld();
     if (!fld || fld->Deleted || !TagCompare(fldFindTag_, fld->Tag)) return false;
-    return fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+    return !testText || fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
 }
 
 bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
@@ -265,12 +256,9 @@ std::string Utf8MarcRecordClass::FldText() const {
 
 // The field's heading in the form of a scheme; computed on every call.
 std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
-    const FldEntry* fld = CurFld();
-    if (!fld) return "";
+    if (!CurFld()) return "";
     std::string notNormalized;
-    const marc::TextMode mode{utf8Output_, characterSetOut_.empty() ? ' ' : characterSetOut_[0]};
-    return marc::NormalizeWholeField(scheme, marcRecordFormat_, fld->Tag, FldInd(), FldText(), notNormalized, mode,
-                                     chr_, FirstWordUpperOfMode());
+    return NormalizeWholeField(scheme, marcRecordFormat_, FldTag(), FldInd(), FldText(), notNormalized);
 }
 
 std::string Utf8MarcRecordClass::FldNorm() { return FldNormalized("K"); }
@@ -308,25 +296,30 @@ void Utf8MarcRecordClass::SetFldChanged(bool value) {
 }
 
 void Utf8MarcRecordClass::FldChangedClearAll() {
-    int steps = 0;
-    for (int f = fldFirst_; f >= 0 && f < FldCount() && steps++ < FldCount();
-         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-        FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-        if (!fld.Deleted) fld.Changed = false;
+    FldMoveTop();
+    while (FldMoveNext(true)) {
+        FldEntry* fld = CurFld();
+        if (!fld->Deleted && fld->Changed) fld->Changed = false;
+        platform::Yield();
     }
 }
 
+// The record counts as modified when its field order, or the subfield order of
+// any field, no longer follows the order in which the entries were read.
 void Utf8MarcRecordClass::MarkReorderedAsModified() {
     const int count = FldCount();
-    for (int f = 0; f < count; ++f) {
-        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-        if (fld.NextFld != f + 1 && fld.NextFld != -1) {
+    int expected = 0;
+    for (int f = fldFirst_; f >= 0 && expected <= count; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        if (f != expected++) {
             marcRecordModified_ = true;
             return;
         }
-        for (int s = 0; s < fld.SfdHighest; ++s) {
-            const int next = fld.Sfds[static_cast<std::size_t>(s)].NextSfd;
-            if (next != s + 1 && next != -1) {
+    }
+    for (int f = 0; f < count; ++f) {
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        expected = 0;
+        for (int s = fld.FirstSfd; s >= 0 && expected <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+            if (s != expected++) {
                 marcRecordModified_ = true;
                 return;
             }
@@ -754,6 +747,7 @@ void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
 
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::string& indicators,
                                              const std::string& text) {
+    SelectSfdOrderRow(tag);
     const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
     std::string link;
     std::string orderTag = tag;
@@ -839,20 +833,21 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             break;
         }
         case 5: {
+            // The first character of $w (or "n"), then the heading without $w and $5.
             key += tag.substr(0, 1);
             const std::string w = SubfieldValue(text, 'w', found);
-            key += found ? w.substr(0, 1) : "n";
-            // The heading without its $w and from its first $5 on.
+            key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
             std::string heading = text;
-            const std::size_t at = heading.find(std::string{kDelim, 'w'});
-            if (at == 0) {
-                const std::size_t next = heading.find(kDelim, 2);
+            const std::size_t wAt = heading.find(std::string{kDelim, 'w'});
+            if (wAt == 0) {
+                heading.erase(0, 2);
+                const std::size_t next = heading.find(kDelim);
                 if (next != std::string::npos) heading.erase(0, next);
-            } else if (at != std::string::npos) {
-                heading.erase(at);
+            } else if (wAt != std::string::npos) {
+                heading.erase(wAt);
             }
-            const std::size_t five = heading.find(std::string{kDelim, '5'});
-            if (five != std::string::npos) heading.erase(five);
+            const std::size_t fiveAt = heading.find(std::string{kDelim, '5'});
+            if (fiveAt != std::string::npos && fiveAt > 0) heading.erase(fiveAt);
             key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
             break;
         }

@@ -93,6 +93,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (orderTablesPending_) {
                 orderTablesPending_ = false;
                 ChooseFldOrderForFormat();
+                SetDefaultSfdOrderOf(marcRecordFormat_);
             }
             characterEncodingScheme_ = leader_.substr(9, 1);
             if (characterEncodingScheme_ == "a") {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "marc/iso2709.h"
-#include "marc/nonfiling.h"
 #include "marc/record.h"
+#include "platform/error.h"
 #include "marc/text_case.h"
 #include "platform/yield.h"
 
@@ -145,13 +145,14 @@ bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const s
     sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
     if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
     else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    const bool testText = !sfdFindText_.empty();
     SfdMoveFirst(true);
     while (true) {
         if (!sfdWasFound_) {
             SetSfdPointer(-1);
             return false;
         }
-        if (SfdMatches(*CurSfd(), true)) return true;
+        if (SfdMatches(*CurSfd(), testText)) return true;
         SfdMoveNext(true);
     }
 }
@@ -174,6 +175,8 @@ bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const st
         }
         if (SfdMatches(*CurSfd(), testText)) return true;
     }
+    SetSfdPointer(-1);
+    return false;
 }
 
 // ---------------------------------------------------------------- reads
@@ -308,61 +311,6 @@ void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, int& group,
     }
 }
 
-// The order group of a subfield, with the "t" rule for ambiguous codes.
-int Utf8MarcRecordClass::SfdOrderGroupOf(const FldEntry& fld, int slot) const {
-    bool tBefore = false;
-    for (int s = fld.Sfds[static_cast<std::size_t>(slot)].PrevSfd; s >= 0;
-         s = fld.Sfds[static_cast<std::size_t>(s)].PrevSfd) {
-        if (fld.Sfds[static_cast<std::size_t>(s)].Code == "t") {
-            tBefore = true;
-            break;
-        }
-    }
-    int group, kind, matches;
-    std::string codes;
-    FindSfdOrderGroup(fld.Sfds[static_cast<std::size_t>(slot)].Code, group, kind, codes, matches, tBefore);
-    return group;
-}
-
-int Utf8MarcRecordClass::CompareSfdOrder(const FldEntry& fld, int slot) const {
-    if (ignoreSfdOrder_) return 0;
-    const SfdEntry& self = fld.Sfds[static_cast<std::size_t>(slot)];
-    const int prev = self.PrevSfd;
-    const int next = self.NextSfd;
-    if (prev < 0 && next < 0) return 0;
-    const std::vector<SfdOrderGroup>& groups = currentSfdOrderRow_.Groups;
-    const int gs = SfdOrderGroupOf(fld, slot);
-    auto groupAt = [&](int g) -> const SfdOrderGroup* {
-        return g >= 0 && g < static_cast<int>(groups.size()) ? &groups[static_cast<std::size_t>(g)] : nullptr;
-    };
-    const SfdOrderGroup* sg = groupAt(gs);
-    auto codeBefore = [](const SfdOrderGroup& g, const std::string& a, const std::string& b) {
-        const std::size_t pa = g.Codes.find(a);
-        const std::size_t pb = g.Codes.find(b);
-        return !a.empty() && !b.empty() && pa != std::string::npos && pb != std::string::npos && pa < pb;
-    };
-    auto firstCode = [](const SfdOrderGroup& g) { return g.Codes.substr(0, 1); };
-    if (prev >= 0) {
-        const std::string& pc = fld.Sfds[static_cast<std::size_t>(prev)].Code;
-        const int gp = SfdOrderGroupOf(fld, prev);
-        if (gp > gs) return -1;
-        if (gp == gs && gs != 0 && sg) {
-            if (sg->Kind == 0 && codeBefore(*sg, self.Code, pc)) return -1;
-            if (sg->Kind == 2 && self.Code == firstCode(*sg) && self.Code != pc) return -1;
-        }
-    }
-    if (next >= 0) {
-        const std::string& nc = fld.Sfds[static_cast<std::size_t>(next)].Code;
-        const int gn = SfdOrderGroupOf(fld, next);
-        if (gn < gs) return 1;
-        if (gn == gs && gs != 0 && sg) {
-            if (sg->Kind == 0 && codeBefore(*sg, nc, self.Code)) return 1;
-            if (sg->Kind == 2 && nc == firstCode(*sg) && nc != self.Code) return 1;
-        }
-    }
-    return 0;
-}
-
 // Moves a subfield one place left (-1) or right (1) in the field's list.
 void Utf8MarcRecordClass::MoveSfdOneStep(FldEntry& fld, int slot, int direction) {
     auto at = [&fld](int s) -> SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
@@ -383,33 +331,40 @@ void Utf8MarcRecordClass::MoveSfdOneStep(FldEntry& fld, int slot, int direction)
 }
 
 void Utf8MarcRecordClass::NoteFldWithSfdsOutOfOrder(const std::string& tag) {
-    const std::string padded = " " + fldsWithSfdsOutOfOrder_ + " ";
-    if (padded.find(" " + tag + " ") != std::string::npos) return;
-    if (!fldsWithSfdsOutOfOrder_.empty()) fldsWithSfdsOutOfOrder_ += " ";
-    fldsWithSfdsOutOfOrder_ += tag;
+    if (fldsWithSfdsOutOfOrder_.find(tag) == std::string::npos) fldsWithSfdsOutOfOrder_ += " " + tag;
 }
 
-// Moves a newly inserted subfield towards its place in the subfield order,
-// or notes that it stands out of order when moving is switched off.
-void Utf8MarcRecordClass::FileSfdByOrder(FldEntry& fld, int slot) {
-    int lastDirection = 0;
-    const std::string code = fld.Sfds[static_cast<std::size_t>(slot)].Code;
-    while (true) {
-        const int direction = CompareSfdOrder(fld, slot);
-        const bool canMove = (direction == -1 && fld.FirstSfd != slot) || (direction == 1 && fld.LastSfd != slot);
-        // A pattern that sends the subfield back the way it came would never
-        // settle; it stays where it is.
-        if (!canMove || direction == -lastDirection) return;
-        if (testSubfieldOrder_ && !makeNoChange_) {
-            MoveSfdOneStep(fld, slot, direction);
-            sfdOrderChanged_ = true;
-            if (code != "w") NoteFldWithSfdsOutOfOrder(fld.Tag);
-            lastDirection = direction;
-            continue;
+// Lets the order move the current (newly inserted) subfield to its place, or
+// notes that it stands out of order when moving is switched off. Moves and
+// refusals of a subfield w are not reported.
+void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
+    FldEntry* fld = CurFld();
+    if (!fld || sfdPointer_ < 0) return;
+    const int slot = sfdPointer_;
+    const std::string code = fld->Sfds[static_cast<std::size_t>(slot)].Code;
+    // Each round moves the subfield; a pattern that keeps sending it back and
+    // forth is stopped after as many rounds as the field has subfields.
+    for (int round = 0; round <= fld->SfdHighest + 1; ++round) {
+        const int direction = SfdOrderDirection(*fld, slot);
+        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+        if (direction == 0 || (direction < 0 && sfd.PrevSfd < 0) || (direction > 0 && sfd.NextSfd < 0)) return;
+        const bool allowed = !makeNoChange_ && testSubfieldOrder_;
+        if (allowed) {
+            if (direction < 0) SfdShiftLeft();
+            else SfdShiftRight();
         }
-        subfieldsOutOfOrder_ = true;
-        if (code != "w") NoteFldWithSfdsOutOfOrder(fld.Tag);
-        return;
+        if (code != "w") {
+            if (allowed) sfdOrderChanged_ = true;
+            else subfieldsOutOfOrder_ = true;
+            NoteFldWithSfdsOutOfOrder(fld->Tag);
+            if (direction < 0 && trimAfterFrontward) {
+                const std::size_t first = fldsWithSfdsOutOfOrder_.find_first_not_of(' ');
+                fldsWithSfdsOutOfOrder_ =
+                    first == std::string::npos ? "" : fldsWithSfdsOutOfOrder_.substr(first);
+            }
+        }
+        if (!allowed) return;
+        fld = CurFld();
     }
 }
 
@@ -436,6 +391,21 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& c
     sfd.NacoText.clear();
 }
 
+// Whether a subfield t stands before the anchor of an insertion, deleted
+// subfields passed over; the anchor's own code counts when it is included.
+// With a deleted anchor the whole field is looked at.
+bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const {
+    const bool wholeField = anchor >= 0 && fld.Sfds[static_cast<std::size_t>(anchor)].Deleted;
+    int steps = 0;
+    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
+        if (!wholeField && s == anchor && !includeAnchor) return false;
+        if (!sfd.Deleted && sfd.Code == "t") return true;
+        if (!wholeField && s == anchor) return false;
+    }
+    return false;
+}
+
 // The NACO form of a subfield: subfield a split at its first comma (the part
 // before it in the search form), any other code by its own rules.
 std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag) {
@@ -445,14 +415,6 @@ std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std:
     return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
 }
 
-// Upper-cases the first word of a text whose nonfiling part was removed. The
-// search and NACO forms made of it are capitals throughout, so the first
-// word's case only matters to the 8-bit octet sets.
-marc::FirstWordUpper Utf8MarcRecordClass::FirstWordUpperOfMode() const {
-    const bool utf8 = utf8Output_;
-    return [utf8](std::string_view t) { return utf8 ? std::string(t) : marc::UCaseFirstWordOctets(t); };
-}
-
 // The stored forms of a field's first subfield: subfield a without its
 // nonfiling characters, and its NACO form split at the first comma.
 void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
@@ -460,8 +422,7 @@ void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld)
     std::string text = sfd.Text;
     if (sfd.Code == "a") {
         std::string indicators = fld.Indicators;
-        text = marc::RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text,
-                                               true, utf8Output_, FirstWordUpperOfMode());
+        text = RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text, true);
     }
     SetNormalizationScheme("K");
     sfd.NormText = NormString(text, true, "K");
@@ -476,13 +437,7 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const
     if ((sSubfieldCode.empty() || sSubfieldText.empty()) && !(fld->Tag == "853" && sSubfieldCode == "a")) return;
     fld->Changed = true;
     const int current = CurSfd() ? sfdPointer_ : -1;
-    bool tBefore = false;
-    if (current >= 0) {
-        for (int s = fld->FirstSfd; s >= 0; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
-            if (fld->Sfds[static_cast<std::size_t>(s)].Code == "t") tBefore = true;
-            if (s == current) break;
-        }
-    }
+    const bool tBefore = current >= 0 && TitleBeforeAnchor(*fld, current, true);
     const bool keep = fld->Tag == "010" || (marcRecordFormat_ == "A" && sSubfieldCode == "0");
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
@@ -503,19 +458,17 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const
         prev.NextSfd = slot;
     }
     SetSfdPointer(slot);
-    FileSfdByOrder(*fld, slot);
+    if (after >= 0) FileSfdByOrder(true);
 }
 
 void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    if (sSubfieldCode.empty() || sSubfieldText.empty()) return;
     FldEntry* fld = CurFld();
-    if (!fld || fld->IsControl || sSubfieldCode.empty() || sSubfieldText.empty()) return;
+    if (!fld) throw Error(9, "MarcClass", "Subscript out of range");
+    if (fld->IsControl) return;
     fld->Changed = true;
     const int current = CurSfd() ? sfdPointer_ : -1;
-    bool tBefore = false;
-    if (current >= 0) {
-        for (int s = fld->FirstSfd; s >= 0 && s != current; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd)
-            if (fld->Sfds[static_cast<std::size_t>(s)].Code == "t") tBefore = true;
-    }
+    const bool tBefore = current >= 0 && TitleBeforeAnchor(*fld, current, false);
     const bool keep = fld->Tag == "010" || (marcRecordFormat_ == "A" && sSubfieldCode == "0");
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
@@ -536,7 +489,7 @@ void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, cons
         next.PrevSfd = slot;
     }
     SetSfdPointer(slot);
-    FileSfdByOrder(*fld, slot);
+    if (before >= 0) FileSfdByOrder(false);
 }
 
 // ---------------------------------------------------------------- add

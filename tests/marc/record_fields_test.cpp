@@ -22,7 +22,7 @@ std::vector<std::string> TagsInOrder(Utf8MarcRecordClass& rec) {
 
 TEST(FieldCursor, MovesAndDeletedFields) {
     Utf8MarcRecordClass rec;
-    EXPECT_EQ(rec.FldPointer(), -1);
+    EXPECT_EQ(rec.FldPointer(), 0);
     EXPECT_FALSE(rec.FldMoveNext(true));
     EXPECT_EQ(rec.FldTag(), "");
     EXPECT_EQ(rec.FldText(), "");

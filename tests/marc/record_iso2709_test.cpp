@@ -91,8 +91,8 @@ TEST(IsoRecordCheck, Default008Templates) {
     for (const char* code : {"B", "D", "F", "M", "P", "S"}) EXPECT_EQ(marc::Default008Tail(code).size(), 34u) << code;
     EXPECT_EQ(marc::Default008Tail("H").size(), 26u);
     EXPECT_EQ(marc::Default008Tail("U").size(), 26u);
-    EXPECT_EQ(marc::Default008Tail("Q").size(), 8u);
-    EXPECT_EQ(marc::Default008Tail("W").size(), 9u);
+    EXPECT_EQ(marc::Default008Tail("Q").size(), 9u);
+    EXPECT_EQ(marc::Default008Tail("W").size(), 8u);
     EXPECT_EQ(marc::Default008Tail("?"), "");
 }
 
@@ -103,6 +103,9 @@ TEST(IsoInput, LoadsFieldsAndRoundTripsByteForByte) {
     EXPECT_EQ(rec.IsMarcErrorText(), "");
     EXPECT_EQ(rec.MarcRecordIn(), text);
     EXPECT_EQ(rec.FldCount(), 9);
+    // Clearing the changed flags walks off the end: no field is current.
+    EXPECT_EQ(rec.FldPointer(), -1);
+    ASSERT_TRUE(rec.FldMoveFirst(true));
     EXPECT_EQ(rec.FldPointer(), 0);
     EXPECT_EQ(rec.FldTag(), "001");
     EXPECT_EQ(rec.FldText(), "ocm12345678");
@@ -249,6 +252,7 @@ TEST(IsoOutput, AllFieldsDeletedGivesBareRecord) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "0123456789abcdefghij"}}));
     ASSERT_EQ(rec.FldCount(), 1);
+    ASSERT_TRUE(rec.FldMoveFirst(true));
     rec.FldDelete();
     const std::string out = rec.MarcRecordOut();
     EXPECT_EQ(out.size(), 26u);

@@ -37,7 +37,7 @@ TEST_F(RecordSettings, NewObjectWithoutSettingsFile) {
     EXPECT_FALSE(r.UseDoubleWidthDiacritics());
     EXPECT_EQ(r.NationalAuthorityInstitutions(), "DLC DNLM CMalG-V");
     EXPECT_EQ(r.SortingIndicatorFor653Field(), "9");
-    EXPECT_FALSE(r.TestFieldOrder());
+    EXPECT_TRUE(r.TestFieldOrder());
     EXPECT_TRUE(r.TestSubfieldOrder());
     EXPECT_FALSE(r.MakeNoChange());
     EXPECT_FALSE(r.IgnoreSfdOrder());
@@ -190,8 +190,8 @@ TEST(RecordConstants, Fld008Templates) {
     EXPECT_EQ(a[28], '|');
     EXPECT_EQ(marc::Fld008Template("H").size(), 32u);
     EXPECT_EQ(marc::Fld008Template("U").size(), 32u);
-    EXPECT_EQ(marc::Fld008Template("Q").size(), 14u);
-    EXPECT_EQ(marc::Fld008Template("W").size(), 15u);
+    EXPECT_EQ(marc::Fld008Template("Q").size(), 15u);
+    EXPECT_EQ(marc::Fld008Template("W").size(), 14u);
     for (const char* code : {"B", "D", "F", "M", "P", "S"}) {
         EXPECT_EQ(marc::Fld008Template(code).size(), 40u) << code;
         EXPECT_EQ(marc::Fld008Template(code).back(), 'd') << code;

@@ -265,3 +265,21 @@ TEST(SubfieldDelete, Rule245HWithoutBracket) {
 
 }  // namespace
 }  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(SubfieldForms, EndOfNonsortingMarkAloneDoesNotBreakTheLoad) {
+    // 8-bit record: the end-of-nonsorting mark 0x89 with no start mark.
+    const std::string text = testing::BuildRecord("00000nam  2200000 a 4500",
+                                                  {{"001", "0123456789"}, {"245", "00$aThe\x89"}, {"246", "3 $aX"}});
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_FALSE(rec.FldText().empty());
+    EXPECT_EQ(rec.SfdNorm(), "");
+}
+
+}  // namespace
+}  // namespace pellorin

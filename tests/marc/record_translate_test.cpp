@@ -3,6 +3,8 @@
 // the output set runs, loading in every set and decomposition on load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,7 @@ TEST(CharacterSetCodes, LetsAndRefusals) {
     Utf8MarcRecordClass r;
     EXPECT_EQ(r.CharacterSetIn(), "U");
     EXPECT_EQ(r.CharacterSetOut(), "U");
-    EXPECT_EQ(r.CharacterEncodingScheme(), " ");
+    EXPECT_EQ(r.CharacterEncodingScheme(), "");
     r.SetCharacterSetOut(" u");
     EXPECT_EQ(r.CharacterSetOut(), "U");
     r.SetCharacterSetOut("Y");
@@ -430,6 +432,38 @@ TEST(ByteTableMembers, SetUpAndPieces) {
     EXPECT_EQ(r.MsoftAscii2Marc("\xE9\xA9"), "\xE2" "e\xC3");
     r.SetCharacterSetOut("K");
     EXPECT_EQ(r.MsoftAscii2Marc("\xA9"), "\x93");
+}
+
+TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
+    // Each script run comes back with the same octets; a return to Latin
+    // inside a subfield is written ESC "(B", and the 066 is rebuilt from the 880s.
+    std::string text = BuildRecord(kMarc8Leader, {
+        {"001", "ocm0000000001"},
+        {"066", "  $c(2$c(3$c(S$c\x01" "1"},
+        // Marks in combining-class order (below before above), as the
+        // translation to MARC-8 writes them.
+        {"245", "10$aStacked \xF2\xE2" "e, \xA1\xF3" "d\xE2z /$cx" + E + "p2" + E + "(B."},
+        {"880", "1 $6245-01/(2/r$a" + E + "(2`abc , def" + E + "(B"},
+        {"880", "1 $6245-02/(3/r$a" + E + "(3GHIJ" + E + "(B"},
+        {"880", "1 $6245-03/(S$a" + E + "(SABab" + E + "(B"},
+        {"880", "1 $6245-04/\x01" "1$a" + E + "\x01" "1!0!!0\"" + E + "(B"},
+    });
+    std::replace(text.begin(), text.end(), '\x01', '$');
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(text);
+    std::vector<std::string> before;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) before.push_back(r.FldTag() + r.FldText());
+    r.SetCharacterSetOut("U");
+    r.SetCharacterSetOut("M");
+    std::vector<std::string> after;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) after.push_back(r.FldTag() + r.FldText());
+    ASSERT_EQ(after.size(), before.size());
+    // The 066 is written last; its values are the scripts of the 880s.
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
 }
 
 // ---------------------------------------------------------------- decomposition

@@ -1,0 +1,149 @@
+#pragma once
+// The Corvale component (ClassCorvale): signs on to the library system and
+// adds, updates, deletes and relinks records and items through the library's
+// cataloging client, answering each operation with a return code.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cataloging_client.h"
+#include "corvale/corvale_interface.h"
+#include "corvale/item_record.h"
+
+namespace pellorin::corvale {
+
+// Record kinds of the update, add and delete workers (3: item, delete only).
+enum RecordKind : int { kKindBib = 0, kKindHolding = 1, kKindAuthority = 2, kKindItem = 3 };
+
+// The update stamp of a COM date: "yyyy-mm-dd hh:mm:ss". Throws
+// pellorin::Error for a value that is no date.
+std::string UpdateStampText(double dateTime);
+
+// Whether a text reads as a number the way the platform's lenient test does
+// (blanks, a sign, a currency sign, thousands separators, a decimal point and
+// an exponent allowed).
+bool TextIsNumeric(const std::string& text);
+
+class ClassCorvale : public platform::com::RefCounted<ClassCorvale, _ClassCorvale> {
+public:
+    ClassCorvale();
+    platform::com::HRESULT QueryInterface(const Guid& iid, void** object) override;
+
+    std::int32_t RecordIDAdded() override { return recordIdAdded_; }
+    void SetRecordIDAdded(std::int32_t& value) override { recordIdAdded_ = value; }
+    ComPtr<IUnknown> cEncrypt() override;
+    void SetcEncrypt(IUnknown*& value) override;
+    ComPtr<_ClassItemRecord> cItem() override;
+    void SetcItem(_ClassItemRecord*& value) override;
+
+    void Connect(std::string& AppPath, std::string& UserName, std::string& Password,
+                 ConnectReturnCodes& result) override;
+    void AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID, std::int32_t& CatLocationID,
+                      VariantBool& OpacSuppress, std::string& OKToExport, AddBibReturnCode& result) override;
+    void AddHoldingRecord(std::string& MARCRecord, std::int32_t& RelatedRecordID, std::int32_t& CatLocationID,
+                          VariantBool& OpacSuppress, std::int32_t& HoldLocationID, std::string& OKToExport,
+                          AddHoldingReturnCode& result) override;
+    void AddAuthorityRecord(std::string& MARCRecord, std::int32_t& CatLocationID, std::string& OKToExport,
+                            AddAuthorityReturnCode& result) override;
+    void AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& result) override;
+    void AddItemBarCode(std::int32_t& ItemID, std::string& BarCode, AddItemBarCodeReturnCode& result) override;
+    void AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID, AddItemStatusReturnCode& result) override;
+    void DeleteItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID,
+                          DeleteItemStatusReturnCode& result) override;
+    void DeleteBibRecord(std::int32_t& RecordID, DeleteBibReturnCode& result) override;
+    void DeleteAuthorityRecord(std::int32_t& RecordID, DeleteAuthorityReturnCode& result) override;
+    void DeleteHoldingRecord(std::int32_t& RecordID, DeleteHoldingReturnCode& result) override;
+    void DeleteItemRecord(std::int32_t& RecordID, DeleteItemReturnCode& result) override;
+    void UpdateBibRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime, std::int32_t& LibraryID,
+                         std::int32_t& CatLocationID, VariantBool& OpacSuppress, std::string& OKToExport,
+                         std::string& ExportWithNewDate, UpdateBibReturnCode& result) override;
+    void UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
+                             std::int32_t& CatLocationID, std::int32_t& RelatedRecordID, std::int32_t& HoldLocationID,
+                             VariantBool& OpacSuppress, std::string& OKToExport, std::string& ExportWithNewDate,
+                             UpdateHoldingReturnCode& result) override;
+    void UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
+                               std::int32_t& CatLocationID, std::string& OKToExport, std::string& ExportWithNewDate,
+                               UpdateAuthorityReturnCode& result) override;
+    void UpdateItemData(std::int32_t& CatLocationID, std::int16_t& result) override;
+    void RelinkHoldingRecord(std::int32_t& HoldingID, std::int32_t& BibSourceID, std::int32_t& BibID,
+                             std::int32_t& CatLocationID, std::int32_t& result) override;
+    void RelinkItemRecord(std::int32_t& ItemID, std::int32_t& HoldingSourceID, std::int32_t& HoldingID,
+                          VariantBool& StopIfNewHoldBoundWith, VariantBool& StopIfOldHoldBoundWith,
+                          std::int32_t& result) override;
+    void ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID,
+                       std::int32_t& CatLocationID, std::int32_t& result) override;
+
+private:
+    using Editor = ComPtr<quorvan::client::IMarcRecordEditor>;
+
+    // Operation frame: false (with the code to answer) when not signed on.
+    bool Connected(std::int32_t& code) const;
+
+    // The cataloging client's objects, created on first use.
+    quorvan::client::ITransactionRequest& Request();
+    quorvan::client::ISessionBootstrap& Bootstrap();
+    Editor& KeptEditor();
+    static Editor NewEditor();
+
+    // Request protocol.
+    void SetValue(const std::string& name, const std::string& value);
+    std::int16_t Execute(const std::string& code);
+    std::string GetValue(const std::string& name);
+    bool NextValue(const std::string& name);
+
+    bool LoadItemTypes();
+    void ResetItemRecord();
+
+    // Record update, validation and add.
+    std::int32_t VerifyLocationID(const std::string& id);
+    std::int32_t VerifyLibraryID(const std::string& id);
+    bool VerifyID(const std::string& name, const std::string& id);
+    std::int32_t CheckHoldingLocationCode(const std::string& record, const std::string& locationId);
+    std::int32_t GetLocationIDByCode(const std::string& code, const std::string& expectedId);
+    bool SetRecordParameters(int kind, const std::string& operatorId, const std::string& id, const std::string& record);
+    std::int16_t UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
+                                    bool opacSuppress, const std::string& libraryId, const std::string& exportText,
+                                    const std::string& newDateText);
+    std::int16_t ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id);
+    std::int16_t GetNewRecordID(int kind);
+    void SetExportFlags(const std::string& exportText);
+    void TakeAddedRecordId(std::int16_t status);
+
+    std::int16_t DeleteRecordWorker(const std::string& id, int kind);
+    std::int16_t SaveItemData(int mode);
+
+    std::int32_t CheckSameLibrary(const std::string& bibId, const std::string& holdingId);
+    std::int32_t IsBoundWith(const std::string& holdingId);
+    std::int32_t RelinkHolding(std::int32_t holdingId, std::int32_t bibSourceId, std::int32_t bibId,
+                               std::int32_t catLocationId);
+    std::int32_t RelinkItem(std::int32_t itemId, std::int32_t holdingSourceId, std::int32_t holdingId,
+                            bool stopIfNew, bool stopIfOld);
+    std::int32_t BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId,
+                           std::int32_t catLocationId);
+    std::int32_t ModifyHoldingAfterLink(const std::string& holdingId, const std::string& bibId,
+                                        const std::string& location, const std::string& record,
+                                        const std::string& suppress);
+
+    std::int32_t recordIdAdded_ = 0;
+    ComPtr<quorvan::client::IPasswordEncryptor> encrypt_;
+    ComPtr<_ClassItemRecord> item_;
+    const std::string delimiter_;
+    bool connected_ = false;
+    bool ignoreOwningLibrary_ = false;  // the "IO" answer of sign-on
+    std::string opacSuppress_;
+    std::string operatorId_;
+    std::string newRecordId_;
+    std::string relatedBibId_;
+    std::string catLocationId_;
+    std::int32_t keptFailure_ = 0;
+    std::int16_t lastStatus_ = 0;
+    std::string reassembled_;
+    ComPtr<quorvan::client::ISessionBootstrap> bootstrap_;
+    ComPtr<quorvan::client::ITransactionRequest> request_;
+    Editor editor_;
+    std::vector<std::pair<std::int64_t, std::string>> itemStatuses_;
+};
+
+}  // namespace pellorin::corvale

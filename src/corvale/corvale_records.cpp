@@ -1,0 +1,389 @@
+// Record update, validation, add and delete.
+#include <limits>
+
+#include "corvale/class_corvale.h"
+#include "corvale/corvale_common.h"
+#include "corvale/editor_calls.h"
+#include "platform/error.h"
+
+namespace pellorin::corvale {
+
+using namespace platform::com;
+
+namespace {
+
+constexpr const char* kIdParam[] = {"BI", "MI", "AI", "IM"};
+constexpr const char* kRecordParam[] = {"BR", "MR", "AR"};
+constexpr const char* kModify[] = {"BIB_MODIFY", "MFHD_MODIFY", "AUTH_MODIFY"};
+constexpr const char* kNewId[] = {"BIB_NEWID", "MFHD_NEWID", "AUTH_NEWID"};
+constexpr const char* kDelete[] = {"BIB_DELETE", "MFHD_DELETE", "AUTH_DELETE", "DELETEITEM"};
+constexpr char kFieldEnd = '\x1E';
+
+constexpr int kAddMode = 0;
+constexpr int kUpdateMode = 2;
+
+std::string Text(std::int32_t id) { return std::to_string(id); }
+std::string YesNo(bool flag) { return flag ? "Y" : "N"; }
+
+// The status of an update worker as the caller's code: 0, 41 for a changed
+// record, `passThrough` statuses unchanged, 42 for everything else.
+std::int32_t UpdateAnswer(std::int16_t status, bool passContentCodes) {
+    if (status == 0) return 0;
+    if (status == 204) return 41;
+    if (passContentCodes && (status == 215 || status == 216 || status == 217)) return status;
+    return 42;
+}
+
+}  // namespace
+
+bool ClassCorvale::VerifyID(const std::string& name, const std::string& id) {
+    SetValue(name, id);
+    return Execute("VERIFY_ID") == 0;
+}
+
+std::int32_t ClassCorvale::VerifyLocationID(const std::string& id) { return VerifyID("LI", id) ? 0 : 24; }
+
+std::int32_t ClassCorvale::VerifyLibraryID(const std::string& id) { return VerifyID("LBI", id) ? 0 : 22; }
+
+std::int32_t ClassCorvale::CheckHoldingLocationCode(const std::string& record, const std::string& locationId) {
+    auto& e = *KeptEditor().get();
+    if (!editor::Load(e, record)) return 36;
+    if (!editor::FindField(e, "852")) return 37;
+    if (!editor::FindSubfield(e, "b")) return 38;
+    const std::string code = TrimBlanks(editor::SubfieldText(e, 2));
+    if (code.empty()) return 39;
+    return GetLocationIDByCode(code, locationId);
+}
+
+std::int32_t ClassCorvale::GetLocationIDByCode(const std::string& code, const std::string& expectedId) {
+    SetValue("LC", TrimBlanks(code));
+    if (Execute("LOC_ID_RETRIEVE") != 0) return 23;
+    return TrimBlanks(GetValue("LI")) == TrimBlanks(expectedId) ? 0 : 23;
+}
+
+bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, const std::string& id,
+                                       const std::string& record) {
+    SetValue("OI", operatorId);
+    SetValue("LI", catLocationId_);
+    SetValue("CHS", "A");
+    SetValue(kIdParam[kind], id);
+    SetValue(kRecordParam[kind], record);
+    return true;
+}
+
+void ClassCorvale::SetExportFlags(const std::string& exportText) {
+    const std::string flag = UpperCase(TrimBlanks(exportText)) == "Y" ? "Y" : "N";
+    SetValue("EO", flag);
+    SetValue("ET", flag);
+}
+
+std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
+                                              bool opacSuppress, const std::string& libraryId,
+                                              const std::string& exportText, const std::string& newDateText) {
+    const std::string stamp = UpdateStampText(dateTime);
+    opacSuppress_ = YesNo(opacSuppress);
+    const std::int16_t code = ValidateMarcRecord(record, kind, kUpdateMode, "0");
+    if (code != 0) return code;
+    record = reassembled_;
+    if (!VerifyID(kIdParam[kind], id)) return 13;
+    SetRecordParameters(kind, operatorId_, id, record);
+
+    std::string exportOnly, exportNewDate;
+    const std::string exportFlag = UpperCase(TrimBlanks(exportText));
+    if (exportFlag == "Y") {
+        exportOnly = "Y";
+        exportNewDate = UpperCase(TrimBlanks(newDateText)) == "Y" ? "Y" : "N";
+    } else if (exportFlag == "N") {
+        exportOnly = exportNewDate = "N";
+    }
+    if (!stamp.empty()) SetValue("UD", stamp);
+    SetValue(kIdParam[kind], id);
+    if (kind == kKindBib) SetValue("LBI", libraryId);
+    if (kind == kKindBib || kind == kKindHolding) SetValue("OP", opacSuppress_);
+    if (kind == kKindHolding) SetValue("BI", relatedBibId_);
+    SetValue("EO", exportOnly);
+    SetValue("ET", exportNewDate);
+    return Execute(kModify[kind]);
+}
+
+void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
+                                   std::int32_t& LibraryID, std::int32_t& CatLocationID, VariantBool& OpacSuppress,
+                                   std::string& OKToExport, std::string& ExportWithNewDate,
+                                   UpdateBibReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<UpdateBibReturnCode>(code);
+        return;
+    }
+    result = ubUnknownError;
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
+        result = static_cast<UpdateBibReturnCode>(code);
+        return;
+    }
+    catLocationId_ = Text(CatLocationID);
+    if ((code = VerifyLibraryID(Text(LibraryID))) != 0) {
+        result = static_cast<UpdateBibReturnCode>(code);
+        return;
+    }
+    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindBib, DateTime, FromVariantBool(OpacSuppress),
+                                     Text(LibraryID), OKToExport, ExportWithNewDate);
+    result = static_cast<UpdateBibReturnCode>(UpdateAnswer(lastStatus_, true));
+}
+
+void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
+                                       std::int32_t& CatLocationID, std::int32_t& RelatedRecordID,
+                                       std::int32_t& HoldLocationID, VariantBool& OpacSuppress,
+                                       std::string& OKToExport, std::string& ExportWithNewDate,
+                                       UpdateHoldingReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<UpdateHoldingReturnCode>(code);
+        return;
+    }
+    result = uhUnknownError;
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
+        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0) {
+        result = static_cast<UpdateHoldingReturnCode>(code);
+        return;
+    }
+    if (!VerifyID("BI", Text(RelatedRecordID))) {
+        result = uhInvalidRelatedRecordID;
+        return;
+    }
+    relatedBibId_ = Text(RelatedRecordID);
+    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindHolding, DateTime, FromVariantBool(OpacSuppress),
+                                     "", OKToExport, ExportWithNewDate);
+    result = static_cast<UpdateHoldingReturnCode>(UpdateAnswer(lastStatus_, false));
+}
+
+void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
+                                         std::int32_t& CatLocationID, std::string& OKToExport,
+                                         std::string& ExportWithNewDate, UpdateAuthorityReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<UpdateAuthorityReturnCode>(code);
+        return;
+    }
+    result = uaUnknownError;
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
+        result = static_cast<UpdateAuthorityReturnCode>(code);
+        return;
+    }
+    catLocationId_ = Text(CatLocationID);
+    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindAuthority, DateTime, false, "", OKToExport,
+                                     ExportWithNewDate);
+    result = static_cast<UpdateAuthorityReturnCode>(UpdateAnswer(lastStatus_, false));
+}
+
+std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id) {
+    Editor working = NewEditor();
+    auto& e = *working.get();
+    if (!editor::Load(e, record)) return 2;
+    if (!editor::FindField(e, "000")) return 15;
+    const std::string leader = editor::CurrentFieldText(e);
+    if (leader.size() != 23) return 16;
+    const char type = leader[6];
+    const bool typeFits = kind == kKindBib       ? std::string("zuvxy").find(type) == std::string::npos
+                          : kind == kKindHolding ? std::string("uvxy").find(type) != std::string::npos
+                                                 : type == 'z';
+    if (!typeFits) return 3;
+    if (!editor::FindField(e, "008")) return 34;
+    if (editor::CurrentFieldText(e).size() != (kind == kKindHolding ? 32u : 40u)) return 33;
+    if (kind == kKindBib) {
+        if (!editor::FindField(e, "245") || !editor::FindSubfield(e, "*")) return 4;
+        if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 4;
+    }
+    if (kind == kKindAuthority) {
+        bool decided = false;
+        for (bool found = editor::FindField(e, "*"); found && !decided; found = editor::FindNextField(e, "*")) {
+            const auto tag = WholeNumber(editor::FieldTag(e));
+            if (!tag) throw Error(kErrTypeMismatch, kSource, "Type mismatch");
+            if (*tag < 100 || *tag > 199 || !editor::FindSubfield(e, "a")) continue;
+            if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 6;
+            decided = true;
+        }
+        if (!decided) return 6;
+    }
+    if (mode == kAddMode) {
+        if (kind == kKindHolding) {
+            SetValue("BI", id);
+            SetValue("NM", "Y");
+            if (Execute("BIB_RETRIEVE") != 0) return 19;
+            editor::DeleteFields(e, "004");
+            if (!editor::AddField(e, "004", id + kFieldEnd)) return 20;
+        }
+        editor::DeleteFields(e, "001");
+        if (GetNewRecordID(kind) != 0) return 32;
+        newRecordId_ = TrimBlanks(GetValue(kIdParam[kind]));
+        if (!editor::AddField(e, "001", newRecordId_ + kFieldEnd)) return 5;
+    } else {
+        if (!editor::FindField(e, "001")) return 8;
+        if (editor::FindNextField(e, "001")) return 7;
+        if (kind == kKindHolding) {
+            if (!editor::FindField(e, "004")) return 30;
+            const std::string link = editor::CurrentFieldText(e);
+            if (TrimBlanks(link).empty()) return 9;
+            SetValue("BI", link);
+            SetValue("NM", "Y");
+            if (Execute("BIB_RETRIEVE") != 0) return 18;
+        }
+    }
+    reassembled_ = editor::RecordText(e);
+    return reassembled_.empty() ? 31 : 0;
+}
+
+std::int16_t ClassCorvale::GetNewRecordID(int kind) {
+    SetValue("OI", operatorId_);
+    return Execute(kNewId[kind]) == 0 ? 0 : 32;
+}
+
+void ClassCorvale::TakeAddedRecordId(std::int16_t status) {
+    if (status != 0) {
+        recordIdAdded_ = 0;
+        return;
+    }
+    const auto id = WholeNumber(newRecordId_);
+    if (!id || *id < std::numeric_limits<std::int32_t>::min() || *id > std::numeric_limits<std::int32_t>::max())
+        throw Error(kErrOverflow, kSource, "Overflow");
+    recordIdAdded_ = static_cast<std::int32_t>(*id);
+}
+
+void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID, std::int32_t& CatLocationID,
+                                VariantBool& OpacSuppress, std::string& OKToExport, AddBibReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<AddBibReturnCode>(code);
+        return;
+    }
+    result = abUnknownError;
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
+        (catLocationId_ = Text(CatLocationID), code = VerifyLibraryID(Text(LibraryID))) != 0) {
+        result = static_cast<AddBibReturnCode>(code);
+        return;
+    }
+    opacSuppress_ = YesNo(FromVariantBool(OpacSuppress));
+    if ((code = ValidateMarcRecord(MARCRecord, kKindBib, kAddMode, "0")) != 0) {
+        result = static_cast<AddBibReturnCode>(code);
+        return;
+    }
+    MARCRecord = reassembled_;
+    SetRecordParameters(kKindBib, operatorId_, newRecordId_, MARCRecord);
+    SetExportFlags(OKToExport);
+    SetValue("OP", opacSuppress_);
+    SetValue("LBI", Text(LibraryID));
+    const std::int16_t status = Execute("BIB_MODIFY");
+    result = static_cast<AddBibReturnCode>(status == 215 || status == 216 || status == 217 ? status
+                                           : status == 0                                ? 0
+                                                                                        : 10);
+    TakeAddedRecordId(status);
+}
+
+void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& RelatedRecordID,
+                                    std::int32_t& CatLocationID, VariantBool& OpacSuppress,
+                                    std::int32_t& HoldLocationID, std::string& OKToExport,
+                                    AddHoldingReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<AddHoldingReturnCode>(code);
+        return;
+    }
+    result = ahUnknownError;
+    opacSuppress_ = YesNo(FromVariantBool(OpacSuppress));
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
+        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0 ||
+        (code = ValidateMarcRecord(MARCRecord, kKindHolding, kAddMode, Text(RelatedRecordID))) != 0) {
+        result = static_cast<AddHoldingReturnCode>(code);
+        return;
+    }
+    MARCRecord = reassembled_;
+    SetRecordParameters(kKindHolding, operatorId_, newRecordId_, MARCRecord);
+    SetExportFlags(OKToExport);
+    SetValue("OP", opacSuppress_);
+    SetValue("BI", Text(RelatedRecordID));
+    const std::int16_t status = Execute("MFHD_MODIFY");
+    result = status == 0 ? ahSuccess : ahCouldNotAddRecord;
+    TakeAddedRecordId(status);
+}
+
+void ClassCorvale::AddAuthorityRecord(std::string& MARCRecord, std::int32_t& CatLocationID, std::string& OKToExport,
+                                      AddAuthorityReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<AddAuthorityReturnCode>(code);
+        return;
+    }
+    result = aaUnknownError;
+    if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
+        (catLocationId_ = Text(CatLocationID), code = ValidateMarcRecord(MARCRecord, kKindAuthority, kAddMode, "0")) != 0) {
+        result = static_cast<AddAuthorityReturnCode>(code);
+        return;
+    }
+    MARCRecord = reassembled_;
+    SetRecordParameters(kKindAuthority, operatorId_, newRecordId_, MARCRecord);
+    SetExportFlags(OKToExport);
+    const std::int16_t status = Execute("AUTH_MODIFY");
+    result = status == 0 ? aaSuccess : aaCouldNotAddRecord;
+    TakeAddedRecordId(status);
+}
+
+std::int16_t ClassCorvale::DeleteRecordWorker(const std::string& id, int kind) {
+    if (LenientNumber(id) <= 0) return 13;
+    if (!VerifyID(kIdParam[kind], id)) return 13;
+    if (kind == kKindItem) SetValue("QU", "1");
+    SetValue(kIdParam[kind], id);
+    std::int16_t status = Execute(kDelete[kind]);
+    if (kind == kKindItem && status == 2) {
+        static const std::pair<const char*, std::int16_t> kReasons[] = {
+            {"CR", 61}, {"EX", 62}, {"FI", 63},  {"OR", 64},  {"SLI", 65},   {"DXO", 66}, {"SCHSP", 67},
+            {"RL", 64}, {"HR", 68}, {"CSI", 69}, {"RS", 70},  {"SCHGN", 71}, {"DXI", 72}};
+        for (const auto& [name, reason] : kReasons) {
+            if (GetValue(name) == "1") {
+                status = reason;
+                break;
+            }
+        }
+    }
+    return status;
+}
+
+void ClassCorvale::DeleteBibRecord(std::int32_t& RecordID, DeleteBibReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<DeleteBibReturnCode>(code);
+        return;
+    }
+    result = dbUnknownError;
+    result = static_cast<DeleteBibReturnCode>(DeleteRecordWorker(Text(RecordID), kKindBib));
+}
+
+void ClassCorvale::DeleteAuthorityRecord(std::int32_t& RecordID, DeleteAuthorityReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<DeleteAuthorityReturnCode>(code);
+        return;
+    }
+    result = daUnknownError;
+    result = static_cast<DeleteAuthorityReturnCode>(DeleteRecordWorker(Text(RecordID), kKindAuthority));
+}
+
+void ClassCorvale::DeleteHoldingRecord(std::int32_t& RecordID, DeleteHoldingReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<DeleteHoldingReturnCode>(code);
+        return;
+    }
+    result = dhUnknownError;
+    result = static_cast<DeleteHoldingReturnCode>(DeleteRecordWorker(Text(RecordID), kKindHolding));
+}
+
+void ClassCorvale::DeleteItemRecord(std::int32_t& RecordID, DeleteItemReturnCode& result) {
+    std::int32_t code = 0;
+    if (!Connected(code)) {
+        result = static_cast<DeleteItemReturnCode>(code);
+        return;
+    }
+    result = diUnknownError;
+    result = static_cast<DeleteItemReturnCode>(DeleteRecordWorker(Text(RecordID), kKindItem));
+}
+
+}  // namespace pellorin::corvale

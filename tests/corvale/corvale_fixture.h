@@ -1,0 +1,139 @@
+#pragma once
+// A signed-on update component over a fresh copy of the sample database,
+// created only through class-id activation.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "corvale/corvale_interface.h"
+#include "platform/error.h"
+#include "marc_writer.h"
+#include "sample_db.h"
+#include "temp_config.h"
+
+namespace corvale_test {
+
+using namespace pellorin::corvale;
+using pellorin::platform::com::ComPtr;
+using pellorin::platform::com::kVariantFalse;
+using pellorin::platform::com::kVariantTrue;
+using pellorin::platform::com::VariantBool;
+
+inline const std::string kOperatorPassword = "Kv9-tape-orchid";
+
+// Runs an exported entry point of a component library.
+inline pellorin::platform::com::HRESULT CallEntry(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return pellorin::platform::com::CO_E_DLLNOTFOUND;
+    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, name));
+    return entry == nullptr ? pellorin::platform::com::E_FAIL : entry();
+}
+
+// A COM date of a "YYYY-MM-DD HH:MM:SS" text.
+inline double ComDate(const std::string& stamp) {
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    std::sscanf(stamp.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &d, &hh, &mm, &ss);
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = era * 146097 + doe - 719468 + 25569;
+    return static_cast<double>(days) + (hh * 3600 + mm * 60 + ss) / 86400.0;
+}
+
+class CorvaleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        master_ = std::filesystem::temp_directory_path() / ("corvale-sample-" + std::to_string(::getpid()) + ".db");
+        std::filesystem::remove(master_);
+        quorvan::SampleOptions options;
+        options.databasePath = master_.string();
+        options.loginPassword = "Db-login-pw1";
+        options.operatorPassword = kOperatorPassword;
+        options.passwordIterations = 1000;
+        quorvan::BuildSampleDatabase(options);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove(master_); }
+
+    void SetUp() override {
+        client_ = config_.Root() / "client";
+        std::filesystem::create_directories(client_);
+        database_ = client_ / "quorvan.db";
+        std::filesystem::copy_file(master_, database_);
+        quorvan::WriteClientSettings(client_.string(), database_.string());
+        ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(CallEntry(CORVALE_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(pellorin::platform::com::CreateInstance(CLSID_ClassCorvale, IID__ClassCorvale, corvale_), 0);
+        ASSERT_TRUE(sqlite3_open(database_.c_str(), &db_) == SQLITE_OK);
+    }
+    void TearDown() override { sqlite3_close(db_); }
+
+    ConnectReturnCodes SignOn(std::string user = "catalog1", std::string password = kOperatorPassword) {
+        std::string folder = client_.string();
+        ConnectReturnCodes result = crUnknownError;
+        corvale_->Connect(folder, user, password, result);
+        return result;
+    }
+
+    // Rows of a query, each column as text ("" for null), joined by "|".
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (c) row += "|";
+                const void* p = sqlite3_column_blob(st, c);
+                if (p) row.append(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+    std::string One(const std::string& sql) {
+        const auto rows = Rows(sql);
+        return rows.empty() ? std::string("<none>") : rows[0];
+    }
+    void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+
+    // The stored record of a kind ("BIB", "MFHD", "AUTH") put together from its segments.
+    std::string Stored(const std::string& kind, long long id) {
+        std::string record;
+        for (const auto& s : Rows("SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind +
+                                  "_ID = " + std::to_string(id) + " ORDER BY SEQNUM"))
+            record += s;
+        return record;
+    }
+    // The last-change stamp of a record as the caller would pass it.
+    double Stamp(const std::string& kind, long long id) {
+        return ComDate(One("SELECT COALESCE(UPDATE_DATE, CREATE_DATE) FROM " + kind + "_MASTER WHERE " + kind +
+                           "_ID = " + std::to_string(id)));
+    }
+
+    pellorin::testing::TempConfig config_;
+    std::filesystem::path client_, database_;
+    ComPtr<_ClassCorvale> corvale_;
+    sqlite3* db_ = nullptr;
+    static inline std::filesystem::path master_;
+};
+
+// Replaces the first occurrence of a text in a record (same length keeps the
+// directory right).
+inline std::string Replace(std::string record, const std::string& from, const std::string& to) {
+    const auto at = record.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(from.size(), to.size());
+    if (at != std::string::npos) record.replace(at, from.size(), to);
+    return record;
+}
+
+}  // namespace corvale_test

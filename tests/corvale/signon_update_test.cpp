@@ -1,0 +1,214 @@
+#include "corvale_fixture.h"
+
+namespace corvale_test {
+namespace {
+
+TEST_F(CorvaleTest, SignOnChecksOperatorAndPassword) {
+    std::string folder = client_.string(), user = "  catalog1 ", password = " " + kOperatorPassword + "  ";
+    ConnectReturnCodes result = crUnknownError;
+    corvale_->Connect(folder, user, password, result);
+    EXPECT_EQ(result, crSuccess);
+    EXPECT_EQ(user, "catalog1");
+    EXPECT_EQ(password, kOperatorPassword);
+    // The item record starts from its defaults.
+    EXPECT_EQ(corvale_->cItem()->PieceCount(), 1);
+    EXPECT_EQ(corvale_->cItem()->Price(), "0");
+
+    EXPECT_EQ(SignOn("catalog1", "wrong password"), crInvalidUserNameOrPassword);
+    EXPECT_EQ(SignOn("nobody", kOperatorPassword), crInvalidUserNameOrPassword);
+    user = "   ";
+    password = kOperatorPassword;
+    corvale_->Connect(folder, user, password, result);
+    EXPECT_EQ(result, crInvalidUserNameOrPassword);
+    EXPECT_EQ(user, "");
+
+    // A failed sign-on leaves the component unusable: its code, no transaction.
+    std::int32_t id = 1;
+    DeleteBibReturnCode deleted = dbSuccess;
+    corvale_->DeleteBibRecord(id, deleted);
+    EXPECT_EQ(deleted, 27);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_MASTER WHERE BIB_ID = 1"), "1");
+}
+
+TEST_F(CorvaleTest, SignOnFailuresOfTheLibrary) {
+    // No client settings in the folder: the library cannot be used.
+    std::filesystem::remove(client_ / "Quorvan.INI");
+    EXPECT_EQ(SignOn(), crCannotConnect);
+    quorvan::WriteClientSettings(client_.string(), database_.string());
+    // An operator without a cataloging profile gets no security.
+    Exec("DELETE FROM CAT_OPERATOR WHERE OPERATOR_ID = 'catalog1'");
+    EXPECT_EQ(SignOn(), crCannotGetCorrectSecurity);
+    Exec("INSERT INTO CAT_OPERATOR (OPERATOR_ID, CAT_PROFILE_ID) VALUES ('catalog1', 1)");
+    EXPECT_EQ(SignOn(), crSuccess);
+}
+
+TEST_F(CorvaleTest, OperationsBeforeAnySignOnDoNotAnswerSuccess) {
+    std::int32_t id = 1;
+    DeleteBibReturnCode deleted = dbSuccess;
+    corvale_->DeleteBibRecord(id, deleted);
+    EXPECT_EQ(deleted, dbUnknownError);
+    std::string record = Stored("BIB", 1);
+    double when = Stamp("BIB", 1);
+    std::int32_t library = 1, location = 1;
+    VariantBool suppress = kVariantFalse;
+    std::string none;
+    UpdateBibReturnCode updated = ubSuccess;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubUnknownError);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_MASTER WHERE BIB_ID = 1"), "1");
+}
+
+class UpdateTest : public CorvaleTest {
+protected:
+    void SetUp() override {
+        CorvaleTest::SetUp();
+        ASSERT_EQ(SignOn(), crSuccess);
+    }
+    UpdateBibReturnCode UpdateBib(std::int32_t id, std::string& record, double when, std::int32_t location = 1,
+                                  std::string exportText = "", std::string newDate = "") {
+        std::int32_t library = 1;
+        VariantBool suppress = kVariantTrue;
+        UpdateBibReturnCode result = ubUnknownError;
+        corvale_->UpdateBibRecord(id, record, when, library, location, suppress, exportText, newDate, result);
+        return result;
+    }
+    UpdateHoldingReturnCode UpdateHolding(std::int32_t id, std::string& record, double when, std::int32_t location,
+                                          std::int32_t bib, std::int32_t holdLocation) {
+        VariantBool suppress = kVariantFalse;
+        std::string none;
+        UpdateHoldingReturnCode result = uhUnknownError;
+        corvale_->UpdateHoldingRecord(id, record, when, location, bib, holdLocation, suppress, none, none, result);
+        return result;
+    }
+    UpdateAuthorityReturnCode UpdateAuthority(std::int32_t id, std::string& record, double when,
+                                              std::int32_t location = 1) {
+        std::string none;
+        UpdateAuthorityReturnCode result = uaUnknownError;
+        corvale_->UpdateAuthorityRecord(id, record, when, location, none, none, result);
+        return result;
+    }
+};
+
+TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
+    const double when = Stamp("BIB", 6);  // a record of three segments
+    std::string record = Replace(Stored("BIB", 6), "Paper 40", "Paper XL");
+    ASSERT_EQ(UpdateBib(6, record, when), ubSuccess);
+    EXPECT_EQ(Stored("BIB", 6), record);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_DATA WHERE BIB_ID = 6"), std::to_string((record.size() + 989) / 990));
+    EXPECT_EQ(One("SELECT SUPPRESS_IN_OPAC FROM BIB_MASTER WHERE BIB_ID = 6"), "Y");
+    EXPECT_NE(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2020-02-02 09:00:00");
+    EXPECT_EQ(One("SELECT OPERATOR_ID || '/' || LOCATION_ID FROM BIB_HISTORY WHERE BIB_ID = 6 ORDER BY ACTION_DATE "
+                  "DESC, ROWID DESC"),
+              "catalog1/1");
+
+    // The caller's stamp is now out of date: refused, nothing changes.
+    const std::string before = Stored("BIB", 6);
+    const std::string history = One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 6");
+    std::string again = Replace(record, "Paper XL", "Paper 40");
+    EXPECT_EQ(UpdateBib(6, again, when), ubDateTimeStampsDoNotMatch);
+    EXPECT_EQ(Stored("BIB", 6), before);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 6"), history);
+    // With the new stamp it goes through.
+    EXPECT_EQ(UpdateBib(6, again, Stamp("BIB", 6)), ubSuccess);
+}
+
+TEST_F(UpdateTest, BibliographicRefusals) {
+    const double when = Stamp("BIB", 1);
+    const std::string original = Stored("BIB", 1);
+    std::string record = original;
+    EXPECT_EQ(UpdateBib(1, record, when, 99), ubInvalidCatalogingLocationID);
+    // Without a title the record is invalid; the caller's text stays as passed.
+    std::string untitled = Replace(original, std::string("245"), "246");
+    EXPECT_EQ(UpdateBib(1, untitled, when), ubCouldNotUpdateRecord);
+    EXPECT_EQ(untitled, Replace(original, "245", "246"));
+    std::string broken = original.substr(0, original.size() - 10);
+    EXPECT_EQ(UpdateBib(1, broken, when), ubCouldNotUpdateRecord);
+    // A record that does not exist.
+    std::string other = original;
+    EXPECT_EQ(UpdateBib(424242, other, when), ubCouldNotUpdateRecord);
+    EXPECT_EQ(Stored("BIB", 1), original);
+    EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 1"), "2024-01-31 14:05:09");
+}
+
+TEST_F(UpdateTest, HoldingsUpdateChecksItsLocationCode) {
+    const double when = Stamp("MFHD", 101);
+    std::string record = Replace(Stored("MFHD", 101), "S77 2013", "S78 2013");
+    // 852 $b "main" is location 1, not 2.
+    std::string copy = record;
+    EXPECT_EQ(UpdateHolding(101, copy, when, 1, 1, 2), uhInvalidLocationCode);
+    EXPECT_EQ(UpdateHolding(101, copy, when, 77, 1, 1), uhInvalidCatalogingLocationID);
+    EXPECT_EQ(UpdateHolding(101, copy, when, 1, 999, 1), uhInvalidRelatedRecordID);
+    ASSERT_EQ(UpdateHolding(101, record, when, 1, 1, 1), uhSuccess);
+    EXPECT_EQ(Stored("MFHD", 101), record);
+    EXPECT_EQ(One("SELECT DISPLAY_CALL_NO FROM MFHD_MASTER WHERE MFHD_ID = 101"), "QA76.73.C153 S78 2013");
+    EXPECT_EQ(One("SELECT COUNT(*) FROM MFHD_HISTORY WHERE MFHD_ID = 101"), "3");
+    std::string stale = record;
+    EXPECT_EQ(UpdateHolding(101, stale, when, 1, 1, 1), uhDateTimeStampsDoNotMatch);
+    // A holdings record without a 852 field.
+    std::string no852 = Replace(record, "852", "853");
+    EXPECT_EQ(UpdateHolding(101, no852, Stamp("MFHD", 101), 1, 1, 1), uhRecordHasNo852Field);
+}
+
+TEST_F(UpdateTest, AuthorityUpdate) {
+    const double when = Stamp("AUTH", 501);
+    std::string record = Replace(Stored("AUTH", 501), "1986.", "1985.");
+    std::string copy = record;
+    EXPECT_EQ(UpdateAuthority(501, copy, when, 0), uaInvalidCatalogingLocationID);
+    ASSERT_EQ(UpdateAuthority(501, record, when), uaSuccess);
+    EXPECT_EQ(Stored("AUTH", 501), record);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM AUTH_HISTORY WHERE AUTH_ID = 501"), "3");
+    std::string stale = record;
+    EXPECT_EQ(UpdateAuthority(501, stale, when), uaDateTimeStampsDoNotMatch);
+    // The heading's $a is too short to be a heading.
+    std::string shortHeading = Replace(record, "Stroustrup, Bjarne", std::string("Ab\x1F" "b") + "troustrup, Bja");
+    EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), uaCouldNotUpdateRecord);
+    EXPECT_EQ(Stored("AUTH", 501), record);
+    // A tag that is no number, met while looking for the heading, fails the call.
+    std::string oddTag = record;
+    for (size_t at = 24; oddTag.compare(at, 3, "010") != 0 && at < 120; at += 12) {
+        if (oddTag.compare(at + 12, 3, "010") == 0) oddTag[at + 14] = 'X';
+    }
+    ASSERT_NE(oddTag, record);
+    UpdateAuthorityReturnCode result = uaSuccess;
+    std::string none;
+    std::int32_t id = 501, location = 1;
+    double stamp = Stamp("AUTH", 501);
+    EXPECT_THROW(corvale_->UpdateAuthorityRecord(id, oddTag, stamp, location, none, none, result), pellorin::Error);
+    EXPECT_EQ(result, uaUnknownError);
+    EXPECT_EQ(Stored("AUTH", 501), record);
+}
+
+}  // namespace
+}  // namespace corvale_test
+
+namespace corvale_test {
+namespace {
+
+TEST_F(CorvaleTest, TheLibraryHoldsOperatorsToTheirProfiles) {
+    ASSERT_EQ(SignOn("holdonly"), crSuccess);  // holdings and items only, at locations 1, 3 and 4
+    std::int32_t id = 2;
+    DeleteBibReturnCode deleted = dbUnknownError;
+    corvale_->DeleteBibRecord(id, deleted);
+    EXPECT_EQ(deleted, dbReadOnly);
+    std::string record = Stored("BIB", 2);
+    double when = Stamp("BIB", 2);
+    std::int32_t library = 1, location = 1;
+    VariantBool suppress = kVariantFalse;
+    std::string none;
+    UpdateBibReturnCode updated = ubSuccess;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubCouldNotUpdateRecord);
+    EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 2"), "1");
+
+    // A location that exists but is not one of the operator's.
+    ASSERT_EQ(SignOn("catalog1"), crSuccess);
+    location = 3;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubCouldNotUpdateRecord);
+    location = 1;
+    corvale_->UpdateBibRecord(id, record, when, library, location, suppress, none, none, updated);
+    EXPECT_EQ(updated, ubSuccess);
+}
+
+}  // namespace
+}  // namespace corvale_test

@@ -1,0 +1,439 @@
+// Field order and subfield order: the built-in subfield patterns, the
+// configuration files of the validation folder, the settling of subfields
+// into order and the report of a reordered record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "iso2709_fixtures.h"
+#include "marc/record.h"
+#include "platform/error.h"
+
+namespace pellorin {
+
+struct RecordOrderTestAccess {
+    using Group = std::pair<int, std::string>;
+    struct Row {
+        std::vector<Group> Groups;
+        std::string Repeated;
+    };
+    static std::vector<std::string> Tags(Utf8MarcRecordClass& rec, const std::string& format) {
+        std::vector<std::string> tags;
+        for (const auto& row : rec.SfdOrderTableOf(format)) tags.push_back(row.Tag);
+        return tags;
+    }
+    static Row RowOf(Utf8MarcRecordClass& rec, const std::string& format, const std::string& tag) {
+        Row out;
+        for (const auto& row : rec.SfdOrderTableOf(format)) {
+            if (row.Tag != tag) continue;
+            for (const auto& g : row.Row.Groups) out.Groups.push_back({g.Kind, g.Codes});
+            out.Repeated = row.Row.AmbiguousCodes;
+        }
+        return out;
+    }
+    static void InstallDefaults(Utf8MarcRecordClass& rec, const std::string& format) {
+        rec.SetDefaultSfdOrderOf(format);
+    }
+};
+
+namespace {
+
+using testing::BuildRecord;
+using testing::FixtureField;
+using testing::Sfd;
+using Access = RecordOrderTestAccess;
+
+constexpr const char* kAuthLeader = "00000nz  a2200000n  4500";
+constexpr const char* kHoldLeader = "00000nx  a2200000un 4500";
+
+std::vector<std::string> TagsInOrder(Utf8MarcRecordClass& rec) {
+    std::vector<std::string> tags;
+    for (bool ok = rec.FldMoveFirst(true); ok; ok = rec.FldMoveNext(true)) tags.push_back(rec.FldTag());
+    return tags;
+}
+
+std::string FirstFieldText(Utf8MarcRecordClass& rec, const std::string& tag) {
+    return rec.FldFindFirst(tag) ? rec.FldText() : "<none>";
+}
+
+// A folder of its own for each test, removed afterwards.
+class ValidationFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pellorin-order-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+    std::string Folder() const { return folder_.string(); }
+    std::filesystem::path folder_;
+};
+
+// ---------------------------------------------------------------- built-in patterns
+
+TEST(SfdOrderPatterns, BuiltInTablesHoldEveryRowInTagOrder) {
+    Utf8MarcRecordClass rec;
+    Access::InstallDefaults(rec, "A");
+    Access::InstallDefaults(rec, "B");
+    Access::InstallDefaults(rec, "H");
+    Access::InstallDefaults(rec, "Q");
+    const std::vector<std::string> auth = Access::Tags(rec, "A");
+    const std::vector<std::string> bib = Access::Tags(rec, "B");
+    EXPECT_EQ(auth.size(), 67u);
+    EXPECT_EQ(bib.size(), 168u);
+    EXPECT_TRUE(std::is_sorted(auth.begin(), auth.end()));
+    EXPECT_TRUE(std::is_sorted(bib.begin(), bib.end()));
+    EXPECT_EQ(auth.front(), "010");
+    EXPECT_EQ(auth.back(), "788");
+    EXPECT_EQ(bib.front(), "010");
+    EXPECT_EQ(bib.back(), "891");
+    EXPECT_EQ(Access::Tags(rec, "H"), std::vector<std::string>{"999"});
+    EXPECT_EQ(Access::Tags(rec, "O"), std::vector<std::string>{"999"});
+    EXPECT_EQ(rec.SfdMax(), 168);
+}
+
+TEST(SfdOrderPatterns, SampledRowsMatchTheirPatterns) {
+    Utf8MarcRecordClass rec;
+    Access::InstallDefaults(rec, "A");
+    Access::InstallDefaults(rec, "B");
+    // Each sampled row parses as its pattern does in a table of its own.
+    const struct {
+        const char* Format;
+        const char* Tag;
+        const char* Pattern;
+    } samples[] = {
+        {"A", "010", "az"},
+        {"A", "066", "{abc}"},
+        {"A", "087", "6{abc}"},
+        {"A", "410", "{6}{w}{a}{#bcdgkn}{eu4}{!tfhldgknmoprs}{#vxyz}"},
+        {"A", "481", "6w{^zvxy}"},
+        {"A", "711", "68wa{#bqdceng}{u4}{!tnfhklps}{#vxyz}205"},
+        {"A", "788", "6{#ai}25"},
+        {"B", "020", "6{^abcz}"},
+        {"B", "082", "{^ab}2"},
+        {"B", "245", "6a{#bcfghknps}"},
+        {"B", "246", "6{i}{!abfghnp}5"},
+        {"B", "342", "6{#abcdefghijklmnopqrstuvw}2"},
+        {"B", "505", "6{#agrt}"},
+        {"B", "600", "63a{#bcdgq}{eu4}{!tfgklmnoprs}{#vxyz}20"},
+        {"B", "650", "63a{#bcde}{#vxyz}2"},
+        {"B", "773", "673{#abdghikmnoprstuwxyz}"},
+        {"B", "830", "63a{#nplfksdhmorgt}vx"},
+        {"B", "891", "9{638}{abcdefghijklmnouvwxyz}"},
+    };
+    for (const auto& s : samples) {
+        Utf8MarcRecordClass fresh;
+        fresh.SetSfdOrder(s.Format, s.Tag, s.Pattern);
+        const auto want = Access::RowOf(fresh, s.Format, s.Tag);
+        const auto got = Access::RowOf(rec, s.Format, s.Tag);
+        EXPECT_EQ(got.Groups, want.Groups) << s.Format << " " << s.Tag;
+        EXPECT_EQ(got.Repeated, want.Repeated) << s.Format << " " << s.Tag;
+    }
+}
+
+TEST(SfdOrderPatterns, PatternGrammar) {
+    Utf8MarcRecordClass rec;
+    rec.SetSfdOrder("A", "100", "6a{#qbcdek}{u4}{!tkfghlmnoprs}{#vxyz}");
+    const auto row = Access::RowOf(rec, "A", "100");
+    const std::vector<Access::Group> groups = {{0, "6"}, {0, "a"}, {1, "qbcdek"}, {0, "u4"}, {2, "tkfghlmnoprs"},
+                                               {1, "vxyz"}};
+    EXPECT_EQ(row.Groups, groups);
+    EXPECT_EQ(row.Repeated, "k");
+    // Markers, codes outside braces, an unclosed group and a stray brace.
+    rec.SetSfdOrder("A", "200", "{^xv}{@ab}(}{cd");
+    const std::vector<Access::Group> more = {{3, "xv"}, {4, "ab"}, {0, "("}, {0, "cd"}};
+    EXPECT_EQ(Access::RowOf(rec, "A", "200").Groups, more);
+    // A second pattern for the tag rebuilds its row in place.
+    rec.SetSfdOrder("A", "100", "ab");
+    EXPECT_EQ(Access::Tags(rec, "A"), (std::vector<std::string>{"100", "200"}));
+    EXPECT_EQ(Access::RowOf(rec, "A", "100").Groups, (std::vector<Access::Group>{{0, "a"}, {0, "b"}}));
+}
+
+TEST(SfdOrderPatterns, InstalledOnFirstLoadAndFinishedOnTheNext) {
+    Utf8MarcRecordClass rec;
+    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}});
+    rec.SetMarcRecordIn(record);
+    EXPECT_EQ(rec.SfdMax(), 168);
+    rec.SetMarcRecordIn(record);
+    EXPECT_EQ(rec.SfdMax(), 169);
+    const auto row = Access::RowOf(rec, "B", "245");
+    ASSERT_FALSE(row.Groups.empty());
+    EXPECT_EQ(row.Groups.back(), (Access::Group{1, "abcdefghijklmnopqrstuvwxyz0123456789"}));
+    EXPECT_EQ(Access::Tags(rec, "B").back(), "XXX");
+}
+
+// ---------------------------------------------------------------- settling subfields
+
+struct SettleCase {
+    const char* Leader;
+    const char* Tag;
+    const char* Data;
+    const char* Settled;
+};
+
+TEST(SfdOrderSettling, LoadedSubfieldsFollowTheBuiltInPatterns) {
+    const SettleCase cases[] = {
+        // bibliographic 045 "6abc": plain codes keep their order
+        {testing::kBookLeader, "045", "  $aa$cc$bb", "$aa$bb$cc"},
+        // authority 100: d after t belongs before it, k after t stays in the title part
+        {kAuthLeader, "100", "1 $aSmith$tWorks$dd", "$aSmith$dd$tWorks"},
+        {kAuthLeader, "100", "1 $aSmith$tWorks$kSelections", "$aSmith$tWorks$kSelections"},
+        // authority 066 "{abc}": a plain group in first place imposes no order
+        {kAuthLeader, "066", "  $cc$aa", "$cc$aa"},
+        // authority 087 "6{abc}": a plain group in second place does
+        {kAuthLeader, "087", "  $cc$aa", "$aa$cc"},
+        // a tag without a pattern: any order
+        {testing::kBookLeader, "999", "  $zz$aa", "$zz$aa"},
+        // subfield 6 goes first, subfield 2 last
+        {testing::kBookLeader, "650", " 7$aa$2mesh$xx$61", "$61$aa$xx$2mesh"},
+    };
+    for (const auto& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(c.Leader, {{"001", "1"}, {c.Tag, c.Data}}));
+        rec.SetMarcRecordIn(BuildRecord(c.Leader, {{"001", "1"}, {c.Tag, c.Data}}));
+        EXPECT_EQ(FirstFieldText(rec, c.Tag), Sfd(c.Settled)) << c.Tag << " " << c.Data;
+    }
+}
+
+TEST(SfdOrderSettling, ReportsMovesAndRefusals) {
+    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"045", "  $aa$cc$bb"}});
+    {
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(record);
+        EXPECT_TRUE(rec.SfdOrderChanged());
+        EXPECT_TRUE(rec.MarcRecordModified());
+        EXPECT_FALSE(rec.SubfieldsOutOfOrder());
+        EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), "045");
+    }
+    {
+        Utf8MarcRecordClass rec;
+        rec.SetTestSubfieldOrder(false);
+        rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"045", "  $cc$bb$aa"}}));
+        EXPECT_EQ(FirstFieldText(rec, "045"), Sfd("$cc$bb$aa"));
+        EXPECT_TRUE(rec.SubfieldsOutOfOrder());
+        EXPECT_FALSE(rec.SfdOrderChanged());
+        EXPECT_FALSE(rec.MarcRecordModified());
+        EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), "045");
+    }
+    {
+        Utf8MarcRecordClass rec;
+        rec.SetIgnoreSfdOrder(true);
+        rec.SetMarcRecordIn(record);
+        EXPECT_EQ(FirstFieldText(rec, "045"), Sfd("$aa$cc$bb"));
+        EXPECT_FALSE(rec.SubfieldsOutOfOrder());
+        EXPECT_FALSE(rec.SfdOrderChanged());
+        EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), "");
+    }
+    {
+        // Subfield w is moved but never reported.
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"}, {"400", "1 $aSmith$wnna"}}));
+        EXPECT_EQ(FirstFieldText(rec, "400"), Sfd("$wnna$aSmith"));
+        EXPECT_FALSE(rec.SfdOrderChanged());
+        EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), "");
+        EXPECT_TRUE(rec.MarcRecordModified());
+    }
+}
+
+// ---------------------------------------------------------------- field order and tracking
+
+TEST(FieldOrderTracking, RecordInOrderIsNotModified) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(testing::BookRecord());
+    EXPECT_FALSE(rec.MarcRecordModified());
+    EXPECT_FALSE(rec.FldsOutOfOrder());
+    EXPECT_EQ(rec.Directory().size(), 9u * 12);
+}
+
+TEST(FieldOrderTracking, FieldOutOfOrderIsMovedOrLeftAndReported) {
+    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"},
+                                                                   {"245", "10$aTitle"},
+                                                                   {"650", " 0$aDrama."},
+                                                                   {"100", "1 $aSmith, John."}});
+    {
+        // Until a default or a folder is installed, fields keep the order they came in.
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(record);
+        EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"001", "245", "650", "100"}));
+        EXPECT_FALSE(rec.MarcRecordModified());
+    }
+    {
+        Utf8MarcRecordClass rec;
+        rec.SetDefaultFldOrderBib();
+        rec.SetMarcRecordIn(record);
+        EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"001", "100", "245", "650"}));
+        EXPECT_TRUE(rec.MarcRecordModified());
+        EXPECT_FALSE(rec.FldsOutOfOrder());
+    }
+    {
+        Utf8MarcRecordClass rec;
+        rec.SetDefaultFldOrderBib();
+        rec.SetMakeNoChange(true);
+        rec.SetMarcRecordIn(record);
+        EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"001", "245", "650", "100"}));
+        EXPECT_FALSE(rec.MarcRecordModified());
+        EXPECT_TRUE(rec.FldsOutOfOrder());
+    }
+}
+
+TEST(FieldOrderTracking, SubfieldCodeReplacedMarksModifiedEvenWithMakeNoChange) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(testing::BookRecord());
+    rec.SetMakeNoChange(true);
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    rec.SfdAdd("", "extra");
+    EXPECT_TRUE(rec.MarcRecordModified());
+    EXPECT_TRUE(rec.SfdFindFirst("9"));
+
+    Utf8MarcRecordClass control;
+    control.SetMarcRecordIn(testing::BookRecord());
+    ASSERT_TRUE(control.FldFindFirst("001"));
+    control.SfdAdd("", "x");
+    EXPECT_FALSE(control.MarcRecordModified());
+}
+
+TEST(FieldOrderKeys, ReferenceFieldsSortByHeading) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderAuth();
+    rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"},
+                                                  {"100", "1 $aSmith"},
+                                                  {"400", "1 $aZeta$5DLC"},
+                                                  {"400", "1 $wnnaa$aBeta"},
+                                                  {"400", "1 $aAlpha"},
+                                                  {"400", "1 $wa$aAardvark"}}));
+    std::vector<std::string> texts;
+    for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
+    EXPECT_EQ(texts, (std::vector<std::string>{Sfd("$wa$aAardvark"), Sfd("$aAlpha"), Sfd("$wnnaa$aBeta"),
+                                               Sfd("$aZeta$5DLC")}));
+}
+
+// ---------------------------------------------------------------- the validation folder
+
+TEST_F(ValidationFolder, LoadedRecordFollowsTheConfiguredOrders) {
+    Write("bibsup.cfg",
+          "[General]\r\nName=Sample library\r\n\r\n"
+          "[ExtendedFieldOrder]\r\n"
+          "1=001-099 TAG\r\n"
+          "2=100-199 TAG\r\n"
+          "3=200-299 TAG\r\n"
+          "4=600-699 INDICATOR2\r\n"
+          "5=700-799 7\r\n"
+          "[FieldOrder]\r\n"
+          "9=TAG\r\n"
+          "[SubfieldOrder]\r\n"
+          "245=6acb\r\n"
+          "6500=a\r\n"
+          "650=3a{#vxyz}2\r\n");
+    Utf8MarcRecordClass rec;
+    rec.SetFldOrderFolder(Folder());
+    EXPECT_EQ(rec.FldOrderFolder(), Folder() + "/");
+    std::string kind = "B";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind),
+              "001-099 by tag\r\n100-199 by tag\r\n200-299 by tag\r\n600-699 by second indicator\r\n"
+              "700-799 by LCRI 21.30J\r\n001-999 in generic order");
+
+    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "1"},
+                                                           {"650", " 7$aDrama.$2mesh"},
+                                                           {"245", "10$bsub /$aTitle :$cby X."},
+                                                           {"700", "1 $aJones.$tWorks."},
+                                                           {"650", " 0$xHistory$aDrama."},
+                                                           {"100", "1 $aSmith."}}));
+    EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"001", "100", "245", "650", "650", "700"}));
+    EXPECT_EQ(FirstFieldText(rec, "245"), Sfd("$aTitle :$cby X.$bsub /"));
+    EXPECT_EQ(FirstFieldText(rec, "650"), Sfd("$aDrama.$xHistory"));
+    EXPECT_TRUE(rec.MarcRecordModified());
+
+    // The record written out keeps that order.
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(rec.MarcRecordOut());
+    EXPECT_EQ(TagsInOrder(back), (std::vector<std::string>{"001", "100", "245", "650", "650", "700"}));
+}
+
+TEST_F(ValidationFolder, ShortFormMissingFilesAndRepeatedFolder) {
+    Write("holdsup.cfg",
+          "[FieldOrder]\n"
+          "0=INDICATOR1\n"
+          "8=SFD8\n"
+          "not a key line\n");
+    Utf8MarcRecordClass rec;
+    rec.SetFldOrderFolder(Folder() + "/");
+    std::string kind = "H";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind),
+              "001-009 by tag\r\n010-099 by first indicator\r\n800-899 in generic order\r\n001-999 in generic order");
+    // No authsup.cfg: the authority group keeps the one generic row.
+    kind = "A";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind), "001-999 in generic order");
+    kind = "S";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind), "");
+
+    // The same folder again is not read again.
+    Write("holdsup.cfg", "[FieldOrder]\n1=TAG\n");
+    rec.SetFldOrderFolder(Folder());
+    kind = "H";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind).substr(0, 14), "001-009 by tag");
+
+    // Without a [SubfieldOrder] section the built-in patterns serve the authority group.
+    rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"}, {"100", "1 $aSmith$tWorks$dd"}}));
+    EXPECT_EQ(FirstFieldText(rec, "100"), Sfd("$aSmith$dd$tWorks"));
+
+    // While a record with fields is held, a new folder is ignored.
+    ASSERT_GT(rec.FldCount(), 0);
+    rec.SetFldOrderFolder("/somewhere/else");
+    EXPECT_EQ(rec.FldOrderFolder(), Folder() + "/");
+    rec.SetFldOrderFolder("");
+    EXPECT_EQ(rec.FldOrderFolder(), Folder() + "/");
+}
+
+TEST_F(ValidationFolder, ExtendedKeywordsAndPairedRows) {
+    Write("authsup.cfg",
+          "[ExtendedFieldOrder]\n"
+          "a=001-009 T\n"
+          "b=100 IND1\n"
+          "c=400-499  TAG\n"
+          "d=500-599 ref\n"
+          "e=600-699 NUC\n"
+          "f=880 PAIRED LC\n"
+          "g=700-799 PAIR\n"
+          "h=800-899 SUBFIELDC\n");
+    Utf8MarcRecordClass rec;
+    rec.SetFldOrderFolder(Folder());
+    std::string kind = "A";
+    EXPECT_EQ(rec.SummarizeFieldOrderInstructions(kind),
+              "001-009 by tag\r\n100-100 by first indicator\r\n400-499 in generic order\r\n"
+              "500-599 in reference order\r\n600-699 local $5 comes first\r\n700-799 in generic order\r\n"
+              "800-899 in generic order\r\n001-999 in generic order");
+}
+
+TEST_F(ValidationFolder, DebugTraceOfTheSubfieldOrderReader) {
+    Write("bibsup.cfg", "[SubfieldOrder]\n245=6abc\n650=3a2\n");
+    Utf8MarcRecordClass rec;
+    rec.SetDebugFilePath(Folder());
+    ASSERT_TRUE(rec.DebugOn());
+    rec.SetFldOrderFolder(Folder());
+    std::ifstream in(folder_ / "MarcRecordDebug.SetSfdOrderFromFile.001.txt", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "****************************\r\nRead section SubfieldOrder from " + Folder() +
+                              "/bibsup.cfg\r\nReceived:\r\n245=6abc\r\n650=3a2\r\n");
+    // One trace per configuration file read.
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "MarcRecordDebug.SetSfdOrderFromFile.003.txt"));
+
+    Utf8MarcRecordClass unwritable;
+    unwritable.SetDebugFilePath(Folder() + "/missing/folder");
+    unwritable.SetFldOrderFolder(Folder());
+    EXPECT_FALSE(unwritable.DebugOn());
+    EXPECT_EQ(unwritable.SfdMax(), 2);
+}
+
+}  // namespace
+}  // namespace pellorin
