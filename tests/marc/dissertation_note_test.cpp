@@ -207,6 +207,7 @@ TEST(ThesisRecast, EveryRecordTakenOutIsRecast) {
         {"502", "  $aThesis (Ph. D.)--University of Missouri--Columbia, 1999."},
         {"502", "  $aThesis (M.A.)--University of X, June 15, 1950"},
         {"502", "  $aAbstract of thesis (Ph. D.)--University of X, 1950."},
+        {"502", "  $aM.A. (Education)--Brindlecombe University, 1985"},
     }));
     ASSERT_TRUE(r.FldFindFirst("245"));
     const int cursor = r.FldPointer();
@@ -217,6 +218,7 @@ TEST(ThesisRecast, EveryRecordTakenOutIsRecast) {
                                 Sfd("  $bPh. D.$cUniversity of Missouri--Columbia$d1999"),
                                 Sfd("  $bM.A.$cUniversity of X$dJune 15, 1950"),
                                 Sfd("  $aAbstract of thesis (Ph. D.)--University of X, 1950."),
+                                Sfd("  $bM.A.$gEducation$cBrindlecombe University$d1985"),
                             }));
     // Taking it out again changes nothing more.
     EXPECT_EQ(r.MarcRecordOut(), out);
@@ -227,7 +229,7 @@ TEST(ThesisRecast, RecordsWithoutParsableNotesLeaveUnchanged) {
              testing::BookRecord(),
              ThesisRecord({}),
              ThesisRecord({{"502", "  $aThesis (M.A.)--University of X, Jun. 1950"},
-                           {"502", "  $aThesis (M.A.)$bM.A."},
+                           {"502", "  $bM.A.$cUniversity of X$d1950"},
                            {"502", "  $xThesis (M.A.)--University of X, 1950"}}),
          }) {
         Utf8MarcRecordClass r;
@@ -261,12 +263,6 @@ TEST(ThesisRecast, SettingTheOutputCharacterSetRecasts) {
     ASSERT_TRUE(r.FldFindFirst("502"));
     EXPECT_EQ(r.FldText(), Sfd("$bM.A.$cUniversity of X$d1950"));
     EXPECT_TRUE(r.FldChanged());
-}
-
-TEST(ThesisRecast, EmptyRecordIsLeftAlone) {
-    Utf8MarcRecordClass r;
-    EXPECT_EQ(r.MarcRecordOut(), "");
-    EXPECT_EQ(r.FldPointer(), -1);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TEST(RdaRecord, FirstOf040SubfieldE) {
         fields.insert(fields.end(), c.fields.begin(), c.fields.end());
         fields.push_back({"650", " 0$aSoils$xAnalysis."});
         Utf8MarcRecordClass r;
+        r.SetIgnoreSfdOrder(true);  // subfields stay as written
         r.SetMarcRecordIn(BuildRecord(c.leader, fields));
         ASSERT_TRUE(r.FldFindFirst("650"));
         ASSERT_TRUE(r.SfdFindFirst("x"));
