@@ -79,7 +79,6 @@ private:
     // its declared length; they begin the next ISO 2709 read.
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
-    bool readFromCarriedOver_ = false;
     std::string readErrorText_;
 };
 
