@@ -436,7 +436,7 @@ std::int16_t CatalogServer::Run(const std::string& code, Request& r, Transaction
           break;
         }
       const std::vector<Bind> common{*ParseWhole(locationId), suppress, scheme, callNumber,
-                                     callNumber.empty() ? std::string() : NormalizeCallNumber(callNumber), now, id};
+                                     callNumber.empty() ? std::string() : NormalizeCallNumber(callNumber, scheme), now, id};
       if (adding) {
         db.Exec("INSERT INTO MFHD_MASTER (LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, DISPLAY_CALL_NO, "
                 "NORMALIZED_CALL_NO, CREATE_DATE, MFHD_ID) VALUES (?, ?, ?, ?, ?, ?, ?)",

@@ -494,7 +494,9 @@ int CreateDictionaryViews(sqlite3* db, const std::string& owner) {
       "ORA_TYPE_PRECISION(p.type) AS DATA_PRECISION, ORA_TYPE_SCALE(p.type) AS DATA_SCALE, "
       "CASE p.\"notnull\" WHEN 0 THEN 'Y' ELSE 'N' END AS NULLABLE, p.cid + 1 AS COLUMN_ID "
       "FROM \"" + owner + "\".sqlite_master m, pragma_table_info(m.name, '" + owner +
-      "') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%';"
+      "') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%' "
+      // The login table is not the schema's to show (the driver refuses to describe it).
+      "AND UPPER(m.name) <> 'QUORVAN_LOGIN';"
       "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY;";
   return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }

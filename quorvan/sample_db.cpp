@@ -1,5 +1,7 @@
 #include "sample_db.h"
 
+#include "marc/record.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -145,21 +147,10 @@ std::string DisplayCallNumber(const Holding& h) {
 
 }  // namespace
 
-std::string NormalizeCallNumber(const std::string& display) {
-  std::string out;
-  size_t i = 0;
-  while (i < display.size() && std::isalpha(static_cast<unsigned char>(display[i])))
-    out += static_cast<char>(std::toupper(static_cast<unsigned char>(display[i++])));
-  size_t digitsStart = i;
-  while (i < display.size() && std::isdigit(static_cast<unsigned char>(display[i]))) ++i;
-  if (i > digitsStart) {
-    const std::string digits = display.substr(digitsStart, i - digitsStart);
-    out += " " + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
-  }
-  std::string rest = NormalizeHeading(display.substr(i));
-  if (!rest.empty() && rest[0] != ' ') out += " ";
-  out += rest;
-  return out;
+std::string NormalizeCallNumber(const std::string& display, const std::string& scheme) {
+  pellorin::Utf8MarcRecordClass record;
+  record.SetNormalizationScheme("K");
+  return record.NormalizeCallNumber(display, scheme);
 }
 
 namespace {
@@ -178,13 +169,16 @@ void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& 
   const std::string display = DisplayCallNumber(h);
   db.Run("INSERT INTO MFHD_MASTER (MFHD_ID, LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, DISPLAY_CALL_NO, "
          "NORMALIZED_CALL_NO, CREATE_DATE, UPDATE_DATE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-         {h.id, h.location, std::string(h.suppress), std::string(1, h.scheme), display, NormalizeCallNumber(display),
+         {h.id, h.location, std::string(h.suppress), std::string(1, h.scheme), display, NormalizeCallNumber(display, std::string(1, h.scheme)),
           created, updates.empty() ? std::string() : updates.back().first});
   db.Run("INSERT INTO BIB_MFHD (BIB_ID, MFHD_ID) VALUES (?, ?)", {h.bib, h.id});
   StoreSegments(db, "MFHD_DATA", "MFHD_ID", h.id, r.ToIso2709(), kHoldUnit);
   StoreHistory(db, "MFHD_HISTORY", "MFHD_ID", h.id, created, updates, h.location);
   static const char* kClassIndex[] = {"0500", "0820", "0600", "0700"};
-  if (h.scheme >= '0' && h.scheme <= '3') IndexBib(db, h.bib, kClassIndex[h.scheme - '0'], display);
+  if (h.scheme >= '0' && h.scheme <= '3') {
+    db.Run("INSERT INTO BIB_INDEX (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
+           {h.bib, std::string(kClassIndex[h.scheme - '0']), NormalizeCallNumber(display, std::string(1, h.scheme)), display});
+  }
 }
 
 void StoreItem(Database& db, long long item, long long mfhd, long long bib, long long location, const std::string& barcode,
@@ -623,6 +617,10 @@ void BuildSampleDatabase(const SampleOptions& options) {
     LoadAuthorities(db);
     LoadSynthetic(db, options.syntheticRecords);
     db.Exec("COMMIT");
+    // Readers never hold up writers, as in the library system's own database:
+    // a program that reads through ODBC while the cataloging client writes
+    // must not wait for its own open result sets.
+    db.Exec("PRAGMA journal_mode=WAL");
   } catch (...) {
     std::remove(options.databasePath.c_str());
     std::remove((options.databasePath + "-journal").c_str());

@@ -51,9 +51,10 @@ void WriteOdbcSettings(const OdbcSettings& settings);
 // combining marks and punctuation dropped, blanks collapsed.
 std::string NormalizeHeading(const std::string& text);
 
-// A call number's normalized form in this database: upper case, points
-// before letters dropped, the class number padded so that numeric order sorts.
-std::string NormalizeCallNumber(const std::string& display);
+// A call number's normalized form in this database: the library system's
+// normalized form for the call-number scheme (the 852 first indicator), the
+// form in which the catalogue programs search it.
+std::string NormalizeCallNumber(const std::string& display, const std::string& scheme);
 
 // Writes `folder`/Quorvan.INI, which tells the cataloging client library
 // where its database is. Throws std::runtime_error on failure.

@@ -6,7 +6,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3 libssl-dev
-  libwxgtk3.2-dev xvfb xauth
+  libwxgtk3.2-dev xvfb xauth xdotool x11-apps
   unrtf yaz
   libmarc-charset-perl unicode-data
   python3

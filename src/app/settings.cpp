@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <sstream>
 
 #include "app/password.h"
 #include "marc/ini.h"
@@ -15,7 +17,14 @@ namespace {
 
 using pellorin::Ini::IniRead;
 using pellorin::Ini::IniReadOrEmpty;
-using pellorin::Ini::IniWrite;
+
+// Writes one key; a failed write clears `ok`.
+void Put(const std::string& file, const char* section, const char* key, const std::string& value, bool& ok) {
+    std::ostringstream trace;
+    pellorin::Ini::IniWrite(file, section, key, value, &trace);
+    const std::string t = trace.str();
+    if (t.size() < 3 || t.compare(t.size() - 3, 3, "1\r\n") != 0) ok = false;
+}
 
 // The numeric value of a text's leading number, rounded half to even and held
 // within the range of the integer type.
@@ -71,33 +80,44 @@ void LoadInputFileSettings(const std::string& file, ApplicationSettings& s) {
     s.NoCallNumber = platform::IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
 }
 
-void SaveOptionsSettings(const std::string& file, const ApplicationSettings& s) {
+bool SaveOptionsSettings(const std::string& file, const ApplicationSettings& s) {
+    bool ok = true;
     platform::MakeOwnerOnly(file);
-    IniWrite(file, "Read", "UID", s.ReadUID);
-    IniWrite(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD));
-    IniWrite(file, "Connection", "DSN", s.DSN);
-    IniWrite(file, "Connection", "TNP", s.TNP);
-    IniWrite(file, "Connection", "QuorvanPath", s.QuorvanPath);
-    IniWrite(file, "Folders", "FolderForReports", s.FolderForReports);
-    IniWrite(file, "Folders", "ValidationPath", s.ValidationPath);
-    IniWrite(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString));
-    IniWrite(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT");
-    IniWrite(file, "Miscellaneous", "Happening", std::to_string(s.Happening));
-    IniWrite(file, "Write", "UID", s.WriteUID);
-    IniWrite(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD));
+    Put(file, "Read", "UID", s.ReadUID, ok);
+    Put(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD), ok);
+    Put(file, "Connection", "DSN", s.DSN, ok);
+    Put(file, "Connection", "TNP", s.TNP, ok);
+    Put(file, "Connection", "QuorvanPath", s.QuorvanPath, ok);
+    Put(file, "Folders", "FolderForReports", s.FolderForReports, ok);
+    Put(file, "Folders", "ValidationPath", s.ValidationPath, ok);
+    Put(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString), ok);
+    Put(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT", ok);
+    Put(file, "Miscellaneous", "Happening", std::to_string(s.Happening), ok);
+    Put(file, "Write", "UID", s.WriteUID, ok);
+    Put(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD), ok);
+    return ok;
 }
 
-void SaveDefinitionSettings(const std::string& file, const ApplicationSettings& s) {
+bool SaveDefinitionSettings(const std::string& file, const ApplicationSettings& s) {
+    bool ok = true;
     platform::MakeOwnerOnly(file);
-    IniWrite(file, "InputFile", "FileName", s.InputFileName);
-    IniWrite(file, "InputFile", "FileType", std::to_string(s.FileType));
-    IniWrite(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"));
-    IniWrite(file, "Definition", "TagToFind", s.TagToFind);
-    IniWrite(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind);
-    IniWrite(file, "Definition", "SfcToFind", s.SfcToFind);
-    IniWrite(file, "Definition", "TextToFind", s.TextToFind);
-    IniWrite(file, "Definition", "ReplacementText", s.ReplacementText);
-    IniWrite(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"));
+    Put(file, "InputFile", "FileName", s.InputFileName, ok);
+    Put(file, "InputFile", "FileType", std::to_string(s.FileType), ok);
+    Put(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"), ok);
+    Put(file, "Definition", "TagToFind", s.TagToFind, ok);
+    Put(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind, ok);
+    Put(file, "Definition", "SfcToFind", s.SfcToFind, ok);
+    Put(file, "Definition", "TextToFind", s.TextToFind, ok);
+    Put(file, "Definition", "ReplacementText", s.ReplacementText, ok);
+    Put(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"), ok);
+    return ok;
+}
+
+std::string DefaultReportsFolder() {
+    const char* home = std::getenv("HOME");
+    std::string folder = (home != nullptr && *home != '\0') ? home : "/";
+    if (folder.back() != '/') folder += '/';
+    return folder;
 }
 
 bool IsExemptOperator(const ApplicationSettings& s, const std::string& operatorId) {

@@ -48,6 +48,10 @@ struct FilledValues {
 // name without a folder lives in the per-user configuration folder.
 inline constexpr const char* kDefaultSettingsFileName = "Pellorin.INI";
 
+// The reports folder the options window saves when the user leaves the box
+// empty: the user's home folder, ending in "/".
+std::string DefaultReportsFolder();
+
 // Reads the sections Read, Definition, Connection, Miscellaneous, Folders and
 // Write, and sets the reference copies. A missing file or key gives defaults.
 void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings, FilledValues& filled);
@@ -56,12 +60,12 @@ void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings
 void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings& settings);
 
 // Writes what the options window saves (both passwords scrambled). The file
-// is kept readable by its owner only.
-void SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+// is kept readable by its owner only. False when a key could not be written.
+bool SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Writes what the definition check saves: the InputFile section, then the
-// definition of the change.
-void SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+// definition of the change. False when a key could not be written.
+bool SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Whether the operator is the one the settings exempt (an empty setting
 // exempts nobody).

@@ -128,7 +128,7 @@ void QorvReaderDllClass6::SetTraceOn(bool value) {
     if (!value) SQLSetConnectOption(ToHandle(databaseHandle_), SQL_OPT_TRACE, SQL_OPT_TRACE_OFF);
 }
 
-std::string QorvReaderDllClass6::Version() const {
+std::string QorvReaderDllClass6::Version() {
     return std::to_string(PELLORIN_VERSION_MAJOR) + "." + std::to_string(PELLORIN_VERSION_MINOR) + "." +
            std::to_string(PELLORIN_VERSION_PATCH);
 }

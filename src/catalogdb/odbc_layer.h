@@ -108,7 +108,8 @@ public:
     void SetTraceOn(bool value);
     const std::string& TraceFileName() const { return traceFileName_; }
     void SetTraceFileName(const std::string& value) { traceFileName_ = value; }
-    std::string Version() const;
+    // The program's own version, major.minor.revision.
+    static std::string Version();
     OdbcHandle EnvironmentHandle() const { return environmentHandle_; }
     void SetEnvironmentHandle(OdbcHandle value);
     OdbcHandle DatabaseHandle() const { return databaseHandle_; }

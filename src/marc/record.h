@@ -14,6 +14,7 @@
 #include "charset/utf8_char.h"
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
+#include "marc/rtf_text.h"
 
 namespace pellorin {
 
@@ -433,6 +434,43 @@ public:
     std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
     std::string MarcPopDirectionalFormatting() const;
     // --- Display and RTF (record_display.cpp)
+    // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
+    std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
+                              bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                              int iRtfFixedFieldFontSizeInPoints);
+    // The current field or subfield in one of the display forms (record_display_field.cpp)
+    std::string FldTextFormatted(long iOutput, bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                                 const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude);
+    std::string SfdTextFormatted(long iOutput);
+    // Hex display, code-point display and hex strings (record_display_text.cpp)
+    std::string Marc2HexDisplay(std::string_view sField);
+    std::string HexDisplay2Marc(std::string_view sField);
+    std::string Marc2Utf16Display(std::string_view sIncomingSfdText);
+    std::string Hex2CharString(std::string_view sIn) const;
+    // Windows text rendering of field text by flavour (1, 2, 9, others)
+    std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor);
+    // Spelled-out special characters: subject-proposal form and plain form
+    std::string Marc2SacoProposal(std::string_view sIn);
+    std::string Marc2PlainText(std::string_view sIn);
+    // The extra colour of RTF display and the option that narrows 008/39 to NACO values (record_display_rtf.cpp)
+    // One labelled leader or 008 value of the RTF authority block, highlighted when the value file refuses it
+    std::string TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
+                                     const std::string& sFixedFieldString, int iStartingPositionBase1, int iLength,
+                                     long lColorTableIndex);
+    const std::string& RtfColorTableExtension() const { return rtfColorTableExtension_; }
+    void SetRtfColorTableExtension(const std::string& vNewValue);
+    bool FixedFieldsContainOnlyNacoValues() const { return fixedFieldsContainOnlyNacoValues_; }
+    void SetFixedFieldsContainOnlyNacoValues(bool vNewValue);
+    // Field text as RTF, bare or as a one-paragraph document, and RTF of one field read back
+    std::string TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const;
+    std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
+                                  bool bTranslateCurlyBraces, bool bTranslateBackslashes,
+                                  bool bDoNotTranslateHighEnd);
+    // Label notation of special characters, directional controls, Hebrew and Arabic (record_display_labels.cpp)
+    std::string TranslateDiacriticsIntoLabels(std::string_view sText);
+    std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
     // --- Cataloging rules (record_rules.cpp)
 
 private:
@@ -612,6 +650,22 @@ private:
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
+
+    // --- Display and RTF (record_display.cpp)
+    // Loads the fixed-field value file of the field-order folder into ffdEditValues_
+    void LoadFfdEditValues();
+    // The walks of the subject-proposal form and of the normalized RTF lists
+    std::string SacoFieldText();
+    std::string NormalizedFieldList(bool naco, const std::string& sSubfieldsToInclude,
+                                    const std::string& sSubfieldsToExclude);
+    // UTF-8 text re-encoded as MARC-8 of the "K" flavour for the spelled-out forms
+    std::string SpelledOutMarc8Text(std::string_view sIn);
+    // The output character-set code as the display members read it
+    const std::string& DisplayOutputSet() const { return characterSetOut_; }
+    std::string rtfColorTableExtension_;
+    bool fixedFieldsContainOnlyNacoValues_ = false;
+    marc::FfdEditValues ffdEditValues_;
+    bool ffdEditValuesLoaded_ = false;
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

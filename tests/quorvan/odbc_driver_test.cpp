@@ -299,6 +299,9 @@ TEST_F(OdbcTest, OracleFormsAreAnswered) {
   EXPECT_EQ(columns[1][2], "LONG RAW");
   EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME LIKE '%_VW'"), "4");
   EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='OTHER'"), "0");
+  // Every table of the owner can be listed at once; the login table is left out.
+  EXPECT_NE(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN'"), "0");
+  EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'QUORVAN_LOGIN'"), "0");
 }
 
 TEST_F(OdbcTest, ColumnLabelsAndTypes) {
@@ -539,7 +542,7 @@ TEST(OdbcTwoTest, OdbcTwoCallsOfTheLayer) {
             SQL_SUCCESS);
   ASSERT_EQ(SQLAllocStmt(dbc, &stmt), SQL_SUCCESS);
   const char* sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM "
-                    "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA 0076%' AND CALL_NO_TYPE = '0' ORDER BY 1";
+                    "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA   7673%' AND CALL_NO_TYPE = '0' ORDER BY 1";
   ASSERT_EQ(SQLExecDirect(stmt, (SQLCHAR*)sql, static_cast<SQLINTEGER>(std::strlen(sql))), SQL_SUCCESS);
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt, &columns);

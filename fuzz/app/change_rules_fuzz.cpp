@@ -1,0 +1,28 @@
+// The subfield change rules and the input-file lines on arbitrary text: the
+// input is split at NUL octets into the text to find, the replacement, the
+// subfield text and an input line.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/input_line.h"
+#include "app/subfield_change.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> parts(4);
+    std::size_t part = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0 && part + 1 < parts.size()) ++part;
+        else parts[part] += static_cast<char>(data[i]);
+    }
+    const pellorin::app::FindPattern pattern = pellorin::app::RemoveMarkers(parts[0]);
+    std::string lines;
+    const auto decision = pellorin::app::DecideSubfieldChange(parts[2], pattern, parts[1],
+                                                              [&](const std::string& l) { lines += l; });
+    if (decision.action == pellorin::app::SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
+    const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
+    if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();
+    return 0;
+}

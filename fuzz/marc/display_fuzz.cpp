@@ -1,0 +1,61 @@
+// Arbitrary field text through the display conversions in both output modes,
+// and arbitrary records through the formatted record text: nothing may read
+// outside its input or run without end; the hex display reads back to its
+// text, and RTF written from UTF-8 text is pure ASCII with balanced braces.
+#include "marc/hex_display.h"
+#include "marc/record.h"
+#include "marc/rtf_text.h"
+#include "marc/spelled_out.h"
+#include "marc/windows_rendering.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+void FieldText(std::string_view text, bool utf8) {
+    using namespace pellorin::marc;
+    const std::string hex = Marc2HexDisplay(text, utf8);
+    if (text.find('|') == std::string_view::npos && text.find("\\&H") == std::string_view::npos &&
+        text.find("&H") == std::string_view::npos)
+        Check(HexDisplay2Marc(hex) == text);
+    Marc2Utf16Display(text, utf8);
+    for (const long flavour : {1L, 2L, 9L, 0L}) Marc2MsoftAscii(text, flavour, utf8);
+    SpellOutMarc8(text, SpelledOutForm::SacoProposal, utf8);
+    SpellOutMarc8(text, SpelledOutForm::PlainText, !utf8);
+    Hex2CharString(text);
+    const std::string rtf = Utf8TextToRtf(text, true, false);
+    int depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\' && i + 1 < rtf.size() && (rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == '{') ++depth;
+        if (rtf[i] == '}') --depth;
+    }
+    Check(depth == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::uint8_t mode = data[0];
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    FieldText(text, (mode & 1) != 0);
+    if ((mode & 2) != 0) {
+        // The text as a whole record, shown in every output kind.
+        pellorin::Utf8MarcRecordClass record;
+        record.SetMarcRecordIn(std::string(text));
+        const int layout = (mode >> 2) % 4;
+        for (int kind = 0; kind <= 15; ++kind) record.TextFormatted(kind, layout, "", (mode & 0x40) != 0, 10, 0);
+    }
+    return 0;
+}

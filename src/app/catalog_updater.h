@@ -1,0 +1,25 @@
+#pragma once
+// The update component as the batch run uses it: sign-on and the update of
+// one record of each kind, each answered by a return code (0 for success).
+// Arguments go by reference, as the component may rewrite them.
+
+#include <cstdint>
+#include <string>
+
+namespace pellorin::app {
+
+class CatalogUpdater {
+public:
+    virtual ~CatalogUpdater() = default;
+    virtual std::int32_t Connect(std::string& appPath, std::string& userName, std::string& password) = 0;
+    virtual std::int32_t UpdateBibRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
+                                         std::int32_t& libraryId, std::int32_t& catLocationId,
+                                         bool& opacSuppress) = 0;
+    virtual std::int32_t UpdateHoldingRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
+                                             std::int32_t& catLocationId, std::int32_t& relatedRecordId,
+                                             std::int32_t& holdLocationId, bool& opacSuppress) = 0;
+    virtual std::int32_t UpdateAuthorityRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
+                                               std::int32_t& catLocationId) = 0;
+};
+
+}  // namespace pellorin::app

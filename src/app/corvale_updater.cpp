@@ -1,0 +1,62 @@
+#include "app/corvale_updater.h"
+
+#include "corvale/corvale_interface.h"
+#include "platform/error.h"
+
+namespace pellorin::app {
+
+namespace {
+
+namespace com = platform::com;
+
+// The update component, created by its registered class id.
+class CorvaleUpdater final : public CatalogUpdater {
+public:
+    CorvaleUpdater() {
+        const com::HRESULT hr = com::CreateInstance(corvale::CLSID_ClassCorvale, corvale::IID__ClassCorvale, c_);
+        if (com::Failed(hr) || !c_) {
+            throw Error(hr, "Pellorin",
+                        "The Corvale update component could not be created (is it registered?)");
+        }
+    }
+    std::int32_t Connect(std::string& path, std::string& user, std::string& password) override {
+        corvale::ConnectReturnCodes code = corvale::crUnknownError;
+        c_->Connect(path, user, password, code);
+        return code;
+    }
+    std::int32_t UpdateBibRecord(std::int32_t& id, std::string& marc, double& when, std::int32_t& library,
+                                 std::int32_t& location, bool& suppress) override {
+        com::VariantBool flag = com::ToVariantBool(suppress);
+        std::string okToExport, exportWithNewDate;
+        corvale::UpdateBibReturnCode code = corvale::ubUnknownError;
+        c_->UpdateBibRecord(id, marc, when, library, location, flag, okToExport, exportWithNewDate, code);
+        suppress = com::FromVariantBool(flag);
+        return code;
+    }
+    std::int32_t UpdateHoldingRecord(std::int32_t& id, std::string& marc, double& when, std::int32_t& location,
+                                     std::int32_t& bib, std::int32_t& holdLocation, bool& suppress) override {
+        com::VariantBool flag = com::ToVariantBool(suppress);
+        std::string okToExport, exportWithNewDate;
+        corvale::UpdateHoldingReturnCode code = corvale::uhUnknownError;
+        c_->UpdateHoldingRecord(id, marc, when, location, bib, holdLocation, flag, okToExport, exportWithNewDate,
+                                code);
+        suppress = com::FromVariantBool(flag);
+        return code;
+    }
+    std::int32_t UpdateAuthorityRecord(std::int32_t& id, std::string& marc, double& when,
+                                       std::int32_t& location) override {
+        std::string okToExport, exportWithNewDate;
+        corvale::UpdateAuthorityReturnCode code = corvale::uaUnknownError;
+        c_->UpdateAuthorityRecord(id, marc, when, location, okToExport, exportWithNewDate, code);
+        return code;
+    }
+
+private:
+    com::ComPtr<corvale::_ClassCorvale> c_;
+};
+
+}  // namespace
+
+std::unique_ptr<CatalogUpdater> NewCorvaleUpdater() { return std::make_unique<CorvaleUpdater>(); }
+
+}  // namespace pellorin::app

@@ -1,0 +1,72 @@
+// The check of the definition typed into the main window before a run, and
+// its saving.
+
+#include "app/skeleton.h"
+#include "platform/vbstring.h"
+
+namespace pellorin::app {
+
+bool Skeleton::SaveFailed(bool written) {
+    if (written) return false;
+    kit_.MessageBox("The settings could not be written to the file " + SettingsFileName + ".", forms::MsgButtons::OK,
+                    kProgramTitle);
+    return true;
+}
+
+bool Skeleton::ValidateAndSaveDefinition() {
+    FrmSkeletonMain& w = *main_;
+    auto refuse = [&](const std::string& message, forms::Control* focus) {
+        kit_.MessageBox(message, forms::MsgButtons::OKCancel, kProgramTitle);
+        if (focus != nullptr) focus->SetFocus();
+        return false;
+    };
+
+    const bool allOccurrences = w.chkAllOccurrences->Checked();
+
+    const std::string textToFind = vb::Trim(w.txtTextToFind->Text());
+    if (textToFind.empty()) return refuse("You must supply the text to find.", w.txtTextToFind);
+
+    const std::string tag = vb::Trim(w.txtTag->Text());
+    if (tag.empty()) return refuse("You must supply the tag; it must be 3 characters long.", w.txtTag);
+    if (tag.size() != 3 || !vb::IsAllDigits(tag)) return refuse("The tag must be 3 numerals.", w.txtTag);
+
+    const std::string indicators = (vb::Trim(w.txtIndicators->Text()) + "XX").substr(0, 2);
+
+    const std::string code = vb::Trim(w.txtSfc->Text());
+    if (code.size() != 1 || std::string("0123456789abcdefghijklmnopqrstuvwxyz").find(code) == std::string::npos)
+        return refuse("You must supply the subfield code ; it must be 1 character long.", w.txtSfc);
+
+    const std::string replacement = vb::Trim(w.txtReplacementText->Text());
+    if (replacement.empty()) {
+        if (kit_.MessageBox("Do you wish to delete this subfield?", forms::MsgButtons::YesNoCancel, "") !=
+            forms::MsgAnswer::Yes) {
+            w.txtReplacementText->SetFocus();
+            return false;
+        }
+    }
+
+    if (w.optFileType[1]->Value()) Settings.FileType = 1;
+    else if (w.optFileType[2]->Value()) Settings.FileType = 2;
+    else Settings.FileType = 0;
+
+    const bool noCallNumber = w.chkNoCallNumberSearch->Checked() && w.chkNoCallNumberSearch->Enabled();
+
+    const std::string inputFile = vb::Trim(w.txtInputFile->Text());
+    const bool callNumberSearch = tag == "852" && code == "h" && !noCallNumber;
+    if (inputFile.empty() && !callNumberSearch) {
+        kit_.MessageBox("You must supply a file name", forms::MsgButtons::OK, "");
+        return false;
+    }
+
+    Settings.InputFileName = inputFile;
+    Settings.NoCallNumber = noCallNumber;
+    Settings.TagToFind = tag;
+    Settings.IndicatorsToFind = indicators;
+    Settings.SfcToFind = code;
+    Settings.TextToFind = textToFind;
+    Settings.ReplacementText = replacement;
+    Settings.AllOccurrences = allOccurrences;
+    return !SaveFailed(SaveDefinitionSettings(SettingsFileName, Settings));
+}
+
+}  // namespace pellorin::app

@@ -1,0 +1,125 @@
+#pragma once
+// The application module: the settings in memory, the shared database reader
+// with the remembered result sets of the application's own statements, the
+// record object and the update component, the option-list tables, the
+// definition and option checks, and the batch run.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/catalog_reader.h"
+#include "app/catalog_updater.h"
+#include "app/settings.h"
+#include "app/windows.h"
+#include "marc/record.h"
+
+namespace pellorin::app {
+
+// What the application takes from outside: how to make a database reader,
+// how to create the update component, and the display text of the held
+// record for the review files (output form 1 plain text, 0 hex display).
+struct Services {
+    std::function<std::unique_ptr<CatalogReader>()> newReader;
+    std::function<std::unique_ptr<CatalogUpdater>()> newUpdater;
+    std::function<std::string(Utf8MarcRecordClass&, int outputForm)> displayText;
+};
+
+struct OwningLibraryEntry {
+    std::string LibraryId;
+    std::string LibraryName;
+    int ListPosition = 0;
+};
+
+struct HappeningLocationEntry {
+    std::int32_t LocationId = 0;
+    std::string LocationText;
+};
+
+class Skeleton {
+public:
+    Skeleton(forms::Toolkit& kit, Services services, std::string commandLine);
+    ~Skeleton();
+
+    // Creates and shows the main window (its load is the start-up).
+    void Start();
+
+    forms::Toolkit& Kit() const { return kit_; }
+    const std::string& CommandLine() const { return commandLine_; }
+
+    // The settings file and the settings in memory.
+    std::string SettingsFileName;
+    ApplicationSettings Settings;
+    FilledValues Filled;
+    bool Production = false;
+
+    FrmSkeletonMain* Main() const { return main_.get(); }
+    FrmSkeletonOptions* Options() const { return options_.get(); }
+    FrmSkeletonSplash* Splash() const { return splash_.get(); }
+
+    // The shared reader.
+    void CreateFreshReader();
+    void ApplyConnectionSettings();
+    CatalogReader& Reader() const { return *reader_; }
+
+    // The record object, made at its first use.
+    Utf8MarcRecordClass& Record();
+
+    // Application queries.
+    std::vector<OwningLibraryEntry> OwningLibraries;
+    std::vector<HappeningLocationEntry> HappeningLocations;
+    void FillOptionLists();
+    bool FillOwningLibraries(forms::ListBox& list);
+    bool FillHappeningLocations(forms::ComboBox& box);
+    std::string OperatorSecurityLocations();
+
+    // The checks.
+    bool ValidateAndSaveDefinition();
+    bool ValidateAndSaveOptions();
+
+    // The options window: opened by the main window's Options command, closed
+    // by its Cancel or a successful OK.
+    void OpenOptions();
+    void CloseOptions();
+
+    // The batch run; the caller ends the program.
+    void PerformRun();
+    void SetCancel() { cancel_ = true; }
+    bool CancelRequested() const { return cancel_; }
+
+    // Ends the program.
+    void EndProgram();
+
+    // Lets pending window events run.
+    void DoEvents() { kit_.DoEvents(); }
+
+private:
+    // The remembered result sets of the application's own statements.
+    enum StatementSlot { kOptionProfiles = 0, kOptionCatLocs = 1, kOptionLocation = 2, kRunProfiles = 3,
+                         kRunSecurityLocs = 4 };
+    void RunStatement(int slot, const std::string& sql);
+    bool SaveFailed(bool written);
+
+    forms::Toolkit& kit_;
+    Services services_;
+    std::string commandLine_;
+    std::unique_ptr<FrmSkeletonMain> main_;
+    std::unique_ptr<FrmSkeletonOptions> options_;
+    std::unique_ptr<FrmSkeletonSplash> splash_;
+    std::unique_ptr<CatalogReader> reader_;
+    bool readerMade_ = false;
+    std::array<int, 5> resultSets_{};
+    std::unique_ptr<Utf8MarcRecordClass> record_;
+    std::unique_ptr<CatalogUpdater> updater_;
+    bool cancel_ = false;
+    int searchResultSet_ = 0;
+    friend class BatchRun;
+};
+
+// A text as an SQL string literal: in single quotes, each quote doubled.
+std::string SqlLiteral(const std::string& text);
+
+}  // namespace pellorin::app

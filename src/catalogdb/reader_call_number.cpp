@@ -1,0 +1,176 @@
+#include "catalogdb/reader.h"
+#include "catalogdb/reader_support.h"
+#include "platform/error.h"
+
+namespace pellorin {
+
+using namespace reader;
+
+namespace {
+
+constexpr const char* kInvalidType = "Invalid value for CallNumberType property";
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// The scheme code of a value by its first character; empty for none, and
+// "7" for a value that names its classification source.
+std::string SchemeByFirstCharacter(const std::string& value) {
+    const std::string u = Upper(value);
+    switch (u[0]) {
+        case '0': case 'L': return "0";
+        case '1': case 'D': return "1";
+        case '2': return "2";
+        case 'N': return Contains(u, "AGR") || u == "NAL" ? "n" : "2";
+        case '3': case 'S': return "3";
+        case '7': return "7";
+        case 'C':
+            if (u.rfind("CAM", 0) != 0) return "c";
+            if (Contains(u, " MA")) return "m";
+            if (Contains(u, " ME")) return "b";
+            if (Contains(u, " DE")) return "g";
+            return "m";
+        case 'M': return "m";
+        case 'U': return "u";
+        case 'Y': return "y";
+        case '8': case 'O': return "8";
+        case '*': case 'A': return "*";
+        default: return "";
+    }
+}
+
+// The index code of the bibliographic index for a scheme, or the pattern of
+// every call-number index.
+const char* IndexCodeOf(const std::string& scheme) {
+    if (scheme == "0") return "0500";
+    if (scheme == "1") return "0820";
+    if (scheme == "2") return "0600";
+    if (scheme == "3") return "0700";
+    return nullptr;
+}
+
+}  // namespace
+
+std::string QorvReaderClass7::CallNumberType() const {
+    return pendingSourceCode_.empty() ? callNumberType_ : "7" + pendingSourceCode_;
+}
+
+void QorvReaderClass7::SetCallNumberType(const std::string& vNewValue) {
+    if (vNewValue.empty()) RaiseInvalidProperty(kSource, kInvalidType);
+    pendingSourceCode_.clear();
+    if (!typeTableLoaded_) LoadCallNumberTypes();
+    for (const CallNumberTypeEntry& entry : callNumberTypes_) {
+        if (vNewValue.size() == 1 ? entry.TypeCode == vNewValue : entry.SourceCode == vNewValue) {
+            callNumberType_ = vNewValue.size() == 1 ? vNewValue : entry.TypeCode;
+            return;
+        }
+    }
+    const std::string scheme = SchemeByFirstCharacter(vNewValue);
+    if (scheme.empty()) RaiseInvalidProperty(kSource, kInvalidType);
+    if (scheme != "7") {
+        callNumberType_ = scheme;
+        return;
+    }
+    pendingSourceCode_ = Lower(vNewValue.substr(1));
+    for (const CallNumberTypeEntry& entry : callNumberTypes_) {
+        if (entry.SourceCode == pendingSourceCode_) {
+            callNumberType_ = entry.TypeCode;
+            pendingSourceCode_.clear();
+            return;
+        }
+    }
+    RaiseInvalidProperty(kSource, kInvalidType);
+}
+
+void QorvReaderClass7::LoadCallNumberTypes() {
+    CheckConnection();
+    ProbeOnce();
+    RetrievalFrame frame(*this);
+    callNumberTypes_.clear();
+    bool loaded = true;
+    try {
+        RunRetrieval("SELECT CALL_NO_TYPE, CALL_NO_CODE FROM " + Table("CALL_NO_TYPE"), 2);
+    } catch (const Error&) {
+        loaded = false;
+    }
+    if (loaded) {
+        for (;;) {
+            FetchRetrieval();
+            const std::string type = CurrentRow(1, -1);
+            if (type.empty()) break;
+            callNumberTypes_.push_back({type.substr(0, 1), CurrentRow(2, -1)});
+        }
+    } else {
+        callNumberTypes_ = {{"0", "lcc"}, {"1", "ddc"}, {"2", "nlm"}, {"3", "sudocs"}, {"8", "z"}, {"c", "cacodoc"}};
+    }
+    frame.Close();
+    typeTableLoaded_ = true;
+}
+
+void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, const std::string& sCallNumber,
+                                        int& iResultSet, bool bCallNumberIsTruncated, bool bSearchCallNumberNative,
+                                        bool bTrimSpacesFromNormalizedCallNumber,
+                                        bool bSearchBibIndexInsteadOfMfhdMaster) {
+    SetIsRetrieval(false);
+    if (!sCallNumbertype.empty()) SetCallNumberType(sCallNumbertype);
+    if (!sCallNumber.empty()) SetCallNumber(sCallNumber);
+    if (!sCallNumbertype.empty() || !sCallNumber.empty()) {
+        callNumberIsTruncated_ = bCallNumberIsTruncated;
+        searchCallNumberNative_ = bSearchCallNumberNative;
+        trimSpacesFromNormalizedCallNumber_ = bTrimSpacesFromNormalizedCallNumber;
+    }
+    const bool newSet = iResultSet == 0;
+    if (iResultSet >= 0) SetResultSet(iResultSet);
+    if (callNumber_.empty()) RaiseAppError(kNoCallNumber, kSource, "No CallNumber supplied");
+    if (callNumberType_.empty()) RaiseAppError(kNoCallNumberType, kSource, "No CallNumberType supplied");
+
+    TestConnectionData();
+    CheckConnection();
+    MyCheckQuorvanConnection();
+    ProbeOnce();
+
+    std::string n;
+    if (searchCallNumberNative_) {
+        n = callNumber_;
+        callNumberNormalized_ = n;
+    } else {
+        n = ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_);
+        n.erase(n.find_last_not_of(' ') + 1);
+        if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) n += " ";
+        callNumberNormalized_ = n;
+        if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");
+    }
+    OdbcHandle stmt = PrepareSearchSet(7);
+
+    // The search text and the scheme come from outside: both go in as literals.
+    const std::string text = SqlQuoteContent(n);
+    const std::string compare = callNumberIsTruncated_ ? " LIKE '" + text + "%'" : " = '" + text + "'";
+    std::string sql;
+    if (!bSearchBibIndexInsteadOfMfhdMaster) {
+        sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM " +
+              Table("MFHD_MASTER") + " WHERE " + (searchCallNumberNative_ ? "DISPLAY_CALL_NO" : "NORMALIZED_CALL_NO") +
+              compare;
+        if (callNumberType_ != "*") sql += " AND CALL_NO_TYPE = " + SqlLiteral(callNumberType_);
+    } else {
+        const char* code = IndexCodeOf(callNumberType_);
+        sql = "SELECT BIB_ID, INDEX_CODE, RAWTOHEX(DISPLAY_HEADING), NORMAL_HEADING FROM " + Table("BIB_INDEX") +
+              " WHERE " + (searchCallNumberNative_ ? "DISPLAY_HEADING" : "NORMAL_HEADING") + compare +
+              (code ? std::string(" AND INDEX_CODE = '") + code + "'" : std::string(" AND INDEX_CODE LIKE '0%'"));
+    }
+    Layer().MyExecuteSQL(sql, stmt, false);
+    Layer().DisplayResultHeaders();
+    if (newSet) iResultSet = Layer().ResultSet();
+}
+
+}  // namespace pellorin

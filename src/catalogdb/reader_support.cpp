@@ -1,0 +1,219 @@
+#include "catalogdb/reader_support.h"
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "charset/utf8_char.h"
+#include "charset/utli_misc.h"
+#include "platform/clock.h"
+#include "platform/yield.h"
+
+namespace pellorin::reader {
+
+namespace {
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t hit = text.find(from, at);
+        if (hit == std::string_view::npos) break;
+        out.append(text.substr(at, hit - at));
+        out.append(to);
+        at = hit + from.size();
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsIdentifierPart(char c) {
+    return IsIdentifierStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
+bool IsIdentifier(std::string_view s) {
+    if (s.empty() || !IsIdentifierStart(s[0])) return false;
+    for (char c : s)
+        if (!IsIdentifierPart(c)) return false;
+    return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+// Reads a run of 1 to maxDigits digits at pos.
+bool ReadNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    while (pos < s.size() && IsDigit(s[pos]) && n < maxDigits) {
+        value = value * 10 + (s[pos] - '0');
+        ++pos;
+        ++n;
+    }
+    return n >= minDigits;
+}
+
+bool Expect(std::string_view s, std::size_t& pos, char c) {
+    if (pos < s.size() && s[pos] == c) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string SqlTextLiteral(std::string_view text) {
+    // Apostrophes are single-octet characters like any other here; they are
+    // not stood in for by a marker, so a statement that holds the marker's
+    // text itself keeps it.
+    const std::string_view marked = text;
+    if (marked.empty()) return {};
+    // Split into characters from the end, as the characters of several
+    // octets are found there, then group runs of one kind into pieces.
+    struct Piece {
+        bool hex;
+        std::string body;
+    };
+    std::vector<std::string_view> characters;
+    for (std::ptrdiff_t end = static_cast<std::ptrdiff_t>(marked.size()); end >= 1;) {
+        const std::ptrdiff_t first = Utf8CharClass::Utf8CharFindFirstOctet(marked, end);
+        characters.push_back(marked.substr(static_cast<std::size_t>(first - 1),
+                                                             static_cast<std::size_t>(end - first + 1)));
+        end = first - 1;
+    }
+    std::vector<Piece> pieces;
+    for (auto it = characters.rbegin(); it != characters.rend(); ++it) {
+        const bool hex = it->size() > 1;
+        if (pieces.empty() || pieces.back().hex != hex) pieces.push_back({hex, {}});
+        pieces.back().body += hex ? TextToHex(*it) : std::string(*it);
+    }
+    std::string result;
+    for (const Piece& p : pieces) {
+        if (!result.empty()) result += " || ";
+        result += p.hex ? "HEXTORAW('" + p.body + "')" : "'" + p.body + "'";
+    }
+    if (result.size() >= 2 && result.front() == '\'' && result.back() == '\'')
+        result = result.substr(1, result.size() - 2);
+    return result;
+}
+
+std::string SqlQuoteContent(std::string_view value) {
+    return ReplaceAll(value, "'", "''");
+}
+
+bool IsTableNamePrefix(std::string_view prefix) {
+    return prefix.size() >= 2 && prefix.back() == '.' && IsIdentifier(prefix.substr(0, prefix.size() - 1));
+}
+
+bool IsQualifiedTableName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return IsIdentifier(name);
+    return IsIdentifier(name.substr(0, dot)) && IsIdentifier(name.substr(dot + 1));
+}
+
+std::optional<int> MajorVersionOf(std::string_view versionText) {
+    const std::string_view head = versionText.substr(0, versionText.find('.'));
+    std::int64_t value = 0;
+    for (char c : head) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        if (!IsDigit(c)) break;
+        value = value * 10 + (c - '0');
+        if (value > std::numeric_limits<std::int16_t>::max()) return std::nullopt;
+    }
+    if (value >= 96 && value <= 1999) value += 1900;
+    return static_cast<int>(value);
+}
+
+std::optional<double> DateTextToDateValue(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ') ++b;
+    while (e > b && text[e - 1] == ' ') --e;
+    const std::string_view s = text.substr(b, e - b);
+    std::size_t pos = 0;
+    int year = 0, month = 0, day = 0;
+    if (s.size() >= 5 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) &&
+        (s[4] == '-' || s[4] == '/')) {
+        const char sep = s[4];
+        if (!ReadNumber(s, pos, 4, 4, year) || !Expect(s, pos, sep) || !ReadNumber(s, pos, 1, 2, month) ||
+            !Expect(s, pos, sep) || !ReadNumber(s, pos, 1, 2, day))
+            return std::nullopt;
+    } else {
+        if (!ReadNumber(s, pos, 1, 2, month) || !Expect(s, pos, '/') || !ReadNumber(s, pos, 1, 2, day) ||
+            !Expect(s, pos, '/') || !ReadNumber(s, pos, 4, 4, year))
+            return std::nullopt;
+    }
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    int hour = 0, minute = 0, second = 0;
+    if (pos < s.size()) {
+        if (!Expect(s, pos, ' ') && !Expect(s, pos, 'T')) return std::nullopt;
+        while (pos < s.size() && s[pos] == ' ') ++pos;
+        if (!ReadNumber(s, pos, 1, 2, hour) || !Expect(s, pos, ':') || !ReadNumber(s, pos, 1, 2, minute))
+            return std::nullopt;
+        if (Expect(s, pos, ':') && !ReadNumber(s, pos, 1, 2, second)) return std::nullopt;
+        if (Expect(s, pos, '.'))
+            while (pos < s.size() && IsDigit(s[pos])) ++pos;
+        if (pos != s.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    }
+    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                              DaysFromCivil(1899, 12, 30);
+    const double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+    // Before the epoch the day count is negative and the time still counts forward.
+    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+}
+
+std::optional<SegmentKind> SegmentKindOf(std::string_view tableName) {
+    const std::size_t dot = tableName.rfind('.');
+    const std::string_view own = dot == std::string_view::npos ? tableName : tableName.substr(dot + 1);
+    if (own.find("MFHD") != std::string_view::npos) return SegmentKind{300, " WHERE MFHD_ID = "};
+    if (own.find("AUTH") != std::string_view::npos) return SegmentKind{990, " WHERE AUTH_ID = "};
+    if (own.find("BIB") != std::string_view::npos) return SegmentKind{990, " WHERE BIB_ID = "};
+    return std::nullopt;
+}
+
+void AppendSegment(std::string& record, std::string_view segment, std::size_t unit) {
+    if (!record.empty()) {
+        const std::size_t rest = record.size() % unit;
+        if (rest != 0) {
+            for (std::size_t i = rest; i < unit; ++i) {
+                record.push_back(' ');
+                platform::Yield();
+            }
+        }
+    }
+    record.append(segment);
+}
+
+std::string DebugTimeStamp() {
+    const platform::LocalTime t = platform::ToLocalTime(platform::Now());
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buffer;
+}
+
+std::string DebugTickCount() {
+    const auto tick = static_cast<std::int32_t>(platform::TickCount());
+    return (tick < 0 ? "" : " ") + std::to_string(tick);
+}
+
+}  // namespace pellorin::reader

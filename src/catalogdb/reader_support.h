@@ -1,0 +1,74 @@
+#pragma once
+// The reader's rules that need no reader state: statement texts and SQL
+// literals, the version number, date texts, the assembly of stored record
+// segments, and the reader's numbered errors.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellorin::reader {
+
+inline constexpr const char* kSource = "QorvRead";
+
+// Offsets of the reader's numbered errors from the application-error base.
+inline constexpr std::int32_t kNoAuthorityRecordNumber = 1010;
+inline constexpr std::int32_t kNoBibliographicRecordNumber = 1012;
+inline constexpr std::int32_t kNoHoldingsRecordNumber = 1014;
+inline constexpr std::int32_t kNoCallNumber = 1024;
+inline constexpr std::int32_t kNoCallNumberType = 1025;
+inline constexpr std::int32_t kNoTableName = 1051;
+inline constexpr std::int32_t kNoOutputFileName = 1052;
+inline constexpr std::int32_t kNoTableNamePrefix = 1061;
+inline constexpr std::int32_t kNoOperatorId = 1062;
+inline constexpr std::int32_t kNoDsn = 1063;
+inline constexpr std::int32_t kNoUid = 1064;
+inline constexpr std::int32_t kNoPwd = 1065;
+
+// Moves every character of several octets out of the quoted literals of a
+// statement into HEXTORAW pieces ('café' becomes 'caf' || HEXTORAW('C3A9') || '').
+// Every octet of the text is kept: a stray continuation octet goes into the
+// hex piece with the character before it.
+std::string SqlTextLiteral(std::string_view text);
+
+// The value with each apostrophe doubled, for a place between quotes.
+std::string SqlQuoteContent(std::string_view value);
+// The value as a quoted SQL literal.
+inline std::string SqlLiteral(std::string_view value) { return "'" + SqlQuoteContent(value) + "'"; }
+
+// A schema owner followed by ".": a letter, then letters, digits, "_", "$" or "#".
+bool IsTableNamePrefix(std::string_view prefix);
+// A table name for a statement: an identifier, optionally behind an owner and ".".
+bool IsQualifiedTableName(std::string_view name);
+
+// The major version of a version text: the leading digits up to the first
+// "." with blanks, tabs and line feeds skipped (0 without digits), plus 1900
+// for 96 to 1999. Empty when it passes the 16-bit range.
+std::optional<int> MajorVersionOf(std::string_view versionText);
+
+// A date text with an optional time of day (2024-01-31, 2024-01-31 14:05:09,
+// with fractions of a second, or 01/31/2024 14:05:09) as a day count since
+// 30 December 1899 with the time as fraction; empty when unreadable.
+std::optional<double> DateTextToDateValue(std::string_view text);
+
+// Segment unit and key column of a segment table, decided by the table's own
+// name (the part after the owner's "."): MFHD 300 and MFHD_ID, AUTH 990 and
+// AUTH_ID, BIB 990 and BIB_ID, tested in that order.
+struct SegmentKind {
+    std::size_t unit;
+    const char* keyText;
+};
+std::optional<SegmentKind> SegmentKindOf(std::string_view tableName);
+
+// Adds one decoded segment to a record: an earlier piece is first filled with
+// blanks to a whole multiple of the unit.
+void AppendSegment(std::string& record, std::string_view segment, std::size_t unit);
+
+// The debug log's time stamp "yyyymmdd hh:nn:ss" and the tick count as a
+// signed 32-bit number with one leading blank when not negative.
+std::string DebugTimeStamp();
+std::string DebugTickCount();
+
+}  // namespace pellorin::reader

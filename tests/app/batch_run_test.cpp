@@ -1,0 +1,352 @@
+#include "app_fixture.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::testing::BuildRecord;
+
+namespace {
+
+std::string Bib(const std::vector<pellorin::testing::FixtureField>& fields) {
+    std::vector<pellorin::testing::FixtureField> all = {{"001", "123"},
+                                                        {"008", "850311s1985    nyu           000 0 eng d"}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    return BuildRecord("00000nam a2200000 i 4500", all);
+}
+
+std::string Holdings(const std::string& callNumber) {
+    return BuildRecord("00000nx  a2200000 i 4500",
+                       {{"001", "77"}, {"852", "0 $bMAIN$h" + callNumber + "$iB3"}});
+}
+
+class BatchRunTest : public AppTest {
+protected:
+    // Starts the program, defines the change and chooses Perform.
+    void Perform(const std::string& definition, bool production = false, const Overrides& overrides = {}) {
+        Start(Settings(definition), overrides);
+        Main().chkProductionRun->SetChecked(production);
+        Main().mnuPerform->Click();
+    }
+};
+
+TEST_F(BatchRunTest, TestRunWritesReviewFilesAndReportAndChangesNothing) {
+    db_->bib["1"] = {Bib({{"650", " 0$aDrama.$vCriticism."}, {"650", " 0$aTragedy."}})};
+    db_->bib["2"] = {Bib({{"650", " 0$aPoetry."}})};
+    Input("1\r\n  2  \r\n2a\r\n\r\n0042\r\n");
+    Perform("TagToFind=650\nSfcToFind=a\nTextToFind=Drama.\nReplacementText=Theater.\n");
+
+    EXPECT_TRUE(kit_.QuitRequested());
+    EXPECT_TRUE(component_->updates.empty());
+    EXPECT_EQ(component_->connects, 0);
+    EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"B 1", "B 2", "B 0042"}));
+    EXPECT_EQ(ReportFile(".RecordsModified.txt"),
+              "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n"
+              "=650   0$aTheater.$vCriticism.\r\n=650   0$aTragedy.\r\n\r\n");
+    EXPECT_EQ(ReportFile(".RecordsNotModified.txt"),
+              "Form 0\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=650   0$aPoetry.\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       3 records read\r\n"
+                            "       1 records recalled but empty (listed below)\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records would have been updated\r\n\r\n"
+                            "These records came up 'empty' when retrieved\r\n\tB 42\r\n\r\n");
+    EXPECT_FALSE(Main().Visible());
+}
+
+TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["2"] = {Bib({{"245", "10$aHamlet."}}), 46001.25, "2", true};
+    db_->bib["3"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["4"] = {Bib({{"245", "10$aOthello."}})};
+    component_->updateCodes[3] = 41;
+    Input("1\n2\n3\n4\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=Macbeth.\n", true);
+
+    ASSERT_EQ(component_->updates.size(), 3u);
+    EXPECT_EQ(component_->connects, 1);
+    EXPECT_EQ(component_->connectedAs, "/opt/client/|cataloger|catpw");
+    const UpdateCall& second = component_->updates[1];
+    EXPECT_EQ(second.kind, 'B');
+    EXPECT_EQ(second.id, 2);
+    EXPECT_DOUBLE_EQ(second.when, 46001.25);
+    EXPECT_EQ(second.a, 2);  // owning library
+    EXPECT_EQ(second.b, 7);  // cataloging location
+    EXPECT_TRUE(second.suppress);
+    EXPECT_NE(second.marc.find("\x1F" "aMacbeth."), std::string::npos);
+    EXPECT_FALSE(ReportExists(".RecordsModified.txt"));
+    EXPECT_FALSE(ReportExists(".RecordsNotModified.txt"));
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       4 records read\r\n"
+                            "       4 records actually examined\r\n"
+                            "       2 records updated\r\n"
+                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "These records couldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 3.  Reason: 41\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
+    db_->bibUpdate = false;
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    Input("1\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       1 records read\r\n"
+                            "       1 operator not allowed to update (listed below)\r\n\r\n"
+                            "These records couldn't be updated; operator not allowed\r\n\tB 1\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, RecordsOfOtherOwningLibrariesAreExcludedUnlisted) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}}), 46000, "1"};
+    db_->bib["2"] = {Bib({{"245", "10$aHamlet."}}), 46000, "2"};
+    db_->bib["3"] = {Bib({{"245", "10$aHamlet."}}), 46000, "3"};
+    Input("1\n2\n3\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n",
+            false, {{"Miscellaneous", "OwningLibraryString", "1 3"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"}});
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       3 records read\r\n"
+                            "       1 records excluded by owning library\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records would have been updated\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, HoldingsRunChecksTheOperatorsSecurityLocations) {
+    db_->hold["77"] = {Holdings("PS3545 .I345")};
+    db_->hold["78"] = {Holdings("PS3545 .I345"), 46000, "1", false, "9"};
+    Input("77\n78\n");
+    Perform("TagToFind=852\nSfcToFind=b\nTextToFind=MAIN\nReplacementText=ANNEX\n", true,
+            {{"InputFile", "FileType", "2"}});
+    ASSERT_EQ(component_->updates.size(), 1u);
+    const UpdateCall& call = component_->updates[0];
+    EXPECT_EQ(call.kind, 'H');
+    EXPECT_EQ(call.id, 77);
+    EXPECT_EQ(call.a, 7);   // cataloging location
+    EXPECT_EQ(call.b, 10);  // bibliographic record
+    EXPECT_EQ(call.c, 5);   // holdings location
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       1 operator not allowed to update this location (listed below)\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n"
+                            "These records couldn't be updated; operator not allowed in this location\r\n"
+                            "\tH 78\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, OnlyANamedExemptOperatorSkipsHoldingsChecksAndTheReportSaysSo) {
+    db_->holdUpdate = false;
+    db_->hold["77"] = {Holdings("PS3545 .I345")};
+    Input("77\n");
+    // Nobody is exempt by default, not even the old built-in operator id.
+    Perform("TagToFind=852\nSfcToFind=b\nTextToFind=MAIN\nReplacementText=ANNEX\n", false,
+            {{"InputFile", "FileType", "2"}});
+    EXPECT_NE(Report().find("       1 operator not allowed to update (listed below)\r\n"), std::string::npos);
+
+    app_.reset();
+    std::filesystem::remove_all(reports_);
+    std::filesystem::create_directories(reports_);
+    Perform("TagToFind=852\nSfcToFind=b\nTextToFind=MAIN\nReplacementText=ANNEX\n", false,
+            {{"InputFile", "FileType", "2"}, {"Miscellaneous", "ExemptOperator", "cataloger"}});
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "Permission and location checks were skipped for the exempt operator cataloger\r\n\r\n"
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records would have been updated\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, AuthorityRunsUseTheirOwnPermissionAndUpdate) {
+    db_->auth["500"] = {BuildRecord("00000nz  a2200000n  4500", {{"001", "500"}, {"100", "1 $aSmith, John."}})};
+    Input("500\n");
+    Perform("TagToFind=100\nSfcToFind=a\nTextToFind=Smith, John.\nReplacementText=Smith, John,\n", true,
+            {{"InputFile", "FileType", "1"}});
+    ASSERT_EQ(component_->updates.size(), 1u);
+    EXPECT_EQ(component_->updates[0].kind, 'A');
+    EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"A 500"}));
+}
+
+TEST_F(BatchRunTest, CallNumberSearchSuppliesHoldingsThroughTheScratchFile) {
+    db_->searchRows = {"77", "78"};
+    db_->hold["77"] = {Holdings("PS3545 .I345")};
+    db_->hold["78"] = {Holdings("PS3545 .I3")};
+    Perform("TagToFind=852\nIndicatorsToFind=8X\nSfcToFind=h\nTextToFind=PS3545 .I3*\nReplacementText=PS3545 .I4*\n",
+            false, {{"InputFile", "FileName", ""}});
+    EXPECT_EQ(db_->searchType, "O");
+    EXPECT_TRUE(db_->searchTruncated);
+    EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"H 77", "H 78"}));
+    EXPECT_EQ(ReportFile(".Scratch.txt"), "77\r\n78\r\n\r\n");
+    // Truncated forms take the replacement literally; the exact match puts it in front.
+    const std::string modified = ReportFile(".RecordsModified.txt");
+    EXPECT_NE(modified.find("$hPS3545 .I4*45$iB3"), std::string::npos) << modified;
+    EXPECT_NE(modified.find("$hPS3545 .I4PS3545 .I3$iB3"), std::string::npos) << modified;
+}
+
+TEST_F(BatchRunTest, CallNumberTypesComeFromTheFirstIndicator) {
+    struct Case {
+        const char* indicators;
+        const char* text;
+        const char* type;
+        bool truncated;
+    } cases[] = {{"0X", "QA76*", "0", true}, {"3X", "QA76", "3", false}, {"8X", "QA76", "OTHER", false},
+                 {"XX", "QA76~", "O", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.indicators);
+        app_.reset();
+        Perform(std::string("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=") + c.indicators + "\nTextToFind=" +
+                    c.text + "\nReplacementText=X\n",
+                false, {{"InputFile", "FileName", ""}});
+        EXPECT_EQ(db_->searchType, c.type);
+        EXPECT_EQ(db_->searchTruncated, c.truncated);
+    }
+}
+
+TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
+    Perform("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=9X\nTextToFind=QA76\nReplacementText=X\n", false,
+            {{"InputFile", "FileName", ""}});
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("\"9\" names no call-number type"), std::string::npos);
+    EXPECT_TRUE(db_->retrieved.empty());
+    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    EXPECT_TRUE(kit_.QuitRequested());
+}
+
+TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
+    for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+    Input("1\n2\n3\n");
+    kit_.onDoEvents = [this] {
+        // Pressed while the second record is being changed.
+        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2")
+            app_->Splash()->Command1->Click();
+    };
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
+    EXPECT_TRUE(app_->CancelRequested());
+    EXPECT_EQ(component_->updates.size(), 1u);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
+    component_->connectCode = 27;
+    for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+    Input("1\n2\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+    EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
+    EXPECT_TRUE(component_->updates.empty());
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n\r\n"
+                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+}
+
+TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\nDebug=Y\n");
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text.rfind("Error opening your file " + (config_.Root() / "input.txt").string() +
+                                                "\n2 (",
+                                            0),
+              0u);
+    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt").find("Open file error 2\r\n"),
+              std::string::npos);
+}
+
+TEST_F(BatchRunTest, DatabaseErrorsAndMissingConnectionEndWithAMessageAndAReport) {
+    db_->failOn = "CAT_OPERATOR";
+    Input("1\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n");
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("ORA-00942"), std::string::npos);
+    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+
+    app_.reset();
+    db_->failOn.clear();
+    std::filesystem::remove_all(reports_);
+    std::filesystem::create_directories(reports_);
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", false,
+            {{"Connection", "DSN", ""}});
+    ASSERT_EQ(kit_.Messages().size(), 2u);
+    EXPECT_NE(kit_.Messages()[1].text.find("Invalid value for DSN property"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(reports_ + "Pellorin.20261212.090507.Report.txt"));
+}
+
+TEST_F(BatchRunTest, BrokenRecordIsExaminedAndLeftAloneWithoutStoppingTheRun) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["2"] = {"00042nam  22000371  4500garbage"};
+    db_->bib["3"] = {Bib({{"245", "10$aHamlet."}})};
+    Input("1\n2\n3\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n");
+    EXPECT_TRUE(kit_.Messages().empty());
+    EXPECT_NE(Report().find("       3 records actually examined\r\n       2 records would have been updated\r\n"),
+              std::string::npos);
+}
+
+TEST_F(BatchRunTest, NumbersBeyondThirtyTwoBitsAreSkipped) {
+    db_->bib["2147483647"] = {Bib({{"245", "10$aHamlet."}})};
+    Input("2147483648\n99999999999999999999\n2147483647\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
+    EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"B 2147483647"}));
+    ASSERT_EQ(component_->updates.size(), 1u);
+    EXPECT_EQ(component_->updates[0].id, 2147483647);
+}
+
+TEST_F(BatchRunTest, DebugFileTracesTheRunWithoutThePassword) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet.$bA tragedy"}})};
+    Input("1\nx1\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=*let.\nReplacementText=X\nDebug=T\n", true);
+    const std::string debug = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt");
+    const char* expected[] = {
+        "Information: >let.< truncated L? True truncated R? False length 4\r\n",
+        "Line retrieved from file: >1<\r\nLine is acceptable; counted as 1; value 1\r\n",
+        "Dates: >2020-01-02< >2021-03-04<\r\n",
+        "Looking at record 1 looking for field 245\r\n",
+        "At field: >245:10:\x1F" "aHamlet.\x1F" "bA tragedy<\r\n",
+        "Subfield is interesting: >a< >Hamlet.<\r\nMatch 2b: >Hamlet.< >let.<\r\n",
+        "Replacement field: >Hamlet.< changed? True\r\nChanged overall? True\r\n",
+        "\r\nThe modified record:\r\nForm 1\r\n",
+        "Attempting to update\r\nAttempting to sign on as: >/opt/client/< >cataloger<\r\n",
+        "\r\nBib update info\r\nRecord id      1\r\nDate           2025-12-09 12:00:00\r\n"
+        "Owning library 1\r\nHappening      7\r\nSuppress       False\r\n\r\nReturn from update: 0\r\n",
+        "Line retrieved from file: >x1<\r\nNumber is not numeric at 1\r\n",
+    };
+    for (const char* line : expected) EXPECT_NE(debug.find(line), std::string::npos) << line;
+    EXPECT_EQ(debug.find("catpw"), std::string::npos);
+}
+
+// The change rules applied to real records: each row one subfield 650 $a.
+TEST_F(BatchRunTest, ChangeRulesOnRecords) {
+    struct Case {
+        const char* find;
+        const char* replace;
+        const char* field;      // the field before
+        const char* expected;   // the field after, empty when unchanged
+        bool all = true;
+    } cases[] = {
+        {"*", "(OCoLC)*", " 0$aone$atwo", " 0$a(OCoLC)one$a(OCoLC)two"},
+        {"*", "(OCoLC)*", " 0$aone$atwo", " 0$a(OCoLC)one$atwo", false},
+        {"*", "*.", " 0$aone", " 0$aone."},
+        {"abc", "", " 0$aabc$bkeep", " 0$bkeep"},
+        {"abc*", "", " 0$aABC def", " 0$adef"},
+        {"abc~", "new", " 0$aABCDEF", " 0$anew"},
+        {"*def", "X", " 0$aabcDEF", ""},
+        {"*def", "X", " 0$aabcdef", " 0$aabcX"},
+        {"*cd*", "X", " 0$aabcdef", " 0$aabXef"},
+        {"*cd*", "X", " 0$acdef", " 0$aXef"},
+        {"*cd*", "X", " 0$aabCD", ""},
+        {"Drama.", "Plays.", " 0$bDrama.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " -> " + c.replace + " on " + c.field);
+        app_.reset();
+        std::filesystem::remove_all(reports_);
+        std::filesystem::create_directories(reports_);
+        db_->bib["1"] = {Bib({{"650", c.field}})};
+        Input("1\n");
+        Perform(std::string("TagToFind=650\nSfcToFind=a\nTextToFind=") + c.find + "\nReplacementText=" + c.replace +
+                "\nAllOccurrences=" + (c.all ? "T" : "F") + "\n");
+        const std::string field = *c.expected ? c.expected : c.field;
+        const std::string review = ReportFile(*c.expected ? ".RecordsModified.txt" : ".RecordsNotModified.txt");
+        EXPECT_NE(review.find("=650  " + field + "\r\n"), std::string::npos) << review;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The whole program headless against a copy of the sample database: the real
+// database reader through unixODBC and the stand-in driver, and the update
+// component created by its class id, signing on to the cataloging client.
+
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include "app/corvale_updater.h"
+#include "app/reader_catalog.h"
+#include "platform/com.h"
+#include "app_fixture.h"
+#include "sample_db.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLoginPassword = "Ro-login-pw7";
+const std::string kOperatorPassword = "Op-sample-pw3";
+
+pellorin::platform::com::HRESULT CallEntry(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return pellorin::platform::com::CO_E_DLLNOTFOUND;
+    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, name));
+    return entry == nullptr ? pellorin::platform::com::E_FAIL : entry();
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    // One data source for the test program (the driver manager keeps what it
+    // read of its settings); each test gets a fresh copy of the sample behind it.
+    static void SetUpTestSuite() {
+        suite_ = fs::temp_directory_path() / ("pellorin-e2e-" + std::to_string(::getpid()));
+        fs::remove_all(suite_);
+        fs::create_directories(suite_);
+        master_ = suite_ / "master.db";
+        quorvan::OdbcSettings odbc;
+        odbc.folder = suite_.string();
+        odbc.dataSource = "PellorinRun";
+        odbc.databasePath = (suite_ / "quorvan.db").string();
+        quorvan::WriteOdbcSettings(odbc);
+        ::setenv("ODBCSYSINI", odbc.folder.c_str(), 1);
+        ::setenv("ODBCINI", (odbc.folder + "/odbc.ini").c_str(), 1);
+        quorvan::SampleOptions options;
+        options.databasePath = master_.string();
+        options.loginPassword = kLoginPassword;
+        options.operatorPassword = kOperatorPassword;
+        options.passwordIterations = 1000;
+        quorvan::BuildSampleDatabase(options);
+    }
+    static void TearDownTestSuite() { fs::remove_all(suite_); }
+
+    void SetUp() override {
+        client_ = config_.Root() / "client";
+        reports_ = (config_.Root() / "reports").string() + "/";
+        fs::create_directories(client_);
+        fs::create_directories(reports_);
+        database_ = suite_ / "quorvan.db";
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(database_.string() + end);
+        fs::copy_file(master_, database_);
+        quorvan::WriteClientSettings(client_.string(), database_.string());
+        ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(CallEntry(CORVALE_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(sqlite3_open(database_.c_str(), &db_), SQLITE_OK);
+        pellorin::platform::SetNowSource([] {
+            std::tm tm{};
+            tm.tm_year = 2026 - 1900, tm.tm_mon = 11, tm.tm_mday = 12, tm.tm_hour = 9, tm.tm_min = 5, tm.tm_sec = 7;
+            tm.tm_isdst = -1;
+            return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+        });
+
+        settings_.ReadUID = "QUORVANRO";
+        settings_.ReadPWD = kLoginPassword;
+        settings_.DSN = "PellorinRun";
+        settings_.TNP = "QUORVAN.";
+        settings_.QuorvanPath = client_.string() + "/";
+        settings_.FolderForReports = reports_;
+        settings_.WriteUID = "catalog1";
+        settings_.WritePWD = kOperatorPassword;
+        settings_.Happening = 1;
+        settings_.OwningLibraryString = "  ";
+        settings_.InputFileName = (config_.Root() / "input.txt").string();
+    }
+    void TearDown() override {
+        app_.reset();
+        sqlite3_close(db_);
+        pellorin::platform::SetNowSource({});
+    }
+
+    // Writes the settings and the input file, starts the program and chooses Perform.
+    void Run(const std::string& input, bool production) {
+        const std::string file = (config_.Root() / "Pellorin.INI").string();
+        ASSERT_TRUE(SaveOptionsSettings(file, settings_));
+        ASSERT_TRUE(SaveDefinitionSettings(file, settings_));
+        if (!settings_.InputFileName.empty()) pellorin::testing::TempConfig::Write(settings_.InputFileName, input);
+        Services services;
+        services.newReader = NewReaderCatalog;
+        services.newUpdater = NewCorvaleUpdater;
+        services.displayText = ListFields;
+        app_ = std::make_unique<Skeleton>(kit_, services, " -i " + file);
+        app_->Start();
+        app_->Main()->chkProductionRun->SetChecked(production);
+        app_->Main()->mnuPerform->Click();
+        ASSERT_TRUE(kit_.QuitRequested());
+    }
+    void Define(const char* tag, const char* code, const char* find, const char* replace, int fileType = 0) {
+        settings_.TagToFind = tag;
+        settings_.SfcToFind = code;
+        settings_.TextToFind = find;
+        settings_.ReplacementText = replace;
+        settings_.FileType = static_cast<std::int16_t>(fileType);
+    }
+
+    std::string Report() const {
+        return pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Report.txt");
+    }
+    std::string ReportHead(bool production) const {
+        std::string head =
+            "**************************************\r\n*\r\n* Program to change text in a subfield\r\n*\r\n"
+            "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
+            "**************************************\r\n\r\n";
+        if (!production) head += "Run performed as test\r\n\r\n";
+        head += "Quorvan connection information:\r\n\tData source:       PellorinRun\r\n"
+                "\tTable name prefix: QUORVAN.\r\n\tRead-only UID:     QUORVANRO\r\n\tQuorvan UID:       " +
+                settings_.WriteUID + "\r\n\r\n";
+        return head;
+    }
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                if (c) row += "|";
+                if (const void* p = sqlite3_column_blob(st, c))
+                    row.append(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+    std::string Stored(const std::string& kind, int id) {
+        std::string record;
+        for (const auto& s : Rows("SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind + "_ID = " +
+                                  std::to_string(id) + " ORDER BY SEQNUM"))
+            record += s;
+        return record;
+    }
+    std::size_t History(const std::string& kind, int id) {
+        return Rows("SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " + std::to_string(id))
+            .size();
+    }
+
+    pellorin::testing::TempConfig config_;
+    pellorin::platform::forms::ScriptedToolkit kit_;
+    std::unique_ptr<Skeleton> app_;
+    ApplicationSettings settings_;
+    fs::path client_, database_;
+    std::string reports_;
+    sqlite3* db_ = nullptr;
+    bool touched_ = false;
+    static inline fs::path suite_, master_;
+};
+
+TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::string before = Stored("BIB", 1);
+    Run("1\r\n2\r\n", false);
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records would have been updated\r\n\r\n");
+    EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
+    EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt"));
+    EXPECT_EQ(Stored("BIB", 1), before);
+    EXPECT_TRUE(kit_.Messages().empty());
+}
+
+TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::size_t history = History("BIB", 1);
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n");
+    EXPECT_NE(Stored("BIB", 1).find("Computer programming -- Handbooks."), std::string::npos);
+    EXPECT_EQ(History("BIB", 1), history + 1);
+    EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
+}
+
+TEST_F(EndToEnd, OperatorsWithoutPermissionAreRefused) {
+    settings_.WriteUID = "holdonly";
+    Define("650", "a", "Computer programming.", "X");
+    Run("1\n999\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 operator not allowed to update (listed below)\r\n\r\n"
+                            "These records couldn't be updated; operator not allowed\r\n\tB 1\r\n\tB 999\r\n\r\n");
+}
+
+TEST_F(EndToEnd, HoldingsRunChecksSecurityLocationsAndWritesTheRest) {
+    settings_.WriteUID = "catalog2";
+    Define("852", "i", "S77 2013", "S77 2013 c.1", 2);
+    const std::size_t history = History("MFHD", 101);
+    Run("101\n104\n999\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       3 records read\r\n"
+                            "       1 records recalled but empty (listed below)\r\n"
+                            "       1 operator not allowed to update this location (listed below)\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n"
+                            "These records came up 'empty' when retrieved\r\n\tH 999\r\n\r\n"
+                            "These records couldn't be updated; operator not allowed in this location\r\n"
+                            "\tH 104\r\n\r\n");
+    EXPECT_NE(Stored("MFHD", 101).find("\x1FiS77 2013 c.1\x1E"), std::string::npos);
+    EXPECT_EQ(History("MFHD", 101), history + 1);
+}
+
+TEST_F(EndToEnd, AuthorityRunWritesAuthorityRecords) {
+    Define("150", "a", "Computer programming", "Computer programming (Computer science)", 1);
+    Run("503\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n");
+    EXPECT_NE(Stored("AUTH", 503).find("\x1F" "aComputer programming (Computer science)\x1E"), std::string::npos);
+}
+
+TEST_F(EndToEnd, CallNumberSearchFindsTheHoldingsWithoutAnInputFile) {
+    Define("852", "h", "PG3366*", "PG3367", 0);
+    settings_.IndicatorsToFind = "0X";
+    settings_.InputFileName.clear();
+    Run("", false);
+    EXPECT_EQ(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Scratch.txt"),
+              "104\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records would have been updated\r\n\r\n");
+    EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt")
+                  .find("PG3367"),
+              std::string::npos);
+}
+
+TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {
+    Define("245", "a", "*", "*");
+    const std::size_t first = History("BIB", 1), second = History("BIB", 3);
+    kit_.onDoEvents = [this] {
+        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2")
+            app_->Splash()->Command1->Click();
+    };
+    Run("1\n3\n6\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n");
+    EXPECT_EQ(History("BIB", 1), first + 1);
+    EXPECT_EQ(History("BIB", 3), second);
+}
+
+TEST_F(EndToEnd, SignOnFailureWritesNothing) {
+    settings_.WritePWD = "not-the-password";
+    Define("650", "a", "Computer programming.", "X");
+    const std::string before = Stored("BIB", 1);
+    Run("1\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n\r\n"
+                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+    EXPECT_EQ(Stored("BIB", 1), before);
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+}
+
+TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
+    Define("650", "a", "Computer programming.", "X");
+    const std::string before = Stored("BIB", 1);
+    kit_.onDoEvents = [this] {
+        // Someone else saves the record while the run holds it.
+        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 1" && !touched_) {
+            touched_ = true;
+            ASSERT_EQ(sqlite3_exec(db_, "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' WHERE BIB_ID = 1",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+    };
+    Run("1\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "These records couldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 1.  Reason: 41\r\n\r\n");
+    EXPECT_EQ(Stored("BIB", 1), before);
+}
+
+TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
+    settings_.ReadPWD = "wrong";
+    Define("650", "a", "Computer programming.", "X");
+    Run("1\n", false);
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text.rfind("The run stopped because of an error", 0), 0u);
+    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+}
+}  // namespace

@@ -1,0 +1,279 @@
+#include "app_fixture.h"
+
+#include "app/password.h"
+#include "marc/ini.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::platform::forms::MsgAnswer;
+
+namespace {
+
+const char* kLibraries = "SELECT LIBRARY_ID, LIBRARY_NAME FROM QORVDB.LIBRARY ORDER BY LIBRARY_NAME";
+const char* kProfiles = "SELECT CAT_PROFILE_ID FROM QORVDB.CAT_OPERATOR WHERE OPERATOR_ID = 'cataloger'";
+
+std::string CatLocations(const std::string& prefix, const std::string& profile) {
+    return "SELECT T1.LOCATION_ID FROM " + prefix + "CAT_SECURITY_LOCS T1, " + prefix +
+           "CAT_POLICY_LOCS T2 WHERE T1.CAT_PROFILE_ID = " + profile +
+           " AND T2.LOCATION_ID = T1.LOCATION_ID AND T2.CATALOGING_LOCATION = 'Y'";
+}
+std::string Location(const std::string& prefix, const std::string& id) {
+    return "SELECT LOCATION_ID, LOCATION_CODE, LOCATION_NAME, LOCATION_DISPLAY_NAME FROM " + prefix +
+           "LOCATION WHERE LOCATION_ID = " + id;
+}
+
+class OptionsWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        db_->rows[kLibraries] = {{"1", "Central"}, {"3", "East"}, {"2", "West"}};
+        // Two profiles sharing location 8; location 99 has no row of its own.
+        db_->rows[kProfiles] = {{"4"}, {"9"}};
+        db_->rows[CatLocations("QORVDB.", "4")] = {{"8"}, {"7"}, {"99"}};
+        db_->rows[CatLocations("QORVDB.", "9")] = {{"8"}};
+        db_->rows[Location("QORVDB.", "7")] = {{"7", "main", "Main cataloging", "x"}};
+        db_->rows[Location("QORVDB.", "8")] = {{"8", "TECH", "Technical services", ""}};
+    }
+    void Open(const Overrides& overrides = {}) {
+        Start(Settings("TagToFind=245\n"), overrides);
+        Main().mnuOptions->Click();
+    }
+    FrmSkeletonOptions& W() { return *app_->Options(); }
+    std::string Saved(const char* section, const char* key) {
+        return pellorin::Ini::IniRead(settingsFile_, section, key, "(none)", 4000);
+    }
+};
+
+TEST_F(OptionsWindowTest, OpeningFillsTheBoxesAndListsAndSelectsTheSavedChoices) {
+    Open({{"Miscellaneous", "OwningLibraryString", "3 2"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"},
+          {"Miscellaneous", "Happening", "7"}});
+    FrmSkeletonOptions& w = W();
+    EXPECT_TRUE(w.Visible());
+    EXPECT_FALSE(Main().Visible());
+    EXPECT_FALSE(Main().Enabled());
+    EXPECT_EQ(w.Caption(), "Change text program - Options");
+    EXPECT_EQ(w.txtDSN->Text(), "QuorvanSample");
+    EXPECT_EQ(w.txtWritePWD->Text(), "catpw");
+    EXPECT_EQ(w.txtWritePWD->PasswordChar(), '*');
+    ASSERT_EQ(w.lstOwningLibrary->ListCount(), 3);
+    EXPECT_EQ(w.lstOwningLibrary->List(0), "Central");
+    EXPECT_FALSE(w.lstOwningLibrary->Selected(0));
+    EXPECT_TRUE(w.lstOwningLibrary->Selected(1));
+    EXPECT_TRUE(w.lstOwningLibrary->Selected(2));
+    EXPECT_TRUE(w.lstOwningLibrary->Enabled());
+    // One entry per location, ordered by character code.
+    ASSERT_EQ(w.cmbHappening->ListCount(), 2);
+    EXPECT_EQ(w.cmbHappening->List(0), "TECH Technical services");
+    EXPECT_EQ(w.cmbHappening->List(1), "main Main cataloging");
+    EXPECT_EQ(w.cmbHappening->ListIndex(), 1);
+    EXPECT_EQ(kit_.Pointer(), pellorin::platform::forms::MousePointer::Default);
+}
+
+TEST_F(OptionsWindowTest, OkWithTheSameConnectionSavesAndCloses) {
+    Open();
+    FrmSkeletonOptions& w = W();
+    w.txtWritePWD->SetText(" newpw ");
+    w.txtFolderForReports->SetText("");
+    w.txtTNP->SetText("QORVDB");
+    w.cmbHappening->SetListIndex(1);
+    w.Command1[2]->Click();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_TRUE(Main().Enabled());
+    EXPECT_EQ(Saved("Write", "PWD") == "newpw", false);  // scrambled
+    EXPECT_EQ(Password::UnscramblePassword(Saved("Write", "PWD")), "newpw");
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "7");
+    EXPECT_EQ(Saved("Miscellaneous", "OwningLibraryString"), "");
+    EXPECT_EQ(Saved("Miscellaneous", "BooleansDefaultTrue"), "TTTTTTTTTT");
+    EXPECT_EQ(Saved("Folders", "FolderForReports"), DefaultReportsFolder());
+    EXPECT_EQ(Saved("Connection", "TNP"), "QORVDB.");
+    EXPECT_EQ(Saved("Connection", "QuorvanPath"), "/opt/client/");
+    EXPECT_EQ(db_->readersMade, 1);
+}
+
+TEST_F(OptionsWindowTest, OwningLibrariesComeFromTheSelection) {
+    Open();
+    FrmSkeletonOptions& w = W();
+    w.chkAllOwningLibraries->SetChecked(false);
+    EXPECT_TRUE(w.lstOwningLibrary->Enabled());
+    w.Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text,
+              "Select one or more owning libraries from the list, or check the 'all owning libraries' box");
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(Saved("Miscellaneous", "OwningLibraryString"), "(none)");
+
+    w.lstOwningLibrary->SetSelected(0, true);
+    w.lstOwningLibrary->SetSelected(2, true);
+    w.Command1[2]->Click();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(Saved("Miscellaneous", "OwningLibraryString"), "1 2");
+    EXPECT_EQ(Saved("Miscellaneous", "BooleansDefaultTrue"), "FTTTTTTTTT");
+    EXPECT_EQ(app_->Settings.OwningLibraryString, " 1 2 ");
+}
+
+TEST_F(OptionsWindowTest, OneLibraryInTheListIsTakenSelectedOrNot) {
+    db_->rows[kLibraries] = {{"5", "Only"}};
+    Open();
+    W().chkAllOwningLibraries->SetChecked(false);
+    W().Command1[2]->Click();
+    EXPECT_EQ(Saved("Miscellaneous", "OwningLibraryString"), "5");
+}
+
+TEST_F(OptionsWindowTest, EmptyFieldsAreRefusedInOrder) {
+    struct Case {
+        const char* box;
+        const char* message;
+    } cases[] = {
+        {"txtReadUID", "You must supply a read-only signon."},
+        {"txtReadPWD", "You must supply a read-only password."},
+        {"txtDSN", "You must supply a Data Set Name."},
+        {"txtTNP", "You must supply a table name prefix."},
+        {"txtWriteUID", "You must supply a Quorvan user ID."},
+        {"txtWritePWD", "You must supply a Quorvan user password."},
+        {"txtQuorvanPath", "You must supply a path to Quorvan.INI."},
+    };
+    Open();
+    FrmSkeletonOptions& w = W();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = dynamic_cast<pellorin::platform::forms::TextBox*>(w.Find(c.box));
+        const std::string old = box->Text();
+        box->SetText("  ");
+        w.Command1[2]->Click();
+        EXPECT_EQ(kit_.Messages().back().text, c.message);
+        EXPECT_EQ(kit_.Messages().back().title, "Change text program");
+        EXPECT_EQ(w.Focused(), box);
+        EXPECT_TRUE(w.Visible());
+        box->SetText(old);
+    }
+    EXPECT_EQ(Saved("Write", "UID"), "cataloger");
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "7");  // untouched
+}
+
+TEST_F(OptionsWindowTest, NewDataSourceRefillsTheListsSavesAndAsksForAnotherLook) {
+    Open();
+    FrmSkeletonOptions& w = W();
+    w.txtDSN->SetText("OtherSource");
+    w.Command1[2]->Click();
+    EXPECT_EQ(db_->readersMade, 2);
+    EXPECT_EQ(db_->disconnects, 1);
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine, and the changes you've made up "
+                                                "to this point have been saved.",
+                                                0),
+              0u);
+    // What the message says was saved is in the file.
+    EXPECT_EQ(Saved("Connection", "DSN"), "OtherSource");
+    EXPECT_EQ(w.cmbHappening->ListIndex(), 0);
+
+    w.Command1[2]->Click();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "8");
+}
+
+TEST_F(OptionsWindowTest, OperatorWithoutLocationsIsRefusedUnlessExempt) {
+    db_->rows["SELECT CAT_PROFILE_ID FROM QORVDB.CAT_OPERATOR WHERE OPERATOR_ID = 'newbie'"] = {};
+    Open();
+    W().txtWriteUID->SetText("newbie");
+    W().Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text,
+              "The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations "
+              "associated with it.");
+    EXPECT_TRUE(W().Visible());
+
+    app_.reset();
+    Open({{"Miscellaneous", "ExemptOperator", "newbie"}});
+    W().txtWriteUID->SetText("newbie");
+    W().Command1[2]->Click();  // the lists were refilled: another look
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine", 0), 0u);
+    W().Command1[2]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(Saved("Write", "UID"), "newbie");
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "0");
+}
+
+TEST_F(OptionsWindowTest, OperatorIdsGoIntoStatementsAsLiterals) {
+    Open();
+    W().txtWriteUID->SetText("x' OR '1'='1");
+    W().Command1[2]->Click();
+    bool seen = false;
+    for (const auto& sql : db_->executed)
+        seen = seen || sql == "SELECT CAT_PROFILE_ID FROM QORVDB.CAT_OPERATOR WHERE OPERATOR_ID = 'x'' OR ''1''=''1'";
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(OptionsWindowTest, FailedRefillAnsweredNoPutsTheOldConnectionBack) {
+    Open();
+    db_->failOn = "LIBRARY";
+    W().txtDSN->SetText("Broken");
+    W().txtTNP->SetText("OTHER.");
+    kit_.QueueAnswer(MsgAnswer::OK);  // the fill's own message
+    kit_.QueueAnswer(MsgAnswer::No);
+    W().Command1[2]->Click();
+    const auto& messages = kit_.Messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2].text,
+              "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n-2147217900");
+    EXPECT_EQ(messages.back().text,
+              "There are one or more problems with your definition so far.\n\nDo you want to try again ?");
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(app_->Settings.DSN, "QuorvanSample");
+    EXPECT_EQ(app_->Settings.TNP, "QORVDB.");
+    EXPECT_EQ(db_->readersMade, 3);
+    EXPECT_EQ(Saved("Connection", "DSN"), "QuorvanSample");
+}
+
+TEST_F(OptionsWindowTest, FailedRefillAnsweredYesKeepsTheWindow) {
+    Open();
+    db_->failOn = "CAT_OPERATOR";
+    W().txtWriteUID->SetText("someone");
+    kit_.QueueAnswer(MsgAnswer::OK);
+    kit_.QueueAnswer(MsgAnswer::Yes);
+    W().Command1[2]->Click();
+    EXPECT_TRUE(W().Visible());
+    EXPECT_EQ(kit_.Messages()[kit_.Messages().size() - 2].text.rfind(
+                  "Severe error encountered while retrieving a list of Quorvan 'happening' locations:", 0),
+              0u);
+}
+
+TEST_F(OptionsWindowTest, BrowsingFillsTheFolders) {
+    Open();
+    FrmSkeletonOptions& w = W();
+    kit_.QueueFile("/home/user/client/quorvan.ini");
+    w.Command1[0]->Click();
+    EXPECT_EQ(w.txtQuorvanPath->Text(), "/home/user/client/");
+    EXPECT_EQ(kit_.FileDialogs().back().initialFolder, "/opt/client/");
+    EXPECT_EQ(kit_.FileDialogs().back().filter, ".INI files|*.ini");
+    EXPECT_EQ(kit_.FileDialogs().back().title, "Find Quorvan.INI");
+    kit_.QueueFile("/elsewhere/other.ini");
+    w.Command1[0]->Click();
+    EXPECT_EQ(w.txtQuorvanPath->Text(), "/home/user/client/");
+
+    kit_.QueueFile("/opt/val/bibsup.cfg");
+    w.Command1[3]->Click();
+    EXPECT_EQ(w.txtValidationPath->Text(), "/opt/val/");
+    EXPECT_EQ(kit_.FileDialogs().back().title, "Find validation files");
+    EXPECT_EQ(kit_.FileDialogs().back().filter, ".cfg files|*.cfg");
+}
+
+TEST_F(OptionsWindowTest, CancelClosesWithoutSavingAndTheWindowOpensAgain) {
+    Open();
+    W().txtDSN->SetText("Changed");
+    W().Command1[1]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_EQ(app_->Settings.DSN, "QuorvanSample");
+    Main().mnuOptions->Click();
+    EXPECT_EQ(W().txtDSN->Text(), "QuorvanSample");
+}
+
+TEST_F(OptionsWindowTest, FocusSelectsTheWholeText) {
+    Open();
+    W().txtDSN->SetFocus();
+    EXPECT_EQ(W().txtDSN->SelStart(), 0);
+    EXPECT_EQ(W().txtDSN->SelLength(), 13);
+    W().txtValidationPath->SetFocus();
+    EXPECT_EQ(W().txtValidationPath->SelLength(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "app_fixture.h"
+
+#include "marc/ini.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::platform::forms::MsgAnswer;
+using pellorin::platform::forms::MsgButtons;
+
+namespace {
+
+class MainWindowTest : public AppTest {};
+
+TEST_F(MainWindowTest, StartUpReadsTheNamedSettingsAndFillsTheWindow) {
+    Start(Settings("TagToFind=852\nIndicatorsToFind=0X\nSfcToFind=h\nTextToFind=QA76*\nReplacementText=QA77*\n"
+                   "AllOccurrences=F\n"),
+          {{"InputFile", "FileType", "2"}, {"InputFile", "NoCallNumber", "TRUE"}});
+    FrmSkeletonMain& w = Main();
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.Caption(), "Program to change text in a subfield");
+    EXPECT_EQ(app_->SettingsFileName, settingsFile_);
+    EXPECT_EQ(w.txtInputFile->Text(), (config_.Root() / "input.txt").string());
+    EXPECT_TRUE(w.optFileType[2]->Value());
+    EXPECT_FALSE(w.optFileType[0]->Value());
+    EXPECT_EQ(w.txtTag->Text(), "852");
+    EXPECT_EQ(w.txtIndicators->Text(), "0X");
+    EXPECT_EQ(w.txtSfc->Text(), "h");
+    EXPECT_EQ(w.txtTextToFind->Text(), "QA76*");
+    EXPECT_EQ(w.txtReplacementText->Text(), "QA77*");
+    EXPECT_FALSE(w.chkAllOccurrences->Checked());
+    EXPECT_TRUE(w.chkNoCallNumberSearch->Checked());
+    EXPECT_TRUE(w.chkNoCallNumberSearch->Enabled());
+    EXPECT_FALSE(w.chkProductionRun->Checked());
+    EXPECT_EQ(db_->readersMade, 1);
+    EXPECT_TRUE(db_->executed.empty());  // nothing touches the database at start-up
+    EXPECT_EQ(w.Left(), (1280 - w.Width()) / 2);
+}
+
+TEST_F(MainWindowTest, ControlsStandInTheirOrderWithTheirCaptions) {
+    Start("");
+    const char* expected[][2] = {
+        {"mnuExit", "E&xit"}, {"mnuPerform", "&Perform"}, {"mnuOptions", "&Options"},
+        {"chkProductionRun", "Production run"}, {"Label1", "Input file of record numbers"}, {"txtInputFile", ""},
+        {"optFileType", "Bibliographic"}, {"optFileType", "Authority"}, {"optFileType", "Holdings"},
+        {"Command1", "&Browse ..."}, {"Label1", "Tag of interest"}, {"txtTag", ""}, {"Label1", "Indicators"},
+        {"txtIndicators", ""}, {"Label1", "Subfield code"}, {"txtSfc", ""},
+        {"chkNoCallNumberSearch", "Do not perform call number search"}, {"Label1", "Text to find"},
+        {"txtTextToFind", ""}, {"Label2", "<text>* = right truncation; retain any text to right"},
+        {"Label2", "*<text> = left truncation; retain any text to left"},
+        {"Label2", "*<text>* = truncation at both ends; retain any text to left or right"},
+        {"Label2", "<text>~ = right truncation; discard any text to right"}, {"Label1", "Replacement"},
+        {"txtReplacementText", ""},
+        {"chkAllOccurrences", "Change every occurrence (not checked means: change only first occurrence)"},
+    };
+    const auto& controls = Main().Controls();
+    ASSERT_EQ(controls.size(), std::size(expected));
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_EQ(controls[i]->Name(), expected[i][0]);
+        EXPECT_EQ(controls[i]->Caption(), expected[i][1]);
+    }
+}
+
+TEST_F(MainWindowTest, EmptySettingsGiveTheDefaultsAndAMissingFileIsNoError) {
+    Start("", {}, " -i " + (config_.Root() / "missing.ini").string());
+    FrmSkeletonMain& w = Main();
+    EXPECT_TRUE(w.optFileType[0]->Value());
+    EXPECT_TRUE(w.chkAllOccurrences->Checked());
+    EXPECT_TRUE(w.txtTag->Text().empty());
+    EXPECT_FALSE(w.chkNoCallNumberSearch->Enabled());
+    EXPECT_FALSE(std::filesystem::exists(config_.Root() / "missing.ini"));
+}
+
+TEST_F(MainWindowTest, ArgumentsWithoutTheBlankBeforeTheOptionUseTheDefaultFile) {
+    Start("", {}, "-i " + settingsFile_);
+    EXPECT_EQ(app_->SettingsFileName, "Pellorin.INI");
+}
+
+TEST_F(MainWindowTest, NoSearchBoxFollowsTagAndCodeExactly) {
+    Start("");
+    FrmSkeletonMain& w = Main();
+    w.txtTag->SetText("852");
+    w.txtSfc->SetText("h");
+    EXPECT_TRUE(w.chkNoCallNumberSearch->Enabled());
+    w.chkNoCallNumberSearch->SetChecked(true);
+    w.txtSfc->SetText("H");
+    EXPECT_FALSE(w.chkNoCallNumberSearch->Enabled());
+    EXPECT_TRUE(w.chkNoCallNumberSearch->Checked());  // the check mark is left alone
+    w.txtSfc->SetText("hi");
+    EXPECT_TRUE(w.chkNoCallNumberSearch->Enabled());
+    w.txtTag->SetText("853");
+    EXPECT_FALSE(w.chkNoCallNumberSearch->Enabled());
+}
+
+TEST_F(MainWindowTest, BrowseOpensInTheFolderOfTheNamedFileAndCancelChangesNothing) {
+    Start("");
+    FrmSkeletonMain& w = Main();
+    w.txtInputFile->SetText("/lists/bib.txt");
+    kit_.QueueFile(std::nullopt);
+    w.Command1->Click();
+    ASSERT_EQ(kit_.FileDialogs().size(), 1u);
+    EXPECT_EQ(kit_.FileDialogs()[0].initialFolder, "/lists");
+    EXPECT_EQ(kit_.FileDialogs()[0].title, "Find file of record nimbers");
+    EXPECT_EQ(kit_.FileDialogs()[0].filter, "all files (*.*)|*.*");
+    EXPECT_EQ(w.txtInputFile->Text(), "/lists/bib.txt");
+
+    w.txtInputFile->SetText("");
+    kit_.QueueFile("/data/numbers.txt");
+    w.Command1->Click();
+    EXPECT_EQ(kit_.FileDialogs()[1].initialFolder, "");
+    EXPECT_EQ(w.txtInputFile->Text(), "/data/numbers.txt");
+}
+
+TEST_F(MainWindowTest, ExitEndsAtOnceWithoutSaving) {
+    Start(Settings("TagToFind=245\n"));
+    Main().txtTag->SetText("100");
+    Main().mnuExit->Click();
+    EXPECT_TRUE(kit_.QuitRequested());
+    EXPECT_EQ(pellorin::Ini::IniReadOrEmpty(settingsFile_, "Definition", "TagToFind", 10), "245");
+}
+
+// --- The definition check ---
+
+class DefinitionCheck : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Fresh();
+    }
+    // A window with a valid definition (the settings file without one).
+    void Fresh() {
+        app_.reset();
+        Start(Settings(""));
+        FrmSkeletonMain& w = Main();
+        w.txtTag->SetText(" 245 ");
+        w.txtSfc->SetText("a");
+        w.txtTextToFind->SetText(" Hamlet. ");
+        w.txtReplacementText->SetText("Macbeth.");
+    }
+    // The result and the last message shown, if any.
+    std::pair<bool, std::string> Check() {
+        const std::size_t before = kit_.Messages().size();
+        const bool ok = app_->ValidateAndSaveDefinition();
+        return {ok, kit_.Messages().size() > before ? kit_.Messages().back().text : std::string()};
+    }
+    std::string Saved(const char* section, const char* key) {
+        return pellorin::Ini::IniRead(settingsFile_, section, key, "(none)", 4000);
+    }
+};
+
+TEST_F(DefinitionCheck, EachFaultHasItsMessageAndFocusAndNothingIsSaved) {
+    struct Case {
+        std::function<void(FrmSkeletonMain&)> set;
+        const char* message;
+        const char* focus;
+    } cases[] = {
+        {[](FrmSkeletonMain& w) { w.txtTextToFind->SetText(" "); w.txtTag->SetText(""); },
+         "You must supply the text to find.", "txtTextToFind"},
+        {[](FrmSkeletonMain& w) { w.txtTag->SetText(""); }, "You must supply the tag; it must be 3 characters long.",
+         "txtTag"},
+        {[](FrmSkeletonMain& w) { w.txtTag->SetText("24"); }, "The tag must be 3 numerals.", "txtTag"},
+        {[](FrmSkeletonMain& w) { w.txtTag->SetText("2450"); }, "The tag must be 3 numerals.", "txtTag"},
+        {[](FrmSkeletonMain& w) { w.txtTag->SetText("2a5"); }, "The tag must be 3 numerals.", "txtTag"},
+        {[](FrmSkeletonMain& w) { w.txtSfc->SetText("A"); },
+         "You must supply the subfield code ; it must be 1 character long.", "txtSfc"},
+        {[](FrmSkeletonMain& w) { w.txtSfc->SetText("ab"); },
+         "You must supply the subfield code ; it must be 1 character long.", "txtSfc"},
+        {[](FrmSkeletonMain& w) { w.txtSfc->SetText(""); },
+         "You must supply the subfield code ; it must be 1 character long.", "txtSfc"},
+        {[](FrmSkeletonMain& w) { w.txtInputFile->SetText(""); }, "You must supply a file name", ""},
+        {[](FrmSkeletonMain& w) {
+             w.txtInputFile->SetText("");
+             w.txtTag->SetText("852");
+             w.txtSfc->SetText("h");
+             w.chkNoCallNumberSearch->SetChecked(true);
+         },
+         "You must supply a file name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        Fresh();
+        c.set(Main());
+        const auto [ok, message] = Check();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(message, c.message);
+        const auto* focused = Main().Focused();
+        EXPECT_EQ(focused ? focused->Name() : std::string(), c.focus);
+        EXPECT_EQ(Saved("Definition", "TagToFind"), "(none)");
+    }
+    EXPECT_EQ(kit_.Messages().front().title, "Change text program");
+    EXPECT_EQ(kit_.Messages().front().buttons, MsgButtons::OKCancel);
+    EXPECT_EQ(kit_.Messages().back().title, "");
+    EXPECT_EQ(kit_.Messages().back().buttons, MsgButtons::OK);
+}
+
+TEST_F(DefinitionCheck, AcceptedDefinitionIsSavedTrimmed) {
+    Main().txtIndicators->SetText("1");
+    Main().optFileType[1]->SetValue(true);
+    Main().chkAllOccurrences->SetChecked(false);
+    EXPECT_EQ(Check(), std::make_pair(true, std::string()));
+    EXPECT_EQ(Saved("Definition", "TagToFind"), "245");
+    EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), "1X");
+    EXPECT_EQ(Saved("Definition", "SfcToFind"), "a");
+    EXPECT_EQ(Saved("Definition", "TextToFind"), "Hamlet.");
+    EXPECT_EQ(Saved("Definition", "ReplacementText"), "Macbeth.");
+    EXPECT_EQ(Saved("Definition", "AllOccurrences"), "F");
+    EXPECT_EQ(Saved("InputFile", "FileType"), "1");
+    EXPECT_EQ(Saved("InputFile", "NoCallNumber"), "FALSE");
+    EXPECT_EQ(app_->Settings.FileType, 1);
+
+    Main().optFileType[2]->SetValue(true);
+    Main().txtIndicators->SetText("");
+    EXPECT_TRUE(Check().first);
+    EXPECT_EQ(Saved("InputFile", "FileType"), "2");
+    EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), "XX");
+}
+
+TEST_F(DefinitionCheck, EmptyReplacementAsksBeforeDeleting) {
+    Main().txtReplacementText->SetText("  ");
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        kit_.QueueAnswer(answer);
+        EXPECT_FALSE(Check().first);
+        EXPECT_EQ(kit_.Messages().back().text, "Do you wish to delete this subfield?");
+        EXPECT_EQ(kit_.Messages().back().buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(Main().Focused(), Main().txtReplacementText);
+        EXPECT_EQ(Saved("Definition", "ReplacementText"), "(none)");
+    }
+    kit_.QueueAnswer(MsgAnswer::Yes);
+    EXPECT_TRUE(Check().first);
+    EXPECT_EQ(Saved("Definition", "ReplacementText"), "");
+}
+
+TEST_F(DefinitionCheck, CallNumberSearchNeedsNoInputFile) {
+    Main().txtInputFile->SetText("");
+    Main().txtTag->SetText("852");
+    Main().txtSfc->SetText("h");
+    EXPECT_TRUE(Check().first);
+    EXPECT_EQ(Saved("InputFile", "FileName"), "");
+    EXPECT_EQ(Saved("InputFile", "NoCallNumber"), "FALSE");
+}
+
+TEST_F(DefinitionCheck, RefusedDefinitionKeepsTheWindowAndRunsNothing) {
+    Main().txtTag->SetText("");
+    Main().mnuPerform->Click();
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_FALSE(kit_.QuitRequested());
+    EXPECT_EQ(app_->Splash(), nullptr);
+}
+
+TEST_F(DefinitionCheck, UnwritableSettingsFileIsReportedAndNothingRuns) {
+    app_->SettingsFileName = (config_.Root() / "no-such-folder" / "x.ini").string();
+    const auto [ok, message] = Check();
+    EXPECT_FALSE(ok);
+    EXPECT_NE(message.find("could not be written"), std::string::npos);
+}
+
+}  // namespace

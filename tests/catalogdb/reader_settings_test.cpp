@@ -1,0 +1,162 @@
+// The reader's settings file, its debug log and what they may hold.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "catalogdb/reader_fixture.h"
+#include "platform/clock.h"
+#include "platform/config_folder.h"
+#include "platform/error.h"
+
+namespace pellorin {
+namespace {
+
+using namespace testing;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ReaderSettingsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ReaderSource(); }
+    void SetUp() override {
+        std::filesystem::create_directories(platform::ConfigFolder());
+        settingsFile = platform::ConfigFolder() + QorvReaderClass7::kSettingsFile;
+        std::filesystem::remove(settingsFile);
+    }
+    void TearDown() override {
+        std::filesystem::remove(settingsFile);
+        platform::SetNowSource({});
+        platform::SetTickCountSource({});
+    }
+    void WriteSettings(const std::string& text) {
+        std::ofstream out(settingsFile, std::ios::trunc);
+        out << text;
+    }
+    std::string settingsFile;
+};
+
+TEST_F(ReaderSettingsTest, WithoutAFileTheDefaultsHold) {
+    QorvReaderClass7 r;
+    EXPECT_EQ(r.DSN(), "NONE");
+    EXPECT_TRUE(r.SettingsAreAutomatic());
+    EXPECT_FALSE(r.DebugOn());
+    EXPECT_TRUE(r.ItemBarcodeIsNumeric());
+    EXPECT_FALSE(std::filesystem::exists(settingsFile)) << "construction writes nothing";
+}
+
+TEST_F(ReaderSettingsTest, TheFileIsReadAtConstruction) {
+    WriteSettings("[General]\nVersion=1.0.0\nSettingsAreAutomatic=false\nItemBarcodeIsNumeric=FALSE\n"
+                  "ItemSequenceNewItemsAtTop=yes\n[Login]\nDSN=SomeSource\nUID=reader\nPWD=secret\n"
+                  "[Tables]\nTableNamePrefix$=OWNER\n");
+    QorvReaderClass7 r;
+    EXPECT_EQ(r.DSN(), "SomeSource");
+    EXPECT_EQ(r.uID(), "reader");
+    EXPECT_EQ(r.PWD(), "secret");
+    EXPECT_EQ(r.TableNamePrefix(), "OWNER.");
+    EXPECT_FALSE(r.ItemBarcodeIsNumeric());
+    EXPECT_TRUE(r.ItemSequenceNewItemsAtTop());
+    EXPECT_FALSE(r.SettingsAreAutomatic()) << "lower-case false does not stop the reading, but counts";
+
+    WriteSettings("[General]\nVersion=1.0.0\nSettingsAreAutomatic=FALSE\n[Login]\nDSN=SomeSource\n");
+    QorvReaderClass7 stopped;
+    EXPECT_EQ(stopped.DSN(), "NONE");
+    EXPECT_FALSE(stopped.SettingsAreAutomatic());
+
+    WriteSettings("[General]\nVersion=1.0.0\n[Login]\nUID=x\n");
+    EXPECT_THROW(QorvReaderClass7(), Error) << "a version without a DSN is refused by the DSN let";
+}
+
+TEST_F(ReaderSettingsTest, WrittenSettingsComeBackExceptThePrefixAndItemFlags) {
+    QorvReaderClass7 r;
+    r.SetDSN("Written");
+    r.SetuID("writer");
+    r.SetPWD("pw");
+    r.SetTableNamePrefix("OWNER");
+    r.WriteSettings();
+    struct stat st {};
+    ASSERT_EQ(::stat(settingsFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "the file holds a password";
+    const std::string text = ReadFile(settingsFile);
+    EXPECT_NE(text.find("TableNamePrefix=OWNER."), std::string::npos);
+
+    QorvReaderClass7 back;
+    EXPECT_EQ(back.DSN(), "Written");
+    EXPECT_EQ(back.PWD(), "pw");
+    EXPECT_EQ(back.TableNamePrefix(), "") << "written under another key than it is read from";
+
+    back.SetDSN("Changed");
+    back.SetSettingsAreAutomatic(false);
+    back.WriteSettings();
+    back.SetDSN("Again");
+    back.ReadSettings();
+    EXPECT_EQ(back.DSN(), "Again") << "through ReadSettings only the switch changes";
+    EXPECT_FALSE(back.SettingsAreAutomatic());
+}
+
+TEST_F(ReaderSettingsTest, TheDebugLogHasItsBannerAndNoPassword) {
+    const std::string log = platform::ConfigFolder() + "debug-test.txt";
+    WriteSettings("[General]\nDebuggingOn=TRUE\nDebuggingFile=" + log + "\n");
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 0;
+    tm.tm_mday = 31;
+    tm.tm_hour = 14;
+    tm.tm_min = 5;
+    tm.tm_sec = 9;
+    tm.tm_isdst = -1;
+    const auto fixed = std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    platform::SetNowSource([fixed] { return fixed; });
+    platform::SetTickCountSource([] { return 12345u; });
+    {
+        QorvReaderClass7 r;
+        ASSERT_TRUE(r.DebugOn());
+        SignOn(r);
+        r.RetrieveBibRecord(kBibThreePieces);
+        EXPECT_EQ(r.TraceFileName(), log + "file2.txt");
+        r.Disconnect();
+    }
+    const std::string text = ReadFile(log);
+    const std::string stars(36, '*');
+    const std::string banner =
+        stars + "\r\nQorvReader initialized at 20240131 14:05:09  12345\r\n" + stars + "\r\n\r\n";
+    EXPECT_EQ(text.substr(0, banner.size()), banner);
+    EXPECT_NE(text.find("MCQC about to QorvReaderDll.ConnectToQuorvan\r\n"), std::string::npos);
+    EXPECT_NE(text.find("MyGetQorvVersion normal exit\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Leaving TDFU at 20240131 14:05:09\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(ReaderSource().Password), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(log.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    const std::string trace = ReadFile(log + "file2.txt");
+    EXPECT_NE(trace.find("SQLConnect"), std::string::npos);
+    EXPECT_EQ(trace.find(ReaderSource().Password), std::string::npos) << "the driver-manager trace hides it too";
+    std::filesystem::remove(log);
+    std::filesystem::remove(log + "file2.txt");
+}
+
+TEST_F(ReaderSettingsTest, TheDebugLogLivesInTheConfigurationFolderByDefault) {
+    WriteSettings("[General]\nDebuggingOn=1\n");
+    QorvReaderClass7 r;
+    EXPECT_TRUE(r.DebugOn());
+    EXPECT_EQ(r.DebugFileName(), platform::ConfigFolder() + QorvReaderClass7::kDefaultDebugFile);
+    std::filesystem::remove(r.DebugFileName());
+
+    WriteSettings("[General]\nDebuggingOn=TRUE\nDebuggingFile=/nonexistent/folder/log.txt\n");
+    QorvReaderClass7 quiet;
+    EXPECT_FALSE(quiet.DebugOn()) << "a log that cannot be made switches debugging off";
+
+    WriteSettings("[General]\nDebuggingOn=perhaps\n");
+    EXPECT_THROW(QorvReaderClass7(), Error);
+}
+
+}  // namespace
+}  // namespace pellorin
