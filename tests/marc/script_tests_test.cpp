@@ -24,7 +24,7 @@ TEST(VernacularData, CharactersAndScripts) {
         {"precomposed Latin", "Caf\xC3\xA9", false, ""},
         {"combining acute", "Cafe\xCC\x81", false, ""},
         {"combining marks up to U+036F", "a\xCD\xAF", false, ""},
-        {"right single quotation mark", "O\xE2\x80\x99Brien", false, ""},
+        {"right single quotation mark", "O\xE2\x80\x99" "Brien", false, ""},
         {"euro sign", "\xE2\x82\xAC 5", false, ""},
         {"script l, phonogram, flat, sharp", "\xE2\x84\x93\xE2\x84\x97\xE2\x99\xAD\xE2\x99\xAF", false, ""},
         {"half marks around two letters", "t\xEF\xB8\xA0s\xEF\xB8\xA1", false, ""},
