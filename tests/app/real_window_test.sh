@@ -18,6 +18,14 @@ trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
 "$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" > /dev/null
 export ODBCSYSINI=$work/sample ODBCINI=$work/sample/odbc.ini
+# In sanitized builds, memory the window toolkit's own libraries keep to the
+# end is no leak of the program's; the program's own leaks still count.
+for lib in libgtk-3 libgdk-3 libgdk_pixbuf libglib-2.0 libgobject-2.0 libgio-2.0 libdbus-1 libfontconfig \
+           libfreetype libpango libcairo libharfbuzz libX11 libxkbcommon libepoxy libatk libatspi \
+           libwx_gtk3u libwx_baseu; do
+  echo "leak:$lib"
+done > "$work/lsan.supp"
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 mkdir -p "$out"
 
 cat > "$work/session.sh" <<'SESSION'
@@ -35,7 +43,7 @@ sleep 0.5
 xdotool mousemove --window "$win" 100 22 click 1
 for _ in $(seq 1 120); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
 if kill -0 "$pid" 2> /dev/null; then echo "the program did not end after its run"; kill "$pid"; exit 1; fi
-wait "$pid"
+wait "$pid" || { echo "the program failed:"; tail -40 "$work/program.log"; exit 1; }
 SESSION
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$build" "$work" "$out"
 
