@@ -611,6 +611,8 @@ private:
     bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
                      const std::string& sSubfieldCode);
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
+    // Inserts a subfield after or before the current one (the end or front without one).
+    void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
     // Field order read from the validation folder's configuration files
     void SetFldOrderFromFile(const std::string& kind, const std::string& fileName);
     static int FldOrderMethodFromName(const std::string& keyword);
