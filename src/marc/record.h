@@ -687,8 +687,11 @@ private:
                                         const std::string& sCodesToInclude, const std::string& sCodesThatStop,
                                         const std::string& sSeparatorPattern, bool bTrimTitlePunctuation,
                                         bool bIgnoreDisplayLabel);
-    // The MARCXML document of the held record, in UTF-8
+    // The declaration every document begins with; the MARCXML document of the held record, in UTF-8
+    std::string XmlDeclaration() const;
     std::string MarcXmlDocument();
+    // The Dublin Core body in RDF (form 2) or OAI (form 4); the header and end around it
+    std::string DublinCoreDocument(bool bOai);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
 
     // The character object: shared scratch of the text members.

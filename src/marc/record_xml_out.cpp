@@ -16,8 +16,22 @@ constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim"
 constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr std::string_view kMarcSlimSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
 constexpr std::string_view kBibliographicKinds = "BDFMPSU";
+constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view kDcqNamespace = "http://purl.org/dc/qualifiers/1.0/";
+constexpr std::string_view kDcmesDtd = "http://dublincore.org/documents/2001/11/28/dcmes-xml/dcmes-xml-dtd.dtd";
+constexpr std::string_view kOaiDcNamespace = "http://www.openarchives.org/OAI/2.0/oai_dc/";
+constexpr std::string_view kOaiDcSchema = "http://www.openarchives.org/OAI/2.0/oai_dc.xsd";
+constexpr std::string_view kAllLetters = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kSubdivisions = "v -- x -- y -- z -- ";
+constexpr std::string_view kSubdivisions630 = "v -- x -- y -- z-- ";
 
 bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+
+// A tag is in a list of tags separated by blanks.
+bool TagIn(std::string_view list, const std::string& tag) {
+    return tag.size() == 3 && Contains(std::string(" ") + std::string(list) + " ", " " + tag + " ");
+}
 
 }  // namespace
 
@@ -122,12 +136,16 @@ std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, i
     return out;
 }
 
+std::string Utf8MarcRecordClass::XmlDeclaration() const {
+    return "<?xml version=" + AddQuotes("1.0") + " encoding=" + AddQuotes("UTF-8") + " ?> ";
+}
+
 std::string Utf8MarcRecordClass::MarcXmlDocument() {
     const std::string savedSet = characterSetOut_;
     if (savedSet != "U") SetCharacterSetOut("U");
 
     const std::string lineDepth2 = std::string(kCrLf) + "\t\t";
-    std::string out = "<?xml version=" + AddQuotes("1.0") + " encoding=" + AddQuotes("UTF-8") + " ?> ";
+    std::string out = XmlDeclaration();
     out += kCrLf;
     out += "<marc:collection xmlns:marc=" + marc::XmlQuoted(kMarcSlimNamespace);
     out += kCrLf;
@@ -137,13 +155,13 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
            AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) + ">";
     out += kCrLf;
     out += "\t<marc:record>";
-    out += lineDepth2 + XmlTags("marc:leader", Leader().substr(0, 20) + "4500");
+    out += lineDepth2 + XmlTags("marc:leader", XmlConditionText(Leader().substr(0, 20) + "4500"));
 
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
         if (tag.compare(0, 2, "00") == 0) {
-            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(tag), XmlConditionText(FldText()));
+            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
             continue;
         }
         std::string subfields;
@@ -151,12 +169,13 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
             subfields += lineDepth2 + "\t" +
-                         XmlTags("marc:subfield code=" + AddQuotes(SfdCode()), XmlConditionText(SfdText()));
+                         XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(SfdCode())),
+                                 XmlConditionText(SfdText()));
         }
         const std::string ind = FldInd() + "  ";
         const std::string field = XmlTags("marc:datafield tag=" + AddQuotes(XmlConditionText(tag)) +
-                                              " ind1=" + AddQuotes(ind.substr(0, 1)) +
-                                              " ind2=" + AddQuotes(ind.substr(1, 1)),
+                                              " ind1=" + AddQuotes(XmlConditionText(ind.substr(0, 1))) +
+                                              " ind2=" + AddQuotes(XmlConditionText(ind.substr(1, 1))),
                                           subfields);
         if (Contains(field, "<marc:subfield")) out += lineDepth2 + field;
     }
@@ -166,6 +185,153 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     out += "</marc:collection>";
 
     if (characterSetOut_ != savedSet) SetCharacterSetOut(savedSet);
+    return out;
+}
+
+std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
+    const std::string crlf(kCrLf);
+    std::string out;
+    if (bOai) {
+        out += crlf + "<oai_dc:dc xmlns:dc=" + marc::XmlQuoted(kDcNamespace);
+        out += crlf + "     xmlns:oai_dc=" + marc::XmlQuoted(kOaiDcNamespace);
+        out += crlf + "     xmlns:xsi=" + marc::XmlQuoted(kSchemaInstanceNamespace);
+        out += crlf + "     xsi:schemaLocation=" +
+               AddQuotes(std::string(kOaiDcNamespace) + " " + std::string(kOaiDcSchema)) + ">";
+    } else {
+        out += crlf + "<!DOCTYPE rdf:RDF PUBLIC \"-//DUBLIN CORE//DCMES DTD 2001 11 28//EN\" " +
+               marc::XmlQuoted(kDcmesDtd) + ">";
+        out += crlf + "<rdf:RDF xmlns:rdf=" + marc::XmlQuoted(kRdfNamespace);
+        out += crlf + "     xmlns:dc=" + marc::XmlQuoted(kDcNamespace);
+        out += crlf + "     xmlns:dcq=" + marc::XmlQuoted(kDcqNamespace) + ">";
+    }
+    const std::string all(kAllLetters);
+    auto element = [&](const std::string& name, const std::string& codes, const std::string& separator) {
+        return XmlElementFromSubfields(name, 0, codes, "", separator, false, false);
+    };
+    auto line = [&](const std::string& text) { out += crlf + text; };
+    auto eachField = [&](std::string_view tags, const auto& action) {
+        for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
+            if (!FldDeleted() && TagIn(tags, FldTag())) action();
+        }
+    };
+    auto eachFieldBeginning = [&](const std::string& digit, const auto& action) {
+        if (!FldMoveTop()) return;
+        while (FldFindNext(digit)) action(FldTag());
+    };
+    auto subject = [&](const std::string& qualifier, const std::string& separator) {
+        if (bOai) {
+            line(element("dc:subject", all, separator));
+        } else {
+            line(XmlTags("dc:subject",
+                         XmlTags("rdf:Description", XmlTags("dcq:subjectQualifier", qualifier) +
+                                                        element("rdf:value", all, separator))));
+        }
+    };
+    auto firstSubfieldText = [&](const std::string& code, std::string& text) {
+        if (!SfdFindFirst(code)) return false;
+        text = SfdText();
+        return true;
+    };
+
+    if (FldFindFirst("245")) line(element("dc:title", all, " "));
+    eachField("130 210 240 242 246 730 740", [&] { line(element("dc:title", all, " ")); });
+    eachField("100 110 111", [&] { line(element("dc:creator", all, " ")); });
+    eachField("700 710 711 720", [&] { line(element("dc:contributor", all, " ")); });
+    if (bOai && FldFindFirst("001")) line(XmlTags("dc:identifier", XmlConditionText(FldText())));
+    eachFieldBeginning("0", [&](const std::string& tag) {
+        if (tag == "020" && bOai) {
+            if (!SfdFindFirst("a")) return;
+            std::string isbn = SfdNorm();
+            if (isbn.size() != 10 && isbn.size() != 13) {
+                const std::size_t blank = isbn.find(' ');
+                isbn = (blank == 10 || blank == 13) ? isbn.substr(0, blank) : std::string();
+            }
+            if (!isbn.empty()) line(XmlTags("dc:identifier", "URN:ISBN:" + XmlConditionText(isbn)));
+        } else if (tag == "050" || tag == "082" || tag == "080") {
+            subject("class", " ");
+        }
+    });
+    eachFieldBeginning("6", [&](const std::string& tag) {
+        static const std::pair<const char*, const char*> kQualifiers[] = {
+            {"600", "namePersonal"}, {"610", "nameCorporate"}, {"611", "nameConference"},
+            {"630", "titleUniform"}, {"650", "topical"},       {"651", "geographic"}};
+        for (const auto& [t, qualifier] : kQualifiers) {
+            if (tag == t) subject(qualifier, std::string(tag == "630" ? kSubdivisions630 : kSubdivisions));
+        }
+    });
+    if (bOai) eachField("540", [&] { line(element("dc:rights", all, " ")); });
+    const std::string_view noteExceptions = bOai ? "506 530 546" : "506 530 540 546";
+    eachFieldBeginning("5", [&](const std::string& tag) {
+        if (!TagIn(noteExceptions, tag)) line(element("dc:description", all, " "));
+    });
+
+    bool dateFrom260 = false;
+    if (FldFindFirst("260")) {
+        const std::string place = element("dc:publisher", "a", " ");
+        if (!place.empty()) line(place);
+        if (SfdFindFirst("b")) {
+            const std::string publisher = element("dc:publisher", "b", " ");
+            if (!publisher.empty()) line(publisher);
+        }
+        if (SfdFindFirst("g")) line(element("dc:date", "g", " "));
+        if (SfdFindFirst("c")) {
+            line(element("dc:date", "c", " "));
+            dateFrom260 = true;
+        }
+    }
+    std::string reproductionFormat;
+    bool haveReproductionFormat = false;
+    if (FldFindFirst("533")) {
+        if (SfdFindFirst("d")) line(element("dc:date", "d", " "));
+        if (SfdFindFirst("e")) {
+            reproductionFormat = XmlConditionText(SfdText());
+            haveReproductionFormat = true;
+        }
+    }
+    if (!bOai || !dateFrom260) line(XmlTags("dc:date", XmlConditionText(Get008Value(7, 4))));
+
+    const std::string type = GetLeaderValue(6, 1);
+    if (type.size() == 1 && Contains("acdt", type)) {
+        line(XmlTags("dc:type", "Text data"));
+    } else if (type.size() == 1 && Contains("efgk", type)) {
+        line("<dc:type>image</dc:type>");
+    } else if (type.size() == 1 && Contains("ij", type)) {
+        line("<dc:type>sound</dc:type>");
+    }
+    const std::string level = GetLeaderValue(7, 1);
+    if (level.size() == 1 && Contains("csp", level)) line(XmlTags("dc:type", "collection"));
+
+    eachField("856", [&] {
+        std::string text;
+        if (firstSubfieldText("q", text)) line(XmlTags("dc:format", XmlConditionText(text)));
+        if (firstSubfieldText("u", text)) line(XmlTags("dc:identifier", XmlConditionText(text)));
+    });
+    if (haveReproductionFormat) {
+        line(XmlTags("dc:format", reproductionFormat));
+    } else if (std::string text; FldFindFirst("300") && firstSubfieldText("a", text)) {
+        line(XmlTags("dc:format", XmlConditionText(text)));
+    }
+    eachField("340", [&] {
+        std::string text;
+        if (firstSubfieldText("a", text)) line(XmlTags("dc:format", XmlConditionText(text)));
+    });
+    eachField("786", [&] { line(element("dc:source", "ot", " ")); });
+    eachField("546", [&] {
+        if (SfdFindFirst("a") || SfdFindFirst("b")) line(element("dc:language", "ab", " "));
+    });
+    if (FldFindFirst("041")) {
+        SfdMoveTop();
+        while (SfdMoveNext(true)) {
+            if (SfdDeleted()) continue;
+            std::string codes = XmlConditionText(SfdText());
+            do {
+                line(XmlTags("dc:language", codes.substr(0, 3)));
+                codes.erase(0, std::min<std::size_t>(3, codes.size()));
+            } while (codes.size() >= 3);
+        }
+    }
+    line(XmlTags("dc:language", XmlConditionText(Get008Value(35, 3))));
+    out += crlf + (bOai ? "</oai_dc:dc>" : "</rdf:RDF>");
     return out;
 }
 
@@ -185,15 +351,24 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
             break;
         default: return {};
     }
-    if (sForm != 0) {
+    if (sForm != 0 && sForm != 2 && sForm != 4) {
         throw Error(5, "MarcClass", "XML output form " + std::to_string(sForm) + " is not available");
     }
 
     const int savedField = FldPointer();
     const int savedSubfield = SfdPointer();
-    std::string text = MarcXmlDocument();
+    std::string text;
+    if (sForm == 0) {
+        text = MarcXmlDocument();
+    } else {
+        text = XmlDeclaration() + DublinCoreDocument(sForm == 4);
+    }
     SetFldPointer(savedField);
     SetSfdPointer(savedSubfield);
+    // The other forms are built from the record as held: 8-bit texts become UTF-8 at the end.
+    if (sForm != 0 && !text.empty() && characterSetOut_ != "U") {
+        text = Utf8CharClass::Marc82Utf8(text, characterSetOut_);
+    }
     return ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
 }
 

@@ -264,6 +264,80 @@ TEST(XmlRecordOut, MarcXmlIsWellFormed) {
     std::remove(path.c_str());
 }
 
+// ---------------------------------------------------------------- Dublin Core
+
+Utf8MarcRecordClass DublinCoreSample() {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("a", "s");
+    rec.FldAdd("001", "", "ocm42");
+    rec.FldAdd("020", "  ", Sfd("$a0306406152 (pbk.)"));
+    rec.FldAdd("020", "  ", Sfd("$a123456789012"));
+    rec.FldAdd("041", "0 ", Sfd("$aengfre$bger$aengf"));
+    rec.FldAdd("245", "10", Sfd("$aFish & chips :$bthe tale"));
+    rec.FldAdd("260", "  ", Sfd("$aLondon :$bMethuen,$c1962."));
+    rec.FldAdd("500", "  ", Sfd("$aA note."));
+    rec.FldAdd("540", "  ", Sfd("$aOpen."));
+    rec.FldAdd("546", "  ", Sfd("$bLatin script."));
+    rec.FldAdd("630", "00", Sfd("$aBible$zIsrael"));
+    rec.FldAdd("650", " 0", Sfd("$aCats$xHistory$zFrance"));
+    return rec;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(XmlRecordOut, DublinCoreOai) {
+    Utf8MarcRecordClass rec = DublinCoreSample();
+    const std::string xml = rec.XMLRecordOut(4);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n<oai_dc:dc xmlns:dc=", 0), 0u);
+    EXPECT_EQ(xml.substr(xml.size() - 14), "\r\n</oai_dc:dc>");
+    for (const char* expected : {
+             "\r\n<dc:title>Fish &amp; chips : the tale</dc:title>\r\n",
+             "\r\n<dc:identifier>ocm42</dc:identifier>\r\n",
+             "\r\n<dc:identifier>URN:ISBN:0306406152</dc:identifier>\r\n",
+             "\r\n<dc:subject>Bible-- Israel</dc:subject>\r\n",
+             "\r\n<dc:subject>Cats -- History -- France</dc:subject>\r\n",
+             "\r\n<dc:rights>Open.</dc:rights>\r\n",
+             "\r\n<dc:description>Open.</dc:description>\r\n",
+             "\r\n<dc:description>A note.</dc:description>\r\n",
+             "\r\n<dc:publisher>London :</dc:publisher>\r\n<dc:publisher>Methuen,</dc:publisher>"
+             "\r\n<dc:date>1962.</dc:date>\r\n<dc:type>Text data</dc:type>\r\n<dc:type>collection</dc:type>\r\n",
+             "\r\n<dc:language>Latin script.</dc:language>\r\n<dc:language>eng</dc:language>\r\n"
+             "<dc:language>fre</dc:language>\r\n<dc:language>ger</dc:language>\r\n<dc:language>eng</dc:language>\r\n"
+             "<dc:language>   </dc:language>\r\n</oai_dc:dc>",
+         }) {
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+    }
+    EXPECT_EQ(Count(xml, "URN:ISBN:"), 1u);
+    EXPECT_EQ(Count(xml, "<dc:date>"), 1u);
+}
+
+TEST(XmlRecordOut, DublinCoreRdf) {
+    Utf8MarcRecordClass rec = DublinCoreSample();
+    const std::string xml = rec.XMLRecordOut(2);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n<!DOCTYPE rdf:RDF PUBLIC ", 0), 0u);
+    EXPECT_NE(xml.find("\r\n<dc:subject><rdf:Description><dcq:subjectQualifier>topical</dcq:subjectQualifier>"
+                       "<rdf:value>Cats -- History -- France</rdf:value></rdf:Description></dc:subject>\r\n"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(Count(xml, "<dc:date>"), 2u);
+    EXPECT_EQ(Count(xml, "dc:identifier"), 0u);
+    EXPECT_EQ(Count(xml, "Open."), 0u);
+    EXPECT_EQ(xml.substr(xml.size() - 12), "\r\n</rdf:RDF>");
+
+    const std::string lint = XmlLintPath();
+    if (lint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string path = ::testing::TempDir() + "dc_wellformed.xml";
+    for (std::int32_t form : {2, 4}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << rec.XMLRecordOut(form);
+        EXPECT_EQ(std::system((lint + " --noout --nonet " + path).c_str()), 0) << form;
+    }
+    std::remove(path.c_str());
+}
+
 // ---------------------------------------------------------------- MARCXML input
 
 std::string FieldTexts(Utf8MarcRecordClass& rec) {
