@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         rec.XmlRecordInWithScrewyDiacritics(text, style);
         const std::string xml = rec.XMLRecordOut(0);
+        (void)rec.XMLRecordOut(2);
+        (void)rec.XMLRecordOut(4);
+        if (rec.MarcRecordFormat() == "A") (void)rec.XMLRecordOut(1);
         Utf8MarcRecordClass back;
         back.SetXmlRecordIn(xml);
         (void)rec.XmlUnconditionText(text, true);

@@ -692,6 +692,9 @@ private:
     std::string MarcXmlDocument();
     // The Dublin Core body in RDF (form 2) or OAI (form 4); the header and end around it
     std::string DublinCoreDocument(bool bOai);
+    // The MADS document of an authority record; the heading elements of the current field
+    std::string MadsDocument();
+    std::string XmlHeadingElements(const std::string& sAuthority);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
 
     // The character object: shared scratch of the text members.

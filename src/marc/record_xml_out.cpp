@@ -22,6 +22,9 @@ constexpr std::string_view kDcqNamespace = "http://purl.org/dc/qualifiers/1.0/";
 constexpr std::string_view kDcmesDtd = "http://dublincore.org/documents/2001/11/28/dcmes-xml/dcmes-xml-dtd.dtd";
 constexpr std::string_view kOaiDcNamespace = "http://www.openarchives.org/OAI/2.0/oai_dc/";
 constexpr std::string_view kOaiDcSchema = "http://www.openarchives.org/OAI/2.0/oai_dc.xsd";
+constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
+constexpr std::string_view kMadsSchema = "http://www.loc.gov/standards/mads/mads.xsd";
 constexpr std::string_view kAllLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kSubdivisions = "v -- x -- y -- z -- ";
 constexpr std::string_view kSubdivisions630 = "v -- x -- y -- z-- ";
@@ -335,6 +338,212 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
     return out;
 }
 
+std::string Utf8MarcRecordClass::XmlHeadingElements(const std::string& sAuthority) {
+    const std::string tag = FldTag();
+    if (tag.size() != 3) return {};
+    const std::string kind = tag.substr(1, 2);
+    const std::string authority = sAuthority.empty() ? std::string() : " authority=" + AddQuotes(sAuthority);
+    auto element = [&](const std::string& name, const std::string& codes, const std::string& stop) {
+        return XmlElementFromSubfields(name, 0, codes, stop, " ", false, false);
+    };
+    auto nameElement = [&](const std::string& type, const std::string& parts) {
+        return "<name type=" + AddQuotes(type) + authority + ">" + parts + "</name>";
+    };
+    // A geographic or genre term: all $a joined with an authority, else the first $a alone.
+    auto firstTerm = [&](const std::string& name) {
+        if (!SfdFindFirst("a")) return std::string();
+        if (!sAuthority.empty()) return element(name + authority, "a", "");
+        return "<" + name + ">" + XmlConditionText(SfdText()) + "</" + name + ">";
+    };
+
+    std::string main, title;
+    SfdMoveFirst(true);
+    if (kind == "00") {
+        const std::string ind = FldInd() + " ";
+        std::string first = "namePart";
+        if (ind[0] == '0') first += " type=" + AddQuotes("given");
+        if (ind[0] == '3') first += " type=" + AddQuotes("family");
+        std::string parts = element(first, "aq", "");
+        SfdMoveTop();
+        parts += element("namePart type=" + AddQuotes("termsOfAddress"), "bc", "");
+        if (SfdFindFirst("d")) parts += element("namePart type=" + AddQuotes("date"), "d", "");
+        main = nameElement("personal", parts);
+    } else if (kind == "10") {
+        std::string parts = element("namePart", "a", "");
+        SfdMoveTop();
+        while (SfdFindNext("b")) parts += element("namePart", "b", "b");
+        SfdMoveTop();
+        parts += element("namePart", "cdnp", "");
+        main = nameElement("corporate", parts);
+    } else if (kind == "11") {
+        main = nameElement("conference", element("namePart", "ancdeqp", ""));
+    } else if (kind == "30") {
+        title = element("title" + authority, "adfhklor", "np");
+    } else if (kind == "48") {
+        main = element("temporal" + authority, "a", "");
+    } else if (kind == "50") {
+        main = element("topic" + authority, "abcd", "");
+    } else if (kind == "51") {
+        main = firstTerm("geographic");
+    } else if (kind == "55") {
+        main = firstTerm("genre");
+    } else {
+        return {};
+    }
+
+    if (kind == "00" || kind == "10" || kind == "11" || kind == "30") {
+        if (kind != "30" && SfdFindFirst("t")) title = element("title", "tfgklmors", "np");
+        SfdMoveTop();
+        while (SfdMoveNext(true)) {
+            const std::string code = SfdCode();
+            if (code == "n") title += element("partNumber", "ndfhklmor", "np");
+            if (code == "p") title += element("partName", "pdfhklmor", "np");
+        }
+    }
+
+    std::string subdivisions;
+    for (const auto& [code, name] : {std::pair{"v", "genre"}, std::pair{"x", "topic"}}) {
+        SfdMoveTop();
+        while (SfdFindNext(code)) subdivisions += element(name, code, code);
+    }
+    for (const auto& [code, name] : {std::pair{"y", "temporal"}, std::pair{"z", "geographic"}}) {
+        SfdMoveTop();
+        while (SfdFindNext(code)) subdivisions += XmlTags(name, XmlConditionText(SfdText()));
+    }
+    return main + title + subdivisions;
+}
+
+std::string Utf8MarcRecordClass::MadsDocument() {
+    const std::string crlf(kCrLf);
+    const std::string crlfTabTab = crlf + "\t\t";
+    const std::string crlfTab3 = crlf + "\t\t\t";
+    std::string out = XmlDeclaration();
+    out += crlf + "<madsCollection xmlns:xlink=" + marc::XmlQuoted(kXlinkNamespace);
+    out += crlf + "     xmlns=" + marc::XmlQuoted(kModsNamespace);
+    out += crlf + "     xmlns:xsi=" + marc::XmlQuoted(kSchemaInstanceNamespace);
+    out += crlf + "     xsi:schemaLocation=" + marc::XmlQuoted(kMadsSchema) + ">";
+    out += crlf + "\t<mads>";
+    auto wrap = [&](const std::string& start, const std::string& end, const std::string& heading) {
+        if (!heading.empty()) out += crlfTabTab + start + crlf + heading + crlfTabTab + end;
+    };
+    auto firstSubfieldText = [&](const std::string& code, std::string& text) {
+        if (!SfdFindFirst(code)) return false;
+        text = SfdText();
+        return true;
+    };
+
+    // Subject-style headings take the thesaurus of 008/11; name headings are "naf".
+    bool subjectThesaurus = FldFindFirst("150 155 550");
+    if (!subjectThesaurus && FldFindFirst("1")) {
+        subjectThesaurus = SfdFindFirst("vxyz");
+    }
+    std::string authority = "naf";
+    if (subjectThesaurus) {
+        const std::string code = Get008Value(11, 1);
+        static const std::pair<const char*, const char*> kThesauri[] = {
+            {"a", "lcsh"}, {"b", "lcshac"}, {"c", "mesh"}, {"d", "nal"}, {"k", "csh"}, {"s", "sears"}, {"v", "rvm"}};
+        authority.clear();
+        for (const auto& [c, name] : kThesauri) {
+            if (code == c) authority = name;
+        }
+        if (code == "z" && FldFindFirst("040")) firstSubfieldText("f", authority);
+    }
+    if (FldFindFirst("1")) wrap("<authority>", "</authority>", XmlHeadingElements(authority));
+
+    if (FldMoveTop()) {
+        while (FldFindNext("5")) {
+            std::string type = "other", w;
+            if (firstSubfieldText("w", w)) {
+                switch (w.empty() ? 'n' : w[0]) {
+                    case 'a': type = "earlier"; break;
+                    case 'b': type = "later"; break;
+                    case 'g': type = "broader"; break;
+                    case 'h': type = "narrower"; break;
+                    case 'n': type = "equivalent"; break;
+                    default: break;
+                }
+            }
+            SfdMoveTop();
+            wrap("<related type=" + AddQuotes(type) + ">", "</related>", XmlHeadingElements(""));
+        }
+    }
+    if (FldMoveTop()) {
+        while (FldFindNext("7")) {
+            if (!TagIn("700 710 711 730 750 751 755", FldTag())) continue;
+            const std::string ind = FldInd() + "  ";
+            std::string thesaurus;
+            static const std::pair<char, const char*> kSecondIndicator[] = {
+                {'0', "lcsh"}, {'1', "lcshac"}, {'2', "mesh"}, {'3', "nal"}, {'5', "csh"}, {'6', "rvm"}};
+            for (const auto& [c, name] : kSecondIndicator) {
+                if (ind[1] == c) thesaurus = name;
+            }
+            if (ind[1] == '7') {
+                if (firstSubfieldText("2", thesaurus)) thesaurus = XmlConditionText(thesaurus);
+                SfdMoveTop();
+            }
+            if (thesaurus.empty()) continue;
+            wrap("<related >", "</related>", XmlHeadingElements(thesaurus));
+        }
+    }
+    if (FldMoveTop()) {
+        while (FldFindNext("4")) {
+            std::string w;
+            const std::string type = firstSubfieldText("w", w) && !w.empty() && w[0] == 'd' ? "acronym" : "other";
+            SfdMoveTop();
+            wrap("<variant type=" + AddQuotes(type) + ">", "</variant>", XmlHeadingElements(""));
+        }
+    }
+
+    auto identifier = [&](const std::string& type, const std::string& value) {
+        out += crlfTab3 + "<identifier type=" + AddQuotes(type) + ">" + XmlConditionText(value) + "</identifier>";
+    };
+    std::string value;
+    if (FldFindFirst("010")) {
+        if (firstSubfieldText("a", value)) identifier("lccn", value);
+    } else if (FldMoveTop()) {
+        while (FldFindNext("035")) {
+            SfdMoveFirst(true);
+            value = SfdText();
+            if (Contains(value, "(DNLM)")) {
+                identifier("dnlm", value);
+                break;
+            }
+        }
+    }
+    if (FldMoveTop()) {
+        while (FldFindNext("02")) {
+            const std::string tag = FldTag();
+            if (tag == "020" && firstSubfieldText("a", value)) identifier("isbn", value);
+            if (tag == "022" && firstSubfieldText("a", value)) identifier("issn", value);
+        }
+    }
+
+    std::string info;
+    const bool have040 = FldFindFirst("040");
+    if (have040 && firstSubfieldText("a", value)) {
+        info += "\t\t\t<recordContentSource authority=" + AddQuotes("marcorg") + ">" + XmlConditionText(value) +
+                "</recordContentSource>" + crlfTab3;
+    }
+    info += "<recordCreationDate encoding=" + AddQuotes("marc") + ">" + XmlConditionText(Get008Value(0, 6)) +
+            "</recordCreationDate>";
+    if (FldFindFirst("005")) {
+        info += crlfTab3 + "<recordChangeDate encoding=" + AddQuotes("iso8601") + ">" + XmlConditionText(FldText()) +
+                "</recordChangeDate>";
+    }
+    if (FldFindFirst("001")) {
+        const std::string id = XmlConditionText(FldText());
+        const std::string source = FldFindFirst("003") ? " source=" + AddQuotes(XmlConditionText(FldText())) : "";
+        info += crlfTab3 + "<recordIdentifier" + source + ">" + id + "</recordIdentifier>";
+    }
+    if (FldFindFirst("040") && firstSubfieldText("b", value)) {
+        info += crlfTab3 + "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") + ">" +
+                XmlConditionText(value) + "</languageTerm></languageOfCataloging>";
+    }
+    out += crlfTabTab + "<recordInfo>" + crlf + info + crlfTabTab + "</recordInfo>";
+    out += crlf + "\t</mads>" + crlf + "</madsCollection>";
+    return out;
+}
+
 std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     const std::string kind = MarcRecordFormat();
     const bool bibliographic = kind.size() == 1 && Contains(kBibliographicKinds, kind);
@@ -351,7 +560,7 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
             break;
         default: return {};
     }
-    if (sForm != 0 && sForm != 2 && sForm != 4) {
+    if (sForm != 0 && sForm != 2 && sForm != 4 && kind != "A") {
         throw Error(5, "MarcClass", "XML output form " + std::to_string(sForm) + " is not available");
     }
 
@@ -360,6 +569,8 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     std::string text;
     if (sForm == 0) {
         text = MarcXmlDocument();
+    } else if (sForm == 1 || sForm == 3 || sForm == 5) {
+        text = MadsDocument();
     } else {
         text = XmlDeclaration() + DublinCoreDocument(sForm == 4);
     }

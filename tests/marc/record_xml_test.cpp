@@ -338,6 +338,81 @@ TEST(XmlRecordOut, DublinCoreRdf) {
     std::remove(path.c_str());
 }
 
+// ---------------------------------------------------------------- MADS
+
+TEST(XmlRecordOut, MadsForNameAuthority) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("z", " ");
+    rec.FldAdd("001", "", "n79021164");
+    rec.FldAdd("010", "  ", Sfd("$z123"));
+    rec.FldAdd("035", "  ", Sfd("$a(DNLM)42"));
+    rec.FldAdd("040", "  ", Sfd("$bfre"));
+    rec.FldAdd("100", "1 ", Sfd("$aSmith, John,$d1900-1980"));
+    rec.FldAdd("400", "1 ", Sfd("$aSmith, J.$wd"));
+    rec.FldAdd("500", "1 ", Sfd("$wg$aSmith family"));
+    rec.FldAdd("510", "2 ", Sfd("$aAcme$bSales$bNorth"));
+    rec.FldAdd("550", " 0", Sfd("$w$aCats"));
+    rec.FldAdd("700", "14", Sfd("$aSmith, Jean"));
+    rec.FldAdd("750", " 7", Sfd("$aChats"));
+    rec.FldAdd("750", " 0", Sfd("$aCats$xHistory$zFrance"));
+    const std::string xml = rec.XMLRecordOut(1);
+    EXPECT_EQ(xml, rec.XMLRecordOut(3));
+    EXPECT_EQ(xml, rec.XMLRecordOut(5));
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n<madsCollection xmlns:xlink=", 0), 0u);
+    for (const char* expected : {
+             "\r\n\t\t<authority>\r\n<name type=\"personal\" authority=\"lcsh\"><namePart>Smith, John,</namePart>"
+             "<namePart type=\"date\">1900-1980</namePart></name>\r\n\t\t</authority>",
+             "\r\n\t\t<variant type=\"acronym\">\r\n<name type=\"personal\"><namePart>Smith, J.</namePart></name>",
+             "<related type=\"broader\">\r\n<name type=\"personal\"><namePart>Smith family</namePart></name>",
+             "<related type=\"other\">\r\n<name type=\"corporate\"><namePart>Acme</namePart><namePart>Sales</namePart>"
+             "<namePart>North</namePart></name>",
+             "<related type=\"equivalent\">\r\n<topic>Cats</topic>\r\n",
+             "<related >\r\n<topic authority=\"lcsh\">Cats</topic><topic>History</topic>"
+             "<geographic>France</geographic>\r\n\t\t</related>",
+             "\r\n\t\t<recordInfo>\r\n<recordCreationDate encoding=\"marc\">",
+             "<recordIdentifier>n79021164</recordIdentifier>\r\n\t\t\t<languageOfCataloging><languageTerm "
+             "authority=\"iso639-2b\">fre</languageTerm></languageOfCataloging>\r\n\t\t</recordInfo>\r\n\t</mads>"
+             "\r\n</madsCollection>",
+         }) {
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+    }
+    EXPECT_EQ(Count(xml, "<related >"), 1u);
+    EXPECT_EQ(Count(xml, "<identifier"), 0u);
+
+    const std::string lint = XmlLintPath();
+    if (lint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string path = ::testing::TempDir() + "mads_wellformed.xml";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << xml;
+    EXPECT_EQ(std::system((lint + " --noout " + path).c_str()), 0);
+    std::remove(path.c_str());
+}
+
+TEST(XmlRecordOut, MadsHeadingKindsAndIdentifiers) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("z", " ");
+    rec.FldAdd("003", "", "DLC");
+    rec.FldAdd("001", "", "x1");
+    rec.FldAdd("020", "  ", Sfd("$a0306406152"));
+    rec.FldAdd("035", "  ", Sfd("$a(DNLM)42"));
+    rec.FldAdd("040", "  ", Sfd("$aDLC"));
+    rec.FldAdd("130", " 0", Sfd("$aBible.$pGenesis$n1"));
+    const std::string xml = rec.XMLRecordOut(1);
+    for (const char* expected : {
+             "<authority>\r\n<title authority=\"naf\">Bible.</title><partName>Genesis</partName>"
+             "<partNumber>1</partNumber>\r\n",
+             "\r\n\t\t\t<identifier type=\"dnlm\">(DNLM)42</identifier>"
+             "\r\n\t\t\t<identifier type=\"isbn\">0306406152</identifier>",
+             "<recordInfo>\r\n\t\t\t<recordContentSource authority=\"marcorg\">DLC</recordContentSource>"
+             "\r\n\t\t\t<recordCreationDate",
+             "<recordIdentifier source=\"DLC\">x1</recordIdentifier>",
+         }) {
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+    }
+    rec.FldFindFirst("130");
+    rec.SetFldTag("180");
+    EXPECT_EQ(rec.XMLRecordOut(1).find("<authority>"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- MARCXML input
 
 std::string FieldTexts(Utf8MarcRecordClass& rec) {
