@@ -38,14 +38,25 @@ struct FoundElement {
     std::string_view inner;
 };
 
+// The searches move forward only, so the last end tag found is reused while it
+// still lies ahead: a document full of unclosed start tags is read in linear time.
+struct EndTagCache {
+    bool searched = false;
+    std::size_t at = std::string_view::npos;
+};
+
 bool FindElement(std::string_view text, std::size_t from, const std::string& startTag, const std::string& endTag,
-                 FoundElement& found) {
+                 FoundElement& found, EndTagCache& cache) {
     platform::Yield();
     if (from > text.size()) return false;
     const std::size_t start = text.find(startTag, from);
     if (start == std::string_view::npos) return false;
     found.start = start;
-    const std::size_t end = text.find(endTag, start);
+    if (!cache.searched || (cache.at != std::string_view::npos && cache.at < start)) {
+        cache.at = text.find(endTag, start);
+        cache.searched = true;
+    }
+    const std::size_t end = cache.at;
     found.complete = end != std::string_view::npos;
     if (found.complete) {
         const std::size_t innerStart = std::min(start + startTag.size() + 1, end);
@@ -92,7 +103,8 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     }
 
     FoundElement el;
-    for (std::size_t from = 0; FindElement(text, from, names.controlStart, names.controlEnd, el);
+    EndTagCache controlEnds, dataEnds;
+    for (std::size_t from = 0; FindElement(text, from, names.controlStart, names.controlEnd, el, controlEnds);
          from = el.start + 5) {
         if (!el.complete) continue;
         const std::size_t close = el.inner.find('>');
@@ -106,7 +118,7 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         }
     }
 
-    for (std::size_t from = 0; FindElement(text, from, names.dataStart, names.dataEnd, el); from = el.start + 5) {
+    for (std::size_t from = 0; FindElement(text, from, names.dataStart, names.dataEnd, el, dataEnds); from = el.start + 5) {
         if (!el.complete || el.inner.find("tag=") == std::string_view::npos) continue;
         const std::string_view field = el.inner;
         const std::string tag = AttributeValue(field, "tag=", 3);
@@ -116,7 +128,9 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
 
         bool added = false;
         FoundElement sub;
-        for (std::size_t sfrom = 0; FindElement(field, sfrom, names.subfieldStart, names.subfieldEnd, sub);
+        EndTagCache subfieldEnds;
+        for (std::size_t sfrom = 0;
+             FindElement(field, sfrom, names.subfieldStart, names.subfieldEnd, sub, subfieldEnds);
              sfrom = sub.start + 5) {
             if (!sub.complete) continue;
             const std::size_t close = sub.inner.find('>');
