@@ -471,6 +471,20 @@ public:
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+    // --- XML output and input (record_xml_out.cpp, record_xml_in.cpp)
+    // Markup pieces: a quoted value, an element around a text, the five special characters escaped
+    std::string AddQuotes(const std::string& sInputString) const;
+    std::string XmlTags(const std::string& sTag, const std::string& sText) const;
+    std::string XmlConditionText(const std::string& sText) const;
+    // The held record as one XML document by form number (0 MARCXML)
+    std::string XMLRecordOut(const std::int32_t& sForm);
+    // One MARCXML record loaded into the object, optionally after repairing damaged diacritics
+    void SetXmlRecordIn(const std::string& vNewValue);
+    void XmlRecordInWithScrewyDiacritics(const std::string& sRecord, std::int32_t lScrewyStyle);
+    // Entity and character references decoded in UTF-8 output; the nearer of two found positions
+    std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
     // --- Cataloging rules (record_rules.cpp)
     // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
     bool SerialBibliographicRecord(const std::string& sLeader) const;
@@ -695,6 +709,22 @@ private:
     bool fixedFieldsContainOnlyNacoValues_ = false;
     marc::FfdEditValues ffdEditValues_;
     bool ffdEditValuesLoaded_ = false;
+
+    // --- XML output and input (record_xml_out.cpp, record_xml_in.cpp)
+    // One element from a run of subfields of the current field, starting at the current subfield
+    std::string XmlElementFromSubfields(std::string sElement, int iNonfilingCharacters,
+                                        const std::string& sCodesToInclude, const std::string& sCodesThatStop,
+                                        const std::string& sSeparatorPattern, bool bTrimTitlePunctuation,
+                                        bool bIgnoreDisplayLabel);
+    // The declaration every document begins with; the MARCXML document of the held record, in UTF-8
+    std::string XmlDeclaration() const;
+    std::string MarcXmlDocument();
+    // The Dublin Core body in RDF (form 2) or OAI (form 4); the header and end around it
+    std::string DublinCoreDocument(bool bOai);
+    // The MADS document of an authority record; the heading elements of the current field
+    std::string MadsDocument();
+    std::string XmlHeadingElements(const std::string& sAuthority);
+    friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
