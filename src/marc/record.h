@@ -471,6 +471,9 @@ public:
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+    // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
+    std::string TextRaw();
+    std::string BreakLongLinesForPrinter(const std::string& sIn);
     // --- Cataloging rules (record_rules.cpp)
 
 private:
