@@ -12,7 +12,6 @@ namespace {
 constexpr char kDelimiter = '\x1F';
 constexpr char kScreenDelimiter = '\xDF';
 
-constexpr char kFill = '|';
 constexpr char kScreenFill = '\xFC';
 
 // K octets and the screen octets at the same places.
