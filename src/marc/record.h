@@ -433,6 +433,9 @@ public:
     std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
     std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
     std::string MarcPopDirectionalFormatting() const;
+    // One field text between the 8-bit output set and the OCLC screen font (record_translate_screen.cpp)
+    std::string Marc2OclcScreenFont(const std::string& sField);
+    std::string OclcScreenFont2Marc(const std::string& sField);
     // --- Display and RTF (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
     std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
@@ -485,6 +488,9 @@ public:
     std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
+    // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
+    std::string TextRaw();
+    std::string BreakLongLinesForPrinter(const std::string& sIn);
     // --- Cataloging rules (record_rules.cpp)
     // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
     bool SerialBibliographicRecord(const std::string& sLeader) const;
@@ -679,6 +685,8 @@ private:
     bool decomposePreferenceRead_ = false;
     bool decomposeBypassed_ = false;
     friend struct RecordTranslateTestAccess;  // tests read the byte table
+    // Latin MARC-8 text of the input set to UTF-8 for texts written out (record_translate_screen.cpp)
+    void TranslateLatinMarc8ToUtf8(std::string& sText, bool& bChanged);
     // --- Character-aware string utilities and case (record_text.cpp)
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;
