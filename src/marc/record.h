@@ -471,6 +471,17 @@ public:
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // Sorting forms of headings: the current subfield, and the current field's subfields joined by " $" markers
+    std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading);
+    std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+    // Sorting forms of heading dates, chronological subdivisions, and a month and day as four digits
+    std::string SfdSortingFormD(std::string_view sSfdText);
+    std::string SfdSortingFormY(std::string_view sSfdText);
+    std::string SfdSortingFormDExtension(std::string_view sMonthAndDay);
+    // Roman numerals: value, and the test for a numeral written subtractively or additively
+    std::int64_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
+    bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
     // --- Cataloging rules (record_rules.cpp)
 
 private:
