@@ -15,6 +15,7 @@
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
 #include "marc/rtf_text.h"
+#include "marc/series_key.h"
 
 namespace pellorin {
 
@@ -482,6 +483,9 @@ public:
     // Roman numerals: value, and the test for a numeral written subtractively or additively
     std::int64_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
     bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+    // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
+    std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
+    std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
     // --- Cataloging rules (record_rules.cpp)
 
 private:
@@ -677,6 +681,10 @@ private:
     bool fixedFieldsContainOnlyNacoValues_ = false;
     marc::FfdEditValues ffdEditValues_;
     bool ffdEditValuesLoaded_ = false;
+
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // The record's search form, case, Roman numeral test and character classes for the pattern reductions
+    marc::SeriesPatternTools SeriesPatternToolsOfRecord();
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

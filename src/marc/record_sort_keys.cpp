@@ -3,6 +3,7 @@
 
 #include "marc/record.h"
 #include "marc/roman_numerals.h"
+#include "marc/series_key.h"
 #include "marc/sort_forms.h"
 
 namespace pellorin {
@@ -127,6 +128,31 @@ std::int64_t Utf8MarcRecordClass::RomanNumberValue(std::string_view sNormalizedP
 bool Utf8MarcRecordClass::IsThisARomanNumeral(std::string_view sPotentialRomanNumeral) {
     const std::int64_t value = marc::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
     return marc::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
+}
+
+// ---------------------------------------------------------------- series numbering patterns
+
+marc::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord() {
+    marc::SeriesPatternTools tools;
+    tools.searchForm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    tools.upperCase = [this](std::string_view text) { return SafeUCase(text); };
+    tools.isRomanNumeral = [this](std::string_view text) { return IsThisARomanNumeral(text); };
+    tools.category = [this](std::string_view ch) { return CharCategory(ch); };
+    tools.utf8 = Utf8Output();
+    return tools;
+}
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) {
+    if (!Utf8Output()) return marc::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    const std::string former = NormalizationScheme();
+    SetNormalizationScheme("K");
+    std::string pattern = marc::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    SetNormalizationScheme(former);
+    return pattern;
+}
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) {
+    return marc::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
 }
 
 }  // namespace pellorin
