@@ -129,8 +129,15 @@ double Value(std::string_view s) {
     return negative ? -value : value;
 }
 
-// Rounded to a whole number, halves to the even neighbour.
-std::int64_t Whole(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+// Rounded to a whole number, halves to the even neighbour. Numbers far
+// beyond any year are held at a bound so that the century arithmetic stays
+// in range.
+std::int64_t Whole(double v) {
+    constexpr double kBound = 1e12;
+    if (!(v > -kBound)) return static_cast<std::int64_t>(-kBound);
+    if (v > kBound) return static_cast<std::int64_t>(kBound);
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
 
 std::string Text(std::int64_t n) { return std::to_string(n); }
 

@@ -66,6 +66,15 @@ TEST(DateSortingForm, ChronologicalSubdivisions) {
     for (const auto& [in, key] : cases) EXPECT_EQ(rec.SfdSortingFormY(in), key) << in;
 }
 
+TEST(DateSortingForm, LongAndHugeNumbersKeepFourDigitGroups) {
+    Utf8MarcRecordClass rec;
+    // Far beyond any year; the groups still come out with four digits.
+    EXPECT_EQ(rec.SfdSortingFormY("99999999999999999999999th century").size(), 9u);
+    const std::string longText(40000, '1');
+    EXPECT_EQ(rec.SfdSortingFormY(longText).substr(0, 4), "1111");
+    EXPECT_FALSE(rec.SfdSortingFormD(longText + " century").empty());
+}
+
 TEST(DateSortingForm, MonthAndDayExtension) {
     Utf8MarcRecordClass rec;
     const std::vector<Case> cases = {
