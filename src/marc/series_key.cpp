@@ -1,20 +1,17 @@
 #include "marc/series_key.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
-#include <algorithm>
+
+#include "platform/vbstring.h"
 
 namespace pellorin::marc {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
+using vb::Trim;
 
 bool StartsWith(std::string_view s, std::string_view what) { return s.substr(0, what.size()) == what; }
 bool EndsWith(std::string_view s, std::string_view what) {

@@ -5,33 +5,18 @@
 #include <cstdint>
 #include <sstream>
 
+#include "platform/vbstring.h"
+
 namespace pellorin::marc {
 
 namespace {
 
 using Pos = std::ptrdiff_t;  // 1-based positions, 0 for none
 
-std::string Left(std::string_view s, Pos n) {
-    if (n <= 0) return {};
-    return std::string(s.substr(0, static_cast<std::size_t>(n)));
-}
-
-std::string Mid(std::string_view s, Pos p) {
-    if (p < 1) p = 1;
-    if (static_cast<std::size_t>(p - 1) >= s.size()) return {};
-    return std::string(s.substr(static_cast<std::size_t>(p - 1)));
-}
-
-std::string Mid(std::string_view s, Pos p, Pos n) {
-    if (n <= 0) return {};
-    return Left(Mid(s, p), n);
-}
-
-std::string Right(std::string_view s, Pos n) {
-    if (n <= 0) return {};
-    if (static_cast<std::size_t>(n) >= s.size()) return std::string(s);
-    return std::string(s.substr(s.size() - static_cast<std::size_t>(n)));
-}
+using vb::Left;
+using vb::Mid;
+using vb::Right;
+using vb::Trim;
 
 Pos Find(std::string_view s, std::string_view what) {
     const auto at = s.find(what);
@@ -50,13 +35,6 @@ bool EndsWith(std::string_view s, std::string_view what) {
     return s.size() >= what.size() && s.substr(s.size() - what.size()) == what;
 }
 
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNonzeroDigit(char c) { return c >= '1' && c <= '9'; }
 bool BeginsWithDigit(std::string_view s) { return !s.empty() && IsDigit(s.front()); }
@@ -66,19 +44,6 @@ bool BeginsWithNonzeroDigit(std::string_view s) { return !s.empty() && IsNonzero
 char At(std::string_view s, Pos p) {
     if (p < 1 || static_cast<std::size_t>(p) > s.size()) return '\0';
     return s[static_cast<std::size_t>(p - 1)];
-}
-
-void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
-    if (what.empty()) return;
-    std::string out;
-    std::size_t from = 0;
-    for (auto at = s.find(what); at != std::string::npos; at = s.find(what, from)) {
-        out.append(s, from, at - from);
-        out.append(with);
-        from = at + what.size();
-    }
-    out.append(s, from, std::string::npos);
-    s = std::move(out);
 }
 
 std::string CollapseBlanksTrim(std::string_view s) {
@@ -99,35 +64,8 @@ std::string DigitsOnly(std::string_view s) {
     return out;
 }
 
-// The leading decimal number of a text: leading blanks skipped, a sign,
-// digits and one decimal point, blanks inside the number skipped.
-double Value(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    double value = 0;
-    double scale = 0;  // 0 before the decimal point
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == ' ') continue;
-        if (c == '.' && scale == 0) {
-            scale = 1;
-            continue;
-        }
-        if (!IsDigit(c)) break;
-        if (scale == 0) {
-            value = value * 10 + (c - '0');
-        } else {
-            scale /= 10;
-            value += (c - '0') * scale;
-        }
-    }
-    return negative ? -value : value;
-}
+// The leading decimal number of a text (19TH is 19).
+double Value(std::string_view s) { return vb::Val(s); }
 
 // Rounded to a whole number, halves to the even neighbour. Numbers far
 // beyond any year are held at a bound so that the century arithmetic stays
@@ -233,11 +171,15 @@ void CenturyRange(std::string& t, std::int64_t c1, std::int64_t c2, bool bc, boo
     }
 }
 
-// The two century numbers (each less one) of a range "a-b" at its last "-".
-void CenturyBounds(const std::string& t, std::int64_t& c1, std::int64_t& c2) {
+// A range of centuries split at the "-" at position at: the range is joined
+// again without blanks around its "-" and becomes the finished key (mode 1).
+int CenturyRangeAt(std::string& t, Pos at, bool bc, bool ad) {
+    t = JoinRange(Left(t, at - 1), Mid(t, at + 1));
     const Pos d = Rat(t, "-");
-    c1 = Whole(Value(Left(t, d - 1)) - 1);
-    c2 = Whole(Value(Mid(t, d + 1)) - 1);
+    const std::int64_t c1 = Whole(Value(Left(t, d - 1)) - 1);
+    const std::int64_t c2 = Whole(Value(Mid(t, d + 1)) - 1);
+    CenturyRange(t, c1, c2, bc, ad);
+    return 1;
 }
 
 }  // namespace
@@ -269,11 +211,11 @@ void SortingFormEra(std::string& text, bool& bc, bool& ad) {
 std::string SortingFormStrip(std::string_view text) {
     std::string t(text);
     for (std::string_view mark : {"B.C.E.", "B. C. E.", "BCE", "B.C.", "B. C.", "C.E.", "C. E.", "A.D.", "A. D.", " AD"}) {
-        ReplaceAll(t, mark, " ");
+        t = vb::Replace(t, mark, " ");
     }
     if (StartsWith(t, "CA.")) t = Trim(Mid(t, 4));
     for (std::string_view word : {" CA.", "CA. ", " APPROXIMATELY", " ACTIVE", "ACTIVE ", " FL.", "FL. "}) {
-        ReplaceAll(t, word, " ");
+        t = vb::Replace(t, word, " ");
     }
     std::string bare;
     for (char c : t) {
@@ -346,14 +288,7 @@ int SortingFormYPeriod(std::string& t, std::ptrdiff_t q, bool& bc, bool& ad, con
                 }
             }
             const Pos b = Rat(t, " ");
-            if (d > 0 && d > b) {
-                t = JoinRange(Left(t, d - 1), Mid(t, d + 1));
-                std::int64_t c1 = 0;
-                std::int64_t c2 = 0;
-                CenturyBounds(t, c1, c2);
-                CenturyRange(t, c1, c2, bc, ad);
-                return 1;
-            }
+            if (d > 0 && d > b) return CenturyRangeAt(t, d, bc, ad);
             const std::int64_t c =
                 (b > 0 && IsNonzeroDigit(At(t, b + 1))) ? Whole(Value(Mid(t, b + 1))) : Whole(Value(t));
             SingleCentury(t, c, bc);
@@ -379,12 +314,7 @@ int SortingFormYPeriod(std::string& t, std::ptrdiff_t q, bool& bc, bool& ad, con
             }
             return 1;
         }
-        t = JoinRange(Left(t, f - 1), Mid(t, f + 1));
-        std::int64_t c1 = 0;
-        std::int64_t c2 = 0;
-        CenturyBounds(t, c1, c2);
-        CenturyRange(t, c1, c2, bc, ad);
-        return 1;
+        return CenturyRangeAt(t, f, bc, ad);
     }
     // Open periods and ranges written with " TO "
     if (StartsWith(t, "EARLY ")) {
