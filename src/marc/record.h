@@ -15,6 +15,7 @@
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
 #include "marc/rtf_text.h"
+#include "marc/series_key.h"
 
 namespace pellorin {
 
@@ -491,6 +492,20 @@ public:
     // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
     std::string TextRaw();
     std::string BreakLongLinesForPrinter(const std::string& sIn);
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // Sorting forms of headings: the current subfield, and the current field's subfields joined by " $" markers
+    std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading);
+    std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+    // Sorting forms of heading dates, chronological subdivisions, and a month and day as four digits
+    std::string SfdSortingFormD(std::string_view sSfdText);
+    std::string SfdSortingFormY(std::string_view sSfdText);
+    std::string SfdSortingFormDExtension(std::string_view sMonthAndDay);
+    // Roman numerals: value, and the test for a numeral written subtractively or additively
+    std::int64_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
+    bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+    // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
+    std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
+    std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
     // --- Cataloging rules (record_rules.cpp)
     // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
     bool SerialBibliographicRecord(const std::string& sLeader) const;
@@ -733,6 +748,9 @@ private:
     std::string MadsDocument();
     std::string XmlHeadingElements(const std::string& sAuthority);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // The record's search form, case, Roman numeral test and character classes for the pattern reductions
+    marc::SeriesPatternTools SeriesPatternToolsOfRecord();
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
