@@ -556,6 +556,11 @@ public:
     std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+    // Linkage subfield 6 pieces; reproduction-note fixed elements (533 $7) to and from a 539 field
+    void IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
+                                 std::string& sReturnSequence, std::string& sReturnSuffix);
+    std::string Convert533Sfd7To539(const std::string& s533Subfield7);
+    std::string Convert539To533Sfd7(const std::string& sWhole539Field);
 
 private:
     // Private helpers of the families, under the same headings as above.

@@ -1,6 +1,8 @@
 // Record checks: subfields that normalize to nothing, fields that do not begin
-// with their expected subfield, and blank subfield codes.
+// with their expected subfield, and blank subfield codes; the linkage and
+// reproduction-note conversions.
 #include "marc/record.h"
+#include "marc/linkage_conversions.h"
 #include "marc/record_checks.h"
 
 namespace pellorin {
@@ -64,6 +66,19 @@ bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMe
     sReturnMessages.clear();
     sReturnMessages = marc::BlankSubfieldCodeFindings(MarcRecordIn());
     return !sReturnMessages.empty();
+}
+
+void Utf8MarcRecordClass::IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
+                                                  std::string& sReturnSequence, std::string& sReturnSuffix) {
+    marc::SplitLinkage(sIncomingSubfield6Text, sReturnTag, sReturnSequence, sReturnSuffix);
+}
+
+std::string Utf8MarcRecordClass::Convert533Sfd7To539(const std::string& s533Subfield7) {
+    return marc::ReproductionElementsTo539(s533Subfield7);
+}
+
+std::string Utf8MarcRecordClass::Convert539To533Sfd7(const std::string& sWhole539Field) {
+    return marc::ReproductionElementsFrom539(sWhole539Field);
 }
 
 }  // namespace pellorin
