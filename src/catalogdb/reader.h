@@ -9,6 +9,7 @@
 // of the layer pass through with the source "QorvReadDLL".
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "marc/record.h"
 
 namespace pellorin {
+
+namespace corvale {
+struct _ClassItemRecord;
+}
 
 class QorvReaderClass7 {
 public:
@@ -200,6 +205,71 @@ public:
         SearchCallNumber(sCallNumbertype, sCallNumber, keep);
     }
 
+    // --- Items (reader_items.cpp)
+    const std::string& ItemRecordNumber() const { return itemRecordNumber_; }
+    void SetItemRecordNumber(const std::string& vNewValue);
+    const std::string& ItemBarcode() const { return itemBarcode_; }
+    void SetItemBarcode(const std::string& vNewValue);
+    void RetrieveItemRecord(const std::string& sItemRecordNumber = "");
+    void RetrieveItemRecordByBarcode(const std::string& sItemBarcode = "");
+    const std::string& ItemCopyNumber() const { return item_.copyNumber; }
+    const std::string& ItemSpineLabel() const { return item_.spineLabel; }
+    const std::string& ItemEnum() const { return item_.enumeration; }
+    const std::string& ItemChron() const { return item_.chron; }
+    const std::string& ItemYear() const { return item_.year; }
+    const std::string& ItemCaption() const { return item_.caption; }
+    const std::string& ItemFreeText() const { return item_.freeText; }
+    const std::string& ItemHoldRecordNumber() const { return item_.holdRecordNumber; }
+    const std::string& ItemBibRecordNumber() const { return item_.bibRecordNumber; }
+    const std::string& ItemPermLocationNumber() const { return item_.permLocation; }
+    const std::string& ItemTempLocationNumber() const { return item_.tempLocation; }
+    std::string ItemPermLocationCode();
+    std::string ItemPermLocationName();
+    std::string ItemPermLocationDisplay();
+    std::string ItemPermLocationSpine();
+    std::string ItemTempLocationCode();
+    std::string ItemTempLocationName();
+    std::string ItemTempLocationDisplay();
+    std::string ItemTempLocationSpine();
+    const std::string& ItemTypeID() const { return item_.typeId; }
+    const std::string& ItemTempTypeID() const { return item_.tempTypeId; }
+    std::string ItemTypeName();
+    const std::string& ItemPieces() const { return item_.pieces; }
+    const std::string& ItemPrice() const { return item_.price; }
+    const std::string& ItemMediaType() const { return item_.mediaType; }
+    const std::string& ItemStatus() const { return item_.status; }
+    const std::string& ItemNote() const { return item_.note; }
+    bool ItemBarcodeActive() const { return itemBarcodeActive_; }
+    std::string ItemMagneticMedia() const { return item_.magneticMedia.empty() ? "N" : item_.magneticMedia; }
+    void SetItemMagneticMedia(const std::string& vNewValue) { item_.magneticMedia = vNewValue; }
+    std::string ItemSensitize() const { return item_.sensitize.empty() ? "N" : item_.sensitize; }
+    void SetItemSensitize(const std::string& vNewValue) { item_.sensitize = vNewValue; }
+    const std::string& ItemCreateDate() const { return itemHistory_.createDate; }
+    const std::string& ItemUpdateDate() const { return itemHistory_.updateDate; }
+    const std::string& ItemCreateOperatorID() const { return itemHistory_.createOperator; }
+    const std::string& ItemUpdateOperatorID() const { return itemHistory_.updateOperator; }
+    double ItemCreateDateVB() const;
+    double ItemUpdateDateVB() const;
+    double ItemDateLastModifiedVB() const;
+    // Hands the current item to an item record of the update component.
+    void CopyItemObject(corvale::_ClassItemRecord* oItem);
+
+    // --- Links between items, holdings and bibliographic records (reader_item_links.cpp)
+    std::string RetrieveHoldNumberForItem(const std::string& sItemRecordNumber);
+    std::string RetrieveBibNumberForItem(const std::string& sItemRecordNumber = "");
+    void SearchHoldNumbersForBib(const std::string& sBibliographicRecordNumber, int& iResultSet);
+    void SearchItemNumbersForHold(const std::string& sHoldingsRecordNumber, int& iResultSet);
+    void SearchBibNumbersForHold(const std::string& sHoldingRecordNumber, int& iResultSet);
+    void SearchItemBarcode(const std::string& sItemBarcode, int& iResultSet);
+    void SearchBarcodesForItem(const std::string& sItemID, int& iResultSet);
+
+    // --- Base currency (reader_items.cpp)
+    std::string BaseCurrencyCountry();
+    std::string BaseCurrencyCode();
+    std::string BaseCurrencyName();
+    std::int32_t BaseCurrencyDecimals();
+    std::string BaseCurrencyDecimalDelimiter();
+
 private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
@@ -336,6 +406,38 @@ private:
     std::string callNumberType_;
     std::string callNumberNormalized_;
     std::vector<CallNumberTypeEntry> callNumberTypes_;
+
+    // --- Items (reader_items.cpp)
+    struct ItemFields {
+        std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price,
+            mediaType, magneticMedia, sensitize, holdRecordNumber, enumeration, chron, year, caption, freeText,
+            status, bibRecordNumber, note;
+    };
+    void ClearItemNumberAndDetails();
+    void ClearItemDetails();
+    void RetrieveItemDetails();
+    void FormatItemPrice();
+    void ReadItemStatus(const std::string& id);
+    void ReadItemNotes(const std::string& id);
+    void ReadBaseCurrency();
+    // The location lookup for one of the item's location ids.
+    struct LocationAnswer {
+        std::string code, name, display, spine;
+    };
+    LocationAnswer ItemLocation(const std::string& locationId);
+    std::string itemRecordNumber_, itemBarcode_;
+    bool itemBarcodeActive_ = false;
+    ItemFields item_;
+    History itemHistory_;
+    std::map<std::string, std::string> itemStatusNames_;
+    std::map<std::string, std::string> itemTypeNames_;
+    bool baseCurrencyLoaded_ = false;
+    std::string baseCurrencyCountry_, baseCurrencyCode_, baseCurrencyName_, baseCurrencyDecimalDelimiter_;
+    std::int32_t baseCurrencyDecimals_ = 0;
+
+    // --- Links (reader_item_links.cpp)
+    // Opens the current or a new result set for a search and runs its statement.
+    void RunLinkSearch(const std::string& sql, int& iResultSet, bool newSet);
 };
 
 }  // namespace pellorin
