@@ -270,6 +270,36 @@ public:
     std::int32_t BaseCurrencyDecimals();
     std::string BaseCurrencyDecimalDelimiter();
 
+    // --- Standard-number and bibliographic heading searches (reader_headings.cpp)
+    const std::string& StandardNumber() const { return standardNumber_; }
+    void SetStandardNumber(const std::string& vNewValue) { standardNumber_ = vNewValue; }
+    const std::string& StandardNumberTag() const { return standardNumberTag_; }
+    void SetStandardNumberTag(const std::string& vNewValue);
+    const std::string& StandardNumberSubfieldCode() const { return standardNumberSubfieldCode_; }
+    void SetStandardNumberSubfieldCode(const std::string& vNewValue);
+    bool StandardNumberIsTruncated() const { return standardNumberIsTruncated_; }
+    void SetStandardNumberIsTruncated(bool value) { standardNumberIsTruncated_ = value; }
+    bool DoNotNormalizeStandardNumber() const { return doNotNormalizeStandardNumber_; }
+    void SetDoNotNormalizeStandardNumber(bool value) { doNotNormalizeStandardNumber_ = value; }
+    const std::string& StandardNumberNormalized() const { return standardNumberNormalized_; }
+    void SearchStandardNumber(const std::string& sRecordType, const std::string& sStandardNumberTag,
+                              const std::string& sStandardNumberSubfieldCode, const std::string& sStandardNumberText,
+                              int& iResultSet, bool bStandardNumberIsTruncated = true,
+                              bool bDoNotNormalizeStandardNumber = false);
+    void SearchBibStandardNumber(const std::string& sStandardNumberTag, const std::string& sStandardNumberSubfieldCode,
+                                 const std::string& sStandardNumber, int& iResultSet,
+                                 bool bStandardNumberIsTruncated = true, bool bDoNotNormalizeStandardNumber = false);
+    void SearchAuthStandardNumber(const std::string& sStandardNumberTag,
+                                  const std::string& sStandardNumberSubfieldCode, const std::string& sStandardNumber,
+                                  int& iResultSet, bool bStandardNumberIsTruncated = true,
+                                  bool bDoNotNormalizeStandardNumber = false);
+    const std::string& BibHeading() const { return bibHeading_; }
+    void SetBibHeading(const std::string& vNewValue);
+    const std::string& BibHeadingNormalized() const { return bibHeadingNormalized_; }
+    void SearchBibHeading(const std::string& sBibliographicTagOrCategory, const std::string& sBibliographicIndicators,
+                          const std::string& sBibliographicHeading, int& iResultSet,
+                          bool bBibHeadingIsTruncated = true);
+
 private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
@@ -435,9 +465,17 @@ private:
     std::string baseCurrencyCountry_, baseCurrencyCode_, baseCurrencyName_, baseCurrencyDecimalDelimiter_;
     std::int32_t baseCurrencyDecimals_ = 0;
 
-    // --- Links (reader_item_links.cpp)
-    // Opens the current or a new result set for a search and runs its statement.
-    void RunLinkSearch(const std::string& sql, int& iResultSet, bool newSet);
+    // --- Standard numbers and headings (reader_headings.cpp)
+    std::string StandardNumberIndexCodes(char kind, const std::string& tag, const std::string& code) const;
+    void RunStandardNumberSearch(const std::string& number, const std::string& selection, const std::string& table);
+    void HeadingTypeIndexCodes(const std::string& word);
+    // Runs a search statement on the current or a new result set.
+    void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
+    bool standardNumberIsTruncated_ = false;
+    bool doNotNormalizeStandardNumber_ = false;
+    std::string standardNumber_, standardNumberSelection_, standardNumberNormalized_, standardNumberTag_,
+        standardNumberSubfieldCode_;
+    std::string bibHeading_, bibHeadingNormalized_, bibHeadingSelection_;
 };
 
 }  // namespace pellorin

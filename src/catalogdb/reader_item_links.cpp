@@ -45,13 +45,6 @@ std::string QorvReaderClass7::RetrieveBibNumberForItem(const std::string& sItemR
 
 // --- Searches that leave a result set of record numbers or barcodes
 
-void QorvReaderClass7::RunLinkSearch(const std::string& sql, int& iResultSet, bool newSet) {
-    OdbcHandle stmt = PrepareSearchSet(0);
-    Layer().MyExecuteSQL(sql, stmt, false);
-    Layer().DisplayResultHeaders();
-    if (newSet) iResultSet = Layer().ResultSet();
-}
-
 void QorvReaderClass7::SearchHoldNumbersForBib(const std::string& sBibliographicRecordNumber, int& iResultSet) {
     SetIsRetrieval(false);
     const bool newSet = iResultSet == 0;
@@ -64,9 +57,9 @@ void QorvReaderClass7::SearchHoldNumbersForBib(const std::string& sBibliographic
     CheckConnection();
     MyCheckQuorvanConnection();
     ProbeOnce();
-    RunLinkSearch("SELECT MFHD_ID FROM " + Table("BIB_MFHD") + " WHERE BIB_ID = " + SqlLiteral(bibRecordNumber_) +
+    RunSearch("SELECT MFHD_ID FROM " + Table("BIB_MFHD") + " WHERE BIB_ID = " + SqlLiteral(bibRecordNumber_) +
                       " ORDER BY MFHD_ID",
-                  iResultSet, newSet);
+                  0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchItemNumbersForHold(const std::string& sHoldingsRecordNumber, int& iResultSet) {
@@ -82,9 +75,9 @@ void QorvReaderClass7::SearchItemNumbersForHold(const std::string& sHoldingsReco
     CheckConnection();
     MyCheckQuorvanConnection();
     ProbeOnce();
-    RunLinkSearch("SELECT ITEM_ID FROM " + Table("MFHD_ITEM") + " WHERE MFHD_ID = " +
+    RunSearch("SELECT ITEM_ID FROM " + Table("MFHD_ITEM") + " WHERE MFHD_ID = " +
                       SqlLiteral(holdRecordNumber_) + " ORDER BY ITEM_ID",
-                  iResultSet, newSet);
+                  0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBibNumbersForHold(const std::string& sHoldingRecordNumber, int& iResultSet) {
@@ -98,9 +91,9 @@ void QorvReaderClass7::SearchBibNumbersForHold(const std::string& sHoldingRecord
     CheckConnection();
     ProbeOnce();
     MyCheckQuorvanConnection();
-    RunLinkSearch("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = " + SqlLiteral(holdRecordNumber_) +
+    RunSearch("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = " + SqlLiteral(holdRecordNumber_) +
                       " ORDER BY BIB_ID",
-                  iResultSet, newSet);
+                  0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchItemBarcode(const std::string& sItemBarcode, int& iResultSet) {
@@ -113,9 +106,9 @@ void QorvReaderClass7::SearchItemBarcode(const std::string& sItemBarcode, int& i
     CheckConnection();
     MyCheckQuorvanConnection();
     ProbeOnce();
-    RunLinkSearch("SELECT ITEM_ID, BARCODE_STATUS FROM " + Table("ITEM_BARCODE") +
+    RunSearch("SELECT ITEM_ID, BARCODE_STATUS FROM " + Table("ITEM_BARCODE") +
                       " WHERE ITEM_BARCODE = " + SqlLiteral(itemBarcode_),
-                  iResultSet, newSet);
+                  0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBarcodesForItem(const std::string& sItemID, int& iResultSet) {
@@ -129,9 +122,9 @@ void QorvReaderClass7::SearchBarcodesForItem(const std::string& sItemID, int& iR
     CheckConnection();
     ProbeOnce();
     MyCheckQuorvanConnection();
-    RunLinkSearch("SELECT ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE FROM " + Table("ITEM_BARCODE") +
+    RunSearch("SELECT ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE FROM " + Table("ITEM_BARCODE") +
                       " WHERE ITEM_ID = " + SqlNumberOrLiteral(itemRecordNumber_),
-                  iResultSet, newSet);
+                  0, iResultSet, newSet);
 }
 
 }  // namespace pellorin

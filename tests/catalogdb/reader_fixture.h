@@ -140,6 +140,10 @@ inline const StandInLogin& ReaderSource() {
             "INSERT INTO MFHD_ITEM VALUES (900101, 900303, NULL, NULL, NULL, NULL, NULL)",
             "INSERT INTO BIB_ITEM VALUES (900017, 900301, NULL)",
             "INSERT INTO BIB_ITEM VALUES (900005, 900301, NULL)",
+            "INSERT INTO BIB_INDEX VALUES (900002, '700H', 'ZYZZYVA BETA', 'Zyzzyva, beta')",
+            "INSERT INTO BIB_INDEX VALUES (900001, '100H', 'ZYZZYVA ALPHA', 'Zyzzyva, alpha')",
+            "INSERT INTO BIB_INDEX VALUES (900003, '245A', 'ZYZZYVA GAMMA', 'Zyzzyva gamma')",
+            "INSERT INTO BIB_INDEX VALUES (900004, '020Z', '1111111111', '1111111111')",
         });
         return l;
     }();
