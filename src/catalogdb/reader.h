@@ -300,6 +300,20 @@ public:
                           const std::string& sBibliographicHeading, int& iResultSet,
                           bool bBibHeadingIsTruncated = true);
 
+    // --- Heading, subdivision and link searches (reader_heading_index.cpp)
+    void SearchHeadingBlock(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated = true,
+                            bool bIncludeBibsToo = true, const std::string& sIndexTypeCodes = "*",
+                            const std::string& sHeadingTypeCodes = "*", int iRowsPerBlock = 25);
+    void SearchHeadingIDAuth(const std::string& sHeadingID, int& iResultSet);
+    void SearchHeadingIDBib(const std::string& sHeadingID, int& iResultSet);
+    void SearchSubdiv(const std::string& sSubjectSystemCode, const std::string& sSubdivision, int& iResultSet,
+                      bool bHeadingIsTruncated = true, bool bIncludeBibsToo = true,
+                      const std::string& sSubdivisionTypeCodes = "*");
+    void SearchSubdivIDAuth(const std::string& sSubdivisionID, int& iResultSet);
+    void SearchSubdivIDBib(const std::string& sSubdivisionID, int& iResultSet);
+    void SearchSubdivIDHeading(const std::string& sSubdivisionID, int& iResultSet, bool bIncludeBibsToo = true);
+    void SearchUrl(const std::string& sURL, int& iResultSet, bool bIsTruncated = true);
+
 private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
@@ -471,6 +485,10 @@ private:
     void HeadingTypeIndexCodes(const std::string& word);
     // Runs a search statement on the current or a new result set.
     void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
+    // The search form of a heading or subdivision text.
+    std::string NormalizedSearchText(const std::string& text);
+    // Makes the set current, connects, and runs a search statement on it.
+    void RunIndexSearch(const std::string& sql, int searchType, int& iResultSet);
     bool standardNumberIsTruncated_ = false;
     bool doNotNormalizeStandardNumber_ = false;
     std::string standardNumber_, standardNumberSelection_, standardNumberNormalized_, standardNumberTag_,

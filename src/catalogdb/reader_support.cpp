@@ -143,6 +143,15 @@ std::string FormatPrice(const std::string& price, std::int32_t decimals, const s
     return "0." + (padded.size() > d ? padded.substr(padded.size() - d) : padded);
 }
 
+std::string CodeListCondition(std::string_view codes) {
+    std::string list;
+    for (char c : codes) {
+        if (!list.empty()) list += ", ";
+        list += SqlLiteral(std::string_view(&c, 1));
+    }
+    return codes.size() > 1 ? " IN (" + list + ")" : " = " + list;
+}
+
 bool IsTableNamePrefix(std::string_view prefix) {
     return prefix.size() >= 2 && prefix.back() == '.' && IsIdentifier(prefix.substr(0, prefix.size() - 1));
 }

@@ -25,6 +25,9 @@ inline constexpr std::int32_t kNoHeading = 1045;
 inline constexpr std::int32_t kUnrecognizedRecordType = 1066;
 inline constexpr std::int32_t kNoBibliographicTag = 1067;
 inline constexpr std::int32_t kNoBibliographicIndicators = 1068;
+inline constexpr std::int32_t kNoHeadingId = 1069;
+inline constexpr std::int32_t kHeadingIdNotNumeric = 1070;
+inline constexpr std::int32_t kNoUrl = 1072;
 inline constexpr std::int32_t kNoBibliographicRecordNumber = 1012;
 inline constexpr std::int32_t kNoHoldingsRecordNumber = 1014;
 inline constexpr std::int32_t kNoCallNumber = 1024;
@@ -58,6 +61,10 @@ std::string SqlNumberOrLiteral(std::string_view id);
 // currency's decimals: 1995 with 2 and "," gives 19,95, 50 gives ,50, and a
 // price shorter than the decimals gets "0." (5 gives 0.05).
 std::string FormatPrice(const std::string& price, std::int32_t decimals, const std::string& delimiter);
+
+// The condition on a column for a list of one-character codes: " = 'a'" for
+// one code, " IN ('a', 'b')" for several; every character counts as a code.
+std::string CodeListCondition(std::string_view codes);
 
 // A schema owner followed by ".": a letter, then letters, digits, "_", "$" or "#".
 bool IsTableNamePrefix(std::string_view prefix);

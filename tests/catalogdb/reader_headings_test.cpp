@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_support.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -122,6 +123,114 @@ TEST_F(ReaderHeadingsTest, LongHeadingsAreCut) {
     int set = 0;
     reader.SearchBibHeading("245", "00", std::string(151, 'q'), set);
     EXPECT_EQ(reader.BibHeadingNormalized(), std::string(150, 'Q'));
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+using namespace testing;
+
+class ReaderHeadingIndexTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ReaderSource(); }
+    void SetUp() override { SignOn(reader); }
+
+    // The given columns of every row of a set, joined by "|".
+    std::vector<std::string> Rows(int set, std::initializer_list<int> columns) {
+        std::vector<std::string> rows;
+        while (reader.GetNextRow(set)) {
+            std::string row;
+            for (int c : columns) row += (row.empty() ? "" : "|") + reader.CurrentRow(set, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
+        try {
+            f();
+        } catch (const Error& e) {
+            if (description) *description = e.Description();
+            return e.Number();
+        }
+        return 0;
+    }
+
+    QorvReaderClass7 reader;
+};
+
+TEST(ReaderCodeListTest, CodesBecomeAnEqualityOrAList) {
+    EXPECT_EQ(reader::CodeListCondition("A"), " = 'A'");
+    EXPECT_EQ(reader::CodeListCondition("AB"), " IN ('A', 'B')");
+    EXPECT_EQ(reader::CodeListCondition("a'"), " IN ('a', '''')");
+}
+
+TEST_F(ReaderHeadingIndexTest, HeadingsByText) {
+    int set = 0;
+    reader.SearchHeadingBlock("Tolstoy", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Rows(set, {1, 4, 7}), (std::vector<std::string>{"2|TOLSTOY LEO GRAF 1828 1910|Y"}));
+    reader.SearchHeadingBlock("Tolstoy", set, false);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    reader.SearchHeadingBlock("Computer programming", set, true, true, "SN", "0");
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"4|S|0"}));
+    reader.SearchHeadingBlock("Computer programming", set, true, true, "N");
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    reader.SearchHeadingBlock("Tolstoy' OR 'A'='A", set);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchHeadingBlock("", set); }, &text), kAppErrorBase + 1045);
+    EXPECT_EQ(text, "No Heading supplied");
+}
+
+TEST_F(ReaderHeadingIndexTest, RecordsByHeadingAndSubdivisionIds) {
+    int set = 0;
+    reader.SearchHeadingIDAuth("2", set);
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"502|Tolstoy, Leo, graf, 1828-1910|A"}));
+    reader.SearchHeadingIDBib("1", set);
+    EXPECT_EQ(Rows(set, {1, 2}), (std::vector<std::string>{"1|Stroustrup, Bjarne"}));
+    reader.SearchSubdivIDAuth("1", set);
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"503|History|A"}));
+    reader.SearchSubdivIDBib("2", set);
+    EXPECT_EQ(Rows(set, {1, 2}), (std::vector<std::string>{"6|Congresses"}));
+    reader.SearchSubdivIDHeading("1", set);
+    EXPECT_EQ(Rows(set, {1}).size(), 1u);
+
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchHeadingIDAuth("", set); }, &text), kAppErrorBase + 1069);
+    EXPECT_EQ(text, "No Heading ID supplied");
+    for (const char* bad : {" 1", "1a", "1 OR 1=1"}) {
+        EXPECT_EQ(NumberOf([&] { reader.SearchHeadingIDBib(bad, set); }, &text), kAppErrorBase + 1070) << bad;
+        EXPECT_EQ(text, "Heading ID is not numeric");
+    }
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdivIDHeading("x", set); }, &text), kAppErrorBase + 1070);
+    EXPECT_EQ(text, "Subdivision ID is not numeric");
+}
+
+TEST_F(ReaderHeadingIndexTest, SubdivisionsAndLinks) {
+    int set = 0;
+    reader.SearchSubdiv("0", "History", set);
+    EXPECT_EQ(Rows(set, {1, 3}), (std::vector<std::string>{"1|HISTORY", "3|HISTORY AND CRITICISM"}));
+    reader.SearchSubdiv("0", "History", set, true, false);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"1"})) << "authorized only";
+    reader.SearchSubdiv("0", "History", set, true, true, "v");
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdiv("00", "History", set); }, &text), kInvalidPropertyValue);
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdiv("", "History", set); }, &text), kAppErrorBase + 1045);
+    EXPECT_EQ(text, "No subject system code supplied");
+
+    int urlSet = -1;
+    reader.SearchUrl("https://example.org/catalog/", urlSet);
+    EXPECT_GE(urlSet, 0) << "the set number is written back";
+    EXPECT_EQ(Rows(urlSet, {1, 2}).front(), "1|B");
+    reader.SearchUrl("https://example.org/catalog/", urlSet, false);
+    EXPECT_TRUE(Rows(urlSet, {1}).empty());
+    reader.SearchUrl("x' OR 'a'='a", urlSet, false);
+    EXPECT_TRUE(Rows(urlSet, {1}).empty());
+    EXPECT_EQ(NumberOf([&] { reader.SearchUrl("", urlSet); }), kAppErrorBase + 1072);
 }
 
 }  // namespace
