@@ -90,6 +90,13 @@ public:
     std::string ColumnHeaders(int iResultSet = -1);
     std::string ColumnHeader(int iResultSet, int iColumn);
     void SetIsRetrieval(bool value);
+    // Block and scroll fetching, and output parameters of the next statement.
+    bool GetNextRowScroll(int iResultSet, std::int32_t lFetchDirection, int iRowsToScroll);
+    std::int32_t RowsPerFetch();
+    void SetRowsPerFetch(std::int32_t vNewValue);
+    void BindParameter(std::int16_t iSequence, std::int16_t iInOut, std::int16_t iValueType,
+                       const QorvReaderDllClass6::ParameterValue& vValue);
+    QorvReaderDllClass6::FetchedValue FetchParameter(int iSequence, int ixSet);
     std::int64_t RetrievalRequestsSubmitted();
     std::int64_t SqlStatementsSubmitted();
     void ResetCounters();

@@ -338,3 +338,32 @@ TEST_F(ReaderItemsTest, BaseCurrencyIsReadOnce) {
 
 }  // namespace
 }  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+using namespace testing;
+
+TEST(ReaderBlockFetchTest, RowsPerFetchAndScrollFetchGoThroughTheReader) {
+    ReaderSource();
+    QorvReaderClass7 reader;
+    SignOn(reader);
+    reader.QorvMajorVersion();
+    EXPECT_EQ(reader.RowsPerFetch(), 0) << "set 0 is current";
+    reader.SetRowsPerFetch(3);
+    int set = 0;
+    reader.ExecuteSQL("SELECT ITEM_ID FROM QUORVAN.ITEM WHERE ITEM_ID < 1100 ORDER BY ITEM_ID", set);
+    EXPECT_EQ(reader.RowsPerFetch(), 3);
+    std::vector<std::string> ids;
+    while (reader.GetNextRow(set)) ids.push_back(reader.CurrentRow(set, 1));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1001", "1002", "1003", "1004", "1005", "1006", "1007"}));
+
+    int plain = 0;
+    reader.ExecuteSQL("SELECT ITEM_ID FROM QUORVAN.ITEM WHERE ITEM_ID < 1100 ORDER BY ITEM_ID", plain);
+    constexpr std::int32_t kFetchNext = 1;
+    ASSERT_TRUE(reader.GetNextRowScroll(plain, kFetchNext, 0));
+    EXPECT_EQ(reader.CurrentRow(plain, 1), "1001");
+}
+
+}  // namespace
+}  // namespace pellorin
