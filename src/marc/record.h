@@ -472,6 +472,28 @@ public:
     std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
     // --- Cataloging rules (record_rules.cpp)
+    // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
+    bool SerialBibliographicRecord(const std::string& sLeader) const;
+    bool RdaRecord();
+    bool NationalAuthorityRecord(std::string& sReturnedAuthorityStandardNumber);
+    void SetNationalAuthorityInstitutions(const std::string& vNewValue);
+    // Dissertation notes taken apart into degree, institution, date and other text (1 when parsed)
+    std::int32_t ParseThesisNote(const std::string& sIncomingWhole502Field, const std::string& sDateFrom008_07,
+                                 std::string& sReturnedDegreeType, std::string& sReturnedInstitution,
+                                 std::string& sReturnedDate, std::string& sReturnedMiscellaneous,
+                                 bool bUppercaseDegreeType);
+    // Vernacular scripts of a text, the current subfield or field; right-to-left text
+    bool VernacularDataCharacterize(std::string_view sIn, std::string& sCharacterSetsPresent);
+    bool VernacularDataPresent(std::string_view sIn);
+    bool SfdContainsVernacularData();
+    bool FldContainsVernacularData();
+    bool FldCharacterizeVernacularData(std::string& sCharacterSetsContained);
+    bool ContainsRightToLeftCharacters(std::string_view sIn);
+    // The tag an 880 stands for; former headings and suppressed references of authority tracings
+    std::string FldTagTrue() const;
+    bool FldFormerHeading() const;
+    bool FldIsFormerHeading();
+    bool FldIsSuppressedReference();
 
 private:
     // Private helpers of the families, under the same headings as above.
@@ -650,6 +672,11 @@ private:
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
+    // --- Cataloging rules (record_rules.cpp)
+    // The 502 recast that every record taken out passes through; one code of an authority tracing's w
+    void RdaReCastAll502Fields();
+    void RdaReCastCurrent502Field();
+    bool TracingControlCodeSet(std::size_t position);
 
     // --- Display and RTF (record_display.cpp)
     // Loads the fixed-field value file of the field-order folder into ffdEditValues_

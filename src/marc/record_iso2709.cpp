@@ -161,6 +161,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
 // ---------------------------------------------------------------- output
 
 std::string Utf8MarcRecordClass::MarcRecordOut() {
+    // Every record taken out has its dissertation notes recast first,
+    // whatever the record's recast setting says.
+    RdaReCastAll502Fields();
     const int noted = fldPointer_;
     if (FldCount() < 1 || fldFirst_ == -1) return "";
     const std::string endOfField(1, marc::kEndOfField);

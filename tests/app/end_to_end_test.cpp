@@ -5,8 +5,7 @@
 #include <dlfcn.h>
 #include <sqlite3.h>
 
-#include "app/corvale_updater.h"
-#include "app/reader_catalog.h"
+#include "app/library_services.h"
 #include "platform/com.h"
 #include "app_fixture.h"
 #include "sample_db.h"
@@ -95,11 +94,7 @@ protected:
         ASSERT_TRUE(SaveOptionsSettings(file, settings_));
         ASSERT_TRUE(SaveDefinitionSettings(file, settings_));
         if (!settings_.InputFileName.empty()) pellorin::testing::TempConfig::Write(settings_.InputFileName, input);
-        Services services;
-        services.newReader = NewReaderCatalog;
-        services.newUpdater = NewCorvaleUpdater;
-        services.displayText = ListFields;
-        app_ = std::make_unique<Skeleton>(kit_, services, " -i " + file);
+        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), " -i " + file);
         app_->Start();
         app_->Main()->chkProductionRun->SetChecked(production);
         app_->Main()->mnuPerform->Click();
@@ -174,7 +169,9 @@ TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
                             "       2 records read\r\n"
                             "       2 records actually examined\r\n"
                             "       1 records would have been updated\r\n\r\n");
-    EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
+    const std::string modified =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    EXPECT_NE(modified.find("\r\n*650: 0: |a Computer programming -- Handbooks.\r\n"), std::string::npos) << modified;
     EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt"));
     EXPECT_EQ(Stored("BIB", 1), before);
     EXPECT_TRUE(kit_.Messages().empty());

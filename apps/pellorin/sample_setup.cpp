@@ -1,0 +1,102 @@
+// Sets up the sample library system for the program on this machine: the
+// sample database with its ODBC data source and cataloging client folder,
+// the registered update component and client library, and a settings file
+// with a sample change ready to Perform.
+//
+//   pellorin_sample_setup --dir FOLDER
+//
+// The database login's password comes from QUORVAN_DB_PASSWORD and the
+// operators' password from QUORVAN_OPERATOR_PASSWORD; a password not given is
+// generated. Passwords are kept only in the settings file, scrambled and
+// readable by its owner. Prints the settings file's path.
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/settings.h"
+#include "platform/com.h"
+#include "sample_db.h"
+
+namespace {
+
+std::string Password(const char* variable) {
+    const char* value = std::getenv(variable);
+    return (value != nullptr && *value != '\0') ? value : quorvan::RandomPassword(16);
+}
+
+bool Register(const char* library) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return false;
+    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, "DllRegisterServer"));
+    return entry != nullptr && entry() == pellorin::platform::com::S_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc != 3 || std::string(argv[1]) != "--dir") {
+        std::cerr << "usage: pellorin_sample_setup --dir FOLDER\n";
+        return 2;
+    }
+    try {
+        const fs::path folder = fs::absolute(argv[2]);
+        fs::create_directories(folder / "reports");
+        fs::create_directories(folder / "validation");
+        const std::string database = (folder / "quorvan.db").string();
+        fs::remove(database);
+
+        quorvan::SampleOptions sample;
+        sample.databasePath = database;
+        sample.loginPassword = Password("QUORVAN_DB_PASSWORD");
+        sample.operatorPassword = Password("QUORVAN_OPERATOR_PASSWORD");
+        quorvan::BuildSampleDatabase(sample);
+        quorvan::OdbcSettings odbc;
+        odbc.folder = folder.string();
+        odbc.databasePath = database;
+        quorvan::WriteOdbcSettings(odbc);
+        quorvan::WriteClientSettings(folder.string(), database);
+        if (!Register(QUORVAN_CLIENT_LIBRARY_PATH) || !Register(CORVALE_LIBRARY_PATH)) {
+            std::cerr << "pellorin_sample_setup: the components could not be registered\n";
+            return 1;
+        }
+
+        pellorin::app::ApplicationSettings s;
+        s.ReadUID = sample.loginUser;
+        s.ReadPWD = sample.loginPassword;
+        s.DSN = odbc.dataSource;
+        s.TNP = odbc.owner + ".";
+        s.QuorvanPath = folder.string() + "/";
+        s.FolderForReports = (folder / "reports").string() + "/";
+        s.ValidationPath = (folder / "validation").string() + "/";
+        s.WriteUID = "catalog1";
+        s.WritePWD = sample.operatorPassword;
+        s.Happening = 1;
+        s.OwningLibraryString = "  ";
+        s.InputFileName = (folder / "records.txt").string();
+        s.FileType = 0;
+        s.TagToFind = "650";
+        s.IndicatorsToFind = "X0";
+        s.SfcToFind = "a";
+        s.TextToFind = "Computer programming.";
+        s.ReplacementText = "Computer programming -- Handbooks, manuals, etc.";
+        s.AllOccurrences = true;
+        const std::string settings = (folder / "Pellorin.INI").string();
+        fs::remove(settings);
+        if (!pellorin::app::SaveOptionsSettings(settings, s) || !pellorin::app::SaveDefinitionSettings(settings, s)) {
+            std::cerr << "pellorin_sample_setup: cannot write " << settings << "\n";
+            return 1;
+        }
+        std::ofstream(folder / "records.txt", std::ios::binary) << "1\r\n2\r\n3\r\n6\r\n7\r\n8\r\n";
+        std::cout << settings << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "pellorin_sample_setup: " << e.what() << "\n";
+        return 1;
+    }
+}

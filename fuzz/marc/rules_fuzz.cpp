@@ -1,0 +1,51 @@
+// Arbitrary texts as dissertation notes and as vernacular text: a parsed note
+// always has a degree and a date, a record with the note as its 502 comes
+// out the same the second time, script codes are known letters listed once.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "marc/iso2709_fixtures.h"
+#include "marc/dissertation_note.h"
+#include "marc/record.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace pellorin;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    Utf8MarcRecordClass r;
+    std::string degree, institution, date, misc;
+    const std::int32_t status = r.ParseThesisNote(text, text.substr(0, 4), degree, institution, date, misc, size % 2);
+    Check(status == 1 || status == 99 || (status <= -1 && status >= -12));
+    if (status == 1) Check(!degree.empty() && !date.empty());
+
+    std::string codes;
+    const bool vernacular = r.VernacularDataCharacterize(text, codes);
+    Check(vernacular == !codes.empty());
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        Check(std::string_view("GRHAKJCZ").find(codes[i]) != std::string_view::npos);
+        Check(codes.find(codes[i]) == i);
+    }
+    r.ContainsRightToLeftCharacters(text);
+
+    // The note as the 502 of a record (without the octets that end fields).
+    std::string note;
+    for (const char c : text)
+        if (c != '\x1E' && c != '\x1D') note.push_back(c == '$' ? '%' : c);
+    r.SetMarcRecordIn(testing::BuildRecord("00000nam a2200000 a 4500",
+                                           {{"008", "990512s1999    mou     bm    000 0 eng d"},
+                                            {"245", "10$aTitle."},
+                                            {"502", "  $a" + note}}));
+    const std::string once = r.MarcRecordOut();
+    Check(r.MarcRecordOut() == once);
+    return 0;
+}

@@ -1,0 +1,292 @@
+// Reading MARC files record by record: ISO 2709, segmented and MARCXML files
+// that the tests write, broken and cut-short files, and the character set of
+// a whole file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "iso2709_fixtures.h"
+#include "marc/marc_file_reader.h"
+#include "marc/record.h"
+#include "platform/yield.h"
+
+namespace pellorin {
+namespace {
+
+using testing::BuildRecord;
+
+std::string Record(const std::string& title, const std::string& extra = "") {
+    return BuildRecord("00000nam  2200000 a 4500", {{"001", "rec" + title}, {"245", "10$a" + title + extra}});
+}
+
+class MarcFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("marc_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string Write(const std::string& name, const std::string& octets) {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << octets;
+        return path;
+    }
+
+    // Every record the reader delivers until it answers False.
+    static std::vector<std::string> ReadAll(Utf8MarcFileClass& reader) {
+        std::vector<std::string> out;
+        std::string rec = "stale";
+        while (reader.ReadNextRecord(rec, false)) {
+            EXPECT_FALSE(reader.EndOfFile());
+            out.push_back(rec);
+        }
+        EXPECT_EQ(rec, "");
+        EXPECT_TRUE(reader.EndOfFile());
+        return out;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(MarcFileTest, FilesThatOpenNothing) {
+    Utf8MarcFileClass reader;
+    EXPECT_TRUE(reader.EndOfFile());
+    std::string rec;
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+
+    reader.OpenFile((folder_ / "missing.mrc").string(), false);
+    EXPECT_TRUE(reader.EndOfFile());
+    EXPECT_NE(reader.ReadErrorText().find("cannot be opened"), std::string::npos);
+
+    reader.OpenFile(Write("short.mrc", std::string(28, '0')), false);
+    EXPECT_TRUE(reader.EndOfFile());
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+    EXPECT_NE(reader.ReadErrorText().find("fewer than 29 octets"), std::string::npos);
+
+    reader.OpenFile(folder_.string(), false);  // a folder reads no octets
+    EXPECT_TRUE(reader.EndOfFile());
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+}
+
+TEST_F(MarcFileTest, EmptyNameClosesTheOpenFile) {
+    const std::string path = Write("two.mrc", Record("One") + Record("Two"));
+    for (int viaProperty = 0; viaProperty < 2; ++viaProperty) {
+        Utf8MarcFileClass reader;
+        reader.OpenFile(path, false);
+        std::string rec;
+        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(reader.RecordIndex(), 1);
+        if (viaProperty) reader.SetMarcFileName("");
+        else reader.OpenFile("", false);
+        EXPECT_EQ(reader.RecordIndex(), 0);
+        EXPECT_EQ(reader.MarcFileName(), "");
+        EXPECT_TRUE(reader.EndOfFile());
+        EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(reader.ReadErrorText(), "");
+    }
+}
+
+TEST_F(MarcFileTest, IsoRecordsBetweenLineEndsBlanksAndByteOrderMark) {
+    const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("iso.mrc", "\xEF\xBB\xBF" + a + "\r\n" + b + "  \n" + c + "\r\n"), false);
+    EXPECT_FALSE(reader.FileIsSegmented());
+    EXPECT_FALSE(reader.FileIsMarcXml());
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(reader.RecordIndex(), 3);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+    // Closing keeps the name, count and kind.
+    reader.CloseFile();
+    EXPECT_EQ(reader.RecordIndex(), 3);
+    EXPECT_NE(reader.MarcFileName(), "");
+
+    // What the reader delivers loads as a record.
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(b);
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+}
+
+TEST_F(MarcFileTest, IsoTerminatorBeforeDeclaredEnd) {
+    // The first record says 3 octets more than it has: the three octets after
+    // its terminator are the start of the next record's length field.
+    const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma");
+    std::string early = a;
+    early.replace(0, 5, std::to_string(100000 + a.size() + 3).substr(1));
+    // The second says ten more: more than a length field is carried over.
+    std::string longer = b;
+    longer.replace(0, 5, std::to_string(100000 + b.size() + 10).substr(1));
+
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("early.mrc", early + longer + c), false);
+    const auto records = ReadAll(reader);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], a);  // length field corrected back to the true length
+    EXPECT_EQ(records[1], b);
+    EXPECT_EQ(records[2], c);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+}
+
+TEST_F(MarcFileTest, IsoRecordsWithoutTerminatorOrTooShortAreDeliveredAsRead) {
+    std::string noEnd = Record("Alpha");
+    noEnd.back() = 'x';
+    const std::string b = Record("Beta");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("odd.mrc", noEnd + "00003" + b), false);
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{noEnd, "00003", b}));
+}
+
+TEST_F(MarcFileTest, IsoRecordCutShortIsReportedNotDelivered) {
+    const std::string a = Record("Alpha"), b = Record("Beta");
+    for (std::size_t keep : {std::size_t{3}, b.size() - 1}) {
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write("cut.mrc", a + b.substr(0, keep)), false);
+        EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a}));
+        EXPECT_EQ(reader.RecordIndex(), 1);
+        EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
+    }
+}
+
+std::string Segment(char code, const std::string& data) {
+    return code + std::to_string(10000 + data.size() + 5).substr(1) + data;
+}
+
+TEST_F(MarcFileTest, SegmentedRecords) {
+    const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma");
+    const std::string file = Segment('1', a.substr(0, 20)) + Segment('2', a.substr(20, 10)) + " " +
+                             Segment('2', a.substr(30, 10)) + Segment('3', a.substr(40) + "pad") +
+                             "  " + Segment('0', b) +
+                             Segment('1', "unfinished") + Segment('0', c);
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("seg.dat", "\xEF\xBB\xBF" + file), false);
+    EXPECT_TRUE(reader.FileIsSegmented());
+    std::string rec;
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, a);  // cut to its own length: the padding is dropped
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, b);
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, c);
+    EXPECT_EQ(reader.ReadErrorText(), "An unfinished record was passed over before record 3");
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.RecordIndex(), 3);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+}
+
+TEST_F(MarcFileTest, BrokenSegmentedFiles) {
+    const std::string a = Record("Alpha"), b = Record("Beta");
+    const std::string whole = Segment('0', a);
+    struct Case {
+        std::string tail;
+        const char* error;
+    };
+    const Case cases[] = {
+        {Segment('1', b.substr(0, 30)), "Record 2 is cut short by the end of the MARC file"},
+        {Segment('0', b).substr(0, 40), "Record 2 is cut short by the end of the MARC file"},
+        {"00003xx", "A segment of record 2 is shorter than its header: 0003"},
+        {"0x12yabc", "A segment of record 2 has a length that is not a number: x12y"},
+        {"00", "Record 2 is cut short by the end of the MARC file"},
+    };
+    for (const auto& k : cases) {
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write("broken.dat", whole + k.tail), false);
+        ASSERT_TRUE(reader.FileIsSegmented());
+        EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a})) << k.error;
+        EXPECT_EQ(reader.ReadErrorText(), k.error);
+    }
+}
+
+TEST_F(MarcFileTest, MarcXmlRecords) {
+    const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
+    const std::string r2 =
+        "<marc:record xmlns:marc=\"http://www.loc.gov/MARC21/slim\">\n"
+        "  <marc:datafield tag=\"245\"><marc:subfield code=\"a\">A &lt;b&gt;</marc:subfield></marc:datafield>\n"
+        "</marc:record>";
+    const std::string r3 = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><a></record>";
+    const std::string r4 = "<record>\n<controlfield tag=\"001\">4</controlfield></record>";
+    const std::string file = "<?xml version=\"1.0\"?>\n<collection><recordset/>\n" + r1 + "<record/>\n" + r2 +
+                             "<record type=\"x\"/>" + r3 + r4;
+    int yields = 0;
+    auto previous = platform::SetYieldHook([&] { ++yields; });
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("recs.xml", file), false);
+    EXPECT_TRUE(reader.FileIsMarcXml());
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1, r2, r3, r4}));
+    EXPECT_EQ(reader.RecordIndex(), 4);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+    EXPECT_GE(yields, static_cast<int>(file.size()));
+    platform::SetYieldHook(previous);
+}
+
+TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
+    const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
+    for (const std::string& tail : {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + r1 + tail), false);
+        EXPECT_TRUE(reader.FileIsMarcXml());
+        EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1}));
+        EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
+    }
+}
+
+TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {
+    const std::string a = Record("Alpha");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("one.xml", "<?xml version=\"1.0\"?><record>x</record>"), false);
+    EXPECT_TRUE(reader.FileIsMarcXml());
+    reader.OpenFile(Write("one.mrc", a), false);
+    EXPECT_FALSE(reader.FileIsMarcXml());
+    EXPECT_FALSE(reader.FileIsSegmented());
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a}));
+}
+
+TEST(FileCharacterSetVerdict, Table) {
+    struct Case {
+        const char* letters;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"U", "U"},   {"MX", "O"},   {"XM", "O"},  {"OX", "O"},  {"XO", "O"},   {"X", "K"},
+        {"XOM", "O"}, {"XKO", "M"},  {"MXK", "K"}, {"XYO", "M"}, {"YXK", "K"},  {"Y", "M"},
+        {"YK", "K"},  {"MYO", "M"},  {"", "M"},    {"M", "M"},   {"MO", "O"},   {"K", "K"},
+        {"OMK", "M"},
+    };
+    for (const auto& k : cases) EXPECT_EQ(marc::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
+}
+
+TEST_F(MarcFileTest, CharacterSetOfTheWholeFileKeepsThePlace) {
+    // Plain records and one with an octet of the library system's set.
+    const std::string a = Record("Alpha"), b = Record("Beta", "\xA0"), c = Record("Gamma"), d = Record("Delta");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("set.mrc", a + b + c + d), false);
+    std::string rec;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "K");
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, d);
+    EXPECT_EQ(reader.RecordIndex(), 4);
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");  // no file open any more
+
+    std::string utf8 = Record("Epsilon");
+    utf8[9] = 'a';
+    reader.OpenFile(Write("utf8.mrc", a + utf8 + b), false);
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "U");
+    EXPECT_EQ(reader.RecordIndex(), 0);
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, a);
+}
+
+TEST(MarcFileReader, DoubleWidthOptionPassesThrough) {
+    Utf8MarcFileClass reader;
+    EXPECT_FALSE(reader.UseDoubleWidthDiacritics());
+    reader.SetUseDoubleWidthDiacritics(true);
+    EXPECT_TRUE(reader.UseDoubleWidthDiacritics());
+}
+
+}  // namespace
+}  // namespace pellorin
