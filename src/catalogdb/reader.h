@@ -308,6 +308,9 @@ public:
                           bool bBibHeadingIsTruncated = true);
 
     // --- Heading, subdivision and link searches (reader_heading_index.cpp)
+    void SearchHeading(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated = true,
+                       bool bIncludeBibsToo = true, const std::string& sIndexTypeCodes = "*",
+                       const std::string& sHeadingTypeCodes = "*");
     void SearchHeadingBlock(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated = true,
                             bool bIncludeBibsToo = true, const std::string& sIndexTypeCodes = "*",
                             const std::string& sHeadingTypeCodes = "*", int iRowsPerBlock = 25);

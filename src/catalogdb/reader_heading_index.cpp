@@ -46,6 +46,38 @@ void QorvReaderClass7::RunIndexSearch(const std::string& sql, int searchType, in
     RunSearch(sql, searchType, iResultSet, newSet);
 }
 
+void QorvReaderClass7::SearchHeading(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated,
+                                     bool bIncludeBibsToo, const std::string& sIndexTypeCodes,
+                                     const std::string& sHeadingTypeCodes) {
+    // A text that no heading has stands in for a missing one.
+    static const std::string kNoMatch = "3 4 X X X 1 7 9 x x x";
+    std::string heading = sHeading;
+    std::string normalized = heading.empty() ? std::string() : NormalizedSearchText(heading);
+    if (heading.empty() || normalized.empty()) heading = normalized = kNoMatch;
+    std::string condition;
+    if (ownRecord_->VernacularDataPresent(normalized)) {
+        // Text in other scripts goes in octet by octet.
+        std::string octets;
+        for (unsigned char c : normalized) {
+            if (!octets.empty()) octets += " || ";
+            octets += "CHR(" + std::to_string(c) + ")";
+        }
+        if (!bHeadingIsTruncated)
+            condition = " NORMAL_HEADING = " + octets;
+        else
+            condition = " NORMAL_HEADING LIKE " + octets + (heading.back() == ' ' ? " || CHR(32)" : "") +
+                        " || CHR(37)";
+    } else {
+        condition = " NORMAL_HEADING" + HeadingComparison(normalized, heading, bHeadingIsTruncated);
+    }
+    std::string sql = kHeadingColumns + Table("HEADING") + " WHERE " + condition;
+    if (IsRestricted(sIndexTypeCodes)) sql += " AND INDEX_TYPE" + CodeListCondition(sIndexTypeCodes);
+    if (IsRestricted(sHeadingTypeCodes)) sql += " AND HEADING_TYPE" + CodeListCondition(sHeadingTypeCodes);
+    if (!bIncludeBibsToo) sql += " AND 'X' || STAFFREFS != 'X'";
+    sql += " ORDER BY NORMAL_HEADING";
+    RunIndexSearch(sql, 3, iResultSet);
+}
+
 void QorvReaderClass7::SearchHeadingBlock(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated,
                                           bool bIncludeBibsToo, const std::string& sIndexTypeCodes,
                                           const std::string& sHeadingTypeCodes, int /*iRowsPerBlock*/) {

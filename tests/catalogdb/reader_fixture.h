@@ -144,6 +144,7 @@ inline const StandInLogin& ReaderSource() {
             "INSERT INTO BIB_INDEX VALUES (900001, '100H', 'ZYZZYVA ALPHA', 'Zyzzyva, alpha')",
             "INSERT INTO BIB_INDEX VALUES (900003, '245A', 'ZYZZYVA GAMMA', 'Zyzzyva gamma')",
             "INSERT INTO BIB_INDEX VALUES (900004, '020Z', '1111111111', '1111111111')",
+            "INSERT INTO HEADING VALUES (900401, 'N', ' ', 'ТОЛСТОИ ЛЕВ', 'Толстой, Лев', 1, 1, NULL)",
         });
         return l;
     }();

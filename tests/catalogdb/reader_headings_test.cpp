@@ -185,6 +185,27 @@ TEST_F(ReaderHeadingIndexTest, HeadingsByText) {
     EXPECT_EQ(text, "No Heading supplied");
 }
 
+TEST_F(ReaderHeadingIndexTest, HeadingsInAnyScriptSorted) {
+    int set = 0;
+    reader.SearchHeading("T", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"2"}));
+    reader.SearchHeading("Толстой", set);
+    EXPECT_EQ(Rows(set, {1, 4}), (std::vector<std::string>{"900401|ТОЛСТОИ ЛЕВ"}));
+    reader.SearchHeading("Толстой лев", set, false);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"900401"}));
+    reader.SearchHeading("Толст ", set);
+    EXPECT_TRUE(Rows(set, {1}).empty()) << "a trailing blank asks for whole words";
+    reader.SearchHeading("Tolstoy leo graf 1828 1910", set, false, false);
+    EXPECT_EQ(Rows(set, {1, 7}), (std::vector<std::string>{"2|Y"}));
+    reader.SearchHeading("", set);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    int kept = -1;
+    reader.SearchHeading("S", kept);
+    EXPECT_EQ(kept, -1);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(ReaderHeadingIndexTest, RecordsByHeadingAndSubdivisionIds) {
     int set = 0;
     reader.SearchHeadingIDAuth("2", set);
