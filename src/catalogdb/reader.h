@@ -390,6 +390,9 @@ private:
     // Takes a statement for the current set (a new set when set 0 is
     // current), records the search type and closes its open cursor.
     OdbcHandle PrepareSearchSet(int searchType);
+    // Runs a search statement on the current or a new result set; a new
+    // set's number goes back through iResultSet.
+    void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
 
     std::string statementText_;
     int rememberedSet_ = 0;
@@ -493,8 +496,6 @@ private:
     std::string StandardNumberIndexCodes(char kind, const std::string& tag, const std::string& code) const;
     void RunStandardNumberSearch(const std::string& number, const std::string& selection, const std::string& table);
     void HeadingTypeIndexCodes(const std::string& word);
-    // Runs a search statement on the current or a new result set.
-    void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
     // The search form of a heading or subdivision text.
     std::string NormalizedSearchText(const std::string& text);
     // Makes the set current, connects, and runs a search statement on it.

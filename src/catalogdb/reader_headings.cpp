@@ -29,13 +29,6 @@ std::string IndexCodeCondition(const std::string& selection) {
 
 }  // namespace
 
-void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet) {
-    OdbcHandle stmt = PrepareSearchSet(searchType);
-    Layer().MyExecuteSQL(sql, stmt, false);
-    Layer().DisplayResultHeaders();
-    if (newSet) iResultSet = Layer().ResultSet();
-}
-
 // --- Standard numbers
 
 void QorvReaderClass7::SetStandardNumberTag(const std::string& vNewValue) {

@@ -69,6 +69,13 @@ OdbcHandle QorvReaderClass7::PrepareSearchSet(int searchType) {
     return stmt;
 }
 
+void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet) {
+    OdbcHandle stmt = PrepareSearchSet(searchType);
+    Layer().MyExecuteSQL(sql, stmt, false);
+    Layer().DisplayResultHeaders();
+    if (newSet) iResultSet = Layer().ResultSet();
+}
+
 std::string QorvReaderClass7::SQLString() const {
     return rememberedSet_ != 0 ? statementText_ : std::string();
 }
