@@ -12,16 +12,8 @@ namespace {
 
 constexpr char32_t kNothing = 0;
 
-// Octets 0x80-0xFF; a combining mark is flagged so that it waits for its base.
-struct LatinEntry {
-    char32_t ucs = kNothing;
-    bool mark = false;
-};
-
-using LatinTable = std::array<LatinEntry, 128>;
-
-LatinTable BuildLatinTable(bool k) {
-    LatinTable t{};
+Marc8LatinTable BuildLatinTable(bool k) {
+    Marc8LatinTable t{};
     const auto set = [&](unsigned octet, char32_t ucs, bool mark = false) { t[octet - 0x80] = {ucs, mark}; };
     set(0x88, 0x0088);
     set(0x89, 0x0089);
@@ -82,10 +74,13 @@ char32_t RunCharacter(char final, unsigned char c) {
 }  // namespace
 
 std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet) {
-    static const LatinTable plain = BuildLatinTable(false);
-    static const LatinTable k = BuildLatinTable(true);
-    const LatinTable& table = inputCharacterSet == "K" ? k : plain;
+    static const Marc8LatinTable plain = BuildLatinTable(false);
+    static const Marc8LatinTable k = BuildLatinTable(true);
+    bool changed = false;
+    return Marc8LatinTextToUtf8(in, inputCharacterSet == "K" ? k : plain, changed);
+}
 
+std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& table, bool& changed) {
     std::string result;
     std::string pending;
     bool pendingFlag = false;
@@ -96,7 +91,9 @@ std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputChar
         pendingFlag = false;
     };
     const auto append = [&](char32_t ucs) {
-        if (ucs != kNothing) result += EncodeUtf8(static_cast<char16_t>(ucs));
+        if (ucs == kNothing) return;
+        result += EncodeUtf8(static_cast<char16_t>(ucs));
+        changed = true;
     };
 
     std::size_t i = 0;
@@ -126,6 +123,7 @@ std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputChar
         } else if (table[c - 0x80].mark) {
             pendingFlag = true;
             pending += EncodeUtf8(static_cast<char16_t>(table[c - 0x80].ucs));
+            changed = true;
         } else if (c == 0xFC || c == 0xFD || c == 0xFF) {
             pendingFlag = true;
         } else {

@@ -5,6 +5,7 @@
 // and the translation of MARC-8 Latin text. Nothing here raises: failures
 // answer through flags and empty results.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,5 +54,19 @@ std::string Marc8SetOfUcsHex(std::string_view ucsHex);
 // superscript and subscript escapes) to UTF-8, each combining mark moved
 // behind its base letter. Octets without a translation are dropped.
 std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet);
+
+// One octet from 0x80 to 0xFF of a Latin translation table: the code point it
+// gives (0 for nothing), and whether it is a combining mark that waits for its base.
+struct Marc8LatinEntry {
+    char32_t ucs = 0;
+    bool mark = false;
+};
+using Marc8LatinTable = std::array<Marc8LatinEntry, 128>;
+
+// The walk of Marc8LatinTextToUtf8 with the caller's table for the octets
+// 0x80-0xFF (0xFC, 0xFD and 0xFF always keep pending marks waiting). changed
+// is raised when an octet or run character is translated or a mark is met,
+// and never lowered.
+std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& table, bool& changed);
 
 }  // namespace pellorin::charset

@@ -247,6 +247,16 @@ private:
     std::string Utf8CharNormCf() const;
     std::string Utf8CharNormZZ() const;
 
+    // Compatibility fold of one character, and its seven tables by range of the packed value
+    static std::string Utf8CharCompatibilityFold(std::string sIn);
+    static std::string CompatibilityFoldTable1(std::int32_t vIn);
+    static std::string CompatibilityFoldTable2(std::int32_t lIn);
+    static std::string CompatibilityFoldTable3(std::int32_t lIn);
+    static std::string CompatibilityFoldTable4(std::int32_t lIn);
+    static std::string CompatibilityFoldTable5(std::int32_t lIn);
+    static std::string CompatibilityFoldTable6(std::int32_t lIn);
+    static std::string CompatibilityFoldTable7(std::int32_t lIn);
+
     // Drops the cached general category; every change of the character passes here.
     void DropCategory() {
         categoryValid_ = false;

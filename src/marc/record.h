@@ -15,6 +15,7 @@
 #include "marc/byte_tables.h"
 #include "marc/mark_buffer.h"
 #include "marc/rtf_text.h"
+#include "marc/series_key.h"
 
 namespace pellorin {
 
@@ -433,6 +434,9 @@ public:
     std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
     std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
     std::string MarcPopDirectionalFormatting() const;
+    // One field text between the 8-bit output set and the OCLC screen font (record_translate_screen.cpp)
+    std::string Marc2OclcScreenFont(const std::string& sField);
+    std::string OclcScreenFont2Marc(const std::string& sField);
     // --- Display and RTF (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
     std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
@@ -471,6 +475,37 @@ public:
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
     std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+    // --- XML output and input (record_xml_out.cpp, record_xml_in.cpp)
+    // Markup pieces: a quoted value, an element around a text, the five special characters escaped
+    std::string AddQuotes(const std::string& sInputString) const;
+    std::string XmlTags(const std::string& sTag, const std::string& sText) const;
+    std::string XmlConditionText(const std::string& sText) const;
+    // The held record as one XML document by form number (0 MARCXML)
+    std::string XMLRecordOut(const std::int32_t& sForm);
+    // One MARCXML record loaded into the object, optionally after repairing damaged diacritics
+    void SetXmlRecordIn(const std::string& vNewValue);
+    void XmlRecordInWithScrewyDiacritics(const std::string& sRecord, std::int32_t lScrewyStyle);
+    // Entity and character references decoded in UTF-8 output; the nearer of two found positions
+    std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
+    // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
+    std::string TextRaw();
+    std::string BreakLongLinesForPrinter(const std::string& sIn);
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // Sorting forms of headings: the current subfield, and the current field's subfields joined by " $" markers
+    std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading);
+    std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+    // Sorting forms of heading dates, chronological subdivisions, and a month and day as four digits
+    std::string SfdSortingFormD(std::string_view sSfdText);
+    std::string SfdSortingFormY(std::string_view sSfdText);
+    std::string SfdSortingFormDExtension(std::string_view sMonthAndDay);
+    // Roman numerals: value, and the test for a numeral written subtractively or additively
+    std::int64_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
+    bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+    // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
+    std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
+    std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
     // --- Cataloging rules (record_rules.cpp)
     // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
     bool SerialBibliographicRecord(const std::string& sLeader) const;
@@ -611,6 +646,8 @@ private:
     bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
                      const std::string& sSubfieldCode);
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
+    // Inserts a subfield after or before the current one (the end or front without one).
+    void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
     // Field order read from the validation folder's configuration files
     void SetFldOrderFromFile(const std::string& kind, const std::string& fileName);
     static int FldOrderMethodFromName(const std::string& keyword);
@@ -663,6 +700,8 @@ private:
     bool decomposePreferenceRead_ = false;
     bool decomposeBypassed_ = false;
     friend struct RecordTranslateTestAccess;  // tests read the byte table
+    // Latin MARC-8 text of the input set to UTF-8 for texts written out (record_translate_screen.cpp)
+    void TranslateLatinMarc8ToUtf8(std::string& sText, bool& bChanged);
     // --- Character-aware string utilities and case (record_text.cpp)
     void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
                     bool& bChanged) const;
@@ -693,6 +732,25 @@ private:
     bool fixedFieldsContainOnlyNacoValues_ = false;
     marc::FfdEditValues ffdEditValues_;
     bool ffdEditValuesLoaded_ = false;
+
+    // --- XML output and input (record_xml_out.cpp, record_xml_in.cpp)
+    // One element from a run of subfields of the current field, starting at the current subfield
+    std::string XmlElementFromSubfields(std::string sElement, int iNonfilingCharacters,
+                                        const std::string& sCodesToInclude, const std::string& sCodesThatStop,
+                                        const std::string& sSeparatorPattern, bool bTrimTitlePunctuation,
+                                        bool bIgnoreDisplayLabel);
+    // The declaration every document begins with; the MARCXML document of the held record, in UTF-8
+    std::string XmlDeclaration() const;
+    std::string MarcXmlDocument();
+    // The Dublin Core body in RDF (form 2) or OAI (form 4); the header and end around it
+    std::string DublinCoreDocument(bool bOai);
+    // The MADS document of an authority record; the heading elements of the current field
+    std::string MadsDocument();
+    std::string XmlHeadingElements(const std::string& sAuthority);
+    friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // The record's search form, case, Roman numeral test and character classes for the pattern reductions
+    marc::SeriesPatternTools SeriesPatternToolsOfRecord();
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

@@ -435,30 +435,7 @@ void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const
     FldEntry* fld = CurFld();
     if (!fld || fld->IsControl) return;
     if ((sSubfieldCode.empty() || sSubfieldText.empty()) && !(fld->Tag == "853" && sSubfieldCode == "a")) return;
-    fld->Changed = true;
-    const int current = CurSfd() ? sfdPointer_ : -1;
-    const bool tBefore = current >= 0 && TitleBeforeAnchor(*fld, current, true);
-    const bool keep = fld->Tag == "010" || (marcRecordFormat_ == "A" && sSubfieldCode == "0");
-    const int slot = NewSfdSlot(*fld);
-    StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
-    SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
-    sfd.NormText = NormString(sSubfieldText, true, "K");
-    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
-    // Without a current subfield the new one goes to the end of the list.
-    const int after = current >= 0 ? current : fld->LastSfd;
-    if (after < 0) {
-        sfd.PrevSfd = sfd.NextSfd = -1;
-        fld->FirstSfd = fld->LastSfd = slot;
-    } else {
-        SfdEntry& prev = fld->Sfds[static_cast<std::size_t>(after)];
-        sfd.PrevSfd = after;
-        sfd.NextSfd = prev.NextSfd;
-        if (prev.NextSfd >= 0) fld->Sfds[static_cast<std::size_t>(prev.NextSfd)].PrevSfd = slot;
-        else fld->LastSfd = slot;
-        prev.NextSfd = slot;
-    }
-    SetSfdPointer(slot);
-    if (after >= 0) FileSfdByOrder(true);
+    InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, true);
 }
 
 void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
@@ -466,30 +443,43 @@ void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, cons
     FldEntry* fld = CurFld();
     if (!fld) throw Error(9, "MarcClass", "Subscript out of range");
     if (fld->IsControl) return;
-    fld->Changed = true;
+    InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, false);
+}
+
+void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text,
+                                                 bool after) {
+    fld.Changed = true;
     const int current = CurSfd() ? sfdPointer_ : -1;
-    const bool tBefore = current >= 0 && TitleBeforeAnchor(*fld, current, false);
-    const bool keep = fld->Tag == "010" || (marcRecordFormat_ == "A" && sSubfieldCode == "0");
-    const int slot = NewSfdSlot(*fld);
-    StoreSfd(*fld, slot, sSubfieldCode, keep ? sSubfieldText : TrimBlanks(sSubfieldText), tBefore);
-    SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
-    sfd.NormText = NormString(sSubfieldText, true, "K");
-    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld->Tag);
-    // Without a current subfield the new one goes to the front of the list.
-    const int before = current >= 0 ? current : fld->FirstSfd;
-    if (before < 0) {
+    const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
+    const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
+    const int slot = NewSfdSlot(fld);
+    StoreSfd(fld, slot, code, keep ? text : TrimBlanks(text), tBefore);
+    SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(text, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld.Tag);
+    // Without a current subfield the new one goes to the end (after) or the
+    // front (before) of the list.
+    const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
+    if (anchor < 0) {
         sfd.PrevSfd = sfd.NextSfd = -1;
-        fld->FirstSfd = fld->LastSfd = slot;
+        fld.FirstSfd = fld.LastSfd = slot;
+    } else if (after) {
+        SfdEntry& prev = fld.Sfds[static_cast<std::size_t>(anchor)];
+        sfd.PrevSfd = anchor;
+        sfd.NextSfd = prev.NextSfd;
+        if (prev.NextSfd >= 0) fld.Sfds[static_cast<std::size_t>(prev.NextSfd)].PrevSfd = slot;
+        else fld.LastSfd = slot;
+        prev.NextSfd = slot;
     } else {
-        SfdEntry& next = fld->Sfds[static_cast<std::size_t>(before)];
-        sfd.NextSfd = before;
+        SfdEntry& next = fld.Sfds[static_cast<std::size_t>(anchor)];
+        sfd.NextSfd = anchor;
         sfd.PrevSfd = next.PrevSfd;
-        if (next.PrevSfd >= 0) fld->Sfds[static_cast<std::size_t>(next.PrevSfd)].NextSfd = slot;
-        else fld->FirstSfd = slot;
+        if (next.PrevSfd >= 0) fld.Sfds[static_cast<std::size_t>(next.PrevSfd)].NextSfd = slot;
+        else fld.FirstSfd = slot;
         next.PrevSfd = slot;
     }
     SetSfdPointer(slot);
-    if (before >= 0) FileSfdByOrder(false);
+    if (anchor >= 0) FileSfdByOrder(after);
 }
 
 // ---------------------------------------------------------------- add
