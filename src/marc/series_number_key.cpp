@@ -1,0 +1,184 @@
+#include "marc/series_number_key.h"
+
+#include <array>
+#include <utility>
+
+#include "marc/series_number_lists.h"
+
+namespace pellorin::marc {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends a digit run to the output; a padded number is followed by a blank
+// unless it ends the text.
+void FlushDigits(std::string& out, std::string& digits, bool atEnd) {
+    if (digits.empty()) {
+        return;
+    }
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    const std::string significant = firstNonZero == std::string::npos ? std::string() : digits.substr(firstNonZero);
+    out += ' ';
+    if (significant.size() >= 8) {
+        out += significant;
+    } else {
+        out.append(8 - significant.size(), '0');
+        out += significant;
+        if (!atEnd) {
+            out += ' ';
+        }
+    }
+    digits.clear();
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string Blanked(std::string_view word) {
+    std::string out = " ";
+    out += word;
+    out += ' ';
+    return out;
+}
+
+// Appends a word to the output, separated by one blank.
+void AppendWord(std::string& out, std::string_view word) {
+    out += ' ';
+    out += word;
+    out = std::string(TrimBlanks(out));
+}
+
+// The canonical form of a caption word, or the word itself.
+std::string CanonicalCaption(std::string_view word) {
+    const std::string& list = CanonicalCaptionListText();
+    const std::size_t at = list.find(Blanked(word));
+    if (at == std::string::npos) {
+        return std::string(word);
+    }
+    const std::size_t star = list.find('*', at);
+    if (star == std::string::npos) {
+        return std::string(word);
+    }
+    const std::size_t end = list.find(' ', star + 1);
+    std::string_view form = std::string_view(list).substr(star + 1, end == std::string::npos ? std::string::npos
+                                                                                          : end - star - 1);
+    return std::string(form.substr(0, 50));
+}
+
+// Splits off the first word; the rest is trimmed.
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) {
+        return {text, {}};
+    }
+    return {text.substr(0, blank), TrimBlanks(text.substr(blank + 1))};
+}
+
+std::string CollapseRuns(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') {
+            continue;
+        }
+        out += c;
+    }
+    return std::string(TrimBlanks(out));
+}
+
+}  // namespace
+
+std::string NormalizeChapterCaption(std::string_view text) {
+    struct Caption {
+        std::string_view word;
+        bool upperRest;
+    };
+    constexpr std::array<Caption, 6> kCaptions = {{{"CH.", false},
+                                                   {"KAP.", false},
+                                                   {"CHAPTER", false},
+                                                   {"CHAP.", false},
+                                                   {"CHAPITRE", true},
+                                                   {"KAPITEL", true}}};
+    for (const Caption& caption : kCaptions) {
+        if (text.size() >= caption.word.size() && UpperAscii(text.substr(0, caption.word.size())) == caption.word) {
+            const std::string_view rest = TrimBlanks(text.substr(caption.word.size()));
+            return caption.upperRest ? UpperAscii(rest) : std::string(rest);
+        }
+    }
+    return std::string(text);
+}
+
+std::string NormalizeSeriesCaption(std::string_view text, bool plain,
+                                   const std::function<std::string(std::string_view)>& kNormalize) {
+    const std::string normalized(TrimBlanks(kNormalize(text)));
+    if (plain) {
+        return normalized;
+    }
+    std::string out;
+    std::string_view rest = normalized;
+    while (!rest.empty()) {
+        auto [word, after] = FirstWord(rest);
+        rest = after;
+        if (WordInList(kNewSeriesAbbreviations, word)) {
+            AppendWord(out, "NEW SER");
+            continue;
+        }
+        const bool newSeriesWord = WordInList(kNewSeriesWords, word);
+        if (newSeriesWord || WordInList(kSeriesWords, word)) {
+            const std::string_view partner = newSeriesWord ? kSeriesWords : kNewSeriesWords;
+            if (!rest.empty() && WordInList(partner, FirstWord(rest).first)) {
+                AppendWord(out, "NEW SER");
+                rest = FirstWord(rest).second;
+                continue;
+            }
+            if (!out.empty()) {
+                const std::size_t lastBlank = out.rfind(' ');
+                const std::size_t lastStart = lastBlank == std::string::npos ? 0 : lastBlank + 1;
+                if (WordInList(partner, std::string_view(out).substr(lastStart))) {
+                    out = out.substr(0, lastStart) + "NEW SER";
+                    continue;
+                }
+            }
+        } else if (WordInList(kChapterWords, word)) {
+            continue;
+        }
+        AppendWord(out, CanonicalCaption(word));
+    }
+    return CollapseRuns(out);
+}
+
+bool StringContainsDigit(std::string_view text) {
+    return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+std::string SeriesNumberNumericKey(std::string_view text,
+                                   const std::function<std::string(std::string_view)>& kNormalize) {
+    std::string out;
+    std::string digits;
+    for (const char c : text) {
+        if (IsDigit(c)) {
+            digits += c;
+        } else {
+            FlushDigits(out, digits, false);
+            out += c;
+        }
+    }
+    FlushDigits(out, digits, true);
+    return kNormalize(out);
+}
+
+}  // namespace pellorin::marc

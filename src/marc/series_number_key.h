@@ -1,0 +1,31 @@
+#pragma once
+// Steps of the series number sort key that need no record state.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pellorin::marc {
+
+// True when any octet of the text is one of "0123456789".
+bool StringContainsDigit(std::string_view text);
+
+// The plain numeric key: every run of digits, its leading zeros removed,
+// written as eight digits padded with "0" (a run of eight or more digits is
+// written whole), set off by blanks; the result passed through kNormalize
+// (the record's "K" search form, trimmed).
+std::string SeriesNumberNumericKey(std::string_view text,
+                                   const std::function<std::string(std::string_view)>& kNormalize);
+
+// Drops a leading chapter caption ("Ch.", "Kap.", "Chapter", "Chap.",
+// "Chapitre", "Kapitel", any case) and the blanks after it; after "Chapitre"
+// and "Kapitel" the rest is given in upper case. Other texts are unchanged.
+std::string NormalizeChapterCaption(std::string_view text);
+
+// The caption words of a numbering reduced to canonical forms: new-series
+// phrases become "NEW SER", chapter words are dropped, known captions become
+// their canonical abbreviation. With plain, only kNormalize is applied.
+std::string NormalizeSeriesCaption(std::string_view text, bool plain,
+                                   const std::function<std::string(std::string_view)>& kNormalize);
+
+}  // namespace pellorin::marc

@@ -1,0 +1,153 @@
+// Word lists, character sets and numeric keys used to key series numbering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "marc/record.h"
+#include "marc/series_number_key.h"
+#include "marc/series_number_lists.h"
+
+namespace pellorin::marc {
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+TEST(SeriesNumberLists, CaptionWordListHoldsEveryWordOnce) {
+    // "PT" is listed twice.
+    EXPECT_EQ(CaptionWordCount(), 413u);
+    EXPECT_EQ(DistinctCaptionWordCount(), 412u);
+    const std::string& text = CaptionWordListText();
+    EXPECT_EQ(text.rfind(" AARSSKRIFT AASTAK ", 0), 0u);
+    EXPECT_TRUE(EndsWith(text, " ZESZYT ZV "));
+    // The five parts meet with two blanks.
+    for (std::string_view seam : {"  DAI ", "  HAFT ", "  NIDE ", "  SA "}) {
+        EXPECT_NE(text.find(seam), std::string::npos) << seam;
+    }
+    EXPECT_TRUE(WordInList(text, "GUIDE-BOOK"));
+    EXPECT_TRUE(WordInList(text, "NIDE-T"));
+    EXPECT_TRUE(WordInList(text, "ZV"));
+    EXPECT_FALSE(WordInList(text, "Heft"));
+    EXPECT_FALSE(WordInList(text, "SUPPLEMENT"));
+}
+
+TEST(SeriesNumberLists, CanonicalCaptionListIsFormsAfterTheirVariants) {
+    const std::string& text = CanonicalCaptionListText();
+    EXPECT_EQ(text.size(), 1524u);
+    EXPECT_EQ(text.rfind(" AASTAKAIK *AASTAK ABDR ABDRUCK *ABD ", 0), 0u);
+    EXPECT_TRUE(EndsWith(text, " VOLS VOLUME VOLUMEN VOLUMES VOL *V"));
+    for (std::string_view piece : {" ERGANZUNGSHEFT ", " SUPPLEMENTUM *SUP ", " NUMMER *NO ", " TOMUS *T "}) {
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    }
+}
+
+TEST(SeriesNumberLists, ConstantListsAreExactAndCaseSensitive) {
+    EXPECT_TRUE(WordInList(kSeriesWords, "SERIES"));
+    EXPECT_FALSE(WordInList(kSeriesWords, "Series"));
+    EXPECT_TRUE(WordInList(kNewSeriesWords, "NOUVELLE"));
+    EXPECT_FALSE(WordInList(kNewSeriesWords, "NOUVEL"));
+    EXPECT_TRUE(WordInList(kStopWords, "&"));
+    EXPECT_TRUE(WordInList(kCjkCaptionWords, "ZHONG"));
+    EXPECT_TRUE(WordInList(kConferenceAndSupplementWords, "SUPPLEMENTUM"));
+    // The supplement list has no closing blank, so its last canonical form
+    // is found only with its marker.
+    EXPECT_FALSE(WordInList(kConferenceAndSupplementWords, "*SUP"));
+    EXPECT_TRUE(EndsWith(kConferenceAndSupplementWords, " *SUP"));
+    EXPECT_EQ(SessionAndConferenceWords().size(), 7u);
+}
+
+TEST(SeriesNumberLists, OrdinalSuffixesFollowTheLastDigit) {
+    const std::vector<std::pair<char, std::size_t>> cases = {
+        {'1', 3}, {'2', 4}, {'3', 4}, {'4', 3}, {'9', 3}, {'0', 3}, {'x', 0}};
+    for (const auto& [digit, lists] : cases) {
+        EXPECT_EQ(OrdinalSuffixLists(digit).size(), lists) << digit;
+    }
+    EXPECT_EQ(OrdinalSuffixLists('1')[0], " ST TH ");
+    EXPECT_EQ(OrdinalSuffixLists('2')[3], " A D E O ");
+    EXPECT_EQ(OrdinalSuffixLists('3')[3], " A E O ");
+}
+
+TEST(SeriesNumberLists, BuiltSetsFollowTheEncodingGiven) {
+    // MARC-8 forms: escape, "p" or "b", the digit, escape, "s".
+    std::string superscripts;
+    std::string subscripts;
+    for (char d = '0'; d <= '9'; ++d) {
+        superscripts += std::string("\x1Bp") + d + "\x1Bs";
+        subscripts += std::string("\x1B" "b") + d + "\x1Bs";
+    }
+    const SeriesNumberLists lists = BuildSeriesNumberLists("\x1F", superscripts, subscripts);
+    EXPECT_EQ(lists.bracketCharacters, "[](){}<>=:");
+    ASSERT_EQ(lists.punctuationCharacters.size(), 36u);
+    EXPECT_EQ(lists.punctuationCharacters.substr(0, 21), "\"!#$%&'*+-.:;?@\\^_`|~");
+    EXPECT_EQ(lists.punctuationCharacters.substr(21), "\xA7\xA8\xA9\xC5\xAB\xAE\xB0\xB7\xB8\xB9\xC0\xC2\xC4\xC5\xC6");
+    EXPECT_EQ(lists.leadingPunctuation, lists.punctuationCharacters + lists.bracketCharacters);
+    EXPECT_EQ(lists.captionWords.rfind(" V  AARSSKRIFT ", 0), 0u);
+    EXPECT_TRUE(EndsWith(lists.captionWords, " ZV  D F H J N P R S T "));
+    EXPECT_EQ(lists.numberMarker, " \x1F ");
+    EXPECT_EQ(lists.superscriptDigits.size(), 50u);
+    EXPECT_NE(lists.superscriptDigits.find("\x1Bp"), std::string::npos);
+    EXPECT_EQ(lists.subscriptDigits, subscripts);
+}
+
+TEST(SeriesNumberKey, DigitTest) {
+    EXPECT_TRUE(StringContainsDigit("v. 3"));
+    EXPECT_FALSE(StringContainsDigit("Supplement"));
+    EXPECT_FALSE(StringContainsDigit(""));
+}
+
+TEST(SeriesNumberKey, DigitRunsArePaddedToEightDigits) {
+    const auto same = [](std::string_view text) { return std::string(text); };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"v. 0012a", "v.  00000012 a"},
+        {"000", " 00000000"},
+        {"12", " 00000012"},
+        {"123456789", " 123456789"},
+        {"000123456789x", " 123456789x"},
+        {"00001234567-2", " 01234567 - 00000002"},
+        {"3, 12", " 00000003 ,  00000012"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(SeriesNumberNumericKey(in, same), out) << in;
+    }
+}
+
+TEST(SeriesNumberKey, NumericKeyIsSearchNormalized) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    EXPECT_EQ(SeriesNumberNumericKey("", kForm), "");
+    EXPECT_EQ(SeriesNumberNumericKey("Heft 3, Nr. 12", kForm).rfind("HEFT 00000003", 0), 0u);
+}
+
+TEST(SeriesCaption, ChapterCaptionsAreDropped) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Kap. 3", "3"},      {"ch. iv", "iv"},       {"Chapter", ""},  {"Chap 2", "Chap 2"},
+        {"Chap. 2", "2"},     {"chapitre ii", "II"},  {"Kapitel 4a", "4A"}, {"", ""},
+        {"Ch", "Ch"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(NormalizeChapterCaption(in), out) << in;
+    }
+}
+
+TEST(SeriesCaption, CaptionWordsBecomeCanonicalForms) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Neue Folge", "NEW SER"}, {"N F", "NEW SER"},     {"Folge", "F"},      {"Heft", "HFT"},
+        {"Bde", "BD"},             {"Volumes", "V"},       {"Series", "SER"},   {"Chapter", ""},
+        {"Annual", "ANNUAL"},      {"Supplement", "SUP"},  {"Teil", "T"},       {"NS", "NEW SER"},
+        {"BD", "BD"},              {"Heft Folge Neue", "HFT NEW SER"},          {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(NormalizeSeriesCaption(in, false, kForm), out) << in;
+    }
+    EXPECT_EQ(NormalizeSeriesCaption("Heft", true, kForm), "HEFT");
+}
+
+}  // namespace
+}  // namespace pellorin::marc
