@@ -1,7 +1,9 @@
 #include "marc/series_number_key.h"
 
 #include <array>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "marc/series_number_lists.h"
 
@@ -159,6 +161,90 @@ std::string NormalizeSeriesCaption(std::string_view text, bool plain,
         AppendWord(out, CanonicalCaption(word));
     }
     return CollapseRuns(out);
+}
+
+void AppendZeroPaddedNumber(std::string& key, std::string& digits) {
+    std::string number = digits;
+    if (number.size() <= 7) {
+        number = std::string(8 - number.size(), '0') + number;
+    }
+    AppendWord(key, number);
+    digits.clear();
+}
+
+bool IsNearSeriesOrSessionWord(std::string_view before, std::string_view after) {
+    const auto qualifies = [](std::string_view word) {
+        if (word.size() < 2) {
+            return false;
+        }
+        if (WordInList(kSeriesWords, word)) {
+            return true;
+        }
+        for (const std::string_view session : SessionAndConferenceWords()) {
+            if (word == session) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string_view trimmedBefore = TrimBlanks(before);
+    const std::size_t lastBlank = trimmedBefore.rfind(' ');
+    const std::string_view lastWord =
+        lastBlank == std::string_view::npos ? trimmedBefore : trimmedBefore.substr(lastBlank + 1);
+    return qualifies(lastWord) || qualifies(FirstWord(TrimBlanks(after)).first);
+}
+
+std::string RemoveOrdinalSuffixes(std::string_view piece, bool last) {
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0;;) {
+        const std::size_t blank = piece.find(' ', start);
+        words.push_back(piece.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
+        if (blank == std::string_view::npos) {
+            break;
+        }
+        start = blank + 1;
+    }
+    std::string out;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        std::string_view word = words[k];
+        std::string rest;
+        for (std::size_t r = k + 1; r < words.size(); ++r) {
+            rest += (r == k + 1) ? "" : " ";
+            rest += words[r];
+        }
+        if (word.size() > 1 && IsDigit(word[0])) {
+            const bool guard = !rest.empty() && !StringContainsDigit(rest) && last;
+            std::size_t i = 1;
+            while (i < word.size() && IsDigit(word[i])) {
+                ++i;
+            }
+            if (i < word.size()) {
+                const std::string suffix = Blanked(TrimBlanks(word.substr(i)));
+                const std::span<const std::string_view> lists = OrdinalSuffixLists(word[i - 1]);
+                bool drop = false;
+                for (std::size_t n = 0; n < lists.size() && !drop; ++n) {
+                    if (lists[n].find(suffix) == std::string_view::npos) {
+                        continue;
+                    }
+                    if (n == 0) {
+                        drop = true;
+                    } else if (n + 1 < lists.size()) {
+                        drop = IsNearSeriesOrSessionWord(out, rest);
+                    } else {
+                        drop = !guard && IsNearSeriesOrSessionWord(out, rest);
+                    }
+                    // The first list that holds the suffix decides.
+                    break;
+                }
+                if (drop) {
+                    word = word.substr(0, i);
+                }
+            }
+        }
+        out += ' ';
+        out += word;
+    }
+    return std::string(TrimBlanks(out));
 }
 
 bool StringContainsDigit(std::string_view text) {

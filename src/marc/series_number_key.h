@@ -28,4 +28,17 @@ std::string NormalizeChapterCaption(std::string_view text);
 std::string NormalizeSeriesCaption(std::string_view text, bool plain,
                                    const std::function<std::string(std::string_view)>& kNormalize);
 
+// Appends a number to the key: eight digits padded with "0", or the digits
+// whole when there are more than seven. The digits are emptied.
+void AppendZeroPaddedNumber(std::string& key, std::string& digits);
+
+// True when the last word before or the first word after (of two octets or
+// more) is a series word or a session or conference word.
+bool IsNearSeriesOrSessionWord(std::string_view before, std::string_view after);
+
+// Drops ordinal suffixes from numbers ("3RD", "4TH"; "2E", "1RE" only next to
+// a series or session word). The text is upper case; last marks the final
+// piece of the numbering.
+std::string RemoveOrdinalSuffixes(std::string_view piece, bool last);
+
 }  // namespace pellorin::marc

@@ -149,5 +149,52 @@ TEST(SeriesCaption, CaptionWordsBecomeCanonicalForms) {
     EXPECT_EQ(NormalizeSeriesCaption("Heft", true, kForm), "HEFT");
 }
 
+TEST(SeriesNumberPiece, NumbersArePaddedOrWrittenWhole) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"7", "00000007"}, {"007", "00000007"}, {"0", "00000000"},
+        {"00000000", "00000000"}, {"123456789", "123456789"},
+    };
+    for (const auto& [in, out] : cases) {
+        std::string key;
+        std::string digits = in;
+        AppendZeroPaddedNumber(key, digits);
+        EXPECT_EQ(key, out) << in;
+        EXPECT_TRUE(digits.empty());
+    }
+    std::string key = "SER";
+    std::string digits = "12";
+    AppendZeroPaddedNumber(key, digits);
+    EXPECT_EQ(key, "SER 00000012");
+}
+
+TEST(SeriesNumberPiece, NeighbouringSeriesOrSessionWords) {
+    EXPECT_TRUE(IsNearSeriesOrSessionWord("V 3 CONG", ""));
+    EXPECT_TRUE(IsNearSeriesOrSessionWord("", " SER 4"));
+    EXPECT_TRUE(IsNearSeriesOrSessionWord("ANNEE", "X"));
+    // Single-octet words never qualify.
+    EXPECT_FALSE(IsNearSeriesOrSessionWord("A", "S"));
+    EXPECT_FALSE(IsNearSeriesOrSessionWord("V 3", "TITLE"));
+}
+
+TEST(SeriesNumberPiece, OrdinalSuffixes) {
+    struct Case {
+        std::string in;
+        bool last;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"1ST", false, "1"},        {"2ND", false, "2"},          {"3RD", false, "3"},
+        {"4TH", false, "4"},        {"11TH", false, "11"},        {"12TH", false, "12"},
+        {"13TH", false, "13"},      {"1RE", false, "1RE"},        {"1RE SER", false, "1 SER"},
+        {"CONG 3ME", false, "CONG 3"}, {"2D", false, "2D"},       {"2D SER", false, "2 SER"},
+        {"2E SER", false, "2 SER"}, {"2E SER", true, "2E SER"},   {"CONG 2E", true, "CONG 2"},
+        {"12A", false, "12A"},      {"V 3", false, "V 3"},        {"1234567TH SER", true, "1234567 SER"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RemoveOrdinalSuffixes(c.in, c.last), c.out) << c.in << " " << c.last;
+    }
+}
+
 }  // namespace
 }  // namespace pellorin::marc
