@@ -247,6 +247,42 @@ std::string RemoveOrdinalSuffixes(std::string_view piece, bool last) {
     return std::string(TrimBlanks(out));
 }
 
+std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view sign, bool octavoSign,
+                                        bool signIsSuperscriptZero, std::string_view marker,
+                                        const std::function<std::string(std::string_view)>& kNormalize) {
+    std::string out(text);
+    if (sign.empty() || out.find(sign) == std::string::npos) {
+        return out;
+    }
+    const std::string normalizedSign = kNormalize(sign);
+    // Visited from the end, so a replacement never moves a position still to come.
+    for (std::size_t a = out.size(); a >= 1; --a) {
+        const std::size_t at = a - 1;
+        if (at + sign.size() > out.size() || out.compare(at, sign.size(), sign) != 0) {
+            continue;
+        }
+        if (at == 0) {
+            out.replace(at, sign.size(), normalizedSign);
+            continue;
+        }
+        const char p = out[at - 1];
+        if (p == 'N' || p == 'n') {
+            out.replace(at - 1, sign.size() + 1, marker);
+        } else if (p == '.' || p == ':') {
+            if (at >= 2 && (out[at - 2] == 'n' || out[at - 2] == 'N')) {
+                out.replace(at - 2, sign.size() + 2, marker);
+            } else {
+                out.replace(at, sign.size(), normalizedSign);
+            }
+        } else if (p == '8' && octavoSign) {
+            out.erase(at, sign.size());
+        } else if (!signIsSuperscriptZero) {
+            out.replace(at, sign.size(), normalizedSign);
+        }
+    }
+    return out;
+}
+
 bool StringContainsDigit(std::string_view text) {
     return text.find_first_of("0123456789") != std::string_view::npos;
 }

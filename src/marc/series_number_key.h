@@ -41,4 +41,12 @@ bool IsNearSeriesOrSessionWord(std::string_view before, std::string_view after);
 // piece of the numbering.
 std::string RemoveOrdinalSuffixes(std::string_view piece, bool last);
 
+// Numero abbreviations written with a sign (N and a raised o, a degree sign, a
+// ring...): "N", "N." or "N:" with the sign become the marker; after an 8 an
+// octavo sign (superscript zero or ring) is deleted; elsewhere the sign is
+// replaced by kNormalize of it, except a superscript zero, which stays.
+std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view sign, bool octavoSign,
+                                        bool signIsSuperscriptZero, std::string_view marker,
+                                        const std::function<std::string(std::string_view)>& kNormalize);
+
 }  // namespace pellorin::marc

@@ -196,5 +196,36 @@ TEST(SeriesNumberPiece, OrdinalSuffixes) {
     }
 }
 
+TEST(SeriesNumberPiece, NumeroSigns) {
+    // Stand-ins: a degree sign normalizing to "o", a superscript zero to "0".
+    const auto kForm = [](std::string_view text) {
+        if (text == "\xC2\xB0") return std::string("o");
+        if (text == "\xE2\x81\xB0") return std::string("0");
+        return std::string(text);
+    };
+    const std::string degree = "\xC2\xB0";
+    const std::string superZero = "\xE2\x81\xB0";
+    const std::string marker = " \x1F ";
+    const auto degreeCase = [&](std::string_view t) {
+        return NormalizeNumeroAbbreviation(t, degree, false, false, marker, kForm);
+    };
+    const auto zeroCase = [&](std::string_view t) {
+        return NormalizeNumeroAbbreviation(t, superZero, true, true, marker, kForm);
+    };
+    EXPECT_EQ(degreeCase("N" + degree + " 5"), marker + " 5");
+    EXPECT_EQ(degreeCase("n." + degree + " 5"), marker + " 5");
+    EXPECT_EQ(degreeCase("N:" + degree + " 5"), marker + " 5");
+    EXPECT_EQ(zeroCase("N" + superZero + " 5"), marker + " 5");
+    // At the very start the sign is normalized, never turned into the marker.
+    EXPECT_EQ(degreeCase(degree + "N"), "oN");
+    // After an 8 an octavo sign goes; a degree sign is normalized.
+    EXPECT_EQ(zeroCase("8" + superZero), "8");
+    EXPECT_EQ(degreeCase("8" + degree), "8o");
+    // A superscript zero elsewhere stays for the character pass.
+    EXPECT_EQ(zeroCase("x" + superZero), "x" + superZero);
+    EXPECT_EQ(degreeCase("v. 5"), "v. 5");
+    EXPECT_EQ(degreeCase(".x" + degree + " N" + degree), ".xo " + marker);
+}
+
 }  // namespace
 }  // namespace pellorin::marc
