@@ -283,6 +283,206 @@ std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view 
     return out;
 }
 
+namespace {
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t blank = text.find(' ', start);
+        if (blank == std::string_view::npos) {
+            blank = text.size();
+        }
+        if (blank > start) {
+            words.push_back(text.substr(start, blank - start));
+        }
+        start = blank + 1;
+    }
+    return words;
+}
+
+bool StartsWithDigitOrEmpty(std::string_view text) { return text.empty() || IsDigit(text[0]); }
+
+bool AllRomanLetters(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("IVXLCDM") == std::string_view::npos;
+}
+
+// First octets of the words, optionally skipping stop words or articles.
+std::string Initials(std::string_view text, std::string_view skipList) {
+    std::string initials;
+    for (const std::string_view word : Words(text)) {
+        if (skipList.empty() || !WordInList(skipList, word)) {
+            initials += word[0];
+        }
+    }
+    return initials;
+}
+
+// The caption words of a key (before the first word that begins with a
+// digit) and the number part from that word on.
+struct KeyParts {
+    std::vector<std::string_view> captions;
+    std::string numberPart;
+};
+
+KeyParts SplitKey(std::string_view key) {
+    KeyParts parts;
+    const std::vector<std::string_view> words = Words(key);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (IsDigit(words[k][0])) {
+            parts.numberPart = std::string(key.substr(static_cast<std::size_t>(words[k].data() - key.data())));
+            break;
+        }
+        parts.captions.push_back(words[k]);
+    }
+    return parts;
+}
+
+void DropFirstWord(std::string& key) {
+    const std::size_t blank = key.find(' ');
+    key = blank == std::string::npos ? std::string() : std::string(TrimBlanks(std::string_view(key).substr(blank + 1)));
+}
+
+}  // namespace
+
+void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_view heading, std::string& key,
+                                  const std::function<std::string(std::string_view)>& kNormalize,
+                                  const std::function<std::string(std::string_view)>& removeDelimiters) {
+    if (StartsWithDigitOrEmpty(key) ||
+        kMarkerPrefixes.find("*" + key.substr(0, 4) + "*") != std::string_view::npos || key.rfind("HORS ", 0) == 0) {
+        return;
+    }
+    const std::size_t firstBlank = key.find(' ');
+    const bool firstWordRoman =
+        firstBlank != std::string::npos && AllRomanLetters(std::string_view(key).substr(0, firstBlank));
+    {
+        const KeyParts parts = SplitKey(key);
+        std::string captionLetters;
+        for (const std::string_view word : parts.captions) {
+            captionLetters += word;
+        }
+        std::string passOriginal(originalHeading);
+        std::string passHeading(heading);
+        std::string significant;
+        for (int pass = 1; pass <= 2; ++pass) {
+            std::vector<std::string> initials = {Initials(passHeading, {}), Initials(passHeading, kStopWords)};
+            significant = initials[1];
+            if (passOriginal.find('-') != std::string::npos) {
+                const std::string normalized = kNormalize(passOriginal);
+                initials.push_back(Initials(normalized, {}));
+                initials.push_back(Initials(normalized, kStopWords));
+            }
+            if (captionLetters.size() > 1 && captionLetters != "SER") {
+                for (const std::string& set : initials) {
+                    if (set.find(captionLetters) != std::string::npos) {
+                        key = parts.numberPart;
+                        return;
+                    }
+                }
+            }
+            const std::size_t paren = passOriginal.find('(');
+            if (pass == 2 || paren == std::string::npos) {
+                break;
+            }
+            passOriginal = removeDelimiters(passOriginal.substr(paren) + " " + passOriginal.substr(0, paren));
+            passHeading = kNormalize(passOriginal);
+        }
+
+        std::string phrase;
+        for (const std::string_view word : parts.captions) {
+            phrase += phrase.empty() ? "" : " ";
+            phrase += word;
+        }
+        if (parts.captions.size() >= 2 && heading.find(phrase) != std::string_view::npos) {
+            key = parts.numberPart;
+            return;
+        }
+
+        // The heading's first word, or a word of it, repeated as a caption.
+        std::size_t blank = key.find(' ');
+        if (blank != std::string::npos && blank >= 2) {
+            const std::string word = key.substr(0, blank);
+            if (word != "SER") {
+                if (heading.rfind(word, 0) == 0) {
+                    DropFirstWord(key);
+                } else if (heading.find(" " + word) != std::string_view::npos && !firstWordRoman) {
+                    DropFirstWord(key);
+                }
+            }
+        }
+        if (StartsWithDigitOrEmpty(key)) {
+            return;
+        }
+
+        // The heading's first word followed by the initials of the others.
+        const std::vector<std::string_view> headingWords = Words(heading);
+        blank = key.find(' ');
+        if (heading.find(' ') != std::string_view::npos && blank != std::string::npos && blank >= 2) {
+            std::string abbreviation(headingWords.front());
+            for (std::size_t k = 1; k < headingWords.size(); ++k) {
+                abbreviation += headingWords[k][0];
+            }
+            if (abbreviation.rfind(key.substr(0, blank), 0) == 0) {
+                DropFirstWord(key);
+            }
+        }
+        if (StartsWithDigitOrEmpty(key)) {
+            return;
+        }
+
+        // Initials of the heading without its articles.
+        const std::string articleInitials = Initials(heading, kArticles);
+        bool hasArticle = false;
+        for (const std::string_view word : headingWords) {
+            hasArticle = hasArticle || WordInList(kArticles, word);
+        }
+        const KeyParts current = SplitKey(key);
+        std::string letters;
+        for (const std::string_view word : current.captions) {
+            letters += word;
+        }
+        if (hasArticle && letters.size() > 1 && letters != "SER" &&
+            articleInitials.find(letters) != std::string::npos) {
+            key = current.numberPart;
+            return;
+        }
+
+        // The caption words one by one.
+        if (firstWordRoman) {
+            return;
+        }
+        const std::string normalizedOriginal = kNormalize(originalHeading);
+        const auto rebuild = [&](std::size_t from) {
+            std::string rebuilt;
+            for (std::size_t k = from; k < current.captions.size(); ++k) {
+                AppendWord(rebuilt, current.captions[k]);
+            }
+            AppendWord(rebuilt, current.numberPart);
+            return rebuilt;
+        };
+        for (std::size_t k = 0; k < current.captions.size(); ++k) {
+            const std::string_view word = current.captions[k];
+            if (AllRomanLetters(word)) {
+                return;
+            }
+            if (word == "SER" || word == "NEW" || word == "HORS" || word.size() == 1) {
+                key = rebuild(k);
+                return;
+            }
+            const bool repeatsHeading = (word.size() >= 2 && normalizedOriginal.rfind(word, 0) == 0) ||
+                                        significant.find(word) != std::string::npos ||
+                                        articleInitials.find(word) != std::string::npos;
+            if (!repeatsHeading) {
+                key = rebuild(k);
+                return;
+            }
+            if (k + 1 == current.captions.size()) {
+                key = current.numberPart;
+                return;
+            }
+        }
+    }
+}
+
 bool StringContainsDigit(std::string_view text) {
     return text.find_first_of("0123456789") != std::string_view::npos;
 }

@@ -49,4 +49,12 @@ std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view 
                                         bool signIsSuperscriptZero, std::string_view marker,
                                         const std::function<std::string(std::string_view)>& kNormalize);
 
+// Drops the leading caption words of an upper-case series key that only
+// repeat the series heading: its initials, its first word, an abbreviation of
+// it or the heading words themselves. removeDelimiters turns subfield
+// delimiters and their codes into blanks.
+void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_view heading, std::string& key,
+                                  const std::function<std::string(std::string_view)>& kNormalize,
+                                  const std::function<std::string(std::string_view)>& removeDelimiters);
+
 }  // namespace pellorin::marc

@@ -227,5 +227,36 @@ TEST(SeriesNumberPiece, NumeroSigns) {
     EXPECT_EQ(degreeCase(".x" + degree + " N" + degree), ".xo " + marker);
 }
 
+TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    const auto noDelimiters = [](std::string_view text) { return std::string(text); };
+    struct Case {
+        std::string original;
+        std::string heading;
+        std::string key;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"Annals", "ANNALS", "00000012", "00000012"},
+        {"Annals", "ANNALS", "NEW SER 00000001", "NEW SER 00000001"},
+        {"Annals", "ANNALS", "SER 00000002", "SER 00000002"},
+        {"Annals", "ANNALS", "HORS SER 00000001", "HORS SER 00000001"},
+        {"Annals", "ANNALS", "", ""},
+        {"American book collectors", "AMERICAN BOOK COLLECTORS", "ABC 00000012", "00000012"},
+        {"Association of booksellers", "ASSOCIATION OF BOOKSELLERS", "AB 00000003", "00000003"},
+        {"Studies in history", "STUDIES IN HISTORY", "STUDIES 00000004", "00000004"},
+        {"Schriften (Berlin)", "SCHRIFTEN BERLIN", "BS 00000001", "00000001"},
+        {"Studies IV", "STUDIES IV", "IV 00000002", "IV 00000002"},
+        {"Annals", "ANNALS", "HFT 00000002", "HFT 00000002"},
+        {"Annals of science", "ANNALS OF SCIENCE", "ANNALS SER 00000002", "SER 00000002"},
+    };
+    for (const Case& c : cases) {
+        std::string key = c.key;
+        RemoveHeadingInitialsFromKey(c.original, c.heading, key, kForm, noDelimiters);
+        EXPECT_EQ(key, c.expected) << c.key << " / " << c.heading;
+    }
+}
+
 }  // namespace
 }  // namespace pellorin::marc
