@@ -483,6 +483,150 @@ void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_
     }
 }
 
+namespace {
+
+// The last word of the trimmed key (all of it when it has no blank).
+std::string_view LastWord(std::string_view key) {
+    key = TrimBlanks(key);
+    const std::size_t blank = key.rfind(' ');
+    return blank == std::string_view::npos ? key : key.substr(blank + 1);
+}
+
+void RemoveLastWord(std::string& key) {
+    const std::string trimmed(TrimBlanks(key));
+    const std::size_t blank = trimmed.rfind(' ');
+    key = blank == std::string::npos ? std::string() : std::string(TrimBlanks(trimmed.substr(0, blank)));
+}
+
+// The canonical form after the first "*" at or after the word in the list.
+std::string MarkedCanonical(std::string_view list, std::size_t at) {
+    const std::size_t star = list.find('*', at);
+    if (star == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t end = list.find(' ', star + 1);
+    return std::string(list.substr(star + 1, end == std::string_view::npos ? std::string_view::npos : end - star - 1));
+}
+
+}  // namespace
+
+void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags,
+                         std::string_view captionWords, std::string_view delimiter,
+                         const std::function<std::string(std::string_view)>& kNormalize) {
+    const std::string text(TrimBlanks(token));
+    token.clear();
+    if (flags.wholeCaption) {
+        AppendWord(key, NormalizeSeriesCaption(text, flags.slash, kNormalize));
+        return;
+    }
+    if (text.find(' ') == std::string::npos && !flags.boundary && WordInList(kSeriesWords, text) && text.size() > 3) {
+        const std::size_t lastBlank = key.rfind(' ');
+        if (lastBlank == std::string::npos) {
+            key = std::string(TrimBlanks("SER " + key));
+        } else if (lastBlank + 1 < key.size() && IsDigit(key[lastBlank + 1])) {
+            key.insert(lastBlank + 1, "SER ");
+        } else {
+            AppendWord(key, "SER");
+        }
+        flags.seriesFound = false;
+        return;
+    }
+    bool hors = false;
+    bool series = false;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        auto [word, after] = FirstWord(rest);
+        rest = after;
+        if (word == delimiter) {
+            continue;
+        }
+        std::string_view canonical;
+        std::string_view partner;
+        if (WordInList(kNewSeriesWords, word)) {
+            canonical = "NEW SER";
+            partner = kSeriesWords;
+        } else if (WordInList(kHorsSerieWords, word)) {
+            canonical = "HORS SER";
+            partner = kSeriesWords;
+            hors = true;
+        } else if (WordInList(kNewSeriesAbbreviations, word)) {
+            AppendWord(key, "NEW SER");
+            return;
+        } else if (WordInList(kSeriesWords, word)) {
+            canonical = "NEW SER";
+            partner = kNewSeriesWords;
+            series = true;
+            if (!key.empty()) {
+                std::string last(LastWord(key).substr(0, 4));
+                last.resize(4, '*');
+                if (kWholeNumberPrefixes.find("*" + last) != std::string_view::npos) {
+                    AppendWord(key, word);
+                    continue;
+                }
+            }
+            if ((key.empty() || !IsDigit(key.back())) && !rest.empty() && !IsDigit(rest.front())) {
+                AppendWord(key, word);
+                continue;
+            }
+        } else if (WordInList(captionWords, word)) {
+            if (WordInList(kCjkPrefixWords, word) && rest.empty()) {
+                flags.cjkPrefix = true;
+            }
+            continue;
+        } else if (WordInList(kCjkPrefixWords, word) && rest.empty()) {
+            flags.cjkPrefix = true;
+            continue;
+        } else {
+            if (flags.cjkPrefix) {
+                flags.cjkPrefix = false;
+                if (WordInList(kCjkCaptionWords, kNormalize(word))) {
+                    continue;
+                }
+            }
+            const std::size_t at = flags.slash ? std::string_view::npos
+                                               : kConferenceAndSupplementWords.find(Blanked(word));
+            AppendWord(key, at != std::string_view::npos ? MarkedCanonical(kConferenceAndSupplementWords, at)
+                                                         : kNormalize(word));
+            continue;
+        }
+        // Pairing a new-series, hors-série or series word with its partner.
+        if (rest.empty()) {
+            if (word.size() == 1) {
+                AppendWord(key, word);
+            } else if (series) {
+                flags.seriesFound = true;
+            }
+            continue;
+        }
+        if (WordInList(partner, FirstWord(rest).first)) {
+            rest = FirstWord(rest).second;
+            AppendWord(key, canonical);
+        } else if (series) {
+            series = false;
+            const std::string_view last = LastWord(key);
+            if (last == "H" || last == "HORS") {
+                RemoveLastWord(key);
+                flags.seriesFound = true;
+            } else if (word.size() == 1) {
+                AppendWord(key, word);
+            } else {
+                flags.seriesFound = true;
+            }
+        } else if (hors) {
+            hors = false;
+            const std::string_view last = LastWord(key);
+            if (last == "H" || last == "HORS") {
+                RemoveLastWord(key);
+                AppendWord(key, "HORS SER");
+            } else {
+                AppendWord(key, word);
+            }
+        } else {
+            AppendWord(key, word);
+        }
+    }
+}
+
 bool StringContainsDigit(std::string_view text) {
     return text.find_first_of("0123456789") != std::string_view::npos;
 }

@@ -227,6 +227,65 @@ TEST(SeriesNumberPiece, NumeroSigns) {
     EXPECT_EQ(degreeCase(".x" + degree + " N" + degree), ".xo " + marker);
 }
 
+TEST(SeriesCaptionToken, WordsReachingTheKey) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    const std::string captions = BuildSeriesNumberLists("\x1F", "", "").captionWords;
+    struct Case {
+        std::string key;
+        std::string token;
+        bool slash;
+        bool whole;
+        std::string expected;
+        bool seriesFound;
+    };
+    const std::vector<Case> cases = {
+        {"", "HEFT", false, false, "", false},
+        {"", "V", false, false, "", false},
+        {"", "N S", false, false, "NEW SER", false},
+        {"", "NS X", false, false, "NEW SER", false},
+        {"", "NFBD", false, false, "NEW SER", false},
+        {"00000012", "REIHE", false, false, "SER 00000012", false},
+        {"A 00000012", "REIHE", false, false, "A SER 00000012", false},
+        {"", "CONGRESS", false, false, "CONG", false},
+        {"", "CONGRESS", true, false, "CONGRESS", false},
+        {"", "CMND", false, false, "CD", false},
+        {"", "\x1F", false, false, "", false},
+        {"", "Heft", false, true, "HFT", false},
+        {"00000002", "SER", false, false, "00000002", true},
+        {"", "H SER", false, false, "HORS SER", false},
+        {"", "NOUV SER", false, false, "NEW SER", false},
+        {"", "ANNUAL", false, false, "ANNUAL", false},
+    };
+    for (const Case& c : cases) {
+        std::string key = c.key;
+        std::string token = c.token;
+        SeriesCaptionFlags flags;
+        flags.slash = c.slash;
+        flags.wholeCaption = c.whole;
+        AppendSeriesCaption(key, token, flags, captions, "\x1F", kForm);
+        EXPECT_EQ(key, c.expected) << c.token;
+        EXPECT_EQ(flags.seriesFound, c.seriesFound) << c.token;
+        EXPECT_TRUE(token.empty());
+    }
+}
+
+TEST(SeriesCaptionToken, EastAsianCaptionAroundANumber) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    const std::string captions = BuildSeriesNumberLists("\x1F", "", "").captionWords;
+    std::string key;
+    SeriesCaptionFlags flags;
+    std::string token = "DAI";
+    AppendSeriesCaption(key, token, flags, captions, "\x1F", kForm);
+    EXPECT_TRUE(flags.cjkPrefix);
+    key = "00000003";
+    token = "GO";
+    AppendSeriesCaption(key, token, flags, captions, "\x1F", kForm);
+    EXPECT_EQ(key, "00000003");
+    EXPECT_FALSE(flags.cjkPrefix);
+}
+
 TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
     Utf8MarcRecordClass rec;
     const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
