@@ -1,5 +1,6 @@
 #include "marc/series_number_key.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -281,6 +282,104 @@ std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view 
         }
     }
     return out;
+}
+
+void AppendSeriesNumberPiece(std::string& key, std::string_view piece, char separator, char previousSeparator,
+                             bool last, std::string_view captionWords, std::string_view delimiter,
+                             const std::function<std::string(std::string_view)>& kNormalize) {
+    const std::string oldKey = key;
+    const std::size_t oldLength = key.size();
+    bool inNumber = !piece.empty() && IsDigit(piece.front());
+    SeriesCaptionFlags flags;
+    flags.slash = separator == '/' || previousSeparator == '/';
+    bool captionBeforeNumber = false;
+    bool insertSeries = false;
+    const std::string text = RemoveOrdinalSuffixes(piece, last);
+
+    std::string token;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c == ' ') {
+            if (inNumber) {
+                AppendZeroPaddedNumber(key, token);
+                if (k + 1 < text.size()) {
+                    inNumber = IsDigit(text[k + 1]);
+                }
+            } else {
+                token += c;
+            }
+        } else if (IsDigit(c)) {
+            if (inNumber) {
+                token += c;
+            } else {
+                // A caption meets its number.
+                flags.boundary = true;
+                if (!token.empty() && token.back() >= 'A' && token.back() <= 'Z') {
+                    token += '-';
+                }
+                flags.wholeCaption = false;
+                AppendSeriesCaption(key, token, flags, captionWords, delimiter, kNormalize);
+                insertSeries = insertSeries || (flags.seriesFound && !captionBeforeNumber);
+                captionBeforeNumber = true;
+                token = std::string(1, c);
+                inNumber = true;
+            }
+        } else if (inNumber) {
+            // A number meets a letter or sign.
+            flags.boundary = true;
+            AppendZeroPaddedNumber(key, token);
+            token = std::string(1, c) + "-";
+            inNumber = false;
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) {
+        if (inNumber) {
+            AppendZeroPaddedNumber(key, token);
+        } else {
+            flags.wholeCaption = last || (separator == '/' && previousSeparator == '/' && !flags.boundary);
+            AppendSeriesCaption(key, token, flags, captionWords, delimiter, kNormalize);
+            insertSeries = insertSeries || (flags.seriesFound && !captionBeforeNumber);
+        }
+    }
+
+    // The series marker in front of the first word this piece added.
+    if (insertSeries && (key.size() <= oldLength || key.find("SER", oldLength) == std::string::npos)) {
+        if (oldLength == 0) {
+            key = std::string(TrimBlanks("SER " + key));
+        } else if (key.size() > oldLength) {
+            key.insert(oldLength + 1, "SER ");
+        } else {
+            AppendWord(key, "SER");
+        }
+    }
+
+    // An ordinal series: "00000002 SER" becomes "SER 00000002".
+    std::string added = oldKey.empty() ? key
+                                       : std::string(TrimBlanks(std::string_view(key).substr(
+                                             std::min(oldKey.size(), key.size()))));
+    const std::size_t lastBlank = added.rfind(' ');
+    if (lastBlank != std::string::npos && lastBlank + 1 > 2 && WordInList(kSeriesWords, added.substr(lastBlank + 1))) {
+        added = added.substr(0, lastBlank + 1) + "SER";
+    } else if (!(added.size() >= 4 && added.compare(added.size() - 4, 4, " SER") == 0)) {
+        return;
+    }
+    std::string head(TrimBlanks(std::string_view(added).substr(0, added.size() - 4)));
+    const std::size_t headBlank = head.rfind(' ');
+    if (headBlank != std::string::npos) {
+        const std::string letter = head.substr(headBlank + 1);
+        head = std::string(TrimBlanks(std::string_view(head).substr(0, headBlank)));
+        if (head.find(' ') != std::string::npos || !(letter == "A" || letter == "D" || letter == "E")) {
+            return;
+        }
+    }
+    if (head.size() >= 3 && IsDigit(head[0]) && head[2] == '0') {
+        std::string rebuilt = oldKey;
+        AppendWord(rebuilt, "SER");
+        AppendWord(rebuilt, head);
+        key = rebuilt;
+    }
 }
 
 namespace {

@@ -67,6 +67,14 @@ void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlag
                          std::string_view captionWords, std::string_view delimiter,
                          const std::function<std::string(std::string_view)>& kNormalize);
 
+// Appends one piece of cleaned numbering (cut at ",", ";" or "/") to the key:
+// numbers zero-padded, captions through AppendSeriesCaption, the "SER" marker
+// where a series word asks for it, and an ordinal series ("2ND SER") written
+// as "SER" before its number.
+void AppendSeriesNumberPiece(std::string& key, std::string_view piece, char separator, char previousSeparator,
+                             bool last, std::string_view captionWords, std::string_view delimiter,
+                             const std::function<std::string(std::string_view)>& kNormalize);
+
 // Drops the leading caption words of an upper-case series key that only
 // repeat the series heading: its initials, its first word, an abbreviation of
 // it or the heading words themselves. removeDelimiters turns subfield

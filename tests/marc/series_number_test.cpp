@@ -286,6 +286,34 @@ TEST(SeriesCaptionToken, EastAsianCaptionAroundANumber) {
     EXPECT_FALSE(flags.cjkPrefix);
 }
 
+TEST(SeriesNumberPiece, PiecesAppendNumbersAndCaptions) {
+    Utf8MarcRecordClass rec;
+    const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
+    const std::string captions = BuildSeriesNumberLists("\x1F", "", "").captionWords;
+    struct Case {
+        std::string key;
+        std::string piece;
+        bool last;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "0", true, "00000000"},
+        {"", "123456789", true, "123456789"},
+        {"", "BD 12", false, "00000012"},
+        {"", "BD12", false, "BD 00000012"},
+        {"00000001", "HEFT 3", true, "00000001 00000003"},
+        {"", "2ND SER", true, "SER 00000002"},
+        {"", "1234567TH SER", true, "01234567 SER"},
+        {"", "CONGRESS 5", false, "CONG 00000005"},
+        {"", "NEUE FOLGE 3", false, "NEW SER 00000003"},
+    };
+    for (const Case& c : cases) {
+        std::string key = c.key;
+        AppendSeriesNumberPiece(key, c.piece, ' ', ' ', c.last, captions, "\x1F", kForm);
+        EXPECT_EQ(key, c.expected) << c.piece;
+    }
+}
+
 TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
     Utf8MarcRecordClass rec;
     const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
