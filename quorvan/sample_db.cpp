@@ -225,7 +225,7 @@ void LoadReferenceTables(Database& db, const SampleOptions& o) {
                std::string("LAW"), std::string("N"), 2LL});
   db.Run(loc, {4LL, std::string("lawres"), std::string("Law reserve"), std::string("Law Library, reserve"),
                std::string("LAW RES"), std::string("Y"), 2LL});
-  db.Run(loc, {5LL, std::string("spec"), std::string("special collections"), std::string("Special collections"),
+  db.Run(loc, {5LL, std::string("spcl"), std::string("special collections"), std::string("Special collections"),
                std::string("SPEC"), std::string("N"), 1LL});
   db.Run(loc, {6LL, std::string("mus"), std::string("Musique"), std::string("Bibliothèque de musique"),
                std::string("MUS"), std::string("N"), 3LL});
@@ -411,7 +411,7 @@ void LoadHoldingsAndItems(Database& db) {
                {{"2024-01-31 14:06:00", "catalog1"}});
   StoreHolding(db, {102, 1, 2, "mainref", '0', "QA76.73.C153", "S77 2013 c.2", "N"}, none, "2013-06-01 10:06:00", {});
   StoreHolding(db, {103, 2, 1, "main", '0', "DD901.C71", "M85 1998", "N"}, none, "1998-03-02 09:35:00", {});
-  StoreHolding(db, {104, 3, 5, "spec", '0', "PG3366", ".V6 2007", "N"}, none, "2008-01-15 13:50:00", {});
+  StoreHolding(db, {104, 3, 5, "spcl", '0', "PG3366", ".V6 2007", "N"}, none, "2008-01-15 13:50:00", {});
   StoreHolding(db, {105, 4, 3, "law", '8', "Heb 892.416 Ami", "", "N"}, none, "2015-04-20 15:05:00", {});
   StoreHolding(db, {106, 5, 1, "main", '1', "952.03", "Y19", "Y"}, none, "2012-06-01 10:05:00", {});
   // A serial-like holdings record of many 866 fields: several 300-octet segments.

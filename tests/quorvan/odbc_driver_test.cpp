@@ -454,7 +454,7 @@ TEST_F(OdbcTest, PreparedStatementsWithParameters) {
   ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
   EXPECT_EQ(Value(1), "3");
   // A second run with another value needs the cursor closed first.
-  std::strcpy(code, "spec");
+  std::strcpy(code, "spcl");
   EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
   EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "24000 ");
   SQLFreeStmt(stmt_, SQL_CLOSE);
