@@ -499,6 +499,8 @@ public:
     void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sField, const std::string& sType,
                                     const std::string& sRole, const std::string& sCrlfTabTab,
                                     const std::string& sAuthority) const;
+    // The MODS genre elements that the fixed-length data imply; the output text after appending
+    std::string XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab);
     // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
     std::string TextRaw();
     std::string BreakLongLinesForPrinter(const std::string& sIn);
@@ -760,6 +762,9 @@ private:
     // The MODS title and name sections of the held record (record_mods.cpp)
     void ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
     void ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // The MODS resource type from the leader, and the genres of the 655 fields
+    void ModsResourceType(std::string& sOut, const std::string& sCrlfTabTab) const;
+    void ModsGenreTerms(std::string& sOut, const std::string& sCrlfTabTab);
     friend struct RecordModsTestAccess;
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- Sorting keys and series numbering (record_sort_keys.cpp)

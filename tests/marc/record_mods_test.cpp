@@ -19,6 +19,16 @@ struct RecordModsTestAccess {
         rec.ModsNameSection(out, "|", digital);
         return out;
     }
+    static std::string ResourceType(const Utf8MarcRecordClass& rec) {
+        std::string out;
+        rec.ModsResourceType(out, "|");
+        return out;
+    }
+    static std::string Genre655(Utf8MarcRecordClass& rec) {
+        std::string out;
+        rec.ModsGenreTerms(out, "|");
+        return out;
+    }
 };
 
 namespace {
@@ -137,6 +147,109 @@ TEST(ModsNames, GenericAttributes) {
     EXPECT_EQ(out, "");
     rec.XmlModsAssembleNameGeneric(out, "<namePart>A</namePart>", "", "", "|", "naf");
     EXPECT_EQ(out, "|<name authority=\"naf\"><namePart>A</namePart></name>");
+}
+
+TEST(ModsResourceType, LeaderTypeAndLevel) {
+    struct Case {
+        std::string type, level, expected;
+    };
+    const Case cases[] = {
+        {"a", "m", "|<typeOfResource>text</typeOfResource>"},
+        {"t", "c", "|<typeOfResource collection=\"yes\" manuscript=\"yes\">text</typeOfResource>"},
+        {"p", "c", "|<typeOfResource collection=\"yes\" manuscript=\"yes\">mixed material</typeOfResource>"},
+        {"e", "m", "|<typeOfResource>cartographic</typeOfResource>"},
+        {"j", "m", "|<typeOfResource>sound recording - musical</typeOfResource>"},
+        {"o", "c", ""},
+    };
+    for (const auto& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.NewRecord(c.type, c.level);
+        EXPECT_EQ(RecordModsTestAccess::ResourceType(rec), c.expected) << c.type << c.level;
+    }
+}
+
+// A record of the given leader type with an 008 whose positions from 18 on are given.
+Utf8MarcRecordClass WithFixedData(const std::string& type, const std::string& from18) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord(type, "m");
+    std::string data(40, ' ');
+    data.replace(18, from18.size(), from18);
+    rec.FldAdd("008", "", data);
+    return rec;
+}
+
+std::string GenreSection(Utf8MarcRecordClass& rec) {
+    std::string out = "x";
+    const std::string result = rec.XmlRecordOutGenreSection(out, "|");
+    EXPECT_EQ(result, out);
+    std::string terms;
+    const std::string start = "|<genre authority=\"marcgt\">";
+    for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+        const std::size_t text = at + start.size();
+        terms += out.substr(text, out.find("</genre>", text) - text) + ";";
+    }
+    return terms;
+}
+
+TEST(ModsGenres, FixedFieldTerms) {
+    struct Case {
+        std::string type, from18, expected;
+    };
+    // Positions as 18-based offsets: 24 is index 6, 29 index 11, 30 index 12, 33 index 15, 34 index 16.
+    const Case cases[] = {
+        {"a", "      ib j 11  fd", "bibliography;index;patent;conference publication;festschrift;novel;biography;"},
+        {"a", "               0", ""},
+        {"a", "               1", "fiction;"},
+        {"a", "      ||||", ""},
+        {"a", "   p  j", "periodical;"},      // a serial: no patent
+        {"c", "            ik", "humor, satire;instruction;"},
+        {"e", "       e", "atlas;"},
+        {"k", "               m", "motion picture;"},
+        {"m", "        g", "game;"},
+        {"p", "      abcd", ""},
+    };
+    for (const auto& c : cases) {
+        Utf8MarcRecordClass rec = WithFixedData(c.type, c.from18);
+        if (c.from18.find('p') == 3) rec = [&] {
+            Utf8MarcRecordClass serial;
+            serial.NewRecord("a", "s");
+            std::string data(40, ' ');
+            data.replace(18, c.from18.size(), c.from18);
+            serial.FldAdd("008", "", data);
+            return serial;
+        }();
+        EXPECT_EQ(GenreSection(rec), c.expected) << c.type << "[" << c.from18 << "]";
+    }
+    Utf8MarcRecordClass bare;
+    bare.NewRecord("a", "m");
+    EXPECT_EQ(GenreSection(bare), "");
+}
+
+TEST(ModsGenres, MapsFallBackToPhysicalDescriptionFields) {
+    Utf8MarcRecordClass rec = WithFixedData("e", "       |");
+    rec.FldAdd("007", "", "aj canzn");
+    rec.FldAdd("007", "", "ad canzn");
+    rec.FldAdd("007", "", "cr");
+    EXPECT_EQ(GenreSection(rec), "map;atlas;");
+    Utf8MarcRecordClass atlas = WithFixedData("e", "       e");
+    atlas.FldAdd("007", "", "aj canzn");
+    EXPECT_EQ(GenreSection(atlas), "atlas;");
+}
+
+TEST(ModsGenres, GenreFields) {
+    Utf8MarcRecordClass rec;
+    rec.NewRecord("p", "c");
+    rec.FldAdd("655", " 7", Sfd("$aDiaries.$2aat"));
+    rec.FldAdd("655", " 0", Sfd("$aMaps$vEarly works$xHistory"));
+    rec.FldAdd("655", " 4", Sfd("$aMaps & plans"));
+    rec.FldAdd("655", " 7", Sfd("$aPosters"));
+    rec.FldAdd("655", " 0", Sfd("$2lcsh"));
+    EXPECT_EQ(GenreSection(rec), "");
+    EXPECT_EQ(RecordModsTestAccess::Genre655(rec),
+              "|<genre authority=\"aat\">Diaries.</genre>"
+              "|<genre authority=\"lcsh\">Maps - Early works - History</genre>"
+              "|<genre>Maps &amp; plans</genre>"
+              "|<genre>Posters</genre>");
 }
 
 }  // namespace
