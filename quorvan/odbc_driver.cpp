@@ -186,13 +186,13 @@ int Authorize(void*, int action, const char* a, const char* b, const char*, cons
 }
 
 SQLRETURN CheckLogin(Connection* dbc, sqlite3* db, const std::string& user, const std::string& password) {
-  const char* refused = "Invalid authorization specification: user name or password not accepted";
+  const char* refused = "Login refused: user name or password not accepted";
   if (user.empty()) return Fail(dbc, "28000", refused);
   sqlite3_stmt* st = nullptr;
   const char* sql =
       "SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS FROM QUORVAN_LOGIN WHERE UPPER(USER_NAME) = UPPER(?1)";
   if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-    return Fail(dbc, "28000", "Invalid authorization specification: the database holds no login table");
+    return Fail(dbc, "28000", "Login refused: the database holds no login table");
   }
   sqlite3_bind_text(st, 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
   bool accepted = false;
@@ -579,7 +579,7 @@ SQLRETURN PutInteger(Statement* st, const Cell& cell, SQLPOINTER target, SQLLEN*
   bool fraction = false;
   if (!ParseInteger(cell.octets, &v)) {
     double d = 0;
-    if (!ParseDouble(cell.octets, &d)) return Fail(st, "22018", "Invalid character value for cast specification");
+    if (!ParseDouble(cell.octets, &d)) return Fail(st, "22018", "Invalid character value for a number");
     if (!(d >= -9.3e18 && d <= 9.3e18)) return Fail(st, "22003", "Numeric value out of range");
     v = static_cast<long long>(d);
     fraction = static_cast<double>(v) != d;
@@ -641,7 +641,7 @@ SQLRETURN PutValue(Statement* st, const Cell& cell, const ColumnInfo& column, SQ
     case SQL_C_DOUBLE:
     case SQL_C_FLOAT: {
       double d = 0;
-      if (!ParseDouble(cell.octets, &d)) return Fail(st, "22018", "Invalid character value for cast specification");
+      if (!ParseDouble(cell.octets, &d)) return Fail(st, "22018", "Invalid character value for a number");
       if (cType == SQL_C_DOUBLE) {
         if (target) *static_cast<SQLDOUBLE*>(target) = d;
         if (ind) *ind = sizeof(SQLDOUBLE);
@@ -657,7 +657,7 @@ SQLRETURN PutValue(Statement* st, const Cell& cell, const ColumnInfo& column, SQ
       std::string stored;
       if (!ParseOracleDate(cell.octets, "YYYY-MM-DD HH24:MI:SS", &stored) &&
           !ParseOracleDate(cell.octets, "YYYY-MM-DD", &stored))
-        return Fail(st, "22018", "Invalid character value for cast specification");
+        return Fail(st, "22018", "Invalid character value for a number");
       std::sscanf(stored.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s);
       if (target) {
         auto* ts = static_cast<SQL_TIMESTAMP_STRUCT*>(target);

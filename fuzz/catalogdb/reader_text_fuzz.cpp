@@ -2,6 +2,8 @@
 // literals, version texts and date texts read from the database, and the
 // assembly of segments. No input may crash them; the statement rule keeps
 // every octet (a character of several octets in hex), and a segment never loses or reorders octets.
+// Prices keep their digits, and ids and code lists reach a statement only as
+// balanced literals.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -70,5 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(record.compare(0, half, input, 0, half) == 0);
     Check(record.size() >= input.size());
     Check(record.compare(record.size() - (input.size() - half), std::string::npos, input, half) == 0);
+
+    // A price keeps its octets around the delimiter.
+    const std::int32_t decimals = size > 0 ? static_cast<std::int8_t>(data[0]) : 0;
+    const std::string price = pellorin::reader::FormatPrice(input, decimals, ",");
+    if (decimals <= 0 || input.empty()) {
+        Check(price == input);
+    } else if (input.size() >= static_cast<std::size_t>(decimals)) {
+        const std::size_t cut = input.size() - static_cast<std::size_t>(decimals);
+        Check(price == input.substr(0, cut) + "," + input.substr(cut));
+    } else {
+        Check(price.compare(0, 2, "0.") == 0);
+    }
+
+    const std::string id = pellorin::reader::SqlNumberOrLiteral(input);
+    Check(id == input || (id.size() >= 2 && id.front() == '\'' && id.back() == '\''));
+    std::size_t quotes = 0;
+    for (char c : pellorin::reader::CodeListCondition(input)) quotes += c == '\'';
+    Check(quotes % 2 == 0);
     return 0;
 }

@@ -9,6 +9,7 @@
 // of the layer pass through with the source "QorvReadDLL".
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "marc/record.h"
 
 namespace pellorin {
+
+namespace corvale {
+struct _ClassItemRecord;
+}
 
 class QorvReaderClass7 {
 public:
@@ -85,6 +90,13 @@ public:
     std::string ColumnHeaders(int iResultSet = -1);
     std::string ColumnHeader(int iResultSet, int iColumn);
     void SetIsRetrieval(bool value);
+    // Block and scroll fetching, and output parameters of the next statement.
+    bool GetNextRowScroll(int iResultSet, std::int32_t lFetchDirection, int iRowsToScroll);
+    std::int32_t RowsPerFetch();
+    void SetRowsPerFetch(std::int32_t vNewValue);
+    void BindParameter(std::int16_t iSequence, std::int16_t iInOut, std::int16_t iValueType,
+                       const QorvReaderDllClass6::ParameterValue& vValue);
+    QorvReaderDllClass6::FetchedValue FetchParameter(int iSequence, int ixSet);
     std::int64_t RetrievalRequestsSubmitted();
     std::int64_t SqlStatementsSubmitted();
     void ResetCounters();
@@ -200,6 +212,118 @@ public:
         SearchCallNumber(sCallNumbertype, sCallNumber, keep);
     }
 
+    // --- Items (reader_items.cpp)
+    const std::string& ItemRecordNumber() const { return itemRecordNumber_; }
+    void SetItemRecordNumber(const std::string& vNewValue);
+    const std::string& ItemBarcode() const { return itemBarcode_; }
+    void SetItemBarcode(const std::string& vNewValue);
+    void RetrieveItemRecord(const std::string& sItemRecordNumber = "");
+    void RetrieveItemRecordByBarcode(const std::string& sItemBarcode = "");
+    const std::string& ItemCopyNumber() const { return item_.copyNumber; }
+    const std::string& ItemSpineLabel() const { return item_.spineLabel; }
+    const std::string& ItemEnum() const { return item_.enumeration; }
+    const std::string& ItemChron() const { return item_.chron; }
+    const std::string& ItemYear() const { return item_.year; }
+    const std::string& ItemCaption() const { return item_.caption; }
+    const std::string& ItemFreeText() const { return item_.freeText; }
+    const std::string& ItemHoldRecordNumber() const { return item_.holdRecordNumber; }
+    const std::string& ItemBibRecordNumber() const { return item_.bibRecordNumber; }
+    const std::string& ItemPermLocationNumber() const { return item_.permLocation; }
+    const std::string& ItemTempLocationNumber() const { return item_.tempLocation; }
+    std::string ItemPermLocationCode();
+    std::string ItemPermLocationName();
+    std::string ItemPermLocationDisplay();
+    std::string ItemPermLocationSpine();
+    std::string ItemTempLocationCode();
+    std::string ItemTempLocationName();
+    std::string ItemTempLocationDisplay();
+    std::string ItemTempLocationSpine();
+    const std::string& ItemTypeID() const { return item_.typeId; }
+    const std::string& ItemTempTypeID() const { return item_.tempTypeId; }
+    std::string ItemTypeName();
+    const std::string& ItemPieces() const { return item_.pieces; }
+    const std::string& ItemPrice() const { return item_.price; }
+    const std::string& ItemMediaType() const { return item_.mediaType; }
+    const std::string& ItemStatus() const { return item_.status; }
+    const std::string& ItemNote() const { return item_.note; }
+    bool ItemBarcodeActive() const { return itemBarcodeActive_; }
+    std::string ItemMagneticMedia() const { return item_.magneticMedia.empty() ? "N" : item_.magneticMedia; }
+    void SetItemMagneticMedia(const std::string& vNewValue) { item_.magneticMedia = vNewValue; }
+    std::string ItemSensitize() const { return item_.sensitize.empty() ? "N" : item_.sensitize; }
+    void SetItemSensitize(const std::string& vNewValue) { item_.sensitize = vNewValue; }
+    const std::string& ItemCreateDate() const { return itemHistory_.createDate; }
+    const std::string& ItemUpdateDate() const { return itemHistory_.updateDate; }
+    const std::string& ItemCreateOperatorID() const { return itemHistory_.createOperator; }
+    const std::string& ItemUpdateOperatorID() const { return itemHistory_.updateOperator; }
+    double ItemCreateDateVB() const;
+    double ItemUpdateDateVB() const;
+    double ItemDateLastModifiedVB() const;
+    // Hands the current item to an item record of the update component.
+    void CopyItemObject(corvale::_ClassItemRecord* oItem);
+
+    // --- Links between items, holdings and bibliographic records (reader_item_links.cpp)
+    std::string RetrieveHoldNumberForItem(const std::string& sItemRecordNumber);
+    std::string RetrieveBibNumberForItem(const std::string& sItemRecordNumber = "");
+    void SearchHoldNumbersForBib(const std::string& sBibliographicRecordNumber, int& iResultSet);
+    void SearchItemNumbersForHold(const std::string& sHoldingsRecordNumber, int& iResultSet);
+    void SearchBibNumbersForHold(const std::string& sHoldingRecordNumber, int& iResultSet);
+    void SearchItemBarcode(const std::string& sItemBarcode, int& iResultSet);
+    void SearchBarcodesForItem(const std::string& sItemID, int& iResultSet);
+
+    // --- Base currency (reader_items.cpp)
+    std::string BaseCurrencyCountry();
+    std::string BaseCurrencyCode();
+    std::string BaseCurrencyName();
+    std::int32_t BaseCurrencyDecimals();
+    std::string BaseCurrencyDecimalDelimiter();
+
+    // --- Standard-number and bibliographic heading searches (reader_headings.cpp)
+    const std::string& StandardNumber() const { return standardNumber_; }
+    void SetStandardNumber(const std::string& vNewValue) { standardNumber_ = vNewValue; }
+    const std::string& StandardNumberTag() const { return standardNumberTag_; }
+    void SetStandardNumberTag(const std::string& vNewValue);
+    const std::string& StandardNumberSubfieldCode() const { return standardNumberSubfieldCode_; }
+    void SetStandardNumberSubfieldCode(const std::string& vNewValue);
+    bool StandardNumberIsTruncated() const { return standardNumberIsTruncated_; }
+    void SetStandardNumberIsTruncated(bool value) { standardNumberIsTruncated_ = value; }
+    bool DoNotNormalizeStandardNumber() const { return doNotNormalizeStandardNumber_; }
+    void SetDoNotNormalizeStandardNumber(bool value) { doNotNormalizeStandardNumber_ = value; }
+    const std::string& StandardNumberNormalized() const { return standardNumberNormalized_; }
+    void SearchStandardNumber(const std::string& sRecordType, const std::string& sStandardNumberTag,
+                              const std::string& sStandardNumberSubfieldCode, const std::string& sStandardNumberText,
+                              int& iResultSet, bool bStandardNumberIsTruncated = true,
+                              bool bDoNotNormalizeStandardNumber = false);
+    void SearchBibStandardNumber(const std::string& sStandardNumberTag, const std::string& sStandardNumberSubfieldCode,
+                                 const std::string& sStandardNumber, int& iResultSet,
+                                 bool bStandardNumberIsTruncated = true, bool bDoNotNormalizeStandardNumber = false);
+    void SearchAuthStandardNumber(const std::string& sStandardNumberTag,
+                                  const std::string& sStandardNumberSubfieldCode, const std::string& sStandardNumber,
+                                  int& iResultSet, bool bStandardNumberIsTruncated = true,
+                                  bool bDoNotNormalizeStandardNumber = false);
+    const std::string& BibHeading() const { return bibHeading_; }
+    void SetBibHeading(const std::string& vNewValue);
+    const std::string& BibHeadingNormalized() const { return bibHeadingNormalized_; }
+    void SearchBibHeading(const std::string& sBibliographicTagOrCategory, const std::string& sBibliographicIndicators,
+                          const std::string& sBibliographicHeading, int& iResultSet,
+                          bool bBibHeadingIsTruncated = true);
+
+    // --- Heading, subdivision and link searches (reader_heading_index.cpp)
+    void SearchHeading(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated = true,
+                       bool bIncludeBibsToo = true, const std::string& sIndexTypeCodes = "*",
+                       const std::string& sHeadingTypeCodes = "*");
+    void SearchHeadingBlock(const std::string& sHeading, int& iResultSet, bool bHeadingIsTruncated = true,
+                            bool bIncludeBibsToo = true, const std::string& sIndexTypeCodes = "*",
+                            const std::string& sHeadingTypeCodes = "*", int iRowsPerBlock = 25);
+    void SearchHeadingIDAuth(const std::string& sHeadingID, int& iResultSet);
+    void SearchHeadingIDBib(const std::string& sHeadingID, int& iResultSet);
+    void SearchSubdiv(const std::string& sSubjectSystemCode, const std::string& sSubdivision, int& iResultSet,
+                      bool bHeadingIsTruncated = true, bool bIncludeBibsToo = true,
+                      const std::string& sSubdivisionTypeCodes = "*");
+    void SearchSubdivIDAuth(const std::string& sSubdivisionID, int& iResultSet);
+    void SearchSubdivIDBib(const std::string& sSubdivisionID, int& iResultSet);
+    void SearchSubdivIDHeading(const std::string& sSubdivisionID, int& iResultSet, bool bIncludeBibsToo = true);
+    void SearchUrl(const std::string& sURL, int& iResultSet, bool bIsTruncated = true);
+
 private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
@@ -266,6 +390,9 @@ private:
     // Takes a statement for the current set (a new set when set 0 is
     // current), records the search type and closes its open cursor.
     OdbcHandle PrepareSearchSet(int searchType);
+    // Runs a search statement on the current or a new result set; a new
+    // set's number goes back through iResultSet.
+    void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
 
     std::string statementText_;
     int rememberedSet_ = 0;
@@ -336,6 +463,48 @@ private:
     std::string callNumberType_;
     std::string callNumberNormalized_;
     std::vector<CallNumberTypeEntry> callNumberTypes_;
+
+    // --- Items (reader_items.cpp)
+    struct ItemFields {
+        std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price,
+            mediaType, magneticMedia, sensitize, holdRecordNumber, enumeration, chron, year, caption, freeText,
+            status, bibRecordNumber, note;
+    };
+    void ClearItemNumberAndDetails();
+    void ClearItemDetails();
+    void RetrieveItemDetails();
+    void FormatItemPrice();
+    void ReadItemStatus(const std::string& id);
+    void ReadItemNotes(const std::string& id);
+    void ReadBaseCurrency();
+    // The location lookup for one of the item's location ids.
+    struct LocationAnswer {
+        std::string code, name, display, spine;
+    };
+    LocationAnswer ItemLocation(const std::string& locationId);
+    std::string itemRecordNumber_, itemBarcode_;
+    bool itemBarcodeActive_ = false;
+    ItemFields item_;
+    History itemHistory_;
+    std::map<std::string, std::string> itemStatusNames_;
+    std::map<std::string, std::string> itemTypeNames_;
+    bool baseCurrencyLoaded_ = false;
+    std::string baseCurrencyCountry_, baseCurrencyCode_, baseCurrencyName_, baseCurrencyDecimalDelimiter_;
+    std::int32_t baseCurrencyDecimals_ = 0;
+
+    // --- Standard numbers and headings (reader_headings.cpp)
+    std::string StandardNumberIndexCodes(char kind, const std::string& tag, const std::string& code) const;
+    void RunStandardNumberSearch(const std::string& number, const std::string& selection, const std::string& table);
+    void HeadingTypeIndexCodes(const std::string& word);
+    // The search form of a heading or subdivision text.
+    std::string NormalizedSearchText(const std::string& text);
+    // Makes the set current, connects, and runs a search statement on it.
+    void RunIndexSearch(const std::string& sql, int searchType, int& iResultSet);
+    bool standardNumberIsTruncated_ = false;
+    bool doNotNormalizeStandardNumber_ = false;
+    std::string standardNumber_, standardNumberSelection_, standardNumberNormalized_, standardNumberTag_,
+        standardNumberSubfieldCode_;
+    std::string bibHeading_, bibHeadingNormalized_, bibHeadingSelection_;
 };
 
 }  // namespace pellorin

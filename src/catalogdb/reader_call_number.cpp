@@ -151,7 +151,6 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
         callNumberNormalized_ = n;
         if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");
     }
-    OdbcHandle stmt = PrepareSearchSet(7);
 
     // The search text and the scheme come from outside: both go in as literals.
     const std::string text = SqlQuoteContent(n);
@@ -168,9 +167,7 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
               " WHERE " + (searchCallNumberNative_ ? "DISPLAY_HEADING" : "NORMAL_HEADING") + compare +
               (code ? std::string(" AND INDEX_CODE = '") + code + "'" : std::string(" AND INDEX_CODE LIKE '0%'"));
     }
-    Layer().MyExecuteSQL(sql, stmt, false);
-    Layer().DisplayResultHeaders();
-    if (newSet) iResultSet = Layer().ResultSet();
+    RunSearch(sql, 7, iResultSet, newSet);
 }
 
 }  // namespace pellorin

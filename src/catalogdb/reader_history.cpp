@@ -63,8 +63,14 @@ double QorvReaderClass7::HoldUpdateDateVB() const { return DateValueOrZero(hold_
 double QorvReaderClass7::AuthCreateDateVB() const { return DateValueOrZero(auth_.createDate); }
 double QorvReaderClass7::AuthUpdateDateVB() const { return DateValueOrZero(auth_.updateDate); }
 
+double QorvReaderClass7::ItemCreateDateVB() const { return DateValueOrZero(itemHistory_.createDate); }
+double QorvReaderClass7::ItemUpdateDateVB() const { return DateValueOrZero(itemHistory_.updateDate); }
+
 double QorvReaderClass7::BibDateLastModifiedVB() const { return LastModified(bib_.createDate, bib_.updateDate); }
 double QorvReaderClass7::HoldDateLastModifiedVB() const { return LastModified(hold_.createDate, hold_.updateDate); }
 double QorvReaderClass7::AuthDateLastModifiedVB() const { return LastModified(auth_.createDate, auth_.updateDate); }
+double QorvReaderClass7::ItemDateLastModifiedVB() const {
+    return LastModified(itemHistory_.createDate, itemHistory_.updateDate);
+}
 
 }  // namespace pellorin

@@ -7,19 +7,6 @@ namespace pellorin {
 
 using namespace reader;
 
-namespace {
-
-// Removes leading and trailing blanks in place; true when decimal digits remain.
-bool IsAllDigits(std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-}  // namespace
 
 // --- Record numbers
 

@@ -69,6 +69,13 @@ OdbcHandle QorvReaderClass7::PrepareSearchSet(int searchType) {
     return stmt;
 }
 
+void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet) {
+    OdbcHandle stmt = PrepareSearchSet(searchType);
+    Layer().MyExecuteSQL(sql, stmt, false);
+    Layer().DisplayResultHeaders();
+    if (newSet) iResultSet = Layer().ResultSet();
+}
+
 std::string QorvReaderClass7::SQLString() const {
     return rememberedSet_ != 0 ? statementText_ : std::string();
 }
@@ -113,6 +120,36 @@ bool QorvReaderClass7::GetNextRow(int iResultSet) {
     if (iResultSet > 0) layer.SetResultSet(iResultSet);
     layer.GetNextRow(iResultSet);
     return !CurrentRow(1, -1).empty();
+}
+
+bool QorvReaderClass7::GetNextRowScroll(int iResultSet, std::int32_t lFetchDirection, int iRowsToScroll) {
+    CheckConnection();
+    QorvReaderDllClass6& layer = Layer();
+    if (iResultSet > 0) layer.SetResultSet(iResultSet);
+    layer.GetNextRowScroll(lFetchDirection, iRowsToScroll);
+    return !CurrentRow(1, -1).empty();
+}
+
+std::int32_t QorvReaderClass7::RowsPerFetch() {
+    CheckConnection();
+    QorvReaderDllClass6& layer = Layer();
+    return layer.ResultSet() == 0 ? 0 : layer.RowsPerFetch();
+}
+
+void QorvReaderClass7::SetRowsPerFetch(std::int32_t vNewValue) {
+    CheckConnection();
+    Layer().SetRowsPerFetch(vNewValue);
+}
+
+void QorvReaderClass7::BindParameter(std::int16_t iSequence, std::int16_t /*iInOut*/, std::int16_t iValueType,
+                                     const QorvReaderDllClass6::ParameterValue& vValue) {
+    // The layer takes output parameters only.
+    constexpr std::int16_t kOutput = 4;
+    Layer().BindParameter(iSequence, kOutput, iValueType, vValue);
+}
+
+QorvReaderDllClass6::FetchedValue QorvReaderClass7::FetchParameter(int iSequence, int ixSet) {
+    return Layer().FetchParameter(iSequence, ixSet);
 }
 
 std::string QorvReaderClass7::CurrentRow(int iResultSetOrColumn, int iColumnNumber) {

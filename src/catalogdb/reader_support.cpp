@@ -121,6 +121,37 @@ std::string SqlQuoteContent(std::string_view value) {
     return ReplaceAll(value, "'", "''");
 }
 
+bool IsAllDigits(std::string& text) {
+    const std::size_t b = text.find_first_not_of(' ');
+    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string SqlNumberOrLiteral(std::string_view id) {
+    const bool digits = !id.empty() && id.find_first_not_of("0123456789") == std::string_view::npos;
+    return digits ? std::string(id) : SqlLiteral(id);
+}
+
+std::string FormatPrice(const std::string& price, std::int32_t decimals, const std::string& delimiter) {
+    if (price.empty() || decimals <= 0) return price;
+    const std::size_t d = static_cast<std::size_t>(decimals);
+    if (price.size() >= d) return price.substr(0, price.size() - d) + delimiter + price.substr(price.size() - d);
+    const std::string padded = "000" + price;
+    return "0." + (padded.size() > d ? padded.substr(padded.size() - d) : padded);
+}
+
+std::string CodeListCondition(std::string_view codes) {
+    std::string list;
+    for (char c : codes) {
+        if (!list.empty()) list += ", ";
+        list += SqlLiteral(std::string_view(&c, 1));
+    }
+    return codes.size() > 1 ? " IN (" + list + ")" : " = " + list;
+}
+
 bool IsTableNamePrefix(std::string_view prefix) {
     return prefix.size() >= 2 && prefix.back() == '.' && IsIdentifier(prefix.substr(0, prefix.size() - 1));
 }

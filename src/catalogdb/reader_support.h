@@ -14,12 +14,26 @@ namespace pellorin::reader {
 inline constexpr const char* kSource = "QorvRead";
 
 // Offsets of the reader's numbered errors from the application-error base.
+inline constexpr std::int32_t kNoItemRecordNumber = 1001;
+inline constexpr std::int32_t kNoItemBarcode = 1002;
 inline constexpr std::int32_t kNoAuthorityRecordNumber = 1010;
+inline constexpr std::int32_t kNoStandardNumber = 1021;
+inline constexpr std::int32_t kInvalidTagAndSubfieldCode = 1022;
+inline constexpr std::int32_t kInvalidTag = 1034;
+inline constexpr std::int32_t kInvalidSubfieldCode = 1035;
+inline constexpr std::int32_t kNoHeading = 1045;
+inline constexpr std::int32_t kUnrecognizedRecordType = 1066;
+inline constexpr std::int32_t kNoBibliographicTag = 1067;
+inline constexpr std::int32_t kNoBibliographicIndicators = 1068;
+inline constexpr std::int32_t kNoHeadingId = 1069;
+inline constexpr std::int32_t kHeadingIdNotNumeric = 1070;
+inline constexpr std::int32_t kNoUrl = 1072;
 inline constexpr std::int32_t kNoBibliographicRecordNumber = 1012;
 inline constexpr std::int32_t kNoHoldingsRecordNumber = 1014;
 inline constexpr std::int32_t kNoCallNumber = 1024;
 inline constexpr std::int32_t kNoCallNumberType = 1025;
 inline constexpr std::int32_t kNoTableName = 1051;
+inline constexpr std::int32_t kItemPropertyMissing = 1056;
 inline constexpr std::int32_t kNoOutputFileName = 1052;
 inline constexpr std::int32_t kNoTableNamePrefix = 1061;
 inline constexpr std::int32_t kNoOperatorId = 1062;
@@ -37,6 +51,20 @@ std::string SqlTextLiteral(std::string_view text);
 std::string SqlQuoteContent(std::string_view value);
 // The value as a quoted SQL literal.
 inline std::string SqlLiteral(std::string_view value) { return "'" + SqlQuoteContent(value) + "'"; }
+
+// Removes leading and trailing blanks in place; true when decimal digits remain.
+bool IsAllDigits(std::string& text);
+// A record id for a statement: as it stands when all digits, else as a quoted literal.
+std::string SqlNumberOrLiteral(std::string_view id);
+
+// A stored price, a count of the currency's smallest unit, as text with the
+// currency's decimals: 1995 with 2 and "," gives 19,95, 50 gives ,50, and a
+// price shorter than the decimals gets "0." (5 gives 0.05).
+std::string FormatPrice(const std::string& price, std::int32_t decimals, const std::string& delimiter);
+
+// The condition on a column for a list of one-character codes: " = 'a'" for
+// one code, " IN ('a', 'b')" for several; every character counts as a code.
+std::string CodeListCondition(std::string_view codes);
 
 // A schema owner followed by ".": a letter, then letters, digits, "_", "$" or "#".
 bool IsTableNamePrefix(std::string_view prefix);

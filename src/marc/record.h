@@ -541,6 +541,38 @@ public:
     bool FldFormerHeading() const;
     bool FldIsFormerHeading();
     bool FldIsSuppressedReference();
+    // Record checks: empty subfields (per-kind field lists, "*" = every field), leading subfield, blank codes
+    bool TestRecordForEmptySubfields(std::string& sReturnMessages);
+    bool TestRecordForLeadingSubfield(std::string& sReturnMessages);
+    bool TestRecordForBlankSubfieldCodes(std::string& sReturnMessages);
+    std::string FieldsToTestForEmptySubfieldsAuth() const;
+    void SetFieldsToTestForEmptySubfieldsAuth(const std::string& vNewValue);
+    std::string FieldsToTestForEmptySubfieldsBib() const;
+    void SetFieldsToTestForEmptySubfieldsBib(const std::string& vNewValue);
+    std::string FieldsToTestForEmptySubfieldsHold() const;
+    void SetFieldsToTestForEmptySubfieldsHold(const std::string& vNewValue);
+    // Title and sentence case; whether a heading's final full stop belongs to it (1), is closing punctuation (2), or unknown (3)
+    std::string SafeTitleCase(const std::string& sSourceString, const std::string& sWordsNotToBeUppercased);
+    std::string SafeSentenceCase(const std::string& sSourceString);
+    std::int16_t IsTheFullStopAtTheEndProbablyIntegral(std::string sHeadingOrWordToTest);
+    // Series treatment decisions of a series authority record (642/644/645/646) for DLC, DPCC and the local codes
+    std::string SeriesTracingPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesTracingPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesTracingPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+    // Linkage subfield 6 pieces; reproduction-note fixed elements (533 $7) to and from a 539 field
+    void IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
+                                 std::string& sReturnSequence, std::string& sReturnSuffix);
+    std::string Convert533Sfd7To539(const std::string& s533Subfield7);
+    std::string Convert539To533Sfd7(const std::string& sWhole539Field);
 
 private:
     // Private helpers of the families, under the same headings as above.
@@ -728,6 +760,19 @@ private:
     void RdaReCastAll502Fields();
     void RdaReCastCurrent502Field();
     bool TracingControlCodeSet(std::size_t position);
+    // The per-kind field lists of the empty-subfield check (empty = every field)
+    std::string fieldsToTestForEmptySubfieldsAuth_;
+    std::string fieldsToTestForEmptySubfieldsBib_;
+    std::string fieldsToTestForEmptySubfieldsHold_;
+    // The series-policy walks: preconditions of the DLC and DPCC answers, the deciding-subfield-5 pass, the
+    // pass that takes the first non-local institution, and the local-code test of a subfield 5
+    bool SeriesPolicyPreconditions();
+    bool SeriesPolicyWalk(const char* tag, bool fromSubfieldA, const std::string& sPrefix, std::string& sValue,
+                          std::int32_t& lReturnFieldPointer);
+    std::string SeriesPolicyAnswer(const char* tag, bool fromSubfieldA, const std::string& sPrefix, bool preconditions,
+                                   std::int32_t& lReturnFieldPointer);
+    std::string SeriesNonLocalWalk(const char* tag, bool tracing, std::int32_t& lReturnFieldPointer);
+    int SeriesLocalMatch(const std::string& sSubfield5) const;
 
     // --- Display and RTF (record_display.cpp)
     // Loads the fixed-field value file of the field-order folder into ffdEditValues_

@@ -24,6 +24,9 @@ inline constexpr const char* kBibEmptyPiece = "900003";    // "abc", empty, "xyz
 inline constexpr const char* kBibNoMaster = "900004";      // segments, no BIB_MASTER row
 inline constexpr const char* kHoldTwoPieces = "900101";    // 280 + 150 octets
 inline constexpr const char* kAuthTwoPieces = "900201";    // 990 + 10 octets
+inline constexpr const char* kItemOddities = "900301";     // inactive barcode only, statuses 1 5 1, two notes
+inline constexpr const char* kItemQuoted = "900302";       // barcode with an apostrophe, price 5
+inline constexpr const char* kItemThreeBarcodes = "900303";
 
 // A piece of n octets of one letter.
 inline std::string Piece(std::size_t n, char c) { return std::string(n, c); }
@@ -115,6 +118,33 @@ inline const StandInLogin& ReaderSource() {
             "INSERT INTO CAT_OPERATOR VALUES ('twoprof', 92)",
             "INSERT INTO CAT_OPERATOR VALUES ('oddflags', 91)",
             "INSERT INTO CAT_OPERATOR VALUES ('O''Neil', 92)",
+            "INSERT INTO ITEM (ITEM_ID, PERM_LOCATION, TEMP_LOCATION, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, COPY_NUMBER, "
+            "PIECES, PRICE, SPINE_LABEL, MEDIA_TYPE_ID, MAGNETIC_MEDIA, SENSITIZE, CREATE_DATE, MODIFY_DATE, "
+            "CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID) VALUES (900301, 1, 4, 99, 2, 40000, 3, 50, 'SPINE', 1, NULL, "
+            "NULL, '2022-01-02 03:04:05', NULL, 'maker', NULL)",
+            "INSERT INTO ITEM (ITEM_ID, PERM_LOCATION, TEMP_LOCATION, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, COPY_NUMBER, "
+            "PIECES, PRICE, MEDIA_TYPE_ID) VALUES (900302, 2, NULL, 3, NULL, NULL, 1, 5, 2)",
+            "INSERT INTO ITEM (ITEM_ID, PERM_LOCATION, ITEM_TYPE_ID, COPY_NUMBER, PRICE) "
+            "VALUES (900303, 1, 1, 2, 0)",
+            "INSERT INTO ITEM_BARCODE VALUES (900301, 'A-OLD', 2, '2020-01-01 00:00:00')",
+            "INSERT INTO ITEM_BARCODE VALUES (900302, 'O''Brien 7', 1, '2021-01-01 00:00:00')",
+            "INSERT INTO ITEM_BARCODE VALUES (900303, '777001', 2, '2019-01-01 00:00:00')",
+            "INSERT INTO ITEM_BARCODE VALUES (900303, '777002', 2, '2020-01-01 00:00:00')",
+            "INSERT INTO ITEM_BARCODE VALUES (900303, '777003', 1, '2021-01-01 00:00:00')",
+            "INSERT INTO ITEM_STATUS VALUES (900301, 1, NULL)",
+            "INSERT INTO ITEM_STATUS VALUES (900301, 5, NULL)",
+            "INSERT INTO ITEM_STATUS VALUES (900301, 1, NULL)",
+            "INSERT INTO ITEM_NOTE VALUES (900301, 'first text', 2)",
+            "INSERT INTO ITEM_NOTE VALUES (900301, 'second text', 1)",
+            "INSERT INTO MFHD_ITEM VALUES (900101, 900301, 'v.3', '1999', '1999', 'cap', 'free')",
+            "INSERT INTO MFHD_ITEM VALUES (900101, 900303, NULL, NULL, NULL, NULL, NULL)",
+            "INSERT INTO BIB_ITEM VALUES (900017, 900301, NULL)",
+            "INSERT INTO BIB_ITEM VALUES (900005, 900301, NULL)",
+            "INSERT INTO BIB_INDEX VALUES (900002, '700H', 'ZYZZYVA BETA', 'Zyzzyva, beta')",
+            "INSERT INTO BIB_INDEX VALUES (900001, '100H', 'ZYZZYVA ALPHA', 'Zyzzyva, alpha')",
+            "INSERT INTO BIB_INDEX VALUES (900003, '245A', 'ZYZZYVA GAMMA', 'Zyzzyva gamma')",
+            "INSERT INTO BIB_INDEX VALUES (900004, '020Z', '1111111111', '1111111111')",
+            "INSERT INTO HEADING VALUES (900401, 'N', ' ', 'ТОЛСТОИ ЛЕВ', 'Толстой, Лев', 1, 1, NULL)",
         });
         return l;
     }();

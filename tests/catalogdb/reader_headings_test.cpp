@@ -1,0 +1,258 @@
+// Standard-number and bibliographic heading searches against the stand-in
+// database: index codes chosen by tag and subfield code or by heading kind,
+// truncation, and values that reach the statement only as literals.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_support.h"
+#include "platform/error.h"
+
+namespace pellorin {
+namespace {
+
+using namespace testing;
+
+std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
+    try {
+        f();
+    } catch (const Error& e) {
+        if (description) *description = e.Description();
+        return e.Number();
+    }
+    return 0;
+}
+
+class ReaderHeadingsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ReaderSource(); }
+    void SetUp() override { SignOn(reader); }
+
+    // Columns 1 and 2 of every row of a set.
+    std::vector<std::string> Rows(int set) {
+        std::vector<std::string> rows;
+        while (reader.GetNextRow(set)) rows.push_back(reader.CurrentRow(set, 1) + " " + reader.CurrentRow(set, 2));
+        return rows;
+    }
+
+    QorvReaderClass7 reader;
+};
+
+TEST_F(ReaderHeadingsTest, StandardNumberPropertiesAreChecked) {
+    reader.SetStandardNumberTag("020A");
+    reader.SetStandardNumberTag("020");
+    for (const char* bad : {"02A", "20", "02000", ""})
+        EXPECT_EQ(NumberOf([&] { reader.SetStandardNumberTag(bad); }), kInvalidPropertyValue) << bad;
+    EXPECT_EQ(reader.StandardNumberTag(), "020");
+    reader.SetStandardNumberSubfieldCode("Z");
+    EXPECT_EQ(reader.StandardNumberSubfieldCode(), "z");
+    for (const char* bad : {"", "ab", "$", "'"})
+        EXPECT_EQ(NumberOf([&] { reader.SetStandardNumberSubfieldCode(bad); }), kInvalidPropertyValue) << bad;
+}
+
+TEST_F(ReaderHeadingsTest, StandardNumberErrorsComeBeforeTheSearch) {
+    int set = 0;
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("X", "020", "a", "1", set); }, &text), kAppErrorBase + 1066);
+    EXPECT_EQ(reader.StandardNumberTag(), "") << "nothing assigned";
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("B", "", "", "", set); }), kAppErrorBase + 1035);
+    reader.SetStandardNumberSubfieldCode("a");
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("B", "", "", "", set); }), kAppErrorBase + 1034);
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("B", "245", "*", "", set); }, &text), kAppErrorBase + 1022);
+    EXPECT_EQ(text, "Invalid combination of StandardNumberSubfieldCode and StandardNumberTag properties");
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("A", "100", "a", "", set); }, &text), kAppErrorBase + 1022);
+    EXPECT_EQ(text, "Invalid combination of tag and subfield code");
+    EXPECT_EQ(NumberOf([&] { reader.SearchStandardNumber("A", "110", "a", "", set); }, &text), kAppErrorBase + 1021);
+    EXPECT_EQ(text, "No StandardNumber supplied");
+}
+
+TEST_F(ReaderHeadingsTest, StandardNumbersAreFoundThroughTheirIndexCodes) {
+    int set = 0;
+    reader.SearchStandardNumber(" m ", "020", "*", "111", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900004 020Z"})) << "020Z is in the list of 020";
+    reader.SearchBibStandardNumber("020", "a", "111", set);
+    EXPECT_TRUE(Rows(set).empty()) << "020A alone";
+    reader.SearchBibStandardNumber("020Z", "a", "1111111111", set, false, true);
+    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900004 020Z"}));
+    EXPECT_EQ(reader.StandardNumberNormalized(), "1111111111");
+    reader.SearchBibStandardNumber("", "", "", set);  // repeats the last search
+    EXPECT_EQ(Rows(set).size(), 1u);
+    reader.SearchBibStandardNumber("020", "a", "1' OR '1'='1", set, true, true);
+    EXPECT_TRUE(Rows(set).empty()) << "the number is one literal";
+
+    int authSet = 0;
+    reader.SearchAuthStandardNumber("010", "*", "N 79021614", authSet, false, true);
+    EXPECT_EQ(Rows(authSet), (std::vector<std::string>{"501 010"})) << "the layer shortens the index code";
+    EXPECT_NE(authSet, set);
+}
+
+TEST_F(ReaderHeadingsTest, HeadingSearchChoosesTheListOfItsKind) {
+    int set = 0;
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchBibHeading("", "10", "x", set); }, &text), kAppErrorBase + 1067);
+    EXPECT_EQ(NumberOf([&] { reader.SearchBibHeading("100", "", "x", set); }, &text), kAppErrorBase + 1068);
+    EXPECT_EQ(NumberOf([&] { reader.SearchBibHeading("100", "10", "", set); }, &text), kAppErrorBase + 1045);
+    EXPECT_EQ(text, "No BibliographicHeading supplied");
+    EXPECT_TRUE(reader.BibHeadingIsTruncated());
+
+    reader.SearchBibHeading("100", "10", "Zyzzyva", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(reader.BibHeadingNormalized(), "ZYZZYVA");
+    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900001 100", "900002 700"})) << "sorted by heading";
+    reader.SearchBibHeading("100", "10", "Zyzzyva, alpha", set, false);
+    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900001 100"}));
+    reader.SearchBibHeading("Corporate", "20", "Zyzzyva", set);
+    EXPECT_TRUE(Rows(set).empty());
+    reader.SearchBibHeading("5", "10", "Zyzzyva", set);  // selects nothing: the last list stays
+    EXPECT_TRUE(Rows(set).empty());
+    reader.SearchBibHeading("personal", "10", "Zyzzyva' OR 'A'='A", set);
+    EXPECT_TRUE(Rows(set).empty());
+
+    QorvReaderClass7 fresh;
+    SignOn(fresh);
+    int none = 0;
+    EXPECT_NE(NumberOf([&] { fresh.SearchBibHeading("5", "10", "Zyzzyva", none); }), 0)
+        << "no list chosen yet: the database refuses the statement";
+}
+
+TEST_F(ReaderHeadingsTest, LongHeadingsAreCut) {
+    int set = 0;
+    reader.SearchBibHeading("245", "00", std::string(151, 'q'), set);
+    EXPECT_EQ(reader.BibHeadingNormalized(), std::string(150, 'Q'));
+}
+
+}  // namespace
+}  // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+using namespace testing;
+
+class ReaderHeadingIndexTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ReaderSource(); }
+    void SetUp() override { SignOn(reader); }
+
+    // The given columns of every row of a set, joined by "|".
+    std::vector<std::string> Rows(int set, std::initializer_list<int> columns) {
+        std::vector<std::string> rows;
+        while (reader.GetNextRow(set)) {
+            std::string row;
+            for (int c : columns) row += (row.empty() ? "" : "|") + reader.CurrentRow(set, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
+        try {
+            f();
+        } catch (const Error& e) {
+            if (description) *description = e.Description();
+            return e.Number();
+        }
+        return 0;
+    }
+
+    QorvReaderClass7 reader;
+};
+
+TEST(ReaderCodeListTest, CodesBecomeAnEqualityOrAList) {
+    EXPECT_EQ(reader::CodeListCondition("A"), " = 'A'");
+    EXPECT_EQ(reader::CodeListCondition("AB"), " IN ('A', 'B')");
+    EXPECT_EQ(reader::CodeListCondition("a'"), " IN ('a', '''')");
+}
+
+TEST_F(ReaderHeadingIndexTest, HeadingsByText) {
+    int set = 0;
+    reader.SearchHeadingBlock("Tolstoy", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Rows(set, {1, 4, 7}), (std::vector<std::string>{"2|TOLSTOY LEO GRAF 1828 1910|Y"}));
+    reader.SearchHeadingBlock("Tolstoy", set, false);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    reader.SearchHeadingBlock("Computer programming", set, true, true, "SN", "0");
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"4|S|0"}));
+    reader.SearchHeadingBlock("Computer programming", set, true, true, "N");
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    reader.SearchHeadingBlock("Tolstoy' OR 'A'='A", set);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchHeadingBlock("", set); }, &text), kAppErrorBase + 1045);
+    EXPECT_EQ(text, "No Heading supplied");
+}
+
+TEST_F(ReaderHeadingIndexTest, HeadingsInAnyScriptSorted) {
+    int set = 0;
+    reader.SearchHeading("T", set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"2"}));
+    reader.SearchHeading("Толстой", set);
+    EXPECT_EQ(Rows(set, {1, 4}), (std::vector<std::string>{"900401|ТОЛСТОИ ЛЕВ"}));
+    reader.SearchHeading("Толстой лев", set, false);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"900401"}));
+    reader.SearchHeading("Толст ", set);
+    EXPECT_TRUE(Rows(set, {1}).empty()) << "a trailing blank asks for whole words";
+    reader.SearchHeading("Tolstoy leo graf 1828 1910", set, false, false);
+    EXPECT_EQ(Rows(set, {1, 7}), (std::vector<std::string>{"2|Y"}));
+    reader.SearchHeading("", set);
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    int kept = -1;
+    reader.SearchHeading("S", kept);
+    EXPECT_EQ(kept, -1);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(ReaderHeadingIndexTest, RecordsByHeadingAndSubdivisionIds) {
+    int set = 0;
+    reader.SearchHeadingIDAuth("2", set);
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"502|Tolstoy, Leo, graf, 1828-1910|A"}));
+    reader.SearchHeadingIDBib("1", set);
+    EXPECT_EQ(Rows(set, {1, 2}), (std::vector<std::string>{"1|Stroustrup, Bjarne"}));
+    reader.SearchSubdivIDAuth("1", set);
+    EXPECT_EQ(Rows(set, {1, 2, 3}), (std::vector<std::string>{"503|History|A"}));
+    reader.SearchSubdivIDBib("2", set);
+    EXPECT_EQ(Rows(set, {1, 2}), (std::vector<std::string>{"6|Congresses"}));
+    reader.SearchSubdivIDHeading("1", set);
+    EXPECT_EQ(Rows(set, {1}).size(), 1u);
+
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchHeadingIDAuth("", set); }, &text), kAppErrorBase + 1069);
+    EXPECT_EQ(text, "No Heading ID supplied");
+    for (const char* bad : {" 1", "1a", "1 OR 1=1"}) {
+        EXPECT_EQ(NumberOf([&] { reader.SearchHeadingIDBib(bad, set); }, &text), kAppErrorBase + 1070) << bad;
+        EXPECT_EQ(text, "Heading ID is not numeric");
+    }
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdivIDHeading("x", set); }, &text), kAppErrorBase + 1070);
+    EXPECT_EQ(text, "Subdivision ID is not numeric");
+}
+
+TEST_F(ReaderHeadingIndexTest, SubdivisionsAndLinks) {
+    int set = 0;
+    reader.SearchSubdiv("0", "History", set);
+    EXPECT_EQ(Rows(set, {1, 3}), (std::vector<std::string>{"1|HISTORY", "3|HISTORY AND CRITICISM"}));
+    reader.SearchSubdiv("0", "History", set, true, false);
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"1"})) << "authorized only";
+    reader.SearchSubdiv("0", "History", set, true, true, "v");
+    EXPECT_TRUE(Rows(set, {1}).empty());
+    std::string text;
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdiv("00", "History", set); }, &text), kInvalidPropertyValue);
+    EXPECT_EQ(NumberOf([&] { reader.SearchSubdiv("", "History", set); }, &text), kAppErrorBase + 1045);
+    EXPECT_EQ(text, "No subject system code supplied");
+
+    int urlSet = -1;
+    reader.SearchUrl("https://example.org/catalog/", urlSet);
+    EXPECT_GE(urlSet, 0) << "the set number is written back";
+    EXPECT_EQ(Rows(urlSet, {1, 2}).front(), "1|B");
+    reader.SearchUrl("https://example.org/catalog/", urlSet, false);
+    EXPECT_TRUE(Rows(urlSet, {1}).empty());
+    reader.SearchUrl("x' OR 'a'='a", urlSet, false);
+    EXPECT_TRUE(Rows(urlSet, {1}).empty());
+    EXPECT_EQ(NumberOf([&] { reader.SearchUrl("", urlSet); }), kAppErrorBase + 1072);
+}
+
+}  // namespace
+}  // namespace pellorin
