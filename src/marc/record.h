@@ -489,6 +489,18 @@ public:
     std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
+    // A MODS name element from the current name field, appended to the output text; the shared element writer
+    void XmlModsAssembleNamePersonal(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                     const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameCorporate(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                      const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameConference(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                       const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sField, const std::string& sType,
+                                    const std::string& sRole, const std::string& sCrlfTabTab,
+                                    const std::string& sAuthority) const;
+    // The MODS genre elements that the fixed-length data imply; the output text after appending
+    std::string XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab);
     // Raw tag-by-tag text of the record, and one display line folded for the printer page (record_display_raw.cpp)
     std::string TextRaw();
     std::string BreakLongLinesForPrinter(const std::string& sIn);
@@ -792,6 +804,13 @@ private:
     // The MADS document of an authority record; the heading elements of the current field
     std::string MadsDocument();
     std::string XmlHeadingElements(const std::string& sAuthority);
+    // The MODS title and name sections of the held record (record_mods.cpp)
+    void ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    void ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // The MODS resource type from the leader, and the genres of the 655 fields
+    void ModsResourceType(std::string& sOut, const std::string& sCrlfTabTab) const;
+    void ModsGenreTerms(std::string& sOut, const std::string& sCrlfTabTab);
+    friend struct RecordModsTestAccess;
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
