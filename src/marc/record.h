@@ -734,6 +734,8 @@ private:
     void TranslateRecordL2M();
     void TranslateRecordMsoftAscii2Utf8();
     void TranslateRecordByTable();
+    // Sets up one of the eight-bit tables and translates the record with it.
+    void TranslateRecordWithTable(std::int32_t table);
     void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);

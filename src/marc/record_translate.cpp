@@ -113,42 +113,35 @@ void Utf8MarcRecordClass::TranslateRecordCharacterSet() {
     // M, O or K to L: the octets stay as they are.
 }
 
-void Utf8MarcRecordClass::TranslateRecordM2O() {
-    std::int32_t n = 0;
-    SetUpTranslation(n);
+void Utf8MarcRecordClass::TranslateRecordWithTable(std::int32_t table) {
+    SetUpTranslation(table);
     TranslateRecordByTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordM2O() {
+    TranslateRecordWithTable(0);
 }
 
 void Utf8MarcRecordClass::TranslateRecordM2K() {
-    std::int32_t n = 1;
-    SetUpTranslation(n);
-    TranslateRecordByTable();
+    TranslateRecordWithTable(1);
 }
 
 void Utf8MarcRecordClass::TranslateRecordO2M() {
-    std::int32_t n = 2;
-    SetUpTranslation(n);
-    TranslateRecordByTable();
+    TranslateRecordWithTable(2);
 }
 
 void Utf8MarcRecordClass::TranslateRecordO2K() {
-    std::int32_t n = 3;
-    SetUpTranslation(n);
-    TranslateRecordByTable();
+    TranslateRecordWithTable(3);
 }
 
 void Utf8MarcRecordClass::TranslateRecordK2M() {
     // A record begun from scratch keeps its octets.
     if (rawRecordText_.empty()) return;
-    std::int32_t n = 4;
-    SetUpTranslation(n);
-    TranslateRecordByTable();
+    TranslateRecordWithTable(4);
 }
 
 void Utf8MarcRecordClass::TranslateRecordK2O() {
-    std::int32_t n = 5;
-    SetUpTranslation(n);
-    TranslateRecordByTable();
+    TranslateRecordWithTable(5);
 }
 
 void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
