@@ -7,13 +7,16 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogdb/odbc_sample.h"
 #include "catalogdb/reader.h"
+#include "platform/error.h"
 
 namespace pellorin::testing {
 
@@ -158,6 +161,18 @@ inline void SignOn(QorvReaderClass7& reader) {
     reader.SetuID(l.User);
     reader.SetPWD(l.Password);
     reader.SetTableNamePrefix("QUORVAN");
+}
+
+// The number of the error that f raises (0 when it raises none); the
+// description goes to *description when asked for.
+inline std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
+    try {
+        f();
+    } catch (const pellorin::Error& e) {
+        if (description) *description = e.Description();
+        return e.Number();
+    }
+    return 0;
 }
 
 }  // namespace pellorin::testing

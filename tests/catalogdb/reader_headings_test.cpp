@@ -16,16 +16,6 @@ namespace {
 
 using namespace testing;
 
-std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
-    try {
-        f();
-    } catch (const Error& e) {
-        if (description) *description = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
-
 class ReaderHeadingsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ReaderSource(); }
@@ -148,16 +138,6 @@ protected:
         }
         return rows;
     }
-    std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
-        try {
-            f();
-        } catch (const Error& e) {
-            if (description) *description = e.Description();
-            return e.Number();
-        }
-        return 0;
-    }
-
     QorvReaderClass7 reader;
 };
 

@@ -19,16 +19,6 @@ namespace {
 using namespace testing;
 using platform::com::VariantBool;
 
-std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
-    try {
-        f();
-    } catch (const Error& e) {
-        if (description) *description = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
-
 // An item record that keeps what it is given.
 class ItemRecord final : public corvale::_ClassItemRecord {
 public:

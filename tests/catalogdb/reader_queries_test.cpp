@@ -18,16 +18,6 @@ namespace {
 
 using namespace testing;
 
-std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
-    try {
-        f();
-    } catch (const Error& e) {
-        if (description) *description = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
-
 class ReaderQueriesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ReaderSource(); }

@@ -22,15 +22,6 @@ protected:
     QorvReaderClass7 reader;
 };
 
-std::int32_t NumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
-
 TEST_F(ReaderRecordsTest, SegmentsAreFilledToWholeUnitsExceptTheLast) {
     reader.SetBibRecordNumber(kBibThreePieces);
     reader.RetrieveBibRecord();

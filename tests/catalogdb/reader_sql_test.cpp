@@ -14,16 +14,6 @@ namespace {
 
 using namespace testing;
 
-std::int32_t NumberOf(const std::function<void()>& f, std::string* description = nullptr) {
-    try {
-        f();
-    } catch (const Error& e) {
-        if (description) *description = e.Description();
-        return e.Number();
-    }
-    return 0;
-}
-
 TEST(ReaderSupportTest, SqlTextLiteralMovesCharactersOfSeveralOctetsIntoHexPieces) {
     const std::pair<std::string, std::string> cases[] = {
         {"SELECT * FROM X WHERE A = 'abc'", "SELECT * FROM X WHERE A = 'abc'"},
