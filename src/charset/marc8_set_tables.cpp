@@ -1,8 +1,6 @@
 // The single-octet MARC-8 tables of every translation and flavour, built
 // from the code tables and the named lists below, which hold every row in
-// which a translation deliberately differs from the code tables. Where a
-// list says "keeps", the row stays as it was before these tables came from
-// the code-table data; those rows are candidates for a later fix.
+// which a translation deliberately differs from the code tables.
 #include "charset/marc8_set_tables.h"
 
 #include <span>
@@ -100,7 +98,7 @@ constexpr SetChange kScriptSetAdditions[] = {
     {BasicArabic, 0x20, 0x0020},      {ExtendedArabic, 0xA0, 0x0020}, {BasicGreek, 0x20, 0x0020},
     {BasicArabic, 0x8E, 0x200C},
 };
-// ... and keeps out the zero-width joiner of Extended Arabic.
+// ... and keeps out the zero-width joiner of Extended Arabic (code point unused).
 constexpr SetChange kScriptSetRemovals[] = {{ExtendedArabic, 0x8D, 0}};
 
 // Rows of the table from Unicode that no code table has: the right half
