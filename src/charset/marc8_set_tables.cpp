@@ -107,17 +107,16 @@ constexpr Utf8ToMarc8Row kReverseOnlyRows[] = {{0x02BE, 0xAE, '1'}, {0x2020, 0xB
 
 // --- Building
 
-Marc8OctetTable FromCode(Marc8Set set) {
-    Marc8OctetTable table{};
+// The code table's rows of the set go into the table.
+void AddCodeRows(Marc8OctetTable& table, Marc8Set set) {
     for (const Marc8CodeRow& row : kMarc8CodeTables[static_cast<std::size_t>(set)])
         table[row.octet] = {row.ucs, row.combining};
-    return table;
 }
 
 const Marc8OctetTable& Code(Marc8Set set) {
     static const auto tables = [] {
-        std::array<Marc8OctetTable, kMarc8SetCount> t;
-        for (std::size_t i = 0; i < kMarc8SetCount; ++i) t[i] = FromCode(static_cast<Marc8Set>(i));
+        std::array<Marc8OctetTable, kMarc8SetCount> t{};
+        for (std::size_t i = 0; i < kMarc8SetCount; ++i) AddCodeRows(t[i], static_cast<Marc8Set>(i));
         return t;
     }();
     return tables[static_cast<std::size_t>(set)];
@@ -143,8 +142,7 @@ void Remove(Marc8OctetTable& table, std::span<const std::uint8_t> octets) {
 // Basic and Extended Latin in one table, with the first half marks.
 Marc8OctetTable CodeLatin() {
     Marc8OctetTable table = Code(ExtendedLatin);
-    for (const Marc8CodeRow& row : kMarc8CodeTables[static_cast<std::size_t>(BasicLatin)])
-        table[row.octet] = {row.ucs, row.combining};
+    AddCodeRows(table, BasicLatin);
     Apply(table, kFirstHalfMarks);
     return table;
 }
