@@ -6,6 +6,17 @@
 #include "odbc_handles.h"
 
 namespace quorvan::odbc {
+namespace {
+
+SQLRETURN UnknownAttribute(Handle* h) { return Fail(h, "HY092", "Invalid attribute/option identifier"); }
+
+// The driver keeps a value of its own in place of the one asked for.
+SQLRETURN ValueChanged(Handle* h) {
+  AddDiag(h, "01S02", "Option value changed");
+  return SQL_SUCCESS_WITH_INFO;
+}
+
+}  // namespace
 }  // namespace quorvan::odbc
 
 using namespace quorvan::odbc;
@@ -25,7 +36,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetEnvAttr(SQLHENV handle, SQLINTEGER attrib
       case SQL_ATTR_CP_MATCH:
         return SQL_SUCCESS;
       default:
-        return Fail(env, "HY092", "Invalid attribute/option identifier");
+        return UnknownAttribute(env);
     }
   });
 }
@@ -38,11 +49,9 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLGetEnvAttr(SQLHENV handle, SQLINTEGER attrib
       case SQL_ATTR_ODBC_VERSION: v = env->odbcVersion; break;
       case SQL_ATTR_OUTPUT_NTS: v = SQL_TRUE; break;
       case SQL_ATTR_CONNECTION_POOLING: v = SQL_CP_OFF; break;
-      default: return Fail(env, "HY092", "Invalid attribute/option identifier");
+      default: return UnknownAttribute(env);
     }
-    if (value) *static_cast<SQLINTEGER*>(value) = v;
-    if (length) *length = sizeof v;
-    return SQL_SUCCESS;
+    return PutFixed(v, value, length);
   });
 }
 
@@ -73,7 +82,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetConnectAttr(SQLHDBC handle, SQLINTEGER at
       case SQL_ATTR_TRACEFILE:
         return SQL_SUCCESS;  // nothing of these changes how SQLite behaves
       default:
-        return Fail(dbc, "HY092", "Invalid attribute/option identifier");
+        return UnknownAttribute(dbc);
     }
   });
 }
@@ -89,11 +98,9 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLGetConnectAttr(SQLHDBC handle, SQLINTEGER at
       case SQL_ATTR_CONNECTION_DEAD: v = dbc->db ? SQL_CD_FALSE : SQL_CD_TRUE; break;
       case SQL_ATTR_TXN_ISOLATION: v = SQL_TXN_SERIALIZABLE; break;
       case SQL_ATTR_CURRENT_CATALOG: return CopyOut(dbc, dbc->owner, value, bufferLength, length);
-      default: return Fail(dbc, "HY092", "Invalid attribute/option identifier");
+      default: return UnknownAttribute(dbc);
     }
-    if (value) *static_cast<SQLUINTEGER*>(value) = v;
-    if (length) *length = sizeof v;
-    return SQL_SUCCESS;
+    return PutFixed(v, value, length);
   });
 }
 
@@ -117,8 +124,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
           return SQL_SUCCESS;
         }
         st->cursorType = SQL_CURSOR_STATIC;
-        AddDiag(st, "01S02", "Option value changed");
-        return SQL_SUCCESS_WITH_INFO;
+        return ValueChanged(st);
       case SQL_ATTR_CURSOR_SCROLLABLE:
         st->cursorType = v == SQL_SCROLLABLE ? SQL_CURSOR_STATIC : SQL_CURSOR_FORWARD_ONLY;
         return SQL_SUCCESS;
@@ -127,17 +133,12 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
       case SQL_ATTR_QUERY_TIMEOUT:
         // Values are never cut and statements never time out here.
         if (v == 0) return SQL_SUCCESS;
-        AddDiag(st, "01S02", "Option value changed");
-        return SQL_SUCCESS_WITH_INFO;
+        return ValueChanged(st);
       case SQL_ATTR_PARAMSET_SIZE:
         if (v != 1) return Fail(st, "HYC00", "Optional feature not implemented: parameter arrays");
         return SQL_SUCCESS;
       case SQL_ATTR_CONCURRENCY:
-        if (v != SQL_CONCUR_READ_ONLY) {
-          AddDiag(st, "01S02", "Option value changed");
-          return SQL_SUCCESS_WITH_INFO;
-        }
-        return SQL_SUCCESS;
+        return v == SQL_CONCUR_READ_ONLY ? SQL_SUCCESS : ValueChanged(st);
       case SQL_ATTR_CURSOR_SENSITIVITY:
       case SQL_ATTR_NOSCAN:
       case SQL_ATTR_RETRIEVE_DATA:
@@ -146,7 +147,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
       case SQL_ATTR_METADATA_ID:
         return SQL_SUCCESS;
       default:
-        return Fail(st, "HY092", "Invalid attribute/option identifier");
+        return UnknownAttribute(st);
     }
   });
 }
@@ -178,10 +179,8 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
         // Descriptors are not offered; the driver manager keeps its own.
         v = 0;
         break;
-      default: return Fail(st, "HY092", "Invalid attribute/option identifier");
+      default: return UnknownAttribute(st);
     }
-    if (value) std::memcpy(value, &v, sizeof v);
-    if (length) *length = sizeof v;
-    return SQL_SUCCESS;
+    return PutFixed(v, value, length);
   });
 }

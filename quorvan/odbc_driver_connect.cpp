@@ -212,11 +212,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC handle) {
   return Enter<Connection>(handle, SQL_HANDLE_DBC, [&](Connection* dbc) -> SQLRETURN {
     if (!dbc->db) return Fail(dbc, "08003", "Connection not open");
     if (dbc->inTransaction) return Fail(dbc, "25000", "Invalid transaction state");
-    for (Statement* st : std::set<Statement*>(dbc->statements)) {
-      DropPrepared(st);
-      st->magic = 0;
-      delete st;
-    }
+    for (Statement* st : dbc->statements) FreeStatement(st);
     dbc->statements.clear();
     sqlite3_close_v2(dbc->db);
     dbc->db = nullptr;

@@ -73,8 +73,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handl
       auto* env = As<Environment>(handle, SQL_HANDLE_ENV);
       if (!env) return SQL_INVALID_HANDLE;
       if (!env->connections.empty()) return Fail(env, "HY010", "Function sequence error");
-      env->magic = 0;
-      delete env;
+      Destroy(env);
       return SQL_SUCCESS;
     }
     case SQL_HANDLE_DBC: {
@@ -82,17 +81,14 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT type, SQLHANDLE handl
       if (!dbc) return SQL_INVALID_HANDLE;
       if (dbc->db) return Fail(dbc, "HY010", "Function sequence error");
       dbc->env->connections.erase(dbc);
-      dbc->magic = 0;
-      delete dbc;
+      Destroy(dbc);
       return SQL_SUCCESS;
     }
     case SQL_HANDLE_STMT: {
       auto* st = As<Statement>(handle, SQL_HANDLE_STMT);
       if (!st) return SQL_INVALID_HANDLE;
-      DropPrepared(st);
       st->dbc->statements.erase(st);
-      st->magic = 0;
-      delete st;
+      FreeStatement(st);
       return SQL_SUCCESS;
     }
     default:

@@ -13,16 +13,8 @@ namespace {
 SQLRETURN GetInfo(Connection* dbc, SQLUSMALLINT type, SQLPOINTER value, SQLSMALLINT bufferLength,
                   SQLSMALLINT* length) {
   auto text = [&](std::string_view s) { return CopyOut(dbc, s, value, bufferLength, length); };
-  auto u16 = [&](SQLUSMALLINT v) {
-    if (value) *static_cast<SQLUSMALLINT*>(value) = v;
-    if (length) *length = sizeof v;
-    return SQL_SUCCESS;
-  };
-  auto u32 = [&](SQLUINTEGER v) {
-    if (value) *static_cast<SQLUINTEGER*>(value) = v;
-    if (length) *length = sizeof v;
-    return SQL_SUCCESS;
-  };
+  auto u16 = [&](SQLUSMALLINT v) { return PutFixed(v, value, length); };
+  auto u32 = [&](SQLUINTEGER v) { return PutFixed(v, value, length); };
   switch (type) {
     case SQL_DRIVER_NAME: return text("libquorvanodbc.so");
     case SQL_DRIVER_VER: return text("01.00.0000");

@@ -224,6 +224,11 @@ void DropPrepared(Statement* st) {
   st->columns.clear();
 }
 
+void FreeStatement(Statement* st) {
+  DropPrepared(st);
+  Destroy(st);
+}
+
 // Steps SQLite until `count` rows are held or the rows run out.
 SQLRETURN StepTo(Statement* st, size_t count) {
   while (!st->rowsComplete && st->rows.size() < count) {
@@ -290,20 +295,22 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLBindParameter(SQLHSTMT handle, SQLUSMALLINT 
   });
 }
 
-QUORVAN_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT handle, SQLSMALLINT* count) {
+// A count that the prepared statement knows (of its parameters or its result
+// columns).
+static SQLRETURN PreparedCount(SQLHSTMT handle, int (*counter)(sqlite3_stmt*), SQLSMALLINT* count) {
   return Enter<Statement>(handle, SQL_HANDLE_STMT, [&](Statement* st) -> SQLRETURN {
     if (!st->prepared) return Fail(st, "HY010", "Function sequence error");
-    if (count) *count = static_cast<SQLSMALLINT>(sqlite3_bind_parameter_count(st->prepared));
+    if (count) *count = static_cast<SQLSMALLINT>(counter(st->prepared));
     return SQL_SUCCESS;
   });
 }
 
+QUORVAN_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT handle, SQLSMALLINT* count) {
+  return PreparedCount(handle, sqlite3_bind_parameter_count, count);
+}
+
 QUORVAN_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT handle, SQLSMALLINT* count) {
-  return Enter<Statement>(handle, SQL_HANDLE_STMT, [&](Statement* st) -> SQLRETURN {
-    if (!st->prepared) return Fail(st, "HY010", "Function sequence error");
-    if (count) *count = static_cast<SQLSMALLINT>(sqlite3_column_count(st->prepared));
-    return SQL_SUCCESS;
-  });
+  return PreparedCount(handle, sqlite3_column_count, count);
 }
 
 QUORVAN_EXPORT SQLRETURN SQL_API SQLRowCount(SQLHSTMT handle, SQLLEN* count) {

@@ -164,6 +164,23 @@ T* As(SQLHANDLE handle, SQLSMALLINT type) {
   return static_cast<T*>(h);
 }
 
+// Frees a handle, marked dead first so that a stale copy is not taken for a
+// live one.
+template <class T>
+void Destroy(T* h) {
+  h->magic = 0;
+  delete h;
+}
+
+// Puts a value of fixed size into the caller's buffer and its size into
+// `length`, each when given.
+template <class T, class Len>
+SQLRETURN PutFixed(T v, SQLPOINTER value, Len* length) {
+  if (value) std::memcpy(value, &v, sizeof v);
+  if (length) *length = sizeof v;
+  return SQL_SUCCESS;
+}
+
 // Runs an entry point: clears the handle's diagnostics first.
 template <class T, class F>
 SQLRETURN Enter(SQLHANDLE handle, SQLSMALLINT type, F&& body) {
@@ -207,6 +224,9 @@ SQLRETURN CopyOut(Handle* h, std::string_view text, SQLPOINTER buffer, SQLLEN ca
 void CloseCursor(Statement* st);
 // Closes the cursor and finalizes the prepared statement.
 void DropPrepared(Statement* st);
+// DropPrepared, then frees the handle; taking it out of its connection's set
+// is the caller's.
+void FreeStatement(Statement* st);
 // Steps SQLite until `count` rows are held or the rows run out.
 SQLRETURN StepTo(Statement* st, size_t count);
 
