@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
-#include <variant>
 
 #include "login.h"
 #include "marc_editor.h"
@@ -19,14 +18,11 @@
 #include "password_seal.h"
 #include "platform/clock.h"
 #include "sample_db.h"
+#include "sqlite_values.h"
 
 namespace quorvan {
 namespace {
 
-struct Blob {
-  std::string octets;
-};
-using Bind = std::variant<std::nullptr_t, long long, std::string, Blob>;
 using Row = std::vector<std::optional<std::string>>;
 
 // Thrown inside a transaction to answer a status; the transaction is rolled back.
@@ -54,24 +50,12 @@ class Db {
  public:
   explicit Db(sqlite3* db) : db_(db) {}
 
-  std::vector<Row> Query(const std::string& sql, const std::vector<Bind>& binds = {}) {
+  std::vector<Row> Query(const std::string& sql, const std::vector<SqlValue>& binds = {}) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
       throw std::runtime_error(sqlite3_errmsg(db_));
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(st, sqlite3_finalize);
-    for (size_t i = 0; i < binds.size(); ++i) {
-      const int n = static_cast<int>(i + 1);
-      const Bind& b = binds[i];
-      int rc = SQLITE_OK;
-      if (const auto* v = std::get_if<long long>(&b)) rc = sqlite3_bind_int64(st, n, *v);
-      else if (const auto* s = std::get_if<std::string>(&b))
-        rc = s->empty() ? sqlite3_bind_null(st, n)  // empty text is stored as null
-                        : sqlite3_bind_text64(st, n, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-      else if (const auto* o = std::get_if<Blob>(&b))
-        rc = sqlite3_bind_blob64(st, n, o->octets.data(), o->octets.size(), SQLITE_TRANSIENT);
-      else rc = sqlite3_bind_null(st, n);
-      if (rc != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
-    }
+    if (BindValues(st, binds) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
     std::vector<Row> rows;
     for (;;) {
       const int rc = sqlite3_step(st);
@@ -90,9 +74,9 @@ class Db {
     }
     return rows;
   }
-  void Exec(const std::string& sql, const std::vector<Bind>& binds = {}) { Query(sql, binds); }
-  bool Exists(const std::string& sql, const std::vector<Bind>& binds) { return !Query(sql, binds).empty(); }
-  std::string Single(const std::string& sql, const std::vector<Bind>& binds) {
+  void Exec(const std::string& sql, const std::vector<SqlValue>& binds = {}) { Query(sql, binds); }
+  bool Exists(const std::string& sql, const std::vector<SqlValue>& binds) { return !Query(sql, binds).empty(); }
+  std::string Single(const std::string& sql, const std::vector<SqlValue>& binds) {
     const auto rows = Query(sql, binds);
     return rows.empty() || rows[0].empty() || !rows[0][0] ? std::string() : *rows[0][0];
   }
@@ -381,7 +365,7 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
     else
       db.Exec("UPDATE BIB_MASTER SET LIBRARY_ID = COALESCE(?, LIBRARY_ID), SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? "
               "WHERE BIB_ID = ?",
-              {library ? Bind(*library) : Bind(nullptr), suppress, now, id});
+              {library ? SqlValue(*library) : SqlValue(), suppress, now, id});
   } else if (&kind == &kHolding) {
     const long long bib = r.Id("BI");
     if (!RowExists(db, "BIB_MASTER", "BIB_ID", bib)) Fail();
@@ -398,7 +382,7 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
         scheme = f.data.substr(0, 1) == " " ? std::string() : f.data.substr(0, 1);
         break;
       }
-    const std::vector<Bind> common{*ParseWhole(locationId), suppress, scheme, callNumber,
+    const std::vector<SqlValue> common{*ParseWhole(locationId), suppress, scheme, callNumber,
                                    callNumber.empty() ? std::string() : NormalizeCallNumber(callNumber, scheme), now, id};
     if (adding) {
       db.Exec("INSERT INTO MFHD_MASTER (LOCATION_ID, SUPPRESS_IN_OPAC, CALL_NO_TYPE, DISPLAY_CALL_NO, "
@@ -478,7 +462,7 @@ std::int16_t StoreItem(Request& r, bool adding) {
   if (!OperatorLocation(db, op, location) || !RowExists(db, "MFHD_MASTER", "MFHD_ID", holding) ||
       !RowExists(db, "ITEM_TYPE", "ITEM_TYPE_ID", type))
     Fail();
-  auto optionalRef = [&](const char* name, const char* table, const char* key) -> Bind {
+  auto optionalRef = [&](const char* name, const char* table, const char* key) -> SqlValue {
     const auto v = r.OptionalId(name);
     if (!v) return 0LL;
     if (!RowExists(db, table, key, *v)) Fail();
@@ -486,14 +470,14 @@ std::int16_t StoreItem(Request& r, bool adding) {
   };
   const auto perm = r.OptionalId("PI");
   if (perm && !RowExists(db, "LOCATION", "LOCATION_ID", *perm)) Fail();
-  const Bind temp = optionalRef("TI", "LOCATION", "LOCATION_ID");
-  const Bind tempType = optionalRef("TT", "ITEM_TYPE", "ITEM_TYPE_ID");
-  const Bind media = optionalRef("MTYP", "MEDIA_TYPE", "MEDIA_TYPE_ID");
+  const SqlValue temp = optionalRef("TI", "LOCATION", "LOCATION_ID");
+  const SqlValue tempType = optionalRef("TT", "ITEM_TYPE", "ITEM_TYPE_ID");
+  const SqlValue media = optionalRef("MTYP", "MEDIA_TYPE", "MEDIA_TYPE_ID");
   const long long copy = r.Id("CP"), pieces = r.Id("PC");
   const auto price = PriceInUnits(db, r.Need("AM"));
   if (!price || copy < 0 || pieces < 1) Fail();
   const std::string now = DatabaseTimestamp();
-  const std::vector<Bind> details{r.Get("EN").value_or(""), r.Get("CH").value_or(""), r.Get("YR").value_or(""),
+  const std::vector<SqlValue> details{r.Get("EN").value_or(""), r.Get("CH").value_or(""), r.Get("YR").value_or(""),
                                   r.Get("CA").value_or(""), r.Get("FT").value_or("")};
   long long item = 0;
   if (adding) {
@@ -506,7 +490,7 @@ std::int16_t StoreItem(Request& r, bool adding) {
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {item, permanent, temp, type, tempType, copy, pieces, *price, r.Get("SP").value_or(""), media,
              r.Get("MM").value_or(""), r.Get("SM").value_or(""), now, op});
-    std::vector<Bind> link{holding, item};
+    std::vector<SqlValue> link{holding, item};
     link.insert(link.end(), details.begin(), details.end());
     db.Exec("INSERT INTO MFHD_ITEM (MFHD_ID, ITEM_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT) "
             "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -521,9 +505,9 @@ std::int16_t StoreItem(Request& r, bool adding) {
             "TEMP_ITEM_TYPE_ID = ?, COPY_NUMBER = ?, PIECES = ?, PRICE = ?, SPINE_LABEL = ?, MEDIA_TYPE_ID = ?, "
             "MAGNETIC_MEDIA = COALESCE(?, MAGNETIC_MEDIA), SENSITIZE = COALESCE(?, SENSITIZE), MODIFY_DATE = ?, "
             "MODIFY_OPERATOR_ID = ? WHERE ITEM_ID = ?",
-            {perm ? Bind(*perm) : Bind(nullptr), temp, type, tempType, copy, pieces, *price,
+            {perm ? SqlValue(*perm) : SqlValue(), temp, type, tempType, copy, pieces, *price,
              r.Get("SP").value_or(""), media, r.Get("MM").value_or(""), r.Get("SM").value_or(""), now, op, item});
-    std::vector<Bind> update = details;
+    std::vector<SqlValue> update = details;
     update.push_back(item);
     db.Exec("UPDATE MFHD_ITEM SET ITEM_ENUM = ?, CHRON = ?, YEAR = ?, CAPTION = ?, FREETEXT = ? WHERE ITEM_ID = ?",
             update);
