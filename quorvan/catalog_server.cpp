@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <tuple>
@@ -155,6 +156,11 @@ class Request {
   const ValueMap& params_;
 };
 
+// Deletes the id's rows from each table.
+void DeleteRows(Db& db, std::initializer_list<const char*> tables, const char* key, long long id) {
+  for (const char* table : tables) db.Exec(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?", {id});
+}
+
 std::string AssembleRecord(Db& db, const Kind& k, long long id) {
   std::string record;
   for (const Row& row : db.Query(std::string("SELECT RECORD_SEGMENT FROM ") + k.data + " WHERE " + k.key +
@@ -165,7 +171,7 @@ std::string AssembleRecord(Db& db, const Kind& k, long long id) {
 }
 
 void StoreRecord(Db& db, const Kind& k, long long id, const std::string& record) {
-  db.Exec(std::string("DELETE FROM ") + k.data + " WHERE " + k.key + " = ?", {id});
+  DeleteRows(db, {k.data}, k.key, id);
   long long seq = 1;
   for (const std::string& segment : SplitIntoSegments(record, k.unit))
     db.Exec(std::string("INSERT INTO ") + k.data + " (" + k.key + ", SEQNUM, RECORD_SEGMENT) VALUES (?, ?, ?)",
@@ -413,19 +419,16 @@ std::int16_t DeleteRecord(Request& r, const Kind& kind) {
   if (!Permitted(db, r.signedOn, RightPrefix(kind.sequence) + "_DELETE")) return kStatusReadOnly;
   if (&kind == &kBib) {
     if (db.Exists("SELECT 1 FROM BIB_MFHD WHERE BIB_ID = ?", {id})) return kStatusHoldingsAttached;
-    for (const char* table : {"BIB_INDEX", "BIB_HEADING", "BIB_SUBDIVISION", "BIB_ITEM"})
-      db.Exec(std::string("DELETE FROM ") + table + " WHERE BIB_ID = ?", {id});
+    DeleteRows(db, {"BIB_INDEX", "BIB_HEADING", "BIB_SUBDIVISION", "BIB_ITEM"}, "BIB_ID", id);
     db.Exec("DELETE FROM ELINK_INDEX WHERE RECORD_TYPE = 'B' AND RECORD_ID = ?", {id});
   } else if (&kind == &kHolding) {
     if (db.Exists("SELECT 1 FROM MFHD_ITEM WHERE MFHD_ID = ?", {id})) return kStatusItemsAttached;
     db.Exec("DELETE FROM BIB_MFHD WHERE MFHD_ID = ?", {id});
     db.Exec("DELETE FROM ELINK_INDEX WHERE RECORD_TYPE = 'M' AND RECORD_ID = ?", {id});
   } else {
-    for (const char* table : {"AUTH_INDEX", "AUTH_HEADING", "AUTH_SUBDIVISION"})
-      db.Exec(std::string("DELETE FROM ") + table + " WHERE AUTH_ID = ?", {id});
+    DeleteRows(db, {"AUTH_INDEX", "AUTH_HEADING", "AUTH_SUBDIVISION"}, "AUTH_ID", id);
   }
-  for (const char* table : {kind.data, kind.history, kind.master})
-    db.Exec(std::string("DELETE FROM ") + table + " WHERE " + kind.key + " = ?", {id});
+  DeleteRows(db, {kind.data, kind.history, kind.master}, kind.key, id);
   return kStatusOk;
 }
 
@@ -445,8 +448,7 @@ std::int16_t DeleteItem(Request& r) {
       values[flag] = "0";
     return kStatusRefused;
   }
-  for (const char* table : {"ITEM_BARCODE", "ITEM_STATUS", "ITEM_NOTE", "MFHD_ITEM", "BIB_ITEM", "ITEM"})
-    db.Exec(std::string("DELETE FROM ") + table + " WHERE ITEM_ID = ?", {item});
+  DeleteRows(db, {"ITEM_BARCODE", "ITEM_STATUS", "ITEM_NOTE", "MFHD_ITEM", "BIB_ITEM", "ITEM"}, "ITEM_ID", item);
   return kStatusOk;
 }
 

@@ -227,6 +227,13 @@ SQLRETURN FetchRowset(Statement* st, long long start, SQLULEN* rowsFetchedOut, S
   return anyWarning ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
+// Moves the cursor before the first row: SQL_NO_DATA.
+SQLRETURN BeforeFirstRow(Statement* st) {
+  st->rowsetStart = -1;
+  st->rowsetCount = 0;
+  return SQL_NO_DATA;
+}
+
 SQLRETURN Scroll(Statement* st, SQLSMALLINT orientation, SQLLEN offset, SQLULEN* rowsFetchedOut,
                  SQLUSMALLINT* statusOut) {
   if (!st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
@@ -249,9 +256,7 @@ SQLRETURN Scroll(Statement* st, SQLSMALLINT orientation, SQLLEN offset, SQLULEN*
       } else if (offset < 0 && -offset <= static_cast<long long>(st->rows.size())) {
         start = static_cast<long long>(st->rows.size()) + offset;
       } else {
-        st->rowsetStart = -1;
-        st->rowsetCount = 0;
-        return SQL_NO_DATA;
+        return BeforeFirstRow(st);
       }
       break;
     case SQL_FETCH_PRIOR:
@@ -266,9 +271,7 @@ SQLRETURN Scroll(Statement* st, SQLSMALLINT orientation, SQLLEN offset, SQLULEN*
           const SQLRETURN r = FetchRowset(st, start, rowsFetchedOut, statusOut);
           return r == SQL_SUCCESS ? SQL_SUCCESS_WITH_INFO : r;
         }
-        st->rowsetStart = -1;
-        st->rowsetCount = 0;
-        return SQL_NO_DATA;
+        return BeforeFirstRow(st);
       }
       break;
     }
