@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cataloging_client.h"
+#include "cataloging_client/cataloging_client.h"
 #include "corvale/corvale_interface.h"
 #include "corvale/item_record.h"
 
