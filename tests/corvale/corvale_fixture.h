@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "corvale/corvale_interface.h"
+#include "platform/com_date.h"
 #include "platform/error.h"
 #include "marc_writer.h"
 #include "sample_db.h"
@@ -39,13 +40,8 @@ inline pellorin::platform::com::HRESULT CallEntry(const char* library, const cha
 inline double ComDate(const std::string& stamp) {
     int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
     std::sscanf(stamp.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &d, &hh, &mm, &ss);
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long long days = era * 146097 + doe - 719468 + 25569;
-    return static_cast<double>(days) + (hh * 3600 + mm * 60 + ss) / 86400.0;
+    using namespace std::chrono;
+    return pellorin::platform::ToComDate(year{y} / m / d, hours{hh} + minutes{mm} + seconds{ss});
 }
 
 class CorvaleTest : public ::testing::Test {
