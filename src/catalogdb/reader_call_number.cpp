@@ -1,6 +1,7 @@
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -145,8 +146,7 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
         n = callNumber_;
         callNumberNormalized_ = n;
     } else {
-        n = ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_);
-        n.erase(n.find_last_not_of(' ') + 1);
+        n = vb::RTrim(ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_));
         if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) n += " ";
         callNumberNormalized_ = n;
         if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");

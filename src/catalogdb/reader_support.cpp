@@ -9,6 +9,7 @@
 #include "charset/utli_misc.h"
 #include "platform/clock.h"
 #include "platform/com_date.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::reader {
@@ -106,8 +107,7 @@ std::string SqlQuoteContent(std::string_view value) {
 }
 
 bool IsAllDigits(std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+    text = vb::Trim(text);
     if (text.empty()) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
@@ -160,10 +160,7 @@ std::optional<int> MajorVersionOf(std::string_view versionText) {
 }
 
 std::optional<double> DateTextToDateValue(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    const std::string_view s = text.substr(b, e - b);
+    const std::string_view s = vb::TrimView(text);
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0;
     if (s.size() >= 5 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) &&

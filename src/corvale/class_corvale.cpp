@@ -5,6 +5,7 @@
 #include "corvale/corvale_common.h"
 #include "platform/com_date.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -164,8 +165,8 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     Request().Initialize(mode, bootstrap, extra, ok);
     if (!FromVariantBool(ok)) return fail(crCannotConnect);
 
-    UserName = TrimBlanks(UserName);
-    Password = TrimBlanks(Password);
+    UserName = vb::Trim(UserName);
+    Password = vb::Trim(Password);
     if (UserName.empty() || Password.empty()) return fail(crInvalidUserNameOrPassword);
 
     std::string sealed;
@@ -239,7 +240,7 @@ std::string UpdateStampText(double dateTime) {
 }
 
 bool TextIsNumeric(const std::string& text) {
-    const std::string t = TrimBlanks(text);
+    const std::string t = vb::Trim(text);
     size_t i = 0;
     auto skip = [&](const char* chars) {
         if (i < t.size() && std::string(chars).find(t[i]) != std::string::npos) ++i;

@@ -15,8 +15,6 @@ inline constexpr std::int32_t kErrOverflow = 6;
 inline constexpr std::int32_t kErrTypeMismatch = 13;
 inline constexpr std::int32_t kErrCannotCreateObject = 429;
 
-// Blanks (spaces) trimmed from both ends.
-std::string TrimBlanks(const std::string& text);
 std::string UpperCase(const std::string& text);
 
 // The number at the start of a text, the lenient way: leading blanks, a sign

@@ -4,6 +4,7 @@
 #include "corvale/class_corvale.h"
 #include "corvale/corvale_common.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -39,7 +40,7 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
     else if (item.CopyNumber() < 0) code = 50;
     else if (item.PieceCount() < 1 || item.PieceCount() > 9999) code = 51;
     if (code == 0) {
-        std::string price = TrimBlanks(item.Price());
+        std::string price = vb::Trim(item.Price());
         item.SetPrice(price);
         if (TextIsNumeric(price)) {
             if (price.front() == '-' || price.find_first_of(",$") != std::string::npos) code = 52;
@@ -149,7 +150,7 @@ void ClassCorvale::AddItemBarCode(std::int32_t& ItemID, std::string& BarCode, Ad
     }
     BarCode = CutText(BarCode, 25);
     SetValue("IM", Text(ItemID));
-    SetValue("IB", TrimBlanks(BarCode));
+    SetValue("IB", vb::Trim(BarCode));
     result = Execute("ADDIBARCODE") == 0 ? aibSuccess : aibCouldNotUpdateBarcode;
 }
 

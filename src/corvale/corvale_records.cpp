@@ -5,6 +5,7 @@
 #include "corvale/corvale_common.h"
 #include "corvale/editor_calls.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -50,15 +51,15 @@ std::int32_t ClassCorvale::CheckHoldingLocationCode(const std::string& record, c
     if (!editor::Load(e, record)) return 36;
     if (!editor::FindField(e, "852")) return 37;
     if (!editor::FindSubfield(e, "b")) return 38;
-    const std::string code = TrimBlanks(editor::SubfieldText(e, 2));
+    const std::string code = vb::Trim(editor::SubfieldText(e, 2));
     if (code.empty()) return 39;
     return GetLocationIDByCode(code, locationId);
 }
 
 std::int32_t ClassCorvale::GetLocationIDByCode(const std::string& code, const std::string& expectedId) {
-    SetValue("LC", TrimBlanks(code));
+    SetValue("LC", vb::Trim(code));
     if (Execute("LOC_ID_RETRIEVE") != 0) return 23;
-    return TrimBlanks(GetValue("LI")) == TrimBlanks(expectedId) ? 0 : 23;
+    return vb::Trim(GetValue("LI")) == vb::Trim(expectedId) ? 0 : 23;
 }
 
 bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, const std::string& id,
@@ -72,7 +73,7 @@ bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, 
 }
 
 void ClassCorvale::SetExportFlags(const std::string& exportText) {
-    const std::string flag = UpperCase(TrimBlanks(exportText)) == "Y" ? "Y" : "N";
+    const std::string flag = UpperCase(vb::Trim(exportText)) == "Y" ? "Y" : "N";
     SetValue("EO", flag);
     SetValue("ET", flag);
 }
@@ -89,10 +90,10 @@ std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string
     SetRecordParameters(kind, operatorId_, id, record);
 
     std::string exportOnly, exportNewDate;
-    const std::string exportFlag = UpperCase(TrimBlanks(exportText));
+    const std::string exportFlag = UpperCase(vb::Trim(exportText));
     if (exportFlag == "Y") {
         exportOnly = "Y";
-        exportNewDate = UpperCase(TrimBlanks(newDateText)) == "Y" ? "Y" : "N";
+        exportNewDate = UpperCase(vb::Trim(newDateText)) == "Y" ? "Y" : "N";
     } else if (exportFlag == "N") {
         exportOnly = exportNewDate = "N";
     }
@@ -191,7 +192,7 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
     if (editor::CurrentFieldText(e).size() != (kind == kKindHolding ? 32u : 40u)) return 33;
     if (kind == kKindBib) {
         if (!editor::FindField(e, "245") || !editor::FindSubfield(e, "*")) return 4;
-        if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 4;
+        if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return 4;
     }
     if (kind == kKindAuthority) {
         bool decided = false;
@@ -199,7 +200,7 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
             const auto tag = WholeNumber(editor::FieldTag(e));
             if (!tag) throw Error(kErrTypeMismatch, kSource, "Type mismatch");
             if (*tag < 100 || *tag > 199 || !editor::FindSubfield(e, "a")) continue;
-            if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 6;
+            if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return 6;
             decided = true;
         }
         if (!decided) return 6;
@@ -214,7 +215,7 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
         }
         editor::DeleteFields(e, "001");
         if (GetNewRecordID(kind) != 0) return 32;
-        newRecordId_ = TrimBlanks(GetValue(kIdParam[kind]));
+        newRecordId_ = vb::Trim(GetValue(kIdParam[kind]));
         if (!editor::AddField(e, "001", newRecordId_ + kFieldEnd)) return 5;
     } else {
         if (!editor::FindField(e, "001")) return 8;
@@ -222,7 +223,7 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
         if (kind == kKindHolding) {
             if (!editor::FindField(e, "004")) return 30;
             const std::string link = editor::CurrentFieldText(e);
-            if (TrimBlanks(link).empty()) return 9;
+            if (vb::Trim(link).empty()) return 9;
             SetValue("BI", link);
             SetValue("NM", "Y");
             if (Execute("BIB_RETRIEVE") != 0) return 18;
