@@ -131,15 +131,12 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
         searchCallNumberNative_ = bSearchCallNumberNative;
         trimSpacesFromNormalizedCallNumber_ = bTrimSpacesFromNormalizedCallNumber;
     }
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     if (callNumber_.empty()) RaiseAppError(kNoCallNumber, kSource, "No CallNumber supplied");
     if (callNumberType_.empty()) RaiseAppError(kNoCallNumberType, kSource, "No CallNumberType supplied");
 
     TestConnectionData();
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    ProbeOnce();
+    ConnectForSearch();
 
     std::string n;
     if (searchCallNumberNative_) {

@@ -62,8 +62,8 @@ void QorvReaderClass7::RetrieveItemRecord(const std::string& sItemRecordNumber) 
     ProbeOnce();
     RetrievalFrame frame(*this);
     ClearItemDetails();
-    if (!sItemRecordNumber.empty()) SetItemRecordNumber(sItemRecordNumber);
-    if (itemRecordNumber_.empty()) RaiseAppError(kNoItemRecordNumber, kSource, "No ItemRecordNumber supplied");
+    TakeKey(sItemRecordNumber, itemRecordNumber_, &QorvReaderClass7::SetItemRecordNumber, kNoItemRecordNumber,
+            "No ItemRecordNumber supplied");
     CheckConnection();
     MyCheckQuorvanConnection();
     const std::string barcodes = "SELECT ITEM_BARCODE FROM " + Table("ITEM_BARCODE") + " WHERE ITEM_ID = " +
@@ -86,8 +86,7 @@ void QorvReaderClass7::RetrieveItemRecord(const std::string& sItemRecordNumber) 
 void QorvReaderClass7::RetrieveItemRecordByBarcode(const std::string& sItemBarcode) {
     ProbeOnce();
     TestConnectionData();
-    if (!sItemBarcode.empty()) SetItemBarcode(sItemBarcode);
-    if (itemBarcode_.empty()) RaiseAppError(kNoItemBarcode, kSource, "No ItemBarcode supplied");
+    TakeKey(sItemBarcode, itemBarcode_, &QorvReaderClass7::SetItemBarcode, kNoItemBarcode, "No ItemBarcode supplied");
     CheckConnection();
     MyCheckQuorvanConnection();
     RetrievalFrame frame(*this);
