@@ -89,7 +89,7 @@ void ClassCorvale::SetcItem(_ClassItemRecord*& value) {
 bool ClassCorvale::Connected(std::int32_t& code) const {
     if (connected_) return true;
     // A component that never signed on answers the unknown-error code, not success.
-    code = keptFailure_ != 0 ? keptFailure_ : 1;
+    code = keptFailure_ != 0 ? keptFailure_ : crUnknownError;
     return false;
 }
 

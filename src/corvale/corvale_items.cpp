@@ -30,25 +30,26 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
     auto verify = [&](const char* name, std::int64_t value) { return VerifyID(name, Text(value)); };
     std::int16_t code = 0;
     const bool adding = mode == kAddMode;
-    if (item.HoldingID() == 0 || !verify("MI", item.HoldingID())) code = 55;
-    else if (!adding && (item.ItemID() == 0 || !verify("IM", item.ItemID()))) code = 13;
-    else if (!(adding && item.PermLocationID() == 0) && !verify("LI", item.PermLocationID())) code = 56;
-    else if (item.ItemTypeID() == 0 || !verify("TC", item.ItemTypeID())) code = 59;
-    else if (item.TempTypeID() != 0 && !verify("TC", item.TempTypeID())) code = 60;
-    else if (item.TempLocationID() != 0 && !verify("LI", item.TempLocationID())) code = 57;
-    else if (item.MediaTypeID() != 0 && !verify("MTYP", item.MediaTypeID())) code = 58;
-    else if (item.CopyNumber() < 0) code = 50;
-    else if (item.PieceCount() < 1 || item.PieceCount() > 9999) code = 51;
+    if (item.HoldingID() == 0 || !verify("MI", item.HoldingID())) code = uiInvalidHoldingID;
+    else if (!adding && (item.ItemID() == 0 || !verify("IM", item.ItemID()))) code = uiInvalidRecordID;
+    else if (!(adding && item.PermLocationID() == 0) && !verify("LI", item.PermLocationID()))
+        code = uiInvalidPermLocationID;
+    else if (item.ItemTypeID() == 0 || !verify("TC", item.ItemTypeID())) code = uiInvalidItemTypeID;
+    else if (item.TempTypeID() != 0 && !verify("TC", item.TempTypeID())) code = uiInvalidTempTypeID;
+    else if (item.TempLocationID() != 0 && !verify("LI", item.TempLocationID())) code = uiInvalidTempLocationID;
+    else if (item.MediaTypeID() != 0 && !verify("MTYP", item.MediaTypeID())) code = uiInvalidMediaTypeID;
+    else if (item.CopyNumber() < 0) code = kNegativeCopyNumber;
+    else if (item.PieceCount() < 1 || item.PieceCount() > 9999) code = kPieceCountOutOfRange;
     if (code == 0) {
         std::string price = vb::Trim(item.Price());
         item.SetPrice(price);
         if (TextIsNumeric(price)) {
-            if (price.front() == '-' || price.find_first_of(",$") != std::string::npos) code = 52;
+            if (price.front() == '-' || price.find_first_of(",$") != std::string::npos) code = uiInvalidPrice;
         } else if (price.empty()) {
             price = "0";
             item.SetPrice(price);
         } else {
-            code = 52;
+            code = uiInvalidPrice;
         }
     }
     if (code != 0) {
@@ -89,18 +90,18 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
 
     if (!adding) {
         SetValue("IM", Text(item.ItemID()));
-        return Execute("UPDATEITEM") == 0 ? 0 : 42;
+        return Execute("UPDATEITEM") == 0 ? uiSuccess : uiCouldNotUpdateRecord;
     }
     if (FromVariantBool(item.AddItemToTop())) SetValue("PR", "Y");
     if (Execute("ADDITEM") != 0) {
         recordIdAdded_ = 0;
-        return 53;
+        return aiCouldNotAddItemRecord;
     }
     const auto id = WholeNumber(GetValue("IM"));
     if (!id || *id < std::numeric_limits<std::int32_t>::min() || *id > std::numeric_limits<std::int32_t>::max())
         throw Error(kErrOverflow, kSource, "Overflow");
     recordIdAdded_ = static_cast<std::int32_t>(*id);
-    return 0;
+    return uiSuccess;
 }
 
 void ClassCorvale::AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& result) {
@@ -172,7 +173,7 @@ void ClassCorvale::AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusI
     SetValue("IM", Text(ItemID));
     SetValue("TC", Text(ItemStatusID));
     const std::int16_t status = Execute("ADDISTATUS");
-    result = status == 0 ? aisSuccess : status == 2 ? aisItemBlocked : aisItemStatusUpdateFailed;
+    result = status == 0 ? aisSuccess : status == kStatusBlocked ? aisItemBlocked : aisItemStatusUpdateFailed;
 }
 
 void ClassCorvale::DeleteItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID,
