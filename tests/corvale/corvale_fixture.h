@@ -16,6 +16,7 @@
 #include "platform/error.h"
 #include "marc_writer.h"
 #include "sample_db.h"
+#include "sqlite_rows.h"
 #include "temp_config.h"
 
 namespace corvale_test {
@@ -25,6 +26,8 @@ using pellorin::platform::com::ComPtr;
 using pellorin::platform::com::kVariantFalse;
 using pellorin::platform::com::kVariantTrue;
 using pellorin::platform::com::VariantBool;
+using pellorin::testing::QueryRows;
+using pellorin::testing::RecordFromSegments;
 
 inline const std::string kOperatorPassword = "Kv9-tape-orchid";
 
@@ -78,37 +81,12 @@ protected:
         return result;
     }
 
-    // Rows of a query, each column as text ("" for null), joined by "|".
-    std::vector<std::string> Rows(const std::string& sql) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (c) row += "|";
-                const void* p = sqlite3_column_blob(st, c);
-                if (p) row.append(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
     std::string One(const std::string& sql) {
-        const auto rows = Rows(sql);
+        const auto rows = QueryRows(db_, sql);
         return rows.empty() ? std::string("<none>") : rows[0];
     }
     void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
-    // The stored record of a kind ("BIB", "MFHD", "AUTH") put together from its segments.
-    std::string Stored(const std::string& kind, long long id) {
-        std::string record;
-        for (const auto& s : Rows("SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind +
-                                  "_ID = " + std::to_string(id) + " ORDER BY SEQNUM"))
-            record += s;
-        return record;
-    }
     // The last-change stamp of a record as the caller would pass it.
     double Stamp(const std::string& kind, long long id) {
         return ComDate(One("SELECT COALESCE(UPDATE_DATE, CREATE_DATE) FROM " + kind + "_MASTER WHERE " + kind +
