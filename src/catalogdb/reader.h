@@ -458,6 +458,11 @@ private:
         bool suppressed = false;
     };
     void StoreLocation(const LocationCacheEntry& entry);
+    // The cached location whose key field holds value, its hit counted; null when none.
+    LocationCacheEntry* CachedLocation(std::string LocationCacheEntry::*key, const std::string& value);
+    // The location read from the database by its code (byCode) or its id; the
+    // other key and the rest empty when there is none.
+    LocationCacheEntry ReadLocation(bool byCode, const std::string& value);
     std::vector<LocationCacheEntry> locationCache_;
 
     // --- Operator (reader_operator.cpp)

@@ -86,13 +86,6 @@ void ClassCorvale::SetcItem(_ClassItemRecord*& value) {
     item_ = ComPtr<_ClassItemRecord>::Attach(value);
 }
 
-bool ClassCorvale::Connected(std::int32_t& code) const {
-    if (connected_) return true;
-    // A component that never signed on answers the unknown-error code, not success.
-    code = keptFailure_ != 0 ? keptFailure_ : crUnknownError;
-    return false;
-}
-
 qc::ITransactionRequest& ClassCorvale::Request() {
     if (!request_) request_ = Create<qc::ITransactionRequest>(qc::CLSID_TransactionRequest, qc::IID_ITransactionRequest);
     return *request_.get();

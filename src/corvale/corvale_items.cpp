@@ -105,12 +105,7 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
 }
 
 void ClassCorvale::AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemReturnCode>(code);
-        return;
-    }
-    result = aiUnknownError;
+    if (!BeginOperation(result)) return;
     if (!item_) ResetItemRecord();
     if (VerifyLocationID(Text(CatLocationID)) == 0) {
         catLocationId_ = Text(CatLocationID);
@@ -122,12 +117,7 @@ void ClassCorvale::AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& r
 }
 
 void ClassCorvale::UpdateItemData(std::int32_t& CatLocationID, std::int16_t& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<std::int16_t>(code);
-        return;
-    }
-    result = uiUnknownError;
+    if (!BeginOperation(result)) return;
     if (!item_) ResetItemRecord();
     if (VerifyLocationID(Text(CatLocationID)) != 0) {
         result = uiInvalidCatalogingLocationID;
@@ -135,16 +125,11 @@ void ClassCorvale::UpdateItemData(std::int32_t& CatLocationID, std::int16_t& res
     }
     catLocationId_ = Text(CatLocationID);
     result = SaveItemData(kUpdateMode);
-    if (result == 0) ResetItemRecord();
+    if (result == uiSuccess) ResetItemRecord();
 }
 
 void ClassCorvale::AddItemBarCode(std::int32_t& ItemID, std::string& BarCode, AddItemBarCodeReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemBarCodeReturnCode>(code);
-        return;
-    }
-    result = aibUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = aibInvalidItemId;
         return;
@@ -156,12 +141,7 @@ void ClassCorvale::AddItemBarCode(std::int32_t& ItemID, std::string& BarCode, Ad
 }
 
 void ClassCorvale::AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID, AddItemStatusReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemStatusReturnCode>(code);
-        return;
-    }
-    result = aisUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = aisInvalidItemId;
         return;
@@ -178,12 +158,7 @@ void ClassCorvale::AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusI
 
 void ClassCorvale::DeleteItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID,
                                     DeleteItemStatusReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteItemStatusReturnCode>(code);
-        return;
-    }
-    result = disUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = disInvalidItemId;
     } else if (!IsKnownStatus(itemStatuses_, ItemStatusID)) {

@@ -11,13 +11,15 @@ namespace {
 
 std::string Text(std::int32_t id) { return std::to_string(id); }
 
-// Runs a link operation; any error inside it answers unknownError.
+// Answers a link operation's code in result; UnknownError stays there while
+// it runs and when an error ends it.
 template <class Body>
-std::int32_t CatchingErrors(std::int32_t unknownError, Body body) {
+void AnswerCatchingErrors(std::int32_t& result, std::int32_t unknownError, Body body) {
+    result = unknownError;
     try {
-        return body();
+        result = body();
     } catch (const std::exception&) {
-        return unknownError;
+        // The operation answers UnknownError.
     }
 }
 
@@ -55,9 +57,8 @@ std::int32_t ClassCorvale::ModifyHoldingAfterLink(const std::string& holdingId, 
 
 void ClassCorvale::RelinkHoldingRecord(std::int32_t& HoldingID, std::int32_t& BibSourceID, std::int32_t& BibID,
                                        std::int32_t& CatLocationID, std::int32_t& result) {
-    result = rhrUnknownError;
-    result = CatchingErrors(rhrUnknownError,
-                            [&] { return RelinkHolding(HoldingID, BibSourceID, BibID, CatLocationID); });
+    AnswerCatchingErrors(result, rhrUnknownError,
+                         [&] { return RelinkHolding(HoldingID, BibSourceID, BibID, CatLocationID); });
 }
 
 std::int32_t ClassCorvale::RelinkHolding(std::int32_t holdingId, std::int32_t bibSourceId, std::int32_t bibId,
@@ -101,8 +102,7 @@ std::int32_t ClassCorvale::RelinkHolding(std::int32_t holdingId, std::int32_t bi
 void ClassCorvale::RelinkItemRecord(std::int32_t& ItemID, std::int32_t& HoldingSourceID, std::int32_t& HoldingID,
                                     VariantBool& StopIfNewHoldBoundWith, VariantBool& StopIfOldHoldBoundWith,
                                     std::int32_t& result) {
-    result = rirUnknownError;
-    result = CatchingErrors(rirUnknownError, [&] {
+    AnswerCatchingErrors(result, rirUnknownError, [&] {
         return RelinkItem(ItemID, HoldingSourceID, HoldingID, FromVariantBool(StopIfNewHoldBoundWith),
                           FromVariantBool(StopIfOldHoldBoundWith));
     });
@@ -125,8 +125,7 @@ std::int32_t ClassCorvale::RelinkItem(std::int32_t itemId, std::int32_t holdingS
 
 void ClassCorvale::ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID,
                                  std::int32_t& CatLocationID, std::int32_t& result) {
-    result = ibwUnknownError;
-    result = CatchingErrors(ibwUnknownError, [&] { return BoundWith(ItemID, HoldingID, BibID, CatLocationID); });
+    AnswerCatchingErrors(result, ibwUnknownError, [&] { return BoundWith(ItemID, HoldingID, BibID, CatLocationID); });
 }
 
 std::int32_t ClassCorvale::BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId,

@@ -123,12 +123,8 @@ void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCReco
                                    std::int32_t& LibraryID, std::int32_t& CatLocationID, VariantBool& OpacSuppress,
                                    std::string& OKToExport, std::string& ExportWithNewDate,
                                    UpdateBibReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateBibReturnCode>(code);
-        return;
-    }
-    result = ubUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
         result = static_cast<UpdateBibReturnCode>(code);
         return;
@@ -148,12 +144,8 @@ void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARC
                                        std::int32_t& HoldLocationID, VariantBool& OpacSuppress,
                                        std::string& OKToExport, std::string& ExportWithNewDate,
                                        UpdateHoldingReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateHoldingReturnCode>(code);
-        return;
-    }
-    result = uhUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0) {
         result = static_cast<UpdateHoldingReturnCode>(code);
@@ -172,12 +164,8 @@ void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARC
 void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
                                          std::int32_t& CatLocationID, std::string& OKToExport,
                                          std::string& ExportWithNewDate, UpdateAuthorityReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateAuthorityReturnCode>(code);
-        return;
-    }
-    result = uaUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
         result = static_cast<UpdateAuthorityReturnCode>(code);
         return;
@@ -250,6 +238,15 @@ std::int16_t ClassCorvale::GetNewRecordID(int kind) {
     return Execute(kNewId[kind]) == 0 ? abSuccess : abCouldNotCreateNewID;
 }
 
+std::int16_t ClassCorvale::SendNewRecord(int kind, std::string& record, const std::string& exportText,
+                                         std::initializer_list<std::pair<const char*, std::string>> values) {
+    record = reassembled_;
+    SetRecordParameters(kind, operatorId_, newRecordId_, record);
+    SetExportFlags(exportText);
+    for (const auto& [name, value] : values) SetValue(name, value);
+    return Execute(kModify[kind]);
+}
+
 void ClassCorvale::TakeAddedRecordId(std::int16_t status) {
     if (status != 0) {
         recordIdAdded_ = 0;
@@ -263,12 +260,8 @@ void ClassCorvale::TakeAddedRecordId(std::int16_t status) {
 
 void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID, std::int32_t& CatLocationID,
                                 VariantBool& OpacSuppress, std::string& OKToExport, AddBibReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddBibReturnCode>(code);
-        return;
-    }
-    result = abUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = VerifyLibraryID(Text(LibraryID))) != 0) {
         result = static_cast<AddBibReturnCode>(code);
@@ -279,12 +272,8 @@ void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID
         result = static_cast<AddBibReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindBib, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    SetValue("OP", opacSuppress_);
-    SetValue("LBI", Text(LibraryID));
-    const std::int16_t status = Execute("BIB_MODIFY");
+    const std::int16_t status =
+        SendNewRecord(kKindBib, MARCRecord, OKToExport, {{"OP", opacSuppress_}, {"LBI", Text(LibraryID)}});
     result = IsContentTypeRefusal(status) ? static_cast<AddBibReturnCode>(status)
              : status == 0                  ? abSuccess
                                             : abCouldNotAddRecord;
@@ -295,12 +284,8 @@ void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& Relat
                                     std::int32_t& CatLocationID, VariantBool& OpacSuppress,
                                     std::int32_t& HoldLocationID, std::string& OKToExport,
                                     AddHoldingReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddHoldingReturnCode>(code);
-        return;
-    }
-    result = ahUnknownError;
     opacSuppress_ = YesNo(FromVariantBool(OpacSuppress));
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0 ||
@@ -308,33 +293,22 @@ void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& Relat
         result = static_cast<AddHoldingReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindHolding, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    SetValue("OP", opacSuppress_);
-    SetValue("BI", Text(RelatedRecordID));
-    const std::int16_t status = Execute("MFHD_MODIFY");
+    const std::int16_t status =
+        SendNewRecord(kKindHolding, MARCRecord, OKToExport, {{"OP", opacSuppress_}, {"BI", Text(RelatedRecordID)}});
     result = status == 0 ? ahSuccess : ahCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
 
 void ClassCorvale::AddAuthorityRecord(std::string& MARCRecord, std::int32_t& CatLocationID, std::string& OKToExport,
                                       AddAuthorityReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddAuthorityReturnCode>(code);
-        return;
-    }
-    result = aaUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = ValidateMarcRecord(MARCRecord, kKindAuthority, kAddMode, "0")) != 0) {
         result = static_cast<AddAuthorityReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindAuthority, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    const std::int16_t status = Execute("AUTH_MODIFY");
+    const std::int16_t status = SendNewRecord(kKindAuthority, MARCRecord, OKToExport, {});
     result = status == 0 ? aaSuccess : aaCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
@@ -371,42 +345,22 @@ std::int16_t ClassCorvale::DeleteRecordWorker(const std::string& id, int kind) {
 }
 
 void ClassCorvale::DeleteBibRecord(std::int32_t& RecordID, DeleteBibReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteBibReturnCode>(code);
-        return;
-    }
-    result = dbUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteBibReturnCode>(DeleteRecordWorker(Text(RecordID), kKindBib));
 }
 
 void ClassCorvale::DeleteAuthorityRecord(std::int32_t& RecordID, DeleteAuthorityReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteAuthorityReturnCode>(code);
-        return;
-    }
-    result = daUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteAuthorityReturnCode>(DeleteRecordWorker(Text(RecordID), kKindAuthority));
 }
 
 void ClassCorvale::DeleteHoldingRecord(std::int32_t& RecordID, DeleteHoldingReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteHoldingReturnCode>(code);
-        return;
-    }
-    result = dhUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteHoldingReturnCode>(DeleteRecordWorker(Text(RecordID), kKindHolding));
 }
 
 void ClassCorvale::DeleteItemRecord(std::int32_t& RecordID, DeleteItemReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteItemReturnCode>(code);
-        return;
-    }
-    result = diUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteItemReturnCode>(DeleteRecordWorker(Text(RecordID), kKindItem));
 }
 
