@@ -11,24 +11,12 @@ namespace {
 
 constexpr const char* kInvalidType = "Invalid value for CallNumberType property";
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The scheme code of a value by its first character; empty for none, and
 // "7" for a value that names its classification source.
 std::string SchemeByFirstCharacter(const std::string& value) {
-    const std::string u = Upper(value);
+    const std::string u = vb::UCase(value);
     switch (u[0]) {
         case '0': case 'L': return "0";
         case '1': case 'D': return "1";
@@ -83,7 +71,7 @@ void QorvReaderClass7::SetCallNumberType(const std::string& vNewValue) {
         callNumberType_ = scheme;
         return;
     }
-    pendingSourceCode_ = Lower(vNewValue.substr(1));
+    pendingSourceCode_ = vb::LCase(vNewValue.substr(1));
     for (const CallNumberTypeEntry& entry : callNumberTypes_) {
         if (entry.SourceCode == pendingSourceCode_) {
             callNumberType_ = entry.TypeCode;

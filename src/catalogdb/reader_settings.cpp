@@ -21,16 +21,10 @@ constexpr std::int64_t kLongValue = 500;
 constexpr std::int64_t kVersionValue = 30;
 constexpr std::int64_t kFlagValue = 10;
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // "TRUE" or "FALSE", or a whole number (0 is off); anything else is a type
 // mismatch, as converting the text to a Boolean would be.
 bool DebugSwitch(const std::string& value) {
-    const std::string v = Upper(value);
+    const std::string v = vb::UCase(value);
     if (v == "TRUE") return true;
     if (v == "FALSE") return false;
     if (const std::string number = vb::Trim(v); !number.empty()) {

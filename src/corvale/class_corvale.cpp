@@ -171,7 +171,7 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     operatorId_ = UserName;
     SetValue("OI", operatorId_);
     if (Execute("GET_SECURITY") != 0) return fail(crCannotGetCorrectSecurity);
-    ignoreOwningLibrary_ = UpperCase(GetValue("IO")) == "Y";
+    ignoreOwningLibrary_ = vb::UCase(GetValue("IO")) == "Y";
 
     if (!LoadItemTypes()) return fail(crCouldNotGetItemStatuses);
     ResetItemRecord();

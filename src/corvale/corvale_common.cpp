@@ -8,12 +8,6 @@
 
 namespace pellorin::corvale {
 
-std::string UpperCase(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::int64_t LenientNumber(const std::string& text) {
     size_t i = text.find_first_not_of(" \t");
     if (i == std::string::npos) return 0;

@@ -29,8 +29,6 @@ inline constexpr std::int16_t kStatusBoundWithSeveral = 4; // ISBNDWITH: bound w
 inline constexpr std::int16_t kStatusRecordChanged = 204;  // a modify against a stale last-change stamp
 inline constexpr std::int16_t kStatusLinkedToOrder = 212;  // MFHDRELINK: the holdings record is on an order
 
-std::string UpperCase(const std::string& text);
-
 // The number at the start of a text, the lenient way: leading blanks, a sign
 // and digits; 0 when there are none. Never overflows (saturates).
 std::int64_t LenientNumber(const std::string& text);

@@ -85,7 +85,7 @@ bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, 
 }
 
 void ClassCorvale::SetExportFlags(const std::string& exportText) {
-    const std::string flag = UpperCase(vb::Trim(exportText)) == "Y" ? "Y" : "N";
+    const std::string flag = vb::UCase(vb::Trim(exportText)) == "Y" ? "Y" : "N";
     SetValue("EO", flag);
     SetValue("ET", flag);
 }
@@ -102,10 +102,10 @@ std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string
     SetRecordParameters(kind, operatorId_, id, record);
 
     std::string exportOnly, exportNewDate;
-    const std::string exportFlag = UpperCase(vb::Trim(exportText));
+    const std::string exportFlag = vb::UCase(vb::Trim(exportText));
     if (exportFlag == "Y") {
         exportOnly = "Y";
-        exportNewDate = UpperCase(vb::Trim(newDateText)) == "Y" ? "Y" : "N";
+        exportNewDate = vb::UCase(vb::Trim(newDateText)) == "Y" ? "Y" : "N";
     } else if (exportFlag == "N") {
         exportOnly = exportNewDate = "N";
     }
