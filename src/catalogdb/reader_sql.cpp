@@ -77,7 +77,7 @@ void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iR
 }
 
 void QorvReaderClass7::TakeKey(const std::string& given, const std::string& kept, KeySetter assign,
-                                  std::int32_t errorNumber, const char* message) {
+                               std::int32_t errorNumber, const char* message) {
     if (!given.empty())
         (this->*assign)(given);
     else if (kept.empty())
@@ -96,7 +96,7 @@ void QorvReaderClass7::ConnectForSearch() {
 }
 
 bool QorvReaderClass7::BeginSearchByKey(const std::string& given, const std::string& kept, KeySetter assign,
-                                           std::int32_t errorNumber, const char* message, int iResultSet) {
+                                        std::int32_t errorNumber, const char* message, int iResultSet) {
     SetIsRetrieval(false);
     TakeKey(given, kept, assign, errorNumber, message);
     TestConnectionData();

@@ -16,9 +16,6 @@ struct CivilDateTime {
     std::chrono::hh_mm_ss<std::chrono::seconds> time;
 };
 
-// "yyyy-mm-dd hh:mm:ss", the year in at least four digits.
-std::string DateTimeText(const CivilDateTime& t);
-
 // The largest day count either side of the epoch: 31 December 9999, 23:59:59.
 inline constexpr double kComDateLimit = 2958465.99999;
 
@@ -29,5 +26,8 @@ std::optional<CivilDateTime> FromComDate(double comDate);
 
 // The COM date of a civil date and a time of day (0 to 86399 seconds).
 double ToComDate(std::chrono::year_month_day date, std::chrono::seconds timeOfDay);
+
+// "yyyy-mm-dd hh:mm:ss", the year in at least four digits.
+std::string DateTimeText(const CivilDateTime& t);
 
 }  // namespace pellorin::platform
