@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "marc/call_number.h"
+#include "marc/sort/call_number.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // every output set: nothing may read outside its input or run without end;
 // text without an opening mark reads back unchanged, and labels written
 // under "U" for text without marks of its own read back to that text.
-#include "marc/label_notation.h"
+#include "marc/display/label_notation.h"
 
 #include <cstddef>
 #include <cstdint>

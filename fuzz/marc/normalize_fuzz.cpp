@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "marc/call_number.h"
-#include "marc/nonfiling.h"
-#include "marc/regular_characters.h"
-#include "marc/search_normalize.h"
-#include "marc/text_case.h"
+#include "marc/sort/call_number.h"
+#include "marc/text/nonfiling.h"
+#include "marc/text/regular_characters.h"
+#include "marc/text/search_normalize.h"
+#include "marc/text/text_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc;

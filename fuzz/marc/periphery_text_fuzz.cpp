@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "charset/compatibility_fold.h"
-#include "marc/latin_marc8.h"
-#include "marc/oclc_screen_font.h"
-#include "marc/printer_lines.h"
+#include "marc/display/printer_lines.h"
+#include "marc/translate/latin_marc8.h"
+#include "marc/translate/oclc_screen_font.h"
 
 namespace {
 

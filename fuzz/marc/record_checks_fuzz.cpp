@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "marc/linkage_conversions.h"
-#include "marc/record_checks.h"
+#include "marc/rules/linkage_conversions.h"
+#include "marc/rules/subfield_checks.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

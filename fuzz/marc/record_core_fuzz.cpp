@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "marc/ini.h"
-#include "marc/oclc_number.h"
-#include "marc/record_format.h"
+#include "marc/record/format.h"
+#include "marc/record/ini.h"
+#include "marc/rules/oclc_number.h"
 
 namespace {
 

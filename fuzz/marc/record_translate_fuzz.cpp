@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "charset/utf8_char.h"
-#include "marc/byte_tables.h"
-#include "marc/charset_detect.h"
-#include "marc/double_width.h"
-#include "marc/record.h"
-#include "marc/windows_text.h"
+#include "marc/record/record.h"
+#include "marc/translate/byte_tables.h"
+#include "marc/translate/charset_detect.h"
+#include "marc/translate/double_width.h"
+#include "marc/translate/windows_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // without end, an out-of-range escape is refused with the invalid-argument
 // error only, and what comes out of UTF-8 mode holds no code unit of a
 // surrogate pair.
-#include "marc/rtf_text.h"
+#include "marc/display/rtf_text.h"
 #include "platform/error.h"
 
 #include <cstddef>

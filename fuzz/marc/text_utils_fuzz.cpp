@@ -2,9 +2,9 @@
 // delimiter and standard-number functions in both output modes: nothing may
 // read outside its input or run without end, and the results must keep the
 // shapes their rules promise.
-#include "marc/standard_numbers.h"
-#include "marc/text_case.h"
-#include "marc/text_utils.h"
+#include "marc/text/standard_numbers.h"
+#include "marc/text/text_case.h"
+#include "marc/text/text_utils.h"
 
 #include <cstddef>
 #include <cstdint>

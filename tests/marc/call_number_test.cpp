@@ -1,6 +1,6 @@
 // Call-number normalization: every scheme against call numbers whose
 // normalized form is known, blanks included.
-#include "marc/call_number.h"
+#include "marc/sort/call_number.h"
 
 #include <gtest/gtest.h>
 

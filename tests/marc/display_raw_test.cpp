@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/printer_lines.h"
-#include "marc/record.h"
+#include "marc/display/printer_lines.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 #include "platform/printer.h"
 

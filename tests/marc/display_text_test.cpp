@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "marc/hex_display.h"
+#include "marc/display/hex_display.h"
 #include "platform/error.h"
-#include "marc/rtf_text.h"
-#include "marc/spelled_out.h"
-#include "marc/windows_rendering.h"
+#include "marc/display/rtf_text.h"
+#include "marc/display/spelled_out.h"
+#include "marc/display/windows_rendering.h"
 
 namespace pellorin::marc {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/dissertation_note.h"
-#include "marc/record.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/rules/dissertation_note.h"
 
 namespace pellorin {
 namespace {

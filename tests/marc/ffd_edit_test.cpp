@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record.h"
-#include "marc/rtf_text.h"
-#include "iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/display/rtf_text.h"
+#include "marc/io/iso2709_fixtures.h"
 
 namespace pellorin::marc {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "marc/fixed_field_block.h"
+#include "marc/display/fixed_field_block.h"
 
 namespace pellorin::marc {
 namespace {

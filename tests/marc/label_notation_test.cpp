@@ -4,7 +4,7 @@
 #include <string>
 
 #include "charset/utf8_char.h"
-#include "marc/label_notation.h"
+#include "marc/display/label_notation.h"
 
 namespace pellorin::marc {
 namespace {

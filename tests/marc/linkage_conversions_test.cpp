@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "marc/linkage_conversions.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
+#include "marc/rules/linkage_conversions.h"
 
 namespace pellorin::marc {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "iso2709_fixtures.h"
-#include "marc/marc_file_reader.h"
-#include "marc/record.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/io/marc_file_reader.h"
+#include "marc/record/record.h"
 #include "platform/yield.h"
 
 namespace pellorin {

@@ -1,9 +1,9 @@
 // Nonfiling characters: indicator counts and nonsort zones.
-#include "marc/nonfiling.h"
+#include "marc/text/nonfiling.h"
 
 #include <gtest/gtest.h>
 
-#include "marc/first_word_upper.h"
+#include "marc/text/first_word_upper.h"
 
 #include <string>
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
-#include "marc/record_checks.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/rules/subfield_checks.h"
 #include "platform/error.h"
 
 namespace pellorin {

@@ -1,9 +1,9 @@
 // Loading, checking and writing ISO 2709 records; the leader and the 008.
 #include <gtest/gtest.h>
 
-#include "iso2709_fixtures.h"
-#include "marc/iso2709.h"
-#include "marc/record.h"
+#include "marc/io/iso2709.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "marc/record.h"
-#include "marc/record_format.h"
+#include "marc/record/format.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 #include "temp_config.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "marc/oclc_number.h"
-#include "marc/record.h"
-#include "marc/record_constants.h"
+#include "marc/record/constants.h"
+#include "marc/record/record.h"
+#include "marc/rules/oclc_number.h"
 #include "temp_config.h"
 
 namespace pellorin {

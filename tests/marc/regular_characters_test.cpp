@@ -1,5 +1,5 @@
 // Substitution of plain letters for listed letters.
-#include "marc/regular_characters.h"
+#include "marc/text/regular_characters.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "charset/utf8_char.h"
-#include "marc/script_tests.h"
+#include "marc/rules/script_tests.h"
 #include "platform/yield.h"
 
 namespace pellorin {

@@ -1,9 +1,9 @@
 // Search forms and NACO forms of text, 8-bit and UTF-8.
-#include "marc/search_normalize.h"
+#include "marc/text/search_normalize.h"
 
 #include <gtest/gtest.h>
 
-#include "marc/first_word_upper.h"
+#include "marc/text/first_word_upper.h"
 
 #include <string>
 

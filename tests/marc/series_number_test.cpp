@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "marc/record.h"
-#include "marc/series_number_key.h"
-#include "marc/series_number_lists.h"
+#include "marc/record/record.h"
+#include "marc/sort/series_number_key.h"
+#include "marc/sort/series_number_lists.h"
 
 namespace pellorin::marc {
 namespace {

@@ -1,4 +1,4 @@
-#include "marc/standard_numbers.h"
+#include "marc/text/standard_numbers.h"
 
 #include <gtest/gtest.h>
 

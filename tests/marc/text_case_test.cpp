@@ -1,4 +1,4 @@
-#include "marc/text_case.h"
+#include "marc/text/text_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "marc/text_utils.h"
+#include "marc/text/text_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "marc/latin_marc8.h"
-#include "marc/oclc_screen_font.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
+#include "marc/translate/latin_marc8.h"
+#include "marc/translate/oclc_screen_font.h"
 
 namespace pellorin {
 namespace {
