@@ -10,8 +10,8 @@
 namespace {
 
 using pellorin::Utf8CharClass;
-using pellorin::marc::NormalizeCallNumber;
-using pellorin::marc::TextMode;
+using pellorin::marc::sort::NormalizeCallNumber;
+using pellorin::marc::text::TextMode;
 
 struct Sample {
     std::string callNumber;

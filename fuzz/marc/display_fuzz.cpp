@@ -20,7 +20,7 @@ void Check(bool condition) {
 }
 
 void FieldText(std::string_view text, bool utf8) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::display;
     const std::string hex = Marc2HexDisplay(text, utf8);
     if (text.find('|') == std::string_view::npos && text.find("\\&H") == std::string_view::npos &&
         text.find("&H") == std::string_view::npos)

@@ -38,7 +38,7 @@ bool WellFormedUtf8(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::display;
     if (size < 1) return 0;
     static constexpr std::string_view kSets[] = {"U", "M", "K", "O", "L"};
     const std::string_view set = kSets[data[0] % 5];

@@ -20,7 +20,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::text;
     if (size < 3) return 0;
     const bool utf8 = (data[0] & 1) != 0;
     const std::size_t findLength = data[1] % 4, replacementLength = data[2] % 4;

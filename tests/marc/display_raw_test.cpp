@@ -27,7 +27,7 @@ private:
 };
 
 std::string Fold(std::string_view in, double pageWidth, bool utf8 = false) {
-    return marc::BreakLongLinesForPrinter(in, utf8, FixedPitchPrinter(pageWidth));
+    return marc::display::BreakLongLinesForPrinter(in, utf8, FixedPitchPrinter(pageWidth));
 }
 
 TEST(BreakLongLinesForPrinter, ShortAndEmptyLinesStayAsTheyAre) {

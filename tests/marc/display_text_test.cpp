@@ -10,7 +10,7 @@
 #include "marc/display/spelled_out.h"
 #include "marc/display/windows_rendering.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 const std::string D = "\x1F";
@@ -210,9 +210,9 @@ TEST(RtfText, ColourEntryCheck) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 TEST(RtfReading, FieldDocumentBackToText) {
@@ -238,4 +238,4 @@ TEST(RtfReading, FieldDocumentBackToText) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -10,7 +10,7 @@
 #include "marc/display/rtf_text.h"
 #include "marc/io/iso2709_fixtures.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 // A small value file in the layout of the validation folder's own: section
@@ -96,4 +96,4 @@ TEST(FfdEditDisplay, AuthorityBlockHighlightsRefusedValues) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

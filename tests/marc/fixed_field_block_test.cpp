@@ -5,7 +5,7 @@
 
 #include "marc/display/fixed_field_block.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 const std::string CRLF = "\r\n";
@@ -111,4 +111,4 @@ TEST(FixedFieldBlock, HighlightedAuthorityItems) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

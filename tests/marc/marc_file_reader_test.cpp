@@ -255,7 +255,7 @@ TEST(FileCharacterSetVerdict, Table) {
         {"YK", "K"},  {"MYO", "M"},  {"", "M"},    {"M", "M"},   {"MO", "O"},   {"K", "K"},
         {"OMK", "M"},
     };
-    for (const auto& k : cases) EXPECT_EQ(marc::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
+    for (const auto& k : cases) EXPECT_EQ(marc::io::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
 }
 
 TEST_F(MarcFileTest, CharacterSetOfTheWholeFileKeepsThePlace) {

@@ -5,7 +5,7 @@
 
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 TEST(RegularCharacters, Substitutions) {
@@ -49,4 +49,4 @@ TEST(RegularCharacters, YieldsWhileScanning) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

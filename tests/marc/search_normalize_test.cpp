@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 const std::string kDelim = "\x1F";
@@ -149,9 +149,9 @@ TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 using test_support::UpperFirst;
@@ -208,4 +208,4 @@ TEST_F(WholeFieldTest, TextWithoutDelimiterIsSubfieldA) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -10,7 +10,7 @@
 #include "marc/sort/series_number_key.h"
 #include "marc/sort/series_number_lists.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 namespace {
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -346,4 +346,4 @@ TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

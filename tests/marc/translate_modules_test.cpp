@@ -16,7 +16,7 @@
 #include "marc/translate/mark_buffer.h"
 #include "marc/translate/windows_text.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 namespace {
 
 using pellorin::testing::Sfd;
@@ -237,4 +237,4 @@ TEST(BidiPattern, MarksAndDateEmbedding) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -6,7 +6,7 @@
 
 #include "marc/record/format.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -299,7 +299,7 @@ const ShortCodeKind* ShortCodeKindOf(std::string_view leader) {
     static const ShortCodeKind mixed{"U ", " SRC", {F(" REPRO ", 23)}, {}, false};
     const char type = leader.size() > 6 ? leader[6] : '\0';
     switch (type) {
-        case 'a': return SerialBibliographicRecord(leader, leader) ? &serial : &book;
+        case 'a': return record::SerialBibliographicRecord(leader, leader) ? &serial : &book;
         case 't': return &book;
         case 'm': return &computer;
         case 'g': case 'k': case 'o': case 'r': return &visual;
@@ -365,4 +365,4 @@ std::string FixedFieldBlock(int layout, const FixedFieldBlockInput& in) {
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // One RTF item of the highlighted authority block: label, "000" or "008",
 // the source text, the 1-based position and the length of the value.
@@ -28,4 +28,4 @@ struct FixedFieldBlockInput {
 // with single blanks) or 0 (short codes); empty for any other layout.
 std::string FixedFieldBlock(int layout, const FixedFieldBlockInput& in);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -6,7 +6,7 @@
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string Hex2CharString(std::string_view sIn) {
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // The hex display of field text. UTF-8 mode spells out every octet of each
 // character of two or more octets (as many as its lead octet announces, or
@@ -35,4 +35,4 @@ std::string Hex2CharString(std::string_view sIn);
 // "\&H" and the two upper-case hex digits of one octet.
 std::string HexNotation(unsigned char octet);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -3,7 +3,7 @@
 // its case and its blanks are part of the notation.
 #include "marc/display/label_notation.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 const std::vector<ScriptLabel>& HebrewLabels() {
     static const std::vector<ScriptLabel> labels{
@@ -326,4 +326,4 @@ const std::vector<ScriptLabel>& ArabicLabels() {
     return labels;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

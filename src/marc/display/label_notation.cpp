@@ -8,7 +8,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -201,7 +201,7 @@ std::string TranslateDiacriticsIntoLabels(std::string_view sText, std::string_vi
                 replace = true;
             }
         }
-        if (replace) text = SafeStuff(text, s, n, replacement);
+        if (replace) text = text::SafeStuff(text, s, n, replacement);
         p = s - 1;
     }
     return text;
@@ -250,4 +250,4 @@ std::string TranslateLabelsIntoDiacritics(std::string_view sText, std::string_vi
     return text;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

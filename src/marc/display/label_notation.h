@@ -12,7 +12,7 @@ namespace pellorin {
 class Utf8CharClass;
 }
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // One Hebrew or Arabic entry: its code point and its name (the label is the
 // script word, a blank and the name).
@@ -41,4 +41,4 @@ std::string TranslateLabelsIntoDiacritics(std::string_view sText, std::string_vi
 std::string HebrewCharacterLabel(const Utf8CharClass& chr);
 std::string ArabicCharacterLabel(const Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

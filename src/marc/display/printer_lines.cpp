@@ -4,7 +4,7 @@
 
 #include "charset/utf8_conversions.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 constexpr std::size_t kMeasureWhole = 150;  // shorter texts are measured whole; first break position tried
@@ -70,4 +70,4 @@ std::string BreakLongLinesForPrinter(std::string_view sIn, bool utf8, const plat
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -6,7 +6,7 @@
 
 #include "platform/printer.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // Folds sIn into lines joined by CR LF that print narrower than the page:
 // breaks at the last bar, blank, hyphen or subfield delimiter between
@@ -16,4 +16,4 @@ namespace pellorin::marc {
 // line, when a forced break would no longer shorten the rest.
 std::string BreakLongLinesForPrinter(std::string_view sIn, bool utf8, const platform::Printer& printer);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

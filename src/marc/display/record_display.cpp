@@ -78,7 +78,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
     } else if ((!hasTagList || listed("008")) && FldFindFirst("008")) {
         std::string display008 = FldText();
         std::replace(display008.begin(), display008.end(), Utf8CharClass::MarcFill().front(), '?');
-        marc::FixedFieldBlockInput block;
+        marc::display::FixedFieldBlockInput block;
         block.leader = leader_;
         block.fld008 = display008;
         block.formatCode = marcRecordFormat_;
@@ -90,7 +90,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
             return TextFormatted_RtfFfd(std::string(label), std::string(tag), std::string(source), position, length,
                                         colourNumber);
         };
-        text = marc::FixedFieldBlock(iFixedFieldFormat, block);
+        text = marc::display::FixedFieldBlock(iFixedFieldFormat, block);
     }
 
     if (wrapper) text += "\\f0\\fs" + std::to_string(2 * bodySize) + " \\f0";

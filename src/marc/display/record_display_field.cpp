@@ -50,7 +50,7 @@ std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtf
     const auto own = [&] { return ReplaceCharacters(spaced(), kDelimiter, "|", false); };
     const auto rtf = [&](const std::string& s) { return TranslateMarc2RTF(s, false, 10, true, true, false); };
     const auto wrap = [&](const std::string& s) {
-        return bIncludeRtfWrapper ? marc::RtfDocument(s, iRtfFontSizeInPoints) : s;
+        return bIncludeRtfWrapper ? marc::display::RtfDocument(s, iRtfFontSizeInPoints) : s;
     };
     switch (iOutput) {
         case 4: return SacoFieldText();

@@ -6,21 +6,21 @@
 namespace pellorin {
 
 std::string Utf8MarcRecordClass::TranslateDiacriticsIntoLabels(std::string_view sText) {
-    return marc::TranslateDiacriticsIntoLabels(sText, DisplayOutputSet());
+    return marc::display::TranslateDiacriticsIntoLabels(sText, DisplayOutputSet());
 }
 
 std::string Utf8MarcRecordClass::TranslateDiacriticsIntoLabels_OneHebrewCharacter(
     const Utf8CharClass& LocalCharacterObject) const {
-    return marc::HebrewCharacterLabel(LocalCharacterObject);
+    return marc::display::HebrewCharacterLabel(LocalCharacterObject);
 }
 
 std::string Utf8MarcRecordClass::TranslateDiacriticsIntoLabels_OneArabicCharacter(
     const Utf8CharClass& LocalCharacterObject) const {
-    return marc::ArabicCharacterLabel(LocalCharacterObject);
+    return marc::display::ArabicCharacterLabel(LocalCharacterObject);
 }
 
 std::string Utf8MarcRecordClass::TranslateLabelsIntoDiacritics(std::string_view sText) const {
-    return marc::TranslateLabelsIntoDiacritics(sText, DisplayOutputSet());
+    return marc::display::TranslateLabelsIntoDiacritics(sText, DisplayOutputSet());
 }
 
 }  // namespace pellorin

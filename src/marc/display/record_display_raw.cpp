@@ -9,7 +9,7 @@ std::string Utf8MarcRecordClass::TextRaw() { return TextFormatted(3, 2, "", true
 
 std::string Utf8MarcRecordClass::BreakLongLinesForPrinter(const std::string& sIn) {
     const auto printer = platform::DefaultPrinter();
-    return marc::BreakLongLinesForPrinter(sIn, utf8Output_, *printer);
+    return marc::display::BreakLongLinesForPrinter(sIn, utf8Output_, *printer);
 }
 
 }  // namespace pellorin

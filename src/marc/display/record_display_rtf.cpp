@@ -15,19 +15,20 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool 
         bool changed = false, error = false;
         TranslateMarc2Utf8OneField(MarcRecordFormat(), FldTag(), indicators, text, changed, error);
     }
-    std::string rtf = marc::Utf8TextToRtf(text, bTranslateCurlyBraces, bDoNotTranslateHighEnd);
-    return bIncludeRtfWrapper ? marc::RtfDocument(rtf, iFontSizeForRtfInPoints) : rtf;
+    std::string rtf = marc::display::Utf8TextToRtf(text, bTranslateCurlyBraces, bDoNotTranslateHighEnd);
+    return bIncludeRtfWrapper ? marc::display::RtfDocument(rtf, iFontSizeForRtfInPoints) : rtf;
 }
 
 std::string Utf8MarcRecordClass::TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const {
-    return marc::RtfToMarcText(sIn, Utf8Output(), lfCharSet);
+    return marc::display::RtfToMarcText(sIn, Utf8Output(), lfCharSet);
 }
 
 void Utf8MarcRecordClass::LoadFfdEditValues() {
     if (FldOrderFolder().empty()) return;
     // An unreadable or missing file leaves nothing listed: no value is then
     // ever highlighted.
-    marc::LoadFfdEditValues(FldOrderFolder() + "FfdEdit.cfg", fixedFieldsContainOnlyNacoValues_, ffdEditValues_);
+    marc::display::LoadFfdEditValues(FldOrderFolder() + "FfdEdit.cfg", fixedFieldsContainOnlyNacoValues_,
+                                     ffdEditValues_);
 }
 
 std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
@@ -41,12 +42,12 @@ std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel,
     const std::string value = vb::Mid(sFixedFieldString, iStartingPositionBase1, iLength);
     const auto& map = sTag == "008" ? ffdEditValues_.fld008 : ffdEditValues_.other;
     const auto it = map.find(iStartingPositionBase1);
-    return marc::RtfFixedFieldValue(sLabel, value, it == map.end() ? nullptr : &it->second, lColorTableIndex);
+    return marc::display::RtfFixedFieldValue(sLabel, value, it == map.end() ? nullptr : &it->second, lColorTableIndex);
 }
 
 void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {
     const std::string trimmed = vb::Trim(vNewValue);
-    rtfColorTableExtension_ = marc::IsRtfColourEntry(trimmed) ? trimmed : std::string();
+    rtfColorTableExtension_ = marc::display::IsRtfColourEntry(trimmed) ? trimmed : std::string();
 }
 
 void Utf8MarcRecordClass::SetFixedFieldsContainOnlyNacoValues(bool vNewValue) {

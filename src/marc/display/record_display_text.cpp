@@ -10,19 +10,23 @@
 namespace pellorin {
 
 std::string Utf8MarcRecordClass::Marc2HexDisplay(std::string_view sField) {
-    return marc::Marc2HexDisplay(sField, Utf8Output());
+    return marc::display::Marc2HexDisplay(sField, Utf8Output());
 }
 
-std::string Utf8MarcRecordClass::HexDisplay2Marc(std::string_view sField) { return marc::HexDisplay2Marc(sField); }
+std::string Utf8MarcRecordClass::HexDisplay2Marc(std::string_view sField) {
+    return marc::display::HexDisplay2Marc(sField);
+}
 
 std::string Utf8MarcRecordClass::Marc2Utf16Display(std::string_view sIncomingSfdText) {
-    return marc::Marc2Utf16Display(sIncomingSfdText, Utf8Output());
+    return marc::display::Marc2Utf16Display(sIncomingSfdText, Utf8Output());
 }
 
-std::string Utf8MarcRecordClass::Hex2CharString(std::string_view sIn) const { return marc::Hex2CharString(sIn); }
+std::string Utf8MarcRecordClass::Hex2CharString(std::string_view sIn) const {
+    return marc::display::Hex2CharString(sIn);
+}
 
 std::string Utf8MarcRecordClass::Marc2MsoftAscii(std::string_view sIn, long sFlavor) {
-    return marc::Marc2MsoftAscii(sIn, sFlavor, Utf8Output());
+    return marc::display::Marc2MsoftAscii(sIn, sFlavor, Utf8Output());
 }
 
 namespace {
@@ -41,7 +45,7 @@ std::string FinishSpelledOut(const Utf8MarcRecordClass& record, const std::strin
 // letter's marks (collected while the walk passes them) go in front of the
 // letter, as MARC-8 writes them.
 std::string Utf8MarcRecordClass::SpelledOutMarc8Text(std::string_view sIn) {
-    const marc::CombiningMarkLists& lists = marc::MarkLists();
+    const marc::translate::CombiningMarkLists& lists = marc::translate::MarkLists();
     const std::string esc = Utf8CharClass::MarcEscape();
     std::string built;
     std::string remembered;
@@ -67,7 +71,7 @@ std::string Utf8MarcRecordClass::SpelledOutMarc8Text(std::string_view sIn) {
             if (set != std::string_view::npos) built.insert(0, esc + kFinals[set]);
             remembered = table;
         }
-        if (marc::MarkListHolds(lists.marc8MarkList, octets)) {
+        if (marc::translate::MarkListHolds(lists.marc8MarkList, octets)) {
             markBuffer_.Add(octets, lists.marc8ClassList);
             pending = true;
             continue;
@@ -89,7 +93,7 @@ std::string Utf8MarcRecordClass::Marc2SacoProposal(std::string_view sIn) {
     text = ReplaceCharacters(text, Utf8CharClass::MarcDelimiter(), "$", false);
     if (Utf8Output()) text = SpelledOutMarc8Text(text);
     const bool kReading = Utf8Output() || characterSetOut_ == "K";
-    text = marc::SpellOutMarc8(text, marc::SpelledOutForm::SacoProposal, kReading);
+    text = marc::display::SpellOutMarc8(text, marc::display::SpelledOutForm::SacoProposal, kReading);
     return FinishSpelledOut(*this, text);
 }
 
@@ -98,7 +102,7 @@ std::string Utf8MarcRecordClass::Marc2PlainText(std::string_view sIn) {
     std::string text(sIn);
     if (Utf8Output()) text = SpelledOutMarc8Text(text);
     const bool kReading = Utf8Output() || characterSetOut_ == "K";
-    text = marc::SpellOutMarc8(text, marc::SpelledOutForm::PlainText, kReading);
+    text = marc::display::SpellOutMarc8(text, marc::display::SpelledOutForm::PlainText, kReading);
     return FinishSpelledOut(*this, text);
 }
 

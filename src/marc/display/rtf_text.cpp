@@ -12,7 +12,7 @@
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -213,7 +213,7 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
         }
         // RTF writes characters above U+7FFF as negative numbers.
         if (value < 0 && value >= -32768) value += 65536;
-        if (value < 0 || value > 65535) RaiseInvalidArgument();
+        if (value < 0 || value > 65535) text::RaiseInvalidArgument();
         std::size_t length = end + 1;
         std::string character = charset::EncodeUtf8(static_cast<char16_t>(value));
         if (value >= 0xD800 && value <= 0xDFFF) {
@@ -340,4 +340,4 @@ std::string RtfFixedFieldValue(std::string_view label, std::string_view value, c
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

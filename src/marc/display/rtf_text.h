@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // RTF of UTF-8 field text. The delimiter becomes "\u8225?" and its subfield
 // code; a backslash "\u92?"; braces are escaped when bTranslateCurlyBraces;
@@ -57,4 +57,4 @@ bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& va
 std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed,
                                long colour);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -126,4 +126,4 @@ std::string SpellOutMarc8(std::string_view sIn, SpelledOutForm form, bool kReadi
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 enum class SpelledOutForm { SacoProposal, PlainText };
 
@@ -15,4 +15,4 @@ enum class SpelledOutForm { SacoProposal, PlainText };
 // its superscripts and Greek beta; otherwise as MARC-8 does.
 std::string SpellOutMarc8(std::string_view sIn, SpelledOutForm form, bool kReading);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

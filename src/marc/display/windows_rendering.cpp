@@ -11,7 +11,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 namespace {
 
@@ -289,4 +289,4 @@ std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor, bool utf8) {
     return utf8 ? RenderUtf8Text(std::string(sIn), sFlavor, unlisted) : Render8BitText(std::string(sIn), unlisted);
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

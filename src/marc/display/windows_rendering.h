@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 
 // Renders sIn by flavour: 1, 2, 9 or any other number (see the record
 // object's Marc2MsoftAscii). A character that the tables do not list becomes
@@ -16,4 +16,4 @@ namespace pellorin::marc {
 // side of it and its subfield code unless one stands there already.
 std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor, bool utf8);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

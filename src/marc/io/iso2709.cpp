@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace pellorin::marc {
+namespace pellorin::marc::io {
 
 long long LeadingNumber(std::string_view text) {
     std::size_t i = 0;
@@ -167,7 +167,7 @@ std::string Positional007(const std::string& data) {
 }
 
 std::string Default008Tail(const std::string& formatCode) {
-    const std::string t = Fld008Template(formatCode);
+    const std::string t = record::Fld008Template(formatCode);
     return t.empty() ? t : t.substr(6);
 }
 
@@ -177,4 +177,4 @@ std::string ZeroPadded(long long value, int width) {
     return std::string(width - digits.size(), '0') + digits;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::io

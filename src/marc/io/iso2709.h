@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::io {
 
 inline constexpr char kDelimiter = '\x1F';
 inline constexpr char kEndOfField = '\x1E';
@@ -41,4 +41,4 @@ std::string Default008Tail(const std::string& formatCode);
 // Right-aligned decimal digits with leading zeros (width digits).
 std::string ZeroPadded(long long value, int width);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::io

@@ -7,6 +7,26 @@
 #include "marc/record/record.h"
 #include "platform/yield.h"
 
+namespace pellorin::marc::io {
+
+std::string FileCharacterSetVerdict(std::string_view letters) {
+    if (letters == "U") return "U";
+    if (letters == "MX" || letters == "XM" || letters == "OX" || letters == "XO") return "O";
+    const auto has = [&](char c) { return letters.find(c) != std::string_view::npos; };
+    const bool x = has('X'), y = has('Y'), o = has('O'), k = has('K');
+    if (x && !y) return o ? (k ? "M" : "O") : "K";
+    if (x && y) return o ? "M" : "K";
+    if (y) return k ? "K" : "M";
+    // Records plain MARC-8 apart from octets of the OCLC set, of the library
+    // system's set, or of both: the one set seen, or MARC-8 when both were.
+    if (o && k) return "M";
+    if (o) return "O";
+    if (k) return "K";
+    return "M";
+}
+
+}  // namespace pellorin::marc::io
+
 namespace pellorin {
 
 namespace {
@@ -44,26 +64,6 @@ bool EndsWith(const std::string& text, std::string_view tail) {
 }
 
 }  // namespace
-
-namespace marc {
-
-std::string FileCharacterSetVerdict(std::string_view letters) {
-    if (letters == "U") return "U";
-    if (letters == "MX" || letters == "XM" || letters == "OX" || letters == "XO") return "O";
-    const auto has = [&](char c) { return letters.find(c) != std::string_view::npos; };
-    const bool x = has('X'), y = has('Y'), o = has('O'), k = has('K');
-    if (x && !y) return o ? (k ? "M" : "O") : "K";
-    if (x && y) return o ? "M" : "K";
-    if (y) return k ? "K" : "M";
-    // Records plain MARC-8 apart from octets of the OCLC set, of the library
-    // system's set, or of both: the one set seen, or MARC-8 when both were.
-    if (o && k) return "M";
-    if (o) return "O";
-    if (k) return "K";
-    return "M";
-}
-
-}  // namespace marc
 
 Utf8MarcFileClass::Utf8MarcFileClass() = default;
 
@@ -334,7 +334,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
     OpenFile(name, false);
     while (recordIndex_ < before && ReadNextRecord(record, false)) {
     }
-    return marc::FileCharacterSetVerdict(letters);
+    return marc::io::FileCharacterSetVerdict(letters);
 }
 
 }  // namespace pellorin

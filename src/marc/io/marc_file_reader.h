@@ -11,16 +11,16 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin {
-
-namespace marc {
+namespace pellorin::marc::io {
 
 // The character set of a whole file from the letters its records were
 // classed by (each letter once, in order of first appearance): "M", "O",
 // "K" or "U".
 std::string FileCharacterSetVerdict(std::string_view letters);
 
-}  // namespace marc
+}  // namespace pellorin::marc::io
+
+namespace pellorin {
 
 class Utf8MarcRecordClass;
 

@@ -13,14 +13,14 @@ namespace pellorin {
 
 namespace {
 
-constexpr char kDelim = marc::kDelimiter;
-const std::string kRightHalfRing(marc::kRightHalfRing);
-const std::string kModifierApostrophe(marc::kModifierApostrophe);
+constexpr char kDelim = marc::io::kDelimiter;
+const std::string kRightHalfRing(marc::record::kRightHalfRing);
+const std::string kModifierApostrophe(marc::record::kModifierApostrophe);
 
 // Every occurrence of from in text becomes to.
 void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
     bool changed = false;
-    marc::ReplaceAll(text, from, to, changed);
+    marc::text::ReplaceAll(text, from, to, changed);
 }
 
 // Overflow of a number that ISO 2709 writes with a fixed count of digits.
@@ -58,7 +58,7 @@ void Utf8MarcRecordClass::ResetFieldArray() {
 // ---------------------------------------------------------------- input
 
 bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
-    return marc::CheckIsoRecord(sSuspect, isMarcErrorText_);
+    return marc::io::CheckIsoRecord(sSuspect, isMarcErrorText_);
 }
 
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
@@ -79,7 +79,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
         // repaired: a sound record whose leader has a "45" further left is
         // not shifted out of shape.
         std::string reason;
-        if (!marc::CheckIsoRecord(text, reason)) marc::RepairLeader45(text);
+        if (!marc::io::CheckIsoRecord(text, reason)) marc::io::RepairLeader45(text);
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {
@@ -103,7 +103,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
                 const char verdict = CharacterizeCharacterSet(text)[0];
                 characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
             }
-            const long long base = marc::LeadingNumber(leader_.substr(12, 5));
+            const long long base = marc::io::LeadingNumber(leader_.substr(12, 5));
             // The 880 pattern is asked for only together with UTF-8.
             const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
             SetCharacterSetOut(CharacterSetIn());
@@ -129,8 +129,8 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     for (std::size_t at = 0; at < directory_.size(); at += 12) {
         const std::string entry = directory_.substr(at, 12);
         const std::string tag = entry.substr(0, 3);
-        const long long length = marc::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : "") - 1;
-        const long long start = marc::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : "");
+        const long long length = marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : "") - 1;
+        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : "");
         if (length <= 0) continue;
         std::string data;
         if (start >= 0 && start < static_cast<long long>(dataAreaText_.size()))
@@ -149,7 +149,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         } else {
             std::string coded = data;
             if (coded[0] == kDelim) coded.erase(0, 2);
-            FldAdd(tag, "", marc::Positional007(coded), false);
+            FldAdd(tag, "", marc::io::Positional007(coded), false);
         }
         if (tag == "008") fld008Length_ = static_cast<int>(data.size());
         if (FldCount() > before) {
@@ -166,7 +166,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     RdaReCastAll502Fields();
     const int noted = fldPointer_;
     if (FldCount() < 1 || fldFirst_ == -1) return "";
-    const std::string endOfField(1, marc::kEndOfField);
+    const std::string endOfField(1, marc::io::kEndOfField);
     std::string directory;
     std::string data;
     int steps = 0;
@@ -177,12 +177,12 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
         std::string text = FldText();
         if (text.empty()) continue;
         text = FldInd() + text;
-        if (text.back() != marc::kEndOfField) text += endOfField;
+        if (text.back() != marc::io::kEndOfField) text += endOfField;
         if (tag.size() != 3) continue;
         if (text.size() > 9999) RaiseTooLong("Field " + tag + " of " + std::to_string(text.size()) + " octets");
         if (data.size() > 99999) RaiseTooLong("The data area");
-        directory += tag + marc::ZeroPadded(static_cast<long long>(text.size()), 4) +
-                     marc::ZeroPadded(static_cast<long long>(data.size()), 5);
+        directory += tag + marc::io::ZeroPadded(static_cast<long long>(text.size()), 4) +
+                     marc::io::ZeroPadded(static_cast<long long>(data.size()), 5);
         data += text;
     }
     SetFldPointer(noted);
@@ -196,10 +196,10 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     std::string out = leader + directory + endOfField;
     const std::size_t base = out.size();
     out += data;
-    out += marc::kEndOfRecord;
+    out += marc::io::kEndOfRecord;
     if (out.size() > 99999) RaiseTooLong("A record of " + std::to_string(out.size()) + " octets");
-    out.replace(12, 5, marc::ZeroPadded(static_cast<long long>(base), 5));
-    out.replace(0, 5, marc::ZeroPadded(static_cast<long long>(out.size()), 5));
+    out.replace(12, 5, marc::io::ZeroPadded(static_cast<long long>(base), 5));
+    out.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(out.size()), 5));
     return out;
 }
 
@@ -284,12 +284,13 @@ void Utf8MarcRecordClass::Change008Value(int iStartingPosition, const std::strin
 
 std::string Utf8MarcRecordClass::Default008(const std::string& sSingleCharacterMarcFormatCode,
                                             const std::string& sSuppliedDateOfCreation) const {
-    const std::string tail = marc::Default008Tail(sSingleCharacterMarcFormatCode);
+    const std::string tail = marc::io::Default008Tail(sSingleCharacterMarcFormatCode);
     if (tail.empty()) return "";
     std::string date = sSuppliedDateOfCreation;
     if (date.size() != 6) {
         const platform::LocalTime now = platform::ToLocalTime(platform::Now());
-        date = marc::ZeroPadded(now.year % 100, 2) + marc::ZeroPadded(now.month, 2) + marc::ZeroPadded(now.day, 2);
+        date = marc::io::ZeroPadded(now.year % 100, 2) + marc::io::ZeroPadded(now.month, 2) +
+               marc::io::ZeroPadded(now.day, 2);
     }
     return date + tail;
 }
@@ -302,7 +303,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
     const std::string encoding = utf8Output_ ? "a" : " ";
     ResetFieldArray();
-    leader_ = std::string(marc::kDefaultLeader);
+    leader_ = std::string(marc::record::kDefaultLeader);
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
@@ -310,9 +311,9 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     ChooseFldOrderForFormat();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());
-    const std::string stamp = marc::ZeroPadded(now.year, 4) + marc::ZeroPadded(now.month, 2) +
-                              marc::ZeroPadded(now.day, 2) + marc::ZeroPadded(now.hour, 2) +
-                              marc::ZeroPadded(now.minute, 2) + marc::ZeroPadded(now.second, 2) + ".0";
+    const std::string stamp = marc::io::ZeroPadded(now.year, 4) + marc::io::ZeroPadded(now.month, 2) +
+                              marc::io::ZeroPadded(now.day, 2) + marc::io::ZeroPadded(now.hour, 2) +
+                              marc::io::ZeroPadded(now.minute, 2) + marc::io::ZeroPadded(now.second, 2) + ".0";
     FldAdd("005", "", stamp, false);
     const std::string date = FldText().substr(2, 6);
     FldAdd("008", "", Default008(marcRecordFormat_, date), false);

@@ -6,7 +6,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::record {
 namespace {
 
 using C = Utf8CharClass;
@@ -194,4 +194,4 @@ std::string Fld008Template(std::string_view formatCode) {
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::record

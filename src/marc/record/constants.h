@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellorin::marc {
+namespace pellorin::marc::record {
 
 // Letter and sign sets of the 8-bit modes
 inline constexpr std::string_view kBasicLowercase = "abcdefghijklmnopqrstuvwxyz";
@@ -71,4 +71,4 @@ const std::vector<std::string>& ByteTableCells();
 // with the fill character; the empty text for any other code.
 std::string Fld008Template(std::string_view formatCode);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::record

@@ -6,7 +6,7 @@
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::record {
 namespace {
 
 // The record type table, exact (case matters).
@@ -99,4 +99,4 @@ std::vector<std::string> FieldArrayListing(const std::vector<FldEntry>& fields, 
     return lines;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::record

@@ -12,7 +12,7 @@ namespace pellorin {
 struct FldEntry;
 }
 
-namespace pellorin::marc {
+namespace pellorin::marc::record {
 
 // Whether leader/06-07 describe a serial: "a" followed by "b", "i" or "s" (or
 // by nothing). The pair is heldLeader's 7th and 8th characters when leader is
@@ -41,4 +41,4 @@ std::int64_t ExtractSubfield(std::string_view field, std::string_view code, std:
 std::vector<std::string> FieldArrayListing(const std::vector<FldEntry>& fields, std::size_t count,
                                            std::string_view tagList, bool includeSubfieldDetails);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::record

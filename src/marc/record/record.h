@@ -741,8 +741,8 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
-    marc::CombiningMarkBuffer markBuffer_;
-    marc::ByteTable translationTable_;
+    marc::translate::CombiningMarkBuffer markBuffer_;
+    marc::translate::ByteTable translationTable_;
     bool decomposePreferenceRead_ = false;
     bool decomposeBypassed_ = false;
     friend struct RecordTranslateTestAccess;  // tests read the byte table
@@ -789,7 +789,7 @@ private:
     const std::string& DisplayOutputSet() const { return characterSetOut_; }
     std::string rtfColorTableExtension_;
     bool fixedFieldsContainOnlyNacoValues_ = false;
-    marc::FfdEditValues ffdEditValues_;
+    marc::display::FfdEditValues ffdEditValues_;
     bool ffdEditValuesLoaded_ = false;
 
     // --- XML output and input (record_xml_out.cpp, record_xml_in.cpp)
@@ -816,7 +816,7 @@ private:
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
-    marc::SeriesPatternTools SeriesPatternToolsOfRecord();
+    marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }

@@ -11,7 +11,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr char kDelim = marc::kDelimiter;
+constexpr char kDelim = marc::io::kDelimiter;
 
 std::string TrimBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');

@@ -13,8 +13,8 @@ namespace pellorin {
 
 namespace {
 
-constexpr char kDelim = marc::kDelimiter;
-const std::string kLinkMarker(marc::kLinkMarker);
+constexpr char kDelim = marc::io::kDelimiter;
+const std::string kLinkMarker(marc::record::kLinkMarker);
 
 bool IsThreeDigitTag(const std::string& tag) {
     return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -54,7 +54,7 @@ std::string LastSubfieldValue(const std::string& text, char code, bool& found) {
 // The occurrence number of a subfield 6 as three digits (the absolute value of
 // the number its occurrence text begins with, its last three digits).
 long long OccurrenceNumber(const std::string& occurrence) {
-    return std::llabs(marc::LeadingNumber(occurrence)) % 1000;
+    return std::llabs(marc::io::LeadingNumber(occurrence)) % 1000;
 }
 
 }  // namespace
@@ -764,11 +764,11 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
                 orderInd = indicators.substr(0, 1) + "0";
             if (!occurrence.empty()) {
                 const long long n = OccurrenceNumber(occurrence);
-                link = kLinkMarker + (n > 0 ? marc::ZeroPadded(n, 3) + " G" : "00 G");
+                link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) + " G" : "00 G");
             }
         } else if (!occurrence.empty()) {
             const long long n = OccurrenceNumber(occurrence);
-            link = kLinkMarker + (n > 0 ? marc::ZeroPadded(n, 3) : "00");
+            link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) : "00");
         }
     }
     const char kind = FldOrderKind(marcRecordFormat_);
@@ -791,7 +791,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
 std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
                                                  const std::string& indicators, const std::string& text) {
     if (method == 9) return "*";
-    std::string key = marc::ZeroPadded(row, 3);
+    std::string key = marc::io::ZeroPadded(row, 3);
     const std::string ind1 = indicators.substr(0, 1);
     const std::string ind2 = indicators.size() > 1 ? indicators.substr(1, 1) : "";
     bool found = false;

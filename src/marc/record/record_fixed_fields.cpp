@@ -31,7 +31,8 @@ std::string Empty007(const std::string& category, char fill) {
 
 std::string TodayYymmdd() {
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());
-    return marc::ZeroPadded(now.year % 100, 2) + marc::ZeroPadded(now.month, 2) + marc::ZeroPadded(now.day, 2);
+    return marc::io::ZeroPadded(now.year % 100, 2) + marc::io::ZeroPadded(now.month, 2) +
+           marc::io::ZeroPadded(now.day, 2);
 }
 
 }  // namespace

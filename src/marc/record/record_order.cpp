@@ -495,9 +495,9 @@ void Utf8MarcRecordClass::SetSfdOrderFromFile(const std::string& kind, const std
     if (debugOn_) {
         const std::string folder = debugFilePath_.empty() ? platform::ConfigFolder() : debugFilePath_;
         ++sfdOrderTraceCount_;
-        trace.open(folder + "MarcRecordDebug.SetSfdOrderFromFile." + marc::ZeroPadded(sfdOrderTraceCount_, 3) +
-                       ".txt",
-                   std::ios::binary | std::ios::trunc);
+        trace.open(
+            folder + "MarcRecordDebug.SetSfdOrderFromFile." + marc::io::ZeroPadded(sfdOrderTraceCount_, 3) + ".txt",
+            std::ios::binary | std::ios::trunc);
         if (!trace) debugOn_ = false;
     }
     const std::vector<std::string> lines = ReadSectionLines("SubfieldOrder", fileName);

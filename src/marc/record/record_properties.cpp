@@ -8,20 +8,20 @@
 namespace pellorin {
 
 std::string Utf8MarcRecordClass::SetFormatCode(const std::string& sMarcLeader) const {
-    return marc::FormatCodeOf(sMarcLeader, leader_);
+    return marc::record::FormatCodeOf(sMarcLeader, leader_);
 }
 
 std::int64_t Utf8MarcRecordClass::ExtractSubfield(const std::string& sOriginalField,
                                                   const std::string& sSubfieldCodeWithoutDelimiter,
                                                   std::string& sReturnedSubfieldText,
                                                   std::int64_t lStartingPosition) const {
-    return marc::ExtractSubfield(sOriginalField, sSubfieldCodeWithoutDelimiter, sReturnedSubfieldText,
-                                 lStartingPosition);
+    return marc::record::ExtractSubfield(sOriginalField, sSubfieldCodeWithoutDelimiter, sReturnedSubfieldText,
+                                         lStartingPosition);
 }
 
 void Utf8MarcRecordClass::DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const {
-    for (const auto& line : marc::FieldArrayListing(fldArray_, static_cast<std::size_t>(FldCount()), sTagList,
-                                                       bIncludeSubfieldDetails))
+    for (const auto& line : marc::record::FieldArrayListing(fldArray_, static_cast<std::size_t>(FldCount()), sTagList,
+                                                            bIncludeSubfieldDetails))
         std::clog << line << '\n';
 }
 

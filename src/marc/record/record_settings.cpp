@@ -82,7 +82,8 @@ std::string Utf8MarcRecordClass::ReadRegistryValue(const std::string& applicatio
 }
 
 bool Utf8MarcRecordClass::TestForOclcNumber(const std::string& sText, std::string& sNormalized) const {
-    return marc::RecognizeOclcNumber(sText, oclcNumbersHaveLeadingZeroes_, removeOclcAlphabeticPrefix_, sNormalized);
+    return marc::rules::RecognizeOclcNumber(sText, oclcNumbersHaveLeadingZeroes_, removeOclcAlphabeticPrefix_,
+                                            sNormalized);
 }
 
 }  // namespace pellorin

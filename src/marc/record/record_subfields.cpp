@@ -13,7 +13,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr char kDelim = marc::kDelimiter;
+constexpr char kDelim = marc::io::kDelimiter;
 
 bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
 
@@ -528,7 +528,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     }
     bool local = false;
     if (marcRecordFormat_ == "A" && code == "5") {
-        const long long row = marc::LeadingNumber(fld->OrderKey.substr(0, 3));
+        const long long row = marc::io::LeadingNumber(fld->OrderKey.substr(0, 3));
         local = row >= 1 && row <= static_cast<long long>(fldOrderAuth_.Rules.size()) &&
                 fldOrderAuth_.Rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
     }

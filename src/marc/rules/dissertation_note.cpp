@@ -9,7 +9,7 @@
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 namespace {
 
@@ -225,7 +225,7 @@ std::int32_t ParseThesisNote(std::string_view incoming, std::string_view dateFro
     // bracketed date at the end, and the brackets themselves.
     std::string note = Trim(incoming);
     note = DropFinal(note, ',');
-    note = ReplaceCharacters(note, "---", "--", false);
+    note = text::ReplaceCharacters(note, "---", "--", false);
     if (const std::size_t bracket = InStrRev(note, "["); bracket > 0) {
         const std::string after = Trim(Mid(note, static_cast<std::ptrdiff_t>(bracket) + 1));
         if (after.find_first_not_of("0123456789?]u.,") == std::string::npos) {
@@ -235,7 +235,7 @@ std::int32_t ParseThesisNote(std::string_view incoming, std::string_view dateFro
     }
     std::replace(note.begin(), note.end(), '[', ' ');
     std::replace(note.begin(), note.end(), ']', ' ');
-    note = RemoveRepeatedCharacters(note, " ");
+    note = text::RemoveRepeatedCharacters(note, " ");
 
     // Early refusals.
     for (const char code : {'d', 'c', 'b'})
@@ -411,4 +411,4 @@ std::int32_t ParseThesisNote(std::string_view incoming, std::string_view dateFro
     return kThesisParsed;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 // The parser's answers.
 inline constexpr std::int32_t kThesisParsed = 1;
@@ -60,4 +60,4 @@ bool IsDegreeAbbreviation(std::string_view normalized);
 // plain dissertation statement ("abstract of", "based on" ...), in any case.
 bool ThesisNoteHasExclusionPhrase(std::string_view note);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

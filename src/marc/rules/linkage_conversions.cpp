@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 namespace {
 
@@ -83,4 +83,4 @@ std::string ReproductionElementsFrom539(std::string_view sWhole539Field) {
     return result;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

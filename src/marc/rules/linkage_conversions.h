@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 // Linking tag, occurrence number (at least two digits) and the "/"-led rest.
 void SplitLinkage(std::string_view sIncoming, std::string& sTag, std::string& sSequence, std::string& sSuffix);
@@ -17,4 +17,4 @@ std::string ReproductionElementsTo539(std::string_view s533Subfield7);
 // The 15-character 533 subfield 7 value of a 539 field text.
 std::string ReproductionElementsFrom539(std::string_view sWhole539Field);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

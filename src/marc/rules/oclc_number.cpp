@@ -3,7 +3,7 @@
 #include "charset/utli_misc.h"
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 bool RecognizeOclcNumber(std::string_view text, bool padToEightDigits, bool removeAlphabeticPrefix,
                          std::string& normalized) {
@@ -17,4 +17,4 @@ bool RecognizeOclcNumber(std::string_view text, bool padToEightDigits, bool remo
     return true;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 // True when the text begins "(OCOLC)" (in any case), or "ocm", "ocl" or "ocn",
 // or "oc" followed by a digit 1-9 or by nothing. Then normalized becomes the
@@ -15,4 +15,4 @@ namespace pellorin::marc {
 bool RecognizeOclcNumber(std::string_view text, bool padToEightDigits, bool removeAlphabeticPrefix,
                          std::string& normalized);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -29,7 +29,7 @@ void ForEachSfd(const FldEntry& fld, Visit visit) {
 // ---------------------------------------------------------------- record kind
 
 bool Utf8MarcRecordClass::SerialBibliographicRecord(const std::string& sLeader) const {
-    return marc::SerialBibliographicRecord(sLeader, leader_);
+    return marc::record::SerialBibliographicRecord(sLeader, leader_);
 }
 
 bool Utf8MarcRecordClass::RdaRecord() {
@@ -95,15 +95,15 @@ std::int32_t Utf8MarcRecordClass::ParseThesisNote(const std::string& sIncomingWh
                                                   const std::string& sDateFrom008_07, std::string& sReturnedDegreeType,
                                                   std::string& sReturnedInstitution, std::string& sReturnedDate,
                                                   std::string& sReturnedMiscellaneous, bool bUppercaseDegreeType) {
-    const marc::ThesisNoteText text{
+    const marc::rules::ThesisNoteText text{
         [this](std::string_view s) { return NormString(s, true, "K"); },
         [this](std::string_view s) { return UCaseFirstWord(s, false); },
     };
-    marc::ThesisNoteParts parts;
+    marc::rules::ThesisNoteParts parts;
     const std::int32_t status =
-        marc::ParseThesisNote(sIncomingWhole502Field, sDateFrom008_07, parts, bUppercaseDegreeType, text);
+        marc::rules::ParseThesisNote(sIncomingWhole502Field, sDateFrom008_07, parts, bUppercaseDegreeType, text);
     sReturnedMiscellaneous = parts.Miscellaneous;
-    if (status == marc::kThesisParsed) {
+    if (status == marc::rules::kThesisParsed) {
         sReturnedDegreeType = parts.Degree;
         sReturnedInstitution = parts.Institution;
         sReturnedDate = parts.Date;
@@ -119,9 +119,9 @@ void Utf8MarcRecordClass::RdaReCastCurrent502Field() {
     const std::string note = FldText();
     std::string degree, institution, date, miscellaneous;
     if (ParseThesisNote(note, Get008Value(7, 4), degree, institution, date, miscellaneous, false) !=
-        marc::kThesisParsed)
+        marc::rules::kThesisParsed)
         return;
-    SetFldText(marc::ThesisNoteFieldText({degree, institution, date, miscellaneous}));
+    SetFldText(marc::rules::ThesisNoteFieldText({degree, institution, date, miscellaneous}));
 }
 
 void Utf8MarcRecordClass::RdaReCastAll502Fields() {
@@ -141,16 +141,16 @@ void Utf8MarcRecordClass::RdaReCastAll502Fields() {
 // ---------------------------------------------------------------- scripts
 
 bool Utf8MarcRecordClass::VernacularDataCharacterize(std::string_view sIn, std::string& sCharacterSetsPresent) {
-    return marc::VernacularDataCharacterize(sIn, sCharacterSetsPresent, chr_);
+    return marc::rules::VernacularDataCharacterize(sIn, sCharacterSetsPresent, chr_);
 }
 
 bool Utf8MarcRecordClass::VernacularDataPresent(std::string_view sIn) {
     std::string codes;
-    return marc::VernacularDataCharacterize(sIn, codes, chr_);
+    return marc::rules::VernacularDataCharacterize(sIn, codes, chr_);
 }
 
 bool Utf8MarcRecordClass::ContainsRightToLeftCharacters(std::string_view sIn) {
-    return marc::ContainsRightToLeftCharacters(sIn, chr_);
+    return marc::rules::ContainsRightToLeftCharacters(sIn, chr_);
 }
 
 bool Utf8MarcRecordClass::SfdContainsVernacularData() {

@@ -95,7 +95,7 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
     if (Utf8Output()) {
         const auto first = charset::Utf8CharFindFirstOctet(before, static_cast<std::ptrdiff_t>(before.size()));
         const std::string_view ch = before.substr(static_cast<std::size_t>(first - 1));
-        const std::string category = marc::CharCategory(ch, true, false, Chr());
+        const std::string category = marc::text::CharCategory(ch, true, false, Chr());
         if (category == "Nd") return 2;
         if (category == "Lu" || category == "Lt") {
             const std::string prev = SafeRight(before.substr(0, static_cast<std::size_t>(first - 1)), 1);

@@ -49,7 +49,8 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
         if (tag.compare(0, 2, "00") == 0) continue;
         if (!everyField && list.find(tag) == std::string::npos) continue;
         do {
-            if (SfdNorm().empty()) marc::AppendMessageLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
+            if (SfdNorm().empty())
+                marc::rules::AppendMessageLine(sReturnMessages, tag + " $" + SfdCode() + " normalizes to nothing");
         } while (SfdMoveNext(true));
     }
     SetFldPointer(savedFld);
@@ -58,27 +59,27 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
 }
 
 bool Utf8MarcRecordClass::TestRecordForLeadingSubfield(std::string& sReturnMessages) {
-    sReturnMessages = marc::LeadingSubfieldFindings(MarcRecordIn(), MarcRecordFormat());
+    sReturnMessages = marc::rules::LeadingSubfieldFindings(MarcRecordIn(), MarcRecordFormat());
     return !sReturnMessages.empty();
 }
 
 bool Utf8MarcRecordClass::TestRecordForBlankSubfieldCodes(std::string& sReturnMessages) {
     sReturnMessages.clear();
-    sReturnMessages = marc::BlankSubfieldCodeFindings(MarcRecordIn());
+    sReturnMessages = marc::rules::BlankSubfieldCodeFindings(MarcRecordIn());
     return !sReturnMessages.empty();
 }
 
 void Utf8MarcRecordClass::IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
                                                   std::string& sReturnSequence, std::string& sReturnSuffix) {
-    marc::SplitLinkage(sIncomingSubfield6Text, sReturnTag, sReturnSequence, sReturnSuffix);
+    marc::rules::SplitLinkage(sIncomingSubfield6Text, sReturnTag, sReturnSequence, sReturnSuffix);
 }
 
 std::string Utf8MarcRecordClass::Convert533Sfd7To539(const std::string& s533Subfield7) {
-    return marc::ReproductionElementsTo539(s533Subfield7);
+    return marc::rules::ReproductionElementsTo539(s533Subfield7);
 }
 
 std::string Utf8MarcRecordClass::Convert539To533Sfd7(const std::string& sWhole539Field) {
-    return marc::ReproductionElementsFrom539(sWhole539Field);
+    return marc::rules::ReproductionElementsFrom539(sWhole539Field);
 }
 
 }  // namespace pellorin

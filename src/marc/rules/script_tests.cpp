@@ -5,7 +5,7 @@
 
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 namespace {
 
@@ -115,4 +115,4 @@ bool ContainsRightToLeftCharacters(std::string_view text, Utf8CharClass& chr) {
     return false;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -13,7 +13,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 // True when text holds a vernacular character. The code of each script found
 // is appended to codes unless codes already holds it; codes is never
@@ -31,4 +31,4 @@ char ScriptCodeOfHex(std::string_view hex);
 // octet; chr is left holding the last character it loaded.
 bool ContainsRightToLeftCharacters(std::string_view text, Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -6,7 +6,7 @@
 
 #include "platform/error.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string BlankSubfieldCodeFindings(std::string_view isoRecord) {
     return messages;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

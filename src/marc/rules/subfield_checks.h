@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 
 // Appends one line to a message text: CR LF in front of every line but the first.
 void AppendMessageLine(std::string& messages, std::string_view line);
@@ -20,4 +20,4 @@ std::string LeadingSubfieldFindings(std::string_view isoRecord, std::string_view
 // Raises error 5 when a directory entry of a variable field gives length 2.
 std::string BlankSubfieldCodeFindings(std::string_view isoRecord);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

@@ -7,7 +7,7 @@
 #include "marc/text/text_utils.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 namespace {
 
@@ -108,7 +108,7 @@ private:
 // is. (The record's own upper-casing asks the character object for every
 // character; here the ASCII answers come from the table, which the batch
 // road's call-number search needs to be quick.)
-std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
+std::string UpperCase(std::string_view text, text::TextMode mode, CharFacts& facts) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -130,11 +130,11 @@ std::string UpperCase(std::string_view text, TextMode mode, CharFacts& facts) {
     return out;
 }
 
-std::string PlainScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
-    return CollapseBlanks(UpperCase(callNumber, mode, facts), true);
+std::string PlainScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
+    return text::CollapseBlanks(UpperCase(callNumber, mode, facts), true);
 }
 
-std::string DeweyScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
+std::string DeweyScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     const std::string text = UpperCase(callNumber, mode, facts);
     std::string out;
     out.reserve(text.size() * 2);
@@ -176,7 +176,7 @@ std::string DeweyScheme(std::string_view callNumber, TextMode mode, CharFacts& f
         // Anything else (a delimiter and its code, other signs) adds nothing.
     }
 
-    out = CollapseBlanks(out, true);
+    out = text::CollapseBlanks(out, true);
 
     // A first number of one or two characters is zero-filled to three.
     const std::size_t p = out.find_first_of("0123456789");
@@ -215,9 +215,9 @@ void RightAlignNumberBeforeHyphen(std::string& out, bool orPoint) {
     if (length >= 1 && length <= 3) out.insert(first + start, 4 - length, ' ');
 }
 
-std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
+std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     // 1. Prepare.
-    std::string text = RemoveRepeatedCharacters(RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
+    std::string text = text::RemoveRepeatedCharacters(text::RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
     text = UpperCase(text, mode, facts);
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
@@ -428,7 +428,7 @@ std::string LcScheme(std::string_view callNumber, TextMode mode, CharFacts& fact
     return Trimmed(out);
 }
 
-std::string SuDocScheme(std::string_view callNumber, TextMode mode, CharFacts& facts) {
+std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     const std::string text = UpperCase(callNumber, mode, facts);
     const std::size_t colon = text.find(':');
     const std::string stem = Trimmed(std::string_view(text).substr(0, colon));
@@ -481,7 +481,7 @@ std::string SuDocScheme(std::string_view callNumber, TextMode mode, CharFacts& f
     mark = Mark::Blank;
 
     // The suffix: single blanks, none between two digits.
-    std::string collapsed = RemoveRepeatedCharacters(suffix, " ");
+    std::string collapsed = text::RemoveRepeatedCharacters(suffix, " ");
     for (std::size_t k = collapsed.size(); k-- > 0;) {
         if (collapsed[k] == ' ' && k > 0 && k + 1 < collapsed.size() && IsAsciiDigit(collapsed[k - 1]) &&
             IsAsciiDigit(collapsed[k + 1]))
@@ -568,7 +568,7 @@ std::string SuDocScheme(std::string_view callNumber, TextMode mode, CharFacts& f
 
 }  // namespace
 
-std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, TextMode mode,
+std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
                                 Utf8CharClass& chr) {
     CharFacts facts(chr);
     if (type == "1" || type == "D") return DeweyScheme(callNumber, mode, facts);
@@ -678,4 +678,4 @@ void ParseCallNumberNumbers(std::string& text, std::string& output, bool width5,
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

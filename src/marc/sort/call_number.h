@@ -12,13 +12,13 @@
 #include "charset/utf8_char.h"
 #include "marc/text/search_normalize.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // The normalized call number. The mode matters to the SuDoc scheme alone
 // (UTF-8 characters or octets) and to upper-casing; the Dewey, LC and NLM
 // schemes read UTF-8 characters. An LC or NLM call number whose extra number
 // does not fit the class cell gives the empty text.
-std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, TextMode mode,
+std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
                                 Utf8CharClass& chr);
 
 // Takes a run of class letters off the front of text into letters (their
@@ -33,4 +33,4 @@ bool ParseCallNumberLetters(std::string& text, std::string& letters, Utf8CharCla
 void ParseCallNumberNumbers(std::string& text, std::string& output, bool width5, const bool& trailingBlank,
                             std::string& pending, Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

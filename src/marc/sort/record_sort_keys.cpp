@@ -105,35 +105,35 @@ std::string Utf8MarcRecordClass::FldSortingForm(bool bIncludeRedundantSubfieldC)
 // ---------------------------------------------------------------- dates and chronological subdivisions
 
 std::string Utf8MarcRecordClass::SfdSortingFormD(std::string_view sSfdText) {
-    const marc::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::SortingFormD(SafeUCase(sSfdText), norm);
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormD(SafeUCase(sSfdText), norm);
 }
 
 std::string Utf8MarcRecordClass::SfdSortingFormY(std::string_view sSfdText) {
-    const marc::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::SortingFormY(SafeUCase(sSfdText), norm);
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormY(SafeUCase(sSfdText), norm);
 }
 
 std::string Utf8MarcRecordClass::SfdSortingFormDExtension(std::string_view sMonthAndDay) {
-    const marc::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::SortingFormDExtension(sMonthAndDay, norm);
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormDExtension(sMonthAndDay, norm);
 }
 
 // ---------------------------------------------------------------- Roman numerals
 
 std::int64_t Utf8MarcRecordClass::RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const {
-    return marc::RomanNumberValue(sNormalizedPutativeRomanNumeral);
+    return marc::sort::RomanNumberValue(sNormalizedPutativeRomanNumeral);
 }
 
 bool Utf8MarcRecordClass::IsThisARomanNumeral(std::string_view sPotentialRomanNumeral) {
-    const std::int64_t value = marc::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
-    return marc::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
+    const std::int64_t value = marc::sort::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
+    return marc::sort::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
 }
 
 // ---------------------------------------------------------------- series numbering patterns
 
-marc::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord() {
-    marc::SeriesPatternTools tools;
+marc::sort::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord() {
+    marc::sort::SeriesPatternTools tools;
     tools.searchForm = [this](std::string_view text) { return NormString(text, true, "K"); };
     tools.upperCase = [this](std::string_view text) { return SafeUCase(text); };
     tools.isRomanNumeral = [this](std::string_view text) { return IsThisARomanNumeral(text); };
@@ -143,16 +143,16 @@ marc::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord() {
 }
 
 std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) {
-    if (!Utf8Output()) return marc::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    if (!Utf8Output()) return marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
     const std::string former = NormalizationScheme();
     SetNormalizationScheme("K");
-    std::string pattern = marc::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    std::string pattern = marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
     SetNormalizationScheme(former);
     return pattern;
 }
 
 std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) {
-    return marc::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    return marc::sort::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
 }
 
 }  // namespace pellorin

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 namespace {
 
@@ -81,4 +81,4 @@ bool IsRomanNumeralWriting(std::string_view word, std::int64_t value) {
     return false;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // The value of a numeral of the letters I V X L C D M (blanks skipped); 0
 // when the text holds any other character.
@@ -29,4 +29,4 @@ std::string RomanUnitsAdditive(std::int64_t value);
 // given.
 bool IsRomanNumeralWriting(std::string_view word, std::int64_t value);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

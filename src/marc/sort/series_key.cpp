@@ -7,7 +7,7 @@
 
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string SeriesNumberingPattern2(std::string_view numbering, const SeriesPatt
     return t;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // What the pattern reductions take from the record object.
 struct SeriesPatternTools {
@@ -24,4 +24,4 @@ std::string SeriesNumberingPattern1(std::string_view numbering, const SeriesPatt
 // The pattern of the numbering as written: punctuation and case kept.
 std::string SeriesNumberingPattern2(std::string_view numbering, const SeriesPatternTools& tools);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

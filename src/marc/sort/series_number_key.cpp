@@ -8,7 +8,7 @@
 
 #include "marc/sort/series_number_lists.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -746,4 +746,4 @@ std::string SeriesNumberNumericKey(std::string_view text,
     return kNormalize(out);
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // True when any octet of the text is one of "0123456789".
 bool StringContainsDigit(std::string_view text);
@@ -83,4 +83,4 @@ void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_
                                   const std::function<std::string(std::string_view)>& kNormalize,
                                   const std::function<std::string(std::string_view)>& removeDelimiters);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

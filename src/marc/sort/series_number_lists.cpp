@@ -4,7 +4,7 @@
 #include <array>
 #include <set>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 namespace {
 
 struct CanonicalCaption {
@@ -225,4 +225,4 @@ SeriesNumberLists BuildSeriesNumberLists(std::string_view delimiter, std::string
     return lists;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

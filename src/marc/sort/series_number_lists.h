@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // Words that mark a new series, a series, a hors-série issue.
 inline constexpr std::string_view kNewSeriesWords =
@@ -72,4 +72,4 @@ struct SeriesNumberLists {
 SeriesNumberLists BuildSeriesNumberLists(std::string_view delimiter, std::string_view superscriptDigits,
                                          std::string_view subscriptDigits);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -7,7 +7,7 @@
 
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 namespace {
 
@@ -553,4 +553,4 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
     return first + (bc && ad ? "C" : "D") + second;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 
 // The search form of a text (scheme "K", trimmed), supplied by the caller.
 using SearchForm = std::function<std::string(std::string_view)>;
@@ -44,4 +44,4 @@ std::string SortingFormD(std::string_view upperText, const SearchForm& norm);
 // The sorting key of a chronological subdivision; text is upper case already.
 std::string SortingFormY(std::string_view upperText, const SearchForm& norm);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

@@ -3,7 +3,7 @@
 
 #include "charset/utf8_conversions.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::string RemoveNonfilingCharacters(std::string_view recordKind, std::string_v
     return prefix + (uppercaseFirstWord ? upperFirst(rest) : std::string(rest));
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // Upper-cases the first letter of a text's first word (a leading subfield
 // code is passed over); the host supplies it, as the case rules follow its
@@ -29,4 +29,4 @@ std::string RemoveNonfilingCharacters(std::string_view recordKind, std::string_v
                                       std::string_view field, bool uppercaseFirstWord, bool utf8,
                                       const FirstWordUpper& upperFirst);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

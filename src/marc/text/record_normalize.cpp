@@ -13,7 +13,7 @@ namespace pellorin {
 
 namespace {
 
-marc::TextMode ModeOf(bool utf8Output, const std::string& characterSetOut) {
+marc::text::TextMode ModeOf(bool utf8Output, const std::string& characterSetOut) {
     return {utf8Output, characterSetOut.empty() ? ' ' : characterSetOut[0]};
 }
 
@@ -34,37 +34,40 @@ void Utf8MarcRecordClass::SetNormalizationScheme(std::string_view vNewValue) {
 // Every search form is that of scheme "K"; the scheme argument is not consulted.
 std::string Utf8MarcRecordClass::NormString(std::string_view sCharacterString, bool bTrim,
                                             std::string_view /*sScheme*/) {
-    return marc::NormString(sCharacterString, bTrim, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::NormString(sCharacterString, bTrim, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
 std::string Utf8MarcRecordClass::NormStringNaco(std::string_view sCharacterString, bool bTrim,
                                                 std::string_view sScheme, std::string_view sRecordFormat,
                                                 std::string_view sTag, std::string_view sSfdCode) {
-    return marc::NormStringNaco(sCharacterString, bTrim, sScheme, sRecordFormat, sTag, sSfdCode,
-                                ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::NormStringNaco(sCharacterString, bTrim, sScheme, sRecordFormat, sTag, sSfdCode,
+                                      ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
 std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(std::string_view sRecordFormat,
                                                                std::string_view sTag) const {
-    return marc::ListSubfieldsForNormalization(sRecordFormat, sTag);
+    return marc::text::ListSubfieldsForNormalization(sRecordFormat, sTag);
 }
 
 std::string Utf8MarcRecordClass::GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField) {
-    return marc::GenerateNacoFormFromRaw(sTag, sField, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::GenerateNacoFormFromRaw(sTag, sField, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
-std::string Utf8MarcRecordClass::RemoveDiacritics(std::string_view sIn) { return marc::RemoveDiacritics(sIn, chr_); }
+std::string Utf8MarcRecordClass::RemoveDiacritics(std::string_view sIn) {
+    return marc::text::RemoveDiacritics(sIn, chr_);
+}
 
 std::string Utf8MarcRecordClass::RemoveNonfilingCharacters(std::string_view sRecordType, std::string_view sTag,
                                                            std::string& sIndicators, std::string_view sField,
                                                            bool bUppercaseFirstWord) {
-    return marc::RemoveNonfilingCharacters(sRecordType, sTag, sIndicators, sField, bUppercaseFirstWord, utf8Output_,
-                                           [this](std::string_view text) { return UCaseFirstWord(text, false); });
+    return marc::text::RemoveNonfilingCharacters(sRecordType, sTag, sIndicators, sField, bUppercaseFirstWord,
+                                                 utf8Output_,
+                                                 [this](std::string_view text) { return UCaseFirstWord(text, false); });
 }
 
 bool Utf8MarcRecordClass::RemoveNonfilingZone(std::string& sTextIn) {
-    return marc::RemoveNonfilingZone(sTextIn, utf8Output_,
-                                     [this](std::string_view text) { return UCaseFirstWord(text, false); });
+    return marc::text::RemoveNonfilingZone(sTextIn, utf8Output_,
+                                           [this](std::string_view text) { return UCaseFirstWord(text, false); });
 }
 
 // The record's scheme is "P" for the NACO forms and "K" otherwise while the
@@ -75,9 +78,9 @@ std::string Utf8MarcRecordClass::NormalizeWholeField(std::string_view sNormaliza
                                                      std::string& sReturnedSubfieldsOfInterestButNotNormalized) {
     const std::string previous = normalizationScheme_;
     KeepNormalizationScheme(sNormalizationScheme == "P" || sNormalizationScheme == "Q" ? "P" : "K");
-    std::string normalized = marc::NormalizeWholeField(
-        sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText,
-        sReturnedSubfieldsOfInterestButNotNormalized, ModeOf(utf8Output_, characterSetOut_), chr_,
+    std::string normalized = marc::text::NormalizeWholeField(
+        sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText, sReturnedSubfieldsOfInterestButNotNormalized,
+        ModeOf(utf8Output_, characterSetOut_), chr_,
         [this](std::string_view text) { return UCaseFirstWord(text, false); });
     KeepNormalizationScheme(previous);
     return normalized;
@@ -91,7 +94,7 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() {
 
 std::string Utf8MarcRecordClass::NormalizeCallNumber(std::string_view sCallNumber,
                                                      std::string_view sCallNumbertype) {
-    return marc::NormalizeCallNumber(sCallNumber, sCallNumbertype, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::sort::NormalizeCallNumber(sCallNumber, sCallNumbertype, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
 // Whether a holdings location field carries a real call number rather than
@@ -121,7 +124,7 @@ bool Utf8MarcRecordClass::TestForCallNumber(std::string_view sIndicators, std::s
 }
 
 std::string Utf8MarcRecordClass::SubstituteRegularCharacters(std::string_view sIn) const {
-    return marc::SubstituteRegularCharacters(sIn);
+    return marc::text::SubstituteRegularCharacters(sIn);
 }
 
 }  // namespace pellorin

@@ -8,7 +8,7 @@
 #include "charset/utf8_conversions.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -288,4 +288,4 @@ std::string SubstituteRegularCharacters(std::string_view text) {
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // The replacement of one code point of the Basic Multilingual Plane: one or
 // two ASCII characters, or the empty view when the code point is not listed.
@@ -16,4 +16,4 @@ std::string_view RegularCharacterFor(char32_t codePoint);
 // the text; pending window events run before each step back.
 std::string SubstituteRegularCharacters(std::string_view text);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

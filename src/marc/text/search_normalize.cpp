@@ -6,7 +6,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -446,4 +446,4 @@ std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr) {
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -12,7 +12,7 @@
 #include "charset/utf8_char.h"
 #include "marc/text/nonfiling.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // How the text of a record is read: UTF-8 while the output character set is
 // "U", otherwise octets of that set ('K', 'M', 'O' or 'L').
@@ -69,4 +69,4 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
 // UTF-8 text without its modifier letters and non-spacing marks.
 std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

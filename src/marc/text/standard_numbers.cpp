@@ -3,7 +3,7 @@
 #include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string ConvertIsbn10To13(std::string_view isbn) {
     return base + qualifier;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // The upper-casing that the caller's output mode calls for.
 using UpperCaseFunction = std::function<std::string(std::string_view)>;
@@ -36,4 +36,4 @@ std::string ConvertIsbn13To10(std::string_view isbn);
 // hyphens.
 std::string ConvertIsbn10To13(std::string_view isbn);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

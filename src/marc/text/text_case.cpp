@@ -7,7 +7,7 @@
 #include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -31,10 +31,10 @@ bool MapOctet(std::string_view from, std::string_view to, char& c) {
 // are passed over, as is anything else.
 std::string FirstWordOctets(std::string_view sText, bool upper) {
     if (sText.empty()) return {};
-    const std::string_view wantedBasic = upper ? kBasicUppercase : kBasicLowercase;
-    const std::string_view wantedSpecial = upper ? kSpecialUppercase : kSpecialLowercase;
-    const std::string_view otherBasic = upper ? kBasicLowercase : kBasicUppercase;
-    const std::string_view otherSpecial = upper ? kSpecialLowercase : kSpecialUppercase;
+    const std::string_view wantedBasic = upper ? record::kBasicUppercase : record::kBasicLowercase;
+    const std::string_view wantedSpecial = upper ? record::kSpecialUppercase : record::kSpecialLowercase;
+    const std::string_view otherBasic = upper ? record::kBasicLowercase : record::kBasicUppercase;
+    const std::string_view otherSpecial = upper ? record::kSpecialLowercase : record::kSpecialUppercase;
     auto [prefix, rest] = SplitLeadingSubfieldTag(sText, upper);
     for (std::size_t i = 0; i < rest.size(); ++i) {
         char& c = rest[i];
@@ -44,7 +44,7 @@ std::string FirstWordOctets(std::string_view sText, bool upper) {
         }
         if (In(wantedBasic, c) || In(wantedSpecial, c)) break;
         if (MapOctet(otherBasic, wantedBasic, c) || MapOctet(otherSpecial, wantedSpecial, c)) break;
-        if (In(kDigits, c) || In(kCurrencySigns, c) || In(kMathSigns, c)) break;
+        if (In(kDigits, c) || In(record::kCurrencySigns, c) || In(record::kMathSigns, c)) break;
     }
     return prefix + rest;
 }
@@ -73,7 +73,7 @@ std::string SafeUCaseOctets(std::string_view sText) {
             ++i;
             continue;
         }
-        MapOctet(kBasicLowercase, kBasicUppercase, out[i]);
+        MapOctet(record::kBasicLowercase, record::kBasicUppercase, out[i]);
     }
     return out;
 }
@@ -85,7 +85,8 @@ std::string SafeLCaseOctets(std::string_view sText) {
             ++i;
             continue;
         }
-        if (!MapOctet(kBasicUppercase, kBasicLowercase, out[i])) MapOctet(kSpecialUppercase, kSpecialLowercase, out[i]);
+        if (!MapOctet(record::kBasicUppercase, record::kBasicLowercase, out[i]))
+            MapOctet(record::kSpecialUppercase, record::kSpecialLowercase, out[i]);
     }
     return out;
 }
@@ -96,16 +97,16 @@ std::string UCaseFirstWordOctets(std::string_view sText) { return FirstWordOctet
 std::string LCaseFirstWordOctets(std::string_view sText) { return FirstWordOctets(sText, false); }
 
 bool IsAlphaOctet(std::string_view sChar) {
-    return !sChar.empty() && (In(kBasicUppercase, sChar[0]) || In(kBasicLowercase, sChar[0]) ||
-                              In(kSpecialUppercase, sChar[0]) || In(kSpecialLowercase, sChar[0]));
+    return !sChar.empty() && (In(record::kBasicUppercase, sChar[0]) || In(record::kBasicLowercase, sChar[0]) ||
+                              In(record::kSpecialUppercase, sChar[0]) || In(record::kSpecialLowercase, sChar[0]));
 }
 
 bool IsUpperOctet(std::string_view sChar) {
-    return !sChar.empty() && (In(kBasicUppercase, sChar[0]) || In(kSpecialUppercase, sChar[0]));
+    return !sChar.empty() && (In(record::kBasicUppercase, sChar[0]) || In(record::kSpecialUppercase, sChar[0]));
 }
 
 bool IsLowerOctet(std::string_view sChar) {
-    return !sChar.empty() && (In(kBasicLowercase, sChar[0]) || In(kSpecialLowercase, sChar[0]));
+    return !sChar.empty() && (In(record::kBasicLowercase, sChar[0]) || In(record::kSpecialLowercase, sChar[0]));
 }
 
 namespace {
@@ -114,7 +115,7 @@ namespace {
 // superscript and subscript lists in turn; -1 when none holds it among its
 // ten digits.
 int DigitOf(std::string_view text) {
-    for (const std::string_view list : {kDigits, kSuperscriptSet, kSubscriptSet}) {
+    for (const std::string_view list : {kDigits, record::kSuperscriptSet, record::kSubscriptSet}) {
         const std::size_t at = list.find(text);
         if (at == std::string_view::npos) continue;
         return at < 10 ? static_cast<int>(at) : -1;
@@ -347,4 +348,4 @@ bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sTe
     return false;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -12,7 +12,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // The members by output mode.
 std::string SafeUCase(std::string_view sText, bool utf8, Utf8CharClass& chr);
@@ -77,4 +77,4 @@ bool StringIsNumericOctets(std::string_view sText, std::string_view sAllowed);
 // system's own set.
 std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -9,7 +9,7 @@
 #include "platform/yield.h"
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 namespace {
 
@@ -329,4 +329,4 @@ std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sRepla
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 
 // The invalid-argument error (5) that padding and cutting raise for a
 // negative width or an empty padding text.
@@ -100,4 +100,4 @@ std::string RemoveSpaces(std::string_view sText);
 // each search.
 std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sReplacement, std::string_view sDelimiter);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -4,7 +4,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/text/text_utils.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -33,21 +33,21 @@ std::string Apply880BidiPattern(std::string_view sTag, std::string_view sOut, st
     const std::string pdf = Utf8CharClass::Utf8PopDirectionalFormatting();
     if (text.size() < 2) return text;
     for (std::size_t p = text.size() - 1; p-- > 0;) {
-        if (text[p] != kDelimiter) continue;
+        if (text[p] != io::kDelimiter) continue;
         // Closing mark before the next delimiter.
-        const std::size_t q = text.find(kDelimiter, p + 1);
+        const std::size_t q = text.find(io::kDelimiter, p + 1);
         if (q != std::string::npos && !rlm.empty() && !(q >= 3 && At(text, q - 3, rlm))) text.insert(q, rlm);
         // Opening mark after the code.
         if (text[p + 1] != '6' && !rlm.empty() && !At(text, p + 2, rlm)) text.insert(p + 2, rlm);
         // The date of a field linked to a 260.
-        const std::size_t c = text.find(std::string{kDelimiter, 'c'});
+        const std::size_t c = text.find(std::string{io::kDelimiter, 'c'});
         if (c == std::string::npos || text.compare(p + 1, 4, "6260") != 0) continue;
         const std::size_t lrePos = c + 2 + rlm.size();
         if (!At(text, lrePos, lre)) text.insert(std::min(lrePos, text.size()), lre);
-        std::size_t end = text.find(kDelimiter, c + 2);
+        std::size_t end = text.find(io::kDelimiter, c + 2);
         if (end == std::string::npos) end = text.size();
         const std::string content = text.substr(c + 2, end - c - 2);
-        const std::string tail = SafeRight(content, 2, utf8);
+        const std::string tail = text::SafeRight(content, 2, utf8);
         if (tail.find(pdf) != std::string::npos) {
             // Only a $c that ends the text can end in the embedding's close.
             if (tail == "." + pdf && end == text.size())
@@ -61,4 +61,4 @@ std::string Apply880BidiPattern(std::string_view sTag, std::string_view sOut, st
     return text;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -8,7 +8,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // The field text with the pattern applied; fields other than 880 and fields
 // without Hebrew or Arabic letters come back unchanged. rlm is the
@@ -17,4 +17,4 @@ namespace pellorin::marc {
 std::string Apply880BidiPattern(std::string_view sTag, std::string_view sOut, std::string_view rlm, bool utf8,
                                 Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -2,7 +2,7 @@
 
 #include "marc/io/iso2709.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -108,7 +108,7 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
         }
         std::size_t end = rest.find(kEsc);
         if (end == std::string_view::npos) end = rest.size();
-        const std::size_t delimiter = rest.substr(0, end).find(kDelimiter);
+        const std::size_t delimiter = rest.substr(0, end).find(io::kDelimiter);
         if (delimiter != std::string_view::npos) end = delimiter;
         const std::string_view run = rest.substr(0, end);
         rest.remove_prefix(end);
@@ -121,4 +121,4 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

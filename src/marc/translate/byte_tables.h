@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 struct TranslationSlot {
     bool translate = false;
@@ -42,4 +42,4 @@ std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bo
 // through the octet pass.
 std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8) {
     return verdict;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

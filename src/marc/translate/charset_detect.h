@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // The verdict letter ("U", "M", "O", "K", "X" or "Y") for an ISO 2709 record
 // text, followed, when octets that no supported set uses occur after the
@@ -12,4 +12,4 @@ namespace pellorin::marc {
 // order. isUtf8 (leader/09 "a") answers "U" at once.
 std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -3,7 +3,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::size_t CharLength(const std::string& text, std::size_t i) {
 void JoinHalves(std::string& text, std::size_t i, const std::string& left, const std::string& right,
                 const std::string& wide) {
     for (std::size_t c = i + left.size(); c + 3 <= text.size();) {
-        if (text[c] == kDelimiter || At(text, c, left)) return;
+        if (text[c] == io::kDelimiter || At(text, c, left)) return;
         if (At(text, c, right)) {
             text.erase(c, right.size());
             text.replace(i, left.size(), wide);
@@ -40,7 +40,7 @@ void SplitWide(std::string& text, std::size_t i, const std::string& wide, const 
         if (chr.Utf8CharCategory() != "Mn") break;
         c += CharLength(text, c);
     }
-    if (c >= text.size() || text[c] == kDelimiter) return;
+    if (c >= text.size() || text[c] == io::kDelimiter) return;
     text.insert(c + CharLength(text, c), right);
     text.replace(i, wide.size(), left);
 }
@@ -70,4 +70,4 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
     return text;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -9,7 +9,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // The text with its spanning marks in the chosen form: double-width marks
 // when useDoubleWidth, half marks otherwise. Texts of four octets or fewer,
@@ -17,4 +17,4 @@ namespace pellorin::marc {
 // chr is scratch for the general category of characters.
 std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

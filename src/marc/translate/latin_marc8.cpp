@@ -4,7 +4,7 @@
 
 #include "charset/marc8_tables.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 namespace {
 
 using charset::Marc8LatinTable;
@@ -72,4 +72,4 @@ void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_vie
     if (changed) text = std::move(result);
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

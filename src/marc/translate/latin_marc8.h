@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // Translates text (in the set named by characterSetIn) to UTF-8. changed is
 // raised when anything was translated and never lowered; the text is replaced
@@ -15,4 +15,4 @@ namespace pellorin::marc {
 // escape runs of other sets, are dropped.
 void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

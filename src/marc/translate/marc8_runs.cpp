@@ -2,7 +2,7 @@
 
 #include "marc/io/iso2709.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -18,9 +18,9 @@ std::string CompanionG1(std::string_view g0) {
 
 // Position of the first delimiter after a delimiter and code that open the text.
 std::size_t FurtherDelimiter(std::string_view work) {
-    const std::size_t from = (!work.empty() && work[0] == kDelimiter) ? 2 : 0;
+    const std::size_t from = (!work.empty() && work[0] == io::kDelimiter) ? 2 : 0;
     if (from >= work.size()) return std::string_view::npos;
-    return work.find(kDelimiter, from);
+    return work.find(io::kDelimiter, from);
 }
 
 }  // namespace
@@ -122,4 +122,4 @@ void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigi
     }
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // The default designation: ASCII in G0, extended Latin in G1.
 inline constexpr std::string_view kDefaultDesignation = "s";
@@ -29,4 +29,4 @@ void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEsca
 // one of code 48-63 (digits, ":" to "?") and one of any other code.
 void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -12,7 +12,7 @@
 #include "marc/translate/marc8_runs.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -99,7 +99,7 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_v
             out += UntranslatedMarker(ch);
             bError = true;
             bChanged = true;
-        } else if (utf8.size() == 1 && utf8[0] == kDelimiter) {
+        } else if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
             out += buffer.Flush();
             out += utf8;
         } else {
@@ -217,7 +217,7 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         bool runChanged = false;
         TranslateMarc8Run(g0, g1, sTag, piece, runChanged, bError, options.sourceFlavour, buffer);
         if (!held.empty() && !piece.empty()) {
-            if (piece[0] == kDelimiter) {
+            if (piece[0] == io::kDelimiter) {
                 // Marks without a letter in their subfield stay at its end,
                 // so the next delimiter keeps its code right after it.
                 out += held;
@@ -438,15 +438,15 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     std::size_t at = 0;
     while (at < sText.size()) {
         std::size_t end;
-        if (sText[at] == kDelimiter) {
-            end = sText.find(kDelimiter, at + 1);
+        if (sText[at] == io::kDelimiter) {
+            end = sText.find(io::kDelimiter, at + 1);
             // An empty subfield is not carried over.
             if (end == at + 2) {
                 at = end;
                 continue;
             }
         } else {
-            end = sText.find(kDelimiter, at);
+            end = sText.find(io::kDelimiter, at);
         }
         if (end == std::string::npos) end = sText.size();
         std::string piece = TranslateUtf8Subfield(sTag, std::string_view(sText).substr(at, end - at), bChanged,
@@ -458,7 +458,7 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
 
     // Script identification in subfield 6.
     const std::string designations = SetCodeListToDesignations(fieldList, "/");
-    const std::string six{kDelimiter, '6'};
+    const std::string six{io::kDelimiter, '6'};
     const std::size_t sixAt = result.find(six);
     if (!designations.empty() && sixAt != std::string::npos) {
         std::string first = designations.substr(1);
@@ -466,7 +466,7 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
         std::string script = "/" + first;
         if (first == "(3" || first == "(2") script += "/r";
         const std::size_t contentAt = sixAt + 2;
-        std::size_t contentEnd = result.find(kDelimiter, contentAt);
+        std::size_t contentEnd = result.find(io::kDelimiter, contentAt);
         if (contentEnd == std::string::npos) contentEnd = result.size();
         std::string linkage = result.substr(contentAt, contentEnd - contentAt);
         linkage = linkage.substr(0, linkage.find('/')) + script;
@@ -485,4 +485,4 @@ bool Utf8TextContainsOnlyMarc8Characters(std::string_view sIn, Utf8CharClass& ch
     return true;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

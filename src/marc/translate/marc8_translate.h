@@ -11,7 +11,7 @@
 #include "charset/utf8_char.h"
 #include "marc/translate/mark_buffer.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // What the MARC-8 to UTF-8 field translation takes from the record.
 struct Marc8ToUtf8Options {
@@ -59,4 +59,4 @@ void Adjust880ScriptRuns(std::string& sResult);
 // subscript set of MARC-8 (empty text: true).
 bool Utf8TextContainsOnlyMarc8Characters(std::string_view sIn, Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

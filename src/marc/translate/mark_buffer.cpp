@@ -4,7 +4,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::string CombiningMarkBuffer::Flush() {
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // Each class list is a concatenation of marks, each followed by its class as
 // three decimal digits; the other lists are plain concatenations of marks.
@@ -54,4 +54,4 @@ private:
     int count_ = 0;
 };
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

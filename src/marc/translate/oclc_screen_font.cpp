@@ -6,7 +6,7 @@
 #include "charset/utf8_char.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 namespace {
 
 constexpr char kDelimiter = '\x1F';
@@ -105,4 +105,4 @@ std::string OclcScreenFontToKText(std::string s) {
     return s;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // K text to screen-font text. Lets pending window events run once per octet.
 std::string KTextToOclcScreenFont(std::string text);
@@ -14,4 +14,4 @@ std::string KTextToOclcScreenFont(std::string text);
 // Screen-font text back to K text. Screen texts (such as "(c)") stay as they are.
 std::string OclcScreenFontToKText(std::string text);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -89,8 +89,8 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
 
 std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMarcRecord) const {
     if (!sMarcRecord.empty())
-        return marc::CharacterizeCharacterSet(sMarcRecord, sMarcRecord.size() > 9 && sMarcRecord[9] == 'a');
-    return marc::CharacterizeCharacterSet(rawRecordText_, characterEncodingScheme_ == "a");
+        return marc::translate::CharacterizeCharacterSet(sMarcRecord, sMarcRecord.size() > 9 && sMarcRecord[9] == 'a');
+    return marc::translate::CharacterizeCharacterSet(rawRecordText_, characterEncodingScheme_ == "a");
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -153,34 +153,34 @@ void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
 void Utf8MarcRecordClass::TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0,
                                                   const std::string& sMarc8CharacterSetCode1, const std::string& sTag,
                                                   std::string& sText, bool& bChanged, bool& bError) {
-    marc::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag, sText, bChanged, bError,
-                            CharacterSetIn(), markBuffer_);
+    marc::translate::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag, sText, bChanged, bError,
+                                       CharacterSetIn(), markBuffer_);
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8HexNotation(std::string& sOut) const {
-    marc::ResolveCharacterReferences(sOut);
+    marc::translate::ResolveCharacterReferences(sOut);
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
                                                                          std::string& sWork) const {
-    marc::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
+    marc::translate::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
                                                       std::string& sIndicators, std::string& sField, bool& bChanged,
                                                       bool& bError) {
-    marc::Marc8ToUtf8Options options;
+    marc::translate::Marc8ToUtf8Options options;
     options.sourceFlavour = CharacterSetIn();
     options.lcPattern = utf8LcPattern_;
     options.rightToLeftMark = MarcRightToLeftMarker();
     options.useDoubleWidth = UseDoubleWidthDiacritics();
-    marc::TranslateMarc8Field(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError, options, markBuffer_,
-                              chr_);
+    marc::translate::TranslateMarc8Field(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError, options,
+                                         markBuffer_, chr_);
 }
 
 std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag,
                                                                       const std::string& sOut) {
-    return marc::Apply880BidiPattern(sTag, sOut, MarcRightToLeftMarker(), utf8Output_, chr_);
+    return marc::translate::Apply880BidiPattern(sTag, sOut, MarcRightToLeftMarker(), utf8Output_, chr_);
 }
 
 void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
@@ -214,17 +214,17 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
 // ---------------------------------------------------------------- UTF-8 to MARC-8
 
 std::string Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) const {
-    return marc::Marc8DesignationOfSetCode(sShortCharacterSetCode);
+    return marc::translate::Marc8DesignationOfSetCode(sShortCharacterSetCode);
 }
 
 void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag,
                                                       std::string& sText, bool& bChanged, bool& bError) {
-    marc::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError, characterSetOut_, markBuffer_,
-                             chr_);
+    marc::translate::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError, characterSetOut_,
+                                        markBuffer_, chr_);
 }
 
 bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(const std::string& sIn) {
-    return marc::Utf8TextContainsOnlyMarc8Characters(sIn, chr_);
+    return marc::translate::Utf8TextContainsOnlyMarc8Characters(sIn, chr_);
 }
 
 void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
@@ -251,7 +251,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     FldMoveTop();
     DeleteEveryField("066");
     const std::string list = RemoveRepeatedCharacters(TrimBlanks(codes), " ");
-    const std::string values = marc::SetCodeListToDesignations(list, std::string{marc::kDelimiter, 'c'});
+    const std::string values = marc::translate::SetCodeListToDesignations(list, std::string{marc::io::kDelimiter, 'c'});
     if (!values.empty()) FldAdd("066", "  ", values, false);
     if (leader_.size() > 9) leader_[9] = ' ';
     SetFldPointer(noted);
@@ -265,7 +265,7 @@ void Utf8MarcRecordClass::SetUseDoubleWidthDiacritics(bool vNewValue) {
 }
 
 std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(const std::string& sIn) {
-    return marc::AdjustDoubleHalfDiacritics(sIn, useDoubleWidthDiacritics_, chr_);
+    return marc::translate::AdjustDoubleHalfDiacritics(sIn, useDoubleWidthDiacritics_, chr_);
 }
 
 // A change of the option stores every field again (and marks it changed);
@@ -289,7 +289,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
 // ---------------------------------------------------------------- byte tables
 
 void Utf8MarcRecordClass::SetUpTranslation(std::int32_t& Translation) {
-    marc::SetUpByteTable(translationTable_, Translation, MarcLScript());
+    marc::translate::SetUpByteTable(translationTable_, Translation, MarcLScript());
 }
 
 void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged) {
@@ -301,9 +301,9 @@ void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bC
             sText = std::move(out);
         }
     } else if (code == "K2M" || code == "K2O" || code == "M2O" || code == "O2M") {
-        sText = marc::ByteTableOctetPass(translationTable_, sText, bChanged);
+        sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
     } else if (code == "M2K" || code == "O2K") {
-        sText = marc::ByteTableEscapePass(translationTable_, sText, bChanged);
+        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged);
     }
 }
 
@@ -363,11 +363,11 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
 // ---------------------------------------------------------------- Windows text
 
 std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& sIn) const {
-    return marc::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_);
+    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_);
 }
 
 void Utf8MarcRecordClass::TranslateRecordL2M() {
-    if (translationTable_.code != "L2M") marc::ResetByteTable(translationTable_, "L2M");
+    if (translationTable_.code != "L2M") marc::translate::ResetByteTable(translationTable_, "L2M");
     TranslateRecordByTable();
 }
 

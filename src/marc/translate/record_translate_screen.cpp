@@ -25,11 +25,11 @@ std::string Utf8MarcRecordClass::Marc2OclcScreenFont(const std::string& sField) 
         } catch (const Error&) {
         }
     }
-    return marc::KTextToOclcScreenFont(std::move(text));
+    return marc::translate::KTextToOclcScreenFont(std::move(text));
 }
 
 std::string Utf8MarcRecordClass::OclcScreenFont2Marc(const std::string& sField) {
-    std::string text = marc::OclcScreenFontToKText(sField);
+    std::string text = marc::translate::OclcScreenFontToKText(sField);
     std::int32_t translation = 0;
     if (characterSetOut_ == "O") translation = 5;
     if (characterSetOut_ == "M") translation = 4;
@@ -42,7 +42,7 @@ std::string Utf8MarcRecordClass::OclcScreenFont2Marc(const std::string& sField) 
 }
 
 void Utf8MarcRecordClass::TranslateLatinMarc8ToUtf8(std::string& sText, bool& bChanged) {
-    marc::TranslateLatinMarc8ToUtf8(sText, bChanged, CharacterSetIn());
+    marc::translate::TranslateLatinMarc8ToUtf8(sText, bChanged, CharacterSetIn());
 }
 
 }  // namespace pellorin

@@ -4,7 +4,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view 
     return out;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 
 // utf8: write UTF-8 (base letter, then mark); otherwise MARC-8 (mark, then
 // base letter), with the set-K octets when outputSet is exactly "K". Octets
 // below 0x80 stay as they are.
 std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view outputSet);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

@@ -179,17 +179,19 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRe
 std::string Utf8MarcRecordClass::XmlUnconditionText(const std::string& sText,
                                                     bool bTranslateUnknownAmpsersandNotations) {
     if (!utf8Output_ || sText.empty()) return sText;
-    return marc::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::ReferenceTable::Xml, chr_);
+    return marc::xml::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml,
+                                       chr_);
 }
 
 std::string Utf8MarcRecordClass::XmlUnconditionTextForRTF(const std::string& sText,
                                                           bool bTranslateUnknownAmpsersandNotations) {
     if (!utf8Output_ || sText.empty()) return sText;
-    return marc::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::ReferenceTable::Rtf, chr_);
+    return marc::xml::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf,
+                                       chr_);
 }
 
 std::int64_t Utf8MarcRecordClass::LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2) {
-    return marc::NearerFound(lNumeral1, lNumeral2);
+    return marc::xml::NearerFound(lNumeral1, lNumeral2);
 }
 
 }  // namespace pellorin

@@ -39,14 +39,16 @@ bool TagIn(std::string_view list, const std::string& tag) {
 }  // namespace
 
 std::string Utf8MarcRecordClass::AddQuotes(const std::string& sInputString) const {
-    return marc::XmlQuoted(sInputString);
+    return marc::xml::XmlQuoted(sInputString);
 }
 
 std::string Utf8MarcRecordClass::XmlTags(const std::string& sTag, const std::string& sText) const {
-    return marc::XmlWrap(sTag, sText);
+    return marc::xml::XmlWrap(sTag, sText);
 }
 
-std::string Utf8MarcRecordClass::XmlConditionText(const std::string& sText) const { return marc::XmlEscape(sText); }
+std::string Utf8MarcRecordClass::XmlConditionText(const std::string& sText) const {
+    return marc::xml::XmlEscape(sText);
+}
 
 std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, int iNonfilingCharacters,
                                                          const std::string& sCodesToInclude,
@@ -150,9 +152,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     const std::string lineDepth2 = std::string(kCrLf) + "\t\t";
     std::string out = XmlDeclaration();
     out += kCrLf;
-    out += "<marc:collection xmlns:marc=" + marc::XmlQuoted(kMarcSlimNamespace);
+    out += "<marc:collection xmlns:marc=" + marc::xml::XmlQuoted(kMarcSlimNamespace);
     out += kCrLf;
-    out += "     xmlns:xsi=" + marc::XmlQuoted(kSchemaInstanceNamespace);
+    out += "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
     out += kCrLf;
     out += "     xsi:schemaLocation=" +
            AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) + ">";
@@ -195,17 +197,17 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
     const std::string crlf(kCrLf);
     std::string out;
     if (bOai) {
-        out += crlf + "<oai_dc:dc xmlns:dc=" + marc::XmlQuoted(kDcNamespace);
-        out += crlf + "     xmlns:oai_dc=" + marc::XmlQuoted(kOaiDcNamespace);
-        out += crlf + "     xmlns:xsi=" + marc::XmlQuoted(kSchemaInstanceNamespace);
+        out += crlf + "<oai_dc:dc xmlns:dc=" + marc::xml::XmlQuoted(kDcNamespace);
+        out += crlf + "     xmlns:oai_dc=" + marc::xml::XmlQuoted(kOaiDcNamespace);
+        out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
         out += crlf + "     xsi:schemaLocation=" +
                AddQuotes(std::string(kOaiDcNamespace) + " " + std::string(kOaiDcSchema)) + ">";
     } else {
         out += crlf + "<!DOCTYPE rdf:RDF PUBLIC \"-//DUBLIN CORE//DCMES DTD 2001 11 28//EN\" " +
-               marc::XmlQuoted(kDcmesDtd) + ">";
-        out += crlf + "<rdf:RDF xmlns:rdf=" + marc::XmlQuoted(kRdfNamespace);
-        out += crlf + "     xmlns:dc=" + marc::XmlQuoted(kDcNamespace);
-        out += crlf + "     xmlns:dcq=" + marc::XmlQuoted(kDcqNamespace) + ">";
+               marc::xml::XmlQuoted(kDcmesDtd) + ">";
+        out += crlf + "<rdf:RDF xmlns:rdf=" + marc::xml::XmlQuoted(kRdfNamespace);
+        out += crlf + "     xmlns:dc=" + marc::xml::XmlQuoted(kDcNamespace);
+        out += crlf + "     xmlns:dcq=" + marc::xml::XmlQuoted(kDcqNamespace) + ">";
     }
     const std::string all(kAllLetters);
     auto element = [&](const std::string& name, const std::string& codes, const std::string& separator) {
@@ -418,10 +420,10 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     const std::string crlfTabTab = crlf + "\t\t";
     const std::string crlfTab3 = crlf + "\t\t\t";
     std::string out = XmlDeclaration();
-    out += crlf + "<madsCollection xmlns:xlink=" + marc::XmlQuoted(kXlinkNamespace);
-    out += crlf + "     xmlns=" + marc::XmlQuoted(kModsNamespace);
-    out += crlf + "     xmlns:xsi=" + marc::XmlQuoted(kSchemaInstanceNamespace);
-    out += crlf + "     xsi:schemaLocation=" + marc::XmlQuoted(kMadsSchema) + ">";
+    out += crlf + "<madsCollection xmlns:xlink=" + marc::xml::XmlQuoted(kXlinkNamespace);
+    out += crlf + "     xmlns=" + marc::xml::XmlQuoted(kModsNamespace);
+    out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
+    out += crlf + "     xsi:schemaLocation=" + marc::xml::XmlQuoted(kMadsSchema) + ">";
     out += crlf + "\t<mads>";
     auto wrap = [&](const std::string& start, const std::string& end, const std::string& heading) {
         if (!heading.empty()) out += crlfTabTab + start + crlf + heading + crlfTabTab + end;

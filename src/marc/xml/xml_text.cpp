@@ -7,7 +7,7 @@
 
 #include "charset/utf8_char.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::xml {
 
 namespace {
 
@@ -628,4 +628,4 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
     return s;
 }
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::xml

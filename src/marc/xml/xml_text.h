@@ -10,7 +10,7 @@ namespace pellorin {
 class Utf8CharClass;
 }
 
-namespace pellorin::marc {
+namespace pellorin::marc::xml {
 
 // The value between double quotes, not escaped.
 std::string XmlQuoted(std::string_view value);
@@ -35,4 +35,4 @@ enum class ReferenceTable { Xml, Rtf };
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table,
                              Utf8CharClass& chr);
 
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::xml
