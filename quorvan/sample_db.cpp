@@ -1,6 +1,6 @@
 #include "sample_db.h"
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

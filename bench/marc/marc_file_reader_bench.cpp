@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "marc/iso2709_fixtures.h"
-#include "marc/marc_file_reader.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/io/marc_file_reader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "marc/iso2709_fixtures.h"
-#include "marc/dissertation_note.h"
-#include "marc/record.h"
+#include "marc/io/iso2709_fixtures.h"
+#include "marc/rules/dissertation_note.h"
+#include "marc/record/record.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogdb/odbc_layer.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 

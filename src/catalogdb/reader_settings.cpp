@@ -3,7 +3,7 @@
 
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 #include "platform/config_folder.h"
 #include "platform/error.h"
 #include "platform/owner_only_file.h"

@@ -1,13 +1,13 @@
 // Nonfiling characters: indicator counts and nonsort zones.
-#include "marc/nonfiling.h"
+#include "marc/text/nonfiling.h"
 
 #include <gtest/gtest.h>
 
-#include "marc/first_word_upper.h"
+#include "marc/text/first_word_upper.h"
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 const std::string kDelim = "\x1F";
@@ -105,4 +105,4 @@ TEST(NonsortZone, MarksAndUnpairedMarks) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text
