@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/io/marc_file_reader.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/rules/dissertation_note.h"
 #include "marc/record/record.h"
 

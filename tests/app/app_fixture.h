@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/skeleton.h"
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/ini.h"
 #include "platform/clock.h"
 #include "platform/error.h"

@@ -8,7 +8,7 @@
 
 #include "marc/record/record.h"
 #include "marc/display/rtf_text.h"
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 
 namespace pellorin::marc::display {
 namespace {

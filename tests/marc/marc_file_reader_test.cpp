@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/io/marc_file_reader.h"
 #include "marc/record/record.h"
 #include "platform/yield.h"

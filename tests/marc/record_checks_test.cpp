@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/rules/subfield_checks.h"
 #include "platform/error.h"

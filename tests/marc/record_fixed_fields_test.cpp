@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/clock.h"
 #include "platform/error.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "marc/io/iso2709.h"
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/clock.h"
 #include "platform/error.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
 

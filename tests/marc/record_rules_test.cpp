@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 
 namespace pellorin {

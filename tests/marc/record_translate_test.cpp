@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
 #include "platform/profile.h"

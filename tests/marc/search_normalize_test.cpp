@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "marc/text/first_word_upper.h"
+#include "marc/first_word_upper.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "marc/io/iso2709_fixtures.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/translate/bidi_pattern.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/charset_detect.h"
