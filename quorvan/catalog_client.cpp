@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "catalog_server.h"
-#include "cataloging_client.h"
+#include "cataloging_client/cataloging_client.h"
 #include "marc_editor.h"
 #include "password_seal.h"
 #include "platform/error.h"

@@ -51,9 +51,6 @@ class CatalogServer {
   const std::string& SignedOnOperator() const { return operator_; }
 
  private:
-  class Request;
-  std::int16_t Run(const std::string& code, Request& request, TransactionResponse& response);
-
   sqlite3* db_ = nullptr;
   std::string operator_;
 };

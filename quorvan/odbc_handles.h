@@ -1,16 +1,40 @@
-// Handles of the stand-in ODBC driver: environment, connection and statement,
-// each carrying its own diagnostic records.
+// The stand-in ODBC driver: ODBC 3 entry points over a SQLite database that
+// holds the catalogue schema. The driver manager (unixODBC) loads it and maps
+// ODBC 2 calls onto these functions.
+//
+// This header is the driver's own: its handles (environment, connection and
+// statement, each carrying its own diagnostic records) and the helpers that
+// its files share. The entry points by file:
+//   odbc_driver_handles.cpp     SQLAllocHandle, SQLFreeHandle, SQLFreeStmt, SQLCloseCursor, SQLCancel
+//   odbc_driver_connect.cpp     SQLConnect, SQLDriverConnect, SQLDisconnect, SQLEndTran
+//   odbc_driver_attributes.cpp  SQLSetEnvAttr, SQLGetEnvAttr, SQLSetConnectAttr, SQLGetConnectAttr,
+//                               SQLSetStmtAttr, SQLGetStmtAttr
+//   odbc_driver_info.cpp        SQLGetInfo, SQLGetFunctions, SQLNativeSql
+//   odbc_driver_statement.cpp   SQLPrepare, SQLExecute, SQLExecDirect, SQLBindParameter, SQLNumParams,
+//                               SQLNumResultCols, SQLRowCount, SQLMoreResults, SQLDescribeCol,
+//                               SQLColAttribute
+//   odbc_driver_fetch.cpp       SQLBindCol, SQLFetch, SQLFetchScroll, SQLGetData
+//   odbc_driver_diag.cpp        SQLGetDiagRec, SQLGetDiagField
 #pragma once
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <limits>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// An ODBC entry point: C linkage, exported from the driver library.
+#define QUORVAN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace quorvan::odbc {
 
@@ -116,5 +140,94 @@ struct Statement : Handle {
   SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
   SQLULEN maxRows = 0;
 };
+
+// --- Diagnostics (odbc_driver_diag.cpp)
+// Adds a diagnostic record; the message gets the driver's component prefix.
+void AddDiag(Handle* h, std::string_view state, std::string_view message, SQLINTEGER native = 0);
+// AddDiag, answering SQL_ERROR.
+SQLRETURN Fail(Handle* h, std::string_view state, std::string_view message, SQLINTEGER native = 0);
+// A SQLite failure as a diagnostic with its SQLSTATE; answers SQL_ERROR.
+SQLRETURN SqliteFail(Handle* h, sqlite3* db, int rc);
+
+// --- Handles and texts (odbc_driver_handles.cpp, the templates here)
+// The caller's text of `length` octets, or up to its zero with SQL_NTS.
+std::string Text(const SQLCHAR* text, SQLINTEGER length);
+std::string Upper(std::string s);
+// A name that needs no quotes: a letter or "_", then letters, digits, "_", "$" or "#".
+bool IsPlainIdentifier(std::string_view s);
+
+// The handle when it is a live one of the type, else null.
+template <class T>
+T* As(SQLHANDLE handle, SQLSMALLINT type) {
+  auto* h = static_cast<Handle*>(handle);
+  if (!h || h->magic != Handle::kMagic || h->type != type) return nullptr;
+  return static_cast<T*>(h);
+}
+
+// Frees a handle, marked dead first so that a stale copy is not taken for a
+// live one.
+template <class T>
+void Destroy(T* h) {
+  h->magic = 0;
+  delete h;
+}
+
+// Puts a value of fixed size into the caller's buffer and its size into
+// `length`, each when given.
+template <class T, class Len>
+SQLRETURN PutFixed(T v, SQLPOINTER value, Len* length) {
+  if (value) std::memcpy(value, &v, sizeof v);
+  if (length) *length = sizeof v;
+  return SQL_SUCCESS;
+}
+
+// Runs an entry point: clears the handle's diagnostics first.
+template <class T, class F>
+SQLRETURN Enter(SQLHANDLE handle, SQLSMALLINT type, F&& body) {
+  T* h = As<T>(handle, type);
+  if (!h) return SQL_INVALID_HANDLE;
+  h->diagnostics.clear();
+  try {
+    h->lastReturn = body(h);
+  } catch (const std::bad_alloc&) {
+    h->lastReturn = Fail(h, "HY001", "Memory allocation error");
+  } catch (const std::exception& e) {
+    h->lastReturn = Fail(h, "HY000", std::string("General error: ") + e.what());
+  }
+  return h->lastReturn;
+}
+
+// Copies a text into a caller's buffer of `capacity` octets with a
+// terminating zero; the full length goes to `length`. SQL_SUCCESS_WITH_INFO
+// (01004) when it had to be cut.
+template <class Len>
+SQLRETURN CopyOut(Handle* h, std::string_view text, SQLPOINTER buffer, SQLLEN capacity, Len* length) {
+  if (length) *length = static_cast<Len>(std::min<size_t>(text.size(), std::numeric_limits<Len>::max()));
+  if (!buffer) return SQL_SUCCESS;
+  if (capacity <= 0) {
+    if (text.empty()) return SQL_SUCCESS;
+    AddDiag(h, "01004", "String data, right truncated");
+    return SQL_SUCCESS_WITH_INFO;
+  }
+  const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(capacity) - 1);
+  std::memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = '\0';
+  if (n < text.size()) {
+    AddDiag(h, "01004", "String data, right truncated");
+    return SQL_SUCCESS_WITH_INFO;
+  }
+  return SQL_SUCCESS;
+}
+
+// --- Statements (odbc_driver_statement.cpp)
+// Closes the cursor and forgets the rows read; the prepared statement stays.
+void CloseCursor(Statement* st);
+// Closes the cursor and finalizes the prepared statement.
+void DropPrepared(Statement* st);
+// DropPrepared, then frees the handle; taking it out of its connection's set
+// is the caller's.
+void FreeStatement(Statement* st);
+// Steps SQLite until `count` rows are held or the rows run out.
+SQLRETURN StepTo(Statement* st, size_t count);
 
 }  // namespace quorvan::odbc

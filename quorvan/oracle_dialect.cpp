@@ -4,8 +4,10 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
+#include <vector>
 
 #include "charset/utli_misc.h"
+#include "login.h"
 
 namespace quorvan {
 namespace {
@@ -33,13 +35,6 @@ void ResultTextOrNull(sqlite3_context* ctx, const std::string& s) {
     ResultText(ctx, s);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void RawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   ResultTextOrNull(ctx, pellorin::TextToHex(ValueBytes(argv[0])));
@@ -49,23 +44,12 @@ void RawToHex(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // the text columns that hold the same octets.
 void HexToRaw(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-  std::string_view hex = ValueBytes(argv[0]);
-  std::string out;
-  out.reserve(hex.size() / 2 + 1);
-  size_t i = 0;
-  if (hex.size() % 2) {  // an odd count reads as if led by a zero
-    const int v = HexValue(hex[0]);
-    if (v < 0) return sqlite3_result_error(ctx, "ORA-01465: invalid hex number", -1);
-    out.push_back(static_cast<char>(v));
-    i = 1;
-  }
-  for (; i < hex.size(); i += 2) {
-    const int hi = HexValue(hex[i]);
-    const int lo = HexValue(hex[i + 1]);
-    if (hi < 0 || lo < 0) return sqlite3_result_error(ctx, "ORA-01465: invalid hex number", -1);
-    out.push_back(static_cast<char>(hi * 16 + lo));
-  }
-  ResultTextOrNull(ctx, out);
+  const std::string_view hex = ValueBytes(argv[0]);
+  std::vector<unsigned char> octets;
+  // An odd count reads as if led by a zero.
+  if (!HexToOctets((hex.size() % 2 ? "0" : "") + std::string(hex), &octets))
+    return sqlite3_result_error(ctx, "ORA-01465: invalid hex number", -1);
+  ResultTextOrNull(ctx, std::string(octets.begin(), octets.end()));
 }
 
 // CHR(n): the octets of n, most significant first (one octet up to 255).

@@ -1,6 +1,6 @@
 #include "sample_db.h"
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "marc_writer.h"
 #include "schema_sql.h"
+#include "sqlite_values.h"
 
 namespace quorvan {
 namespace {
@@ -25,11 +25,7 @@ namespace {
 constexpr size_t kBibUnit = 990;
 constexpr size_t kHoldUnit = 300;
 
-struct Blob {
-  std::string octets;
-};
-using Value = std::variant<std::monostate, long long, std::string, Blob>;
-const Value kNull{};
+const SqlValue kNull{};
 
 class Database {
  public:
@@ -56,27 +52,12 @@ class Database {
     }
   }
 
-  void Run(const std::string& sql, const std::vector<Value>& values) {
+  void Run(const std::string& sql, const std::vector<SqlValue>& values) {
     sqlite3_stmt*& st = cache_[sql];
     if (!st && sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
       throw std::runtime_error("sample database: " + std::string(sqlite3_errmsg(db_)) + " in " + sql);
     sqlite3_reset(st);
-    for (size_t i = 0; i < values.size(); ++i) {
-      const int n = static_cast<int>(i + 1);
-      const Value& v = values[i];
-      if (std::holds_alternative<long long>(v)) {
-        sqlite3_bind_int64(st, n, std::get<long long>(v));
-      } else if (std::holds_alternative<std::string>(v) && !std::get<std::string>(v).empty()) {
-        const std::string& s = std::get<std::string>(v);
-        sqlite3_bind_text64(st, n, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-      } else if (std::holds_alternative<Blob>(v)) {
-        const std::string& s = std::get<Blob>(v).octets;
-        sqlite3_bind_blob64(st, n, s.data(), s.size(), SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_null(st, n);  // empty text is stored as null
-      }
-    }
-    if (sqlite3_step(st) != SQLITE_DONE)
+    if (BindValues(st, values) != SQLITE_OK || sqlite3_step(st) != SQLITE_DONE)
       throw std::runtime_error("sample database: " + std::string(sqlite3_errmsg(db_)) + " in " + sql);
   }
 
@@ -497,7 +478,7 @@ void LoadAuthorities(Database& db) {
   const char* h = "INSERT INTO HEADING (HEADING_ID, INDEX_TYPE, HEADING_TYPE, NORMAL_HEADING, DISPLAY_HEADING, OPACBIBS, "
                   "STAFFBIBS, STAFFREFS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
   auto heading = [&](long long id, const char* index, const char* type, const std::string& display, long long opac,
-                     long long staff, Value refs) {
+                     long long staff, SqlValue refs) {
     db.Run(h, {id, std::string(index), std::string(type), NormalizeHeading(display), display, opac, staff, refs});
   };
   heading(1, "N", "", "Stroustrup, Bjarne", 1, 1, 1LL);

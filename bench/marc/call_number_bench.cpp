@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "marc/call_number.h"
+#include "marc/sort/call_number.h"
 
 namespace {
 
 using pellorin::Utf8CharClass;
-using pellorin::marc::NormalizeCallNumber;
-using pellorin::marc::TextMode;
+using pellorin::marc::sort::NormalizeCallNumber;
+using pellorin::marc::text::TextMode;
 
 struct Sample {
     std::string callNumber;

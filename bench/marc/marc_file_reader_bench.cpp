@@ -7,7 +7,7 @@
 #include <string>
 
 #include "marc/iso2709_fixtures.h"
-#include "marc/marc_file_reader.h"
+#include "marc/io/marc_file_reader.h"
 
 namespace {
 

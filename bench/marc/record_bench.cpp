@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 namespace {
 

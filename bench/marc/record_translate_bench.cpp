@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 namespace {
 

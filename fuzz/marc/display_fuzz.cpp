@@ -2,11 +2,11 @@
 // and arbitrary records through the formatted record text: nothing may read
 // outside its input or run without end; the hex display reads back to its
 // text, and RTF written from UTF-8 text is pure ASCII with balanced braces.
-#include "marc/hex_display.h"
-#include "marc/record.h"
-#include "marc/rtf_text.h"
-#include "marc/spelled_out.h"
-#include "marc/windows_rendering.h"
+#include "marc/display/hex_display.h"
+#include "marc/display/rtf_text.h"
+#include "marc/display/spelled_out.h"
+#include "marc/display/windows_rendering.h"
+#include "marc/record/record.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ void Check(bool condition) {
 }
 
 void FieldText(std::string_view text, bool utf8) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::display;
     const std::string hex = Marc2HexDisplay(text, utf8);
     if (text.find('|') == std::string_view::npos && text.find("\\&H") == std::string_view::npos &&
         text.find("&H") == std::string_view::npos)

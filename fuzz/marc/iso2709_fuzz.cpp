@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // every output set: nothing may read outside its input or run without end;
 // text without an opening mark reads back unchanged, and labels written
 // under "U" for text without marks of its own read back to that text.
-#include "marc/label_notation.h"
+#include "marc/display/label_notation.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,7 @@ bool WellFormedUtf8(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::display;
     if (size < 1) return 0;
     static constexpr std::string_view kSets[] = {"U", "M", "K", "O", "L"};
     const std::string_view set = kSets[data[0] % 5];

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "marc/marc_file_reader.h"
+#include "marc/io/marc_file_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "marc/call_number.h"
-#include "marc/nonfiling.h"
-#include "marc/regular_characters.h"
-#include "marc/search_normalize.h"
-#include "marc/text_case.h"
+#include "marc/sort/call_number.h"
+#include "marc/text/nonfiling.h"
+#include "marc/text/regular_characters.h"
+#include "marc/text/search_normalize.h"
+#include "marc/text/text_case.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::text;
     if (size == 0) return 0;
     const std::uint8_t selector = data[0];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (selector & 0x08) chr.SetNormalizationScheme("P");
 
     static const char* const kTypes[] = {"0", "1", "3", "N", "X"};
-    const std::string callNumber = NormalizeCallNumber(text, kTypes[(selector >> 4) % 5], mode, chr);
+    const std::string callNumber =
+        pellorin::marc::sort::NormalizeCallNumber(text, kTypes[(selector >> 4) % 5], mode, chr);
     // The SuDoc scheme always ends with its separator.
     if ((selector >> 4) % 5 == 2 && callNumber.find('\x1F') == std::string::npos) std::abort();
 
@@ -42,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string rest = text;
     std::string letters;
-    (void)ParseCallNumberLetters(rest, letters, chr);
+    (void)pellorin::marc::sort::ParseCallNumberLetters(rest, letters, chr);
     std::string output;
     std::string pending;
     const bool trailing = true;
-    ParseCallNumberNumbers(rest, output, false, trailing, pending, chr);
+    pellorin::marc::sort::ParseCallNumberNumbers(rest, output, false, trailing, pending, chr);
     return 0;
 }

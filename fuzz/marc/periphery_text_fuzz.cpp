@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "charset/compatibility_fold.h"
-#include "marc/latin_marc8.h"
-#include "marc/oclc_screen_font.h"
-#include "marc/printer_lines.h"
+#include "marc/display/printer_lines.h"
+#include "marc/translate/latin_marc8.h"
+#include "marc/translate/oclc_screen_font.h"
 
 namespace {
 
@@ -42,17 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     const std::string folded =
-        pellorin::marc::BreakLongLinesForPrinter(text, selector & 1, FixedPitchPrinter(selector >> 1));
+        pellorin::marc::display::BreakLongLinesForPrinter(text, selector & 1, FixedPitchPrinter(selector >> 1));
     Check(folded.size() <= text.size() * 3 + 16);
 
     static constexpr const char* kSets[] = {"M", "O", "K", "U"};
     std::string latin = text;
     bool changed = false;
-    pellorin::marc::TranslateLatinMarc8ToUtf8(latin, changed, kSets[selector % 4]);
+    pellorin::marc::translate::TranslateLatinMarc8ToUtf8(latin, changed, kSets[selector % 4]);
 
-    const std::string screen = pellorin::marc::KTextToOclcScreenFont(text);
+    const std::string screen = pellorin::marc::translate::KTextToOclcScreenFont(text);
     Check(Marks(screen) >= Marks(text));
-    const std::string back = pellorin::marc::OclcScreenFontToKText(screen);
+    const std::string back = pellorin::marc::translate::OclcScreenFontToKText(screen);
     (void)back;
 
     (void)pellorin::charset::CompatibilityFold(text);

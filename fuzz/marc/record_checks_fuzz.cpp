@@ -4,22 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "marc/linkage_conversions.h"
-#include "marc/record_checks.h"
+#include "marc/rules/linkage_conversions.h"
+#include "marc/rules/subfield_checks.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* format : {"A", "B", "H"}) (void)pellorin::marc::LeadingSubfieldFindings(text, format);
+    for (const char* format : {"A", "B", "H"}) (void)pellorin::marc::rules::LeadingSubfieldFindings(text, format);
     try {
-        (void)pellorin::marc::BlankSubfieldCodeFindings(text);
+        (void)pellorin::marc::rules::BlankSubfieldCodeFindings(text);
     } catch (const pellorin::Error& e) {
         if (e.Number() != 5) throw;
     }
     std::string tag, sequence, suffix;
-    pellorin::marc::SplitLinkage(text, tag, sequence, suffix);
-    (void)pellorin::marc::ReproductionElementsFrom539(text);
-    const std::string field = pellorin::marc::ReproductionElementsTo539(text);
-    if (pellorin::marc::ReproductionElementsFrom539(field).size() != 15) __builtin_trap();
+    pellorin::marc::rules::SplitLinkage(text, tag, sequence, suffix);
+    (void)pellorin::marc::rules::ReproductionElementsFrom539(text);
+    const std::string field = pellorin::marc::rules::ReproductionElementsTo539(text);
+    if (pellorin::marc::rules::ReproductionElementsFrom539(field).size() != 15) __builtin_trap();
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

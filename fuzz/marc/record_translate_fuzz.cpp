@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "charset/utf8_char.h"
-#include "marc/byte_tables.h"
-#include "marc/charset_detect.h"
-#include "marc/double_width.h"
-#include "marc/record.h"
-#include "marc/windows_text.h"
+#include "marc/record/record.h"
+#include "marc/translate/byte_tables.h"
+#include "marc/translate/charset_detect.h"
+#include "marc/translate/double_width.h"
+#include "marc/translate/windows_text.h"
 
 namespace {
 
@@ -49,15 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rec.TranslateMarc2Utf8OneFieldLcPattern("880", text);
     }
     {
-        const std::string verdict = marc::CharacterizeCharacterSet(text, false);
+        const std::string verdict = marc::translate::CharacterizeCharacterSet(text, false);
         Check(!verdict.empty());
-        Check(marc::WindowsTextToMarc(text, true, "U").size() <= text.size() * 4);
+        Check(marc::translate::WindowsTextToMarc(text, true, "U").size() <= text.size() * 4);
         for (long long n = 0; n < 6; ++n) {
-            marc::ByteTable t;
-            marc::SetUpByteTable(t, n, "\xC1");
+            marc::translate::ByteTable t;
+            marc::translate::SetUpByteTable(t, n, "\xC1");
             bool changed = false;
-            marc::ByteTableOctetPass(t, text, changed);
-            marc::ByteTableEscapePass(t, text, changed);
+            marc::translate::ByteTableOctetPass(t, text, changed);
+            marc::translate::ByteTableEscapePass(t, text, changed);
         }
     }
     {

@@ -3,7 +3,7 @@
 // without end, an out-of-range escape is refused with the invalid-argument
 // error only, and what comes out of UTF-8 mode holds no code unit of a
 // surrogate pair.
-#include "marc/rtf_text.h"
+#include "marc/display/rtf_text.h"
 #include "platform/error.h"
 
 #include <cstddef>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool utf8 = (data[0] & 4) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
-        const std::string out = pellorin::marc::RtfToMarcText(text, utf8, charSet);
+        const std::string out = pellorin::marc::display::RtfToMarcText(text, utf8, charSet);
         if (utf8 && text.find("\xED") == std::string_view::npos) Check(out.find("\xED\xA0") == std::string::npos);
     } catch (const pellorin::Error& e) {
         Check(e.Number() == 5);

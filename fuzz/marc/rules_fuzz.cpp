@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "marc/iso2709_fixtures.h"
-#include "marc/dissertation_note.h"
-#include "marc/record.h"
+#include "marc/rules/dissertation_note.h"
+#include "marc/record/record.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static pellorin::Utf8MarcRecordClass rec;

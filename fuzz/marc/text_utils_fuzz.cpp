@@ -2,9 +2,9 @@
 // delimiter and standard-number functions in both output modes: nothing may
 // read outside its input or run without end, and the results must keep the
 // shapes their rules promise.
-#include "marc/standard_numbers.h"
-#include "marc/text_case.h"
-#include "marc/text_utils.h"
+#include "marc/text/standard_numbers.h"
+#include "marc/text/text_case.h"
+#include "marc/text/text_utils.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin::marc;
+    using namespace pellorin::marc::text;
     if (size < 3) return 0;
     const bool utf8 = (data[0] & 1) != 0;
     const std::size_t findLength = data[1] % 4, replacementLength = data[2] % 4;

@@ -3,7 +3,6 @@
 // written back through the update component; a report at the end.
 
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
 #include "platform/clock.h"
+#include "platform/com_date.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -20,33 +20,16 @@ namespace pellorin::app {
 
 namespace {
 
-std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
 std::string DateTimeText(const platform::LocalTime& t) {
-    return std::to_string(t.year) + "-" + TwoDigits(t.month) + "-" + TwoDigits(t.day) + " " + TwoDigits(t.hour) +
-           ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+    using namespace std::chrono;
+    return platform::DateTimeText(
+        {year{t.year} / t.month / t.day, hh_mm_ss<seconds>{hours{t.hour} + minutes{t.minute} + seconds{t.second}}});
 }
 
-// A date-time held as days since 30 December 1899, as text.
+// A COM date as text; empty when it is no date.
 std::string ComDateText(double date) {
-    if (!std::isfinite(date)) return "";
-    const double wholeDays = std::floor(date);
-    const long long days = static_cast<long long>(wholeDays);
-    long long seconds = std::llround((date - wholeDays) * 86400.0);
-    long long extraDays = seconds / 86400;
-    seconds %= 86400;
-    // Civil date from a day count (days from 1970-01-01), proleptic Gregorian.
-    long long z = days + extraDays - 25569 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-    return DateTimeText({y, m, d, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                         static_cast<int>(seconds % 60)});
+    const auto t = platform::FromComDate(date);
+    return t ? platform::DateTimeText(*t) : "";
 }
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }

@@ -6,6 +6,20 @@
 
 namespace pellorin::app {
 
+namespace {
+
+// The values that make the connection: data source, prefix and both logins.
+void CopyConnection(const ApplicationSettings& from, ApplicationSettings& to) {
+    to.DSN = from.DSN;
+    to.TNP = from.TNP;
+    to.ReadUID = from.ReadUID;
+    to.ReadPWD = from.ReadPWD;
+    to.WriteUID = from.WriteUID;
+    to.WritePWD = from.WritePWD;
+}
+
+}  // namespace
+
 bool Skeleton::ValidateAndSaveOptions() {
     FrmSkeletonOptions& w = *options_;
     ApplicationSettings& s = Settings;
@@ -36,12 +50,7 @@ bool Skeleton::ValidateAndSaveOptions() {
             forms::MsgButtons::YesNo, kProgramTitle);
         if (answer == forms::MsgAnswer::Yes) return false;
         if (connectionTaken) {
-            s.DSN = savedConnection.DSN;
-            s.TNP = savedConnection.TNP;
-            s.ReadUID = savedConnection.ReadUID;
-            s.ReadPWD = savedConnection.ReadPWD;
-            s.WriteUID = savedConnection.WriteUID;
-            s.WritePWD = savedConnection.WritePWD;
+            CopyConnection(savedConnection, s);
             CreateFreshReader();
         }
         return true;
@@ -76,35 +85,34 @@ bool Skeleton::ValidateAndSaveOptions() {
     if (reports.empty()) reports = DefaultReportsFolder();
     else if (reports.back() != '/') reports += '/';
 
-    const std::string readUid = vb::Trim(w.txtReadUID->Text());
-    if (readUid.empty()) return field("You must supply a read-only signon.", w.txtReadUID), refused();
-    const std::string readPwd = vb::Trim(w.txtReadPWD->Text());
-    if (readPwd.empty()) return field("You must supply a read-only password.", w.txtReadPWD), refused();
-    const std::string dsn = vb::Trim(w.txtDSN->Text());
-    if (dsn.empty()) return field("You must supply a Data Set Name.", w.txtDSN), refused();
-    std::string tnp = vb::Trim(w.txtTNP->Text());
-    if (tnp.empty()) return field("You must supply a table name prefix.", w.txtTNP), refused();
-    if (tnp.back() != '.') tnp += '.';
-    const std::string writeUid = vb::Trim(w.txtWriteUID->Text());
-    if (writeUid.empty()) return field("You must supply a Quorvan user ID.", w.txtWriteUID), refused();
-    const std::string writePwd = vb::Trim(w.txtWritePWD->Text());
-    if (writePwd.empty()) return field("You must supply a Quorvan user password.", w.txtWritePWD), refused();
-    std::string quorvanPath = vb::Trim(w.txtQuorvanPath->Text());
-    if (quorvanPath.empty()) return field("You must supply a path to Quorvan.INI.", w.txtQuorvanPath), refused();
-    if (quorvanPath.back() != '/') quorvanPath += '/';
+    // Fields that must not be empty, in the order they are checked.
+    ApplicationSettings entered;
+    struct Required {
+        forms::TextBox* box;
+        const char* message;
+        std::string* text;
+    };
+    for (const Required& r :
+         {Required{w.txtReadUID, "You must supply a read-only signon.", &entered.ReadUID},
+          Required{w.txtReadPWD, "You must supply a read-only password.", &entered.ReadPWD},
+          Required{w.txtDSN, "You must supply a Data Set Name.", &entered.DSN},
+          Required{w.txtTNP, "You must supply a table name prefix.", &entered.TNP},
+          Required{w.txtWriteUID, "You must supply a Quorvan user ID.", &entered.WriteUID},
+          Required{w.txtWritePWD, "You must supply a Quorvan user password.", &entered.WritePWD},
+          Required{w.txtQuorvanPath, "You must supply a path to Quorvan.INI.", &entered.QuorvanPath}}) {
+        *r.text = vb::Trim(r.box->Text());
+        if (r.text->empty()) return field(r.message, r.box), refused();
+    }
+    if (entered.TNP.back() != '.') entered.TNP += '.';
+    if (entered.QuorvanPath.back() != '/') entered.QuorvanPath += '/';
 
     // 10. Taking the new connection values.
-    const bool dsnChanged = dsn != Filled.FilledDSN;
-    const bool tnpChanged = tnp != Filled.FilledTNP;
-    const bool operatorChanged = writeUid != Filled.FilledWriteUID;
+    const bool dsnChanged = entered.DSN != Filled.FilledDSN;
+    const bool tnpChanged = entered.TNP != Filled.FilledTNP;
+    const bool operatorChanged = entered.WriteUID != Filled.FilledWriteUID;
     if (dsnChanged || tnpChanged || operatorChanged) {
         savedConnection = s;
-        s.ReadUID = readUid;
-        s.ReadPWD = readPwd;
-        s.DSN = dsn;
-        s.TNP = tnp;
-        s.WriteUID = writeUid;
-        s.WritePWD = writePwd;
+        CopyConnection(entered, s);
         connectionTaken = true;
         if (dsnChanged) CreateFreshReader();
     }
@@ -136,7 +144,7 @@ bool Skeleton::ValidateAndSaveOptions() {
     }
 
     // 13. An operator needs a cataloging location, unless exempt.
-    if (w.cmbHappening->ListCount() == 0 && !IsExemptOperator(s, writeUid)) {
+    if (w.cmbHappening->ListCount() == 0 && !IsExemptOperator(s, entered.WriteUID)) {
         field("The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations "
               "associated with it.",
               nullptr);
@@ -154,13 +162,8 @@ bool Skeleton::ValidateAndSaveOptions() {
     s.AllOwningLibraries = allLibraries;
     s.OwningLibraryString = libraries;
     s.FolderForReports = reports;
-    s.ReadUID = readUid;
-    s.ReadPWD = readPwd;
-    s.DSN = dsn;
-    s.TNP = tnp;
-    s.WriteUID = writeUid;
-    s.WritePWD = writePwd;
-    s.QuorvanPath = quorvanPath;
+    CopyConnection(entered, s);
+    s.QuorvanPath = entered.QuorvanPath;
     Filled = {s.DSN, s.TNP, s.WriteUID, s.WritePWD};
     if (refilled) {
         // What the message says is saved is saved now; the location chosen

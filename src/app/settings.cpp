@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/password.h"
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 #include "platform/owner_only_file.h"
 #include "platform/settings_switch.h"
 #include "platform/vbstring.h"

@@ -15,7 +15,7 @@
 #include "app/catalog_updater.h"
 #include "app/settings.h"
 #include "app/windows.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 namespace pellorin::app {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "catalogdb/odbc_layer.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 
@@ -394,6 +394,23 @@ private:
     // set's number goes back through iResultSet.
     void RunSearch(const std::string& sql, int searchType, int& iResultSet, bool newSet);
 
+    // --- Steps before a lookup or search (reader_sql.cpp)
+    using KeySetter = void (QorvReaderClass7::*)(const std::string&);
+    // Assigns a given key (record number, barcode, operator id) through its
+    // property, or raises the error when neither it nor the kept key is there.
+    void TakeKey(const std::string& given, const std::string& kept, KeySetter assign, std::int32_t errorNumber,
+                 const char* message);
+    // Makes the caller's set current (0: the search opens a new one; a
+    // negative number keeps the current set); true when a new set is opened.
+    bool SelectSearchSet(int iResultSet);
+    // CheckConnection, MyCheckQuorvanConnection, then the probe when needed.
+    void ConnectForSearch();
+    // The steps of the searches that take their key first: IsRetrieval off,
+    // TakeKey, TestConnectionData, SelectSearchSet, CheckConnection, the probe
+    // when needed, MyCheckQuorvanConnection. True when a new set is opened.
+    bool BeginSearchByKey(const std::string& given, const std::string& kept, KeySetter assign,
+                          std::int32_t errorNumber, const char* message, int iResultSet);
+
     std::string statementText_;
     int rememberedSet_ = 0;
 
@@ -441,6 +458,11 @@ private:
         bool suppressed = false;
     };
     void StoreLocation(const LocationCacheEntry& entry);
+    // The cached location whose key field holds value, its hit counted; null when none.
+    LocationCacheEntry* CachedLocation(std::string LocationCacheEntry::*key, const std::string& value);
+    // The location read from the database by its code (byCode) or its id; the
+    // other key and the rest empty when there is none.
+    LocationCacheEntry ReadLocation(bool byCode, const std::string& value);
     std::vector<LocationCacheEntry> locationCache_;
 
     // --- Operator (reader_operator.cpp)

@@ -1,6 +1,7 @@
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -10,24 +11,12 @@ namespace {
 
 constexpr const char* kInvalidType = "Invalid value for CallNumberType property";
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The scheme code of a value by its first character; empty for none, and
 // "7" for a value that names its classification source.
 std::string SchemeByFirstCharacter(const std::string& value) {
-    const std::string u = Upper(value);
+    const std::string u = vb::UCase(value);
     switch (u[0]) {
         case '0': case 'L': return "0";
         case '1': case 'D': return "1";
@@ -82,7 +71,7 @@ void QorvReaderClass7::SetCallNumberType(const std::string& vNewValue) {
         callNumberType_ = scheme;
         return;
     }
-    pendingSourceCode_ = Lower(vNewValue.substr(1));
+    pendingSourceCode_ = vb::LCase(vNewValue.substr(1));
     for (const CallNumberTypeEntry& entry : callNumberTypes_) {
         if (entry.SourceCode == pendingSourceCode_) {
             callNumberType_ = entry.TypeCode;
@@ -130,23 +119,19 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
         searchCallNumberNative_ = bSearchCallNumberNative;
         trimSpacesFromNormalizedCallNumber_ = bTrimSpacesFromNormalizedCallNumber;
     }
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     if (callNumber_.empty()) RaiseAppError(kNoCallNumber, kSource, "No CallNumber supplied");
     if (callNumberType_.empty()) RaiseAppError(kNoCallNumberType, kSource, "No CallNumberType supplied");
 
     TestConnectionData();
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    ProbeOnce();
+    ConnectForSearch();
 
     std::string n;
     if (searchCallNumberNative_) {
         n = callNumber_;
         callNumberNormalized_ = n;
     } else {
-        n = ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_);
-        n.erase(n.find_last_not_of(' ') + 1);
+        n = vb::RTrim(ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_));
         if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) n += " ";
         callNumberNormalized_ = n;
         if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");

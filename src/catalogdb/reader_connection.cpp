@@ -2,6 +2,7 @@
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -11,12 +12,6 @@ using namespace reader;
 namespace {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-std::string TrimBlanks(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 }  // namespace
 
@@ -141,7 +136,7 @@ void QorvReaderClass7::MyGetQorvVersion() {
             DebugLine("About to ReadNextRow");
             Layer().RealNextRow(stmt);
             DebugLine("About to query CurrentRow");
-            versionText_ = TrimBlanks(CurrentRow(1, -1));
+            versionText_ = vb::Trim(CurrentRow(1, -1));
             const std::optional<int> major = MajorVersionOf(versionText_);
             if (!major) throw Error(odbc::kOverflow, kSource, "Overflow");
             majorVersion_ = *major;

@@ -3,6 +3,7 @@
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -27,18 +28,6 @@ void CloseOutput(std::ofstream& out, const std::string& fileName) {
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 }  // namespace
@@ -89,7 +78,7 @@ void QorvReaderClass7::DumpDatabaseStructure(const std::string& sOutputFile, boo
     layer.SetResultSet(0);
     SetIsRetrieval(true);
     MyCheckQuorvanConnection();
-    const std::string owner = Upper(prefix_.substr(0, prefix_.size() - 1));
+    const std::string owner = vb::UCase(prefix_.substr(0, prefix_.size() - 1));
     layer.AssignStatementHandle();
     OdbcHandle stmt = layer.ResultSetStatement();
     layer.MyExecuteSQL(
@@ -119,7 +108,7 @@ void QorvReaderClass7::DumpDatabaseStructure(const std::string& sOutputFile, boo
         }
         if (!writing) continue;
         const std::string type = layer.CurrentRow(3, -1);
-        out << '\t' << layer.CurrentRow(2, -1) << ' ' << Lower(type);
+        out << '\t' << layer.CurrentRow(2, -1) << ' ' << vb::LCase(type);
         if (type == "VARCHAR2" || type == "NUMBER" || type == "CHAR")
             out << '(' << layer.CurrentRow(6, -1) << ')';
         else if (type != "DATE" && type != "LONG RAW")

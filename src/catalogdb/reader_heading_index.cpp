@@ -39,8 +39,7 @@ std::string QorvReaderClass7::NormalizedSearchText(const std::string& text) {
 }
 
 void QorvReaderClass7::RunIndexSearch(const std::string& sql, int searchType, int& iResultSet) {
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     CheckConnection();
     MyCheckQuorvanConnection();
     RunSearch(sql, searchType, iResultSet, newSet);

@@ -95,8 +95,7 @@ void QorvReaderClass7::SearchStandardNumber(const std::string& sRecordType, cons
         doNotNormalizeStandardNumber_ = bDoNotNormalizeStandardNumber;
     }
     standardNumberSelection_ = StandardNumberIndexCodes(kind, standardNumberTag_, standardNumberSubfieldCode_);
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     if (standardNumber_.empty()) RaiseAppError(kNoStandardNumber, kSource, "No StandardNumber supplied");
     TestConnectionData();
     CheckConnection();
@@ -215,8 +214,7 @@ void QorvReaderClass7::SearchBibHeading(const std::string& sBibliographicTagOrCa
         RaiseAppError(kNoBibliographicIndicators, kSource, "No BibliographicIndicators supplied");
     if (!sBibliographicHeading.empty()) SetBibHeading(sBibliographicHeading);
     bibHeadingIsTruncated_ = bBibHeadingIsTruncated;
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     if (bibHeading_.empty()) RaiseAppError(kNoHeading, kSource, "No BibliographicHeading supplied");
     TestConnectionData();
     ProbeOnce();

@@ -28,10 +28,8 @@ std::string QorvReaderClass7::RetrieveHoldNumberForItem(const std::string& sItem
 std::string QorvReaderClass7::RetrieveBibNumberForItem(const std::string& sItemRecordNumber) {
     CheckConnection();
     TestConnectionData();
-    if (!sItemRecordNumber.empty())
-        SetItemRecordNumber(sItemRecordNumber);
-    else if (itemRecordNumber_.empty())
-        RaiseAppError(kNoItemRecordNumber, kSource, "No ItemRecordNumber supplied");
+    TakeKey(sItemRecordNumber, itemRecordNumber_, &QorvReaderClass7::SetItemRecordNumber, kNoItemRecordNumber,
+            "No ItemRecordNumber supplied");
     MyCheckQuorvanConnection();
     ProbeOnce();
     RetrievalFrame frame(*this);
@@ -47,16 +45,11 @@ std::string QorvReaderClass7::RetrieveBibNumberForItem(const std::string& sItemR
 
 void QorvReaderClass7::SearchHoldNumbersForBib(const std::string& sBibliographicRecordNumber, int& iResultSet) {
     SetIsRetrieval(false);
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     TestConnectionData();
-    if (!sBibliographicRecordNumber.empty())
-        SetBibRecordNumber(sBibliographicRecordNumber);
-    else if (bibRecordNumber_.empty())
-        RaiseAppError(kNoBibliographicRecordNumber, kSource, "No BibliographicRecordNumber supplied");
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    ProbeOnce();
+    TakeKey(sBibliographicRecordNumber, bibRecordNumber_, &QorvReaderClass7::SetBibRecordNumber,
+            kNoBibliographicRecordNumber, "No BibliographicRecordNumber supplied");
+    ConnectForSearch();
     RunSearch("SELECT MFHD_ID FROM " + Table("BIB_MFHD") + " WHERE BIB_ID = " + SqlLiteral(bibRecordNumber_) +
                       " ORDER BY MFHD_ID",
                   0, iResultSet, newSet);
@@ -64,33 +57,24 @@ void QorvReaderClass7::SearchHoldNumbersForBib(const std::string& sBibliographic
 
 void QorvReaderClass7::SearchItemNumbersForHold(const std::string& sHoldingsRecordNumber, int& iResultSet) {
     SetIsRetrieval(false);
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     TestConnectionData();
     if (!sHoldingsRecordNumber.empty()) {
+        // The same number again keeps the retrieved holdings record.
         if (sHoldingsRecordNumber != holdRecordNumber_) SetHoldRecordNumber(sHoldingsRecordNumber);
     } else if (holdRecordNumber_.empty()) {
         RaiseAppError(kNoHoldingsRecordNumber, kSource, "No holdings record number supplied");
     }
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    ProbeOnce();
+    ConnectForSearch();
     RunSearch("SELECT ITEM_ID FROM " + Table("MFHD_ITEM") + " WHERE MFHD_ID = " +
                       SqlLiteral(holdRecordNumber_) + " ORDER BY ITEM_ID",
                   0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBibNumbersForHold(const std::string& sHoldingRecordNumber, int& iResultSet) {
-    SetIsRetrieval(false);
-    if (sHoldingRecordNumber.empty() && holdRecordNumber_.empty())
-        RaiseAppError(kNoHoldingsRecordNumber, kSource, "No holding record number supplied");
-    if (!sHoldingRecordNumber.empty()) SetHoldRecordNumber(sHoldingRecordNumber);
-    TestConnectionData();
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
-    CheckConnection();
-    ProbeOnce();
-    MyCheckQuorvanConnection();
+    const bool newSet =
+        BeginSearchByKey(sHoldingRecordNumber, holdRecordNumber_, &QorvReaderClass7::SetHoldRecordNumber,
+                         kNoHoldingsRecordNumber, "No holding record number supplied", iResultSet);
     RunSearch("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = " + SqlLiteral(holdRecordNumber_) +
                       " ORDER BY BIB_ID",
                   0, iResultSet, newSet);
@@ -100,28 +84,17 @@ void QorvReaderClass7::SearchItemBarcode(const std::string& sItemBarcode, int& i
     SetIsRetrieval(false);
     TestConnectionData();
     if (!sItemBarcode.empty()) SetItemBarcode(sItemBarcode);
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
+    const bool newSet = SelectSearchSet(iResultSet);
     if (itemBarcode_.empty()) RaiseAppError(kNoItemBarcode, kSource, "No ItemBarcode supplied");
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    ProbeOnce();
+    ConnectForSearch();
     RunSearch("SELECT ITEM_ID, BARCODE_STATUS FROM " + Table("ITEM_BARCODE") +
                       " WHERE ITEM_BARCODE = " + SqlLiteral(itemBarcode_),
                   0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBarcodesForItem(const std::string& sItemID, int& iResultSet) {
-    SetIsRetrieval(false);
-    if (sItemID.empty() && itemRecordNumber_.empty())
-        RaiseAppError(kNoItemRecordNumber, kSource, "No item record number supplied");
-    if (!sItemID.empty()) SetItemRecordNumber(sItemID);
-    TestConnectionData();
-    const bool newSet = iResultSet == 0;
-    if (iResultSet >= 0) SetResultSet(iResultSet);
-    CheckConnection();
-    ProbeOnce();
-    MyCheckQuorvanConnection();
+    const bool newSet = BeginSearchByKey(sItemID, itemRecordNumber_, &QorvReaderClass7::SetItemRecordNumber,
+                                         kNoItemRecordNumber, "No item record number supplied", iResultSet);
     RunSearch("SELECT ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE FROM " + Table("ITEM_BARCODE") +
                       " WHERE ITEM_ID = " + SqlNumberOrLiteral(itemRecordNumber_),
                   0, iResultSet, newSet);

@@ -14,11 +14,6 @@ using namespace reader;
 
 namespace {
 
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
-
 // The whole number nearest to the leading number of a text, a half going to
 // the even neighbour; empty when it does not fit between lo and hi.
 std::optional<std::int64_t> WholeNumberOf(const std::string& text, std::int64_t lo, std::int64_t hi) {
@@ -67,21 +62,21 @@ void QorvReaderClass7::RetrieveItemRecord(const std::string& sItemRecordNumber) 
     ProbeOnce();
     RetrievalFrame frame(*this);
     ClearItemDetails();
-    if (!sItemRecordNumber.empty()) SetItemRecordNumber(sItemRecordNumber);
-    if (itemRecordNumber_.empty()) RaiseAppError(kNoItemRecordNumber, kSource, "No ItemRecordNumber supplied");
+    TakeKey(sItemRecordNumber, itemRecordNumber_, &QorvReaderClass7::SetItemRecordNumber, kNoItemRecordNumber,
+            "No ItemRecordNumber supplied");
     CheckConnection();
     MyCheckQuorvanConnection();
     const std::string barcodes = "SELECT ITEM_BARCODE FROM " + Table("ITEM_BARCODE") + " WHERE ITEM_ID = " +
                                  SqlNumberOrLiteral(itemRecordNumber_);
     RunRetrieval(barcodes + " AND BARCODE_STATUS = 1", 1);
     FetchRetrieval();
-    itemBarcode_ = TrimBlanks(CurrentRow(1, -1));
+    itemBarcode_ = vb::Trim(CurrentRow(1, -1));
     if (!itemBarcode_.empty()) {
         itemBarcodeActive_ = true;
     } else {
         RunRetrieval(barcodes, 1);
         FetchRetrieval();
-        itemBarcode_ = TrimBlanks(CurrentRow(1, -1));
+        itemBarcode_ = vb::Trim(CurrentRow(1, -1));
         itemBarcodeActive_ = false;
     }
     RetrieveItemDetails();
@@ -91,8 +86,7 @@ void QorvReaderClass7::RetrieveItemRecord(const std::string& sItemRecordNumber) 
 void QorvReaderClass7::RetrieveItemRecordByBarcode(const std::string& sItemBarcode) {
     ProbeOnce();
     TestConnectionData();
-    if (!sItemBarcode.empty()) SetItemBarcode(sItemBarcode);
-    if (itemBarcode_.empty()) RaiseAppError(kNoItemBarcode, kSource, "No ItemBarcode supplied");
+    TakeKey(sItemBarcode, itemBarcode_, &QorvReaderClass7::SetItemBarcode, kNoItemBarcode, "No ItemBarcode supplied");
     CheckConnection();
     MyCheckQuorvanConnection();
     RetrievalFrame frame(*this);
@@ -100,7 +94,7 @@ void QorvReaderClass7::RetrieveItemRecordByBarcode(const std::string& sItemBarco
                      " WHERE ITEM_BARCODE = " + SqlLiteral(itemBarcode_),
                  2);
     FetchRetrieval();
-    itemRecordNumber_ = TrimBlanks(CurrentRow(1, -1));
+    itemRecordNumber_ = vb::Trim(CurrentRow(1, -1));
     if (!itemRecordNumber_.empty()) {
         itemBarcodeActive_ = CurrentRow(2, -1) == "1";
         RetrieveItemDetails();

@@ -1,3 +1,5 @@
+#include <tuple>
+
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 
@@ -27,6 +29,33 @@ void QorvReaderClass7::StoreLocation(const LocationCacheEntry& entry) {
     }
 }
 
+QorvReaderClass7::LocationCacheEntry* QorvReaderClass7::CachedLocation(std::string LocationCacheEntry::*key,
+                                                                      const std::string& value) {
+    for (LocationCacheEntry& entry : locationCache_) {
+        if (entry.*key != value) continue;
+        ++entry.hitCount;
+        return &entry;
+    }
+    return nullptr;
+}
+
+QorvReaderClass7::LocationCacheEntry QorvReaderClass7::ReadLocation(bool byCode, const std::string& value) {
+    RunRetrieval(std::string("SELECT ") + (byCode ? "LOCATION_ID" : "LOCATION_CODE") +
+                     ", LOCATION_DISPLAY_NAME, LOCATION_NAME, LOCATION_SPINE_LABEL, SUPPRESS_IN_OPAC FROM " +
+                     Table("LOCATION") + (byCode ? " WHERE LOCATION_CODE = '" : " WHERE LOCATION_ID = '") +
+                     SqlQuoteContent(value) + "'",
+                 5);
+    FetchRetrieval();
+    LocationCacheEntry entry;
+    entry.code = byCode ? value : CurrentRow(1, -1);
+    entry.locationId = byCode ? CurrentRow(1, -1) : value;
+    entry.displayName = CurrentRow(2, -1);
+    entry.name = CurrentRow(3, -1);
+    entry.spineLabel = CurrentRow(4, -1);
+    entry.suppressed = CurrentRow(5, -1) == "Y";
+    return entry;
+}
+
 void QorvReaderClass7::TranslateLocationID(const std::string& sLocNumber, std::string& sLocCode,
                                            std::string& sLocationName, std::string& sLocationDisplay,
                                            std::string& sLocSpine, bool& bSuppressedInOpac) {
@@ -39,29 +68,17 @@ void QorvReaderClass7::TranslateLocationID(const std::string& sLocNumber, std::s
     TestConnectionData();
     RetrievalFrame frame(*this);
     if (sLocNumber.empty()) return;
-    for (LocationCacheEntry& entry : locationCache_) {
-        if (entry.locationId != sLocNumber) continue;
-        sLocCode = entry.code;
-        sLocationName = entry.name;
-        sLocationDisplay = entry.displayName;
-        sLocSpine = entry.spineLabel;
-        bSuppressedInOpac = entry.suppressed;
-        ++entry.hitCount;
-        return;
+    LocationCacheEntry location;
+    if (const LocationCacheEntry* hit = CachedLocation(&LocationCacheEntry::locationId, sLocNumber)) {
+        location = *hit;
+    } else {
+        CheckConnection();
+        MyCheckQuorvanConnection();
+        location = ReadLocation(false, sLocNumber);
+        StoreLocation(location);
     }
-    CheckConnection();
-    MyCheckQuorvanConnection();
-    RunRetrieval("SELECT LOCATION_CODE, LOCATION_DISPLAY_NAME, LOCATION_NAME, LOCATION_SPINE_LABEL, "
-                 "SUPPRESS_IN_OPAC FROM " +
-                     Table("LOCATION") + " WHERE LOCATION_ID = '" + SqlQuoteContent(sLocNumber) + "'",
-                 5);
-    FetchRetrieval();
-    sLocCode = CurrentRow(1, -1);
-    sLocationDisplay = CurrentRow(2, -1);
-    sLocationName = CurrentRow(3, -1);
-    sLocSpine = CurrentRow(4, -1);
-    bSuppressedInOpac = CurrentRow(5, -1) == "Y";
-    StoreLocation({sLocCode, sLocationDisplay, sLocationName, sLocNumber, sLocSpine, 1, bSuppressedInOpac});
+    std::tie(sLocCode, sLocationName, sLocationDisplay, sLocSpine, bSuppressedInOpac) =
+        std::tie(location.code, location.name, location.displayName, location.spineLabel, location.suppressed);
     frame.Close();
 }
 
@@ -74,35 +91,17 @@ void QorvReaderClass7::TranslateLocationCode(const std::string& sLocationCode, s
     RetrievalFrame frame(*this);
     const std::string code = sLocationCode.empty() ? "%%%" : sLocationCode;
     MyCheckQuorvanConnection();
-    for (LocationCacheEntry& entry : locationCache_) {
-        if (entry.code != code) continue;
-        sLocationNumber = entry.locationId;
-        sLocationDisplay = entry.displayName;
-        sLocationName = entry.name;
-        sLocationSpine = entry.spineLabel;
-        bSuppressedInOpac = entry.suppressed;
-        ++entry.hitCount;
-        return;
-    }
-    RunRetrieval("SELECT LOCATION_ID, LOCATION_DISPLAY_NAME, LOCATION_NAME, LOCATION_SPINE_LABEL, "
-                 "SUPPRESS_IN_OPAC FROM " +
-                     Table("LOCATION") + " WHERE LOCATION_CODE = '" + SqlQuoteContent(code) + "'",
-                 5);
-    FetchRetrieval();
-    sLocationNumber = CurrentRow(1, -1);
-    if (!sLocationNumber.empty()) {
-        sLocationDisplay = CurrentRow(2, -1);
-        sLocationName = CurrentRow(3, -1);
-        sLocationSpine = CurrentRow(4, -1);
-        bSuppressedInOpac = CurrentRow(5, -1) == "Y";
+    LocationCacheEntry location;
+    if (const LocationCacheEntry* hit = CachedLocation(&LocationCacheEntry::code, code)) {
+        location = *hit;
     } else {
-        sLocationNumber = "0";
-        sLocationDisplay.clear();
-        sLocationName.clear();
-        sLocationSpine.clear();
-        bSuppressedInOpac = false;
+        location = ReadLocation(true, code);
+        // An unknown code answers location 0 with nothing else.
+        if (location.locationId.empty()) location = {code, "", "", "0", "", 1, false};
+        StoreLocation(location);
     }
-    StoreLocation({code, sLocationDisplay, sLocationName, sLocationNumber, sLocationSpine, 1, bSuppressedInOpac});
+    std::tie(sLocationNumber, sLocationName, sLocationDisplay, sLocationSpine, bSuppressedInOpac) =
+        std::tie(location.locationId, location.name, location.displayName, location.spineLabel, location.suppressed);
     frame.Close();
 }
 

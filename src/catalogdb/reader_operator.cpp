@@ -7,10 +7,7 @@ namespace pellorin {
 using namespace reader;
 
 void QorvReaderClass7::ChooseOperator(const std::string& sOperatorID) {
-    if (!sOperatorID.empty())
-        operatorId_ = sOperatorID;
-    else if (operatorId_.empty())
-        RaiseAppError(kNoOperatorId, kSource, "No OperatorID supplied");
+    TakeKey(sOperatorID, operatorId_, &QorvReaderClass7::SetOperatorId, kNoOperatorId, "No OperatorID supplied");
     CheckConnection();
     ProbeOnce();
 }

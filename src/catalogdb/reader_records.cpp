@@ -91,9 +91,8 @@ void QorvReaderClass7::RetrieveRecordFromSegments(const std::string& tableName, 
 void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
-    if (!sBibRecordNumber.empty()) SetBibRecordNumber(sBibRecordNumber);
-    if (bibRecordNumber_.empty())
-        RaiseAppError(kNoBibliographicRecordNumber, kSource, "No BibliographicRecordNumber supplied");
+    TakeKey(sBibRecordNumber, bibRecordNumber_, &QorvReaderClass7::SetBibRecordNumber,
+            kNoBibliographicRecordNumber, "No BibliographicRecordNumber supplied");
     ClearBibDetails();
     CheckConnection();
     RetrieveRecordFromSegments(Table("BIB_DATA"), bibRecordNumber_, bibRecord_);
@@ -125,9 +124,8 @@ void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
 void QorvReaderClass7::RetrieveHoldRecord(const std::string& sHoldRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
-    if (!sHoldRecordNumber.empty()) SetHoldRecordNumber(sHoldRecordNumber);
-    if (holdRecordNumber_.empty())
-        RaiseAppError(kNoHoldingsRecordNumber, kSource, "No HoldingsRecordNumber supplied");
+    TakeKey(sHoldRecordNumber, holdRecordNumber_, &QorvReaderClass7::SetHoldRecordNumber, kNoHoldingsRecordNumber,
+            "No HoldingsRecordNumber supplied");
     CheckConnection();
     RetrieveRecordFromSegments(Table("MFHD_DATA"), holdRecordNumber_, holdRecord_);
     if (!holdRecord_.empty()) {
@@ -140,9 +138,8 @@ void QorvReaderClass7::RetrieveHoldRecord(const std::string& sHoldRecordNumber) 
 void QorvReaderClass7::RetrieveAuthRecord(const std::string& sAuthRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
-    if (!sAuthRecordNumber.empty()) SetAuthRecordNumber(sAuthRecordNumber);
-    if (authRecordNumber_.empty())
-        RaiseAppError(kNoAuthorityRecordNumber, kSource, "No AuthorityRecordNumber supplied");
+    TakeKey(sAuthRecordNumber, authRecordNumber_, &QorvReaderClass7::SetAuthRecordNumber,
+            kNoAuthorityRecordNumber, "No AuthorityRecordNumber supplied");
     ClearAuthDetails();
     CheckConnection();
     RetrieveRecordFromSegments(Table("AUTH_DATA"), authRecordNumber_, authRecord_);

@@ -3,11 +3,12 @@
 
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 #include "platform/config_folder.h"
 #include "platform/error.h"
 #include "platform/owner_only_file.h"
 #include "platform/settings_switch.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -20,22 +21,13 @@ constexpr std::int64_t kLongValue = 500;
 constexpr std::int64_t kVersionValue = 30;
 constexpr std::int64_t kFlagValue = 10;
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // "TRUE" or "FALSE", or a whole number (0 is off); anything else is a type
 // mismatch, as converting the text to a Boolean would be.
 bool DebugSwitch(const std::string& value) {
-    const std::string v = Upper(value);
+    const std::string v = vb::UCase(value);
     if (v == "TRUE") return true;
     if (v == "FALSE") return false;
-    std::size_t b = v.find_first_not_of(' ');
-    std::size_t e = v.find_last_not_of(' ');
-    if (b != std::string::npos) {
-        const std::string number = v.substr(b, e - b + 1);
+    if (const std::string number = vb::Trim(v); !number.empty()) {
         char* end = nullptr;
         const double n = std::strtod(number.c_str(), &end);
         if (end != number.c_str() && *end == '\0') return n != 0.0;

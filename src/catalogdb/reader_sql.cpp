@@ -76,6 +76,37 @@ void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iR
     if (newSet) iResultSet = Layer().ResultSet();
 }
 
+void QorvReaderClass7::TakeKey(const std::string& given, const std::string& kept, KeySetter assign,
+                               std::int32_t errorNumber, const char* message) {
+    if (!given.empty())
+        (this->*assign)(given);
+    else if (kept.empty())
+        RaiseAppError(errorNumber, kSource, message);
+}
+
+bool QorvReaderClass7::SelectSearchSet(int iResultSet) {
+    if (iResultSet >= 0) SetResultSet(iResultSet);
+    return iResultSet == 0;
+}
+
+void QorvReaderClass7::ConnectForSearch() {
+    CheckConnection();
+    MyCheckQuorvanConnection();
+    ProbeOnce();
+}
+
+bool QorvReaderClass7::BeginSearchByKey(const std::string& given, const std::string& kept, KeySetter assign,
+                                        std::int32_t errorNumber, const char* message, int iResultSet) {
+    SetIsRetrieval(false);
+    TakeKey(given, kept, assign, errorNumber, message);
+    TestConnectionData();
+    const bool newSet = SelectSearchSet(iResultSet);
+    CheckConnection();
+    ProbeOnce();
+    MyCheckQuorvanConnection();
+    return newSet;
+}
+
 std::string QorvReaderClass7::SQLString() const {
     return rememberedSet_ != 0 ? statementText_ : std::string();
 }

@@ -8,6 +8,8 @@
 #include "charset/utf8_char.h"
 #include "charset/utli_misc.h"
 #include "platform/clock.h"
+#include "platform/com_date.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::reader {
@@ -42,23 +44,6 @@ bool IsIdentifier(std::string_view s) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Days from 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
 
 // Reads a run of 1 to maxDigits digits at pos.
 bool ReadNumber(std::string_view s, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits, int& value) {
@@ -122,8 +107,7 @@ std::string SqlQuoteContent(std::string_view value) {
 }
 
 bool IsAllDigits(std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(' ') - b + 1);
+    text = vb::Trim(text);
     if (text.empty()) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
@@ -176,10 +160,7 @@ std::optional<int> MajorVersionOf(std::string_view versionText) {
 }
 
 std::optional<double> DateTextToDateValue(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && text[b] == ' ') ++b;
-    while (e > b && text[e - 1] == ' ') --e;
-    const std::string_view s = text.substr(b, e - b);
+    const std::string_view s = vb::TrimView(text);
     std::size_t pos = 0;
     int year = 0, month = 0, day = 0;
     if (s.size() >= 5 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) &&
@@ -193,7 +174,8 @@ std::optional<double> DateTextToDateValue(std::string_view text) {
             !Expect(s, pos, '/') || !ReadNumber(s, pos, 4, 4, year))
             return std::nullopt;
     }
-    if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month(month), std::chrono::day(day)};
+    if (year < 100 || !date.ok()) return std::nullopt;
     int hour = 0, minute = 0, second = 0;
     if (pos < s.size()) {
         if (!Expect(s, pos, ' ') && !Expect(s, pos, 'T')) return std::nullopt;
@@ -205,11 +187,8 @@ std::optional<double> DateTextToDateValue(std::string_view text) {
             while (pos < s.size() && IsDigit(s[pos])) ++pos;
         if (pos != s.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     }
-    const std::int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                              DaysFromCivil(1899, 12, 30);
-    const double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-    // Before the epoch the day count is negative and the time still counts forward.
-    return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
+    return platform::ToComDate(date, std::chrono::hours{hour} + std::chrono::minutes{minute} +
+                                         std::chrono::seconds{second});
 }
 
 std::optional<SegmentKind> SegmentKindOf(std::string_view tableName) {

@@ -1,11 +1,11 @@
 #include "corvale/class_corvale.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 
 #include "corvale/corvale_common.h"
+#include "platform/com_date.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -86,13 +86,6 @@ void ClassCorvale::SetcItem(_ClassItemRecord*& value) {
     item_ = ComPtr<_ClassItemRecord>::Attach(value);
 }
 
-bool ClassCorvale::Connected(std::int32_t& code) const {
-    if (connected_) return true;
-    // A component that never signed on answers the unknown-error code, not success.
-    code = keptFailure_ != 0 ? keptFailure_ : 1;
-    return false;
-}
-
 qc::ITransactionRequest& ClassCorvale::Request() {
     if (!request_) request_ = Create<qc::ITransactionRequest>(qc::CLSID_TransactionRequest, qc::IID_ITransactionRequest);
     return *request_.get();
@@ -165,8 +158,8 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     Request().Initialize(mode, bootstrap, extra, ok);
     if (!FromVariantBool(ok)) return fail(crCannotConnect);
 
-    UserName = TrimBlanks(UserName);
-    Password = TrimBlanks(Password);
+    UserName = vb::Trim(UserName);
+    Password = vb::Trim(Password);
     if (UserName.empty() || Password.empty()) return fail(crInvalidUserNameOrPassword);
 
     std::string sealed;
@@ -178,7 +171,7 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     operatorId_ = UserName;
     SetValue("OI", operatorId_);
     if (Execute("GET_SECURITY") != 0) return fail(crCannotGetCorrectSecurity);
-    ignoreOwningLibrary_ = UpperCase(GetValue("IO")) == "Y";
+    ignoreOwningLibrary_ = vb::UCase(GetValue("IO")) == "Y";
 
     if (!LoadItemTypes()) return fail(crCouldNotGetItemStatuses);
     ResetItemRecord();
@@ -234,34 +227,13 @@ void ClassCorvale::ResetItemRecord() {
 // --- Free helpers ---
 
 std::string UpdateStampText(double dateTime) {
-    // Days since 30 December 1899; the fraction's size is the time of day,
-    // also for dates before then.
-    if (!std::isfinite(dateTime) || std::fabs(dateTime) > 2958465.99999)
-        throw Error(kErrInvalidArgument, kSource, "Invalid procedure call or argument");
-    double whole = std::trunc(dateTime);
-    long long seconds = std::llround(std::fabs(dateTime - whole) * 86400.0);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        whole += dateTime < 0 ? -1 : 1;
-    }
-    // Civil date from days since 1970-01-01.
-    long long z = static_cast<long long>(whole) - 25569 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const long long day = doy - (153 * mp + 2) / 5 + 1;
-    const long long month = mp < 10 ? mp + 3 : mp - 9;
-    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year, month, day, seconds / 3600,
-                  seconds / 60 % 60, seconds % 60);
-    return buf;
+    const auto t = platform::FromComDate(dateTime);
+    if (!t) throw Error(kErrInvalidArgument, kSource, "Invalid procedure call or argument");
+    return platform::DateTimeText(*t);
 }
 
 bool TextIsNumeric(const std::string& text) {
-    const std::string t = TrimBlanks(text);
+    const std::string t = vb::Trim(text);
     size_t i = 0;
     auto skip = [&](const char* chars) {
         if (i < t.size() && std::string(chars).find(t[i]) != std::string::npos) ++i;

@@ -4,11 +4,12 @@
 // cataloging client, answering each operation with a return code.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "cataloging_client.h"
+#include "cataloging_client/cataloging_client.h"
 #include "corvale/corvale_interface.h"
 #include "corvale/item_record.h"
 
@@ -78,8 +79,15 @@ public:
 private:
     using Editor = ComPtr<quorvan::client::IMarcRecordEditor>;
 
-    // Operation frame: false (with the code to answer) when not signed on.
-    bool Connected(std::int32_t& code) const;
+    // Operation frame: false, with the code to answer in result, when not
+    // signed on; else true, with result at UnknownError (1 in every
+    // enumeration) until the operation answers. A component that never
+    // signed on answers UnknownError too, not success.
+    template <class Code>
+    bool BeginOperation(Code& result) const {
+        result = static_cast<Code>(!connected_ && keptFailure_ != 0 ? keptFailure_ : crUnknownError);
+        return connected_;
+    }
 
     // The cataloging client's objects, created on first use.
     quorvan::client::ITransactionRequest& Request();
@@ -109,6 +117,11 @@ private:
     std::int16_t ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id);
     std::int16_t GetNewRecordID(int kind);
     void SetExportFlags(const std::string& exportText);
+    // Adds the validated record: its re-assembled text goes back into record
+    // and to the library with the kind's parameters, the export flags and
+    // the further values; answers the modify transaction's status.
+    std::int16_t SendNewRecord(int kind, std::string& record, const std::string& exportText,
+                               std::initializer_list<std::pair<const char*, std::string>> values);
     void TakeAddedRecordId(std::int16_t status);
 
     std::int16_t DeleteRecordWorker(const std::string& id, int kind);

@@ -4,19 +4,9 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/vbstring.h"
+
 namespace pellorin::corvale {
-
-std::string TrimBlanks(const std::string& text) {
-    const size_t a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
-std::string UpperCase(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::int64_t LenientNumber(const std::string& text) {
     size_t i = text.find_first_not_of(" \t");
@@ -33,7 +23,7 @@ std::int64_t LenientNumber(const std::string& text) {
 }
 
 std::optional<std::int64_t> WholeNumber(const std::string& text) {
-    const std::string t = TrimBlanks(text);
+    const std::string t = vb::Trim(text);
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;

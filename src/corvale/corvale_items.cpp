@@ -4,6 +4,7 @@
 #include "corvale/class_corvale.h"
 #include "corvale/corvale_common.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -29,25 +30,26 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
     auto verify = [&](const char* name, std::int64_t value) { return VerifyID(name, Text(value)); };
     std::int16_t code = 0;
     const bool adding = mode == kAddMode;
-    if (item.HoldingID() == 0 || !verify("MI", item.HoldingID())) code = 55;
-    else if (!adding && (item.ItemID() == 0 || !verify("IM", item.ItemID()))) code = 13;
-    else if (!(adding && item.PermLocationID() == 0) && !verify("LI", item.PermLocationID())) code = 56;
-    else if (item.ItemTypeID() == 0 || !verify("TC", item.ItemTypeID())) code = 59;
-    else if (item.TempTypeID() != 0 && !verify("TC", item.TempTypeID())) code = 60;
-    else if (item.TempLocationID() != 0 && !verify("LI", item.TempLocationID())) code = 57;
-    else if (item.MediaTypeID() != 0 && !verify("MTYP", item.MediaTypeID())) code = 58;
-    else if (item.CopyNumber() < 0) code = 50;
-    else if (item.PieceCount() < 1 || item.PieceCount() > 9999) code = 51;
+    if (item.HoldingID() == 0 || !verify("MI", item.HoldingID())) code = uiInvalidHoldingID;
+    else if (!adding && (item.ItemID() == 0 || !verify("IM", item.ItemID()))) code = uiInvalidRecordID;
+    else if (!(adding && item.PermLocationID() == 0) && !verify("LI", item.PermLocationID()))
+        code = uiInvalidPermLocationID;
+    else if (item.ItemTypeID() == 0 || !verify("TC", item.ItemTypeID())) code = uiInvalidItemTypeID;
+    else if (item.TempTypeID() != 0 && !verify("TC", item.TempTypeID())) code = uiInvalidTempTypeID;
+    else if (item.TempLocationID() != 0 && !verify("LI", item.TempLocationID())) code = uiInvalidTempLocationID;
+    else if (item.MediaTypeID() != 0 && !verify("MTYP", item.MediaTypeID())) code = uiInvalidMediaTypeID;
+    else if (item.CopyNumber() < 0) code = kNegativeCopyNumber;
+    else if (item.PieceCount() < 1 || item.PieceCount() > 9999) code = kPieceCountOutOfRange;
     if (code == 0) {
-        std::string price = TrimBlanks(item.Price());
+        std::string price = vb::Trim(item.Price());
         item.SetPrice(price);
         if (TextIsNumeric(price)) {
-            if (price.front() == '-' || price.find_first_of(",$") != std::string::npos) code = 52;
+            if (price.front() == '-' || price.find_first_of(",$") != std::string::npos) code = uiInvalidPrice;
         } else if (price.empty()) {
             price = "0";
             item.SetPrice(price);
         } else {
-            code = 52;
+            code = uiInvalidPrice;
         }
     }
     if (code != 0) {
@@ -88,27 +90,22 @@ std::int16_t ClassCorvale::SaveItemData(int mode) {
 
     if (!adding) {
         SetValue("IM", Text(item.ItemID()));
-        return Execute("UPDATEITEM") == 0 ? 0 : 42;
+        return Execute("UPDATEITEM") == 0 ? uiSuccess : uiCouldNotUpdateRecord;
     }
     if (FromVariantBool(item.AddItemToTop())) SetValue("PR", "Y");
     if (Execute("ADDITEM") != 0) {
         recordIdAdded_ = 0;
-        return 53;
+        return aiCouldNotAddItemRecord;
     }
     const auto id = WholeNumber(GetValue("IM"));
     if (!id || *id < std::numeric_limits<std::int32_t>::min() || *id > std::numeric_limits<std::int32_t>::max())
         throw Error(kErrOverflow, kSource, "Overflow");
     recordIdAdded_ = static_cast<std::int32_t>(*id);
-    return 0;
+    return uiSuccess;
 }
 
 void ClassCorvale::AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemReturnCode>(code);
-        return;
-    }
-    result = aiUnknownError;
+    if (!BeginOperation(result)) return;
     if (!item_) ResetItemRecord();
     if (VerifyLocationID(Text(CatLocationID)) == 0) {
         catLocationId_ = Text(CatLocationID);
@@ -120,12 +117,7 @@ void ClassCorvale::AddItemData(std::int32_t& CatLocationID, AddItemReturnCode& r
 }
 
 void ClassCorvale::UpdateItemData(std::int32_t& CatLocationID, std::int16_t& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<std::int16_t>(code);
-        return;
-    }
-    result = uiUnknownError;
+    if (!BeginOperation(result)) return;
     if (!item_) ResetItemRecord();
     if (VerifyLocationID(Text(CatLocationID)) != 0) {
         result = uiInvalidCatalogingLocationID;
@@ -133,33 +125,23 @@ void ClassCorvale::UpdateItemData(std::int32_t& CatLocationID, std::int16_t& res
     }
     catLocationId_ = Text(CatLocationID);
     result = SaveItemData(kUpdateMode);
-    if (result == 0) ResetItemRecord();
+    if (result == uiSuccess) ResetItemRecord();
 }
 
 void ClassCorvale::AddItemBarCode(std::int32_t& ItemID, std::string& BarCode, AddItemBarCodeReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemBarCodeReturnCode>(code);
-        return;
-    }
-    result = aibUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = aibInvalidItemId;
         return;
     }
     BarCode = CutText(BarCode, 25);
     SetValue("IM", Text(ItemID));
-    SetValue("IB", TrimBlanks(BarCode));
+    SetValue("IB", vb::Trim(BarCode));
     result = Execute("ADDIBARCODE") == 0 ? aibSuccess : aibCouldNotUpdateBarcode;
 }
 
 void ClassCorvale::AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID, AddItemStatusReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddItemStatusReturnCode>(code);
-        return;
-    }
-    result = aisUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = aisInvalidItemId;
         return;
@@ -171,17 +153,12 @@ void ClassCorvale::AddItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusI
     SetValue("IM", Text(ItemID));
     SetValue("TC", Text(ItemStatusID));
     const std::int16_t status = Execute("ADDISTATUS");
-    result = status == 0 ? aisSuccess : status == 2 ? aisItemBlocked : aisItemStatusUpdateFailed;
+    result = status == 0 ? aisSuccess : status == kStatusBlocked ? aisItemBlocked : aisItemStatusUpdateFailed;
 }
 
 void ClassCorvale::DeleteItemStatus(std::int32_t& ItemID, std::int32_t& ItemStatusID,
                                     DeleteItemStatusReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteItemStatusReturnCode>(code);
-        return;
-    }
-    result = disUnknownError;
+    if (!BeginOperation(result)) return;
     if (!VerifyID("IM", Text(ItemID))) {
         result = disInvalidItemId;
     } else if (!IsKnownStatus(itemStatuses_, ItemStatusID)) {

@@ -11,28 +11,30 @@ namespace {
 
 std::string Text(std::int32_t id) { return std::to_string(id); }
 
-// Runs a link operation; any error inside it answers 1 (UnknownError).
+// Answers a link operation's code in result; UnknownError stays there while
+// it runs and when an error ends it.
 template <class Body>
-std::int32_t CatchingErrors(Body body) {
+void AnswerCatchingErrors(std::int32_t& result, std::int32_t unknownError, Body body) {
+    result = unknownError;
     try {
-        return body();
+        result = body();
     } catch (const std::exception&) {
-        return 1;
+        // The operation answers UnknownError.
     }
 }
 
 }  // namespace
 
 std::int32_t ClassCorvale::CheckSameLibrary(const std::string& bibId, const std::string& holdingId) {
-    if (ignoreOwningLibrary_) return 0;
+    if (ignoreOwningLibrary_) return rhrSuccess;
     SetValue("BI", bibId);
     SetValue("NM", "Y");
-    if (Execute("BIB_RETRIEVE") != 0) return 96;
+    if (Execute("BIB_RETRIEVE") != 0) return rhrBibUnable2Get;
     const std::string bibLibrary = GetValue("LBI");
     SetValue("MI", holdingId);
     SetValue("NM", "Y");
-    if (Execute("MFHD_RETRIEVE") != 0) return 97;
-    return GetValue("LBI") == bibLibrary ? 0 : 95;
+    if (Execute("MFHD_RETRIEVE") != 0) return rhrHoldUnable2Get;
+    return GetValue("LBI") == bibLibrary ? rhrSuccess : rhrLinkedRecsDifLibs;
 }
 
 std::int32_t ClassCorvale::IsBoundWith(const std::string& holdingId) {
@@ -50,13 +52,13 @@ std::int32_t ClassCorvale::ModifyHoldingAfterLink(const std::string& holdingId, 
     SetValue("OP", suppress);
     SetValue("BI", bibId);
     SetValue("CHS", "A");
-    return Execute("MFHD_MODIFY") != 0 ? 10 : 0;
+    return Execute("MFHD_MODIFY") != 0 ? rhrCouldNotAddRecord : rhrSuccess;
 }
 
 void ClassCorvale::RelinkHoldingRecord(std::int32_t& HoldingID, std::int32_t& BibSourceID, std::int32_t& BibID,
                                        std::int32_t& CatLocationID, std::int32_t& result) {
-    result = rhrUnknownError;
-    result = CatchingErrors([&] { return RelinkHolding(HoldingID, BibSourceID, BibID, CatLocationID); });
+    AnswerCatchingErrors(result, rhrUnknownError,
+                         [&] { return RelinkHolding(HoldingID, BibSourceID, BibID, CatLocationID); });
 }
 
 std::int32_t ClassCorvale::RelinkHolding(std::int32_t holdingId, std::int32_t bibSourceId, std::int32_t bibId,
@@ -76,7 +78,7 @@ std::int32_t ClassCorvale::RelinkHolding(std::int32_t holdingId, std::int32_t bi
     SetValue("OI", operatorId_);
     SetValue("LI", location);
     const std::int16_t status = Execute("MFHDRELINK");
-    if (status == 212) return rhrHoldIsLinkedToPO;
+    if (status == kStatusLinkedToOrder) return rhrHoldIsLinkedToPO;
     if (status != 0) return rhrUnableToLinkRecord;
 
     SetValue("MI", holding);
@@ -100,8 +102,7 @@ std::int32_t ClassCorvale::RelinkHolding(std::int32_t holdingId, std::int32_t bi
 void ClassCorvale::RelinkItemRecord(std::int32_t& ItemID, std::int32_t& HoldingSourceID, std::int32_t& HoldingID,
                                     VariantBool& StopIfNewHoldBoundWith, VariantBool& StopIfOldHoldBoundWith,
                                     std::int32_t& result) {
-    result = rirUnknownError;
-    result = CatchingErrors([&] {
+    AnswerCatchingErrors(result, rirUnknownError, [&] {
         return RelinkItem(ItemID, HoldingSourceID, HoldingID, FromVariantBool(StopIfNewHoldBoundWith),
                           FromVariantBool(StopIfOldHoldBoundWith));
     });
@@ -114,8 +115,8 @@ std::int32_t ClassCorvale::RelinkItem(std::int32_t itemId, std::int32_t holdingS
     if (!VerifyID("IM", item)) return rirInvalidItemID;
     if (!VerifyID("MI", source)) return rirInvalidRelatedRecordID;
     if (!VerifyID("MI", holding)) return rirInvalidHoldingID;
-    if (stopIfNew && IsBoundWith(holding) == 4) return rirHoldingLinked2Multiple;
-    if (stopIfOld && IsBoundWith(source) == 4) return rirItemLinked2Multiple;
+    if (stopIfNew && IsBoundWith(holding) == kStatusBoundWithSeveral) return rirHoldingLinked2Multiple;
+    if (stopIfOld && IsBoundWith(source) == kStatusBoundWithSeveral) return rirItemLinked2Multiple;
     SetValue("OI", operatorId_);
     SetValue("IM", item);
     SetValue("MI", holding);
@@ -124,8 +125,7 @@ std::int32_t ClassCorvale::RelinkItem(std::int32_t itemId, std::int32_t holdingS
 
 void ClassCorvale::ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID,
                                  std::int32_t& CatLocationID, std::int32_t& result) {
-    result = ibwUnknownError;
-    result = CatchingErrors([&] { return BoundWith(ItemID, HoldingID, BibID, CatLocationID); });
+    AnswerCatchingErrors(result, ibwUnknownError, [&] { return BoundWith(ItemID, HoldingID, BibID, CatLocationID); });
 }
 
 std::int32_t ClassCorvale::BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId,

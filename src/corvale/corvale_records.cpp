@@ -5,6 +5,7 @@
 #include "corvale/corvale_common.h"
 #include "corvale/editor_calls.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::corvale {
 
@@ -25,13 +26,21 @@ constexpr int kUpdateMode = 2;
 std::string Text(std::int32_t id) { return std::to_string(id); }
 std::string YesNo(bool flag) { return flag ? "Y" : "N"; }
 
-// The status of an update worker as the caller's code: 0, 41 for a changed
-// record, `passThrough` statuses unchanged, 42 for everything else.
+// The library's refusals of a record with an invalid 336, 337 or 338 $b,
+// which the bibliographic add and update answer as they are.
+bool IsContentTypeRefusal(std::int16_t status) {
+    return status == ub336bInvalidRecordNotSaved || status == ub337bInvalidRecordNotSaved ||
+           status == ub338bInvalidRecordNotSaved;
+}
+
+// The status of an update worker as the caller's code: success, a changed
+// record, the content-type refusals when passContentCodes, and
+// CouldNotUpdateRecord for everything else.
 std::int32_t UpdateAnswer(std::int16_t status, bool passContentCodes) {
-    if (status == 0) return 0;
-    if (status == 204) return 41;
-    if (passContentCodes && (status == 215 || status == 216 || status == 217)) return status;
-    return 42;
+    if (status == 0) return ubSuccess;
+    if (status == kStatusRecordChanged) return ubDateTimeStampsDoNotMatch;
+    if (passContentCodes && IsContentTypeRefusal(status)) return status;
+    return ubCouldNotUpdateRecord;
 }
 
 }  // namespace
@@ -41,24 +50,28 @@ bool ClassCorvale::VerifyID(const std::string& name, const std::string& id) {
     return Execute("VERIFY_ID") == 0;
 }
 
-std::int32_t ClassCorvale::VerifyLocationID(const std::string& id) { return VerifyID("LI", id) ? 0 : 24; }
+std::int32_t ClassCorvale::VerifyLocationID(const std::string& id) {
+    return VerifyID("LI", id) ? ubSuccess : ubInvalidCatalogingLocationID;
+}
 
-std::int32_t ClassCorvale::VerifyLibraryID(const std::string& id) { return VerifyID("LBI", id) ? 0 : 22; }
+std::int32_t ClassCorvale::VerifyLibraryID(const std::string& id) {
+    return VerifyID("LBI", id) ? ubSuccess : ubInvalidLibraryID;
+}
 
 std::int32_t ClassCorvale::CheckHoldingLocationCode(const std::string& record, const std::string& locationId) {
     auto& e = *KeptEditor().get();
-    if (!editor::Load(e, record)) return 36;
-    if (!editor::FindField(e, "852")) return 37;
-    if (!editor::FindSubfield(e, "b")) return 38;
-    const std::string code = TrimBlanks(editor::SubfieldText(e, 2));
-    if (code.empty()) return 39;
+    if (!editor::Load(e, record)) return uhRecordStructureIsInvalid;
+    if (!editor::FindField(e, "852")) return uhRecordHasNo852Field;
+    if (!editor::FindSubfield(e, "b")) return uh852FieldHasNoSubfieldB;
+    const std::string code = vb::Trim(editor::SubfieldText(e, 2));
+    if (code.empty()) return uh852SubfieldBHasNoData;
     return GetLocationIDByCode(code, locationId);
 }
 
 std::int32_t ClassCorvale::GetLocationIDByCode(const std::string& code, const std::string& expectedId) {
-    SetValue("LC", TrimBlanks(code));
-    if (Execute("LOC_ID_RETRIEVE") != 0) return 23;
-    return TrimBlanks(GetValue("LI")) == TrimBlanks(expectedId) ? 0 : 23;
+    SetValue("LC", vb::Trim(code));
+    if (Execute("LOC_ID_RETRIEVE") != 0) return uhInvalidLocationCode;
+    return vb::Trim(GetValue("LI")) == vb::Trim(expectedId) ? uhSuccess : uhInvalidLocationCode;
 }
 
 bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, const std::string& id,
@@ -72,7 +85,7 @@ bool ClassCorvale::SetRecordParameters(int kind, const std::string& operatorId, 
 }
 
 void ClassCorvale::SetExportFlags(const std::string& exportText) {
-    const std::string flag = UpperCase(TrimBlanks(exportText)) == "Y" ? "Y" : "N";
+    const std::string flag = vb::UCase(vb::Trim(exportText)) == "Y" ? "Y" : "N";
     SetValue("EO", flag);
     SetValue("ET", flag);
 }
@@ -85,14 +98,14 @@ std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string
     const std::int16_t code = ValidateMarcRecord(record, kind, kUpdateMode, "0");
     if (code != 0) return code;
     record = reassembled_;
-    if (!VerifyID(kIdParam[kind], id)) return 13;
+    if (!VerifyID(kIdParam[kind], id)) return ubInvalidRecordID;
     SetRecordParameters(kind, operatorId_, id, record);
 
     std::string exportOnly, exportNewDate;
-    const std::string exportFlag = UpperCase(TrimBlanks(exportText));
+    const std::string exportFlag = vb::UCase(vb::Trim(exportText));
     if (exportFlag == "Y") {
         exportOnly = "Y";
-        exportNewDate = UpperCase(TrimBlanks(newDateText)) == "Y" ? "Y" : "N";
+        exportNewDate = vb::UCase(vb::Trim(newDateText)) == "Y" ? "Y" : "N";
     } else if (exportFlag == "N") {
         exportOnly = exportNewDate = "N";
     }
@@ -110,12 +123,8 @@ void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCReco
                                    std::int32_t& LibraryID, std::int32_t& CatLocationID, VariantBool& OpacSuppress,
                                    std::string& OKToExport, std::string& ExportWithNewDate,
                                    UpdateBibReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateBibReturnCode>(code);
-        return;
-    }
-    result = ubUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
         result = static_cast<UpdateBibReturnCode>(code);
         return;
@@ -135,12 +144,8 @@ void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARC
                                        std::int32_t& HoldLocationID, VariantBool& OpacSuppress,
                                        std::string& OKToExport, std::string& ExportWithNewDate,
                                        UpdateHoldingReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateHoldingReturnCode>(code);
-        return;
-    }
-    result = uhUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0) {
         result = static_cast<UpdateHoldingReturnCode>(code);
@@ -159,12 +164,8 @@ void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARC
 void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
                                          std::int32_t& CatLocationID, std::string& OKToExport,
                                          std::string& ExportWithNewDate, UpdateAuthorityReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<UpdateAuthorityReturnCode>(code);
-        return;
-    }
-    result = uaUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0) {
         result = static_cast<UpdateAuthorityReturnCode>(code);
         return;
@@ -178,20 +179,20 @@ void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MA
 std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id) {
     Editor working = NewEditor();
     auto& e = *working.get();
-    if (!editor::Load(e, record)) return 2;
-    if (!editor::FindField(e, "000")) return 15;
+    if (!editor::Load(e, record)) return ubNotAValidRecord;
+    if (!editor::FindField(e, "000")) return ubInvalidLeaderLength;
     const std::string leader = editor::CurrentFieldText(e);
-    if (leader.size() != 23) return 16;
+    if (leader.size() != 23) return ubNoLeaderField;
     const char type = leader[6];
     const bool typeFits = kind == kKindBib       ? std::string("zuvxy").find(type) == std::string::npos
                           : kind == kKindHolding ? std::string("uvxy").find(type) != std::string::npos
                                                  : type == 'z';
-    if (!typeFits) return 3;
-    if (!editor::FindField(e, "008")) return 34;
-    if (editor::CurrentFieldText(e).size() != (kind == kKindHolding ? 32u : 40u)) return 33;
+    if (!typeFits) return ubInvalidRecordType;
+    if (!editor::FindField(e, "008")) return ubRecordHasNo008Data;
+    if (editor::CurrentFieldText(e).size() != (kind == kKindHolding ? 32u : 40u)) return ubInvalid008Length;
     if (kind == kKindBib) {
-        if (!editor::FindField(e, "245") || !editor::FindSubfield(e, "*")) return 4;
-        if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 4;
+        if (!editor::FindField(e, "245") || !editor::FindSubfield(e, "*")) return ubRecordHasNoTitle;
+        if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return ubRecordHasNoTitle;
     }
     if (kind == kKindAuthority) {
         bool decided = false;
@@ -199,42 +200,51 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
             const auto tag = WholeNumber(editor::FieldTag(e));
             if (!tag) throw Error(kErrTypeMismatch, kSource, "Type mismatch");
             if (*tag < 100 || *tag > 199 || !editor::FindSubfield(e, "a")) continue;
-            if (TrimBlanks(editor::SubfieldText(e, 0)).size() <= 2) return 6;
+            if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return kNoUsableHeading;
             decided = true;
         }
-        if (!decided) return 6;
+        if (!decided) return kNoUsableHeading;
     }
     if (mode == kAddMode) {
         if (kind == kKindHolding) {
             SetValue("BI", id);
             SetValue("NM", "Y");
-            if (Execute("BIB_RETRIEVE") != 0) return 19;
+            if (Execute("BIB_RETRIEVE") != 0) return ahInvalidRelatedRecordID;
             editor::DeleteFields(e, "004");
-            if (!editor::AddField(e, "004", id + kFieldEnd)) return 20;
+            if (!editor::AddField(e, "004", id + kFieldEnd)) return ahCouldNotAddRelatedID;
         }
         editor::DeleteFields(e, "001");
-        if (GetNewRecordID(kind) != 0) return 32;
-        newRecordId_ = TrimBlanks(GetValue(kIdParam[kind]));
-        if (!editor::AddField(e, "001", newRecordId_ + kFieldEnd)) return 5;
+        if (GetNewRecordID(kind) != 0) return abCouldNotCreateNewID;
+        newRecordId_ = vb::Trim(GetValue(kIdParam[kind]));
+        if (!editor::AddField(e, "001", newRecordId_ + kFieldEnd)) return abCouldNotInsert001;
     } else {
-        if (!editor::FindField(e, "001")) return 8;
-        if (editor::FindNextField(e, "001")) return 7;
+        if (!editor::FindField(e, "001")) return ubRecordNeedsA001Field;
+        if (editor::FindNextField(e, "001")) return ubRecordCanOnlyHaveOne001Field;
         if (kind == kKindHolding) {
-            if (!editor::FindField(e, "004")) return 30;
+            if (!editor::FindField(e, "004")) return uhRecordNeedsA004Field;
             const std::string link = editor::CurrentFieldText(e);
-            if (TrimBlanks(link).empty()) return 9;
+            if (vb::Trim(link).empty()) return uhRecordHasNo004Data;
             SetValue("BI", link);
             SetValue("NM", "Y");
-            if (Execute("BIB_RETRIEVE") != 0) return 18;
+            if (Execute("BIB_RETRIEVE") != 0) return uhInvalidLinkedBibID;
         }
     }
     reassembled_ = editor::RecordText(e);
-    return reassembled_.empty() ? 31 : 0;
+    return reassembled_.empty() ? ubCouldNotAssembleRecord : ubSuccess;
 }
 
 std::int16_t ClassCorvale::GetNewRecordID(int kind) {
     SetValue("OI", operatorId_);
-    return Execute(kNewId[kind]) == 0 ? 0 : 32;
+    return Execute(kNewId[kind]) == 0 ? abSuccess : abCouldNotCreateNewID;
+}
+
+std::int16_t ClassCorvale::SendNewRecord(int kind, std::string& record, const std::string& exportText,
+                                         std::initializer_list<std::pair<const char*, std::string>> values) {
+    record = reassembled_;
+    SetRecordParameters(kind, operatorId_, newRecordId_, record);
+    SetExportFlags(exportText);
+    for (const auto& [name, value] : values) SetValue(name, value);
+    return Execute(kModify[kind]);
 }
 
 void ClassCorvale::TakeAddedRecordId(std::int16_t status) {
@@ -250,12 +260,8 @@ void ClassCorvale::TakeAddedRecordId(std::int16_t status) {
 
 void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID, std::int32_t& CatLocationID,
                                 VariantBool& OpacSuppress, std::string& OKToExport, AddBibReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddBibReturnCode>(code);
-        return;
-    }
-    result = abUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = VerifyLibraryID(Text(LibraryID))) != 0) {
         result = static_cast<AddBibReturnCode>(code);
@@ -266,15 +272,11 @@ void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID
         result = static_cast<AddBibReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindBib, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    SetValue("OP", opacSuppress_);
-    SetValue("LBI", Text(LibraryID));
-    const std::int16_t status = Execute("BIB_MODIFY");
-    result = static_cast<AddBibReturnCode>(status == 215 || status == 216 || status == 217 ? status
-                                           : status == 0                                ? 0
-                                                                                        : 10);
+    const std::int16_t status =
+        SendNewRecord(kKindBib, MARCRecord, OKToExport, {{"OP", opacSuppress_}, {"LBI", Text(LibraryID)}});
+    result = IsContentTypeRefusal(status) ? static_cast<AddBibReturnCode>(status)
+             : status == 0                  ? abSuccess
+                                            : abCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
 
@@ -282,12 +284,8 @@ void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& Relat
                                     std::int32_t& CatLocationID, VariantBool& OpacSuppress,
                                     std::int32_t& HoldLocationID, std::string& OKToExport,
                                     AddHoldingReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddHoldingReturnCode>(code);
-        return;
-    }
-    result = ahUnknownError;
     opacSuppress_ = YesNo(FromVariantBool(OpacSuppress));
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0 ||
@@ -295,47 +293,47 @@ void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& Relat
         result = static_cast<AddHoldingReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindHolding, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    SetValue("OP", opacSuppress_);
-    SetValue("BI", Text(RelatedRecordID));
-    const std::int16_t status = Execute("MFHD_MODIFY");
+    const std::int16_t status =
+        SendNewRecord(kKindHolding, MARCRecord, OKToExport, {{"OP", opacSuppress_}, {"BI", Text(RelatedRecordID)}});
     result = status == 0 ? ahSuccess : ahCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
 
 void ClassCorvale::AddAuthorityRecord(std::string& MARCRecord, std::int32_t& CatLocationID, std::string& OKToExport,
                                       AddAuthorityReturnCode& result) {
+    if (!BeginOperation(result)) return;
     std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<AddAuthorityReturnCode>(code);
-        return;
-    }
-    result = aaUnknownError;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
         (catLocationId_ = Text(CatLocationID), code = ValidateMarcRecord(MARCRecord, kKindAuthority, kAddMode, "0")) != 0) {
         result = static_cast<AddAuthorityReturnCode>(code);
         return;
     }
-    MARCRecord = reassembled_;
-    SetRecordParameters(kKindAuthority, operatorId_, newRecordId_, MARCRecord);
-    SetExportFlags(OKToExport);
-    const std::int16_t status = Execute("AUTH_MODIFY");
+    const std::int16_t status = SendNewRecord(kKindAuthority, MARCRecord, OKToExport, {});
     result = status == 0 ? aaSuccess : aaCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
 
 std::int16_t ClassCorvale::DeleteRecordWorker(const std::string& id, int kind) {
-    if (LenientNumber(id) <= 0) return 13;
-    if (!VerifyID(kIdParam[kind], id)) return 13;
+    if (LenientNumber(id) <= 0) return dbInvalidRecordID;
+    if (!VerifyID(kIdParam[kind], id)) return dbInvalidRecordID;
     if (kind == kKindItem) SetValue("QU", "1");
     SetValue(kIdParam[kind], id);
     std::int16_t status = Execute(kDelete[kind]);
-    if (kind == kKindItem && status == 2) {
-        static const std::pair<const char*, std::int16_t> kReasons[] = {
-            {"CR", 61}, {"EX", 62}, {"FI", 63},  {"OR", 64},  {"SLI", 65},   {"DXO", 66}, {"SCHSP", 67},
-            {"RL", 64}, {"HR", 68}, {"CSI", 69}, {"RS", 70},  {"SCHGN", 71}, {"DXI", 72}};
+    if (kind == kKindItem && status == kStatusBlocked) {
+        static const std::pair<const char*, DeleteItemReturnCode> kReasons[] = {
+            {"CR", diItemChargedToPatron},
+            {"EX", diItemHasExceptionLogged},
+            {"FI", diItemHasFineOrFee},
+            {"OR", diItemIsOnReserve},
+            {"SLI", diItemHasAShortLoanRequest},
+            {"DXO", diItemIsADistributionItemOnOrder},
+            {"SCHSP", diItemIsCurrentlyScheduled},
+            {"RL", diItemIsOnReserve},
+            {"HR", diItemOnHoldOrAwaitingARequestCancellationNotice},
+            {"CSI", diItemHasBeenQueuedForACallslip},
+            {"RS", diItemIsInRemoteStorage},
+            {"SCHGN", diItemMayBeNeededToFulfillABooking},
+            {"DXI", diItemIsADistributionItem}};
         for (const auto& [name, reason] : kReasons) {
             if (GetValue(name) == "1") {
                 status = reason;
@@ -347,42 +345,22 @@ std::int16_t ClassCorvale::DeleteRecordWorker(const std::string& id, int kind) {
 }
 
 void ClassCorvale::DeleteBibRecord(std::int32_t& RecordID, DeleteBibReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteBibReturnCode>(code);
-        return;
-    }
-    result = dbUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteBibReturnCode>(DeleteRecordWorker(Text(RecordID), kKindBib));
 }
 
 void ClassCorvale::DeleteAuthorityRecord(std::int32_t& RecordID, DeleteAuthorityReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteAuthorityReturnCode>(code);
-        return;
-    }
-    result = daUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteAuthorityReturnCode>(DeleteRecordWorker(Text(RecordID), kKindAuthority));
 }
 
 void ClassCorvale::DeleteHoldingRecord(std::int32_t& RecordID, DeleteHoldingReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteHoldingReturnCode>(code);
-        return;
-    }
-    result = dhUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteHoldingReturnCode>(DeleteRecordWorker(Text(RecordID), kKindHolding));
 }
 
 void ClassCorvale::DeleteItemRecord(std::int32_t& RecordID, DeleteItemReturnCode& result) {
-    std::int32_t code = 0;
-    if (!Connected(code)) {
-        result = static_cast<DeleteItemReturnCode>(code);
-        return;
-    }
-    result = diUnknownError;
+    if (!BeginOperation(result)) return;
     result = static_cast<DeleteItemReturnCode>(DeleteRecordWorker(Text(RecordID), kKindItem));
 }
 

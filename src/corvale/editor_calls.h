@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cataloging_client.h"
+#include "cataloging_client/cataloging_client.h"
 
 namespace pellorin::corvale::editor {
 

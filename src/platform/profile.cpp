@@ -2,6 +2,7 @@
 #include "platform/profile.h"
 
 #include "platform/config_folder.h"
+#include "platform/vbstring.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -43,26 +36,26 @@ struct Line {
 
 // The section name of a header line, or nothing for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    const std::string_view t = TrimView(line);
+    const std::string_view t = vb::TrimLineView(line);
     if (t.empty() || t.front() != '[') return std::nullopt;
     std::string_view name = t.substr(1);
     if (const auto close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
-    return TrimView(name);
+    return vb::TrimLineView(name);
 }
 
 // The key of a key line ("key=value"), or nothing for a comment, a header or
 // a line without "=".
 std::optional<std::string_view> KeyName(std::string_view line) {
-    const std::string_view t = TrimView(line);
+    const std::string_view t = vb::TrimLineView(line);
     if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
     const auto eq = t.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    return TrimView(t.substr(0, eq));
+    return vb::TrimLineView(t.substr(0, eq));
 }
 
 std::string_view ValueOf(std::string_view line) {
-    const std::string_view t = TrimView(line);
-    return TrimView(t.substr(t.find('=') + 1));
+    const std::string_view t = vb::TrimLineView(line);
+    return vb::TrimLineView(t.substr(t.find('=') + 1));
 }
 
 // The whole file, or nothing when it is missing or cannot be read.
@@ -163,23 +156,22 @@ bool ReplaceFile(const fs::path& path, const std::string& content) {
 
 std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::int64_t bufferSize, std::string_view fileName) {
-    std::string_view fallback = defaultValue;
-    while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-    if (fileName.empty()) return CutToBuffer(std::string(fallback), bufferSize);
+    const std::string fallback = vb::RTrim(defaultValue);
+    if (fileName.empty()) return CutToBuffer(fallback, bufferSize);
     const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
-    if (!content) return CutToBuffer(std::string(fallback), bufferSize);
+    if (!content) return CutToBuffer(fallback, bufferSize);
     const auto lines = SplitLines(*content);
-    const auto range = FindSection(lines, TrimView(section));
-    if (!range) return CutToBuffer(std::string(fallback), bufferSize);
-    const auto at = FindKey(lines, *range, TrimView(key));
-    if (!at) return CutToBuffer(std::string(fallback), bufferSize);
+    const auto range = FindSection(lines, vb::TrimLineView(section));
+    if (!range) return CutToBuffer(fallback, bufferSize);
+    const auto at = FindKey(lines, *range, vb::TrimLineView(key));
+    if (!at) return CutToBuffer(fallback, bufferSize);
     return CutToBuffer(DropQuotes(ValueOf(lines[*at].text)), bufferSize);
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName) {
-    const std::string_view sectionName = TrimView(section);
-    const std::string_view keyName = TrimView(key);
+    const std::string_view sectionName = vb::TrimLineView(section);
+    const std::string_view keyName = vb::TrimLineView(key);
     if (fileName.empty() || sectionName.empty() || keyName.empty()) return false;
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
     if (sectionName.find(']') != std::string_view::npos) return false;
@@ -206,7 +198,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
             lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + std::string(value);
         } else {
             std::size_t insertAt = range->second;
-            while (insertAt > range->first && TrimView(lines[insertAt - 1].text).empty()) --insertAt;
+            while (insertAt > range->first && vb::TrimLineView(lines[insertAt - 1].text).empty()) --insertAt;
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{newLine});
         }
     } else {
@@ -228,7 +220,7 @@ std::vector<std::string> ReadProfileSection(std::string_view section, std::strin
     const auto range = FindSection(lines, section);
     if (!range) return result;
     for (std::size_t i = range->first; i < range->second; ++i) {
-        const std::string_view text = TrimView(lines[i].text);
+        const std::string_view text = vb::TrimLineView(lines[i].text);
         if (text.empty()) continue;
         if (const auto key = KeyName(text)) result.push_back(std::string(*key) + "=" + std::string(ValueOf(text)));
         else result.emplace_back(text);

@@ -1,5 +1,6 @@
 #include "platform/vbstring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,7 +60,18 @@ std::string RTrim(std::string_view s) {
     return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
 }
 
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
+
+// (npos + 1 is 0: a text of nothing but trimmed characters leaves nothing.)
+std::string_view TrimView(std::string_view s) {
+    s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::string_view TrimLineView(std::string_view s) {
+    s.remove_prefix(std::min(s.find_first_not_of(" \t"), s.size()));
+    return s.substr(0, s.find_last_not_of(" \t\r") + 1);
+}
 
 std::string UCase(std::string_view s) {
     std::string out(s);

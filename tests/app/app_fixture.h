@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/skeleton.h"
-#include "marc/ini.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/record/ini.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/forms.h"

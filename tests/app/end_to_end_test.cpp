@@ -9,9 +9,12 @@
 #include "platform/com.h"
 #include "app_fixture.h"
 #include "sample_db.h"
+#include "sqlite_rows.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
+using pellorin::testing::QueryRows;
+using pellorin::testing::RecordFromSegments;
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,31 +125,9 @@ protected:
                 settings_.WriteUID + "\r\n\r\n";
         return head;
     }
-    std::vector<std::string> Rows(const std::string& sql) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (c) row += "|";
-                if (const void* p = sqlite3_column_blob(st, c))
-                    row.append(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
-    std::string Stored(const std::string& kind, int id) {
-        std::string record;
-        for (const auto& s : Rows("SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind + "_ID = " +
-                                  std::to_string(id) + " ORDER BY SEQNUM"))
-            record += s;
-        return record;
-    }
     std::size_t History(const std::string& kind, int id) {
-        return Rows("SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " + std::to_string(id))
+        return QueryRows(db_, "SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " +
+                                  std::to_string(id))
             .size();
     }
 
@@ -163,7 +144,7 @@ protected:
 
 TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
     Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
-    const std::string before = Stored("BIB", 1);
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
     Run("1\r\n2\r\n", false);
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       2 records read\r\n"
@@ -173,7 +154,7 @@ TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
         pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
     EXPECT_NE(modified.find("\r\n*650: 0: |a Computer programming -- Handbooks.\r\n"), std::string::npos) << modified;
     EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt"));
-    EXPECT_EQ(Stored("BIB", 1), before);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     EXPECT_TRUE(kit_.Messages().empty());
 }
 
@@ -185,7 +166,7 @@ TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
                             "       2 records read\r\n"
                             "       2 records actually examined\r\n"
                             "       1 records updated\r\n\r\n");
-    EXPECT_NE(Stored("BIB", 1).find("Computer programming -- Handbooks."), std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "BIB", 1).find("Computer programming -- Handbooks."), std::string::npos);
     EXPECT_EQ(History("BIB", 1), history + 1);
     EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
 }
@@ -214,7 +195,7 @@ TEST_F(EndToEnd, HoldingsRunChecksSecurityLocationsAndWritesTheRest) {
                             "These records came up 'empty' when retrieved\r\n\tH 999\r\n\r\n"
                             "These records couldn't be updated; operator not allowed in this location\r\n"
                             "\tH 104\r\n\r\n");
-    EXPECT_NE(Stored("MFHD", 101).find("\x1FiS77 2013 c.1\x1E"), std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "MFHD", 101).find("\x1FiS77 2013 c.1\x1E"), std::string::npos);
     EXPECT_EQ(History("MFHD", 101), history + 1);
 }
 
@@ -225,7 +206,8 @@ TEST_F(EndToEnd, AuthorityRunWritesAuthorityRecords) {
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n"
                             "       1 records updated\r\n\r\n");
-    EXPECT_NE(Stored("AUTH", 503).find("\x1F" "aComputer programming (Computer science)\x1E"), std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "AUTH", 503).find("\x1F" "aComputer programming (Computer science)\x1E"),
+              std::string::npos);
 }
 
 TEST_F(EndToEnd, CallNumberSearchFindsTheHoldingsWithoutAnInputFile) {
@@ -263,20 +245,20 @@ TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {
 TEST_F(EndToEnd, SignOnFailureWritesNothing) {
     settings_.WritePWD = "not-the-password";
     Define("650", "a", "Computer programming.", "X");
-    const std::string before = Stored("BIB", 1);
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
     Run("1\n", true);
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n\r\n"
                             "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
-    EXPECT_EQ(Stored("BIB", 1), before);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
 }
 
 TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
     Define("650", "a", "Computer programming.", "X");
-    const std::string before = Stored("BIB", 1);
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
     kit_.onDoEvents = [this] {
         // Someone else saves the record while the run holds it.
         if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 1" && !touched_) {
@@ -293,7 +275,7 @@ TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
                             "\tB 1.  Reason: 41\r\n\r\n");
-    EXPECT_EQ(Stored("BIB", 1), before);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 }
 
 TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {

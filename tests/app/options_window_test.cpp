@@ -1,7 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/password.h"
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;

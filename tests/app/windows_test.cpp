@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
 
@@ -16,20 +16,7 @@ namespace {
 
 using namespace testing;
 
-class ReaderHeadingsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-
-    // Columns 1 and 2 of every row of a set.
-    std::vector<std::string> Rows(int set) {
-        std::vector<std::string> rows;
-        while (reader.GetNextRow(set)) rows.push_back(reader.CurrentRow(set, 1) + " " + reader.CurrentRow(set, 2));
-        return rows;
-    }
-
-    QorvReaderClass7 reader;
-};
+class ReaderHeadingsTest : public SignedOnReaderTest {};
 
 TEST_F(ReaderHeadingsTest, StandardNumberPropertiesAreChecked) {
     reader.SetStandardNumberTag("020A");
@@ -63,20 +50,20 @@ TEST_F(ReaderHeadingsTest, StandardNumbersAreFoundThroughTheirIndexCodes) {
     int set = 0;
     reader.SearchStandardNumber(" m ", "020", "*", "111", set);
     ASSERT_GT(set, 0);
-    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900004 020Z"})) << "020Z is in the list of 020";
+    EXPECT_EQ(Rows(set, {1, 2}, " "), (std::vector<std::string>{"900004 020Z"})) << "020Z is in the list of 020";
     reader.SearchBibStandardNumber("020", "a", "111", set);
-    EXPECT_TRUE(Rows(set).empty()) << "020A alone";
+    EXPECT_TRUE(Rows(set, {1, 2}, " ").empty()) << "020A alone";
     reader.SearchBibStandardNumber("020Z", "a", "1111111111", set, false, true);
-    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900004 020Z"}));
+    EXPECT_EQ(Rows(set, {1, 2}, " "), (std::vector<std::string>{"900004 020Z"}));
     EXPECT_EQ(reader.StandardNumberNormalized(), "1111111111");
     reader.SearchBibStandardNumber("", "", "", set);  // repeats the last search
-    EXPECT_EQ(Rows(set).size(), 1u);
+    EXPECT_EQ(Rows(set, {1, 2}, " ").size(), 1u);
     reader.SearchBibStandardNumber("020", "a", "1' OR '1'='1", set, true, true);
-    EXPECT_TRUE(Rows(set).empty()) << "the number is one literal";
+    EXPECT_TRUE(Rows(set, {1, 2}, " ").empty()) << "the number is one literal";
 
     int authSet = 0;
     reader.SearchAuthStandardNumber("010", "*", "N 79021614", authSet, false, true);
-    EXPECT_EQ(Rows(authSet), (std::vector<std::string>{"501 010"})) << "the layer shortens the index code";
+    EXPECT_EQ(Rows(authSet, {1, 2}, " "), (std::vector<std::string>{"501 010"})) << "the layer shortens the index code";
     EXPECT_NE(authSet, set);
 }
 
@@ -92,15 +79,15 @@ TEST_F(ReaderHeadingsTest, HeadingSearchChoosesTheListOfItsKind) {
     reader.SearchBibHeading("100", "10", "Zyzzyva", set);
     ASSERT_GT(set, 0);
     EXPECT_EQ(reader.BibHeadingNormalized(), "ZYZZYVA");
-    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900001 100", "900002 700"})) << "sorted by heading";
+    EXPECT_EQ(Rows(set, {1, 2}, " "), (std::vector<std::string>{"900001 100", "900002 700"})) << "sorted by heading";
     reader.SearchBibHeading("100", "10", "Zyzzyva, alpha", set, false);
-    EXPECT_EQ(Rows(set), (std::vector<std::string>{"900001 100"}));
+    EXPECT_EQ(Rows(set, {1, 2}, " "), (std::vector<std::string>{"900001 100"}));
     reader.SearchBibHeading("Corporate", "20", "Zyzzyva", set);
-    EXPECT_TRUE(Rows(set).empty());
+    EXPECT_TRUE(Rows(set, {1, 2}, " ").empty());
     reader.SearchBibHeading("5", "10", "Zyzzyva", set);  // selects nothing: the last list stays
-    EXPECT_TRUE(Rows(set).empty());
+    EXPECT_TRUE(Rows(set, {1, 2}, " ").empty());
     reader.SearchBibHeading("personal", "10", "Zyzzyva' OR 'A'='A", set);
-    EXPECT_TRUE(Rows(set).empty());
+    EXPECT_TRUE(Rows(set, {1, 2}, " ").empty());
 
     QorvReaderClass7 fresh;
     SignOn(fresh);
@@ -123,23 +110,7 @@ namespace {
 
 using namespace testing;
 
-class ReaderHeadingIndexTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-
-    // The given columns of every row of a set, joined by "|".
-    std::vector<std::string> Rows(int set, std::initializer_list<int> columns) {
-        std::vector<std::string> rows;
-        while (reader.GetNextRow(set)) {
-            std::string row;
-            for (int c : columns) row += (row.empty() ? "" : "|") + reader.CurrentRow(set, c);
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    QorvReaderClass7 reader;
-};
+class ReaderHeadingIndexTest : public SignedOnReaderTest {};
 
 TEST(ReaderCodeListTest, CodesBecomeAnEqualityOrAList) {
     EXPECT_EQ(reader::CodeListCondition("A"), " = 'A'");

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
 #include "corvale/corvale_interface.h"
 #include "platform/error.h"
@@ -92,28 +92,7 @@ TEST(ReaderPriceTest, StoredPricesGetTheCurrencysDecimals) {
         EXPECT_EQ(reader::FormatPrice(c.price, c.decimals, c.delimiter), c.text) << c.price << " " << c.decimals;
 }
 
-class ReaderItemsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-
-    std::int64_t StatementsOf(const std::function<void()>& f) {
-        const std::int64_t before = reader.SqlStatementsSubmitted();
-        f();
-        return reader.SqlStatementsSubmitted() - before;
-    }
-    std::vector<std::string> Rows(int set, int columns) {
-        std::vector<std::string> rows;
-        while (reader.GetNextRow(set)) {
-            std::string row;
-            for (int c = 1; c <= columns; ++c) row += (c > 1 ? "|" : "") + reader.CurrentRow(set, c);
-            rows.push_back(row);
-        }
-        return rows;
-    }
-
-    QorvReaderClass7 reader;
-};
+class ReaderItemsTest : public SignedOnReaderTest {};
 
 TEST_F(ReaderItemsTest, ItemNumberAndBarcodeAreChecked) {
     reader.SetItemRecordNumber(" 0123 ");
@@ -280,24 +259,24 @@ TEST_F(ReaderItemsTest, LinkSearches) {
     int set = 0;
     reader.SearchItemNumbersForHold(kHoldTwoPieces, set);
     ASSERT_GT(set, 0);
-    EXPECT_EQ(Rows(set, 1), (std::vector<std::string>{kItemOddities, kItemThreeBarcodes}));
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{kItemOddities, kItemThreeBarcodes}));
     const int first = set;
     reader.SearchBibNumbersForHold(kHoldTwoPieces, set);
     EXPECT_EQ(set, first) << "a given set is reused";
-    EXPECT_EQ(Rows(set, 1), (std::vector<std::string>{"900005", "900017"}));
+    EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"900005", "900017"}));
     int other = 0;
     reader.SearchHoldNumbersForBib("2", other);
     EXPECT_NE(other, first);
-    EXPECT_EQ(Rows(other, 1), (std::vector<std::string>{"103", "104"}));
+    EXPECT_EQ(Rows(other, {1}), (std::vector<std::string>{"103", "104"}));
 
     reader.SearchBarcodesForItem(kItemThreeBarcodes, set);
-    const std::vector<std::string> barcodes = Rows(set, 3);
+    const std::vector<std::string> barcodes = Rows(set, {1, 2, 3});
     ASSERT_EQ(barcodes.size(), 3u);
     EXPECT_EQ(barcodes[2].substr(0, 9), "777003|1|");
 
     reader.SetItemBarcodeIsNumeric(false);
     reader.SearchItemBarcode("O'Brien 7", set);
-    EXPECT_EQ(Rows(set, 2), (std::vector<std::string>{std::string(kItemQuoted) + "|1"}));
+    EXPECT_EQ(Rows(set, {1, 2}), (std::vector<std::string>{std::string(kItemQuoted) + "|1"}));
     reader.SetItemBarcodeIsNumeric(true);
     std::string text;
     EXPECT_EQ(NumberOf([&] { reader.SearchItemBarcode("12a", set); }, &text), kInvalidPropertyValue);

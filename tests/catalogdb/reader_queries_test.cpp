@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_test.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -18,17 +18,8 @@ namespace {
 
 using namespace testing;
 
-class ReaderQueriesTest : public ::testing::Test {
+class ReaderQueriesTest : public SignedOnReaderTest {
 protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-
-    // Statements that one call sends.
-    std::int64_t StatementsOf(const std::function<void()>& f) {
-        const std::int64_t before = reader.SqlStatementsSubmitted();
-        f();
-        return reader.SqlStatementsSubmitted() - before;
-    }
     struct Location {
         std::string code, name, display, spine, number;
         bool suppressed = true;
@@ -38,14 +29,11 @@ protected:
         reader.TranslateLocationID(id, l.code, l.name, l.display, l.spine, l.suppressed);
         return l;
     }
-    // The rows of a search: column 1 of each.
+    // The rows of a search: column 1 of each, in no order.
     std::multiset<std::string> Column1(int set) {
-        std::multiset<std::string> ids;
-        while (reader.GetNextRow(set)) ids.insert(reader.CurrentRow(set, 1));
-        return ids;
+        const std::vector<std::string> rows = Rows(set, {1});
+        return {rows.begin(), rows.end()};
     }
-
-    QorvReaderClass7 reader;
 };
 
 TEST_F(ReaderQueriesTest, LocationsAreTranslatedAndCached) {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
 
@@ -15,12 +15,7 @@ namespace {
 
 using namespace testing;
 
-class ReaderRecordsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-    QorvReaderClass7 reader;
-};
+class ReaderRecordsTest : public SignedOnReaderTest {};
 
 TEST_F(ReaderRecordsTest, SegmentsAreFilledToWholeUnitsExceptTheLast) {
     reader.SetBibRecordNumber(kBibThreePieces);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "catalogdb/reader_fixture.h"
+#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
 #include "platform/error.h"
 
@@ -64,12 +64,7 @@ TEST(ReaderSupportTest, VersionsPrefixesDatesAndSegmentKinds) {
     EXPECT_EQ(record, "ab  cd  ef");
 }
 
-class ReaderSqlTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ReaderSource(); }
-    void SetUp() override { SignOn(reader); }
-    QorvReaderClass7 reader;
-};
+class ReaderSqlTest : public SignedOnReaderTest {};
 
 TEST_F(ReaderSqlTest, LoginValuesAndPrefix) {
     QorvReaderClass7 r;

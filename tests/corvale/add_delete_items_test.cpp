@@ -30,7 +30,7 @@ TEST_F(SignedOnTest, AddBibliographicRecordTakesANewId) {
     ASSERT_EQ(result, abSuccess);
     const std::int32_t id = corvale_->RecordIDAdded();
     EXPECT_GT(id, 8);
-    EXPECT_EQ(Stored("BIB", id), record);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", id), record);
     // Both old 001 fields gave way to one with the new id.
     EXPECT_NE(record.find("\x1E" + std::to_string(id) + "\x1E"), std::string::npos);
     int entries001 = 0;
@@ -64,7 +64,7 @@ TEST_F(SignedOnTest, AddHoldingAndAuthorityRecords) {
     corvale_->AddHoldingRecord(record, bib, location, suppress, holdLocation, exportText, result);
     ASSERT_EQ(result, ahSuccess);
     const std::string id = std::to_string(corvale_->RecordIDAdded());
-    EXPECT_EQ(Stored("MFHD", std::stoll(id)), record);
+    EXPECT_EQ(RecordFromSegments(db_, "MFHD", std::stoll(id)), record);
     EXPECT_NE(record.find(std::string("\x1E") + "2\x1E"), std::string::npos);  // the only 004 names record 2
     EXPECT_EQ(One("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = " + id), "2");
     EXPECT_EQ(One("SELECT LOCATION_ID || ' ' || DISPLAY_CALL_NO FROM MFHD_MASTER WHERE MFHD_ID = " + id),
@@ -81,7 +81,7 @@ TEST_F(SignedOnTest, AddHoldingAndAuthorityRecords) {
     AddAuthorityReturnCode added = aaUnknownError;
     corvale_->AddAuthorityRecord(authority, location, exportText, added);
     ASSERT_EQ(added, aaSuccess);
-    EXPECT_EQ(Stored("AUTH", corvale_->RecordIDAdded()), authority);
+    EXPECT_EQ(RecordFromSegments(db_, "AUTH", corvale_->RecordIDAdded()), authority);
 }
 
 TEST_F(SignedOnTest, DeletesAndTheirRefusals) {
@@ -186,8 +186,8 @@ TEST_F(SignedOnTest, BarcodesAndStatuses) {
     corvale_->AddItemBarCode(item, barcode, added);
     EXPECT_EQ(added, aibSuccess);
     EXPECT_EQ(barcode.size(), 25u);
-    EXPECT_EQ(Rows("SELECT ITEM_BARCODE || '/' || BARCODE_STATUS FROM ITEM_BARCODE WHERE ITEM_ID = 1003 ORDER BY "
-                   "BARCODE_STATUS"),
+    EXPECT_EQ(QueryRows(db_, "SELECT ITEM_BARCODE || '/' || BARCODE_STATUS FROM ITEM_BARCODE WHERE ITEM_ID = 1003 "
+                             "ORDER BY BARCODE_STATUS"),
               (std::vector<std::string>{"NEW-BARCODE-00012345678/1", "39001001234583/2"}));
     std::string taken = "39001001234567";  // active on item 1001
     corvale_->AddItemBarCode(item, taken, added);
@@ -222,23 +222,23 @@ TEST_F(SignedOnTest, RelinksAndBoundWith) {
     EXPECT_EQ(result, rhrLinkedRecsDifLibs);
     corvale_->RelinkHoldingRecord(holding, from, to, location, result);
     EXPECT_EQ(result, rhrSuccess);
-    EXPECT_EQ(Rows("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"2"});
-    EXPECT_EQ(Rows("SELECT BIB_ID FROM BIB_ITEM WHERE ITEM_ID = 1002"), std::vector<std::string>{"2"});
+    EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"2"});
+    EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_ITEM WHERE ITEM_ID = 1002"), std::vector<std::string>{"2"});
 
     // Bound-with: the item's holdings record gains a second record and an 014.
     std::int32_t item = 1001, holding101 = 101, bib = 3;
     corvale_->ItemBoundWith(item, holding101, bib, location, result);
     EXPECT_EQ(result, ibwSuccess);
-    EXPECT_EQ(Rows("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 101 ORDER BY BIB_ID"),
+    EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 101 ORDER BY BIB_ID"),
               (std::vector<std::string>{"1", "3"}));
-    EXPECT_NE(Stored("MFHD", 101).find("1 \x1F" "a 3\x1E"), std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "MFHD", 101).find("1 \x1F" "a 3\x1E"), std::string::npos);
     corvale_->ItemBoundWith(item, holding101, bib, location, result);
     EXPECT_EQ(result, ibwAlreadyLinked);
 
     // Moving the holdings record off record 3 drops the 014 that named it.
     corvale_->RelinkHoldingRecord(holding101, bib, to, location, result);
     EXPECT_EQ(result, rhrSuccess);
-    EXPECT_EQ(Stored("MFHD", 101).find("\x1F" "a 3\x1E"), std::string::npos);
+    EXPECT_EQ(RecordFromSegments(db_, "MFHD", 101).find("\x1F" "a 3\x1E"), std::string::npos);
 
     // Items: stop flags and the move itself.
     std::int32_t item1003 = 1003, source = 103, target = 101;
@@ -258,14 +258,14 @@ TEST_F(CorvaleTest, OperatorsWhoIgnoreOwningLibrariesLinkAcrossThem) {
     std::int32_t holding = 102, from = 1, to = 4, location = 1, result = 1;
     corvale_->RelinkHoldingRecord(holding, from, to, location, result);
     EXPECT_EQ(result, rhrSuccess);
-    EXPECT_EQ(Rows("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"4"});
+    EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"4"});
 }
 
 TEST_F(CorvaleTest, LinkOperationsWithoutSignOnAnswerAFailure) {
     std::int32_t holding = 102, from = 1, to = 2, location = 1, result = 0;
     corvale_->RelinkHoldingRecord(holding, from, to, location, result);
     EXPECT_NE(result, rhrSuccess);
-    EXPECT_EQ(Rows("SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"1"});
+    EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 102"), std::vector<std::string>{"1"});
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "corvale/corvale_interface.h"
+#include "platform/com_date.h"
 #include "platform/error.h"
 #include "marc_writer.h"
 #include "sample_db.h"
+#include "sqlite_rows.h"
 #include "temp_config.h"
 
 namespace corvale_test {
@@ -24,6 +26,8 @@ using pellorin::platform::com::ComPtr;
 using pellorin::platform::com::kVariantFalse;
 using pellorin::platform::com::kVariantTrue;
 using pellorin::platform::com::VariantBool;
+using pellorin::testing::QueryRows;
+using pellorin::testing::RecordFromSegments;
 
 inline const std::string kOperatorPassword = "Kv9-tape-orchid";
 
@@ -39,13 +43,8 @@ inline pellorin::platform::com::HRESULT CallEntry(const char* library, const cha
 inline double ComDate(const std::string& stamp) {
     int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
     std::sscanf(stamp.c_str(), "%d-%d-%d %d:%d:%d", &y, &m, &d, &hh, &mm, &ss);
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long long days = era * 146097 + doe - 719468 + 25569;
-    return static_cast<double>(days) + (hh * 3600 + mm * 60 + ss) / 86400.0;
+    using namespace std::chrono;
+    return pellorin::platform::ToComDate(year{y} / m / d, hours{hh} + minutes{mm} + seconds{ss});
 }
 
 class CorvaleTest : public ::testing::Test {
@@ -82,37 +81,12 @@ protected:
         return result;
     }
 
-    // Rows of a query, each column as text ("" for null), joined by "|".
-    std::vector<std::string> Rows(const std::string& sql) {
-        std::vector<std::string> rows;
-        sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql;
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            std::string row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                if (c) row += "|";
-                const void* p = sqlite3_column_blob(st, c);
-                if (p) row.append(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, c)));
-            }
-            rows.push_back(row);
-        }
-        sqlite3_finalize(st);
-        return rows;
-    }
     std::string One(const std::string& sql) {
-        const auto rows = Rows(sql);
+        const auto rows = QueryRows(db_, sql);
         return rows.empty() ? std::string("<none>") : rows[0];
     }
     void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
 
-    // The stored record of a kind ("BIB", "MFHD", "AUTH") put together from its segments.
-    std::string Stored(const std::string& kind, long long id) {
-        std::string record;
-        for (const auto& s : Rows("SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind +
-                                  "_ID = " + std::to_string(id) + " ORDER BY SEQNUM"))
-            record += s;
-        return record;
-    }
     // The last-change stamp of a record as the caller would pass it.
     double Stamp(const std::string& kind, long long id) {
         return ComDate(One("SELECT COALESCE(UPDATE_DATE, CREATE_DATE) FROM " + kind + "_MASTER WHERE " + kind +

@@ -47,7 +47,7 @@ TEST_F(CorvaleTest, OperationsBeforeAnySignOnDoNotAnswerSuccess) {
     DeleteBibReturnCode deleted = dbSuccess;
     corvale_->DeleteBibRecord(id, deleted);
     EXPECT_EQ(deleted, dbUnknownError);
-    std::string record = Stored("BIB", 1);
+    std::string record = RecordFromSegments(db_, "BIB", 1);
     double when = Stamp("BIB", 1);
     std::int32_t library = 1, location = 1;
     VariantBool suppress = kVariantFalse;
@@ -91,9 +91,9 @@ protected:
 
 TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
     const double when = Stamp("BIB", 6);  // a record of three segments
-    std::string record = Replace(Stored("BIB", 6), "Paper 40", "Paper XL");
+    std::string record = Replace(RecordFromSegments(db_, "BIB", 6), "Paper 40", "Paper XL");
     ASSERT_EQ(UpdateBib(6, record, when), ubSuccess);
-    EXPECT_EQ(Stored("BIB", 6), record);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 6), record);
     EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_DATA WHERE BIB_ID = 6"), std::to_string((record.size() + 989) / 990));
     EXPECT_EQ(One("SELECT SUPPRESS_IN_OPAC FROM BIB_MASTER WHERE BIB_ID = 6"), "Y");
     EXPECT_NE(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2020-02-02 09:00:00");
@@ -102,11 +102,11 @@ TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
               "catalog1/1");
 
     // The caller's stamp is now out of date: refused, nothing changes.
-    const std::string before = Stored("BIB", 6);
+    const std::string before = RecordFromSegments(db_, "BIB", 6);
     const std::string history = One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 6");
     std::string again = Replace(record, "Paper XL", "Paper 40");
     EXPECT_EQ(UpdateBib(6, again, when), ubDateTimeStampsDoNotMatch);
-    EXPECT_EQ(Stored("BIB", 6), before);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 6), before);
     EXPECT_EQ(One("SELECT COUNT(*) FROM BIB_HISTORY WHERE BIB_ID = 6"), history);
     // With the new stamp it goes through.
     EXPECT_EQ(UpdateBib(6, again, Stamp("BIB", 6)), ubSuccess);
@@ -114,7 +114,7 @@ TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
 
 TEST_F(UpdateTest, BibliographicRefusals) {
     const double when = Stamp("BIB", 1);
-    const std::string original = Stored("BIB", 1);
+    const std::string original = RecordFromSegments(db_, "BIB", 1);
     std::string record = original;
     EXPECT_EQ(UpdateBib(1, record, when, 99), ubInvalidCatalogingLocationID);
     // Without a title the record is invalid; the caller's text stays as passed.
@@ -126,20 +126,20 @@ TEST_F(UpdateTest, BibliographicRefusals) {
     // A record that does not exist.
     std::string other = original;
     EXPECT_EQ(UpdateBib(424242, other, when), ubCouldNotUpdateRecord);
-    EXPECT_EQ(Stored("BIB", 1), original);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), original);
     EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 1"), "2024-01-31 14:05:09");
 }
 
 TEST_F(UpdateTest, HoldingsUpdateChecksItsLocationCode) {
     const double when = Stamp("MFHD", 101);
-    std::string record = Replace(Stored("MFHD", 101), "S77 2013", "S78 2013");
+    std::string record = Replace(RecordFromSegments(db_, "MFHD", 101), "S77 2013", "S78 2013");
     // 852 $b "main" is location 1, not 2.
     std::string copy = record;
     EXPECT_EQ(UpdateHolding(101, copy, when, 1, 1, 2), uhInvalidLocationCode);
     EXPECT_EQ(UpdateHolding(101, copy, when, 77, 1, 1), uhInvalidCatalogingLocationID);
     EXPECT_EQ(UpdateHolding(101, copy, when, 1, 999, 1), uhInvalidRelatedRecordID);
     ASSERT_EQ(UpdateHolding(101, record, when, 1, 1, 1), uhSuccess);
-    EXPECT_EQ(Stored("MFHD", 101), record);
+    EXPECT_EQ(RecordFromSegments(db_, "MFHD", 101), record);
     EXPECT_EQ(One("SELECT DISPLAY_CALL_NO FROM MFHD_MASTER WHERE MFHD_ID = 101"), "QA76.73.C153 S78 2013");
     EXPECT_EQ(One("SELECT COUNT(*) FROM MFHD_HISTORY WHERE MFHD_ID = 101"), "3");
     std::string stale = record;
@@ -151,18 +151,18 @@ TEST_F(UpdateTest, HoldingsUpdateChecksItsLocationCode) {
 
 TEST_F(UpdateTest, AuthorityUpdate) {
     const double when = Stamp("AUTH", 501);
-    std::string record = Replace(Stored("AUTH", 501), "1986.", "1985.");
+    std::string record = Replace(RecordFromSegments(db_, "AUTH", 501), "1986.", "1985.");
     std::string copy = record;
     EXPECT_EQ(UpdateAuthority(501, copy, when, 0), uaInvalidCatalogingLocationID);
     ASSERT_EQ(UpdateAuthority(501, record, when), uaSuccess);
-    EXPECT_EQ(Stored("AUTH", 501), record);
+    EXPECT_EQ(RecordFromSegments(db_, "AUTH", 501), record);
     EXPECT_EQ(One("SELECT COUNT(*) FROM AUTH_HISTORY WHERE AUTH_ID = 501"), "3");
     std::string stale = record;
     EXPECT_EQ(UpdateAuthority(501, stale, when), uaDateTimeStampsDoNotMatch);
     // The heading's $a is too short to be a heading.
     std::string shortHeading = Replace(record, "Stroustrup, Bjarne", std::string("Ab\x1F" "b") + "troustrup, Bja");
     EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), uaCouldNotUpdateRecord);
-    EXPECT_EQ(Stored("AUTH", 501), record);
+    EXPECT_EQ(RecordFromSegments(db_, "AUTH", 501), record);
     // A tag that is no number, met while looking for the heading, fails the call.
     std::string oddTag = record;
     for (size_t at = 24; oddTag.compare(at, 3, "010") != 0 && at < 120; at += 12) {
@@ -175,7 +175,7 @@ TEST_F(UpdateTest, AuthorityUpdate) {
     double stamp = Stamp("AUTH", 501);
     EXPECT_THROW(corvale_->UpdateAuthorityRecord(id, oddTag, stamp, location, none, none, result), pellorin::Error);
     EXPECT_EQ(result, uaUnknownError);
-    EXPECT_EQ(Stored("AUTH", 501), record);
+    EXPECT_EQ(RecordFromSegments(db_, "AUTH", 501), record);
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ TEST_F(CorvaleTest, TheLibraryHoldsOperatorsToTheirProfiles) {
     DeleteBibReturnCode deleted = dbUnknownError;
     corvale_->DeleteBibRecord(id, deleted);
     EXPECT_EQ(deleted, dbReadOnly);
-    std::string record = Stored("BIB", 2);
+    std::string record = RecordFromSegments(db_, "BIB", 2);
     double when = Stamp("BIB", 2);
     std::int32_t library = 1, location = 1;
     VariantBool suppress = kVariantFalse;

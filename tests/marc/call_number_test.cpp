@@ -1,12 +1,12 @@
 // Call-number normalization: every scheme against call numbers whose
 // normalized form is known, blanks included.
-#include "marc/call_number.h"
+#include "marc/sort/call_number.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 namespace {
 
 // A middle dot in the expected texts stands for one blank, "~" for 0x1F.
@@ -33,7 +33,7 @@ struct Case {
 
 class CallNumberTest : public ::testing::Test {
 protected:
-    std::string Normalize(std::string_view callNumber, std::string_view type, TextMode mode = {}) {
+    std::string Normalize(std::string_view callNumber, std::string_view type, text::TextMode mode = {}) {
         return NormalizeCallNumber(callNumber, type, mode, chr_);
     }
     Utf8CharClass chr_;
@@ -197,4 +197,4 @@ TEST_F(CallNumberTest, ParseNumbers) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

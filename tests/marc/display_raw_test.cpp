@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/printer_lines.h"
-#include "marc/record.h"
+#include "marc/display/printer_lines.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 #include "platform/printer.h"
 
@@ -27,7 +27,7 @@ private:
 };
 
 std::string Fold(std::string_view in, double pageWidth, bool utf8 = false) {
-    return marc::BreakLongLinesForPrinter(in, utf8, FixedPitchPrinter(pageWidth));
+    return marc::display::BreakLongLinesForPrinter(in, utf8, FixedPitchPrinter(pageWidth));
 }
 
 TEST(BreakLongLinesForPrinter, ShortAndEmptyLinesStayAsTheyAre) {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "marc/hex_display.h"
+#include "marc/display/hex_display.h"
 #include "platform/error.h"
-#include "marc/rtf_text.h"
-#include "marc/spelled_out.h"
-#include "marc/windows_rendering.h"
+#include "marc/display/rtf_text.h"
+#include "marc/display/spelled_out.h"
+#include "marc/display/windows_rendering.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 const std::string D = "\x1F";
@@ -210,9 +210,9 @@ TEST(RtfText, ColourEntryCheck) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 TEST(RtfReading, FieldDocumentBackToText) {
@@ -238,4 +238,4 @@ TEST(RtfReading, FieldDocumentBackToText) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

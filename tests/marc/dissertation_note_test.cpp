@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/dissertation_note.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/rules/dissertation_note.h"
 
 namespace pellorin {
 namespace {
@@ -79,8 +79,8 @@ TEST(ThesisNote, DateFromThe008WhenTheNoteHasNone) {
     EXPECT_EQ(p.status, 1);
     EXPECT_EQ(p.institution, "University of X");
     EXPECT_EQ(p.date, "1950");
-    EXPECT_EQ(Parse("Thesis (M.A.)--University of X", "19uu").status, marc::kThesisBadDate);
-    EXPECT_EQ(Parse("Thesis (M.A.)--University of X", "").status, marc::kThesisBadDate);
+    EXPECT_EQ(Parse("Thesis (M.A.)--University of X", "19uu").status, marc::rules::kThesisBadDate);
+    EXPECT_EQ(Parse("Thesis (M.A.)--University of X", "").status, marc::rules::kThesisBadDate);
 }
 
 TEST(ThesisNote, RefusalsByStatus) {
@@ -88,31 +88,31 @@ TEST(ThesisNote, RefusalsByStatus) {
         const char* note;
         int status;
     } cases[] = {
-        {"$aThesis (M.A.)$bM.A.", marc::kThesisAlreadyCoded},
-        {"$aThesis$cUniversity of X$d1950", marc::kThesisAlreadyCoded},
-        {"$xThesis (M.A.)--University of X, 1950", marc::kThesisFirstSubfieldNotA},
-        {"$aThesis (M.A.)--University of X, 1950$gHistory", marc::kThesisHasOtherSubfields},
-        {"Thesis (M.A.)--University of X, 1950$", marc::kThesisHasOtherSubfields},
-        {"Abstract of thesis (Ph. D.)--University of X, 1950", marc::kThesisExcluded},
-        {"The author's thesis (M.A.)--University of X, 1950.", marc::kThesisExcluded},
-        {"Thesis (M.A.)--University of X. Submitted to the Faculty, 1950", marc::kThesisExcluded},
-        {"Thesis (M.A.) University of X, 1950", marc::kThesisNoSeparator},
-        {"Thesis (Ph. D.)--University of Missouri--Kansas City, 1999", marc::kThesisUnknownCampus},
-        {"Thesis (Ph. D.)--University of X--Y", marc::kThesisUnknownCampus},
-        {"Thesis (M.A.)--", marc::kThesisNothingAfterSeparator},
-        {"Thesis--University of X, 1950", marc::kThesisNoParentheses},
-        {"Thesis (M.A.--University of X, 1950", marc::kThesisNoParentheses},
-        {"Thesis ()--University of X, 1950", marc::kThesisNoParentheses},
-        {"X (M.A.)--University of X, 1950", marc::kThesisWordTooShort},
-        {"Report (M.A.)--University of X, 1950", marc::kThesisWordRefused},
-        {"Essay (BA)--University of X, 1950", marc::kThesisWordRefused},
-        {"M.A. (Education)--University of X, 1950", marc::kThesisWordRefused},
-        {"Thesis (1st degree)--University of X, 1950", marc::kThesisBadDegree},
-        {"Thesis (III)--University of X, 1950", marc::kThesisBadDegree},
-        {"Thesis (M.A.)--University 42 of X", marc::kThesisNoDate},
-        {"Thesis (M.A.)--University of X, Jun. 1950", marc::kThesisBadDate},
-        {"Thesis (M.A.)--University of X, 3950", marc::kThesisBadDate},
-        {"Thesis (M.A.)--University of X, 1950 and 1951", marc::kThesisBadDate},
+        {"$aThesis (M.A.)$bM.A.", marc::rules::kThesisAlreadyCoded},
+        {"$aThesis$cUniversity of X$d1950", marc::rules::kThesisAlreadyCoded},
+        {"$xThesis (M.A.)--University of X, 1950", marc::rules::kThesisFirstSubfieldNotA},
+        {"$aThesis (M.A.)--University of X, 1950$gHistory", marc::rules::kThesisHasOtherSubfields},
+        {"Thesis (M.A.)--University of X, 1950$", marc::rules::kThesisHasOtherSubfields},
+        {"Abstract of thesis (Ph. D.)--University of X, 1950", marc::rules::kThesisExcluded},
+        {"The author's thesis (M.A.)--University of X, 1950.", marc::rules::kThesisExcluded},
+        {"Thesis (M.A.)--University of X. Submitted to the Faculty, 1950", marc::rules::kThesisExcluded},
+        {"Thesis (M.A.) University of X, 1950", marc::rules::kThesisNoSeparator},
+        {"Thesis (Ph. D.)--University of Missouri--Kansas City, 1999", marc::rules::kThesisUnknownCampus},
+        {"Thesis (Ph. D.)--University of X--Y", marc::rules::kThesisUnknownCampus},
+        {"Thesis (M.A.)--", marc::rules::kThesisNothingAfterSeparator},
+        {"Thesis--University of X, 1950", marc::rules::kThesisNoParentheses},
+        {"Thesis (M.A.--University of X, 1950", marc::rules::kThesisNoParentheses},
+        {"Thesis ()--University of X, 1950", marc::rules::kThesisNoParentheses},
+        {"X (M.A.)--University of X, 1950", marc::rules::kThesisWordTooShort},
+        {"Report (M.A.)--University of X, 1950", marc::rules::kThesisWordRefused},
+        {"Essay (BA)--University of X, 1950", marc::rules::kThesisWordRefused},
+        {"M.A. (Education)--University of X, 1950", marc::rules::kThesisWordRefused},
+        {"Thesis (1st degree)--University of X, 1950", marc::rules::kThesisBadDegree},
+        {"Thesis (III)--University of X, 1950", marc::rules::kThesisBadDegree},
+        {"Thesis (M.A.)--University 42 of X", marc::rules::kThesisNoDate},
+        {"Thesis (M.A.)--University of X, Jun. 1950", marc::rules::kThesisBadDate},
+        {"Thesis (M.A.)--University of X, 3950", marc::rules::kThesisBadDate},
+        {"Thesis (M.A.)--University of X, 1950 and 1951", marc::rules::kThesisBadDate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
@@ -144,9 +144,9 @@ TEST(ThesisNote, HomeInstitutionForms) {
     };
     for (const Accepted& c : cases) ExpectAccepted(c);
     // The home forms need the home institution and their own shape.
-    EXPECT_EQ(Parse("Essay (BL)--University of X, 1980").status, marc::kThesisWordRefused);
-    EXPECT_EQ(Parse("Essays (BA)--Brindlecombe University, 1980").status, marc::kThesisWordRefused);
-    EXPECT_EQ(Parse("Research project (Music)--Brindlecombe University, 1995").status, marc::kThesisWordRefused);
+    EXPECT_EQ(Parse("Essay (BL)--University of X, 1980").status, marc::rules::kThesisWordRefused);
+    EXPECT_EQ(Parse("Essays (BA)--Brindlecombe University, 1980").status, marc::rules::kThesisWordRefused);
+    EXPECT_EQ(Parse("Research project (Music)--Brindlecombe University, 1995").status, marc::rules::kThesisWordRefused);
 }
 
 TEST(ThesisNote, UppercaseDegreeOnRequest) {
@@ -155,22 +155,22 @@ TEST(ThesisNote, UppercaseDegreeOnRequest) {
 }
 
 TEST(ThesisNote, FieldTextOfTheParts) {
-    EXPECT_EQ(marc::ThesisNoteFieldText({"M.A.", "University of X", "1950", "Music"}),
+    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "University of X", "1950", "Music"}),
               Sfd("$bM.A.$gMusic$cUniversity of X$d1950"));
-    EXPECT_EQ(marc::ThesisNoteFieldText({"M.A.", "", "1950", ""}), Sfd("$bM.A.$d1950"));
+    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "", "1950", ""}), Sfd("$bM.A.$d1950"));
 }
 
 TEST(ThesisNote, DegreeAbbreviations) {
     for (const char* yes : {"PH D", "M MUSIC", "D MUSIC", "ED D", "D MUS", "M A", "P H D", "M"})
-        EXPECT_TRUE(marc::IsDegreeAbbreviation(yes)) << yes;
+        EXPECT_TRUE(marc::rules::IsDegreeAbbreviation(yes)) << yes;
     for (const char* no : {"", "MA", "M A ", " M", "M 1", "m a", "MUS D"})
-        EXPECT_FALSE(marc::IsDegreeAbbreviation(no)) << no;
+        EXPECT_FALSE(marc::rules::IsDegreeAbbreviation(no)) << no;
 }
 
 TEST(ThesisNote, ExclusionPhrasesInAnyCase) {
-    EXPECT_TRUE(marc::ThesisNoteHasExclusionPhrase("ISSUED ALSO as a thesis"));
-    EXPECT_TRUE(marc::ThesisNoteHasExclusionPhrase("Thesis, under title: X"));
-    EXPECT_FALSE(marc::ThesisNoteHasExclusionPhrase("Thesis (M.A.)--University of X, 1950"));
+    EXPECT_TRUE(marc::rules::ThesisNoteHasExclusionPhrase("ISSUED ALSO as a thesis"));
+    EXPECT_TRUE(marc::rules::ThesisNoteHasExclusionPhrase("Thesis, under title: X"));
+    EXPECT_FALSE(marc::rules::ThesisNoteHasExclusionPhrase("Thesis (M.A.)--University of X, 1950"));
 }
 
 // ---------------------------------------------------------------- the recast

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record.h"
-#include "marc/rtf_text.h"
-#include "iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/display/rtf_text.h"
+#include "marc/iso2709_fixtures.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 // A small value file in the layout of the validation folder's own: section
@@ -96,4 +96,4 @@ TEST(FfdEditDisplay, AuthorityBlockHighlightsRefusedValues) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

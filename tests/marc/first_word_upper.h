@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "charset/utf8_char.h"
-#include "marc/text_case.h"
+#include "marc/text/text_case.h"
 
 namespace pellorin::marc::test_support {
 
 inline std::string UpperFirst(std::string_view text) {
     static Utf8CharClass chr;
-    return UCaseFirstWord(text, false, true, chr);
+    return text::UCaseFirstWord(text, false, true, chr);
 }
 
 }  // namespace pellorin::marc::test_support

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "marc/fixed_field_block.h"
+#include "marc/display/fixed_field_block.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 const std::string CRLF = "\r\n";
@@ -111,4 +111,4 @@ TEST(FixedFieldBlock, HighlightedAuthorityItems) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

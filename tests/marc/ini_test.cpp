@@ -1,4 +1,4 @@
-#include "marc/ini.h"
+#include "marc/record/ini.h"
 
 #include <gtest/gtest.h>
 

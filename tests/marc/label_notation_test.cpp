@@ -4,9 +4,9 @@
 #include <string>
 
 #include "charset/utf8_char.h"
-#include "marc/label_notation.h"
+#include "marc/display/label_notation.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::display {
 namespace {
 
 std::string O(unsigned v) { return std::string(1, static_cast<char>(v)); }
@@ -92,4 +92,4 @@ TEST(LabelNotation, OneCharacterMembers) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::display

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "marc/linkage_conversions.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
+#include "marc/rules/linkage_conversions.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::rules {
 namespace {
 
 TEST(SplitLinkage, Pieces) {
@@ -54,4 +54,4 @@ TEST(ReproductionElements, From539FillsPresentElements) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::rules

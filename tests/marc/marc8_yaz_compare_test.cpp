@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 namespace {

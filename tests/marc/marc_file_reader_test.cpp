@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "iso2709_fixtures.h"
-#include "marc/marc_file_reader.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/io/marc_file_reader.h"
+#include "marc/record/record.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -255,7 +255,7 @@ TEST(FileCharacterSetVerdict, Table) {
         {"YK", "K"},  {"MYO", "M"},  {"", "M"},    {"M", "M"},   {"MO", "O"},   {"K", "K"},
         {"OMK", "M"},
     };
-    for (const auto& k : cases) EXPECT_EQ(marc::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
+    for (const auto& k : cases) EXPECT_EQ(marc::io::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
 }
 
 TEST_F(MarcFileTest, CharacterSetOfTheWholeFileKeepsThePlace) {

@@ -1,5 +1,5 @@
 // Nonfiling characters: indicator counts and nonsort zones.
-#include "marc/nonfiling.h"
+#include "marc/text/nonfiling.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 const std::string kDelim = "\x1F";
@@ -105,4 +105,4 @@ TEST(NonsortZone, MarksAndUnpairedMarks) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

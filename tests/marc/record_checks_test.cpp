@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
-#include "marc/record_checks.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/rules/subfield_checks.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -156,7 +156,7 @@ TEST(BlankSubfieldCodes, MalformedTexts) {
     std::string iso = "00000nam a2200037 i 4500" "245000200000" "\x1E" "10" "\x1D";
     iso.replace(0, 5, "00040");
     try {
-        marc::BlankSubfieldCodeFindings(iso);
+        marc::rules::BlankSubfieldCodeFindings(iso);
         FAIL() << "expected error 5";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number(), 5);
@@ -164,8 +164,8 @@ TEST(BlankSubfieldCodes, MalformedTexts) {
     // Short, truncated and out-of-range texts end without a finding.
     for (std::string bad : {std::string("abc"), std::string("00000nam a2299999 i 4500"),
                             std::string("00000nam a2200037 i 4500" "245099999999" "\x1E" "x" "\x1D")}) {
-        EXPECT_EQ(marc::BlankSubfieldCodeFindings(bad), "");
-        EXPECT_NO_THROW(marc::LeadingSubfieldFindings(bad, "B"));
+        EXPECT_EQ(marc::rules::BlankSubfieldCodeFindings(bad), "");
+        EXPECT_NO_THROW(marc::rules::LeadingSubfieldFindings(bad, "B"));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 
 namespace pellorin {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "marc/record.h"
-#include "iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/iso2709_fixtures.h"
 
 namespace pellorin {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 

@@ -1,9 +1,9 @@
 // Loading, checking and writing ISO 2709 records; the leader and the 008.
 #include <gtest/gtest.h>
 
-#include "iso2709_fixtures.h"
-#include "marc/iso2709.h"
-#include "marc/record.h"
+#include "marc/io/iso2709.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -17,7 +17,7 @@ using testing::Sfd;
 TEST(IsoRecordCheck, ReasonsInOrder) {
     std::string error;
     const std::string good = BookRecord();
-    EXPECT_TRUE(marc::CheckIsoRecord(good, error));
+    EXPECT_TRUE(marc::io::CheckIsoRecord(good, error));
     EXPECT_EQ(error, "");
 
     struct Case {
@@ -32,7 +32,7 @@ TEST(IsoRecordCheck, ReasonsInOrder) {
     std::string baseBig = good;
     baseBig.replace(12, 5, "99999");
     std::string noDirEnd = good;
-    noDirEnd[marc::LeadingNumber(good.substr(12, 5)) - 1] = 'x';
+    noDirEnd[marc::io::LeadingNumber(good.substr(12, 5)) - 1] = 'x';
     std::string noRecEnd = good;
     noRecEnd.back() = 'x';
     std::string noFldEnd = good;
@@ -48,52 +48,53 @@ TEST(IsoRecordCheck, ReasonsInOrder) {
         {noFldEnd, "Last field does not end with end-of-field character"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(marc::CheckIsoRecord(c.text, error)) << c.reason;
+        EXPECT_FALSE(marc::io::CheckIsoRecord(c.text, error)) << c.reason;
         EXPECT_EQ(error, c.reason);
     }
     // A text longer than its record length passes.
     std::string shorterLength = good;
-    shorterLength.replace(0, 5, marc::ZeroPadded(static_cast<long long>(good.size()) - 1, 5));
-    EXPECT_TRUE(marc::CheckIsoRecord(shorterLength, error));
+    shorterLength.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(good.size()) - 1, 5));
+    EXPECT_TRUE(marc::io::CheckIsoRecord(shorterLength, error));
 }
 
 TEST(IsoRecordCheck, LeadingNumberReadsAsFarAsDigitsGo) {
-    EXPECT_EQ(marc::LeadingNumber("00123"), 123);
-    EXPECT_EQ(marc::LeadingNumber(" 1 2a9"), 12);
-    EXPECT_EQ(marc::LeadingNumber("ab"), 0);
-    EXPECT_EQ(marc::LeadingNumber("-01/(N"), -1);
-    EXPECT_EQ(marc::LeadingNumber(""), 0);
+    EXPECT_EQ(marc::io::LeadingNumber("00123"), 123);
+    EXPECT_EQ(marc::io::LeadingNumber(" 1 2a9"), 12);
+    EXPECT_EQ(marc::io::LeadingNumber("ab"), 0);
+    EXPECT_EQ(marc::io::LeadingNumber("-01/(N"), -1);
+    EXPECT_EQ(marc::io::LeadingNumber(""), 0);
 }
 
 TEST(IsoRecordCheck, LeaderRepairMovesOnlyASafe45) {
     std::string text = "00066nam a22000490" "4500rest";  // "45" at 19
-    ASSERT_TRUE(marc::RepairLeader45(text));
+    ASSERT_TRUE(marc::io::RepairLeader45(text));
     EXPECT_EQ(text, "00066nam a22000490  4500rest");
     std::string inPlace = "00066nam a2200049   4500rest";
-    EXPECT_FALSE(marc::RepairLeader45(inPlace));
+    EXPECT_FALSE(marc::io::RepairLeader45(inPlace));
     // A "45" inside the base address is not moved: the digits would shift.
     std::string inBase = "00066nam a2200450        rest";
-    EXPECT_FALSE(marc::RepairLeader45(inBase));
+    EXPECT_FALSE(marc::io::RepairLeader45(inBase));
     EXPECT_EQ(inBase, "00066nam a2200450        rest");
 }
 
 TEST(IsoRecordCheck, SubfieldCoded007BecomesPositional) {
-    EXPECT_EQ(marc::Positional007(Sfd("v$bf$dc")), "vf|c|||||");
-    EXPECT_EQ(marc::Positional007(Sfd("z$bx$cy")), "z|bx|cy");
-    EXPECT_EQ(marc::Positional007(Sfd("q$bxyz")), "qxyz");  // a value past the end lengthens it
+    EXPECT_EQ(marc::io::Positional007(Sfd("v$bf$dc")), "vf|c|||||");
+    EXPECT_EQ(marc::io::Positional007(Sfd("z$bx$cy")), "z|bx|cy");
+    EXPECT_EQ(marc::io::Positional007(Sfd("q$bxyz")), "qxyz");  // a value past the end lengthens it
 }
 
 TEST(IsoRecordCheck, Default008Templates) {
-    EXPECT_EQ(marc::Default008Tail("A").size(), 34u);
-    const std::string a = "000000" + marc::Default008Tail("A");
+    EXPECT_EQ(marc::io::Default008Tail("A").size(), 34u);
+    const std::string a = "000000" + marc::io::Default008Tail("A");
     EXPECT_EQ(a[7], '|');
     EXPECT_EQ(a[28], '|');
-    for (const char* code : {"B", "D", "F", "M", "P", "S"}) EXPECT_EQ(marc::Default008Tail(code).size(), 34u) << code;
-    EXPECT_EQ(marc::Default008Tail("H").size(), 26u);
-    EXPECT_EQ(marc::Default008Tail("U").size(), 26u);
-    EXPECT_EQ(marc::Default008Tail("Q").size(), 9u);
-    EXPECT_EQ(marc::Default008Tail("W").size(), 8u);
-    EXPECT_EQ(marc::Default008Tail("?"), "");
+    for (const char* code : {"B", "D", "F", "M", "P", "S"})
+        EXPECT_EQ(marc::io::Default008Tail(code).size(), 34u) << code;
+    EXPECT_EQ(marc::io::Default008Tail("H").size(), 26u);
+    EXPECT_EQ(marc::io::Default008Tail("U").size(), 26u);
+    EXPECT_EQ(marc::io::Default008Tail("Q").size(), 9u);
+    EXPECT_EQ(marc::io::Default008Tail("W").size(), 8u);
+    EXPECT_EQ(marc::io::Default008Tail("?"), "");
 }
 
 TEST(IsoInput, LoadsFieldsAndRoundTripsByteForByte) {
@@ -158,7 +159,7 @@ TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
     std::string good = BookRecord();
     // Remove the two blanks before "4500" and add them at the end of the leader area shift.
     std::string shifted = good.substr(0, 18) + good.substr(20, 4) + good.substr(24);
-    shifted.replace(0, 5, marc::ZeroPadded(static_cast<long long>(shifted.size()), 5));
+    shifted.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(shifted.size()), 5));
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(shifted);
     EXPECT_EQ(rec.IsMarcErrorText(), "");
@@ -273,7 +274,7 @@ TEST(IsoOutput, OverlongFieldIsRefusedNotCorrupted) {
     }
     rec.SetFldText(Sfd("$a" + std::string(9000, 'x')));
     const std::string out = rec.MarcRecordOut();
-    EXPECT_EQ(out.substr(0, 5), marc::ZeroPadded(static_cast<long long>(out.size()), 5));
+    EXPECT_EQ(out.substr(0, 5), marc::io::ZeroPadded(static_cast<long long>(out.size()), 5));
     for (int i = 0; i < 11; ++i) rec.FldAdd("500", "  ", Sfd("$a" + std::string(9000, 'y')));
     EXPECT_THROW(rec.MarcRecordOut(), Error);
 }

@@ -2,7 +2,7 @@
 // output mode reaching the search forms and call numbers.
 #include <gtest/gtest.h>
 
-#include "marc/record.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 
 namespace pellorin {

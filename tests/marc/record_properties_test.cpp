@@ -3,8 +3,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "marc/record.h"
-#include "marc/record_format.h"
+#include "marc/record/format.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 #include "temp_config.h"
 
@@ -32,15 +32,15 @@ TEST(FormatCode, FromTheRecordType) {
         {Leader('h', 'm'), "?"}, {"z", "A"},       {"a", "B"},       {"as", "S"},       {"am", "B"},
         {"Z", "?"},              {"abcdefgh", "B"}, {"abcdefas", "S"}, {"ccccccas", "M"},
     };
-    for (const auto& c : cases) EXPECT_EQ(marc::FormatCodeOf(c.leader, ""), c.code) << c.leader;
+    for (const auto& c : cases) EXPECT_EQ(marc::record::FormatCodeOf(c.leader, ""), c.code) << c.leader;
 }
 
 TEST(FormatCode, EmptyArgumentReadsTheHeldLeader) {
-    EXPECT_EQ(marc::FormatCodeOf("", Leader('a', 'i')), "S");
-    EXPECT_EQ(marc::FormatCodeOf("", Leader('z', ' ')), "A");
-    EXPECT_EQ(marc::FormatCodeOf("", "123456a"), "S");  // a pair cut short counts as serial
-    EXPECT_EQ(marc::FormatCodeOf("", "12345"), "?");
-    EXPECT_EQ(marc::FormatCodeOf("", ""), "?");
+    EXPECT_EQ(marc::record::FormatCodeOf("", Leader('a', 'i')), "S");
+    EXPECT_EQ(marc::record::FormatCodeOf("", Leader('z', ' ')), "A");
+    EXPECT_EQ(marc::record::FormatCodeOf("", "123456a"), "S");  // a pair cut short counts as serial
+    EXPECT_EQ(marc::record::FormatCodeOf("", "12345"), "?");
+    EXPECT_EQ(marc::record::FormatCodeOf("", ""), "?");
     testing::TempConfig config;
     Utf8MarcRecordClass r;
     EXPECT_EQ(r.SetFormatCode(""), "?");  // nothing held yet
@@ -61,39 +61,45 @@ TEST(SerialTest, TakesLeaderSixAndSeven) {
         {"", "", false},         {"", "xxxxxxam", false}, {"", "xxx", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(marc::SerialBibliographicRecord(c.leader, c.held), c.serial) << c.leader << "|" << c.held;
+        EXPECT_EQ(marc::record::SerialBibliographicRecord(c.leader, c.held), c.serial) << c.leader << "|" << c.held;
 }
 
 TEST(ExtractSubfield, FindsTheTextOfASubfield) {
     const std::string field = "\x1F" "a  First  \x1F" "bMiddle\x1F" "aSecond ";
     std::string text = "stale";
-    const auto first = marc::ExtractSubfield(field, "a", text, 1);
+    const auto first = marc::record::ExtractSubfield(field, "a", text, 1);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(text, "First");
-    const auto second = marc::ExtractSubfield(field, "a", text, first);
+    const auto second = marc::record::ExtractSubfield(field, "a", text, first);
     EXPECT_EQ(second, 22);
     EXPECT_EQ(text, "Second");
-    EXPECT_EQ(marc::ExtractSubfield(field, "a", text, second), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield(field, "a", text, second), 0);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(marc::ExtractSubfield(field, "b", text, 1), 14);
+    EXPECT_EQ(marc::record::ExtractSubfield(field, "b", text, 1), 14);
     EXPECT_EQ(text, "Middle");
 }
 
 TEST(ExtractSubfield, EdgeCases) {
     std::string text = "stale";
-    EXPECT_EQ(marc::ExtractSubfield("abc\x1F" "a", "a", text, 1), 6);  // present but empty
+    EXPECT_EQ(marc::record::ExtractSubfield("abc\x1F"
+                                            "a",
+                                            "a", text, 1),
+              6);  // present but empty
     EXPECT_EQ(text, "");
     text = "stale";
-    EXPECT_EQ(marc::ExtractSubfield("\x1F" "atext", "", text, 1), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield("\x1F" "atext", "", text, 1), 0);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(marc::ExtractSubfield("\x1F" "atext", "a", text, 99), 0);
-    EXPECT_EQ(marc::ExtractSubfield("", "a", text, 1), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield("\x1F" "atext", "a", text, 99), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield("", "a", text, 1), 0);
     // A longer code is looked for as it is.
-    EXPECT_EQ(marc::ExtractSubfield("xx=value\x1F" "b", "x=", text, 1), 4);
+    EXPECT_EQ(marc::record::ExtractSubfield("xx=value\x1F" "b", "x=", text, 1), 4);
     EXPECT_EQ(text, "value");
-    EXPECT_EQ(marc::ExtractSubfield("\x1F" "A1", "a", text, 1), 0);  // exact
+    EXPECT_EQ(marc::record::ExtractSubfield("\x1F"
+                                            "A1",
+                                            "a", text, 1),
+              0);  // exact
     try {
-        marc::ExtractSubfield("\x1F" "atext", "a", text, 0);
+        marc::record::ExtractSubfield("\x1F" "atext", "a", text, 0);
         FAIL() << "a start below 1 must be refused";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number(), 5);
@@ -117,21 +123,21 @@ TEST(FieldArrayListing, ListsSlotsOfTheWantedTags) {
     fields[2].PrevFld = 0;
     fields[2].SfdHighest = 9;  // more than the array holds: passed over
 
-    EXPECT_EQ(marc::FieldArrayListing(fields, 3, "", false),
+    EXPECT_EQ(marc::record::FieldArrayListing(fields, 3, "", false),
               (std::vector<std::string>{
                   "Fld 0 Tag 100 Deleted False Prev -1 Next 2 FirstSfd 0 LastSfd 1",
                   "Fld 1 Tag 245 Deleted True Prev -1 Next -1 FirstSfd -1 LastSfd -1",
                   "Fld 2 Tag 650 Deleted False Prev 0 Next -1 FirstSfd -1 LastSfd -1",
               }));
-    EXPECT_EQ(marc::FieldArrayListing(fields, 3, "100 650", true),
+    EXPECT_EQ(marc::record::FieldArrayListing(fields, 3, "100 650", true),
               (std::vector<std::string>{
                   "Fld 0 Tag 100 Deleted False Prev -1 Next 2 FirstSfd 0 LastSfd 1",
                   "   Sfd 0 Group 0 Kind 0 Prev -1 Next 1",
                   "   Sfd 1 Group 2 Kind 0 Prev 0 Next -1",
                   "Fld 2 Tag 650 Deleted False Prev 0 Next -1 FirstSfd -1 LastSfd -1",
               }));
-    EXPECT_TRUE(marc::FieldArrayListing(fields, 3, "500", true).empty());
-    EXPECT_EQ(marc::FieldArrayListing(fields, 1, "", false).size(), 1u);
+    EXPECT_TRUE(marc::record::FieldArrayListing(fields, 3, "500", true).empty());
+    EXPECT_EQ(marc::record::FieldArrayListing(fields, 1, "", false).size(), 1u);
 }
 
 TEST(RecordProperties, NewObject) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 namespace {

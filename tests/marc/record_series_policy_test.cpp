@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "marc/oclc_number.h"
-#include "marc/record.h"
-#include "marc/record_constants.h"
+#include "marc/record/constants.h"
+#include "marc/record/record.h"
+#include "marc/rules/oclc_number.h"
 #include "temp_config.h"
 
 namespace pellorin {
@@ -177,42 +177,42 @@ TEST(OclcNumber, RecognizesAndNormalizes) {
     };
     for (const auto& c : cases) {
         std::string normalized = "untouched";
-        EXPECT_EQ(marc::RecognizeOclcNumber(c.text, c.pad, c.removePrefix, normalized), c.normalized != nullptr)
+        EXPECT_EQ(marc::rules::RecognizeOclcNumber(c.text, c.pad, c.removePrefix, normalized), c.normalized != nullptr)
             << c.text;
         EXPECT_EQ(normalized, c.normalized ? c.normalized : "untouched") << c.text;
     }
 }
 
 TEST(RecordConstants, Fld008Templates) {
-    const std::string a = marc::Fld008Template("A");
+    const std::string a = marc::record::Fld008Template("A");
     ASSERT_EQ(a.size(), 40u);
     EXPECT_EQ(a[7], '|');
     EXPECT_EQ(a[28], '|');
-    EXPECT_EQ(marc::Fld008Template("H").size(), 32u);
-    EXPECT_EQ(marc::Fld008Template("U").size(), 32u);
-    EXPECT_EQ(marc::Fld008Template("Q").size(), 15u);
-    EXPECT_EQ(marc::Fld008Template("W").size(), 14u);
+    EXPECT_EQ(marc::record::Fld008Template("H").size(), 32u);
+    EXPECT_EQ(marc::record::Fld008Template("U").size(), 32u);
+    EXPECT_EQ(marc::record::Fld008Template("Q").size(), 15u);
+    EXPECT_EQ(marc::record::Fld008Template("W").size(), 14u);
     for (const char* code : {"B", "D", "F", "M", "P", "S"}) {
-        EXPECT_EQ(marc::Fld008Template(code).size(), 40u) << code;
-        EXPECT_EQ(marc::Fld008Template(code).back(), 'd') << code;
+        EXPECT_EQ(marc::record::Fld008Template(code).size(), 40u) << code;
+        EXPECT_EQ(marc::record::Fld008Template(code).back(), 'd') << code;
     }
-    EXPECT_EQ(marc::Fld008Template("F").substr(18, 3), "|||");
-    EXPECT_EQ(marc::Fld008Template("?"), "");
-    EXPECT_EQ(marc::Fld008Template("b"), "");
-    EXPECT_EQ(marc::Fld008Template("AB"), "");
+    EXPECT_EQ(marc::record::Fld008Template("F").substr(18, 3), "|||");
+    EXPECT_EQ(marc::record::Fld008Template("?"), "");
+    EXPECT_EQ(marc::record::Fld008Template("b"), "");
+    EXPECT_EQ(marc::record::Fld008Template("AB"), "");
 }
 
 TEST(RecordConstants, MarkListsAndTables) {
     std::string codeOrder;
     for (int v = 0xE0; v <= 0xFB; ++v) codeOrder += static_cast<char>(v);
     codeOrder += '\xFE';
-    EXPECT_EQ(marc::Marc8MarksInCodeOrder(), codeOrder);
-    EXPECT_EQ(marc::Marc8AboveMarks().size(), 19u);
-    EXPECT_EQ(marc::Marc8BelowMarks().size(), 10u);
-    EXPECT_EQ(marc::Marc8AboveMarks().front(), '\xE2');  // acute first
-    EXPECT_EQ(marc::Marc8BelowMarks().front(), '\xF0');  // cedilla first
+    EXPECT_EQ(marc::record::Marc8MarksInCodeOrder(), codeOrder);
+    EXPECT_EQ(marc::record::Marc8AboveMarks().size(), 19u);
+    EXPECT_EQ(marc::record::Marc8BelowMarks().size(), 10u);
+    EXPECT_EQ(marc::record::Marc8AboveMarks().front(), '\xE2');  // acute first
+    EXPECT_EQ(marc::record::Marc8BelowMarks().front(), '\xF0');  // cedilla first
 
-    const std::string& classes = marc::Marc8CombiningClasses();
+    const std::string& classes = marc::record::Marc8CombiningClasses();
     ASSERT_EQ(classes.size(), 29u * 4);
     EXPECT_EQ(classes.substr(0, 4), "\xE0" "230");
     EXPECT_EQ(classes.substr(13 * 4, 4), "\xED" "232");
@@ -221,19 +221,19 @@ TEST(RecordConstants, MarkListsAndTables) {
     EXPECT_EQ(classes.substr(18 * 4, 4), "\xF2" "220");
     EXPECT_EQ(classes.substr(28 * 4, 4), "\xFE" "230");
 
-    const std::string& utf8 = marc::Utf8CombiningClasses();
+    const std::string& utf8 = marc::record::Utf8CombiningClasses();
     EXPECT_EQ(utf8.substr(0, 5), "\xCC\x89" "230");  // hook above
     EXPECT_EQ(utf8.substr(utf8.size() - 5), "\xCD\x85" "220");
-    EXPECT_EQ(marc::Utf8AboveMarks().substr(0, 2), "\xCC\x81");
-    EXPECT_EQ(marc::Utf8BelowMarks().substr(marc::Utf8BelowMarks().size() - 2), "\xCD\x85");
+    EXPECT_EQ(marc::record::Utf8AboveMarks().substr(0, 2), "\xCC\x81");
+    EXPECT_EQ(marc::record::Utf8BelowMarks().substr(marc::record::Utf8BelowMarks().size() - 2), "\xCD\x85");
 
-    EXPECT_EQ(marc::ScreenFontOctets().size(), 34u);
-    EXPECT_EQ(marc::ScreenFontRecordOctets().size(), 34u);
-    EXPECT_EQ(marc::ScreenFontRecordOctets().substr(32), "\x1F|");
-    ASSERT_EQ(marc::ByteTableCells().size(), 34u);
-    EXPECT_EQ(marc::ByteTableCells()[24], "[dagger]");
-    EXPECT_EQ(marc::ByteTableCells()[27], "");
-    EXPECT_EQ(marc::kDefaultLeader.size(), 24u);
+    EXPECT_EQ(marc::record::ScreenFontOctets().size(), 34u);
+    EXPECT_EQ(marc::record::ScreenFontRecordOctets().size(), 34u);
+    EXPECT_EQ(marc::record::ScreenFontRecordOctets().substr(32), "\x1F|");
+    ASSERT_EQ(marc::record::ByteTableCells().size(), 34u);
+    EXPECT_EQ(marc::record::ByteTableCells()[24], "[dagger]");
+    EXPECT_EQ(marc::record::ByteTableCells()[27], "");
+    EXPECT_EQ(marc::record::kDefaultLeader.size(), 24u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "marc/record.h"
+#include "marc/record/record.h"
 
 #include <gtest/gtest.h>
 

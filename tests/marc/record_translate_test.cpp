@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"

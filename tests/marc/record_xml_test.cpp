@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "iso2709_fixtures.h"
-#include "marc/record.h"
-#include "marc/xml_text.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/xml/xml_text.h"
 #include "platform/error.h"
 
 namespace pellorin {

@@ -1,11 +1,11 @@
 // Substitution of plain letters for listed letters.
-#include "marc/regular_characters.h"
+#include "marc/text/regular_characters.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 TEST(RegularCharacters, Substitutions) {
@@ -49,4 +49,4 @@ TEST(RegularCharacters, YieldsWhileScanning) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

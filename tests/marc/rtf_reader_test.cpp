@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record.h"
-#include "iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/iso2709_fixtures.h"
 
 namespace pellorin {
 namespace {

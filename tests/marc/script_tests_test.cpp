@@ -4,7 +4,7 @@
 #include <string>
 
 #include "charset/utf8_char.h"
-#include "marc/script_tests.h"
+#include "marc/rules/script_tests.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -57,7 +57,7 @@ TEST(VernacularData, CharactersAndScripts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string codes;
-        EXPECT_EQ(marc::VernacularDataCharacterize(c.text, codes, chr), c.vernacular);
+        EXPECT_EQ(marc::rules::VernacularDataCharacterize(c.text, codes, chr), c.vernacular);
         EXPECT_EQ(codes, c.codes);
     }
 }
@@ -65,9 +65,9 @@ TEST(VernacularData, CharactersAndScripts) {
 TEST(VernacularData, CodesAreAppendedOnceEach) {
     Utf8CharClass chr;
     std::string codes = "Z";
-    EXPECT_TRUE(marc::VernacularDataCharacterize("\xD7\xA9", codes, chr));
+    EXPECT_TRUE(marc::rules::VernacularDataCharacterize("\xD7\xA9", codes, chr));
     EXPECT_EQ(codes, "ZH");
-    EXPECT_TRUE(marc::VernacularDataCharacterize("\xD7\xA9\xCE\xB1\xD7\x9C", codes, chr));
+    EXPECT_TRUE(marc::rules::VernacularDataCharacterize("\xD7\xA9\xCE\xB1\xD7\x9C", codes, chr));
     EXPECT_EQ(codes, "ZHG");
 }
 
@@ -76,21 +76,21 @@ TEST(VernacularData, LeavesTheLastCharacterLoadedAndYields) {
     int yields = 0;
     const auto previous = platform::SetYieldHook([&] { ++yields; });
     std::string codes;
-    marc::VernacularDataCharacterize("a\xD7\xA9" "b\xE2\x80\x99" "c", codes, chr);
+    marc::rules::VernacularDataCharacterize("a\xD7\xA9" "b\xE2\x80\x99" "c", codes, chr);
     platform::SetYieldHook(previous);
     EXPECT_EQ(chr.Utf8CharHex(), "E28099");
     EXPECT_EQ(yields, 5);  // one per character
 }
 
 TEST(VernacularData, ScriptRangesCompareAsHexText) {
-    EXPECT_EQ(marc::ScriptCodeOfHex("CDB0"), 'G');
-    EXPECT_EQ(marc::ScriptCodeOfHex("CDAF"), 'Z');
-    EXPECT_EQ(marc::ScriptCodeOfHex("D4AF"), 'R');
-    EXPECT_EQ(marc::ScriptCodeOfHex("D4B0"), 'Z');
-    EXPECT_EQ(marc::ScriptCodeOfHex("E2BF95"), 'C');
-    EXPECT_EQ(marc::ScriptCodeOfHex("EFBF8D"), 'J');
-    EXPECT_EQ(marc::ScriptCodeOfHex("F0AFA89D"), 'C');
-    EXPECT_EQ(marc::ScriptCodeOfHex("F0AFA89E"), 'Z');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("CDB0"), 'G');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("CDAF"), 'Z');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("D4AF"), 'R');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("D4B0"), 'Z');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("E2BF95"), 'C');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("EFBF8D"), 'J');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("F0AFA89D"), 'C');
+    EXPECT_EQ(marc::rules::ScriptCodeOfHex("F0AFA89E"), 'Z');
 }
 
 TEST(RightToLeft, LettersAndDirectionalControls) {
@@ -112,7 +112,7 @@ TEST(RightToLeft, LettersAndDirectionalControls) {
         {"Greek", "\xCE\xB1", false},
     };
     Utf8CharClass chr;
-    for (const auto& c : cases) EXPECT_EQ(marc::ContainsRightToLeftCharacters(c.text, chr), c.rtl) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(marc::rules::ContainsRightToLeftCharacters(c.text, chr), c.rtl) << c.what;
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "marc/record.h"
-#include "marc/series_number_key.h"
-#include "marc/series_number_lists.h"
+#include "marc/record/record.h"
+#include "marc/sort/series_number_key.h"
+#include "marc/sort/series_number_lists.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::sort {
 namespace {
 
 bool EndsWith(std::string_view text, std::string_view tail) {
@@ -346,4 +346,4 @@ TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::sort

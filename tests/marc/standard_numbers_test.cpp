@@ -1,4 +1,4 @@
-#include "marc/standard_numbers.h"
+#include "marc/text/standard_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/vbstring.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 std::string Upper(std::string_view s) { return vb::UCase(s); }
@@ -69,4 +69,4 @@ TEST(StandardNumbers, Isbn10To13) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

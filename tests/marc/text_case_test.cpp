@@ -1,10 +1,10 @@
-#include "marc/text_case.h"
+#include "marc/text/text_case.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 const std::string D = "\x1F";
@@ -125,9 +125,9 @@ TEST(CharTestsOctets, CategoriesByTheTable) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 const std::string kEAcute = "\xC3\xA9";       // é
@@ -250,9 +250,9 @@ TEST_F(CaseUtf8, LastNondiacriticCharacter) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 TEST(RemoveNormalizedPrefix, StripsTheRunWhoseSearchFormMatches) {
@@ -284,4 +284,4 @@ TEST(RemoveNormalizedPrefix, StripsTheRunWhoseSearchFormMatches) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -1,4 +1,4 @@
-#include "marc/text_utils.h"
+#include "marc/text/text_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/error.h"
 #include "platform/yield.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::text {
 namespace {
 
 using testing::Octets;
@@ -327,4 +327,4 @@ TEST(RemoveDelimiters, YieldsBeforeEachSearch) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::text

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
-#include "iso2709_fixtures.h"
-#include "marc/bidi_pattern.h"
-#include "marc/byte_tables.h"
-#include "marc/charset_detect.h"
-#include "marc/double_width.h"
-#include "marc/marc8_runs.h"
-#include "marc/mark_buffer.h"
-#include "marc/windows_text.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/translate/bidi_pattern.h"
+#include "marc/translate/byte_tables.h"
+#include "marc/translate/charset_detect.h"
+#include "marc/translate/double_width.h"
+#include "marc/translate/marc8_runs.h"
+#include "marc/translate/mark_buffer.h"
+#include "marc/translate/windows_text.h"
 
-namespace pellorin::marc {
+namespace pellorin::marc::translate {
 namespace {
 
 using pellorin::testing::Sfd;
@@ -237,4 +237,4 @@ TEST(BidiPattern, MarksAndDateEmbedding) {
 }
 
 }  // namespace
-}  // namespace pellorin::marc
+}  // namespace pellorin::marc::translate

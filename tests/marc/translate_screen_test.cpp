@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "marc/latin_marc8.h"
-#include "marc/oclc_screen_font.h"
-#include "marc/record.h"
+#include "marc/record/record.h"
+#include "marc/translate/latin_marc8.h"
+#include "marc/translate/oclc_screen_font.h"
 
 namespace pellorin {
 namespace {
@@ -15,7 +15,7 @@ const std::string ESC = "\x1B";
 std::string Latin(const std::string& in, const std::string& set, bool changedOnEntry = false) {
     std::string text = in;
     bool changed = changedOnEntry;
-    marc::TranslateLatinMarc8ToUtf8(text, changed, set);
+    marc::translate::TranslateLatinMarc8ToUtf8(text, changed, set);
     return text;
 }
 
@@ -56,7 +56,7 @@ TEST(TranslateLatinMarc8ToUtf8, EscapeRuns) {
 TEST(TranslateLatinMarc8ToUtf8, ChangedFlagDecidesWhetherTheTextIsReplaced) {
     std::string text = "plain ASCII";
     bool changed = false;
-    marc::TranslateLatinMarc8ToUtf8(text, changed, "M");
+    marc::translate::TranslateLatinMarc8ToUtf8(text, changed, "M");
     EXPECT_EQ(text, "plain ASCII");
     EXPECT_FALSE(changed);
     // Only dropped octets: nothing changed, nothing stored ...
@@ -71,12 +71,12 @@ TEST(TranslateLatinMarc8ToUtf8, RecordUsesItsInputSet) {
     rec.SetCharacterSetIn("K");
     std::string text = "\xC3";
     bool changed = false;
-    marc::TranslateLatinMarc8ToUtf8(text, changed, rec.CharacterSetIn());
+    marc::translate::TranslateLatinMarc8ToUtf8(text, changed, rec.CharacterSetIn());
     EXPECT_EQ(text, "\xC2\xB3");
 }
 
 TEST(OclcScreenFont, KTextToScreen) {
-    using marc::KTextToOclcScreenFont;
+    using marc::translate::KTextToOclcScreenFont;
     EXPECT_EQ(KTextToOclcScreenFont("\x1F" "a\xE8ux"), "\xDF" "au\xE8x");
     EXPECT_EQ(KTextToOclcScreenFont("\xE1\xE2" "a"), "a\xE2\xE1");
     EXPECT_EQ(KTextToOclcScreenFont("\xF2\xE1" "a"), "a\xE1\xF2");
@@ -91,7 +91,7 @@ TEST(OclcScreenFont, KTextToScreen) {
 }
 
 TEST(OclcScreenFont, ScreenToKText) {
-    using marc::OclcScreenFontToKText;
+    using marc::translate::OclcScreenFontToKText;
     EXPECT_EQ(OclcScreenFontToKText("\xDF" "au\xE8"), "\x1F" "a\xE8u");
     // One above and one below mark: below first before a letter under 0x80, above first otherwise.
     EXPECT_EQ(OclcScreenFontToKText("a\xE1\xF2"), "\xF2\xE1" "a");
@@ -102,7 +102,7 @@ TEST(OclcScreenFont, ScreenToKText) {
     EXPECT_EQ(OclcScreenFontToKText("\xE1" "a"), "\xE1" "a");  // no letter before the mark: kept at the start
     // Round trip of marks and special octets.
     const std::string k = "\x1F" "a\xF2\xE1" "e\xC3\xA0|";
-    EXPECT_EQ(OclcScreenFontToKText(marc::KTextToOclcScreenFont(k)), k);
+    EXPECT_EQ(OclcScreenFontToKText(marc::translate::KTextToOclcScreenFont(k)), k);
 }
 
 TEST(OclcScreenFont, RecordTranslatesThroughK) {

@@ -58,11 +58,27 @@ TEST(VbString, TrimCaseReplace) {
     EXPECT_EQ(RTrim(" a  "), " a");
     EXPECT_EQ(Trim("\ta\t"), "\ta\t");  // blanks only
     EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(TrimView(" a b "), "a b");
+    EXPECT_EQ(TrimView("\ta "), "\ta");
+    EXPECT_EQ(TrimView("  "), "");
     EXPECT_EQ(UCase("ab\xc3\xa9z"), "AB\xc3\xa9Z");
     EXPECT_EQ(LCase("AB\xc3\x89Z"), "ab\xc3\x89z");
     EXPECT_EQ(Replace("a--b--", "--", "-"), "a-b-");
     EXPECT_EQ(Replace("aaa", "a", "aa"), "aaaaaa");
     EXPECT_EQ(Replace("abc", "", "x"), "abc");
+}
+
+TEST(VbString, TrimLineViewDropsBlanksTabsAndALineEndsReturns) {
+    const std::pair<const char*, const char*> cases[] = {
+        {" \tkey = value \t\r\r", "key = value"},
+        {"\rkey\r", "\rkey"},  // a return is trimmed on the right only
+        {"a\rb", "a\rb"},
+        {" \r", ""},
+        {"\r", ""},
+        {"\t \t", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(TrimLineView(text), expected) << text;
 }
 
 TEST(VbString, ValReadsTheLeadingNumber) {

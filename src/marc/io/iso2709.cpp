@@ -1,0 +1,180 @@
+// ISO 2709 helpers that need no record state.
+#include "marc/io/iso2709.h"
+
+#include "marc/record/constants.h"
+
+#include <cstddef>
+
+namespace pellorin::marc::io {
+
+long long LeadingNumber(std::string_view text) {
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (;; ++i) {
+        skipBlanks();
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') break;
+        if (value < 1'000'000'000'000LL) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+bool CheckIsoRecord(std::string_view text, std::string& errorText) {
+    errorText.clear();
+    if (text.size() <= 49) {
+        errorText = "Too short to be a MARC record";
+        return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            errorText = "First 5 characters not all numeric";
+            return false;
+        }
+    }
+    const long long recordLength = LeadingNumber(text.substr(0, 5));
+    if (recordLength > static_cast<long long>(text.size())) {
+        errorText = "Record length in leader does not match actual record length";
+        return false;
+    }
+    const long long base = LeadingNumber(text.substr(12, 5));
+    if (base > recordLength) {
+        errorText = "Base address of data longer than record length";
+        return false;
+    }
+    if (base < 1) {
+        errorText = "Base address of data unacceptable";
+        return false;
+    }
+    if (text[static_cast<std::size_t>(base) - 1] != kEndOfField) {
+        errorText = "Directory does not end with end-of-field character";
+        return false;
+    }
+    if (text.back() != kEndOfRecord) {
+        errorText = "Record does not end with end-of-record character";
+        return false;
+    }
+    if (text[text.size() - 2] != kEndOfField) {
+        errorText = "Last field does not end with end-of-field character";
+        return false;
+    }
+    return true;
+}
+
+bool RepairLeader45(std::string& text) {
+    const std::string leader = text.substr(0, 24);
+    const std::size_t found = leader.rfind("45");
+    if (found == std::string::npos) return false;
+    const std::size_t position = found + 1;  // counted from 1
+    // Only a "45" after the base address (positions 13-17) can be moved
+    // without shifting the record length or base address digits.
+    if (position < 18 || position >= 21) return false;
+    text.insert(found, 21 - position, ' ');
+    return true;
+}
+
+namespace {
+
+// Number of positions of a positional 007 by its category; 0 when the
+// category has no positional form.
+int Positions007(char category) {
+    switch (category) {
+        case 'a': return 8;
+        case 'c': return 14;
+        case 'd': return 16;
+        case 'f': return 10;
+        case 'g': return 10;
+        case 'h': return 13;
+        case 'k': return 6;
+        case 'm': return 23;
+        case 'o': return 2;
+        case 'q': return 2;
+        case 'r': return 11;
+        case 's': return 14;
+        case 't': return 2;
+        case 'v': return 9;
+        case 'z': return 2;
+        default: return 0;
+    }
+}
+
+// The position (from 0) that a subfield code fills in a 007 of the given
+// category; -1 when it fills none.
+int Position007(char code, char category) {
+    const std::string_view c(&category, 1);
+    auto in = [&](std::string_view categories) { return categories.find(c) != std::string_view::npos; };
+    switch (code) {
+        case 'b': return in("acdfghkmoqrstuv") ? 1 : -1;
+        case 'd': return in("acdfghkmrsv") ? 3 : -1;
+        case 'e': return in("acdghkmrsv") ? 4 : in("f") ? 5 : -1;
+        case 'f': return in("acdghkmrsv") ? 5 : in("f") ? 6 : -1;
+        case 'g': return in("acgmrsv") ? 6 : in("fh") ? 9 : -1;
+        case 'h': return in("agmrsv") ? 7 : in("c") ? 9 : in("h") ? 10 : -1;
+        case 'i': return in("gmrsv") ? 8 : in("c") ? 10 : in("h") ? 11 : -1;
+        case 'j': return in("mrs") ? 9 : in("c") ? 11 : in("h") ? 12 : -1;
+        case 'k': return in("ms") ? 10 : in("c") ? 12 : -1;
+        case 'l': return in("ms") ? 11 : in("c") ? 13 : -1;
+        case 'm': return in("ms") ? 12 : -1;
+        case 'n': return in("ms") ? 13 : -1;
+        case 'o': return in("m") ? 14 : -1;
+        case 'p': return in("m") ? 15 : -1;
+        case 'q': return in("m") ? 16 : -1;
+        case '4': return in("m") ? 17 : -1;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+std::string Positional007(const std::string& data) {
+    if (data.empty()) return data;
+    const char category = data[0];
+    const int positions = Positions007(category);
+    // Category "z" has no subfield that fills a position: its data is kept.
+    if (positions == 0 || category == 'z') {
+        std::string text = data;
+        for (char& ch : text)
+            if (ch == kDelimiter) ch = kFill;
+        return text;
+    }
+    std::string text(1, category);
+    text.append(static_cast<std::size_t>(positions - 1), kFill);
+    std::size_t at = data.find(kDelimiter);
+    while (at != std::string::npos) {
+        const std::size_t next = data.find(kDelimiter, at + 1);
+        if (at + 1 < data.size()) {
+            const char code = data[at + 1];
+            const std::size_t valueStart = at + 2;
+            const std::size_t valueEnd = next == std::string::npos ? data.size() : next;
+            const int position = Position007(code, category);
+            if (position >= 0 && valueStart < valueEnd) {
+                const std::string value = data.substr(valueStart, valueEnd - valueStart);
+                const std::size_t p = static_cast<std::size_t>(position);
+                if (text.size() < p + value.size()) text.resize(p + value.size(), kFill);
+                text.replace(p, value.size(), value);
+            }
+        }
+        at = next;
+    }
+    return text;
+}
+
+std::string Default008Tail(const std::string& formatCode) {
+    const std::string t = record::Fld008Template(formatCode);
+    return t.empty() ? t : t.substr(6);
+}
+
+std::string ZeroPadded(long long value, int width) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (static_cast<int>(digits.size()) >= width) return digits.substr(digits.size() - width);
+    return std::string(width - digits.size(), '0') + digits;
+}
+
+}  // namespace pellorin::marc::io

@@ -1,0 +1,44 @@
+#pragma once
+// ISO 2709 helpers that need no record state: reading the numbers of a
+// leader or directory entry, the check that a text is a record at all, the
+// repair of a leader whose "45" slid left, the positional form of a
+// subfield-coded 007, and the 008 templates of the record kinds.
+
+#include <string>
+#include <string_view>
+
+namespace pellorin::marc::io {
+
+inline constexpr char kDelimiter = '\x1F';
+inline constexpr char kEndOfField = '\x1E';
+inline constexpr char kEndOfRecord = '\x1D';
+inline constexpr char kFill = '|';
+
+// The number a text begins with, as the record's loader reads a leader or
+// directory number: blanks are skipped, an optional sign is taken, digits are
+// read as far as they go; no digits gives 0. Never overflows (saturates).
+long long LeadingNumber(std::string_view text);
+
+// The checks that decide whether a text is an ISO 2709 record. Answers true
+// and empties errorText, or answers false with the reason of the first check
+// that failed.
+bool CheckIsoRecord(std::string_view text, std::string& errorText);
+
+// Moves a "45" that stands too far left in the leader to leader/20-21 by
+// inserting blanks in front of it. A "45" that lies inside or before the base
+// address would push leader digits out of place; it is left alone. Answers
+// true when the text was changed.
+bool RepairLeader45(std::string& text);
+
+// The positional text of a 007 given in subfield form (delimiter, code, value
+// ...), the leading delimiter and code already removed.
+std::string Positional007(const std::string& data);
+
+// The 008 template of a format code from its seventh character on ("" when
+// the code has none): the date of entry is put in front by the caller.
+std::string Default008Tail(const std::string& formatCode);
+
+// Right-aligned decimal digits with leading zeros (width digits).
+std::string ZeroPadded(long long value, int width);
+
+}  // namespace pellorin::marc::io

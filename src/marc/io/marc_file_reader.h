@@ -1,0 +1,85 @@
+#pragma once
+// Reads MARC records one at a time from a file of ISO 2709 records, a
+// segmented file (every record cut into segments behind a five-octet header)
+// or a MARCXML file, and hands each one back as the file's octets, unconverted.
+// The reader never loads a record: the caller puts each text into a record
+// object of its own. It also tells the character set of a whole file.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pellorin::marc::io {
+
+// The character set of a whole file from the letters its records were
+// classed by (each letter once, in order of first appearance): "M", "O",
+// "K" or "U".
+std::string FileCharacterSetVerdict(std::string_view letters);
+
+}  // namespace pellorin::marc::io
+
+namespace pellorin {
+
+class Utf8MarcRecordClass;
+
+class Utf8MarcFileClass {
+public:
+    Utf8MarcFileClass();
+    ~Utf8MarcFileClass();
+    Utf8MarcFileClass(const Utf8MarcFileClass&) = delete;
+    Utf8MarcFileClass& operator=(const Utf8MarcFileClass&) = delete;
+
+    // Opens a file and tells its kind; a file that cannot be opened or holds
+    // fewer than 29 octets leaves no file open. Raises nothing.
+    void OpenFile(const std::string& sMarcFileName, bool bDebug);
+    bool FileIsSegmented() const { return fileIsSegmented_; }
+    bool FileIsMarcXml() const { return fileIsMarcXml_; }
+    bool EndOfFile() const { return endOfFile_; }
+    // The next record, or False with sRecord empty when none can be delivered
+    // (the file is then closed). Raises nothing.
+    bool ReadNextRecord(std::string& sRecord, bool bDebug);
+    void CloseFile();
+    // "M", "O", "K" or "U" for the whole file; the reader stays at its record.
+    std::string CharacterizeCharacterSet();
+    const std::string& MarcFileName() const { return marcFileName_; }
+    void SetMarcFileName(const std::string& vNewValue);
+    // Records delivered since the last OpenFile.
+    std::int64_t RecordIndex() const { return recordIndex_; }
+    // The option of the reader's own record object, passed through.
+    bool UseDoubleWidthDiacritics();
+    void SetUseDoubleWidthDiacritics(bool vNewValue);
+    // What went wrong in the last OpenFile or ReadNextRecord: why it opened or
+    // delivered nothing, or the unfinished record it passed over; empty when
+    // all went well or a read simply met the end of the file.
+    const std::string& ReadErrorText() const { return readErrorText_; }
+
+private:
+    void DetectFileKind(bool& tooShort);
+    bool ReadIsoRecord(std::string& sRecord);
+    bool ReadSegmentedRecord(std::string& sRecord);
+    bool ReadXmlRecord(std::string& sRecord);
+    // Ends a read that delivered nothing: closes the file and keeps the reason.
+    bool FailRead(std::string reason);
+    bool Deliver(std::string& sRecord, std::string&& record);
+    Utf8MarcRecordClass& OwnRecord();
+    // Octets of the open file, taken from the carried-over text first when asked.
+    bool ReadOctet(char& c);
+    bool ReadOctets(std::size_t n, std::string& out);
+
+    std::string marcFileName_;
+    bool fileIsSegmented_ = false;
+    bool endOfFile_ = true;
+    bool fileIsMarcXml_ = false;
+    std::int64_t recordIndex_ = 0;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<Utf8MarcRecordClass> ownRecord_;
+    // Octets read past the terminator of an ISO 2709 record that ended before
+    // its declared length; they begin the next ISO 2709 read.
+    std::string carriedOverText_;
+    std::size_t carriedOverUsed_ = 0;
+    std::string readErrorText_;
+};
+
+}  // namespace pellorin

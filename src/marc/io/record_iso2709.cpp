@@ -1,0 +1,339 @@
+// ISO 2709 input and output of the held record, the leader, the 008 and the
+// start of a new record.
+#include <algorithm>
+
+#include "marc/io/iso2709.h"
+#include "marc/record/constants.h"
+#include "marc/record/record.h"
+#include "marc/text/text_utils.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace pellorin {
+
+namespace {
+
+constexpr char kDelim = marc::io::kDelimiter;
+const std::string kRightHalfRing(marc::record::kRightHalfRing);
+const std::string kModifierApostrophe(marc::record::kModifierApostrophe);
+
+// Every occurrence of from in text becomes to.
+void ReplaceEvery(std::string& text, const std::string& from, const std::string& to) {
+    bool changed = false;
+    marc::text::ReplaceAll(text, from, to, changed);
+}
+
+// Overflow of a number that ISO 2709 writes with a fixed count of digits.
+[[noreturn]] void RaiseTooLong(const std::string& what) {
+    throw Error(6, "MarcClass", what + " does not fit the digits of an ISO 2709 record");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
+    FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
+    if (!table.Rules.empty()) {
+        AppendCatchAllFldOrder(table);
+        return;
+    }
+    switch (FldOrderKind(marcRecordFormat_)) {
+        case 'A': SetDefaultFldOrderAuth(); break;
+        case 'B': SetDefaultFldOrderBib(); break;
+        case 'H': SetDefaultFldOrderHold(); break;
+        default: SetDefaultFldOrderOther(); break;
+    }
+}
+
+std::string Utf8MarcRecordClass::CharacterSetInCode() const {
+    return characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
+}
+
+void Utf8MarcRecordClass::ResetFieldArray() {
+    fldFirst_ = fldLast_ = fld008Slot_ = -1;
+    fldArray_.assign(1, FldEntry{});
+}
+
+// ---------------------------------------------------------------- input
+
+bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
+    return marc::io::CheckIsoRecord(sSuspect, isMarcErrorText_);
+}
+
+void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
+    rawRecordText_.clear();
+    leader_.clear();
+    directory_.clear();
+    dataAreaText_.clear();
+    fldsWithSfdsOutOfOrder_.clear();
+    characterEncodingScheme_ = " ";
+    ResetFieldArray();
+    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
+    marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
+    charactersDecomposed_ = false;
+
+    if (!sMarcRecord.empty()) {
+        std::string text = sMarcRecord;
+        // Only a text that is not a record as it stands gets its leader
+        // repaired: a sound record whose leader has a "45" further left is
+        // not shifted out of shape.
+        std::string reason;
+        if (!marc::io::CheckIsoRecord(text, reason)) marc::io::RepairLeader45(text);
+        if (!IsMarc(text)) {
+            leader_ = text.substr(0, 24);
+        } else {
+            fldPointer_ = 0;
+            sfdPointer_ = 0;
+            fldFindTag_.clear();
+            characterSetInFound_ = characterSetInRequested_;
+            leader_ = text.substr(0, 24);
+            isAuthority_ = leader_[6] == 'z';
+            marcRecordFormat_ = SetFormatCode("");
+            if (orderTablesPending_) {
+                orderTablesPending_ = false;
+                ChooseFldOrderForFormat();
+                SetDefaultSfdOrderOf(marcRecordFormat_);
+            }
+            characterEncodingScheme_ = leader_.substr(9, 1);
+            if (characterEncodingScheme_ == "a") {
+                characterSetInFound_ = "U";
+            } else if (characterSetInFound_ == "U") {
+                // The leader does not say UTF-8: the octets tell the set.
+                const char verdict = CharacterizeCharacterSet(text)[0];
+                characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
+            }
+            const long long base = marc::io::LeadingNumber(leader_.substr(12, 5));
+            // The 880 pattern is asked for only together with UTF-8.
+            const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
+            SetCharacterSetOut(CharacterSetIn());
+            rawRecordText_ = text;
+            directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
+            dataAreaText_ = text.substr(static_cast<std::size_t>(base));
+            if (!dataAreaText_.empty()) dataAreaText_.pop_back();
+            if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
+            LoadFieldsFromDirectory();
+            if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
+            if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
+            else AdjustDoubleHalfDiacriticsInRecord(false);
+            MarkReorderedAsModified();
+            FldMoveFirst(true);
+        }
+    }
+    FldChangedClearAll();
+}
+
+void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
+    ResetFieldArray();
+    std::string text001;
+    for (std::size_t at = 0; at < directory_.size(); at += 12) {
+        const std::string entry = directory_.substr(at, 12);
+        const std::string tag = entry.substr(0, 3);
+        const long long length = marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : "") - 1;
+        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : "");
+        if (length <= 0) continue;
+        std::string data;
+        if (start >= 0 && start < static_cast<long long>(dataAreaText_.size()))
+            data = dataAreaText_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+
+        const int before = FldCount();
+        if (tag.rfind("00", 0) != 0) {
+            if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001)
+                continue;
+            FldAdd(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false);
+        } else if (data.find(kDelim) == std::string::npos) {
+            if (tag == "001") text001 = data;
+            FldAdd(tag, "", data, false);
+        } else if (tag != "007") {
+            FldAdd(tag, "", data, false);
+        } else {
+            std::string coded = data;
+            if (coded[0] == kDelim) coded.erase(0, 2);
+            FldAdd(tag, "", marc::io::Positional007(coded), false);
+        }
+        if (tag == "008") fld008Length_ = static_cast<int>(data.size());
+        if (FldCount() > before) {
+            if (FldEntry* fld = CurFld()) fld->DirectoryEntry = entry;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- output
+
+std::string Utf8MarcRecordClass::MarcRecordOut() {
+    // Every record taken out has its dissertation notes recast first,
+    // whatever the record's recast setting says.
+    RdaReCastAll502Fields();
+    const int noted = fldPointer_;
+    if (FldCount() < 1 || fldFirst_ == -1) return "";
+    const std::string endOfField(1, marc::io::kEndOfField);
+    std::string directory;
+    std::string data;
+    int steps = 0;
+    for (int f = fldFirst_; f >= 0 && steps++ < FldCount(); f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        if (fldArray_[static_cast<std::size_t>(f)].Deleted) continue;
+        SetFldPointer(f);
+        const std::string tag = FldTag();
+        std::string text = FldText();
+        if (text.empty()) continue;
+        text = FldInd() + text;
+        if (text.back() != marc::io::kEndOfField) text += endOfField;
+        if (tag.size() != 3) continue;
+        if (text.size() > 9999) RaiseTooLong("Field " + tag + " of " + std::to_string(text.size()) + " octets");
+        if (data.size() > 99999) RaiseTooLong("The data area");
+        directory += tag + marc::io::ZeroPadded(static_cast<long long>(text.size()), 4) +
+                     marc::io::ZeroPadded(static_cast<long long>(data.size()), 5);
+        data += text;
+    }
+    SetFldPointer(noted);
+    if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+    if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
+    // The written leader is always 24 characters: a shorter one (a record
+    // built field by field without one) is padded so the numbers have their
+    // places, a longer one is cut so the directory starts where it must.
+    std::string leader = leader_;
+    leader.resize(24, ' ');
+    std::string out = leader + directory + endOfField;
+    const std::size_t base = out.size();
+    out += data;
+    out += marc::io::kEndOfRecord;
+    if (out.size() > 99999) RaiseTooLong("A record of " + std::to_string(out.size()) + " octets");
+    out.replace(12, 5, marc::io::ZeroPadded(static_cast<long long>(base), 5));
+    out.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(out.size()), 5));
+    return out;
+}
+
+// ---------------------------------------------------------------- leader
+
+std::string Utf8MarcRecordClass::GetLeaderValue(int iStartingPosition, int iLength) const {
+    if (leader_.empty() || iStartingPosition < 0 || iLength < 0 || iStartingPosition > 23 ||
+        iStartingPosition + iLength > 24 || static_cast<std::size_t>(iStartingPosition) >= leader_.size())
+        return "";
+    return leader_.substr(static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
+}
+
+void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue) {
+    const int position = iStartingPosition;
+    const std::string& value = sNewLeaderValue;
+    if (value.empty() || position < 0 || position + 1 > 24 ||
+        position + static_cast<int>(value.size()) > 24 || leader_.size() < 24)
+        return;
+    if (position == 6 && leader_[6] != ' ') {
+        const char now = leader_[6];
+        const char wanted = value[0];
+        const std::string bib = "acdefgijkmoprt";
+        const std::string hold = "uvxy";
+        if (bib.find(now) != std::string::npos) {
+            if (bib.find(wanted) == std::string::npos) return;
+        } else if (hold.find(now) != std::string::npos) {
+            if (hold.find(wanted) == std::string::npos) return;
+        } else {
+            return;
+        }
+    }
+    const char old09 = leader_[9];
+    leader_.replace(static_cast<std::size_t>(position), value.size(), value);
+    if (position == 9 && leader_[9] != old09) {
+        std::string set;
+        if (leader_[9] == 'a') {
+            set = "U";
+        } else {
+            if (leader_[9] != ' ') leader_[9] = ' ';
+            set = defaultMarc8Set_;
+        }
+        // A held record is translated into the new set.
+        SetCharacterSetOut(set);
+    }
+    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
+}
+
+void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
+    if (vNewValue.size() < 24) return;
+    for (int position : {5, 6, 7, 8, 9, 17, 18, 19})
+        ChangeLeaderValue(position, vNewValue.substr(static_cast<std::size_t>(position), 1));
+    leader_ = vNewValue;
+}
+
+// ---------------------------------------------------------------- 008
+
+std::string Utf8MarcRecordClass::Get008Value(int iStartingPosition, int iLength) const {
+    if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || iStartingPosition < 0 || iLength < 1 ||
+        iStartingPosition + iLength > 40)
+        return "";
+    const FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
+    if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return std::string(static_cast<std::size_t>(iLength), ' ');
+    const std::string& text = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text;
+    if (static_cast<std::size_t>(iStartingPosition) >= text.size()) return "";
+    return text.substr(static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
+}
+
+void Utf8MarcRecordClass::Change008Value(int iStartingPosition, const std::string& sNew008Value) {
+    if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || sNew008Value.empty() || iStartingPosition < 0 ||
+        iStartingPosition + 1 > 40 || iStartingPosition + static_cast<int>(sNew008Value.size()) > 40)
+        return;
+    FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
+    fld.Changed = true;
+    if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return;
+    std::string& text = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text;
+    const std::size_t position = std::min(static_cast<std::size_t>(iStartingPosition), text.size());
+    if (text.size() < position + sNew008Value.size()) text.resize(position + sNew008Value.size());
+    text.replace(position, sNew008Value.size(), sNew008Value);
+}
+
+// ---------------------------------------------------------------- new record
+
+std::string Utf8MarcRecordClass::Default008(const std::string& sSingleCharacterMarcFormatCode,
+                                            const std::string& sSuppliedDateOfCreation) const {
+    const std::string tail = marc::io::Default008Tail(sSingleCharacterMarcFormatCode);
+    if (tail.empty()) return "";
+    std::string date = sSuppliedDateOfCreation;
+    if (date.size() != 6) {
+        const platform::LocalTime now = platform::ToLocalTime(platform::Now());
+        date = marc::io::ZeroPadded(now.year % 100, 2) + marc::io::ZeroPadded(now.month, 2) +
+               marc::io::ZeroPadded(now.day, 2);
+    }
+    return date + tail;
+}
+
+void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel) {
+    rawRecordText_.clear();
+    newRecordStarted_ = true;
+    fldOrderChanged_ = sfdOrderChanged_ = false;
+    std::string level = sBibliographicLevel;
+    if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
+    const std::string encoding = utf8Output_ ? "a" : " ";
+    ResetFieldArray();
+    leader_ = std::string(marc::record::kDefaultLeader);
+    ChangeLeaderValue(6, sRecordType);
+    ChangeLeaderValue(7, level);
+    ChangeLeaderValue(9, encoding);
+    marcRecordFormat_ = SetFormatCode("");
+    ChooseFldOrderForFormat();
+
+    const platform::LocalTime now = platform::ToLocalTime(platform::Now());
+    const std::string stamp = marc::io::ZeroPadded(now.year, 4) + marc::io::ZeroPadded(now.month, 2) +
+                              marc::io::ZeroPadded(now.day, 2) + marc::io::ZeroPadded(now.hour, 2) +
+                              marc::io::ZeroPadded(now.minute, 2) + marc::io::ZeroPadded(now.second, 2) + ".0";
+    FldAdd("005", "", stamp, false);
+    const std::string date = FldText().substr(2, 6);
+    FldAdd("008", "", Default008(marcRecordFormat_, date), false);
+    if (marcRecordFormat_ == "H") Change008Value(26, date);
+}
+
+// ---------------------------------------------------------------- local institution
+
+void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
+    std::string collapsed;
+    for (char c : vNewValue) {
+        if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+        collapsed += c;
+    }
+    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    nuc_ = collapsed;
+    if (nuc_.empty()) return;
+    std::string list = vNewValue;
+    ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");
+    nucSfd5List_ = std::string{kDelim, '5'} + list;
+}
+
+}  // namespace pellorin

@@ -1,0 +1,46 @@
+#include "marc/record/ini.h"
+
+#include "platform/profile.h"
+#include "platform/yield.h"
+
+namespace pellorin::Ini {
+
+std::string IniRead(std::string_view fileName, std::string_view section, std::string_view key,
+                    std::string_view defaultValue, std::int64_t bufferSize) {
+    platform::Yield();
+    std::string value = platform::ReadProfileString(section, key, defaultValue, bufferSize, fileName);
+    if (const auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+    platform::Yield();
+    return value;
+}
+
+std::string IniReadOrEmpty(std::string_view fileName, std::string_view section, std::string_view key,
+                           std::int64_t bufferSize) {
+    const std::int64_t minimum = static_cast<std::int64_t>(kNotFoundMarker.size()) + 3;
+    if (bufferSize < minimum) bufferSize = minimum;
+    std::string value = IniRead(fileName, section, key, kNotFoundMarker, bufferSize);
+    if (value == kNotFoundMarker) return {};
+    return value;
+}
+
+void IniWrite(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value,
+              std::ostream* trace) {
+    const int result = platform::WriteProfileString(section, key, value, fileName) ? 1 : 0;
+    if (trace == nullptr) return;
+    *trace << "File: " << fileName << "\r\n";
+    *trace << "   [" << section << "]\r\n";
+    *trace << "   " << key << "=" << value << "\r\n";
+    *trace << "   Returns: " << (result >= 0 ? " " : "") << result << "\r\n";
+}
+
+bool IsIniKeyLine(std::string_view line, std::int64_t& equalsPosition) {
+    if (line.empty()) return false;
+    char first = line.front();
+    if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+    if (kKeyLineInitials.find(first) == std::string_view::npos) return false;
+    const auto eq = line.find('=');
+    equalsPosition = (eq == std::string_view::npos) ? 0 : static_cast<std::int64_t>(eq) + 1;
+    return equalsPosition > 0;
+}
+
+}  // namespace pellorin::Ini

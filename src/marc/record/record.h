@@ -1,0 +1,925 @@
+#pragma once
+// The MARC record object: one record at a time, held as a leader and an array
+// of fields, each field with its own array of subfields, both chained into
+// ordered lists, with a field cursor and a subfield cursor that the public
+// members move and read. One class; its members are grouped by family, the
+// families in folders of their own (record, io, translate, text, sort,
+// display, xml, rules), each group under a heading that names the source
+// files defining its members. Logic that needs no record state lives in
+// free functions of the family's modules.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charset/utf8_char.h"
+#include "marc/display/rtf_text.h"
+#include "marc/sort/series_key.h"
+#include "marc/translate/byte_tables.h"
+#include "marc/translate/mark_buffer.h"
+
+namespace pellorin {
+
+// One subfield slot of a field. Slots are reused from 0 whenever the field is
+// rebuilt from its text; deletion only marks the slot.
+struct SfdEntry {
+    std::string Code;             // the subfield code (one character)
+    std::string Text;             // the text, in the record's output character set
+    std::string NormText;         // search form of Text (scheme "K")
+    std::string NacoText;         // NACO form of Text
+    int NextSfd = -1;             // next slot in subfield order
+    int PrevSfd = -1;             // previous slot in subfield order
+    int OrderGroupIndex = 0;      // subfield-order group the code fell into
+    int OrderGroupKind = 0;       // kind of that group
+    std::string OrderGroupCodes;  // the codes of that group
+    bool Deleted = false;
+    bool Boolean1 = false;        // free flags for callers
+    bool Boolean2 = false;
+};
+
+// One field slot. A field keeps its slot while the record is held, also after
+// it is deleted; the text of a control field is its one subfield slot's Text.
+struct FldEntry {
+    std::string Tag;
+    std::string Indicators;       // empty for a control field
+    bool IsControl = false;       // the tag begins "00"
+    std::string OrderKey;         // order key, cut before the link marker
+    std::string OrderKeyLink;     // the rest of the key from the link marker on
+    bool Changed = true;
+    bool Deleted = false;
+    bool Boolean1 = false;        // free flags for callers
+    bool Boolean2 = false;
+    std::string DirectoryEntry;   // the 12-character entry it was loaded from
+    int NextFld = -1;             // next slot in field order
+    int PrevFld = -1;             // previous slot in field order
+    int FirstSfd = -1;            // first subfield slot in subfield order
+    int LastSfd = -1;             // last subfield slot in subfield order
+    int SfdHighest = -1;          // highest subfield slot in use
+    std::vector<SfdEntry> Sfds;   // capacity grows in steps of 5 slots
+};
+
+class Utf8MarcRecordClass {
+public:
+    // Members grouped by family, in the order of the folders; each heading names the
+    // files that define the members under it (members defined here need none).
+    // ==== record/: the record model
+    // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    Utf8MarcRecordClass();
+    // The output mode every character-aware member consults: UTF-8 while the
+    // output character set is "U", single octets otherwise.
+    bool Utf8Output() const { return utf8Output_; }
+    // Switches kept in the settings file (section "Booleans"); the lets of the first four write it back
+    bool RemoveDuplicateOclcNumbers() const { return removeDuplicateOclcNumbers_; }
+    void SetRemoveDuplicateOclcNumbers(bool vNewValue);
+    bool RemoveOclcAlphabeticPrefix() const { return removeOclcAlphabeticPrefix_; }
+    void SetRemoveOclcAlphabeticPrefix(bool vNewValue);
+    bool OclcNumbersHaveLeadingZeroes() const { return oclcNumbersHaveLeadingZeroes_; }
+    void SetOclcNumbersHaveLeadingZeroes(bool vNewValue);
+    bool RdaReCast502Fields() const { return rdaReCast502Fields_; }
+    void SetRdaReCast502Fields(bool vNewValue);
+    bool RemoveDuplicative035Fields() const { return removeDuplicative035Fields_; }
+    void SetRemoveDuplicative035Fields(bool vNewValue) { removeDuplicative035Fields_ = vNewValue; }
+    // The folder of the settings file (ends with "/"); setting it reads the switches again
+    const std::string& IniFilePath() const { return iniFilePath_; }
+    void SetIniFilePath(const std::string& vNewValue);
+    // Other switches of loading, editing and debugging
+    bool ForceInvalidIndicatorValues() const { return forceInvalidIndicatorValues_; }
+    void SetForceInvalidIndicatorValues(bool vNewValue) { forceInvalidIndicatorValues_ = vNewValue; }
+    bool DisableUtf8Decomposition() const { return disableUtf8Decomposition_; }
+    void SetDisableUtf8Decomposition(bool vNewValue) { disableUtf8Decomposition_ = vNewValue; }
+    bool CharactersDecomposed() const { return charactersDecomposed_; }
+    bool ReferringToQuorvanIsOK() const { return referringToQuorvanIsOK_; }
+    void SetReferringToQuorvanIsOK(bool vNewValue) { referringToQuorvanIsOK_ = vNewValue; }
+    bool DebugOn() const { return debugOn_; }
+    void SetDebugOn(bool vNewValue) { debugOn_ = vNewValue; }
+    const std::string& DebugFilePath() const { return debugFilePath_; }
+    void SetDebugFilePath(const std::string& vNewValue);
+    bool AustralianSubdivisionPractice() const { return australianSubdivisionPractice_; }
+    void SetAustralianSubdivisionPractice(bool vNewValue) { australianSubdivisionPractice_ = vNewValue; }
+    bool UseDoubleWidthDiacritics() const { return useDoubleWidthDiacritics_; }
+    const std::string& NationalAuthorityInstitutions() const { return nationalAuthorityInstitutions_; }
+    const std::string& SortingIndicatorFor653Field() const { return sortingIndicatorFor653Field_; }
+    void SetSortingIndicatorFor653Field(const std::string& vNewValue);
+    // Switches of the field and subfield ordering
+    bool TestFieldOrder() const { return testFieldOrder_; }
+    void SetTestFieldOrder(bool vNewValue) { testFieldOrder_ = vNewValue; }
+    bool TestSubfieldOrder() const { return testSubfieldOrder_; }
+    void SetTestSubfieldOrder(bool vNewValue) { testSubfieldOrder_ = vNewValue; }
+    bool MakeNoChange() const { return makeNoChange_; }
+    void SetMakeNoChange(bool vNewValue) { makeNoChange_ = vNewValue; }
+    bool IgnoreSfdOrder() const { return ignoreSfdOrder_; }
+    void SetIgnoreSfdOrder(bool vNewValue) { ignoreSfdOrder_ = vNewValue; }
+    bool PreserveLeadingNumericSubfields() const { return preserveLeadingNumericSubfields_; }
+    void SetPreserveLeadingNumericSubfields(bool vNewValue) { preserveLeadingNumericSubfields_ = vNewValue; }
+    // The truth test of a yes/no setting
+    bool IsTrue(const std::string& sInput);
+    // --- Record format and simple properties (record_properties.cpp)
+    // Format code of a leader (or type code); the held leader when the argument is empty
+    std::string SetFormatCode(const std::string& sMarcLeader) const;
+    const std::string& MarcRecordFormat() const { return marcRecordFormat_; }
+    bool IsAuthority() const { return isAuthority_; }
+    int Fld008Length() const { return fld008Length_; }
+    bool MarcRecordTranslated() const { return marcRecordTranslated_; }
+    // One subfield of a field text; answers the position of its text or 0
+    std::int64_t ExtractSubfield(const std::string& sOriginalField, const std::string& sSubfieldCodeWithoutDelimiter,
+                                 std::string& sReturnedSubfieldText, std::int64_t lStartingPosition) const;
+    // Lists the field array and its links on the diagnostic log
+    void DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const;
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    int FldPointer() const { return fldPointer_; }
+    void SetFldPointer(int slot);
+    int FldCount() const { return fldArray_.empty() ? 0 : static_cast<int>(fldArray_.size()) - 1; }
+    bool FldWasFound() const { return fldWasFound_; }
+    bool FldMoveFirst(bool bSkipDeletedFields);
+    bool FldMoveNext(bool bSkipDeletedFields);
+    bool FldMovePrev(bool bSkipDeletedFields);
+    bool FldMoveLast(bool bSkipDeletedFields);
+    bool FldMoveTop();
+    bool FldMoveBottom();
+    bool FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
+                    int iTagWantedLength = 0) const;
+    std::string FldTag() const;
+    void SetFldTag(const std::string& vNewValue);
+    std::string FldInd() const;
+    void SetFldInd(const std::string& vNewValue);
+    std::string FldText() const;
+    std::string FldNorm();
+    std::string FldNormNaco();
+    void SetFldText(const std::string& vNewValue);
+    void FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+    std::string FldDirectory() const;
+    bool FldIsControl() const;
+    bool FldDeleted() const;
+    void SetFldChanged(bool value);
+    bool FldChanged() const;
+    void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
+                const std::string& sNewFieldText, bool bForceToFirstPosition = false);
+    void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
+                        const std::string& sNewFieldText);
+    void FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd,
+                         const std::string& sNewFieldText);
+    void FldChange(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
+    void FldDelete();
+    void ClearFldOrder(const std::string& sMarcFormat);
+    void SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
+                     const std::string& sEndTag, int iSortMethod);
+    void SetDefaultFldOrderAuth();
+    void SetDefaultFldOrderBib();
+    void SetDefaultFldOrderHold();
+    // Change and order marks of the held record
+    bool MarcRecordModified() const { return marcRecordModified_; }
+    bool FldsOutOfOrder() const { return fldsOutOfOrder_; }
+    bool SubfieldsOutOfOrder() const { return subfieldsOutOfOrder_; }
+    const std::string& FldsWithSfdsOutOfOrder() const { return fldsWithSfdsOutOfOrder_; }
+    bool SfdOrderChanged() const { return sfdOrderChanged_; }
+    bool FldOrderChanged() const { return fldOrderChanged_; }
+    void FldChangedClearAll();
+    // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
+    int SfdPointer() const { return sfdPointer_; }
+    void SetSfdPointer(int slot);
+    bool SfdWasFound() const { return sfdWasFound_; }
+    bool SfdMoveFirst(bool bIgnoreDeletedSubfields);
+    bool SfdMoveLast(bool bSkipDeletedSubfields);
+    bool SfdMoveNext(bool bSkipDeletedSubfields);
+    bool SfdMovePrev(bool bSkipDeletedSubfields);
+    bool SfdMoveTop();
+    bool SfdMoveBottom();
+    bool SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    std::string SfdCode() const;
+    void SetSfdCode(const std::string& vNewValue);
+    std::string SfdText() const;
+    void SetSfdText(const std::string& vNewValue);
+    std::string SfdNorm() const;
+    std::string SfdNormNaco() const;
+    bool SfdDeleted() const;
+    void SfdChange(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdDelete(bool bConsider245HPunctuation = false);
+    void SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    void SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText);
+    // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
+    // Per-entry flags and neighbours read through the cursor
+    void FldUndelete() {}
+    void SfdUndelete();
+    std::string FldNextTag() const;
+    std::string FldPrevTag() const;
+    bool FldBoolean1() const;
+    void SetFldBoolean1(bool vNewValue);
+    bool FldBoolean2() const;
+    void SetFldBoolean2(bool vNewValue);
+    bool SfdBoolean1() const;
+    void SetSfdBoolean1(bool vNewValue);
+    bool Sfdboolean2() const;
+    void SetSfdboolean2(bool vNewValue);
+    void DisplayWithStack() {}
+    std::int32_t CountWithStack() const { return 0; }
+    // Structural characters of MARC text
+    std::string MarcDelimiter() const;
+    std::string MarcEndOfField() const;
+    std::string MarcEndOfRecord() const;
+    std::string MarcEscape() const;
+    std::string MarcFill() const;
+    std::string MarcNonSortBegin() const;
+    std::string MarcNonSortEnd() const;
+    // Backward searches and the tests that answer whether a search would succeed
+    bool FldFindLast(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool FldFindPrev(const std::string& sTagToFind, const std::string& sNormalizedFieldText = "");
+    bool SfdFindLast(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool Sfdfindprev(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText = "");
+    bool FldTestFirst(const std::string& sTag);
+    bool FldTestNext(const std::string& sTag);
+    bool FldTestPrev(const std::string& sTag);
+    bool FldTestLast(const std::string& sTag);
+    bool SfdTestFirst(const std::string& sSubfieldCode);
+    bool SfdTestNext(const std::string& sSubfieldCode);
+    bool SfdTestPrev(const std::string& sSubfieldCode);
+    // Indicators one at a time and filtered views of the field text
+    std::string FldInd1() const;
+    void SetFldInd1(const std::string& vNewValue);
+    std::string FldInd2() const;
+    void SetFldInd2(const std::string& vNewValue);
+    void FldGetInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const;
+    void FldLoadInfoNormalizable(std::string& sTag, std::string& sIndicators, std::string& sField);
+    std::string FldTextNormalizable();
+    std::string FldTextWithOnlyCertainSubfields(const std::string& sSubfieldsToInclude,
+                                                const std::string& sSubfieldsToExclude) const;
+    // Subfield insertion helpers, exchanges with a neighbour, subfield h of a title
+    void SfdShiftLeft();
+    void SfdShiftRight();
+    void FldShiftUp();
+    void FldShiftDown();
+    void FldInsertSubfieldH(const std::string& sSubfieldHText);
+    std::string SfdMake(std::string& sSubfieldCode, std::string& sSubfieldText) const;
+    std::string SfdDelim(const std::string& sSubfieldCode) const;
+    void FldAddGeneric(const std::string& sNewTag, const std::string& sNewIndicators,
+                       const std::string& sNewFieldText, int iForceTagLength = 0);
+    // --- Field and subfield order tables (record_order.cpp)
+    // Field order: the validation folder, the summary of a table, re-placing the current field
+    const std::string& FldOrderFolder() const { return fldOrderFolder_; }
+    void SetFldOrderFolder(const std::string& vNewValue);
+    std::string SummarizeFieldOrderInstructions(std::string& sType) const;
+    void FldReset(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
+    // Subfield order: the pattern tables of the kinds of record
+    void ClearSfdOrder(const std::string& sMarcFormat);
+    void SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag, const std::string& sInstruction);
+    int SfdMax() const { return static_cast<int>(sfdOrderBib_.size()); }
+    // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
+    std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
+    void ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue);
+    // ==== io/: ISO 2709 records
+    // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
+    void SetMarcRecordIn(const std::string& sMarcRecord);
+    std::string MarcRecordIn() const { return rawRecordText_; }
+    bool IsMarc(const std::string& sSuspect);
+    std::string IsMarcErrorText() const { return isMarcErrorText_; }
+    std::string Directory() const { return directory_; }
+    std::string MarcRecordOut();
+    std::string Leader() const { return leader_; }
+    void SetLeader(const std::string& vNewValue);
+    std::string GetLeaderValue(int iStartingPosition, int iLength) const;
+    void ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue);
+    std::string Get008Value(int iStartingPosition, int iLength) const;
+    void Change008Value(int iStartingPosition, const std::string& sNew008Value);
+    void NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel);
+    std::string Default008(const std::string& sSingleCharacterMarcFormatCode,
+                           const std::string& sSuppliedDateOfCreation) const;
+    std::string Nuc() const { return nuc_; }
+    void SetNuc(const std::string& vNewValue);
+    // ==== translate/: character sets
+    // --- Character-set translation (record_translate.cpp)
+    // Character-set codes: declared or found input set, output set (re-translates a held record), leader/09 as loaded
+    std::string CharacterSetIn() const;
+    void SetCharacterSetIn(const std::string& vNewValue);
+    std::string CharacterSetOut() const { return characterSetOut_; }
+    void SetCharacterSetOut(const std::string& vNewValue);
+    std::string CharacterEncodingScheme() const { return characterEncodingScheme_; }
+    // The character set told from a record's octets (the held record's when the argument is empty)
+    std::string CharacterizeCharacterSet(const std::string& sMarcRecord = "") const;
+    // MARC-8 to UTF-8: one field, one run, references left in translated text, the 880 bidirectional pattern
+    void TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                    std::string& sIndicators, std::string& sField, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0, const std::string& sMarc8CharacterSetCode1,
+                                const std::string& sTag, std::string& sText, bool& bChanged, bool& bError);
+    void TranslateMarc2Utf8HexNotation(std::string& sOut) const;
+    void TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                       std::string& sWork) const;
+    std::string TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut);
+    // UTF-8 to MARC-8: one field, set codes as escape designations, the test for MARC-8 characters only
+    void TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag, std::string& sText,
+                                    bool& bChanged, bool& bError);
+    std::string TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) const;
+    bool Utf8TextContainsOnlyMarc8Characters(const std::string& sIn);
+    // Marks that span two letters: the option (adjusts a held UTF-8 record), one text
+    void SetUseDoubleWidthDiacritics(bool vNewValue);
+    std::string AdjustDoubleHalfDiacritics(const std::string& sIn);
+    // Byte tables between the 8-bit sets; one Latin piece of an 880 field under the current table
+    void SetUpTranslation(std::int32_t& Translation);
+    void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged);
+    // Windows text to MARC text in the output encoding; decomposition of UTF-8 text
+    std::string MsoftAscii2Marc(const std::string& sIn) const;
+    std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+    // --- Named special characters in the output encoding (record_translate_named.cpp)
+    // The double-width marks (UTF-8 output only)
+    std::string MarcDoubleWidthLigature() const;
+    std::string MarcDoubleWidthTilde() const;
+    // Special characters of cataloging
+    std::string MarcQuestionPseudo() const; std::string MarcGrave() const; std::string MarcAcute() const;
+    std::string MarcCircumflex() const; std::string MarcTilde() const; std::string MarcMacron() const;
+    std::string MarcBreve() const; std::string MarcDotAbove() const; std::string MarcUmlaut() const;
+    std::string MarcHacek() const; std::string MarcAngstrom() const; std::string MarcLigatureLeft() const;
+    std::string MarcLigatureRight() const; std::string MarcCommaHighOffCenter() const;
+    std::string MarcAcuteDouble() const; std::string MarcCandrabindu() const; std::string MarcCedilla() const;
+    std::string MarcHookRight() const; std::string MarcDotBelow() const; std::string MarcDotBelowDouble() const;
+    std::string MarcCircleBelow() const; std::string MarcUnderscoreDouble() const; std::string MarcUnderscore() const;
+    std::string MarcHookLeft() const; std::string MarcCedillaRight() const; std::string MarcUpadhmaniya() const;
+    std::string MarcTildeDoubleLeft() const; std::string MarcTildeDoubleRight() const;
+    std::string MarcCommaHighCentered() const; std::string MarcLSlashUpper() const;
+    std::string MarcOSlashUpper() const; std::string MarcDSlashUpper() const; std::string MarcThornUpper() const;
+    std::string MarcAEUpper() const; std::string MarcOEUpper() const; std::string MarcMiagkiiZnak() const;
+    std::string MarcOHookUpper() const; std::string MarcUHookUpper() const; std::string MarcAlif() const;
+    std::string MarcAyn() const; std::string MarcLSlashLower() const; std::string MarcOSlashLower() const;
+    std::string MarcDSlashLower() const; std::string MarcThornLower() const; std::string MarcAELower() const;
+    std::string MarcOELower() const; std::string MarcTverdiiZnak() const; std::string MarcIDotless() const;
+    std::string MarcEth() const; std::string MarcOHookLower() const; std::string MarcUHookLower() const;
+    std::string MarcDotMiddle() const; std::string MarcFlat() const; std::string MarcRegistered() const;
+    std::string MarcPlusMinus() const; std::string MarcBritishPound() const;
+    std::string MarcSpacingUnderscore() const; std::string MarcJoinerZeroWidth() const;
+    std::string MarcNonJoinerZeroWidth() const; std::string MarcDegree() const; std::string MarcLScript() const;
+    std::string MarcPressing() const; std::string MarcCopyright() const; std::string MarcSharp() const;
+    std::string MarcQuestionInverted() const; std::string MarcExclamationInverted() const;
+    std::string MarcAlpha() const; std::string MarcBeta() const; std::string MarcGamma() const;
+    std::string MarcSuperscript0() const; std::string MarcSuperscript1() const; std::string MarcSuperscript2() const;
+    std::string MarcSuperscript3() const; std::string MarcSuperscript4() const; std::string MarcSuperscript5() const;
+    std::string MarcSuperscript6() const; std::string MarcSuperscript7() const; std::string MarcSuperscript8() const;
+    std::string MarcSuperscript9() const; std::string MarcSuperscriptPlus() const;
+    std::string MarcSuperscriptMinus() const; std::string MarcSuperscriptParensLeft() const;
+    std::string MarcSuperscriptParensRight() const; std::string MarcSubscript0() const;
+    std::string MarcSubscript1() const; std::string MarcSubscript2() const; std::string MarcSubscript3() const;
+    std::string MarcSubscript4() const; std::string MarcSubscript5() const; std::string MarcSubscript6() const;
+    std::string MarcSubscript7() const; std::string MarcSubscript8() const; std::string MarcSubscript9() const;
+    std::string MarcSubscriptPlus() const; std::string MarcSubscriptMinus() const;
+    std::string MarcSubscriptParensLeft() const; std::string MarcSubscriptParensRight() const;
+    std::string MarcLeftToRightMarker() const; std::string MarcRightToLeftMarker() const;
+    std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
+    std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
+    std::string MarcPopDirectionalFormatting() const;
+    // --- OCLC screen font and Latin MARC-8 (record_translate_screen.cpp)
+    // One field text between the 8-bit output set and the OCLC screen font
+    std::string Marc2OclcScreenFont(const std::string& sField);
+    std::string OclcScreenFont2Marc(const std::string& sField);
+    // ==== text/: text utilities and normalization
+    // --- Character-aware string utilities and case (record_text.cpp)
+    // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
+    std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStartingPositionInOctets,
+                          std::ptrdiff_t iLengthToRemoveInOctets, std::string_view sReplacementText) const;
+    std::string SafeMid(std::string_view sSourceString, std::ptrdiff_t lStart, std::ptrdiff_t lLengthInCharacters,
+                        bool bStartIsGivenInUtf8CharactersNotOctets) const;
+    std::string SafeRight(std::string_view sSourceString, std::ptrdiff_t lLengthInCharacters) const;
+    std::ptrdiff_t SafeLen(std::string_view sString) const;
+    std::ptrdiff_t LengthInCharacters(std::string_view sString) const;
+    std::ptrdiff_t CLCL(std::string_view sString1, std::string_view sString2, std::ptrdiff_t lMaximumLength) const;
+    // Searching from the end, replacing, collapsing and padding octet strings
+    std::ptrdiff_t Rat(std::string_view sSourceString, std::string_view sStringToFind) const;
+    std::ptrdiff_t RatExtended(std::string_view sSourceString, std::string_view sStringToFind,
+                               long long ComparisonType = 0) const;
+    std::string ReplaceCharacters(std::string_view sIn, std::string_view sCharacterToRemove,
+                                  std::string_view sReplacementCharacter, bool bReplaceMultipleSpacesWithSingle) const;
+    std::string RemoveRepeatedCharacters(std::string_view sOriginalString,
+                                         std::string_view sSingleCharToRemoveIfMultiple) const;
+    std::string RemoveLeadingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string RemoveTrailingCharacter(std::string_view sOriginalString, std::string_view sCharacterToRemove) const;
+    std::string LeftPad(std::string_view sIn, std::ptrdiff_t iFinishedLengthInOctets,
+                        std::string_view sPaddingCharacter) const;
+    std::string LeftPadNumber(long long lIn, std::ptrdiff_t iFinishedLengthInOctets,
+                              std::string_view sPaddingCharacter) const;
+    bool RemoveTextFromFront(std::string_view sTextToRemove, std::string& sTextFromWhichToRemove,
+                             bool bRemoveAdditionalNulls);
+    // Dates in text, and the blanks and delimiters of field text
+    std::string FindDateInString(std::string_view sText) const;
+    std::string AddSpacesAroundDelimiters(std::string_view sInputMarcString) const;
+    std::string RemoveSpacesAroundDelimiters(std::string_view sText) const;
+    std::string RemoveSpaces(std::string_view sText) const;
+    std::string RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
+                                 std::string_view sAlternateDelimiter) const;
+    // Case of whole texts and of the first word; subfield codes keep their case
+    std::string SafeUCase(std::string_view sSourceString);
+    std::string SafeLCase(std::string_view sSourceString);
+    std::string UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens);
+    std::string LCaseFirstWord(std::string_view sString);
+    // Character tests: general categories in UTF-8 mode, the fixed octet sets otherwise
+    bool CharIsNumeric(std::string_view sInChar, int& iReturnValue);
+    bool CharIsAlpha(std::string_view sInChar);
+    bool CharIsUpper(std::string_view sInChar);
+    bool CharIsLower(std::string_view sInChar);
+    bool StringIsNumeric(std::string_view sInString, std::string_view sAdditionalAllowedCharacters);
+    std::string CharCategory(std::string_view sChar);
+    std::string LastNondiacriticCharacter(std::string_view sMarcString);
+    // Standard numbers
+    std::string NormalizeStandardNumber(std::string_view sStandardNumberTag, std::string_view sStandardNumberText);
+    bool CheckISXN(std::string_view sIsbnOrIssn);
+    std::string ConvertISBN13To10(std::string_view s13CharacterISBN) const;
+    std::string ConvertISBN10To13(std::string_view s10CharacterISBN) const;
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    // Search forms: the scheme ("K" or "P", error 380 for any other letter), texts and NACO forms of subfields
+    std::string NormalizationScheme() const { return normalizationScheme_; }
+    void SetNormalizationScheme(std::string_view vNewValue);
+    std::string NormString(std::string_view sCharacterString, bool bTrim, std::string_view sScheme);
+    std::string NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                               std::string_view sRecordFormat, std::string_view sTag, std::string_view sSfdCode);
+    // Headings: the subfields that count by record kind and tag, NACO form of raw field text, diacritics
+    std::string ListSubfieldsForNormalization(std::string_view sRecordFormat, std::string_view sTag) const;
+    std::string GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField);
+    std::string RemoveDiacritics(std::string_view sIn);
+    // Nonfiling characters by indicator count or nonsort zone; heading forms of whole fields
+    std::string RemoveNonfilingCharacters(std::string_view sRecordType, std::string_view sTag, std::string& sIndicators,
+                                          std::string_view sField, bool bUppercaseFirstWord);
+    bool RemoveNonfilingZone(std::string& sTextIn);
+    std::string NormalizeWholeField(std::string_view sNormalizationScheme, std::string_view sMarcFormat,
+                                    std::string_view sTag, std::string_view sIndicators, std::string_view sInputText,
+                                    std::string& sReturnedSubfieldsOfInterestButNotNormalized);
+    std::string FldNormNacoAlmost();
+    // Call numbers by call-number type, and plain letters for Latin Extended-B and IPA letters
+    std::string NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype);
+    bool TestForCallNumber(std::string_view sIndicators, std::string_view sField, std::string_view sTnp);
+    std::string SubstituteRegularCharacters(std::string_view sIn) const;
+    // ==== sort/: sorting keys
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // Sorting forms of headings: the current subfield, and the current field's subfields joined by " $" markers
+    std::string SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading);
+    std::string FldSortingForm(bool bIncludeRedundantSubfieldC);
+    // Sorting forms of heading dates, chronological subdivisions, and a month and day as four digits
+    std::string SfdSortingFormD(std::string_view sSfdText);
+    std::string SfdSortingFormY(std::string_view sSfdText);
+    std::string SfdSortingFormDExtension(std::string_view sMonthAndDay);
+    // Roman numerals: value, and the test for a numeral written subtractively or additively
+    std::int64_t RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const;
+    bool IsThisARomanNumeral(std::string_view sPotentialRomanNumeral);
+    // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
+    std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
+    std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
+    // ==== display/: display texts, RTF and labels
+    // --- Formatted display of the whole record (record_display.cpp)
+    // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
+    std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
+                              bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                              int iRtfFixedFieldFontSizeInPoints);
+    // --- Display forms of the current field or subfield (record_display_field.cpp)
+    std::string FldTextFormatted(long iOutput, bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
+                                 const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude);
+    std::string SfdTextFormatted(long iOutput);
+    // --- Hex, code-point, Windows-text and spelled-out display (record_display_text.cpp)
+    // Hex display, code-point display and hex strings
+    std::string Marc2HexDisplay(std::string_view sField);
+    std::string HexDisplay2Marc(std::string_view sField);
+    std::string Marc2Utf16Display(std::string_view sIncomingSfdText);
+    std::string Hex2CharString(std::string_view sIn) const;
+    // Windows text rendering of field text by flavour (1, 2, 9, others)
+    std::string Marc2MsoftAscii(std::string_view sIn, long sFlavor);
+    // Spelled-out special characters: subject-proposal form and plain form
+    std::string Marc2SacoProposal(std::string_view sIn);
+    std::string Marc2PlainText(std::string_view sIn);
+    // --- RTF display (record_display_rtf.cpp)
+    // The extra colour of RTF display and the option that narrows 008/39 to NACO values
+    // One labelled leader or 008 value of the RTF authority block, highlighted when the value file refuses it
+    std::string TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
+                                     const std::string& sFixedFieldString, int iStartingPositionBase1, int iLength,
+                                     long lColorTableIndex);
+    const std::string& RtfColorTableExtension() const { return rtfColorTableExtension_; }
+    void SetRtfColorTableExtension(const std::string& vNewValue);
+    bool FixedFieldsContainOnlyNacoValues() const { return fixedFieldsContainOnlyNacoValues_; }
+    void SetFixedFieldsContainOnlyNacoValues(bool vNewValue);
+    // Field text as RTF, bare or as a one-paragraph document, and RTF of one field read back
+    std::string TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const;
+    std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
+                                  bool bTranslateCurlyBraces, bool bTranslateBackslashes,
+                                  bool bDoNotTranslateHighEnd);
+    // --- Label notation of special characters, directional controls, Hebrew and Arabic (record_display_labels.cpp)
+    std::string TranslateDiacriticsIntoLabels(std::string_view sText);
+    std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateDiacriticsIntoLabels_OneArabicCharacter(const Utf8CharClass& LocalCharacterObject) const;
+    std::string TranslateLabelsIntoDiacritics(std::string_view sText) const;
+    // --- Raw text and printer lines (record_display_raw.cpp)
+    // Raw tag-by-tag text of the record, and one display line folded for the printer page
+    std::string TextRaw();
+    std::string BreakLongLinesForPrinter(const std::string& sIn);
+    // ==== xml/: MARCXML, Dublin Core, MADS and MODS
+    // --- XML output (record_xml_out.cpp)
+    // Markup pieces: a quoted value, an element around a text, the five special characters escaped
+    std::string AddQuotes(const std::string& sInputString) const;
+    std::string XmlTags(const std::string& sTag, const std::string& sText) const;
+    std::string XmlConditionText(const std::string& sText) const;
+    // The held record as one XML document by form number (0 MARCXML)
+    std::string XMLRecordOut(const std::int32_t& sForm);
+    // --- XML input and entity references (record_xml_in.cpp)
+    // One MARCXML record loaded into the object, optionally after repairing damaged diacritics
+    void SetXmlRecordIn(const std::string& vNewValue);
+    void XmlRecordInWithScrewyDiacritics(const std::string& sRecord, std::int32_t lScrewyStyle);
+    // Entity and character references decoded in UTF-8 output; the nearer of two found positions
+    std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
+    static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
+    // --- MODS sections (record_mods.cpp)
+    // A MODS name element from the current name field, appended to the output text; the shared element writer
+    void XmlModsAssembleNamePersonal(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                     const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameCorporate(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                      const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameConference(std::string& sOut, const std::string& sRole, const std::string& sType,
+                                       const std::string& sCrlfTabTab, const std::string& sAuthority);
+    void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sField, const std::string& sType,
+                                    const std::string& sRole, const std::string& sCrlfTabTab,
+                                    const std::string& sAuthority) const;
+    // The MODS genre elements that the fixed-length data imply; the output text after appending
+    std::string XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab);
+    // ==== rules/: cataloging rules
+    // --- Cataloging rules: record kind, theses, scripts, 880 tags, authority tracings (record_rules.cpp)
+    // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
+    bool SerialBibliographicRecord(const std::string& sLeader) const;
+    bool RdaRecord();
+    bool NationalAuthorityRecord(std::string& sReturnedAuthorityStandardNumber);
+    void SetNationalAuthorityInstitutions(const std::string& vNewValue);
+    // Dissertation notes taken apart into degree, institution, date and other text (1 when parsed)
+    std::int32_t ParseThesisNote(const std::string& sIncomingWhole502Field, const std::string& sDateFrom008_07,
+                                 std::string& sReturnedDegreeType, std::string& sReturnedInstitution,
+                                 std::string& sReturnedDate, std::string& sReturnedMiscellaneous,
+                                 bool bUppercaseDegreeType);
+    // Vernacular scripts of a text, the current subfield or field; right-to-left text
+    bool VernacularDataCharacterize(std::string_view sIn, std::string& sCharacterSetsPresent);
+    bool VernacularDataPresent(std::string_view sIn);
+    bool SfdContainsVernacularData();
+    bool FldContainsVernacularData();
+    bool FldCharacterizeVernacularData(std::string& sCharacterSetsContained);
+    bool ContainsRightToLeftCharacters(std::string_view sIn);
+    // The tag an 880 stands for; former headings and suppressed references of authority tracings
+    std::string FldTagTrue() const;
+    bool FldFormerHeading() const;
+    bool FldIsFormerHeading();
+    bool FldIsSuppressedReference();
+    // --- Record checks, linkage and reproduction notes (record_rules_checks.cpp)
+    // Record checks: empty subfields (per-kind field lists, "*" = every field), leading subfield, blank codes
+    bool TestRecordForEmptySubfields(std::string& sReturnMessages);
+    bool TestRecordForLeadingSubfield(std::string& sReturnMessages);
+    bool TestRecordForBlankSubfieldCodes(std::string& sReturnMessages);
+    std::string FieldsToTestForEmptySubfieldsAuth() const;
+    void SetFieldsToTestForEmptySubfieldsAuth(const std::string& vNewValue);
+    std::string FieldsToTestForEmptySubfieldsBib() const;
+    void SetFieldsToTestForEmptySubfieldsBib(const std::string& vNewValue);
+    std::string FieldsToTestForEmptySubfieldsHold() const;
+    void SetFieldsToTestForEmptySubfieldsHold(const std::string& vNewValue);
+    // Linkage subfield 6 pieces; reproduction-note fixed elements (533 $7) to and from a 539 field
+    void IdentifySubfield6Pieces(const std::string& sIncomingSubfield6Text, std::string& sReturnTag,
+                                 std::string& sReturnSequence, std::string& sReturnSuffix);
+    std::string Convert533Sfd7To539(const std::string& s533Subfield7);
+    std::string Convert539To533Sfd7(const std::string& sWhole539Field);
+    // --- Title and sentence case, final full stops (record_rules_case.cpp)
+    // Title and sentence case; a heading's final full stop: part of it (1), closing punctuation (2), unknown (3)
+    std::string SafeTitleCase(const std::string& sSourceString, const std::string& sWordsNotToBeUppercased);
+    std::string SafeSentenceCase(const std::string& sSourceString);
+    std::int16_t IsTheFullStopAtTheEndProbablyIntegral(std::string sHeadingOrWordToTest);
+    // --- Series treatment decisions (record_rules_series.cpp)
+    // Series treatment decisions of a series authority record (642/644/645/646) for DLC, DPCC and the local codes
+    std::string SeriesTracingPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesTracingPolicyLocal(std::int32_t& lReturnFieldPointer);
+    std::string SeriesAnalysisPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesClassificationPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesTracingPolicyDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
+    std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+
+private:
+    // State every family shares: the character object, the held record, its field
+    // array and cursors, the change and order marks, the character sets.
+
+    // The character object: shared scratch of the text members.
+    Utf8CharClass& Chr() { return chr_; }
+
+    Utf8CharClass chr_;
+
+    // The held record
+    std::string leader_;
+    std::string rawRecordText_;
+    std::string directory_;
+    std::string dataAreaText_;
+    std::string marcRecordFormat_ = "B";
+    bool isAuthority_ = false;
+    std::string characterEncodingScheme_;
+    int fld008Length_ = 0;
+    std::string isMarcErrorText_;
+    bool newRecordStarted_ = false;
+
+    // The field array and its list (slots are appended, never reused)
+    std::vector<FldEntry> fldArray_;
+    int fldFirst_ = -1;
+    int fldLast_ = -1;
+    int fld008Slot_ = -1;
+
+    // The cursors
+    int fldPointer_ = 0;
+    int sfdPointer_ = 0;
+    bool fldWasFound_ = false;
+    bool fldAtTop_ = false;
+    bool fldAtBottom_ = false;
+    bool sfdWasFound_ = false;
+    bool sfdAtTop_ = false;
+    bool sfdAtBottom_ = false;
+    std::string fldFindTag_, fldFindText_;
+    std::string sfdFindCodes_, sfdFindText_;
+
+    // Change and order state
+    bool marcRecordModified_ = false;
+    bool fldsOutOfOrder_ = false;
+    bool subfieldsOutOfOrder_ = false;
+    std::string fldsWithSfdsOutOfOrder_;
+    bool sfdOrderChanged_ = false;
+    bool fldOrderChanged_ = false;
+    bool makeNoChange_ = false;
+    bool testFieldOrder_ = true;
+    bool testSubfieldOrder_ = true;
+    bool ignoreSfdOrder_ = false;
+    bool preserveLeadingNumericSubfields_ = false;
+    bool orderTablesPending_ = true;
+
+    // Character sets and output mode
+    std::string characterSetInRequested_ = "U";
+    std::string characterSetInFound_;
+    std::string characterSetOut_ = "U";
+    bool utf8Output_ = true;
+    bool utf8LcPattern_ = false;
+    std::string defaultMarc8Set_ = "K";
+    bool marcRecordTranslated_ = false;
+
+    // Private helpers and state of the families, under the same headings as above.
+    // ==== record/: the record model
+    // --- Life cycle, options and settings files (record.cpp, record_settings.cpp)
+    // Reads the five switches from IniFilePath + "MarcRecordClass.INI"; writes one back
+    void ReadSettingsFile();
+    void WriteSettingsSwitch(const char* key, bool value) const;
+    // The per-user preference of an application's settings section (empty on any failure)
+    std::string ReadRegistryValue(const std::string& application, const std::string& section,
+                                  const std::string& valueName) const;
+    // An OCLC control number and its normalized form, shaped by the switches
+    bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
+
+    bool removeDuplicateOclcNumbers_ = false;
+    bool removeDuplicative035Fields_ = true;
+    bool removeOclcAlphabeticPrefix_ = false;
+    bool oclcNumbersHaveLeadingZeroes_ = false;
+    bool rdaReCast502Fields_ = false;
+    std::string iniFilePath_;
+    bool forceInvalidIndicatorValues_ = true;
+    bool disableUtf8Decomposition_ = false;
+    bool charactersDecomposed_ = false;
+    bool referringToQuorvanIsOK_ = false;
+    bool debugOn_ = false;
+    std::string debugFilePath_;
+    bool australianSubdivisionPractice_ = false;
+    bool useDoubleWidthDiacritics_ = false;
+    std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
+    std::string sortingIndicatorFor653Field_ = "9";
+
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    struct FldOrderRule {
+        std::string BeginTag, EndTag;
+        int SortMethod = 2;
+    };
+    struct FldOrderTable {
+        std::vector<FldOrderRule> Rules;
+        bool PairedOrder = false;
+        bool PairedLcOrder = false;
+    };
+    FldEntry* CurFld();
+    std::string FldNormalized(const char* scheme);
+    bool FldMatchesFind(bool testText = true);
+    const FldEntry* CurFld() const;
+    int FldNextPointer() const;
+    int FldPrevPointer() const;
+    int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
+                      bool changed);
+    void UnlinkFld(int slot);
+    void LinkFldBefore(int slot, int before);
+    void LinkFldAfter(int slot, int after);
+    void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
+    void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text,
+                         bool after);
+    void MarkReorderedAsModified();
+    static char FldOrderKind(const std::string& format);
+    FldOrderTable& FldOrderTableOf(const std::string& format);
+    FldOrderTable& PairedOptionsOf(const std::string& format);
+    void SetDefaultFldOrderOther();
+    void AppendCatchAllFldOrder(FldOrderTable& table);
+    std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+    std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
+                                const std::string& text);
+    FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
+    FldOrderTable fldOrderOther_;
+
+    // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
+    struct SfdOrderGroup {
+        int Kind = 0;
+        std::string Codes;
+    };
+    struct SfdOrderRow {
+        std::vector<SfdOrderGroup> Groups;
+        std::string AmbiguousCodes;
+    };
+    SfdEntry* CurSfd();
+    const SfdEntry* CurSfd() const;
+    int SfdNextPointer() const;
+    int SfdPrevPointer() const;
+    int NewSfdSlot(FldEntry& fld);
+    void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
+    std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
+    void SplitFieldText(int fldSlot, const std::string& text);
+    void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
+                           bool tBefore) const;
+    void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
+    void FileSfdByOrder(bool trimAfterFrontward);
+    void NoteFldWithSfdsOutOfOrder(const std::string& tag);
+    bool SfdMatches(const SfdEntry& sfd, bool testText) const;
+    bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
+    // Inserts a subfield after or before the current one (the end or front without one).
+    void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
+    SfdOrderRow currentSfdOrderRow_;
+    bool splitting_ = false;
+
+    // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
+    // Fails with error 9 while the cursor designates a field of a record never loaded or begun
+    void RequireFieldArray() const;
+    // The heading and selected-codes views share one walk of the current field's subfields
+    std::string FldTextOfCodes(const std::string& include, const std::string& exclude) const;
+    void SetOneIndicator(int which, const std::string& value);
+    // A tag list as the field searches keep it: runs of blanks reduced to one, upper-cased
+    static std::string TagListForm(const std::string& list);
+    bool FldTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
+                     const std::string& sTag);
+    bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
+                     const std::string& sSubfieldCode);
+
+    // --- Field and subfield order tables (record_order.cpp)
+    // Field order read from the validation folder's configuration files
+    void SetFldOrderFromFile(const std::string& kind, const std::string& fileName);
+    static int FldOrderMethodFromName(const std::string& keyword);
+    std::string DescribeFldOrder(const FldOrderTable& table) const;
+    std::string fldOrderFolder_;
+    // Subfield-order tables: one row per tag, parsed from a pattern
+    struct SfdOrderTableRow {
+        std::string Tag;
+        SfdOrderRow Row;
+    };
+    using SfdOrderTable = std::vector<SfdOrderTableRow>;
+    SfdOrderTable& SfdOrderTableOf(const std::string& format);
+    static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
+    void SetDefaultSfdOrderAuth();
+    void SetDefaultSfdOrderBib();
+    void SetDefaultSfdOrderHold();
+    void SetDefaultSfdOrderOther();
+    void SetDefaultSfdOrderOf(const std::string& format);
+    void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
+    static void FinishSfdOrder(SfdOrderTable& table);
+    void SelectSfdOrderRow(const std::string& tag);
+    int SfdOrderDirection(const FldEntry& fld, int slot);
+    int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
+    SfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
+    int sfdOrderTraceCount_ = 0;
+    bool sfdShiftInProgress_ = false;
+    friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
+
+    // ==== io/: ISO 2709 records
+    // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
+    void LoadFieldsFromDirectory();
+    void ResetFieldArray();
+    void ChooseFldOrderForFormat();
+    std::string CharacterSetInCode() const;
+    std::string nuc_;
+    std::string nucSfd5List_;
+
+    // ==== translate/: character sets
+    // --- Character-set translation (record_translate.cpp)
+    // Re-translation of a held record: the dispatcher and the record passes of each direction
+    bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
+    void TranslateRecordCharacterSet();
+    void TranslateRecordM2O();
+    void TranslateRecordM2K();
+    void TranslateRecordO2M();
+    void TranslateRecordO2K();
+    void TranslateRecordK2M();
+    void TranslateRecordK2O();
+    void TranslateRecordMarc2Utf8();
+    void TranslateRecordUtf82Marc();
+    void TranslateRecordL2M();
+    void TranslateRecordMsoftAscii2Utf8();
+    void TranslateRecordByTable();
+    // Sets up one of the eight-bit tables and translates the record with it.
+    void TranslateRecordWithTable(std::int32_t table);
+    void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
+    void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
+    void DecomposeUnicodeCharactersInRecord();
+    void DeleteEveryField(const std::string& sTag);
+    marc::translate::CombiningMarkBuffer markBuffer_;
+    marc::translate::ByteTable translationTable_;
+    bool decomposePreferenceRead_ = false;
+    bool decomposeBypassed_ = false;
+    friend struct RecordTranslateTestAccess;  // tests read the byte table
+    // --- OCLC screen font and Latin MARC-8 (record_translate_screen.cpp)
+    // Latin MARC-8 text of the input set to UTF-8 for texts written out
+    void TranslateLatinMarc8ToUtf8(std::string& sText, bool& bChanged);
+
+    // ==== text/: text utilities and normalization
+    // --- Character-aware string utilities and case (record_text.cpp)
+    void ReplaceAll(std::string& sText, std::string_view sSearched, std::string_view sReplacement,
+                    bool& bChanged) const;
+    friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
+    // --- Heading, search-form and call-number normalization (record_normalize.cpp)
+    std::string normalizationScheme_ = "K";
+    // Sets the record's scheme letter and the character object's copy of it
+    void KeepNormalizationScheme(const std::string& letter);
+    friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record
+
+    // ==== sort/: sorting keys
+    // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // The record's search form, case, Roman numeral test and character classes for the pattern reductions
+    marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
+
+    // ==== display/: display texts, RTF and labels
+    // --- Formatted display of the whole record (record_display.cpp)
+    // The output character-set code as the display members read it
+    const std::string& DisplayOutputSet() const { return characterSetOut_; }
+    // --- Display forms of the current field or subfield (record_display_field.cpp)
+    // The walks of the subject-proposal form and of the normalized RTF lists
+    std::string SacoFieldText();
+    std::string NormalizedFieldList(bool naco, const std::string& sSubfieldsToInclude,
+                                    const std::string& sSubfieldsToExclude);
+    // --- Hex, code-point, Windows-text and spelled-out display (record_display_text.cpp)
+    // UTF-8 text re-encoded as MARC-8 of the "K" flavour for the spelled-out forms
+    std::string SpelledOutMarc8Text(std::string_view sIn);
+    // --- RTF display (record_display_rtf.cpp)
+    // Loads the fixed-field value file of the field-order folder into ffdEditValues_
+    void LoadFfdEditValues();
+    std::string rtfColorTableExtension_;
+    bool fixedFieldsContainOnlyNacoValues_ = false;
+    marc::display::FfdEditValues ffdEditValues_;
+    bool ffdEditValuesLoaded_ = false;
+
+    // ==== xml/: MARCXML, Dublin Core, MADS and MODS
+    // --- XML output (record_xml_out.cpp)
+    // One element from a run of subfields of the current field, starting at the current subfield
+    std::string XmlElementFromSubfields(std::string sElement, int iNonfilingCharacters,
+                                        const std::string& sCodesToInclude, const std::string& sCodesThatStop,
+                                        const std::string& sSeparatorPattern, bool bTrimTitlePunctuation,
+                                        bool bIgnoreDisplayLabel);
+    // The declaration every document begins with; the MARCXML document of the held record, in UTF-8
+    std::string XmlDeclaration() const;
+    std::string MarcXmlDocument();
+    // The Dublin Core body in RDF (form 2) or OAI (form 4); the header and end around it
+    std::string DublinCoreDocument(bool bOai);
+    // The MADS document of an authority record; the heading elements of the current field
+    std::string MadsDocument();
+    std::string XmlHeadingElements(const std::string& sAuthority);
+    friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
+    // --- MODS sections (record_mods.cpp)
+    // The MODS title and name sections of the held record
+    void ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    void ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // The MODS resource type from the leader, and the genres of the 655 fields
+    void ModsResourceType(std::string& sOut, const std::string& sCrlfTabTab) const;
+    void ModsGenreTerms(std::string& sOut, const std::string& sCrlfTabTab);
+    friend struct RecordModsTestAccess;
+
+    // ==== rules/: cataloging rules
+    // --- Cataloging rules: record kind, theses, scripts, 880 tags, authority tracings (record_rules.cpp)
+    // The 502 recast that every record taken out passes through; one code of an authority tracing's w
+    void RdaReCastAll502Fields();
+    void RdaReCastCurrent502Field();
+    bool TracingControlCodeSet(std::size_t position);
+    // --- Record checks, linkage and reproduction notes (record_rules_checks.cpp)
+    // The per-kind field lists of the empty-subfield check (empty = every field)
+    std::string fieldsToTestForEmptySubfieldsAuth_;
+    std::string fieldsToTestForEmptySubfieldsBib_;
+    std::string fieldsToTestForEmptySubfieldsHold_;
+    // --- Series treatment decisions (record_rules_series.cpp)
+    // The series-policy walks: preconditions of the DLC and DPCC answers, the deciding-subfield-5 pass, the
+    // pass that takes the first non-local institution, and the local-code test of a subfield 5
+    bool SeriesPolicyPreconditions();
+    bool SeriesPolicyWalk(const char* tag, bool fromSubfieldA, const std::string& sPrefix, std::string& sValue,
+                          std::int32_t& lReturnFieldPointer);
+    std::string SeriesPolicyAnswer(const char* tag, bool fromSubfieldA, const std::string& sPrefix, bool preconditions,
+                                   std::int32_t& lReturnFieldPointer);
+    std::string SeriesNonLocalWalk(const char* tag, bool tracing, std::int32_t& lReturnFieldPointer);
+    int SeriesLocalMatch(const std::string& sSubfield5) const;
+};
+
+}  // namespace pellorin

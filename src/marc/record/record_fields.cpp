@@ -1,0 +1,893 @@
+// Fields of the held record: the field cursor, finds by tag, reads, adds,
+// inserts, replacements and deletion, and the field order keys that place
+// every field.
+#include <algorithm>
+#include <cstdlib>
+
+#include "marc/io/iso2709.h"
+#include "marc/record/constants.h"
+#include "marc/record/record.h"
+#include "platform/yield.h"
+
+namespace pellorin {
+
+namespace {
+
+constexpr char kDelim = marc::io::kDelimiter;
+const std::string kLinkMarker(marc::record::kLinkMarker);
+
+bool IsThreeDigitTag(const std::string& tag) {
+    return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
+
+std::string TrimBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+// The text of the first subfield with the code, from after the code to the
+// next delimiter; found tells whether there is one.
+std::string SubfieldValue(const std::string& text, char code, bool& found) {
+    const std::string mark{kDelim, code};
+    const std::size_t at = text.find(mark);
+    found = at != std::string::npos;
+    if (!found) return "";
+    const std::size_t start = at + 2;
+    const std::size_t end = text.find(kDelim, start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string LastSubfieldValue(const std::string& text, char code, bool& found) {
+    const std::string mark{kDelim, code};
+    const std::size_t at = text.rfind(mark);
+    found = at != std::string::npos;
+    if (!found) return "";
+    const std::size_t start = at + 2;
+    const std::size_t end = text.find(kDelim, start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// The occurrence number of a subfield 6 as three digits (the absolute value of
+// the number its occurrence text begins with, its last three digits).
+long long OccurrenceNumber(const std::string& occurrence) {
+    return std::llabs(marc::io::LeadingNumber(occurrence)) % 1000;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- cursor
+
+FldEntry* Utf8MarcRecordClass::CurFld() {
+    if (fldPointer_ < 0 || fldPointer_ >= FldCount()) return nullptr;
+    return &fldArray_[static_cast<std::size_t>(fldPointer_)];
+}
+
+const FldEntry* Utf8MarcRecordClass::CurFld() const {
+    if (fldPointer_ < 0 || fldPointer_ >= FldCount()) return nullptr;
+    return &fldArray_[static_cast<std::size_t>(fldPointer_)];
+}
+
+void Utf8MarcRecordClass::SetFldPointer(int slot) {
+    // A refused index leaves the subfield index as it was; with no current
+    // field it designates nothing.
+    if (slot < 0 || slot >= FldCount()) {
+        fldPointer_ = -1;
+        fldWasFound_ = false;
+        return;
+    }
+    fldPointer_ = slot;
+    SetSfdPointer(fldArray_[static_cast<std::size_t>(slot)].FirstSfd);
+    fldWasFound_ = true;
+    SelectSfdOrderRow(fldArray_[static_cast<std::size_t>(slot)].Tag);
+}
+
+int Utf8MarcRecordClass::FldNextPointer() const {
+    const FldEntry* fld = CurFld();
+    return fld ? fld->NextFld : -1;
+}
+
+int Utf8MarcRecordClass::FldPrevPointer() const {
+    const FldEntry* fld = CurFld();
+    return fld ? fld->PrevFld : -1;
+}
+
+bool Utf8MarcRecordClass::FldMoveFirst(bool bSkipDeletedFields) {
+    SetFldPointer(fldFirst_);
+    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+        platform::Yield();
+        SetFldPointer(FldNextPointer());
+    }
+    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveNext(bool bSkipDeletedFields) {
+    SetFldPointer(fldAtTop_ ? fldFirst_ : FldNextPointer());
+    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+        platform::Yield();
+        SetFldPointer(FldNextPointer());
+    }
+    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMovePrev(bool bSkipDeletedFields) {
+    SetFldPointer(fldAtBottom_ ? fldLast_ : FldPrevPointer());
+    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+        platform::Yield();
+        SetFldPointer(FldPrevPointer());
+    }
+    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveLast(bool bSkipDeletedFields) {
+    SetFldPointer(fldLast_);
+    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+        platform::Yield();
+        SetFldPointer(FldPrevPointer());
+    }
+    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveTop() {
+    const bool found = FldMoveFirst(true);
+    fldAtTop_ = found;
+    fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return found;
+}
+
+bool Utf8MarcRecordClass::FldMoveBottom() {
+    const bool found = FldMoveLast(true);
+    fldAtBottom_ = found;
+    fldAtTop_ = sfdAtTop_ = sfdAtBottom_ = false;
+    return found;
+}
+
+// ---------------------------------------------------------------- finds
+
+bool Utf8MarcRecordClass::TagCompare(const std::string& sTagWantedOrListOfTags, const std::string& sComparisonTag,
+                                     int /*iTagWantedLength*/) const {
+    std::size_t pos = 0;
+    const std::string& list = sTagWantedOrListOfTags;
+    while (pos < list.size()) {
+        std::size_t end = list.find(' ', pos);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(pos, end - pos);
+        pos = end + 1;
+        if (item.empty()) continue;
+        bool accepts = true;
+        for (std::size_t i = 0; i < item.size() && accepts; ++i) {
+            if (i >= sComparisonTag.size()) {
+                accepts = item[i] == 'X';
+                break;
+            }
+            const char a = item[i];
+            const char b = sComparisonTag[i];
+            accepts = a == b || a == 'X' || b == 'X';
+        }
+        if (accepts) return true;
+    }
+    return false;
+}
+
+// The current field passes the remembered tag list and, when one is
+// remembered, starts with the remembered search text in its search form.
+bool Utf8MarcRecordClass::FldMatchesFind(bool testText) {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->Deleted || !TagCompare(fldFindTag_, fld->Tag)) return false;
+    return !testText || fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+}
+
+bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
+    platform::Yield();
+    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    fldFindText_ = NormString(sNormalizedFieldText, true, "K");
+    const std::string tags = TagListForm(sTagToFind);
+    if (!tags.empty()) fldFindTag_ = tags;
+    if (fldFindTag_.empty()) {
+        SetFldPointer(-1);
+        return false;
+    }
+    FldMoveFirst(true);
+    while (fldWasFound_) {
+        if (FldMatchesFind()) return true;
+        FldMoveNext(true);
+    }
+    SetFldPointer(-1);
+    return false;
+}
+
+bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
+    fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+    if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
+    const std::string tags = TagListForm(sTagToFind);
+    if (!tags.empty()) fldFindTag_ = tags;
+    if (fldFindTag_.empty() || !fldWasFound_) return false;
+    while (true) {
+        if (!FldMoveNext(true)) {
+            SetFldPointer(-1);
+            return false;
+        }
+        if (FldMatchesFind()) return true;
+    }
+}
+
+// ---------------------------------------------------------------- reads
+
+std::string Utf8MarcRecordClass::FldTag() const {
+    const FldEntry* fld = CurFld();
+    return fld ? fld->Tag : "";
+}
+
+std::string Utf8MarcRecordClass::FldInd() const {
+    const FldEntry* fld = CurFld();
+    if (!fld || IsControlTag(fld->Tag) || fld->IsControl) return "";
+    return fld->Indicators;
+}
+
+std::string Utf8MarcRecordClass::FldText() const {
+    const FldEntry* fld = CurFld();
+    if (!fld) return "";
+    const int highest = static_cast<int>(fld->Sfds.size()) - 1;
+    if (IsControlTag(fld->Tag)) {
+        // A control field whose one subfield was deleted has no data left.
+        if (fld->FirstSfd < 0 || fld->FirstSfd > highest) return "";
+        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd)];
+        return sfd.Deleted ? "" : sfd.Text;
+    }
+    std::string text;
+    int steps = 0;
+    for (int s = fld->FirstSfd; s >= 0; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        if (s > highest || ++steps > highest + 1) return "";
+        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
+        if (sfd.Deleted) continue;
+        text += kDelim;
+        text += sfd.Code;
+        text += sfd.Text;
+    }
+    return text;
+}
+
+// The field's heading in the form of a scheme; computed on every call.
+std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
+    if (!CurFld()) return "";
+    std::string notNormalized;
+    return NormalizeWholeField(scheme, marcRecordFormat_, FldTag(), FldInd(), FldText(), notNormalized);
+}
+
+std::string Utf8MarcRecordClass::FldNorm() { return FldNormalized("K"); }
+
+std::string Utf8MarcRecordClass::FldNormNaco() { return FldNormalized("P"); }
+
+void Utf8MarcRecordClass::FldLoadInfo(std::string& sTag, std::string& sIndicators, std::string& sField) const {
+    sTag = FldTag();
+    sIndicators = FldInd();
+    sField = FldText();
+}
+
+std::string Utf8MarcRecordClass::FldDirectory() const {
+    const FldEntry* fld = CurFld();
+    return fld ? fld->DirectoryEntry : "";
+}
+
+bool Utf8MarcRecordClass::FldIsControl() const {
+    const FldEntry* fld = CurFld();
+    return fld && fld->IsControl;
+}
+
+bool Utf8MarcRecordClass::FldDeleted() const {
+    const FldEntry* fld = CurFld();
+    return !fld || fld->Deleted;
+}
+
+bool Utf8MarcRecordClass::FldChanged() const {
+    const FldEntry* fld = CurFld();
+    return fld && fld->Changed;
+}
+
+void Utf8MarcRecordClass::SetFldChanged(bool value) {
+    if (FldEntry* fld = CurFld()) fld->Changed = value;
+}
+
+void Utf8MarcRecordClass::FldChangedClearAll() {
+    FldMoveTop();
+    while (FldMoveNext(true)) {
+        FldEntry* fld = CurFld();
+        if (!fld->Deleted && fld->Changed) fld->Changed = false;
+        platform::Yield();
+    }
+}
+
+// The record counts as modified when its field order, or the subfield order of
+// any field, no longer follows the order in which the entries were read.
+void Utf8MarcRecordClass::MarkReorderedAsModified() {
+    const int count = FldCount();
+    int expected = 0;
+    for (int f = fldFirst_; f >= 0 && expected <= count; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        if (f != expected++) {
+            marcRecordModified_ = true;
+            return;
+        }
+    }
+    for (int f = 0; f < count; ++f) {
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        expected = 0;
+        for (int s = fld.FirstSfd; s >= 0 && expected <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+            if (s != expected++) {
+                marcRecordModified_ = true;
+                return;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- list links
+
+int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string& indicators,
+                                       const std::string& key, bool changed) {
+    if (fldArray_.empty()) fldArray_.resize(1);
+    const int slot = FldCount();
+    FldEntry& fld = fldArray_.back();
+    fld = FldEntry{};
+    fld.Tag = tag;
+    fld.Indicators = indicators;
+    fld.IsControl = IsControlTag(tag);
+    const std::size_t link = key.find(kLinkMarker);
+    fld.OrderKey = key.substr(0, link);
+    fld.OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
+    fld.Changed = changed;
+    fldArray_.emplace_back();
+    return slot;
+}
+
+void Utf8MarcRecordClass::UnlinkFld(int slot) {
+    FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    if (fld.PrevFld >= 0) fldArray_[static_cast<std::size_t>(fld.PrevFld)].NextFld = fld.NextFld;
+    else fldFirst_ = fld.NextFld;
+    if (fld.NextFld >= 0) fldArray_[static_cast<std::size_t>(fld.NextFld)].PrevFld = fld.PrevFld;
+    else fldLast_ = fld.PrevFld;
+    fld.PrevFld = fld.NextFld = -1;
+}
+
+void Utf8MarcRecordClass::LinkFldBefore(int slot, int before) {
+    FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    FldEntry& next = fldArray_[static_cast<std::size_t>(before)];
+    fld.NextFld = before;
+    fld.PrevFld = next.PrevFld;
+    if (next.PrevFld >= 0) fldArray_[static_cast<std::size_t>(next.PrevFld)].NextFld = slot;
+    else fldFirst_ = slot;
+    next.PrevFld = slot;
+}
+
+void Utf8MarcRecordClass::LinkFldAfter(int slot, int after) {
+    FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    FldEntry& prev = fldArray_[static_cast<std::size_t>(after)];
+    fld.PrevFld = after;
+    fld.NextFld = prev.NextFld;
+    if (prev.NextFld >= 0) fldArray_[static_cast<std::size_t>(prev.NextFld)].PrevFld = slot;
+    else fldLast_ = slot;
+    prev.NextFld = slot;
+}
+
+// Files a new field (already chained last) at its place in field order.
+void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
+    const FldEntry& nf = fldArray_[static_cast<std::size_t>(slot)];
+    const std::string key = nf.OrderKey;
+    const std::string link = nf.OrderKeyLink;
+    auto fieldAt = [this](int f) -> const FldEntry& { return fldArray_[static_cast<std::size_t>(f)]; };
+
+    if (!link.empty()) {
+        for (int f = fldFirst_; f >= 0 && f != slot; f = fieldAt(f).NextFld) {
+            const FldEntry& other = fieldAt(f);
+            if (other.OrderKey != key) {
+                if (other.OrderKey > key) {
+                    UnlinkFld(slot);
+                    LinkFldBefore(slot, f);
+                    marcRecordModified_ = true;
+                    return;
+                }
+                continue;
+            }
+            if (other.OrderKeyLink == link ||
+                (!other.OrderKeyLink.empty() && other.OrderKeyLink > link &&
+                 link.rfind(other.OrderKeyLink, 0) != 0)) {
+                UnlinkFld(slot);
+                LinkFldBefore(slot, f);
+                marcRecordModified_ = true;
+                return;
+            }
+            if (!other.OrderKeyLink.empty() && other.OrderKeyLink.size() < link.size() &&
+                link.rfind(other.OrderKeyLink, 0) == 0) {
+                if (other.NextFld != slot) {
+                    UnlinkFld(slot);
+                    LinkFldAfter(slot, f);
+                }
+                return;
+            }
+        }
+        return;
+    }
+
+    if (nf.Tag == "880" && PairedOptionsOf(marcRecordFormat_).PairedOrder) {
+        for (int f = fldFirst_; f >= 0; f = fieldAt(f).NextFld) {
+            const FldEntry& other = fieldAt(f);
+            if (f != slot && !other.Deleted && other.OrderKey == key && other.OrderKeyLink.empty()) {
+                if (other.NextFld != slot) {
+                    UnlinkFld(slot);
+                    LinkFldAfter(slot, f);
+                }
+                return;
+            }
+        }
+        return;
+    }
+
+    for (int f = fldFirst_; f >= 0; f = fieldAt(f).NextFld) {
+        if (f == slot) continue;
+        const FldEntry& other = fieldAt(f);
+        const bool stop = (!other.Deleted && other.OrderKey > key) ||
+                          (bForceToFirstPosition && other.OrderKey == key);
+        if (!stop) continue;
+        if (testFieldOrder_ && !makeNoChange_) {
+            UnlinkFld(slot);
+            LinkFldBefore(slot, f);
+            marcRecordModified_ = true;
+        } else {
+            fldsOutOfOrder_ = true;
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- add
+
+void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
+                                 const std::string& sNewFieldText, bool bForceToFirstPosition) {
+    std::string tag = sNewTag;
+    if (tag != "880") {
+        const std::size_t six = sNewFieldText.find(kLinkMarker);
+        if (six != std::string::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 &&
+            sNewFieldText.size() >= six + 5)
+            tag = "880";
+    }
+    if (tag == "008" && fld008Slot_ != -1) {
+        Change008Value(0, sNewFieldText);
+        return;
+    }
+    if (!IsThreeDigitTag(tag)) return;
+
+    const std::string key = FldOrderKey(tag, sNewIndicators, sNewFieldText);
+    std::string indicators = sNewIndicators;
+    std::string text = sNewFieldText;
+    if (IsControlTag(tag)) {
+        indicators.clear();
+        if (!text.empty() && text[0] == kDelim) text.erase(0, std::min<std::size_t>(2, text.size()));
+        if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+    } else {
+        indicators.resize(2, ' ');
+        if (forceInvalidIndicatorValues_) {
+            for (char& c : indicators)
+                if (!((c >= '0' && c <= '9') || c == ' ')) c = ' ';
+        }
+        if (!text.empty() && text[0] != kDelim) text = std::string{kDelim, 'a'} + text;
+    }
+
+    const int slot = AppendFldSlot(tag, indicators, key, true);
+    SetFldPointer(slot);
+    if (tag == "008") fld008Slot_ = slot;
+    if (fldFirst_ < 0) {
+        fldFirst_ = fldLast_ = slot;
+    } else {
+        fldArray_[static_cast<std::size_t>(fldLast_)].NextFld = slot;
+        fldArray_[static_cast<std::size_t>(slot)].PrevFld = fldLast_;
+        fldLast_ = slot;
+        PlaceNewFld(slot, bForceToFirstPosition);
+    }
+    if (!text.empty()) SplitFieldText(slot, text);
+}
+
+void Utf8MarcRecordClass::FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
+                                         const std::string& sNewFieldText) {
+    FldInsertNextTo(sNewTag, sNewInd, sNewFieldText, true);
+}
+
+void Utf8MarcRecordClass::FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd,
+                                          const std::string& sNewFieldText) {
+    FldInsertNextTo(sNewTag, sNewInd, sNewFieldText, false);
+}
+
+void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::string& sInd,
+                                          const std::string& sText, bool after) {
+    if (FldCount() == 0 || (sTag == "880" && sText.find(kLinkMarker) != std::string::npos)) {
+        FldAdd(sTag, sInd, sText, false);
+        return;
+    }
+    if (sTag == "008" && fld008Slot_ != -1) {
+        Change008Value(0, sText);
+        return;
+    }
+    if (!IsThreeDigitTag(sTag)) return;
+    std::string ind = sInd;
+    std::string text = sText;
+    if (IsControlTag(sTag)) {
+        ind.clear();
+        if (!text.empty() && text[0] == kDelim) text.erase(0, std::min<std::size_t>(2, text.size()));
+    } else {
+        if (!ind.empty()) {
+            if (ind.size() != 2) return;
+            for (char c : ind)
+                if (!((c >= '0' && c <= '9') || c == ' ')) return;
+        }
+        if (!text.empty() && text[0] != kDelim) text = std::string{kDelim, 'a'} + text;
+    }
+    if (!after && !CurFld()) FldMoveLast(true);
+    // With no current field there is nothing to insert next to: the record
+    // stays as it was.
+    const FldEntry* cur = CurFld();
+    if (!cur) return;
+
+    const std::string key = FldOrderKey(sTag, ind, text);
+    const std::string head = key.substr(0, key.find(kLinkMarker));
+    bool fits;
+    if (after) {
+        fits = cur->OrderKey <= head &&
+               (cur->NextFld < 0 || fldArray_[static_cast<std::size_t>(cur->NextFld)].OrderKey >= head);
+    } else {
+        fits = cur->OrderKey >= head &&
+               (cur->PrevFld < 0 || fldArray_[static_cast<std::size_t>(cur->PrevFld)].OrderKey <= head);
+    }
+    if (!fits) {
+        FldAdd(sTag, ind, text, false);
+        return;
+    }
+    const int current = fldPointer_;
+    const int slot = AppendFldSlot(sTag, ind, key, false);
+    if (after) LinkFldAfter(slot, current);
+    else LinkFldBefore(slot, current);
+    SetFldPointer(slot);
+    if (sTag == "008") fld008Slot_ = slot;
+    if (!text.empty()) SplitFieldText(slot, text);
+}
+
+// ---------------------------------------------------------------- replace and delete
+
+void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& indicators,
+                                     const std::string& text) {
+    FldEntry* fld = CurFld();
+    if (!fld) return;
+    const std::string effTag = tag.empty() ? fld->Tag : tag;
+    // A malformed tag would be kept in place or lose the field on re-adding.
+    if (!IsThreeDigitTag(effTag)) return;
+    const int rememberedSfd = sfdPointer_;
+    const std::string effInd = tag.empty() ? FldInd() : indicators;
+    const std::string currentText = FldText();
+    const std::string keyText = tag.empty() ? currentText : text;
+
+    const std::string key = FldOrderKey(effTag, effInd, keyText);
+    const std::size_t linkAt = key.find(kLinkMarker);
+    const std::string head = key.substr(0, linkAt);
+    const std::string link = linkAt == std::string::npos ? "" : key.substr(linkAt);
+    fld = CurFld();
+    fld->Changed = true;
+
+    std::string preserved;
+    if (preserveLeadingNumericSubfields_) {
+        for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
+            const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
+            if (sfd.Code > "9") break;
+            const std::string pair = std::string(1, kDelim) + sfd.Code;
+            if (!sfd.Code.empty() && sfd.Code[0] >= '0' && sfd.Code[0] <= '9' && text.find(pair) == std::string::npos)
+                preserved += pair + sfd.Text;
+        }
+    }
+    const std::string effText = preserved + (tag.empty() ? currentText : text);
+
+    bool inPlace;
+    if (effText.find(kLinkMarker) != std::string::npos) {
+        inPlace = true;
+        fld->OrderKeyLink = link;
+    } else if (head == fld->OrderKey && link == fld->OrderKeyLink) {
+        inPlace = true;
+    } else if (link != fld->OrderKeyLink && !link.empty() && !fld->OrderKeyLink.empty()) {
+        inPlace = false;
+    } else {
+        const int next = fld->NextFld;
+        const int prev = fld->PrevFld;
+        inPlace = (next < 0 || fldArray_[static_cast<std::size_t>(next)].OrderKey >= head) &&
+                  (prev < 0 || fldArray_[static_cast<std::size_t>(prev)].OrderKey <= head);
+    }
+
+    if (inPlace) {
+        fld->FirstSfd = fld->LastSfd = fld->SfdHighest = -1;
+        fld->Tag = effTag;
+        fld->OrderKey = head;
+        if (IsControlTag(effTag)) {
+            fld->IsControl = true;
+            fld->Indicators.clear();
+        } else {
+            fld->IsControl = false;
+            fld->Indicators = effInd;
+            fld->Indicators.resize(2, ' ');
+        }
+        const int slot = fldPointer_;
+        SplitFieldText(slot, effText);
+        if (effTag == "008") fld008Slot_ = slot;
+    } else {
+        FldDelete();
+        const int before = FldCount();
+        FldAdd(effTag, effInd, effText, false);
+        if (FldCount() > before) SetFldPointer(FldCount() - 1);
+    }
+    SetSfdPointer(rememberedSfd);
+}
+
+void Utf8MarcRecordClass::FldChange(const std::string& sTag, const std::string& sIndicators,
+                                    const std::string& sField) {
+    if (CurFld()) FldReplace(sTag, sIndicators, sField);
+}
+
+void Utf8MarcRecordClass::SetFldTag(const std::string& vNewValue) {
+    if (CurFld()) FldReplace(vNewValue, FldInd(), FldText());
+}
+
+void Utf8MarcRecordClass::SetFldInd(const std::string& vNewValue) {
+    const FldEntry* fld = CurFld();
+    if (fld) FldReplace(FldTag(), fld->IsControl ? "" : vNewValue, FldText());
+}
+
+void Utf8MarcRecordClass::SetFldText(const std::string& vNewValue) {
+    const FldEntry* fld = CurFld();
+    if (!fld) return;
+    if (!vNewValue.empty()) {
+        std::string text = vNewValue;
+        if (text[0] != kDelim && !IsControlTag(fld->Tag)) text = std::string{kDelim, 'a'} + text;
+        FldReplace(FldTag(), FldInd(), text);
+        return;
+    }
+    // Each pass deletes the first subfield still standing, so a rebuild of
+    // the field by the 245 subfield h rule cannot leave subfields behind.
+    while (SfdMoveFirst(true)) SfdDelete(true);
+}
+
+void Utf8MarcRecordClass::FldDelete() {
+    if (FldEntry* fld = CurFld()) fld->Deleted = true;
+}
+
+// ---------------------------------------------------------------- order tables
+
+char Utf8MarcRecordClass::FldOrderKind(const std::string& format) {
+    if (format == "A") return 'A';
+    if (format.size() == 1 && std::string("BDFMPSU").find(format) != std::string::npos) return 'B';
+    if (format == "H") return 'H';
+    return 'O';
+}
+
+Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
+    switch (FldOrderKind(format)) {
+        case 'A': return fldOrderAuth_;
+        case 'B': return fldOrderBib_;
+        case 'H': return fldOrderHold_;
+        default: return fldOrderOther_;
+    }
+}
+
+// The other kind shares the holdings kind's paired options.
+Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const std::string& format) {
+    const char kind = FldOrderKind(format);
+    return kind == 'O' ? fldOrderHold_ : FldOrderTableOf(format);
+}
+
+void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
+    if (FldCount() != 0) return;
+    orderTablesPending_ = true;
+    FldOrderTable& table = FldOrderTableOf(sMarcFormat);
+    table.Rules.clear();
+    if (FldOrderKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;
+}
+
+void Utf8MarcRecordClass::SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
+                                      const std::string& sEndTag, int iSortMethod) {
+    if (FldCount() != 0) return;
+    int method = iSortMethod;
+    if (method == 8 || method == 10) {
+        FldOrderTable& options = PairedOptionsOf(sMarcFormat);
+        options.PairedOrder = true;
+        if (method == 10) options.PairedLcOrder = true;
+        if (sBeginTag == "880" && (sEndTag.empty() || sEndTag == "880")) return;
+        method = 2;
+    }
+    FldOrderTableOf(sMarcFormat).Rules.push_back({sBeginTag, sEndTag, method});
+}
+
+void Utf8MarcRecordClass::AppendCatchAllFldOrder(FldOrderTable& table) {
+    if (!table.Rules.empty() && table.Rules.back().BeginTag == "001" && table.Rules.back().EndTag == "999") return;
+    table.Rules.push_back({"001", "999", 2});
+}
+
+void Utf8MarcRecordClass::SetDefaultFldOrderAuth() {
+    ClearFldOrder("A");
+    const struct { const char* b; const char* e; int m; } rules[] = {
+        {"001", "399", 6}, {"400", "499", 5}, {"500", "599", 5}, {"600", "641", 6}, {"642", "642", 4},
+        {"643", "643", 6}, {"644", "644", 4}, {"645", "645", 4}, {"646", "646", 4}, {"647", "699", 6},
+        {"700", "799", 3}, {"800", "999", 6}, {"880", "880", 8}};
+    for (const auto& r : rules) SetFldOrder("A", r.b, r.e, r.m);
+}
+
+void Utf8MarcRecordClass::SetDefaultFldOrderBib() {
+    ClearFldOrder("B");
+    const struct { const char* b; const char* e; int m; } rules[] = {
+        {"001", "399", 6}, {"400", "599", 2}, {"600", "655", 3}, {"652", "699", 6},
+        {"700", "700", 1}, {"710", "711", 1}, {"730", "740", 6}, {"741", "799", 2},
+        {"800", "840", 2}, {"850", "999", 2}, {"880", "880", 8}};
+    for (const auto& r : rules) SetFldOrder("B", r.b, r.e, r.m);
+}
+
+void Utf8MarcRecordClass::SetDefaultFldOrderHold() {
+    ClearFldOrder("H");
+    SetFldOrder("H", "001", "852", 6);
+    SetFldOrder("H", "853", "869", 7);
+    SetFldOrder("H", "870", "999", 6);
+    SetFldOrder("H", "880", "880", 8);
+}
+
+void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
+    ClearFldOrder("O");
+    SetFldOrder("O", "001", "009", 6);
+    SetFldOrder("O", "010", "999", 2);
+    SetFldOrder("O", "880", "880", 8);
+}
+
+// ---------------------------------------------------------------- order keys
+
+std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::string& indicators,
+                                             const std::string& text) {
+    SelectSfdOrderRow(tag);
+    const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
+    std::string link;
+    std::string orderTag = tag;
+    std::string orderInd = indicators;
+    const std::size_t six = text.find(kLinkMarker);
+    if (!text.empty() && options.PairedOrder && six != std::string::npos) {
+        const std::string rest = TrimBlanks(text.substr(six + 2));
+        std::string occurrence = rest.size() > 3 ? rest.substr(3) : "";
+        occurrence = occurrence.substr(0, occurrence.find(kDelim));
+        if (tag == "880") {
+            orderTag = rest.substr(0, 3);
+            if (FldOrderKind(marcRecordFormat_) == 'B' && options.PairedLcOrder && orderTag.rfind("6", 0) == 0 &&
+                indicators.size() >= 2 && indicators[1] == '4')
+                orderInd = indicators.substr(0, 1) + "0";
+            if (!occurrence.empty()) {
+                const long long n = OccurrenceNumber(occurrence);
+                link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) + " G" : "00 G");
+            }
+        } else if (!occurrence.empty()) {
+            const long long n = OccurrenceNumber(occurrence);
+            link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) : "00");
+        }
+    }
+    const char kind = FldOrderKind(marcRecordFormat_);
+    if (kind == 'O') platform::Yield();
+    const FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
+    if (table.Rules.empty()) return "*****";
+    std::size_t row = table.Rules.size();
+    for (std::size_t i = 0; i < table.Rules.size(); ++i) {
+        if (table.Rules[i].BeginTag <= orderTag && table.Rules[i].EndTag >= orderTag) {
+            row = i + 1;
+            break;
+        }
+    }
+    const std::string ruleKey =
+        FldOrderRuleKey(static_cast<int>(row), table.Rules[row - 1].SortMethod, orderTag, orderInd, text);
+    if (ruleKey == "*") return ruleKey;
+    return ruleKey + link;
+}
+
+std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
+                                                 const std::string& indicators, const std::string& text) {
+    if (method == 9) return "*";
+    std::string key = marc::io::ZeroPadded(row, 3);
+    const std::string ind1 = indicators.substr(0, 1);
+    const std::string ind2 = indicators.size() > 1 ? indicators.substr(1, 1) : "";
+    bool found = false;
+    switch (method) {
+        case 1:
+            SubfieldValue(text, 't', found);
+            key += found ? "7T" : "7 ";
+            break;
+        case 2:
+            key += tag.substr(0, 1);
+            break;
+        case 3: {
+            if (ind2 == " ") key += tag == "653" ? sortingIndicatorFor653Field_ : std::string(1, '\xFF');
+            else key += ind2;
+            if (ind2 == "7" || tag == "654") {
+                const std::string source = SubfieldValue(text, '2', found);
+                if (found) {
+                    if (source == "lcsh") key += "0";
+                    else if (source == "lcshac") key += "1";
+                    else if (source == "mesh") key += "2";
+                    else if (source == "nal") key += "3";
+                    else if (source == "cash") key += "5";
+                    else if (source == "rvm") key += "6";
+                    else key += source;
+                }
+            }
+            break;
+        }
+        case 4: {
+            key += tag;
+            if (nuc_.empty()) break;
+            const std::string value = TrimBlanks(LastSubfieldValue(text, '5', found));
+            if (!found) key += "9";
+            else if (nuc_.find("(" + value + ")") != std::string::npos) key += "5";
+            else if (nucSfd5List_.find(std::string{kDelim, '5'} + value.substr(0, value.find('-'))) !=
+                     std::string::npos)
+                key += "6";
+            else key += "9";
+            break;
+        }
+        case 5: {
+            // The first character of $w (or "n"), then the heading without $w and $5.
+            key += tag.substr(0, 1);
+            const std::string w = SubfieldValue(text, 'w', found);
+            key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
+            std::string heading = text;
+            const std::size_t wAt = heading.find(std::string{kDelim, 'w'});
+            if (wAt == 0) {
+                heading.erase(0, 2);
+                const std::size_t next = heading.find(kDelim);
+                if (next != std::string::npos) heading.erase(0, next);
+            } else if (wAt != std::string::npos) {
+                heading.erase(wAt);
+            }
+            const std::size_t fiveAt = heading.find(std::string{kDelim, '5'});
+            if (fiveAt != std::string::npos && fiveAt > 0) heading.erase(fiveAt);
+            key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
+            break;
+        }
+        case 6:
+            key += tag;
+            break;
+        case 7: {
+            std::string value = TrimBlanks(SubfieldValue(text, '8', found));
+            if (!found) value = "0";
+            const std::size_t dot = value.find('.');
+            if (dot == std::string::npos) {
+                if (value.size() < 3) value = std::string(3 - value.size(), '0') + value;
+            } else if (dot < 3) {
+                value = std::string(3 - dot, '0') + value;
+            }
+            key += value + tag;
+            break;
+        }
+        case 11:
+            key += ind1;
+            break;
+        case 12: {
+            const std::string part = SubfieldValue(text, '3', found);
+            key += (found ? NormString(part, true, "K") : "*") + tag;
+            break;
+        }
+        case 13: {
+            const std::string c = SubfieldValue(text, 'c', found);
+            key += found ? c : "00000000";
+            break;
+        }
+        case 14: {
+            const std::string value = TrimBlanks(SubfieldValue(text, '2', found));
+            key += (found ? value : "0") + tag;
+            break;
+        }
+        default:
+            break;
+    }
+    return key;
+}
+
+}  // namespace pellorin

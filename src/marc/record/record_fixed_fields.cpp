@@ -1,0 +1,75 @@
+// Character positions of the fixed fields 006, 007 and 008 of the current
+// field, counted from 0, and the blank templates an empty one receives.
+#include "marc/io/iso2709.h"
+#include "marc/record/record.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+
+namespace pellorin {
+
+namespace {
+
+bool IsFixedFieldTag(const std::string& tag) { return tag == "006" || tag == "007" || tag == "008"; }
+
+// The blank 007 for a category of material (position 00).
+std::string Empty007(const std::string& category, char fill) {
+    const struct {
+        char Category;
+        int Blanks;
+        int Fills;
+    } templates[] = {{'a', 8, 0},  {'c', 14, 0}, {'d', 6, 0}, {'f', 10, 0}, {'g', 9, 0},
+                     {'h', 13, 0}, {'k', 6, 0},  {'m', 17, 6}, {'o', 2, 0}, {'q', 2, 0},
+                     {'r', 9, 2},  {'s', 14, 0}, {'t', 2, 0}, {'v', 9, 0},  {'z', 2, 0}};
+    if (category.size() == 1) {
+        for (const auto& t : templates)
+            if (t.Category == category[0])
+                return std::string(static_cast<std::size_t>(t.Blanks), ' ') +
+                       std::string(static_cast<std::size_t>(t.Fills), fill);
+    }
+    return std::string(14, ' ');
+}
+
+std::string TodayYymmdd() {
+    const platform::LocalTime now = platform::ToLocalTime(platform::Now());
+    return marc::io::ZeroPadded(now.year % 100, 2) + marc::io::ZeroPadded(now.month, 2) +
+           marc::io::ZeroPadded(now.day, 2);
+}
+
+}  // namespace
+
+std::string Utf8MarcRecordClass::GetFixedField(int iMarcStartingPosition, int iLength) const {
+    RequireFieldArray();
+    const FldEntry* fld = CurFld();
+    if (!fld || !IsFixedFieldTag(fld->Tag)) return "";
+    if (iMarcStartingPosition < 0 || iLength < 0) throw Error(5, "MarcClass", "Invalid procedure call or argument");
+    const std::string data = FldText();
+    if (static_cast<std::size_t>(iMarcStartingPosition) >= data.size()) return "";
+    return data.substr(static_cast<std::size_t>(iMarcStartingPosition), static_cast<std::size_t>(iLength));
+}
+
+void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue) {
+    RequireFieldArray();
+    FldEntry* fld = CurFld();
+    if (!fld || iMarcStartingPosition < 0 || iLength < 1 || !IsFixedFieldTag(fld->Tag)) return;
+    if (fld->FirstSfd < 0 || fld->FirstSfd > fld->SfdHighest) throw Error(9, "MarcClass", "Subscript out of range");
+    std::string& data = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd)].Text;
+    if (data.empty()) {
+        if (fld->Tag == "006") {
+            data = std::string(18, ' ');
+        } else if (fld->Tag == "007") {
+            data = Empty007(sNewValue, Utf8CharClass::MarcFill()[0]);
+        } else {
+            std::size_t blanks = 34;
+            if (marcRecordFormat_ == "H") blanks = 26;
+            else if (marcRecordFormat_ == "Q") blanks = 9;
+            else if (marcRecordFormat_ == "W") blanks = 8;
+            data = TodayYymmdd() + std::string(blanks, ' ');
+        }
+    }
+    const long long start = iMarcStartingPosition;
+    const long long length = iLength;
+    if (start + length <= static_cast<long long>(data.size()))
+        data.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), sNewValue);
+}
+
+}  // namespace pellorin

@@ -1,0 +1,613 @@
+// Subfields of the current field: the subfield cursor, finds by code, reads,
+// changes and deletion, and the storage of subfields with their place in the
+// subfield order.
+#include <algorithm>
+
+#include "marc/io/iso2709.h"
+#include "marc/record/record.h"
+#include "platform/error.h"
+#include "marc/text/text_case.h"
+#include "platform/yield.h"
+
+namespace pellorin {
+
+namespace {
+
+constexpr char kDelim = marc::io::kDelimiter;
+
+bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
+
+std::string TrimBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- cursor
+
+SfdEntry* Utf8MarcRecordClass::CurSfd() {
+    FldEntry* fld = CurFld();
+    if (!fld || sfdPointer_ < 0 || sfdPointer_ > fld->SfdHighest) return nullptr;
+    return &fld->Sfds[static_cast<std::size_t>(sfdPointer_)];
+}
+
+const SfdEntry* Utf8MarcRecordClass::CurSfd() const {
+    const FldEntry* fld = CurFld();
+    if (!fld || sfdPointer_ < 0 || sfdPointer_ > fld->SfdHighest) return nullptr;
+    return &fld->Sfds[static_cast<std::size_t>(sfdPointer_)];
+}
+
+void Utf8MarcRecordClass::SetSfdPointer(int slot) {
+    const FldEntry* fld = CurFld();
+    if (!fld || slot < 0 || slot > fld->SfdHighest) {
+        sfdPointer_ = -1;
+        sfdWasFound_ = false;
+        return;
+    }
+    sfdPointer_ = slot;
+    sfdWasFound_ = true;
+}
+
+int Utf8MarcRecordClass::SfdNextPointer() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd ? sfd->NextSfd : -1;
+}
+
+int Utf8MarcRecordClass::SfdPrevPointer() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd ? sfd->PrevSfd : -1;
+}
+
+bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
+    if (!CurSfd()) {
+        SetSfdPointer(-1);
+    } else {
+        SetSfdPointer(sfdAtTop_ ? CurFld()->FirstSfd : SfdNextPointer());
+        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
+            platform::Yield();
+            SetSfdPointer(SfdNextPointer());
+        }
+    }
+    sfdAtTop_ = sfdAtBottom_ = false;
+    return sfdWasFound_;
+}
+
+bool Utf8MarcRecordClass::SfdMovePrev(bool bSkipDeletedSubfields) {
+    if (!CurSfd()) {
+        SetSfdPointer(-1);
+    } else {
+        SetSfdPointer(sfdAtBottom_ ? CurFld()->LastSfd : SfdPrevPointer());
+        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
+            platform::Yield();
+            SetSfdPointer(SfdPrevPointer());
+        }
+    }
+    sfdAtTop_ = sfdAtBottom_ = false;
+    return sfdWasFound_;
+}
+
+bool Utf8MarcRecordClass::SfdMoveFirst(bool bIgnoreDeletedSubfields) {
+    if (!CurFld()) {
+        SetSfdPointer(-1);
+        sfdAtTop_ = sfdAtBottom_ = false;
+        return false;
+    }
+    SetSfdPointer(CurFld()->FirstSfd);
+    if (bIgnoreDeletedSubfields && SfdDeleted()) {
+        sfdAtTop_ = false;
+        SfdMoveNext(true);
+    }
+    sfdAtTop_ = sfdAtBottom_ = false;
+    return sfdWasFound_;
+}
+
+bool Utf8MarcRecordClass::SfdMoveLast(bool bSkipDeletedSubfields) {
+    if (!CurFld()) {
+        SetSfdPointer(-1);
+        sfdAtTop_ = sfdAtBottom_ = false;
+        return false;
+    }
+    SetSfdPointer(CurFld()->LastSfd);
+    if (bSkipDeletedSubfields && SfdDeleted()) {
+        sfdAtBottom_ = false;
+        SfdMovePrev(true);
+    }
+    sfdAtTop_ = sfdAtBottom_ = false;
+    return sfdWasFound_;
+}
+
+bool Utf8MarcRecordClass::SfdMoveTop() {
+    const bool found = SfdMoveFirst(true);
+    sfdAtTop_ = found;
+    sfdAtBottom_ = false;
+    return found;
+}
+
+bool Utf8MarcRecordClass::SfdMoveBottom() {
+    const bool found = SfdMoveLast(true);
+    sfdAtBottom_ = found;
+    sfdAtTop_ = false;
+    return found;
+}
+
+// ---------------------------------------------------------------- finds
+
+bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
+    if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
+    return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
+}
+
+bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
+    sfdAtTop_ = sfdAtBottom_ = false;
+    sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
+    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
+    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    const bool testText = !sfdFindText_.empty();
+    SfdMoveFirst(true);
+    while (true) {
+        if (!sfdWasFound_) {
+            SetSfdPointer(-1);
+            return false;
+        }
+        if (SfdMatches(*CurSfd(), testText)) return true;
+        SfdMoveNext(true);
+    }
+}
+
+// An empty text means no text test for this search; the remembered text is
+// kept for later searches.
+bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
+    sfdAtBottom_ = false;
+    bool testText = false;
+    if (!sNormalizedSubfieldText.empty()) {
+        sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
+        testText = !sfdFindText_.empty();
+    }
+    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
+    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    while (true) {
+        if (!SfdMoveNext(true)) {
+            SetSfdPointer(-1);
+            return false;
+        }
+        if (SfdMatches(*CurSfd(), testText)) return true;
+    }
+    SetSfdPointer(-1);
+    return false;
+}
+
+// ---------------------------------------------------------------- reads
+
+std::string Utf8MarcRecordClass::SfdCode() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd && !sfdAtTop_ ? sfd->Code : "";
+}
+
+std::string Utf8MarcRecordClass::SfdText() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd && !sfdAtTop_ ? sfd->Text : "";
+}
+
+std::string Utf8MarcRecordClass::SfdNorm() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd ? sfd->NormText : "";
+}
+
+std::string Utf8MarcRecordClass::SfdNormNaco() const {
+    const SfdEntry* sfd = CurSfd();
+    return sfd ? sfd->NacoText : "";
+}
+
+bool Utf8MarcRecordClass::SfdDeleted() const {
+    const SfdEntry* sfd = CurSfd();
+    return !sfd || sfd->Deleted;
+}
+
+// ---------------------------------------------------------------- edits
+
+void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    FldEntry* fld = CurFld();
+    SfdEntry* sfd = CurSfd();
+    if (!fld || !sfd || fld->IsControl) return;
+    sfd->Code = sSubfieldCode;
+    const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
+    sfd->Text = keepBlanks ? sSubfieldText : TrimBlanks(sSubfieldText);
+    std::string text;
+    int steps = 0;
+    for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest && steps++ <= fld->SfdHighest;
+         s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        const SfdEntry& each = fld->Sfds[static_cast<std::size_t>(s)];
+        if (each.Deleted) continue;
+        text += kDelim;
+        text += each.Code;
+        text += each.Text;
+    }
+    FldReplace(fld->Tag, fld->Indicators, text);
+}
+
+// While the cursor rests on the first subfield after a move to the top, the
+// designated subfield is changed with its own stored code or text.
+void Utf8MarcRecordClass::SetSfdCode(const std::string& vNewValue) {
+    const SfdEntry* sfd = CurSfd();
+    if (sfd) SfdChange(vNewValue, sfd->Text);
+}
+
+void Utf8MarcRecordClass::SetSfdText(const std::string& vNewValue) {
+    const SfdEntry* sfd = CurSfd();
+    if (!sfd) return;
+    if (!vNewValue.empty() && vNewValue[0] == kDelim)
+        SfdChange(vNewValue.substr(1, 1), vNewValue.size() > 2 ? vNewValue.substr(2) : "");
+    else
+        SfdChange(sfd->Code, vNewValue);
+}
+
+void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
+    FldEntry* fld = CurFld();
+    SfdEntry* sfd = CurSfd();
+    if (!fld || !sfd) return;
+    const bool rule = bConsider245HPunctuation && fld->Tag == "245" && sfd->Code == "h";
+    std::string closing;
+    if (rule) {
+        std::size_t p = sfd->Text.rfind(']');
+        if (p == std::string::npos && !sfd->NormText.empty()) {
+            char last = sfd->NormText.back();
+            if (last >= 'A' && last <= 'Z') last = static_cast<char>(last - 'A' + 'a');
+            p = sfd->Text.rfind(last);
+        }
+        if (p != std::string::npos) closing = sfd->Text.substr(p + 1);
+    }
+    sfd->Deleted = true;
+    fld->Changed = true;
+    if (!rule) return;
+    if (closing.empty()) {
+        const std::string text = FldText();
+        const char last = text.empty() ? '\0' : text.back();
+        const char upper = (last >= 'a' && last <= 'z') ? static_cast<char>(last - 'a' + 'A') : last;
+        if (text.empty() || (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9'))
+            SetFldText(text + ".");
+        return;
+    }
+    const int remembered = sfdPointer_;
+    if (SfdMovePrev(true)) {
+        const std::string& prevText = CurSfd()->Text;
+        const bool endsWith = prevText.size() >= closing.size() &&
+                              prevText.compare(prevText.size() - closing.size(), closing.size(), closing) == 0;
+        if (!endsWith) SetSfdText(prevText + closing);
+    }
+    SetSfdPointer(remembered);
+}
+
+// ---------------------------------------------------------------- subfield order
+
+void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes,
+                                            int& matches, bool tBefore) const {
+    group = 1;
+    kind = 2;
+    matches = 0;
+    if (ignoreSfdOrder_ || code.empty()) return;
+    const SfdOrderRow& row = currentSfdOrderRow_;
+    const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
+    int skipped = -1;
+    for (std::size_t g = 0; g < row.Groups.size(); ++g) {
+        const SfdOrderGroup& each = row.Groups[g];
+        if (each.Codes.find(code) == std::string::npos) continue;
+        if (ambiguous && tBefore && each.Codes.find('t') == std::string::npos) {
+            skipped = static_cast<int>(g);
+            continue;
+        }
+        if (++matches == 1) {
+            group = static_cast<int>(g);
+            kind = each.Kind;
+            codes = each.Codes;
+        }
+    }
+    if (matches == 0 && skipped > 0) {
+        group = skipped;
+        kind = row.Groups[static_cast<std::size_t>(skipped)].Kind;
+        codes = row.Groups[static_cast<std::size_t>(skipped)].Codes;
+    }
+}
+
+// Moves a subfield one place left (-1) or right (1) in the field's list.
+void Utf8MarcRecordClass::MoveSfdOneStep(FldEntry& fld, int slot, int direction) {
+    auto at = [&fld](int s) -> SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
+    const int left = direction < 0 ? at(slot).PrevSfd : slot;
+    const int right = direction < 0 ? slot : at(slot).NextSfd;
+    if (left < 0 || right < 0) return;
+    // Swap the neighbours left and right: ... a left right b ... -> ... a right left b ...
+    const int a = at(left).PrevSfd;
+    const int b = at(right).NextSfd;
+    if (a >= 0) at(a).NextSfd = right;
+    else fld.FirstSfd = right;
+    if (b >= 0) at(b).PrevSfd = left;
+    else fld.LastSfd = left;
+    at(right).PrevSfd = a;
+    at(right).NextSfd = left;
+    at(left).PrevSfd = right;
+    at(left).NextSfd = b;
+}
+
+void Utf8MarcRecordClass::NoteFldWithSfdsOutOfOrder(const std::string& tag) {
+    if (fldsWithSfdsOutOfOrder_.find(tag) == std::string::npos) fldsWithSfdsOutOfOrder_ += " " + tag;
+}
+
+// Lets the order move the current (newly inserted) subfield to its place, or
+// notes that it stands out of order when moving is switched off. Moves and
+// refusals of a subfield w are not reported.
+void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
+    FldEntry* fld = CurFld();
+    if (!fld || sfdPointer_ < 0) return;
+    const int slot = sfdPointer_;
+    const std::string code = fld->Sfds[static_cast<std::size_t>(slot)].Code;
+    // Each round moves the subfield; a pattern that keeps sending it back and
+    // forth is stopped after as many rounds as the field has subfields.
+    for (int round = 0; round <= fld->SfdHighest + 1; ++round) {
+        const int direction = SfdOrderDirection(*fld, slot);
+        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+        if (direction == 0 || (direction < 0 && sfd.PrevSfd < 0) || (direction > 0 && sfd.NextSfd < 0)) return;
+        const bool allowed = !makeNoChange_ && testSubfieldOrder_;
+        if (allowed) {
+            if (direction < 0) SfdShiftLeft();
+            else SfdShiftRight();
+        }
+        if (code != "w") {
+            if (allowed) sfdOrderChanged_ = true;
+            else subfieldsOutOfOrder_ = true;
+            NoteFldWithSfdsOutOfOrder(fld->Tag);
+            if (direction < 0 && trimAfterFrontward) {
+                const std::size_t first = fldsWithSfdsOutOfOrder_.find_first_not_of(' ');
+                fldsWithSfdsOutOfOrder_ =
+                    first == std::string::npos ? "" : fldsWithSfdsOutOfOrder_.substr(first);
+            }
+        }
+        if (!allowed) return;
+        fld = CurFld();
+    }
+}
+
+int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
+    ++fld.SfdHighest;
+    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty())
+        fld.Sfds.resize(fld.Sfds.size() + 5 + (fld.Sfds.empty() ? 1 : 0));
+    return fld.SfdHighest;
+}
+
+void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text,
+                                   bool tBefore) {
+    SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
+    int group, kind, matches;
+    std::string codes;
+    FindSfdOrderGroup(code, group, kind, codes, matches, tBefore);
+    sfd.OrderGroupIndex = group;
+    sfd.OrderGroupKind = kind;
+    sfd.OrderGroupCodes = codes;
+    sfd.Deleted = false;
+    sfd.Code = code;
+    sfd.Text = text;
+    sfd.NormText.clear();
+    sfd.NacoText.clear();
+}
+
+// Whether a subfield t stands before the anchor of an insertion, deleted
+// subfields passed over; the anchor's own code counts when it is included.
+// With a deleted anchor the whole field is looked at.
+bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const {
+    const bool wholeField = anchor >= 0 && fld.Sfds[static_cast<std::size_t>(anchor)].Deleted;
+    int steps = 0;
+    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
+        if (!wholeField && s == anchor && !includeAnchor) return false;
+        if (!sfd.Deleted && sfd.Code == "t") return true;
+        if (!wholeField && s == anchor) return false;
+    }
+    return false;
+}
+
+// The NACO form of a subfield: subfield a split at its first comma (the part
+// before it in the search form), any other code by its own rules.
+std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag) {
+    if (code != "a") return NormStringNaco(text, true, "P", marcRecordFormat_, tag, code);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos || comma + 1 == text.size()) return NormString(text, true, "P");
+    return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
+}
+
+// The stored forms of a field's first subfield: subfield a without its
+// nonfiling characters, and its NACO form split at the first comma.
+void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
+    const std::string rememberedScheme = normalizationScheme_;
+    std::string text = sfd.Text;
+    if (sfd.Code == "a") {
+        std::string indicators = fld.Indicators;
+        text = RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text, true);
+    }
+    SetNormalizationScheme("K");
+    sfd.NormText = NormString(text, true, "K");
+    SetNormalizationScheme("P");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Code == "a" ? text : sfd.Text, fld.Tag);
+    SetNormalizationScheme(rememberedScheme);
+}
+
+void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    FldEntry* fld = CurFld();
+    if (!fld || fld->IsControl) return;
+    if ((sSubfieldCode.empty() || sSubfieldText.empty()) && !(fld->Tag == "853" && sSubfieldCode == "a")) return;
+    InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, true);
+}
+
+void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    if (sSubfieldCode.empty() || sSubfieldText.empty()) return;
+    FldEntry* fld = CurFld();
+    if (!fld) throw Error(9, "MarcClass", "Subscript out of range");
+    if (fld->IsControl) return;
+    InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, false);
+}
+
+void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text,
+                                                 bool after) {
+    fld.Changed = true;
+    const int current = CurSfd() ? sfdPointer_ : -1;
+    const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
+    const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
+    const int slot = NewSfdSlot(fld);
+    StoreSfd(fld, slot, code, keep ? text : TrimBlanks(text), tBefore);
+    SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
+    sfd.NormText = NormString(text, true, "K");
+    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld.Tag);
+    // Without a current subfield the new one goes to the end (after) or the
+    // front (before) of the list.
+    const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
+    if (anchor < 0) {
+        sfd.PrevSfd = sfd.NextSfd = -1;
+        fld.FirstSfd = fld.LastSfd = slot;
+    } else if (after) {
+        SfdEntry& prev = fld.Sfds[static_cast<std::size_t>(anchor)];
+        sfd.PrevSfd = anchor;
+        sfd.NextSfd = prev.NextSfd;
+        if (prev.NextSfd >= 0) fld.Sfds[static_cast<std::size_t>(prev.NextSfd)].PrevSfd = slot;
+        else fld.LastSfd = slot;
+        prev.NextSfd = slot;
+    } else {
+        SfdEntry& next = fld.Sfds[static_cast<std::size_t>(anchor)];
+        sfd.NextSfd = anchor;
+        sfd.PrevSfd = next.PrevSfd;
+        if (next.PrevSfd >= 0) fld.Sfds[static_cast<std::size_t>(next.PrevSfd)].NextSfd = slot;
+        else fld.FirstSfd = slot;
+        next.PrevSfd = slot;
+    }
+    SetSfdPointer(slot);
+    if (anchor >= 0) FileSfdByOrder(after);
+}
+
+// ---------------------------------------------------------------- add
+
+void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    // Without a current field there is nothing to add to.
+    if (!CurFld()) return;
+    std::string code = sSubfieldCode;
+    std::string text = sSubfieldText;
+
+    std::string oclcNumber;
+    if (CurFld()->Tag == "035" && code == "a" && removeDuplicateOclcNumbers_ && TestForOclcNumber(text, oclcNumber)) {
+        // An OCLC number that another 035 already holds makes this field a
+        // duplicate: it is marked deleted (its subfield is still stored).
+        text = oclcNumber;
+        const int remembered = fldPointer_;
+        FldMoveTop();
+        while (FldFindNext("035")) {
+            if (fldPointer_ == remembered) continue;
+            std::string other;
+            if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
+                SetFldPointer(remembered);
+                FldDelete();
+                break;
+            }
+        }
+        SetFldPointer(remembered);
+    }
+
+    if (code == "6" && !splitting_) {
+        FldEntry* fld = CurFld();
+        const std::string key = FldOrderKey(fld->Tag, fld->Indicators,
+                                            FldText() + std::string{kDelim, '6'} + text);
+        fld = CurFld();
+        const std::size_t link = key.find(std::string{kDelim, '6'});
+        fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
+        SfdMoveFirst(true);
+        SfdInsertBefore(code, text);
+        return;
+    }
+
+    FldEntry* fld = CurFld();
+    if (code.size() != 1 || code == " ") {
+        code = "9";
+        if (!IsControlTag(fld->Tag)) marcRecordModified_ = true;
+    }
+    bool local = false;
+    if (marcRecordFormat_ == "A" && code == "5") {
+        const long long row = marc::io::LeadingNumber(fld->OrderKey.substr(0, 3));
+        local = row >= 1 && row <= static_cast<long long>(fldOrderAuth_.Rules.size()) &&
+                fldOrderAuth_.Rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
+    }
+
+    if (fld->IsControl && fld->SfdHighest >= 0) {
+        fld->Changed = true;
+        SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd >= 0 ? fld->FirstSfd : 0)];
+        sfd.Text = text;
+        sfd.NacoText = NormStringNaco(text, true, "P", marcRecordFormat_, fld->Tag, code);
+        sfd.NormText = NormString(text, true, "K");
+        return;
+    }
+
+    if (fld->SfdHighest >= 0) {
+        fld->Changed = true;
+        if (SfdMoveLast(true)) {
+            SfdInsertAfter(code, text);
+            if (local && !splitting_ && !nuc_.empty()) {
+                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
+                if (nuc_.find("(" + value) != std::string::npos ||
+                    nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
+                    std::string tag, ind, text;
+                    FldLoadInfo(tag, ind, text);
+                    FldDelete();
+                    FldAdd(tag, ind, text, false);
+                }
+            }
+            return;
+        }
+        fld = CurFld();
+        fld->FirstSfd = fld->SfdHighest = fld->LastSfd = -1;
+    }
+
+    const int slot = NewSfdSlot(*fld);
+    StoreSfd(*fld, slot, code, text, false);
+    SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
+    StoreFirstSfdForms(sfd, *fld);
+    sfd.NextSfd = sfd.PrevSfd = -1;
+    fld->FirstSfd = fld->LastSfd = slot;
+    SetSfdPointer(slot);
+}
+
+void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
+    FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
+    fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
+    const bool trim = fld.Tag >= "011";
+    auto cut = [trim](const std::string& t) { return trim ? TrimBlanks(t) : t; };
+    struct SplittingScope {
+        bool& flag;
+        explicit SplittingScope(bool& f) : flag(f) { flag = true; }
+        ~SplittingScope() { flag = false; }
+    };
+    if (fld.IsControl) {
+        SplittingScope scope(splitting_);
+        SfdAdd("", cut(text));
+        return;
+    }
+    std::size_t at = text.find(kDelim);
+    if (at == std::string::npos) return;
+    std::string code = at + 1 < text.size() ? text.substr(at + 1, 1) : "";
+    std::string rest = at + 2 < text.size() ? cut(text.substr(at + 2)) : "";
+    while (true) {
+        std::string sfdText, nextCode;
+        const std::size_t next = rest.find(kDelim);
+        if (next == std::string::npos) {
+            sfdText = rest;
+            rest.clear();
+        } else {
+            nextCode = cut(next + 1 < rest.size() ? rest.substr(next + 1, 1) : "");
+            sfdText = cut(rest.substr(0, next));
+            rest = next + 2 < rest.size() ? cut(rest.substr(next + 2)) : "";
+        }
+        {
+            SplittingScope scope(splitting_);
+            SfdAdd(code, sfdText);
+        }
+        if (rest.empty()) return;
+        code = nextCode;
+    }
+}
+
+}  // namespace pellorin

@@ -1,0 +1,158 @@
+// Sorting keys of headings, dates and chronological subdivisions, and
+// Roman numerals.
+
+#include "marc/record/record.h"
+#include "marc/sort/roman_numerals.h"
+#include "marc/sort/series_key.h"
+#include "marc/sort/sort_forms.h"
+
+namespace pellorin {
+
+namespace {
+
+constexpr std::string_view kPersonalNameSuffix = "00";
+
+}  // namespace
+
+// ---------------------------------------------------------------- heading sorting forms
+
+std::string Utf8MarcRecordClass::SfdSortingForm(bool bSubfieldComesFromPersonalNameHeading) {
+    if (fldPointer_ < 0 || sfdPointer_ < 0) return "";
+    const std::string code = SfdCode();
+    if (code == "a") {
+        const std::string naco = SfdNormNaco();
+        const auto comma = naco.find(", ");
+        if (bSubfieldComesFromPersonalNameHeading && comma != std::string::npos) {
+            return RemoveSpaces(std::string_view(naco).substr(0, comma)) + naco.substr(comma);
+        }
+        const std::string text = SfdText();
+        const auto paren = text.find('(');
+        if (paren != std::string::npos) {
+            return NormString(std::string_view(text).substr(0, paren), true, "K") + " (" +
+                   NormString(std::string_view(text).substr(paren + 1), true, "K");
+        }
+        return naco;
+    }
+    if (code == "d") return SfdSortingFormD(SfdText());
+    if (code == "y") return SfdSortingFormY(SfdText());
+    return SfdNormNaco();
+}
+
+std::string Utf8MarcRecordClass::FldSortingForm(bool bIncludeRedundantSubfieldC) {
+    const int noted = sfdPointer_;
+    const std::string tag = FldTag();
+    const std::string codes = ListSubfieldsForNormalization(MarcRecordFormat(), tag);
+    const bool personal = tag.size() >= 2 && std::string_view(tag).substr(tag.size() - 2) == kPersonalNameSuffix;
+    std::string key;
+    std::string heldQ;
+    std::string heldC;
+
+    // Whether the field has a subfield d; the cursor goes back to this subfield.
+    auto hasSubfieldD = [this]() {
+        const int here = sfdPointer_;
+        const bool found = SfdFindFirst("d", "");
+        SetSfdPointer(here);
+        return found;
+    };
+
+    for (bool more = SfdMoveFirst(true); more; more = SfdMoveNext(true)) {
+        const std::string code = SfdCode();
+        if (code.empty() || codes.find(code) == std::string::npos) continue;
+        if (code == "a") {
+            key += " $a" + SfdSortingForm(personal);
+        } else if (code == "d") {
+            key += " $d" + SfdSortingForm(personal);
+            if (!heldQ.empty()) {
+                key += " $q" + heldQ;
+                heldQ.clear();
+            }
+            if (bIncludeRedundantSubfieldC && !heldC.empty()) {
+                key += " $c" + heldC;
+                heldC.clear();
+            }
+        } else if (code == "q") {
+            if (!personal) {
+                key += " $q" + SfdSortingForm(false);
+            } else if (hasSubfieldD()) {
+                heldQ = SfdSortingForm(true);
+            } else {
+                key += "  $q" + SfdSortingForm(true);
+            }
+        } else if (code == "k") {
+            const bool afterTitleOrWide = key.find("$t") != std::string::npos || key.find("  ") != std::string::npos;
+            key += (afterTitleOrWide ? " $k" : "  $k") + SfdSortingForm(personal);
+        } else if (code == "c") {
+            bool held = false;
+            if (personal) {
+                heldC = SfdNorm();
+                held = hasSubfieldD();
+            }
+            if (!held) key += "  $c" + SfdSortingForm(personal);
+        } else if (code == "t") {
+            key += "  $t" + SfdSortingForm(personal);
+        } else {
+            key += " $" + code + SfdSortingForm(personal);
+        }
+    }
+
+    SetSfdPointer(noted);
+    const auto first = key.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const auto last = key.find_last_not_of(' ');
+    return key.substr(first, last - first + 1);
+}
+
+// ---------------------------------------------------------------- dates and chronological subdivisions
+
+std::string Utf8MarcRecordClass::SfdSortingFormD(std::string_view sSfdText) {
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormD(SafeUCase(sSfdText), norm);
+}
+
+std::string Utf8MarcRecordClass::SfdSortingFormY(std::string_view sSfdText) {
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormY(SafeUCase(sSfdText), norm);
+}
+
+std::string Utf8MarcRecordClass::SfdSortingFormDExtension(std::string_view sMonthAndDay) {
+    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    return marc::sort::SortingFormDExtension(sMonthAndDay, norm);
+}
+
+// ---------------------------------------------------------------- Roman numerals
+
+std::int64_t Utf8MarcRecordClass::RomanNumberValue(std::string_view sNormalizedPutativeRomanNumeral) const {
+    return marc::sort::RomanNumberValue(sNormalizedPutativeRomanNumeral);
+}
+
+bool Utf8MarcRecordClass::IsThisARomanNumeral(std::string_view sPotentialRomanNumeral) {
+    const std::int64_t value = marc::sort::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
+    return marc::sort::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
+}
+
+// ---------------------------------------------------------------- series numbering patterns
+
+marc::sort::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord() {
+    marc::sort::SeriesPatternTools tools;
+    tools.searchForm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    tools.upperCase = [this](std::string_view text) { return SafeUCase(text); };
+    tools.isRomanNumeral = [this](std::string_view text) { return IsThisARomanNumeral(text); };
+    tools.category = [this](std::string_view ch) { return CharCategory(ch); };
+    tools.utf8 = Utf8Output();
+    return tools;
+}
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) {
+    if (!Utf8Output()) return marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    const std::string former = NormalizationScheme();
+    SetNormalizationScheme("K");
+    std::string pattern = marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    SetNormalizationScheme(former);
+    return pattern;
+}
+
+std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) {
+    return marc::sort::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
+}
+
+}  // namespace pellorin

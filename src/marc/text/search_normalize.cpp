@@ -1,0 +1,449 @@
+// Search forms and NACO forms of text, and the subfield lists of headings.
+#include "marc/text/search_normalize.h"
+
+#include <algorithm>
+
+#include "charset/utf8_conversions.h"
+#include "marc/text/text_utils.h"
+
+namespace pellorin::marc::text {
+
+namespace {
+
+constexpr char kDelimiter = '\x1F';
+constexpr char kEscape = '\x1B';
+
+// Exclamation mark to solidus, colon to commercial at, the square brackets
+// with the reverse solidus, the curly brackets with the vertical bar.
+bool IsListedPunctuation(unsigned char c) {
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5D) ||
+           (c >= 0x7B && c <= 0x7D);
+}
+
+std::string Octet(unsigned char c) { return std::string(1, static_cast<char>(c)); }
+
+// Octet of a small letter and its capital sharing one canonical octet.
+bool PairedTo(unsigned char c, unsigned char capital, unsigned char small) { return c == capital || c == small; }
+
+// The rows that both octet maps share for the octets below 0x7F: listed
+// punctuation and capitals and digits unchanged, the blank, small letters
+// upper-cased, "^", "_", "`" and "~" removed. Control octets stay in the K
+// set and go in MARC-8. False for the octets the maps treat apart.
+bool NormAsciiOctet(unsigned char c, bool keepControls, std::string& out) {
+    if (IsListedPunctuation(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) out = Octet(c);
+    else if (c == 0x20) out = " ";
+    else if (c <= 0x1F) out = keepControls ? Octet(c) : std::string();
+    else if (c >= 'a' && c <= 'z') out = Octet(static_cast<unsigned char>(c - 0x20));
+    else if (c == '^' || c == '_' || c == '`' || c == '~') out.clear();
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+std::string NormOctetKSet(unsigned char c) {
+    if (std::string ascii; NormAsciiOctet(c, true, ascii)) return ascii;
+    if (c == 0x7F) return {};
+    if (c == 0x87) return "{";
+    if (c == 0x90) return Octet(0xC0);
+    if (c >= 0x92 && c <= 0x96) return Octet(static_cast<unsigned char>(0xC2 + (c - 0x92)));
+    if (c >= 0x80 && c <= 0x9F) return {};
+    if (c == 0xA0) return Octet(0xC1);
+    for (unsigned char capital = 0xA1; capital <= 0xA6; ++capital)
+        if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
+    switch (c) {
+    case 0xA9: case 0xAA: case 0xAB: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
+    case 0xAF: case 0xBE: case 0xBF:
+        return Octet(c);
+    case 0xAC: case 0xBC:
+        return Octet(0xAC);
+    case 0xAD: case 0xBD:
+        return Octet(0xAD);
+    case 0xB8:
+        return "I";
+    default:
+        break;
+    }
+    if (c >= 0xC0 && c <= 0xC9) return Octet(static_cast<unsigned char>('0' + (c - 0xC0)));
+    if (c >= 0xD0 && c <= 0xD9) return Octet(static_cast<unsigned char>('0' + (c - 0xD0)));
+    if (c >= 0xCA && c <= 0xCD) return Octet(c);
+    if (c >= 0xDA && c <= 0xDD) return Octet(static_cast<unsigned char>(c - 0x10));
+    return {};  // 0xA7, 0xA8, 0xB7, 0xBB, 0xCE, 0xCF, 0xDE, 0xDF, 0xE0-0xFF
+}
+
+std::string NormOctetMarc8(unsigned char c) {
+    if (std::string ascii; NormAsciiOctet(c, false, ascii)) return ascii;
+    if (c >= 0x7F && c <= 0xA0) return {};
+    for (unsigned char capital = 0xA1; capital <= 0xA3; ++capital)
+        if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
+    switch (c) {
+    case 0xA4: case 0xB4:
+        return "TH";
+    case 0xA5: case 0xB5:
+        return "AE";
+    case 0xA6: case 0xB6:
+        return "OE";
+    case 0xA9: case 0xAA: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
+    case 0xC0: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6:
+        return Octet(c);
+    case 0xAC: case 0xBC:
+        return Octet(0xAC);
+    case 0xAD: case 0xBD:
+        return Octet(0xAD);
+    case 0xB8:
+        return "I";
+    default:
+        return {};
+    }
+}
+
+std::string FoldSpecialLetter(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return Octet(c);
+    switch (c) {
+    case 0xA1: return "L";
+    case 0xA2: return "O";
+    case 0xA3: return "D";
+    case 0xA4: return "TH";
+    case 0xA5: return "AE";
+    case 0xA6: return "OE";
+    case 0xAC: return "O";
+    case 0xAD: return "U";
+    case 0xC1: return "L";
+    case 0xB9: return " ";
+    case '{': return " ";
+    case 0xBA: return "D";
+    case 0xAF: return "A";
+    case 0xBE: return "B";
+    case 0xBF: return "G";
+    case 0xA9: return Octet(c);
+    case 0xCA: case 0xCB: case 0xCC: case 0xCD: return " ";
+    case '#': case '&': case '+': return Octet(c);
+    case '\'': case '[': case ']': case '^': case '_': case '`': case '|': case '~': return {};
+    case 0xC0: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6: return {};
+    case 0xA7: case 0xA8: case 0xAE: case 0xB0: case 0xB7: case 0xBB: return {};
+    default:
+        break;
+    }
+    if (c >= 0xE0) return {};
+    return " ";
+}
+
+std::string CollapseBlanks(std::string_view text, bool trim) {
+    std::string out = RemoveRepeatedCharacters(text, " ");
+    if (trim) {
+        const auto first = out.find_first_not_of(' ');
+        if (first == std::string::npos) return {};
+        out.erase(out.find_last_not_of(' ') + 1);
+        out.erase(0, first);
+    }
+    return out;
+}
+
+std::string NormString8Bit(std::string_view text, bool trim, char characterSet) {
+    const bool kSet = characterSet == 'K';
+    if (!kSet && characterSet != 'M' && characterSet != 'O') return {};
+    const auto map = kSet ? NormOctetKSet : NormOctetMarc8;
+
+    std::string mapped;
+    mapped.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == kDelimiter) {
+            mapped += ' ';
+            i += 2;  // the subfield code goes with its delimiter
+            continue;
+        }
+        if (c == kEscape) {
+            if (i + 1 < text.size() && text[i + 1] == 'g') {
+                // A run of Greek symbols: alpha, beta and gamma are kept.
+                i += 2;
+                while (i < text.size()) {
+                    const char g = text[i];
+                    if (g == kEscape) {
+                        i += 2;
+                        break;
+                    }
+                    if (g == kDelimiter) break;
+                    if (g >= 'a' && g <= 'c') mapped += static_cast<char>(g == 'a' ? 0xAF : g == 'b' ? 0xBE : 0xBF);
+                    ++i;
+                }
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        if (kSet ? c == 0xA0 : (c == 0xBE || c == 0xC1)) {
+            mapped += static_cast<char>(0xC1);  // script small l
+        } else {
+            mapped += map(c);
+        }
+        ++i;
+    }
+
+    std::string folded;
+    folded.reserve(mapped.size());
+    for (char c : mapped) folded += FoldSpecialLetter(static_cast<unsigned char>(c));
+    return CollapseBlanks(folded, trim);
+}
+
+std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto rest = text.substr(i);
+        chr.SetUtf8Char(rest);
+        out += chr.Utf8CharNorm("K");
+        i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
+    }
+    return CollapseBlanks(out, trim);
+}
+
+std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
+    if (mode.utf8) return NormStringUtf8(text, trim, chr);
+    return NormString8Bit(text, trim, mode.characterSet);
+}
+
+namespace {
+
+// The kind and first tag digit under which the NACO rules of names apply.
+bool NameHeadingTag(std::string_view recordKind, std::string_view tag) {
+    if (tag.empty()) return false;
+    const char first = tag[0];
+    if (recordKind == "A") return first == '1' || first == '4' || first == '5';
+    if (recordKind == "B")
+        return first == '1' || first == '2' || first == '4' || first == '6' || first == '7' || first == '8';
+    return false;
+}
+
+}  // namespace
+
+std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,
+                           std::string_view tag, std::string_view code, TextMode mode, Utf8CharClass& chr) {
+    bool commaRule = false;
+    bool hyphenRule = false;
+    if (mode.utf8 && scheme == "P") {
+        const bool nameTag = NameHeadingTag(recordKind, tag);
+        commaRule = code == "a" && nameTag;
+        hyphenRule = code == "d" && tag.size() >= 3 && tag.substr(1, 2) == "00" && nameTag;
+    }
+
+    std::string out;
+    if (mode.utf8) {
+        out.reserve(text.size());
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const auto rest = text.substr(i);
+            const char c = rest[0];
+            if ((c == ',' && commaRule) || (c == '-' && hyphenRule)) {
+                out += c;
+                ++i;
+                continue;
+            }
+            chr.SetUtf8Char(rest);
+            out += chr.Utf8CharNorm(scheme);
+            i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(c)));
+        }
+        out = CollapseBlanks(out, trim);
+    } else {
+        out = NormString8Bit(text, trim, mode.characterSet);
+    }
+
+    if (commaRule && !out.empty() && out.back() == ',') out.pop_back();
+    if (hyphenRule && !out.empty() && out.front() != '-' && out.back() != '-')
+        std::replace(out.begin(), out.end(), '-', ' ');
+    return CollapseBlanks(out, true);
+}
+
+std::string ListSubfieldsForNormalization(std::string_view recordKind, std::string_view tag) {
+    static constexpr std::string_view kAllLetters = "abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::string_view kSubdivisions = "vxyz";
+    const auto is = [&tag](std::initializer_list<std::string_view> tags) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+
+    if (recordKind == "A") {
+        const std::string_view twin = tag.size() == 3 && (tag[0] == '1' || tag[0] == '4' || tag[0] == '5' ||
+                                                          tag[0] == '7')
+                                          ? tag.substr(1)
+                                          : std::string_view{};
+        std::string_view list;
+        if (twin == "00") list = "abcdfgklmnoprsqt";
+        else if (twin == "10") list = "abcdfgklmnoprst";
+        else if (twin == "11") list = "abcdefgklnpsqt";
+        else if (twin == "30") list = "adfgklmnoprst";
+        else if (twin == "50") list = "abcd";
+        else if (twin == "51") list = "a";
+        else if (twin == "55") list = "ab";
+        else if (twin == "80" || twin == "81" || twin == "82" || twin == "85") list = "";
+        else return std::string(kAllLetters);
+        return std::string(list) + std::string(kSubdivisions);
+    }
+
+    if (recordKind == "B" || recordKind == "D" || recordKind == "F" || recordKind == "M" || recordKind == "P" ||
+        recordKind == "S" || recordKind == "U") {
+        std::string list;
+        if (is({"100", "400", "500", "600", "700", "800"})) list = "abcdfgklmnoprsqt";
+        else if (is({"110", "410", "510", "610", "710", "810"})) list = "abcdfgklmnoprst";
+        else if (is({"111", "411", "511", "611", "711", "811"})) list = "abcdefgklnpsqt";
+        else if (is({"130", "440", "490", "530", "630", "730", "830"})) list = "adfgklmnoprst";
+        else if (is({"210", "211", "245", "246", "740"})) list = "abnp";
+        else if (tag == "650") list = "abcd";
+        else if (tag == "651") list = "a";
+        else if (tag == "655") list = "ab";
+        else list = kAllLetters;
+        if (!tag.empty() && tag[0] == '6') list += kSubdivisions;
+        return list;
+    }
+
+    return std::string(kAllLetters);
+}
+
+namespace {
+
+// The K form of a name's subfield a: split at its first comma when that comma
+// is neither the first nor the last character.
+std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& chr) {
+    const auto comma = piece.find(',');
+    if (comma != std::string_view::npos && comma != 0 && comma != piece.size() - 1)
+        return NormString(piece.substr(0, comma), true, mode, chr) + ", " +
+               NormString(piece.substr(comma + 1), true, mode, chr);
+    return NormString(piece, true, mode, chr);
+}
+
+std::string_view TrimView(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
+                                std::string_view indicators, std::string_view inputText, std::string& notNormalized,
+                                TextMode mode, Utf8CharClass& chr, const FirstWordUpper& upperFirst) {
+    const bool naco = scheme == "P" || scheme == "Q";
+    bool splitting = naco;
+    if (scheme == "Q") {
+        if (recordKind == "A") {
+            splitting = std::string_view("100 400 500").find(tag) != std::string_view::npos;
+        } else if (recordKind == "B" || recordKind == "D" || recordKind == "F" || recordKind == "M" ||
+                   recordKind == "P" || recordKind == "S" || recordKind == "U") {
+            splitting = std::string_view("100 400 500 600 700 800").find(tag) != std::string_view::npos;
+        }
+    }
+    const std::string interest = ListSubfieldsForNormalization(recordKind, tag);
+    std::string workingIndicators(indicators);
+    notNormalized.clear();
+
+    std::string remaining;
+    const auto subfieldA = inputText.find(std::string_view("\x1F" "a", 2));
+    if (subfieldA != std::string_view::npos) {
+        remaining = TrimView(inputText.substr(subfieldA + 2));
+    } else {
+        remaining = std::string(inputText);
+    }
+
+    std::string out;
+    std::string code = "a";
+    while (!remaining.empty()) {
+        std::string nextCode;
+        if (remaining[0] == kDelimiter) {
+            nextCode = remaining.substr(1, 1);
+            remaining = std::string(TrimView(std::string_view(remaining).substr(std::min<std::size_t>(2, remaining.size()))));
+            code = std::move(nextCode);
+            continue;
+        }
+        const auto delimiter = remaining.find(kDelimiter);
+        const std::string piece(TrimView(std::string_view(remaining).substr(0, delimiter)));
+        if (delimiter == std::string::npos) {
+            remaining.clear();
+        } else {
+            nextCode = remaining.substr(delimiter + 1, 1);
+            remaining.erase(0, std::min(delimiter + 2, remaining.size()));
+        }
+
+        if (!code.empty() && interest.find(code) != std::string::npos) {
+            if (code == "a") {
+                const std::string filed = RemoveNonfilingCharacters(recordKind, tag, workingIndicators, piece, true,
+                                                                    mode.utf8, upperFirst);
+                notNormalized += kDelimiter;
+                notNormalized += "a" + filed;
+                if (naco) {
+                    out += kDelimiter;
+                    out += "a";
+                    out += splitting ? NameSubfieldA(filed, mode, chr) : NormString(filed, true, mode, chr);
+                } else {
+                    out += " " + NormString(filed, true, mode, chr);
+                }
+            } else {
+                notNormalized += kDelimiter;
+                notNormalized += code + piece;
+                if (naco) {
+                    const bool control = code == "w" || (code[0] >= '0' && code[0] <= '9');
+                    if (!(recordKind == "A" && control)) {
+                        out += kDelimiter;
+                        out += code + NormStringNaco(piece, true, scheme, recordKind, tag, code, mode, chr);
+                    }
+                } else {
+                    out += " " + NormString(piece, true, mode, chr);
+                }
+            }
+        }
+        code = std::move(nextCode);
+    }
+    return CollapseBlanks(out, true);
+}
+
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode,
+                                    Utf8CharClass& chr) {
+    std::string code = "a";
+    std::string_view text = field;
+    if (!text.empty() && text[0] == kDelimiter) {
+        code = std::string(text.substr(1, 1));
+        text = text.substr(std::min<std::size_t>(2, text.size()));
+    }
+
+    std::string result;
+    while (!text.empty()) {
+        const auto delimiter = text.find(kDelimiter);
+        const std::string_view piece = text.substr(0, delimiter);
+        std::string nextCode;
+        if (delimiter == std::string_view::npos) {
+            text = {};
+        } else {
+            nextCode = std::string(text.substr(delimiter + 1, 1));
+            text = text.substr(std::min(delimiter + 2, text.size()));
+        }
+
+        if (code == "a") {
+            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), mode, chr);
+        } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
+            // Control subfields and links do not count in a heading.
+        } else {
+            result += kDelimiter;
+            result += code;
+            result += NormStringNaco(piece, true, "P", "A", tag, code, mode, chr);
+        }
+        code = std::move(nextCode);
+    }
+    return result;
+}
+
+std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto rest = text.substr(i);
+        chr.SetUtf8Char(rest);
+        const auto octets = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
+        const std::string category = chr.Utf8CharCategory();
+        if (category != "Lm" && category != "Mn") out += rest.substr(0, octets);
+        i += octets;
+    }
+    return out;
+}
+
+}  // namespace pellorin::marc::text

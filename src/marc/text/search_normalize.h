@@ -1,0 +1,72 @@
+#pragma once
+// Search forms of text: the library system's form (scheme "K": capitals
+// without diacritics, digits, a few signs, single blanks) and the NACO form of
+// headings (scheme "P", which keeps "@", the first comma of a name and the
+// hyphen of an open date). UTF-8 text is normalized character by character
+// through the character object; 8-bit text (the K set, MARC-8 or the OCLC
+// set) through the octet maps below.
+
+#include <string>
+#include <string_view>
+
+#include "charset/utf8_char.h"
+#include "marc/text/nonfiling.h"
+
+namespace pellorin::marc::text {
+
+// How the text of a record is read: UTF-8 while the output character set is
+// "U", otherwise octets of that set ('K', 'M', 'O' or 'L').
+struct TextMode {
+    bool utf8 = true;
+    char characterSet = 'U';
+};
+
+// The K set's octet map: zero, one or two canonical characters for one octet.
+std::string NormOctetKSet(unsigned char octet);
+
+// The MARC-8 (and OCLC) octet map.
+std::string NormOctetMarc8(unsigned char octet);
+
+// Spells out a canonical special octet; letters, digits and blanks stay.
+std::string FoldSpecialLetter(unsigned char octet);
+
+// Every run of blanks made one blank; with trim, also no blank at either end.
+std::string CollapseBlanks(std::string_view text, bool trim);
+
+// The search form of 8-bit text of the given character set; the empty text
+// for a set without an octet map (Windows text "L").
+std::string NormString8Bit(std::string_view text, bool trim, char characterSet);
+
+// The search form of UTF-8 text: each character's normalized form under
+// scheme "K", blanks collapsed. (The subfield delimiter stays when the
+// character object's own scheme is "P".)
+std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr);
+
+// The search form by the mode. Search forms are always those of scheme "K":
+// "@" becomes a blank; only the NACO form of a subfield keeps it.
+std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr);
+
+// The NACO form of one subfield's text (schemes "P", "Q" or "K").
+std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,
+                           std::string_view tag, std::string_view code, TextMode mode, Utf8CharClass& chr);
+
+// The subfield codes that count in a heading of the tag, by record kind.
+std::string ListSubfieldsForNormalization(std::string_view recordKind, std::string_view tag);
+
+// The normalized form of a field's heading: the subfields of interest for
+// the record kind and tag, subfield a without its nonfiling characters. Under
+// "P" and "Q" the NACO form (delimiters and codes kept, subfield a of names
+// split at its first comma), under any other scheme the K form. The
+// subfields of interest as they stood go to notNormalized.
+std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
+                                std::string_view indicators, std::string_view inputText, std::string& notNormalized,
+                                TextMode mode, Utf8CharClass& chr, const FirstWordUpper& upperFirst);
+
+// The NACO form of a raw field text (subfields 0-9 and w left out).
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode,
+                                    Utf8CharClass& chr);
+
+// UTF-8 text without its modifier letters and non-spacing marks.
+std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr);
+
+}  // namespace pellorin::marc::text

@@ -1,0 +1,75 @@
+#include "marc/translate/charset_detect.h"
+
+#include <array>
+
+namespace pellorin::marc::translate {
+
+namespace {
+
+enum class OctetClass : unsigned char { Common, Illegal, Escape, KOnly, Octet190, Block192 };
+
+constexpr std::array<OctetClass, 256> BuildClasses() {
+    std::array<OctetClass, 256> c{};
+    for (auto& v : c) v = OctetClass::Common;
+    const auto range = [&](int from, int to, OctetClass k) {
+        for (int i = from; i <= to; ++i) c[static_cast<std::size_t>(i)] = k;
+    };
+    range(0, 26, OctetClass::Illegal);
+    range(28, 28, OctetClass::Illegal);
+    range(127, 143, OctetClass::Illegal);
+    range(145, 145, OctetClass::Illegal);
+    range(151, 159, OctetClass::Illegal);
+    range(206, 207, OctetClass::Illegal);
+    range(222, 223, OctetClass::Illegal);
+    range(252, 253, OctetClass::Illegal);
+    range(255, 255, OctetClass::Illegal);
+    range(27, 27, OctetClass::Escape);
+    range(144, 144, OctetClass::KOnly);
+    range(146, 150, OctetClass::KOnly);
+    range(160, 160, OctetClass::KOnly);
+    range(175, 175, OctetClass::KOnly);
+    range(187, 187, OctetClass::KOnly);
+    range(191, 191, OctetClass::KOnly);
+    range(199, 205, OctetClass::KOnly);
+    range(208, 221, OctetClass::KOnly);
+    range(190, 190, OctetClass::Octet190);
+    range(192, 198, OctetClass::Block192);
+    return c;
+}
+
+constexpr std::array<OctetClass, 256> kClasses = BuildClasses();
+
+}  // namespace
+
+std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8) {
+    if (isUtf8) return "U";
+    std::array<bool, 256> present{};
+    for (std::size_t i = 24; i < record.size(); ++i) present[static_cast<unsigned char>(record[i])] = true;
+    bool escape = false, kOnly = false, o190 = false, block = false;
+    std::string report;
+    for (std::size_t v = 0; v < 256; ++v) {
+        if (!present[v]) continue;
+        switch (kClasses[v]) {
+            case OctetClass::Illegal:
+                report += std::to_string(v) + " ";
+                break;
+            case OctetClass::Escape: escape = true; break;
+            case OctetClass::KOnly: kOnly = true; break;
+            case OctetClass::Octet190: o190 = true; break;
+            case OctetClass::Block192: block = true; break;
+            case OctetClass::Common: break;
+        }
+    }
+    std::string verdict;
+    if (block) verdict = escape ? "O" : (kOnly ? "K" : "Y");
+    else if (o190) verdict = kOnly ? "K" : (escape ? "O" : "X");
+    else if (kOnly) verdict = escape ? "X" : "K";
+    else verdict = "M";
+    if (!report.empty()) {
+        report.pop_back();
+        verdict += " Illegal character(s): " + report;
+    }
+    return verdict;
+}
+
+}  // namespace pellorin::marc::translate

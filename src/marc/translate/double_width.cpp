@@ -1,0 +1,73 @@
+#include "marc/translate/double_width.h"
+
+#include "charset/utf8_conversions.h"
+#include "marc/io/iso2709.h"
+
+namespace pellorin::marc::translate {
+
+namespace {
+
+bool At(const std::string& text, std::size_t i, const std::string& what) {
+    return text.compare(i, what.size(), what) == 0;
+}
+
+std::size_t CharLength(const std::string& text, std::size_t i) {
+    const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[i])));
+    return std::min(n, text.size() - i);
+}
+
+// Left half at i: finds its right half before the next delimiter or left
+// half, and makes the pair one double-width mark.
+void JoinHalves(std::string& text, std::size_t i, const std::string& left, const std::string& right,
+                const std::string& wide) {
+    for (std::size_t c = i + left.size(); c + 3 <= text.size();) {
+        if (text[c] == io::kDelimiter || At(text, c, left)) return;
+        if (At(text, c, right)) {
+            text.erase(c, right.size());
+            text.replace(i, left.size(), wide);
+            return;
+        }
+        c += CharLength(text, c);
+    }
+}
+
+// Double-width mark at i: puts the right half after the character it spans.
+void SplitWide(std::string& text, std::size_t i, const std::string& wide, const std::string& left,
+               const std::string& right, Utf8CharClass& chr) {
+    std::size_t c = i + wide.size();
+    while (c < text.size()) {
+        chr.SetUtf8Char(std::string_view(text).substr(c));
+        if (chr.Utf8CharCategory() != "Mn") break;
+        c += CharLength(text, c);
+    }
+    if (c >= text.size() || text[c] == io::kDelimiter) return;
+    text.insert(c + CharLength(text, c), right);
+    text.replace(i, wide.size(), left);
+}
+
+}  // namespace
+
+std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
+    std::string text(sIn);
+    if (text.size() <= 4) return text;
+    const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
+    const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft(), tilRight = Utf8CharClass::Utf8TildeDoubleRight();
+    const std::string wideLig = Utf8CharClass::Utf8DoubleWidthLigature();
+    const std::string wideTil = Utf8CharClass::Utf8DoubleWidthTilde();
+    if (useDoubleWidth) {
+        if (text.find(ligLeft) == std::string::npos && text.find(tilLeft) == std::string::npos) return text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (At(text, i, ligLeft)) JoinHalves(text, i, ligLeft, ligRight, wideLig);
+            else if (At(text, i, tilLeft)) JoinHalves(text, i, tilLeft, tilRight, wideTil);
+        }
+    } else {
+        if (text.find(wideLig) == std::string::npos && text.find(wideTil) == std::string::npos) return text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (At(text, i, wideLig)) SplitWide(text, i, wideLig, ligLeft, ligRight, chr);
+            else if (At(text, i, wideTil)) SplitWide(text, i, wideTil, tilLeft, tilRight, chr);
+        }
+    }
+    return text;
+}
+
+}  // namespace pellorin::marc::translate

@@ -1,0 +1,20 @@
+#pragma once
+// The two forms of the marks that span two letters in UTF-8 text: the half
+// marks (U+FE20/U+FE21 ligature, U+FE22/U+FE23 double tilde, left half after
+// the first letter, right half after the second) and the double-width marks
+// (U+0361, U+0360, after the first letter). No record state.
+
+#include <string>
+#include <string_view>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin::marc::translate {
+
+// The text with its spanning marks in the chosen form: double-width marks
+// when useDoubleWidth, half marks otherwise. Texts of four octets or fewer,
+// halves without a partner and double-width marks with nothing to span stay.
+// chr is scratch for the general category of characters.
+std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr);
+
+}  // namespace pellorin::marc::translate

@@ -1,0 +1,125 @@
+#include "marc/translate/marc8_runs.h"
+
+#include "marc/io/iso2709.h"
+
+namespace pellorin::marc::translate {
+
+namespace {
+
+constexpr char kEsc = 0x1B;
+
+// The G1 designation that goes with a newly designated G0 set.
+std::string CompanionG1(std::string_view g0) {
+    if (g0 == "(2" || g0 == "(S") return ")!E";
+    if (g0 == "(N") return ")Q";
+    if (g0 == "(3") return ")4";
+    return std::string(kDefaultDesignation);
+}
+
+// Position of the first delimiter after a delimiter and code that open the text.
+std::size_t FurtherDelimiter(std::string_view work) {
+    const std::size_t from = (!work.empty() && work[0] == io::kDelimiter) ? 2 : 0;
+    if (from >= work.size()) return std::string_view::npos;
+    return work.find(io::kDelimiter, from);
+}
+
+}  // namespace
+
+void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEscape, std::string& sWork) {
+    std::size_t removed = 3;
+    const std::size_t escape = iEscape < 1 ? 0 : static_cast<std::size_t>(iEscape - 1);
+    const std::size_t c3 = escape + 3;
+    const std::string finalChar = c3 < sWork.size() ? sWork.substr(c3, 1) : std::string();
+    if (sNextCharacterSet == "$,") {
+        sNextCharacterSet = "$" + finalChar;
+        removed = 4;
+    } else if (sNextCharacterSet == "$-" || sNextCharacterSet == "$)") {
+        sNextCharacterSet = "$)" + finalChar;
+        removed = 4;
+    } else if (sNextCharacterSet == "(B" || sNextCharacterSet == ")B") {
+        sNextCharacterSet = std::string(kDefaultDesignation);
+    }
+    const std::size_t cut = escape + removed;
+    sWork.erase(0, cut < sWork.size() ? cut : sWork.size());
+}
+
+void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
+                    std::string& sNextG0, std::string& sNextG1) {
+    (void)sG1;
+    const std::string entryG0 = sNextG0;
+    const std::string entryG1 = sNextG1;
+    const std::size_t escape = sWork.find(kEsc);
+    const std::size_t delimiter = FurtherDelimiter(sWork);
+    const auto cutAtDelimiter = [&] {
+        sPiece = sWork.substr(0, delimiter);
+        sWork.erase(0, delimiter);
+        sNextG0 = sNextG1 = std::string(kDefaultDesignation);
+    };
+
+    if (escape == std::string::npos) {
+        if (sG0 == kDefaultDesignation || delimiter == std::string::npos) {
+            sPiece = std::move(sWork);
+            sWork.clear();
+        } else {
+            cutAtDelimiter();
+        }
+    } else if (delimiter != std::string::npos && delimiter < escape) {
+        cutAtDelimiter();
+    } else {
+        sPiece = sWork.substr(0, escape);
+        const auto at = [&](std::size_t i) { return escape + i < sWork.size() ? sWork[escape + i] : '\0'; };
+        const bool has1 = escape + 1 < sWork.size();
+        const bool has2 = escape + 2 < sWork.size();
+        const char c1 = at(1), c2 = at(2), c3 = at(3);
+        std::size_t removed = 0;  // 0: the completion removes the sequence
+        if (!has1) {
+            // A lone escape at the end of the text ends it.
+            removed = 1;
+        } else if (c1 == 's' || c1 == 'p' || c1 == 'b' || c1 == 'g') {
+            sNextG0.assign(1, c1);
+            removed = 2;
+        } else if (has2 && c2 == '!') {
+            std::string d{c1, c2};
+            if (escape + 3 < sWork.size()) d += c3;
+            (c1 == '(' ? sNextG0 : sNextG1) = d;
+            removed = 4;
+        } else if (c1 == '$' && c2 == '1') {
+            sNextG0 = sNextG1 = "$1";
+            removed = 3;
+        } else if (c1 == '$') {
+            // The other East Asian forms: ",", with its final, designates G0
+            // (so "$,1" reads as "$1"); ")" and "-" designate G1.
+            std::string d{c1};
+            if (has2) d += c2;
+            if (c2 == ',') {
+                AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
+                sNextG0 = d;
+            } else {
+                AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
+                sNextG1 = d;
+            }
+        } else {
+            std::string d{c1};
+            if (has2) d += c2;
+            AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
+            (c1 == ')' ? sNextG1 : sNextG0) = d;
+        }
+        if (removed > 0) {
+            const std::size_t cut = escape + removed;
+            sWork.erase(0, cut < sWork.size() ? cut : sWork.size());
+        }
+    }
+    if (sNextG0 != entryG0 && sNextG1 == entryG1) sNextG1 = CompanionG1(sNextG0);
+}
+
+void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther) {
+    bPunctuation = bDigits = bOther = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c <= 47) bPunctuation = true;
+        else if (c >= 48 && c <= 63) bDigits = true;
+        else bOther = true;
+    }
+}
+
+}  // namespace pellorin::marc::translate

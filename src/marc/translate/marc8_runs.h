@@ -1,0 +1,32 @@
+#pragma once
+// MARC-8 field text cut into runs: stretches under one pair of G0/G1
+// designations, ended by an escape sequence or, while designations other than
+// the default are in force, by a subfield delimiter. Also the small
+// classifier of the characters of a Latin run. No record state.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pellorin::marc::translate {
+
+// The default designation: ASCII in G0, extended Latin in G1.
+inline constexpr std::string_view kDefaultDesignation = "s";
+
+// Cuts the next run off sWork into sPiece. sG0/sG1 are the designations in
+// force for the run; sNextG0/sNextG1 hold them on entry and receive the
+// designations for the run after it. The escape sequence that ends a run is
+// removed from sWork.
+void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
+                    std::string& sNextG0, std::string& sNextG1);
+
+// Completes the designation read from the two characters after the escape at
+// 1-based position iEscape of sWork, and removes the escape sequence and
+// everything before it from sWork.
+void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEscape, std::string& sWork);
+
+// Whether the text holds a character of code 32-47 (blank and punctuation),
+// one of code 48-63 (digits, ":" to "?") and one of any other code.
+void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther);
+
+}  // namespace pellorin::marc::translate

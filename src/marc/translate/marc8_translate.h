@@ -1,0 +1,62 @@
+#pragma once
+// Field text translated between MARC-8 (plain, OCLC and library-system
+// flavours) and UTF-8: runs under their escape designations, combining marks
+// moved across their letters, numeric character references, nonfiling
+// indicators, 880 script runs and script identification. No record state:
+// the record object forwards here with its character sets and options.
+
+#include <string>
+#include <string_view>
+
+#include "charset/utf8_char.h"
+#include "marc/translate/mark_buffer.h"
+
+namespace pellorin::marc::translate {
+
+// What the MARC-8 to UTF-8 field translation takes from the record.
+struct Marc8ToUtf8Options {
+    std::string sourceFlavour = "M";  // "M", "O" or "K"
+    bool lcPattern = false;           // apply the bidirectional pattern of 880 fields
+    std::string rightToLeftMark;      // the mark in the output encoding (UTF-8)
+    bool useDoubleWidth = false;      // spanning marks as double-width marks
+};
+
+// One run of MARC-8 text under its G0 and G1 designations to UTF-8. Octets
+// without a translation become "[MARC+" hex "]" and set bError.
+void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_view sTag, std::string& sText,
+                       bool& bChanged, bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer);
+
+// Decimal and hexadecimal character references left in UTF-8 text replaced
+// by their characters (one to four digits; anything else stays).
+void ResolveCharacterReferences(std::string& sOut);
+
+// The indicator (1 or 2) that holds the nonfiling count for the record
+// format and tag; 0 for none.
+int NonfilingIndicatorOf(std::string_view sRecordFormat, std::string_view sTag);
+
+// One field: indicators recounted, text translated run by run.
+void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, std::string& sIndicators,
+                         std::string& sField, bool& bChanged, bool& bError, const Marc8ToUtf8Options& options,
+                         CombiningMarkBuffer& buffer, Utf8CharClass& chr);
+
+// The designation written after an escape for a MARC-8 set code.
+std::string Marc8DesignationOfSetCode(std::string_view sShortCharacterSetCode);
+
+// A blank-separated list of set codes as 066 / subfield 6 values, each with the prefix.
+std::string SetCodeListToDesignations(std::string_view sList, std::string_view sPrefix);
+
+// One UTF-8 field text to MARC-8 of the output set. For an 880 field the set
+// codes met are gathered into sRecordSetCodes (" x " entries, once each).
+void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
+                        bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer,
+                        Utf8CharClass& chr);
+
+// The Latin runs between the script runs of an 880 subfield in Hebrew,
+// Cyrillic or Arabic joined to the script where they hold only punctuation.
+void Adjust880ScriptRuns(std::string& sResult);
+
+// Whether every character of the UTF-8 text belongs to the Latin or the
+// subscript set of MARC-8 (empty text: true).
+bool Utf8TextContainsOnlyMarc8Characters(std::string_view sIn, Utf8CharClass& chr);
+
+}  // namespace pellorin::marc::translate

@@ -1,0 +1,151 @@
+#include "marc/translate/mark_buffer.h"
+
+#include <utility>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin::marc::translate {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Calls visit(mark, classDigits) for each entry of a class list: a run of
+// non-digits (no mark holds an ASCII digit) and the three digits after it.
+template <typename Visit>
+bool ForEachClassEntry(std::string_view list, Visit visit) {
+    std::size_t i = 0;
+    while (i < list.size()) {
+        std::size_t j = i;
+        while (j < list.size() && !IsDigit(list[j])) ++j;
+        const std::string_view mark = list.substr(i, j - i);
+        const std::string_view digits = list.substr(j, 3);
+        if (visit(mark, digits)) return true;
+        i = j + 3;
+    }
+    return false;
+}
+
+CombiningMarkLists BuildLists() {
+    using C = Utf8CharClass;
+    struct Row {
+        std::string marc8, utf8;
+        const char* cls;
+        char place;  // 'a' above, 'b' below
+    };
+    const Row rows[] = {
+        {C::Marc8QuestionPseudo(), C::Utf8QuestionPseudo(), "230", 'a'},
+        {C::Marc8Grave(), C::Utf8Grave(), "230", 'a'},
+        {C::Marc8Acute(), C::Utf8Acute(), "230", 'a'},
+        {C::Marc8Circumflex(), C::Utf8Circumflex(), "230", 'a'},
+        {C::Marc8Tilde(), C::Utf8Tilde(), "230", 'a'},
+        {C::Marc8Macron(), C::Utf8Macron(), "230", 'a'},
+        {C::Marc8Breve(), C::Utf8Breve(), "230", 'a'},
+        {C::Marc8DotAbove(), C::Utf8DotAbove(), "230", 'a'},
+        {C::Marc8Umlaut(), C::Utf8Umlaut(), "230", 'a'},
+        {C::Marc8Hacek(), C::Utf8Hacek(), "230", 'a'},
+        {C::Marc8Angstrom(), C::Utf8Angstrom(), "230", 'a'},
+        {C::Marc8LigatureLeft(), C::Utf8LigatureLeft(), "230", 'a'},
+        {C::Marc8LigatureRight(), C::Utf8LigatureRight(), "230", 'a'},
+        {C::Marc8CommaHighOffCenter(), C::Utf8CommaHighOffCenter(), "232", 'a'},
+        {C::Marc8AcuteDouble(), C::Utf8AcuteDouble(), "230", 'a'},
+        {C::Marc8Candrabindu(), C::Utf8Candrabindu(), "230", 'a'},
+        {C::Marc8Cedilla(), C::Utf8Cedilla(), "202", 'b'},
+        {C::Marc8HookRight(), C::Utf8HookRight(), "202", 'b'},
+        {C::Marc8DotBelow(), C::Utf8DotBelow(), "220", 'b'},
+        {C::Marc8DotBelowDouble(), C::Utf8DotBelowDouble(), "220", 'b'},
+        {C::Marc8CircleBelow(), C::Utf8CircleBelow(), "220", 'b'},
+        {C::Marc8UnderscoreDouble(), C::Utf8UnderscoreDouble(), "220", 'b'},
+        {C::Marc8Underscore(), C::Utf8Underscore(), "220", 'b'},
+        {C::Marc8HookLeft(), C::Utf8HookLeft(), "220", 'b'},
+        {C::Marc8CedillaRight(), C::Utf8CedillaRight(), "220", 'b'},
+        {C::Marc8Upadhmaniya(), C::Utf8Upadhmaniya(), "220", 'b'},
+        {C::Marc8TildeDoubleLeft(), C::Utf8TildeDoubleLeft(), "220", 'a'},
+        {C::Marc8TildeDoubleRight(), C::Utf8TildeDoubleRight(), "220", 'a'},
+        {C::Marc8CommaHighCentered(), C::Utf8CommaHighCentered(), "230", 'a'},
+        // Greek marks that only UTF-8 has
+        {"", "\xCD\x82", "230", 'a'},  // perispomeni U+0342
+        {"", "\xCD\x83", "230", 'a'},  // koronis U+0343
+        {"", "\xCD\x84", "230", 'a'},  // dialytika tonos U+0344
+        {"", "\xCD\x85", "220", 'b'},  // ypogegrammeni U+0345
+    };
+    CombiningMarkLists lists;
+    for (const Row& r : rows) {
+        if (!r.marc8.empty()) {
+            lists.marc8ClassList += r.marc8 + r.cls;
+            lists.marc8MarkList += r.marc8;
+        }
+        lists.utf8ClassList += r.utf8 + r.cls;
+        (r.place == 'a' ? lists.utf8AboveList : lists.utf8BelowList) += r.utf8;
+    }
+    return lists;
+}
+
+}  // namespace
+
+const CombiningMarkLists& MarkLists() {
+    static const CombiningMarkLists lists = BuildLists();
+    return lists;
+}
+
+bool IsMarc8Mark(unsigned char octet) { return (octet >= 0xE0 && octet <= 0xFB) || octet == 0xFE; }
+
+bool MarkListHolds(std::string_view list, std::string_view mark) {
+    if (mark.empty()) return false;
+    // Entries are whole UTF-8 characters or single MARC-8 octets; a match
+    // must start at an entry's first octet.
+    for (std::size_t at = list.find(mark); at != std::string_view::npos; at = list.find(mark, at + 1)) {
+        const auto lead = static_cast<unsigned char>(list[at]);
+        if ((lead & 0xC0) == 0x80 && mark.size() > 1) continue;
+        const std::size_t end = at + mark.size();
+        if (end < list.size() && (static_cast<unsigned char>(list[end]) & 0xC0) == 0x80 && mark.size() > 1) continue;
+        return true;
+    }
+    return false;
+}
+
+int MarkClassOf(std::string_view classList, std::string_view mark) {
+    int cls = -1;
+    if (mark.empty()) return cls;
+    ForEachClassEntry(classList, [&](std::string_view entry, std::string_view digits) {
+        if (entry != mark || digits.size() != 3) return false;
+        cls = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+        return true;
+    });
+    return cls;
+}
+
+void CombiningMarkBuffer::Add(std::string_view mark, std::string_view classList) {
+    const int cls = MarkClassOf(classList, mark);
+    if (cls < 0) return;
+    if (static_cast<std::size_t>(count_) >= entries_.size()) entries_.resize(entries_.size() + 5);
+    Entry& e = entries_[static_cast<std::size_t>(count_)];
+    ++count_;
+    e.mark.assign(mark);
+    e.cls = cls;
+    e.arrival = count_;
+}
+
+std::string CombiningMarkBuffer::Flush() {
+    std::string out;
+    if (count_ == 0) return out;
+    int limit = count_ - 1;
+    while (limit >= 1) {
+        bool exchanged = false;
+        for (int j = 0; j < limit; ++j) {
+            Entry& a = entries_[static_cast<std::size_t>(j)];
+            Entry& b = entries_[static_cast<std::size_t>(j + 1)];
+            if (a.cls > b.cls || (a.cls == 230 && b.cls == 230 && a.arrival < b.arrival)) {
+                std::swap(a, b);
+                exchanged = true;
+            }
+        }
+        if (!exchanged) break;
+        --limit;
+    }
+    for (int j = 0; j < count_; ++j) out += entries_[static_cast<std::size_t>(j)].mark;
+    count_ = 0;
+    return out;
+}
+
+}  // namespace pellorin::marc::translate

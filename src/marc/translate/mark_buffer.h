@@ -1,0 +1,57 @@
+#pragma once
+// Combining marks of one base letter collected and released in order, and the
+// five lists of combining marks that tell a mark's combining class. MARC-8
+// writes a mark before its letter and UTF-8 after it; every conversion between
+// the two collects the marks of a letter here and writes them when the letter
+// has been written. No record state.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellorin::marc::translate {
+
+// Each class list is a concatenation of marks, each followed by its class as
+// three decimal digits; the other lists are plain concatenations of marks.
+struct CombiningMarkLists {
+    std::string marc8ClassList;  // the 29 MARC-8 mark octets with their classes
+    std::string utf8ClassList;   // the UTF-8 forms of the 33 marks with their classes
+    std::string marc8MarkList;   // the 29 MARC-8 mark octets
+    std::string utf8AboveList;   // UTF-8 marks written above the letter
+    std::string utf8BelowList;   // UTF-8 marks written below the letter
+};
+
+// The lists, built once from the named marks of the character object.
+const CombiningMarkLists& MarkLists();
+
+// Whether the octet is one of the MARC-8 combining marks (0xE0-0xFB, 0xFE).
+bool IsMarc8Mark(unsigned char octet);
+
+// Whether the character is one whole entry of a plain mark list.
+bool MarkListHolds(std::string_view list, std::string_view mark);
+
+// The class that a class list gives the mark, or -1 when it lists no such mark.
+int MarkClassOf(std::string_view classList, std::string_view mark);
+
+class CombiningMarkBuffer {
+public:
+    // Adds the mark with the class that the class list gives it; a character
+    // that the list does not hold is ignored.
+    void Add(std::string_view mark, std::string_view classList);
+    // The pending marks in ascending class (within class 230 the latest first,
+    // within every other class in order of arrival), concatenated; empties it.
+    std::string Flush();
+    void Clear() { count_ = 0; }
+    int Count() const { return count_; }
+
+private:
+    struct Entry {
+        std::string mark;
+        int cls = 0;
+        int arrival = 0;
+    };
+    std::vector<Entry> entries_;
+    int count_ = 0;
+};
+
+}  // namespace pellorin::marc::translate

@@ -1,0 +1,469 @@
+// Character-set translation of the held record: the character-set codes and
+// their detection, the re-translation that a change of the output set runs,
+// and the field translations between MARC-8 flavours, UTF-8 and Windows text.
+#include <utility>
+
+#include "marc/translate/charset_detect.h"
+#include "marc/translate/double_width.h"
+#include "marc/translate/bidi_pattern.h"
+#include "marc/io/iso2709.h"
+#include "marc/translate/marc8_runs.h"
+#include "marc/translate/marc8_translate.h"
+#include "marc/record/record.h"
+#include "marc/text/text_utils.h"
+#include "marc/translate/windows_text.h"
+#include "platform/error.h"
+#include "platform/yield.h"
+
+namespace pellorin {
+
+namespace {
+
+constexpr char kEsc = 0x1B;
+
+// Puts a value back when the scope ends, also when an error leaves it.
+class RestoreOnExit {
+public:
+    RestoreOnExit(std::string& target, std::string value) : target_(target), value_(std::move(value)) {}
+    ~RestoreOnExit() { target_ = std::move(value_); }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+private:
+    std::string& target_;
+    std::string value_;
+};
+
+bool IsControlTag(const std::string& tag) { return tag >= "000" && tag <= "009"; }
+
+std::string TrimBlanks(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- codes
+
+std::string Utf8MarcRecordClass::CharacterSetIn() const { return CharacterSetInCode(); }
+
+void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
+    const char c = vNewValue.empty() ? '\0' : vNewValue[0];
+    if (c != 'K' && c != 'O' && c != 'M' && c != 'U' && c != 'L')
+        RaiseInvalidProperty("MarcClass", "Invalid value for CharacterSetIn property");
+    characterSetInRequested_.assign(1, c);
+}
+
+void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
+    (void)MarcRecordOut();
+    const std::string foundBefore = characterSetInFound_;
+    const std::string oldOut = characterSetOut_;
+    std::string trimmed = TrimBlanks(vNewValue);
+    char c = trimmed.empty() ? '\0' : trimmed[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    switch (c) {
+        case 'K': case 'O': case 'M': case 'L':
+            characterSetOut_.assign(1, c);
+            utf8Output_ = false;
+            break;
+        case 'Y':
+            characterSetOut_ = "M";
+            utf8Output_ = false;
+            break;
+        case 'U':
+            characterSetOut_ = "U";
+            utf8Output_ = true;
+            utf8LcPattern_ = vNewValue == "ULC";
+            break;
+        default:
+            RaiseInvalidProperty("MarcClass", "Invalid value for CharacterSetOut property: " + vNewValue);
+    }
+    if (!RecordHeld() || characterSetOut_ == oldOut) return;
+    // The record translations read their source set as the input set; it
+    // is put back also when a translation fails part way.
+    RestoreOnExit restore(characterSetInFound_, foundBefore);
+    characterSetInFound_ = oldOut;
+    TranslateRecordCharacterSet();
+}
+
+std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMarcRecord) const {
+    if (!sMarcRecord.empty())
+        return marc::translate::CharacterizeCharacterSet(sMarcRecord, sMarcRecord.size() > 9 && sMarcRecord[9] == 'a');
+    return marc::translate::CharacterizeCharacterSet(rawRecordText_, characterEncodingScheme_ == "a");
+}
+
+// ---------------------------------------------------------------- dispatch
+
+void Utf8MarcRecordClass::TranslateRecordCharacterSet() {
+    marcRecordTranslated_ = false;
+    const std::string from = CharacterSetIn();
+    const std::string& to = characterSetOut_;
+    const bool from8 = from == "M" || from == "O" || from == "K";
+    if (from == "M" && to == "O") TranslateRecordM2O();
+    else if (from == "M" && to == "K") TranslateRecordM2K();
+    else if (from == "O" && to == "M") TranslateRecordO2M();
+    else if (from == "O" && to == "K") TranslateRecordO2K();
+    else if (from == "K" && to == "M") TranslateRecordK2M();
+    else if (from == "K" && to == "O") TranslateRecordK2O();
+    else if (from8 && to == "U") TranslateRecordMarc2Utf8();
+    else if (from == "U") TranslateRecordUtf82Marc();
+    else if (from == "L" && to == "U") TranslateRecordMsoftAscii2Utf8();
+    else if (from == "L") TranslateRecordL2M();
+    // M, O or K to L: the octets stay as they are.
+}
+
+void Utf8MarcRecordClass::TranslateRecordWithTable(std::int32_t table) {
+    SetUpTranslation(table);
+    TranslateRecordByTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordM2O() {
+    TranslateRecordWithTable(0);
+}
+
+void Utf8MarcRecordClass::TranslateRecordM2K() {
+    TranslateRecordWithTable(1);
+}
+
+void Utf8MarcRecordClass::TranslateRecordO2M() {
+    TranslateRecordWithTable(2);
+}
+
+void Utf8MarcRecordClass::TranslateRecordO2K() {
+    TranslateRecordWithTable(3);
+}
+
+void Utf8MarcRecordClass::TranslateRecordK2M() {
+    // A record begun from scratch keeps its octets.
+    if (rawRecordText_.empty()) return;
+    TranslateRecordWithTable(4);
+}
+
+void Utf8MarcRecordClass::TranslateRecordK2O() {
+    TranslateRecordWithTable(5);
+}
+
+void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
+    while (FldFindFirst(sTag)) FldDelete();
+}
+
+// ---------------------------------------------------------------- MARC-8 to UTF-8
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0,
+                                                  const std::string& sMarc8CharacterSetCode1, const std::string& sTag,
+                                                  std::string& sText, bool& bChanged, bool& bError) {
+    marc::translate::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag, sText, bChanged, bError,
+                                       CharacterSetIn(), markBuffer_);
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8HexNotation(std::string& sOut) const {
+    marc::translate::ResolveCharacterReferences(sOut);
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
+                                                                         std::string& sWork) const {
+    marc::translate::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                                      std::string& sIndicators, std::string& sField, bool& bChanged,
+                                                      bool& bError) {
+    marc::translate::Marc8ToUtf8Options options;
+    options.sourceFlavour = CharacterSetIn();
+    options.lcPattern = utf8LcPattern_;
+    options.rightToLeftMark = MarcRightToLeftMarker();
+    options.useDoubleWidth = UseDoubleWidthDiacritics();
+    marc::translate::TranslateMarc8Field(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError, options,
+                                         markBuffer_, chr_);
+}
+
+std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag,
+                                                                      const std::string& sOut) {
+    return marc::translate::Apply880BidiPattern(sTag, sOut, MarcRightToLeftMarker(), utf8Output_, chr_);
+}
+
+void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
+    const bool utf8Before = utf8Output_;
+    utf8Output_ = true;
+    const int noted = FldPointer();
+    const int count = FldCount();
+    const std::string format = MarcRecordFormat();
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        platform::Yield();
+        const int slot = FldPointer();
+        const std::string tag = FldTag();
+        if (slot >= count || FldDeleted() || tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+        std::string t, ind, text;
+        FldLoadInfo(t, ind, text);
+        bool changed = false, error = false;
+        TranslateMarc2Utf8OneField(format, t, ind, text, changed, error);
+        if (changed) {
+            FldChange(t, ind, text);
+            marcRecordTranslated_ = true;
+        }
+        SetFldPointer(slot);
+    }
+    DeleteEveryField("066");
+    if (leader_.size() > 9) leader_[9] = 'a';
+    SetFldPointer(noted);
+    utf8Output_ = utf8Before;
+}
+
+// ---------------------------------------------------------------- UTF-8 to MARC-8
+
+std::string Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(const std::string& sShortCharacterSetCode) const {
+    return marc::translate::Marc8DesignationOfSetCode(sShortCharacterSetCode);
+}
+
+void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag,
+                                                      std::string& sText, bool& bChanged, bool& bError) {
+    marc::translate::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError, characterSetOut_,
+                                        markBuffer_, chr_);
+}
+
+bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(const std::string& sIn) {
+    return marc::translate::Utf8TextContainsOnlyMarc8Characters(sIn, chr_);
+}
+
+void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
+    const int noted = FldPointer();
+    const int count = FldCount();
+    std::string codes;
+    bool changed = false, error = false;
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        platform::Yield();
+        const int slot = FldPointer();
+        const std::string tag = FldTag();
+        if (!FldDeleted() && slot < count && (tag > "009" || tag < "000")) {
+            std::string t, ind, text;
+            FldLoadInfo(t, ind, text);
+            TranslateUtf82MarcOneField(codes, t, text, changed, error);
+            if (changed) {
+                SetFldText(text);
+                marcRecordTranslated_ = true;
+            }
+        }
+        SetFldPointer(slot);
+    }
+    FldMoveTop();
+    DeleteEveryField("066");
+    const std::string list = RemoveRepeatedCharacters(TrimBlanks(codes), " ");
+    const std::string values = marc::translate::SetCodeListToDesignations(list, std::string{marc::io::kDelimiter, 'c'});
+    if (!values.empty()) FldAdd("066", "  ", values, false);
+    if (leader_.size() > 9) leader_[9] = ' ';
+    SetFldPointer(noted);
+}
+
+// ---------------------------------------------------------------- spanning marks
+
+void Utf8MarcRecordClass::SetUseDoubleWidthDiacritics(bool vNewValue) {
+    useDoubleWidthDiacritics_ = vNewValue;
+    if (!rawRecordText_.empty() && CharacterSetOut() == "U") AdjustDoubleHalfDiacriticsInRecord(true);
+}
+
+std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(const std::string& sIn) {
+    return marc::translate::AdjustDoubleHalfDiacritics(sIn, useDoubleWidthDiacritics_, chr_);
+}
+
+// A change of the option stores every field again (and marks it changed);
+// the loader, which clears the marks afterwards, stores only changed texts.
+void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField) {
+    if (characterSetOut_ != "U") return;
+    for (bool more = FldMoveFirst(true); more; more = FldMoveNext(true)) {
+        if (FldDeleted()) continue;
+        platform::Yield();
+        const int slot = FldPointer();
+        if (FldTag().rfind("00", 0) != 0) {
+            SfdMoveFirst(true);
+            const std::string text = FldText();
+            std::string adjusted = AdjustDoubleHalfDiacritics(text);
+            if (bStoreEveryField || adjusted != text) SetFldText(adjusted);
+        }
+        SetFldPointer(slot);
+    }
+}
+
+// ---------------------------------------------------------------- byte tables
+
+void Utf8MarcRecordClass::SetUpTranslation(std::int32_t& Translation) {
+    marc::translate::SetUpByteTable(translationTable_, Translation, MarcLScript());
+}
+
+void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged) {
+    const std::string& code = translationTable_.code;
+    if (code == "L2M") {
+        std::string out = MsoftAscii2Marc(sText);
+        if (out != sText) {
+            bChanged = true;
+            sText = std::move(out);
+        }
+    } else if (code == "K2M" || code == "K2O" || code == "M2O" || code == "O2M") {
+        sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
+    } else if (code == "M2K" || code == "O2K") {
+        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged);
+    }
+}
+
+void Utf8MarcRecordClass::Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged) {
+    // The field translation applies every flagged slot of the table.
+    TranslateFieldTextByTable(sPiece, bChanged);
+}
+
+void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged) {
+    std::size_t escape = sText.find(kEsc);
+    if (escape == std::string::npos) {
+        TranslateFieldTextByTable(sText, bChanged);
+        return;
+    }
+    bool pieceChanged = false;
+    std::string out = sText.substr(0, escape);
+    Translate880FieldTranslateThePiece(out, pieceChanged);
+    while (escape != std::string::npos) {
+        const std::size_t next = sText.find(kEsc, escape + 1);
+        const std::size_t end = next == std::string::npos ? sText.size() : next;
+        const std::string designator = sText.substr(escape + 1, end > escape + 1 ? 1 : 0);
+        const std::size_t runAt = escape + 1 + designator.size();
+        std::string run = sText.substr(runAt, end - runAt);
+        if (designator == "p" || designator == "s" || designator == "g" || designator == "b")
+            Translate880FieldTranslateThePiece(run, pieceChanged);
+        out += std::string(1, kEsc) + designator + run;
+        escape = next;
+    }
+    if (out != sText) {
+        sText = std::move(out);
+        bChanged = true;
+    }
+}
+
+void Utf8MarcRecordClass::TranslateRecordByTable() {
+    const int count = FldCount();
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        platform::Yield();
+        const int slot = FldPointer();
+        if (slot < count && !FldIsControl() && !FldDeleted()) {
+            std::string text = FldText();
+            bool changed = false;
+            if (FldTag() == "880" && text.find(kEsc) != std::string::npos)
+                Translate880FieldTextByTable(text, changed);
+            else
+                TranslateFieldTextByTable(text, changed);
+            if (changed) {
+                FldReplace(FldTag(), FldInd(), text);
+                marcRecordTranslated_ = true;
+            }
+        }
+        SetFldPointer(slot);
+    }
+}
+
+// ---------------------------------------------------------------- Windows text
+
+std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& sIn) const {
+    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_);
+}
+
+void Utf8MarcRecordClass::TranslateRecordL2M() {
+    if (translationTable_.code != "L2M") marc::translate::ResetByteTable(translationTable_, "L2M");
+    TranslateRecordByTable();
+}
+
+void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
+    const bool utf8Before = utf8Output_;
+    utf8Output_ = true;
+    const int noted = FldPointer();
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        platform::Yield();
+        const int slot = FldPointer();
+        std::string tag, ind, text;
+        FldLoadInfo(tag, ind, text);
+        if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+        const std::string out = MsoftAscii2Marc(text);
+        if (out != text) {
+            FldChange(tag, ind, out);
+            marcRecordTranslated_ = true;
+        }
+        SetFldPointer(slot);
+    }
+    DeleteEveryField("066");
+    if (leader_.size() > 9) leader_[9] = 'a';
+    SetFldPointer(noted);
+    utf8Output_ = utf8Before;
+}
+
+// ---------------------------------------------------------------- decomposition
+
+std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
+    bChanged = false;
+    std::string text = sField;
+    if (text.empty()) return text;
+    std::string replacement;
+    for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(text.size()); p >= 1;) {
+        const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(text, p);
+        const std::size_t at = static_cast<std::size_t>(d - 1);
+        chr_.SetUtf8Char(std::string_view(text).substr(at));
+        const int n = chr_.Utf8CharOctets(std::string_view(text).substr(at, 1));
+        const bool lastOctet = at + 1 >= text.size();
+        if (n > 1 && (lastOctet || static_cast<unsigned char>(text[at + 1]) < 128)) {
+            // A lone lead octet is not UTF-8: it is read as Windows text.
+            text.replace(at, 1, MsoftAscii2Marc(text.substr(at, 1)));
+            bChanged = true;
+        } else {
+            const std::string hex = chr_.UcsHex();
+            const std::size_t len = std::min(static_cast<std::size_t>(n), text.size() - at);
+            if (hex == "0360" || hex == "0361") {
+                const std::string right = hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight();
+                const std::string left = hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft();
+                // After the mark and the one-octet letter it spans.
+                if (text.size() - static_cast<std::size_t>(d) >= 4) text.insert(at + 3, right);
+                else text += right;
+                text.replace(at, len, left);
+                bChanged = true;
+            } else if (chr_.SubstituteUtf8Char(std::string_view(text).substr(at, len), replacement)) {
+                text.replace(at, len, replacement);
+                bChanged = true;
+            }
+        }
+        p = d - 1;
+    }
+    if (bChanged) text = RemoveRepeatedCharacters(text, " ");
+    return text;
+}
+
+void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
+    charactersDecomposed_ = false;
+    if (decomposeBypassed_) return;
+    if (!decomposePreferenceRead_) {
+        decomposePreferenceRead_ = true;
+        if (ReferringToQuorvanIsOK()) {
+            std::string value = ReadRegistryValue("QuorvanCat", "Preferences", "BypassAutoDecompose");
+            for (char& c : value)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (value == "TRUE") {
+                decomposeBypassed_ = true;
+                return;
+            }
+        } else {
+            decomposeBypassed_ = false;
+        }
+    }
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        const std::string tag = FldTag();
+        if (IsControlTag(tag)) continue;
+        bool changed = false;
+        const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
+        if (changed) {
+            charactersDecomposed_ = true;
+            const int slot = FldPointer();
+            SetFldText(text);
+            SetFldPointer(slot);
+        }
+    }
+}
+
+}  // namespace pellorin

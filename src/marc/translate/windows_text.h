@@ -1,0 +1,17 @@
+#pragma once
+// Windows text (Windows-1252, one octet per character) turned into MARC text
+// in the record's output encoding: accented letters become a base letter and
+// a combining mark, the characters MARC has become its special characters,
+// the rest plain-text words or nothing. No record state.
+
+#include <string>
+#include <string_view>
+
+namespace pellorin::marc::translate {
+
+// utf8: write UTF-8 (base letter, then mark); otherwise MARC-8 (mark, then
+// base letter), with the set-K octets when outputSet is exactly "K". Octets
+// below 0x80 stay as they are.
+std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view outputSet);
+
+}  // namespace pellorin::marc::translate

@@ -1,0 +1,631 @@
+#include "marc/xml/xml_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin::marc::xml {
+
+namespace {
+
+struct EntityEntry {
+    std::string_view key;          // entity name, or "#" and a decimal code point
+    std::string_view replacement;  // UTF-8
+    bool inRtfTable;               // the smaller table of the RTF decoder holds it too
+};
+
+// HTML 4.01 character entities with their decimal forms, accented Latin letters
+// as base letter plus combining mark, and the substitutes the catalog uses.
+// Sorted by key (octet order) for binary search.
+constexpr EntityEntry kEntities[] = {
+    {"#169", "\xC2\xA9", true},
+    {"#170", "\xC2\xAA", true},
+    {"#171", "\"", true},
+    {"#172", "\xC2\xAC", true},
+    {"#173", "", true},
+    {"#180", "\xCC\x81", true},
+    {"#184", "\xCC\xA7", true},
+    {"#186", "\xC2\xBA", true},
+    {"#187", "\"", true},
+    {"#192", "A\xCC\x80", true},
+    {"#193", "A\xCC\x81", true},
+    {"#194", "A\xCC\x82", true},
+    {"#195", "A\xCC\x83", true},
+    {"#196", "A\xCC\x88", true},
+    {"#197", "A\xCC\x8A", true},
+    {"#198", "\xC3\x86", true},
+    {"#199", "C\xCC\xA7", true},
+    {"#200", "E\xCC\x80", true},
+    {"#201", "E\xCC\x81", true},
+    {"#202", "E\xCC\x82", true},
+    {"#203", "E\xCC\x88", true},
+    {"#204", "I\xCC\x80", true},
+    {"#205", "I\xCC\x81", true},
+    {"#206", "I\xCC\x82", true},
+    {"#207", "I\xCC\x88", true},
+    {"#208", "\xC4\x90", true},
+    {"#209", "N\xCC\x83", true},
+    {"#210", "O\xCC\x80", true},
+    {"#211", "O\xCC\x81", true},
+    {"#212", "O\xCC\x82", true},
+    {"#213", "O\xCC\x83", true},
+    {"#214", "O\xCC\x88", true},
+    {"#216", "\xC3\x98", true},
+    {"#217", "U\xCC\x80", true},
+    {"#218", "U\xCC\x81", true},
+    {"#219", "U\xCC\x82", true},
+    {"#221", "Y\xCC\x81", true},
+    {"#224", "a\xCC\x80", true},
+    {"#225", "a\xCC\x81", true},
+    {"#226", "a\xCC\x82", true},
+    {"#227", "a\xCC\x83", true},
+    {"#228", "a\xCC\x88", true},
+    {"#229", "a\xCC\x8A", true},
+    {"#230", "\xC3\xA6", true},
+    {"#231", "c\xCC\xA7", true},
+    {"#232", "e\xCC\x80", true},
+    {"#233", "e\xCC\x81", true},
+    {"#234", "e\xCC\x82", true},
+    {"#235", "e\xCC\x88", true},
+    {"#236", "i\xCC\x80", true},
+    {"#237", "i\xCC\x81", true},
+    {"#238", "i\xCC\x82", true},
+    {"#239", "i\xCC\x88", true},
+    {"#240", "\xC3\xB0", true},
+    {"#241", "n\xCC\x83", true},
+    {"#242", "o\xCC\x80", true},
+    {"#243", "o\xCC\x81", true},
+    {"#244", "o\xCC\x82", true},
+    {"#245", "o\xCC\x83", true},
+    {"#246", "o\xCC\x88", true},
+    {"#248", "\xC3\xB8", true},
+    {"#249", "u\xCC\x80", true},
+    {"#250", "u\xCC\x81", true},
+    {"#251", "u\xCC\x82", true},
+    {"#252", "u\xCC\x88", true},
+    {"#253", "y\xCC\x81", true},
+    {"#254", "\xC3\xBE", true},
+    {"#338", "\xC5\x92", true},
+    {"#339", "\xC5\x93", true},
+    {"#402", "\xC6\x92", true},
+    {"#8194", " ", true},
+    {"#8195", " ", true},
+    {"#8201", " ", true},
+    {"#8204", "\xE2\x80\x8C", true},
+    {"#8205", "\xE2\x80\x8D", true},
+    {"#8206", "\xE2\x80\x8E", true},
+    {"#8207", "\xE2\x80\x8F", true},
+    {"#8211", "-", true},
+    {"#8216", "\"", true},
+    {"#8217", "\"", true},
+    {"#8218", "\"", true},
+    {"#8220", "\"", true},
+    {"#8221", "\"", true},
+    {"#8222", "\"", true},
+    {"#8224", "\xE2\x80\xA0", true},
+    {"#8225", "\xE2\x80\xA1", true},
+    {"#8249", "'", true},
+    {"#8250", "'", true},
+    {"#8254", "\xE2\x80\xBE", true},
+    {"#8260", "/", true},
+    {"#8465", "\xE2\x84\x91", true},
+    {"#8476", "\xE2\x84\x9C", true},
+    {"#8501", "\xE2\x84\xB5", true},
+    {"#8592", "\xE2\x86\x90", true},
+    {"#8593", "\xE2\x86\x91", true},
+    {"#8594", "\xE2\x86\x92", true},
+    {"#8595", "\xE2\x86\x93", true},
+    {"#8596", "\xE2\x86\x94", true},
+    {"#8629", "\xE2\x86\xB5", true},
+    {"#8656", "\xE2\x87\x90", true},
+    {"#8657", "\xE2\x87\x91", true},
+    {"#8658", "\xE2\x87\x92", true},
+    {"#8659", "\xE2\x87\x93", true},
+    {"#8660", "\xE2\x87\x94", true},
+    {"#8704", "\xE2\x88\x80", true},
+    {"#8706", "\xE2\x88\x82", true},
+    {"#8707", "\xE2\x88\x83", true},
+    {"#8709", "\xE2\x88\x85", true},
+    {"#8711", "\xE2\x88\x87", true},
+    {"#8712", "\xE2\x88\x88", true},
+    {"#8713", "\xE2\x88\x89", true},
+    {"#8715", "\xE2\x88\x8B", true},
+    {"#8719", "\xE2\x88\x8F", true},
+    {"#8721", "\xE2\x88\x91", true},
+    {"#8722", "-", true},
+    {"#8727", "\xE2\x88\x97", true},
+    {"#8730", "\xE2\x88\x9A", true},
+    {"#8733", "\xE2\x88\x9D", true},
+    {"#8734", "\xE2\x88\x9E", true},
+    {"#8736", "\xE2\x88\xA0", true},
+    {"#8743", "\xE2\x88\xA7", true},
+    {"#8744", "\xE2\x88\xA8", true},
+    {"#8745", "\xE2\x88\xA9", true},
+    {"#8746", "\xE2\x88\xAA", true},
+    {"#8747", "\xE2\x88\xAB", true},
+    {"#8756", "\xE2\x88\xB4", true},
+    {"#8773", "\xE2\x89\x85", true},
+    {"#8776", "\xE2\x89\x88", true},
+    {"#8800", "\xE2\x89\xA0", true},
+    {"#8801", "\xE2\x89\xA1", true},
+    {"#8804", "\xE2\x89\xA4", true},
+    {"#8834", "\xE2\x8A\x82", true},
+    {"#8835", "\xE2\x8A\x83", true},
+    {"#8836", "\xE2\x8A\x84", true},
+    {"#8838", "\xE2\x8A\x86", true},
+    {"#8839", "\xE2\x8A\x87", true},
+    {"#8853", "\xE2\x8A\x95", true},
+    {"#8855", "\xE2\x8A\x97", true},
+    {"#8869", "\xE2\x8A\xA5", true},
+    {"#8901", "\xE2\x8B\x85", true},
+    {"#8968", "\xE2\x8C\x88", true},
+    {"#8969", "\xE2\x8C\x89", true},
+    {"#8970", "\xE2\x8C\x8A", true},
+    {"#8971", "\xE2\x8C\x8B", true},
+    {"#9001", "\xE2\x8C\xA9", true},
+    {"#9002", "\xE2\x8C\xAA", true},
+    {"#914", "\xCE\x92", true},
+    {"#915", "\xCE\x93", true},
+    {"#916", "\xCE\x94", true},
+    {"#917", "\xCE\x95", true},
+    {"#918", "\xCE\x96", true},
+    {"#919", "\xCE\x97", true},
+    {"#920", "\xCE\x98", true},
+    {"#921", "\xCE\x99", true},
+    {"#922", "\xCE\x9A", true},
+    {"#923", "\xCE\x9B", true},
+    {"#924", "\xCE\x9C", true},
+    {"#925", "\xCE\x9D", true},
+    {"#926", "\xCE\x9E", true},
+    {"#927", "\xCE\x9F", true},
+    {"#928", "\xCE\xA0", true},
+    {"#929", "\xCE\xA1", true},
+    {"#931", "\xCE\xA3", true},
+    {"#932", "\xCE\xA4", true},
+    {"#933", "\xCE\xA5", true},
+    {"#934", "\xCE\xA6", true},
+    {"#935", "\xCE\xA7", true},
+    {"#936", "\xCE\xA8", true},
+    {"#937", "\xCE\xA9", true},
+    {"#945", "\xCE\xB1", true},
+    {"#946", "\xCE\xB2", true},
+    {"#947", "\xCE\xB3", true},
+    {"#948", "\xCE\xB4", true},
+    {"#949", "\xCE\xB5", true},
+    {"#950", "\xCE\xB6", true},
+    {"#951", "\xCE\xB7", true},
+    {"#952", "\xCE\xB8", true},
+    {"#953", "\xCE\xB9", true},
+    {"#954", "\xCE\xBA", true},
+    {"#955", "\xCE\xBB", true},
+    {"#956", "\xCE\xBC", true},
+    {"#957", "\xCE\xBD", true},
+    {"#958", "\xCE\xBE", true},
+    {"#959", "\xCE\xBF", true},
+    {"#960", "\xCF\x80", true},
+    {"#961", "\xCF\x81", true},
+    {"#962", "\xCF\x82", true},
+    {"#963", "\xCF\x83", true},
+    {"#964", "\xCF\x84", true},
+    {"#965", "\xCF\x85", true},
+    {"#966", "\xCF\x86", true},
+    {"#967", "\xCF\x87", true},
+    {"#9674", "\xE2\x97\x8A", true},
+    {"#968", "\xCF\x88", true},
+    {"#969", "\xCF\x89", true},
+    {"#977", "\xCF\x91", true},
+    {"#978", "\xCF\x92", true},
+    {"#982", "\xCF\x96", true},
+    {"#9824", "\xE2\x99\xA0", true},
+    {"#9827", "\xE2\x99\xA3", true},
+    {"#9829", "\xE2\x99\xA5", true},
+    {"#9830", "\xE2\x99\xA6", true},
+    {"AElig", "\xC3\x86", true},
+    {"Aacute", "A\xCC\x81", true},
+    {"Acirc", "A\xCC\x82", true},
+    {"Agrave", "A\xCC\x80", true},
+    {"Aring", "A\xCC\x8A", true},
+    {"Atilde", "A\xCC\x83", true},
+    {"Auml", "A\xCC\x88", true},
+    {"Beta", "\xCE\x92", true},
+    {"Ccaron", "C\xCC\x8C", false},
+    {"Ccedil", "C\xCC\xA7", true},
+    {"Chacek", "C\xCC\x8C", false},
+    {"Chi", "\xCE\xA7", true},
+    {"Dagger", "\xE2\x80\xA1", true},
+    {"Delta", "\xCE\x94", true},
+    {"ETH", "\xC4\x90", true},
+    {"Eacute", "E\xCC\x81", true},
+    {"Ecirc", "E\xCC\x82", true},
+    {"Egrave", "E\xCC\x80", true},
+    {"Epsilon", "\xCE\x95", true},
+    {"Eta", "\xCE\x97", true},
+    {"Euml", "E\xCC\x88", true},
+    {"Gamma", "\xCE\x93", true},
+    {"Iacute", "I\xCC\x81", true},
+    {"Icirc", "I\xCC\x82", true},
+    {"Igrave", "I\xCC\x80", true},
+    {"Iota", "\xCE\x99", true},
+    {"Iuml", "I\xCC\x88", true},
+    {"Kappa", "\xCE\x9A", true},
+    {"Lambda", "\xCE\x9B", true},
+    {"Lstrok", "\xC5\x81", false},
+    {"Mu", "\xCE\x9C", true},
+    {"Ntilde", "N\xCC\x83", true},
+    {"Nu", "\xCE\x9D", true},
+    {"OElig", "\xC5\x92", true},
+    {"Oacute", "O\xCC\x81", true},
+    {"Ocirc", "O\xCC\x82", true},
+    {"Ograve", "O\xCC\x80", true},
+    {"Omega", "\xCE\xA9", true},
+    {"Omicron", "\xCE\x9F", true},
+    {"Oslash", "\xC3\x98", true},
+    {"Otilde", "O\xCC\x83", true},
+    {"Ouml", "O\xCC\x88", true},
+    {"Phi", "\xCE\xA6", true},
+    {"Pi", "\xCE\xA0", true},
+    {"Psi", "\xCE\xA8", true},
+    {"Rho", "\xCE\xA1", true},
+    {"Scaron", "S\xCC\x8C", false},
+    {"Shacek", "S\xCC\x8C", false},
+    {"Sigma", "\xCE\xA3", true},
+    {"THORN", "\xC3\x9E", true},
+    {"Tau", "\xCE\xA4", true},
+    {"Theta", "\xCE\x98", true},
+    {"Uacute", "U\xCC\x81", true},
+    {"Ucirc", "U\xCC\x82", true},
+    {"Ugrave", "U\xCC\x80", true},
+    {"Upsilon", "\xCE\xA5", true},
+    {"Uuml", "U\xCC\x88", true},
+    {"Xi", "\xCE\x9E", true},
+    {"Yacute", "Y\xCC\x81", true},
+    {"Zeta", "\xCE\x96", true},
+    {"aacute", "a\xCC\x81", true},
+    {"acirc", "a\xCC\x82", true},
+    {"acute", "\xCC\x81", true},
+    {"aelig", "\xC3\xA6", true},
+    {"agrave", "a\xCC\x80", true},
+    {"alefsym", "\xE2\x84\xB5", true},
+    {"alpha", "\xCE\xB1", true},
+    {"amp", "\x26", true},
+    {"and", "\xE2\x88\xA7", true},
+    {"ang", "\xE2\x88\xA0", true},
+    {"apos", "'", true},
+    {"aring", "a\xCC\x8A", true},
+    {"asymp", "\xE2\x89\x88", true},
+    {"atilde", "a\xCC\x83", true},
+    {"auml", "a\xCC\x88", true},
+    {"bdquo", "\"", true},
+    {"beta", "\xCE\xB2", true},
+    {"brvbar", "\xC2\xA6", true},
+    {"bull", "\xE2\x80\xA2", true},
+    {"cap", "\xE2\x88\xA9", true},
+    {"ccaron", "c\xCC\x8C", false},
+    {"ccedil", "c\xCC\xA7", true},
+    {"cedil", "\xCC\xA7", true},
+    {"cent", "\xC2\xA2", true},
+    {"chacek", "c\xCC\x8C", false},
+    {"chi", "\xCF\x87", true},
+    {"clubs", "\xE2\x99\xA3", true},
+    {"cong", "\xE2\x89\x85", true},
+    {"copy", "\xC2\xA9", true},
+    {"crarr", "\xE2\x86\xB5", true},
+    {"cup", "\xE2\x88\xAA", true},
+    {"curren", "\xC2\xA4", true},
+    {"dArr", "\xE2\x87\x93", true},
+    {"dagger", "\xE2\x80\xA0", true},
+    {"darr", "\xE2\x86\x93", true},
+    {"deg", "\xC2\xB0", true},
+    {"delta", "\xCE\xB4", true},
+    {"diams", "\xE2\x99\xA6", true},
+    {"divide", "\xC3\xB7", true},
+    {"eacute", "e\xCC\x81", true},
+    {"ecirc", "e\xCC\x82", true},
+    {"egrave", "e\xCC\x80", true},
+    {"empty", "\xE2\x88\x85", true},
+    {"emsp", " ", true},
+    {"ensp", " ", true},
+    {"epsilon", "\xCE\xB5", true},
+    {"equiv", "\xE2\x89\xA1", true},
+    {"eta", "\xCE\xB7", true},
+    {"eth", "\xC3\xB0", true},
+    {"euml", "e\xCC\x88", true},
+    {"exist", "\xE2\x88\x83", true},
+    {"fnof", "\xC6\x92", true},
+    {"forall", "\xE2\x88\x80", true},
+    {"frac12", "1/2", true},
+    {"frac14", "1/4", true},
+    {"frac34", "3/4", true},
+    {"frasl", "/", true},
+    {"gamma", "\xCE\xB3", true},
+    {"ge", "\xE2\x89\xA5", true},
+    {"gt", "\x3E", true},
+    {"hArr", "\xE2\x87\x94", true},
+    {"harr", "\xE2\x86\x94", true},
+    {"hearts", "\xE2\x99\xA5", true},
+    {"hellip", "\xE2\x80\xA6", true},
+    {"iacute", "i\xCC\x81", true},
+    {"icirc", "i\xCC\x82", true},
+    {"iexcl", "\xC2\xA1", true},
+    {"igrave", "i\xCC\x80", true},
+    {"image", "\xE2\x84\x91", true},
+    {"infin", "\xE2\x88\x9E", true},
+    {"int", "\xE2\x88\xAB", true},
+    {"iota", "\xCE\xB9", true},
+    {"iquest", "\xC2\xBF", true},
+    {"isin", "\xE2\x88\x88", true},
+    {"iuml", "i\xCC\x88", true},
+    {"kappa", "\xCE\xBA", true},
+    {"lArr", "\xE2\x87\x90", true},
+    {"lambda", "\xCE\xBB", true},
+    {"lang", "\xE2\x8C\xA9", true},
+    {"laquo", "\"", true},
+    {"larr", "\xE2\x86\x90", true},
+    {"lceil", "\xE2\x8C\x88", true},
+    {"ldquo", "\"", true},
+    {"le", "\xE2\x89\xA4", true},
+    {"lfloor", "\xE2\x8C\x8A", true},
+    {"lowast", "\xE2\x88\x97", true},
+    {"loz", "\xE2\x97\x8A", true},
+    {"lrm", "\xE2\x80\x8E", true},
+    {"lsaquo", "'", true},
+    {"lsquo", "\"", true},
+    {"lstrok", "\xC5\x82", false},
+    {"lt", "\x3C", true},
+    {"macr", "\xCC\x84", true},
+    {"mdash", "--", true},
+    {"micro", "\xC2\xB5", true},
+    {"middot", "\xC2\xB7", true},
+    {"minus", "-", true},
+    {"mu", "\xCE\xBC", true},
+    {"nabla", "\xE2\x88\x87", true},
+    {"nbsp", " ", true},
+    {"ndash", "-", true},
+    {"ne", "\xE2\x89\xA0", true},
+    {"ni", "\xE2\x88\x8B", true},
+    {"not", "\xC2\xAC", true},
+    {"notin", "\xE2\x88\x89", true},
+    {"nsub", "\xE2\x8A\x84", true},
+    {"ntilde", "n\xCC\x83", true},
+    {"nu", "\xCE\xBD", true},
+    {"oacute", "o\xCC\x81", true},
+    {"ocirc", "o\xCC\x82", true},
+    {"oelig", "\xC5\x93", true},
+    {"ograve", "o\xCC\x80", true},
+    {"oline", "\xE2\x80\xBE", true},
+    {"omega", "\xCF\x89", true},
+    {"omicron", "\xCE\xBF", true},
+    {"oplus", "\xE2\x8A\x95", true},
+    {"or", "\xE2\x88\xA8", true},
+    {"ordf", "\xC2\xAA", true},
+    {"ordm", "\xC2\xBA", true},
+    {"oslash", "\xC3\xB8", true},
+    {"otilde", "o\xCC\x83", true},
+    {"otimes", "\xE2\x8A\x97", true},
+    {"ouml", "o\xCC\x88", true},
+    {"para", "\xC2\xB6", true},
+    {"part", "\xE2\x88\x82", true},
+    {"permil", "\xE2\x80\xB0", true},
+    {"perp", "\xE2\x8A\xA5", true},
+    {"phi", "\xCF\x86", true},
+    {"pi", "\xCF\x80", true},
+    {"piv", "\xCF\x96", true},
+    {"plusmn", "\xC2\xB1", true},
+    {"pound", "\xC2\xA3", true},
+    {"prime", "\xE2\x80\xB2", true},
+    {"prod", "\xE2\x88\x8F", true},
+    {"prop", "\xE2\x88\x9D", true},
+    {"psi", "\xCF\x88", true},
+    {"quot", "\"", true},
+    {"rArr", "\xE2\x87\x92", true},
+    {"radic", "\xE2\x88\x9A", true},
+    {"rang", "\xE2\x8C\xAA", true},
+    {"raquo", "\"", true},
+    {"rarr", "\xE2\x86\x92", true},
+    {"rceil", "\xE2\x8C\x89", true},
+    {"rdquo", "\"", true},
+    {"real", "\xE2\x84\x9C", true},
+    {"reg", "\xC2\xAE", true},
+    {"rfloor", "\xE2\x8C\x8B", true},
+    {"rho", "\xCF\x81", true},
+    {"rlm", "\xE2\x80\x8F", true},
+    {"rsaquo", "'", true},
+    {"rsquo", "\"", true},
+    {"sbquo", "\"", true},
+    {"scaron", "s\xCC\x8C", false},
+    {"sdot", "\xE2\x8B\x85", true},
+    {"sect", "\xC2\xA7", true},
+    {"shacek", "s\xCC\x8C", false},
+    {"shy", "", true},
+    {"sigma", "\xCF\x83", true},
+    {"sigmaf", "\xCF\x82", true},
+    {"sim", "\xE2\x88\xBC", true},
+    {"spades", "\xE2\x99\xA0", true},
+    {"sub", "\xE2\x8A\x82", true},
+    {"sube", "\xE2\x8A\x86", true},
+    {"sum", "\xE2\x88\x91", true},
+    {"sup", "\xE2\x8A\x83", true},
+    {"sup1", "\xC2\xB9", true},
+    {"sup2", "\xC2\xB2", true},
+    {"sup3", "\xC2\xB3", true},
+    {"supe", "\xE2\x8A\x87", true},
+    {"szlig", "\xC3\x9F", true},
+    {"tau", "\xCF\x84", true},
+    {"there4", "\xE2\x88\xB4", true},
+    {"theta", "\xCE\xB8", true},
+    {"thetasym", "\xCF\x91", true},
+    {"thinsp", " ", true},
+    {"thorn", "\xC3\xBE", true},
+    {"times", "x", true},
+    {"trade", "\xE2\x84\xA2", true},
+    {"uArr", "\xE2\x87\x91", true},
+    {"uacute", "u\xCC\x81", true},
+    {"uarr", "\xE2\x86\x91", true},
+    {"ucirc", "u\xCC\x82", true},
+    {"ugrave", "u\xCC\x80", true},
+    {"uml", "\xCC\x88", true},
+    {"upsih", "\xCF\x92", true},
+    {"upsilon", "\xCF\x85", true},
+    {"uuml", "u\xCC\x88", true},
+    {"xi", "\xCE\xBE", true},
+    {"yacute", "y\xCC\x81", true},
+    {"yen", "\xC2\xA5", true},
+    {"zeta", "\xCE\xB6", true},
+    {"zwj", "\xE2\x80\x8D", true},
+    {"zwnj", "\xE2\x80\x8C", true},
+};
+
+const EntityEntry* FindEntity(std::string_view name) {
+    const auto* end = std::end(kEntities);
+    const auto* it = std::lower_bound(std::begin(kEntities), end, name,
+                                      [](const EntityEntry& e, std::string_view k) { return e.key < k; });
+    return (it != end && it->key == name) ? it : nullptr;
+}
+
+bool AllOf(std::string_view s, int (*test)(int)) {
+    return std::all_of(s.begin(), s.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A hexadecimal reference: the current character of the object after setting the digits.
+std::string HexReference(std::string_view digits, Utf8CharClass& chr) {
+    chr.SetUcsHex(Upper(digits));
+    return chr.Utf8Char();
+}
+
+// A name that is no key tried as a numeric reference; false when it is none.
+bool NumericReference(std::string_view name, Utf8CharClass& chr, std::string& out) {
+    if (name.empty()) return false;
+    if (name[0] == '#') {
+        if (name.size() == 1 || name[1] == 'x' || name[1] == 'X') {
+            const std::string_view digits = name.size() > 2 ? name.substr(2) : std::string_view{};
+            if (!AllOf(digits, std::isxdigit)) return false;
+            out = HexReference(digits, chr);
+            return true;
+        }
+        const std::string_view digits = name.substr(1);
+        if (!AllOf(digits, std::isdigit)) return false;
+        // Values beyond the signed 32-bit range name no character: left as they are.
+        std::int64_t value = 0;
+        for (char c : digits) {
+            value = value * 10 + (c - '0');
+            if (value > std::numeric_limits<std::int32_t>::max()) return false;
+        }
+        out = Utf8CharClass::UcsNumericToUtf8(value);
+        return true;
+    }
+    if (name[0] == 'x' || name[0] == 'X') {
+        const std::string_view digits = name.substr(1);
+        if (!AllOf(digits, std::isxdigit)) return false;
+        out = HexReference(digits, chr);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string XmlQuoted(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += '"';
+    out += value;
+    out += '"';
+    return out;
+}
+
+std::string XmlWrap(std::string_view tag, std::string_view text) {
+    const std::string_view name = tag.substr(0, std::min(tag.find(' '), tag.size()));
+    std::string out;
+    out.reserve(tag.size() + text.size() + name.size() + 5);
+    out += '<';
+    out += tag;
+    out += '>';
+    out += text;
+    out += "</";
+    out += name;
+    out += '>';
+    return out;
+}
+
+std::string XmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
+    if (first == 0) return second;
+    if (second == 0) return first;
+    return std::min(first, second);
+}
+
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table,
+                             Utf8CharClass& chr) {
+    // The scan runs from the end; what lies right of the position is final
+    // apart from the trim of a final lone 0xC2. Work on a copy spliced in place.
+    std::string s(text);
+    for (std::size_t i = s.size(); i-- > 0;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == 0xC2 && table == ReferenceTable::Xml) {
+            if (i + 1 < s.size()) {
+                if (static_cast<unsigned char>(s[i + 1]) == 0xA0) s.replace(i, 2, " ");
+            } else {
+                s.erase(i);
+                const auto first = s.find_first_not_of(' ');
+                if (first == std::string::npos) {
+                    s.clear();
+                } else {
+                    s.erase(s.find_last_not_of(' ') + 1);
+                    s.erase(0, first);
+                }
+                // Leading blanks taken away move every position left of the scan.
+                i = first == std::string::npos ? 0 : std::min(i - std::min(i, first), s.size());
+            }
+        } else if (c == '\r' || c == '\n') {
+            s.erase(i, 1);
+        } else if (c == '&') {
+            const std::size_t semi = s.find(';', i);
+            const std::size_t blank = s.find(' ', i);
+            std::size_t end;  // one past the name
+            std::size_t refEnd;  // one past the reference
+            if (semi == std::string::npos && blank == std::string::npos) {
+                end = refEnd = s.size();
+            } else if (blank == std::string::npos || (semi != std::string::npos && semi < blank)) {
+                end = semi;
+                refEnd = semi + 1;
+            } else {
+                end = refEnd = blank;
+            }
+            const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
+            const EntityEntry* e = FindEntity(name);
+            if (e != nullptr && (table == ReferenceTable::Xml || e->inRtfTable)) {
+                s.replace(i, refEnd - i, e->replacement);
+            } else if (translateUnknown) {
+                std::string out;
+                if (NumericReference(name, chr, out)) s.replace(i, refEnd - i, out);
+            }
+        }
+    }
+    return s;
+}
+
+}  // namespace pellorin::marc::xml

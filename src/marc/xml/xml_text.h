@@ -1,0 +1,38 @@
+// Plain-text XML building blocks and the decoding of entity and character
+// references. Everything here works on octet strings and needs no record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pellorin {
+class Utf8CharClass;
+}
+
+namespace pellorin::marc::xml {
+
+// The value between double quotes, not escaped.
+std::string XmlQuoted(std::string_view value);
+
+// "<tag>" + text + "</name>", the name being the tag cut before its first blank.
+std::string XmlWrap(std::string_view tag, std::string_view text);
+
+// The five XML special characters replaced by their entities, each once.
+std::string XmlEscape(std::string_view text);
+
+// The nearer of two search results where 0 means "not found".
+std::int64_t NearerFound(std::int64_t first, std::int64_t second);
+
+// Which entity table the decoder uses.
+enum class ReferenceTable { Xml, Rtf };
+
+// Decodes entity and character references of a UTF-8 text (one level deep),
+// removes CR and LF, and with the XML table turns no-break spaces into blanks
+// and drops a lone final 0xC2. With translateUnknown, numeric references that
+// are not in the table are decoded too. Hexadecimal references go through the
+// character object, which keeps the last character so decoded.
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table,
+                             Utf8CharClass& chr);
+
+}  // namespace pellorin::marc::xml
