@@ -12,11 +12,10 @@ without the tag, taken one level deep. The first table also holds the letter
 folds of the Latin letters that have no compatibility decomposition.
 """
 import os
-import sys
+
+import generated_file
 
 UCD = "/usr/share/unicode"
-HERE = os.path.dirname(os.path.abspath(__file__))
-TARGET = os.path.join(HERE, "..", "src", "charset", "compatibility_fold_data.cpp")
 
 LETTER_FOLDS = {
     0x00C6: "AE", 0x00E6: "ae", 0x00D8: "O", 0x00F8: "o", 0x00DE: "TH", 0x00FE: "th",
@@ -103,8 +102,4 @@ def render():
 
 
 if __name__ == "__main__":
-    text = render()
-    if "--check" in sys.argv:
-        with open(TARGET, encoding="utf-8") as f:
-            sys.exit(0 if f.read() == text else 1)
-    sys.stdout.write(text)
+    generated_file.finish(render(), "compatibility_fold_data.cpp")

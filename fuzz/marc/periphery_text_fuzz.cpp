@@ -10,7 +10,7 @@
 
 #include "charset/compatibility_fold.h"
 #include "marc/display/printer_lines.h"
-#include "marc/translate/latin_marc8.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/translate/oclc_screen_font.h"
 
 namespace {

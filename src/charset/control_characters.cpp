@@ -78,6 +78,7 @@ std::string Utf8CharClass::Utf8EndOfField() { return MarcEndOfField(); }
 std::string Utf8CharClass::Utf8EndOfRecord() { return MarcEndOfRecord(); }
 std::string Utf8CharClass::Utf8Escape() { return MarcEscape(); }
 std::string Utf8CharClass::Utf8Fill() { return MarcFill(); }
+std::string Utf8CharClass::MarcNonSortBegin() { return "\x88"; }
 std::string Utf8CharClass::MarcNonSortEnd() { return "\x89"; }
 
 bool Utf8CharClass::Utf8CharNonRoman() const { return charset::IsNonRoman(packed_); }

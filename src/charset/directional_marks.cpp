@@ -1,6 +1,6 @@
 // Bidirectional controls, the zero-width joiners under their second names,
-// the spacing underscore and the marks that decomposition and the double-width
-// diacritic handling write into text.
+// and the marks that decomposition and the double-width diacritic handling
+// write into text.
 #include "charset/utf8_char.h"
 
 #include "charset/utf8_conversions.h"
@@ -16,8 +16,6 @@ std::string Utf8CharClass::Utf8ZeroWidthNonJoiner() { return Utf8NonJoinerZeroWi
 std::string Utf8CharClass::Utf8RightToLeftEmbedding() { return charset::EncodeUtf8(0x202B); }
 std::string Utf8CharClass::Utf8LeftToRightOverride() { return charset::EncodeUtf8(0x202D); }
 std::string Utf8CharClass::Utf8RightToLeftOverride() { return charset::EncodeUtf8(0x202E); }
-std::string Utf8CharClass::Utf8SpacingUnderscore() { return charset::EncodeUtf8(0x005F); }
-std::string Utf8CharClass::Marc8SpacingUnderscore() { return "_"; }
 std::string Utf8CharClass::Utf8CircumflexBelow() { return charset::EncodeUtf8(0x032D); }
 std::string Utf8CharClass::Utf8TildeBelow() { return charset::EncodeUtf8(0x0330); }
 std::string Utf8CharClass::Utf8SLong() { return charset::EncodeUtf8(0x017F); }

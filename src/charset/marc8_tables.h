@@ -55,13 +55,19 @@ std::string Marc8SetOfUcsHex(std::string_view ucsHex);
 // behind its base letter. Octets without a translation are dropped.
 std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet);
 
-// One octet from 0x80 to 0xFF of a Latin translation table: the code point it
-// gives (0 for nothing), and whether it is a combining mark that waits for its base.
-struct Marc8LatinEntry {
+// One octet of a MARC-8 table: the code point it gives (0 for nothing), and
+// whether it is a combining mark that waits for its base.
+struct Marc8Entry {
     char32_t ucs = 0;
     bool mark = false;
 };
-using Marc8LatinTable = std::array<Marc8LatinEntry, 128>;
+// The octets 0x80 to 0xFF of a Latin text translation.
+using Marc8LatinTable = std::array<Marc8Entry, 128>;
+
+// The table of the record's Latin text translation for its 8-bit set
+// characterSetIn: "M", "O" and "K" each have their own; any other set has
+// only the rows that those three share.
+const Marc8LatinTable& RecordLatinTable(std::string_view characterSetIn);
 
 // The walk of Marc8LatinTextToUtf8 with the caller's table for the octets
 // 0x80-0xFF (0xFC, 0xFD and 0xFF always keep pending marks waiting). changed

@@ -53,6 +53,7 @@ public:
     static std::string Utf8EndOfRecord();
     static std::string Utf8Escape();
     static std::string Utf8Fill();
+    static std::string MarcNonSortBegin();
     static std::string MarcNonSortEnd();
 
     // Script test of the current character
@@ -65,106 +66,23 @@ public:
     std::string Utf8CharNorm(std::string_view sScheme);
     int Utf8CharVal(std::string_view sChar);
 
-    // Named special characters: MARC-8 form (by the output character set where "K" or "O" moves it) and UTF-8 form
-    static std::string Marc8Umlaut();                                  static std::string Utf8Umlaut();
-    static std::string Marc8Circumflex();                              static std::string Utf8Circumflex();
-    static std::string Marc8Hacek();                                   static std::string Utf8Hacek();
-    static std::string Marc8OEUpper();                                 static std::string Utf8OEUpper();
-    static std::string Marc8AEUpper();                                 static std::string Utf8AEUpper();
-    static std::string Marc8Grave();                                   static std::string Utf8Grave();
-    static std::string Marc8MiagkiiZnak();                             static std::string Utf8MiagkiiZnak();
-    static std::string Marc8Tilde();                                   static std::string Utf8Tilde();
-    static std::string Marc8OELower();                                 static std::string Utf8OELower();
-    static std::string Marc8AELower();                                 static std::string Utf8AELower();
-    static std::string Marc8ExclamationInverted(std::string_view sCharacterSet); static std::string Utf8ExclamationInverted();
-    static std::string Marc8QuestionInverted(std::string_view sCharacterSet); static std::string Utf8QuestionInverted();
-    static std::string Marc8Macron();                                  static std::string Utf8Macron();
-    static std::string Marc8Breve();                                   static std::string Utf8Breve();
-    static std::string Marc8DotAbove();                                static std::string Utf8DotAbove();
-    static std::string Marc8LigatureLeft();                            static std::string Utf8LigatureLeft();
-    static std::string Marc8LigatureRight();                           static std::string Utf8LigatureRight();
-    static std::string Marc8CommaHighOffCenter();                      static std::string Utf8CommaHighOffCenter();
-    static std::string Marc8AcuteDouble();                             static std::string Utf8AcuteDouble();
-    static std::string Marc8Candrabindu();                             static std::string Utf8Candrabindu();
-    static std::string Marc8HookRight();                               static std::string Utf8HookRight();
-    static std::string Marc8BritishPound();                            static std::string Utf8BritishPound();
-    static std::string Marc8DSlashUpper();                             static std::string Utf8DSlashUpper();
-    static std::string Marc8ThornUpper();                              static std::string Utf8ThornUpper();
-    static std::string Marc8Copyright(std::string_view sCharacterSet); static std::string Utf8Copyright();
-    static std::string Marc8Registered();                              static std::string Utf8Registered();
-    static std::string Marc8OSlashUpper();                             static std::string Utf8OSlashUpper();
-    static std::string Marc8OSlashLower();                             static std::string Utf8OSlashLower();
-    static std::string Marc8Eth();                                     static std::string Utf8Eth();
-    static std::string Marc8ThornLower();                              static std::string Utf8ThornLower();
-    static std::string Marc8Degree(std::string_view sCharacterSet);    static std::string Utf8Degree();
-    static std::string Marc8PlusMinus();                               static std::string Utf8PlusMinus();
-    static std::string Marc8Acute();                                   static std::string Utf8Acute();
-    static std::string Marc8Angstrom();                                static std::string Utf8Angstrom();
-    static std::string Marc8Cedilla();                                 static std::string Utf8Cedilla();
-    static std::string Marc8LSlashUpper();                             static std::string Utf8LSlashUpper();
-    static std::string Marc8LSlashLower();                             static std::string Utf8LSlashLower();
-    static std::string Marc8Flat();                                    static std::string Utf8Flat();
-    static std::string Marc8DotMiddle();                               static std::string Utf8DotMiddle();
-    static std::string Marc8OHookUpper();                              static std::string Utf8OHookUpper();
-    static std::string Marc8OHookLower();                              static std::string Utf8OHookLower();
-    static std::string Marc8UHookLower();                              static std::string Utf8UHookLower();
-    static std::string Marc8UHookUpper();                              static std::string Utf8UHookUpper();
-    static std::string Marc8Alif();                                    static std::string Utf8Alif();
-    static std::string Marc8Ayn();                                     static std::string Utf8Ayn();
-    static std::string Marc8IDotless();                                static std::string Utf8IDotless();
-    static std::string Marc8LScript(std::string_view sCharacterSet);   static std::string Utf8LScript();
-    static std::string Marc8Pressing(std::string_view sCharacterSet);  static std::string Utf8Pressing();
-    static std::string Marc8Sharp(std::string_view sCharacterSet);     static std::string Utf8Sharp();
-    static std::string Marc8QuestionPseudo();                          static std::string Utf8QuestionPseudo();
-    static std::string Marc8DotBelow();                                static std::string Utf8DotBelow();
-    static std::string Marc8DotBelowDouble();                          static std::string Utf8DotBelowDouble();
-    static std::string Marc8CircleBelow();                             static std::string Utf8CircleBelow();
-    static std::string Marc8UnderscoreDouble();                        static std::string Utf8UnderscoreDouble();
-    static std::string Marc8Underscore();                              static std::string Utf8Underscore();
-    static std::string Marc8HookLeft();                                static std::string Utf8HookLeft();
-    static std::string Marc8CedillaRight();                            static std::string Utf8CedillaRight();
-    static std::string Marc8Upadhmaniya();                             static std::string Utf8Upadhmaniya();
-    static std::string Marc8TildeDoubleLeft();                         static std::string Utf8TildeDoubleLeft();
-    static std::string Marc8TildeDoubleRight();                        static std::string Utf8TildeDoubleRight();
-    static std::string Marc8CommaHighCentered();                       static std::string Utf8CommaHighCentered();
-    static std::string MarcNonSortBegin();
-    static std::string Marc8JoinerZeroWidth();                         static std::string Utf8JoinerZeroWidth();
-    static std::string Marc8NonJoinerZeroWidth();                      static std::string Utf8NonJoinerZeroWidth();
-    static std::string Marc8DSlashLower();                             static std::string Utf8DSlashLower();
-    static std::string Marc8Alpha(std::string_view sCharacterSet);     static std::string Utf8Alpha();
-    static std::string Marc8Beta(std::string_view sCharacterSet);      static std::string Utf8Beta();
-    static std::string Marc8Gamma(std::string_view sCharacterSet);     static std::string Utf8Gamma();
-    static std::string Marc8Superscript0(std::string_view sCharacterSet); static std::string Utf8Superscript0();
-    static std::string Marc8Superscript1(std::string_view sCharacterSet); static std::string Utf8Superscript1();
-    static std::string Marc8Superscript2(std::string_view sCharacterSet); static std::string Utf8Superscript2();
-    static std::string Marc8Superscript3(std::string_view sCharacterSet); static std::string Utf8Superscript3();
-    static std::string Marc8Superscript4(std::string_view sCharacterSet); static std::string Utf8Superscript4();
-    static std::string Marc8Superscript5(std::string_view sCharacterSet); static std::string Utf8Superscript5();
-    static std::string Marc8Superscript6(std::string_view sCharacterSet); static std::string Utf8Superscript6();
-    static std::string Marc8Superscript7(std::string_view sCharacterSet); static std::string Utf8Superscript7();
-    static std::string Marc8Superscript8(std::string_view sCharacterSet); static std::string Utf8Superscript8();
-    static std::string Marc8Superscript9(std::string_view sCharacterSet); static std::string Utf8Superscript9();
-    static std::string Marc8SuperscriptPlus(std::string_view sCharacterSet); static std::string Utf8SuperscriptPlus();
-    static std::string Marc8SuperscriptMinus(std::string_view sCharacterSet); static std::string Utf8SuperscriptMinus();
-    static std::string Marc8SuperscriptParensLeft(std::string_view sCharacterSet); static std::string Utf8SuperscriptParensLeft();
-    static std::string Marc8SuperscriptParensRight(std::string_view sCharacterSet); static std::string Utf8SuperscriptParensRight();
-    static std::string Marc8Subscript0(std::string_view sCharacterSet); static std::string Utf8Subscript0();
-    static std::string Marc8Subscript1(std::string_view sCharacterSet); static std::string Utf8Subscript1();
-    static std::string Marc8Subscript2(std::string_view sCharacterSet); static std::string Utf8Subscript2();
-    static std::string Marc8Subscript3(std::string_view sCharacterSet); static std::string Utf8Subscript3();
-    static std::string Marc8Subscript4(std::string_view sCharacterSet); static std::string Utf8Subscript4();
-    static std::string Marc8Subscript5(std::string_view sCharacterSet); static std::string Utf8Subscript5();
-    static std::string Marc8Subscript6(std::string_view sCharacterSet); static std::string Utf8Subscript6();
-    static std::string Marc8Subscript7(std::string_view sCharacterSet); static std::string Utf8Subscript7();
-    static std::string Marc8Subscript8(std::string_view sCharacterSet); static std::string Utf8Subscript8();
-    static std::string Marc8Subscript9(std::string_view sCharacterSet); static std::string Utf8Subscript9();
-    static std::string Marc8SubscriptPlus(std::string_view sCharacterSet); static std::string Utf8SubscriptPlus();
-    static std::string Marc8SubscriptMinus(std::string_view sCharacterSet); static std::string Utf8SubscriptMinus();
-    static std::string Marc8SubscriptParensLeft(std::string_view sCharacterSet); static std::string Utf8SubscriptParensLeft();
-    static std::string Marc8SubscriptParensRight(std::string_view sCharacterSet); static std::string Utf8SubscriptParensRight();
-    static std::string Marc8TvyerdiZnak();                             static std::string Utf8TvyerdiZnak();
+    // Named special characters (named_character_list.h): MARC-8 form, by the
+    // output character set where "K" or "O" moves it, and UTF-8 form
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
+    static std::string Marc8##Name();                                  \
+    static std::string Utf8##Name();
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) \
+    static std::string Marc8##Name(std::string_view sCharacterSet);            \
+    static std::string Utf8##Name();
+#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label) \
+    static std::string Marc8##Name(std::string_view sCharacterSet);                          \
+    static std::string Utf8##Name();
+#include "charset/named_character_list.h"
+#undef PELLORIN_NAMED_CHARACTER
+#undef PELLORIN_NAMED_CHARACTER_K
+#undef PELLORIN_NAMED_CHARACTER_ESCAPED
 
-    // Directional controls, the zero-width joiners under their second names, the spacing underscore, special marks
+    // Directional controls, the zero-width joiners under their second names, special marks
     static std::string Utf8RightToLeftMarker();
     static std::string Utf8LeftToRightMarker();
     static std::string Utf8LeftToRightEmbedding();
@@ -174,8 +92,6 @@ public:
     static std::string Utf8RightToLeftEmbedding();
     static std::string Utf8LeftToRightOverride();
     static std::string Utf8RightToLeftOverride();
-    static std::string Utf8SpacingUnderscore();
-    static std::string Marc8SpacingUnderscore();
     static std::string Utf8CircumflexBelow();
     static std::string Utf8TildeBelow();
     static std::string Utf8SLong();

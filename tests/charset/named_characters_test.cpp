@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "charset/marc8_tables.h"
 #include "charset/octets.h"
+#include "charset/utf8_conversions.h"
 
 namespace pellorin {
 namespace {
@@ -178,6 +180,48 @@ TEST(NamedCharacters, EscapeFormsReturnToBasicLatin) {
         ASSERT_EQ(escaped.size(), 5u) << p.name;
         EXPECT_EQ(escaped.substr(3), "\x1Bs") << p.name;
         EXPECT_EQ(p.marc8For("K").size(), 1u) << p.name;
+    }
+}
+
+// Every character of the list with its MARC-8 getter taking the set.
+struct ListedCharacter {
+    const char* name;
+    char32_t ucs;
+    std::string (*marc8)(std::string_view);
+};
+
+const ListedCharacter kListed[] = {
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
+    {#Name, ucs, [](std::string_view) { return C::Marc8##Name(); }},
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) {#Name, ucs, &C::Marc8##Name},
+#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label) \
+    {#Name, ucs, &C::Marc8##Name},
+#include "charset/named_character_list.h"
+#undef PELLORIN_NAMED_CHARACTER
+#undef PELLORIN_NAMED_CHARACTER_K
+#undef PELLORIN_NAMED_CHARACTER_ESCAPED
+};
+
+// The list agrees with the MARC-8 tables: in every 8-bit set a character's
+// MARC-8 form (one octet, or an escape) translates to its code point, and a
+// one-octet form is what the character translates back to.
+TEST(NamedCharacters, EveryMarc8FormIsItsCharacterInTheTables) {
+    for (const ListedCharacter& c : kListed) {
+        const std::string utf8 = charset::EncodeUtf8(static_cast<char16_t>(c.ucs));
+        for (const char* set : {"M", "O", "K"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + set);
+            const std::string form = c.marc8(set);
+            const bool escaped = form.size() == 5;
+            const auto forward = charset::TranslateMarc8Character(set, escaped ? form.substr(1, 1) : "1",
+                                                                  escaped ? form.substr(2, 1) : form);
+            EXPECT_EQ(forward.utf8, utf8);
+            if (escaped) continue;
+            std::string tableName, back;
+            bool changed = false, error = false;
+            charset::TranslateUtf8Character(set, tableName, utf8, back, changed, error);
+            EXPECT_EQ(back, form);
+            EXPECT_EQ(tableName, "1");
+        }
     }
 }
 

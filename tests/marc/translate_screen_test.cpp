@@ -4,7 +4,7 @@
 #include <string>
 
 #include "marc/record/record.h"
-#include "marc/translate/latin_marc8.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/translate/oclc_screen_font.h"
 
 namespace pellorin {

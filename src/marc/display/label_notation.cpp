@@ -23,82 +23,29 @@ struct NamedLabel {
     Marc8Getter marc8;
 };
 
-#define PELLORIN_NAMED(label, name) \
-    {label, &Utf8CharClass::Utf8##name, [](std::string_view) { return Utf8CharClass::Marc8##name(); }}
-#define PELLORIN_NAMED_SET(label, name) \
-    {label, &Utf8CharClass::Utf8##name, [](std::string_view set) { return Utf8CharClass::Marc8##name(set); }}
-
-// The spacing marks and the named special characters, in table order.
+// The spacing marks that are no named characters, then every named special
+// character that has a label (charset/named_character_list.h).
 const std::vector<NamedLabel>& NamedLabels() {
-    static const std::vector<NamedLabel> labels{
-        {"underscore (spacing)", [] { return std::string("_"); }, [](std::string_view) { return std::string("_"); }},
-        {"tilde (spacing)", [] { return std::string("~"); }, [](std::string_view) { return std::string("~"); }},
-        {"circumflex (spacing)", [] { return std::string("^"); }, [](std::string_view) { return std::string("^"); }},
-        PELLORIN_NAMED("alif", Alif),
-        PELLORIN_NAMED("ayn", Ayn),
-        PELLORIN_NAMED("miagkii znak", MiagkiiZnak),
-        PELLORIN_NAMED("tverdii znak", TvyerdiZnak),
-        PELLORIN_NAMED("dot middle", DotMiddle),
-        PELLORIN_NAMED("flat", Flat),
-        PELLORIN_NAMED("O hook", OHookUpper),
-        PELLORIN_NAMED("U hook", UHookUpper),
-        PELLORIN_NAMED("O slash", OSlashUpper),
-        PELLORIN_NAMED("L slash", LSlashUpper),
-        PELLORIN_NAMED("D slash", DSlashUpper),
-        PELLORIN_NAMED("Thorn", ThornUpper),
-        PELLORIN_NAMED("AE ligature", AEUpper),
-        PELLORIN_NAMED("OE ligature", OEUpper),
-        PELLORIN_NAMED("l slash", LSlashLower),
-        PELLORIN_NAMED("o slash", OSlashLower),
-        PELLORIN_NAMED("d slash", DSlashLower),
-        PELLORIN_NAMED("thorn", ThornLower),
-        PELLORIN_NAMED("ae ligature", AELower),
-        PELLORIN_NAMED("oe ligature", OELower),
-        PELLORIN_NAMED("i without dot", IDotless),
-        PELLORIN_NAMED("pound sterling", BritishPound),
-        PELLORIN_NAMED("eth", Eth),
-        PELLORIN_NAMED("o hook", OHookLower),
-        PELLORIN_NAMED("u hook", UHookLower),
-        PELLORIN_NAMED_SET("degree", Degree),
-        PELLORIN_NAMED_SET("l script", LScript),
-        PELLORIN_NAMED_SET("sharp", Sharp),
-        PELLORIN_NAMED_SET("? inverted", QuestionInverted),
-        PELLORIN_NAMED_SET("! inverted", ExclamationInverted),
-        PELLORIN_NAMED("pseudo question", QuestionPseudo),
-        PELLORIN_NAMED("grave", Grave),
-        PELLORIN_NAMED("acute", Acute),
-        PELLORIN_NAMED("circumflex (non-spacing)", Circumflex),
-        PELLORIN_NAMED("tilde (non-spacing)", Tilde),
-        PELLORIN_NAMED("macron", Macron),
-        PELLORIN_NAMED("breve", Breve),
-        PELLORIN_NAMED("dot above", DotAbove),
-        PELLORIN_NAMED("umlaut", Umlaut),
-        PELLORIN_NAMED("hacek", Hacek),
-        PELLORIN_NAMED("angstrom", Angstrom),
-        PELLORIN_NAMED("ligature left half", LigatureLeft),
-        PELLORIN_NAMED("ligature right half", LigatureRight),
-        PELLORIN_NAMED("high comma off-center", CommaHighOffCenter),
-        PELLORIN_NAMED("double acute", AcuteDouble),
-        PELLORIN_NAMED("candrabindu", Candrabindu),
-        PELLORIN_NAMED("cedilla", Cedilla),
-        PELLORIN_NAMED("right hook", HookRight),
-        PELLORIN_NAMED("dot below", DotBelow),
-        PELLORIN_NAMED("double dot below", DotBelowDouble),
-        PELLORIN_NAMED("circle below", CircleBelow),
-        PELLORIN_NAMED("double underscore", UnderscoreDouble),
-        PELLORIN_NAMED("underscore (non-spacing)", Underscore),
-        PELLORIN_NAMED("left hook", HookLeft),
-        PELLORIN_NAMED("inverted cedilla", CedillaRight),
-        PELLORIN_NAMED("upadhmaniya", Upadhmaniya),
-        PELLORIN_NAMED("double tilde left half", TildeDoubleLeft),
-        PELLORIN_NAMED("double tilde right half", TildeDoubleRight),
-        PELLORIN_NAMED("high comma centered", CommaHighCentered),
-    };
+    static const std::vector<NamedLabel> labels = [] {
+        std::vector<NamedLabel> all{
+            {"tilde (spacing)", [] { return std::string("~"); }, [](std::string_view) { return std::string("~"); }},
+            {"circumflex (spacing)", [] { return std::string("^"); }, [](std::string_view) { return std::string("^"); }},
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
+    {label, &Utf8CharClass::Utf8##Name, [](std::string_view) { return Utf8CharClass::Marc8##Name(); }},
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) \
+    {label, &Utf8CharClass::Utf8##Name, &Utf8CharClass::Marc8##Name},
+#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label) \
+    {label, &Utf8CharClass::Utf8##Name, &Utf8CharClass::Marc8##Name},
+#include "charset/named_character_list.h"
+#undef PELLORIN_NAMED_CHARACTER
+#undef PELLORIN_NAMED_CHARACTER_K
+#undef PELLORIN_NAMED_CHARACTER_ESCAPED
+        };
+        std::erase_if(all, [](const NamedLabel& entry) { return entry.label == nullptr; });
+        return all;
+    }();
     return labels;
 }
-
-#undef PELLORIN_NAMED
-#undef PELLORIN_NAMED_SET
 
 struct BidiLabel {
     const char* label;

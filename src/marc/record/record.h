@@ -326,43 +326,15 @@ public:
     // The double-width marks (UTF-8 output only)
     std::string MarcDoubleWidthLigature() const;
     std::string MarcDoubleWidthTilde() const;
-    // Special characters of cataloging
-    std::string MarcQuestionPseudo() const; std::string MarcGrave() const; std::string MarcAcute() const;
-    std::string MarcCircumflex() const; std::string MarcTilde() const; std::string MarcMacron() const;
-    std::string MarcBreve() const; std::string MarcDotAbove() const; std::string MarcUmlaut() const;
-    std::string MarcHacek() const; std::string MarcAngstrom() const; std::string MarcLigatureLeft() const;
-    std::string MarcLigatureRight() const; std::string MarcCommaHighOffCenter() const;
-    std::string MarcAcuteDouble() const; std::string MarcCandrabindu() const; std::string MarcCedilla() const;
-    std::string MarcHookRight() const; std::string MarcDotBelow() const; std::string MarcDotBelowDouble() const;
-    std::string MarcCircleBelow() const; std::string MarcUnderscoreDouble() const; std::string MarcUnderscore() const;
-    std::string MarcHookLeft() const; std::string MarcCedillaRight() const; std::string MarcUpadhmaniya() const;
-    std::string MarcTildeDoubleLeft() const; std::string MarcTildeDoubleRight() const;
-    std::string MarcCommaHighCentered() const; std::string MarcLSlashUpper() const;
-    std::string MarcOSlashUpper() const; std::string MarcDSlashUpper() const; std::string MarcThornUpper() const;
-    std::string MarcAEUpper() const; std::string MarcOEUpper() const; std::string MarcMiagkiiZnak() const;
-    std::string MarcOHookUpper() const; std::string MarcUHookUpper() const; std::string MarcAlif() const;
-    std::string MarcAyn() const; std::string MarcLSlashLower() const; std::string MarcOSlashLower() const;
-    std::string MarcDSlashLower() const; std::string MarcThornLower() const; std::string MarcAELower() const;
-    std::string MarcOELower() const; std::string MarcTverdiiZnak() const; std::string MarcIDotless() const;
-    std::string MarcEth() const; std::string MarcOHookLower() const; std::string MarcUHookLower() const;
-    std::string MarcDotMiddle() const; std::string MarcFlat() const; std::string MarcRegistered() const;
-    std::string MarcPlusMinus() const; std::string MarcBritishPound() const;
-    std::string MarcSpacingUnderscore() const; std::string MarcJoinerZeroWidth() const;
-    std::string MarcNonJoinerZeroWidth() const; std::string MarcDegree() const; std::string MarcLScript() const;
-    std::string MarcPressing() const; std::string MarcCopyright() const; std::string MarcSharp() const;
-    std::string MarcQuestionInverted() const; std::string MarcExclamationInverted() const;
-    std::string MarcAlpha() const; std::string MarcBeta() const; std::string MarcGamma() const;
-    std::string MarcSuperscript0() const; std::string MarcSuperscript1() const; std::string MarcSuperscript2() const;
-    std::string MarcSuperscript3() const; std::string MarcSuperscript4() const; std::string MarcSuperscript5() const;
-    std::string MarcSuperscript6() const; std::string MarcSuperscript7() const; std::string MarcSuperscript8() const;
-    std::string MarcSuperscript9() const; std::string MarcSuperscriptPlus() const;
-    std::string MarcSuperscriptMinus() const; std::string MarcSuperscriptParensLeft() const;
-    std::string MarcSuperscriptParensRight() const; std::string MarcSubscript0() const;
-    std::string MarcSubscript1() const; std::string MarcSubscript2() const; std::string MarcSubscript3() const;
-    std::string MarcSubscript4() const; std::string MarcSubscript5() const; std::string MarcSubscript6() const;
-    std::string MarcSubscript7() const; std::string MarcSubscript8() const; std::string MarcSubscript9() const;
-    std::string MarcSubscriptPlus() const; std::string MarcSubscriptMinus() const;
-    std::string MarcSubscriptParensLeft() const; std::string MarcSubscriptParensRight() const;
+    // Special characters of cataloging, one getter each (charset/named_character_list.h)
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ...) std::string Marc##RecordName() const;
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ...) std::string Marc##RecordName() const;
+#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ...) std::string Marc##RecordName() const;
+#include "charset/named_character_list.h"
+#undef PELLORIN_NAMED_CHARACTER
+#undef PELLORIN_NAMED_CHARACTER_K
+#undef PELLORIN_NAMED_CHARACTER_ESCAPED
+    // Directional controls (UTF-8 output only)
     std::string MarcLeftToRightMarker() const; std::string MarcRightToLeftMarker() const;
     std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
     std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;

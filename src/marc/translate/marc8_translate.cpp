@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/translate/bidi_pattern.h"
@@ -123,6 +124,11 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_v
         bChanged = true;
     }
     sText = std::move(out);
+}
+
+void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn) {
+    std::string result = charset::Marc8LatinTextToUtf8(text, charset::RecordLatinTable(characterSetIn), changed);
+    if (changed) text = std::move(result);
 }
 
 void ResolveCharacterReferences(std::string& sOut) {

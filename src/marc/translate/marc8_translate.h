@@ -1,9 +1,10 @@
 #pragma once
 // Field text translated between MARC-8 (plain, OCLC and library-system
 // flavours) and UTF-8: runs under their escape designations, combining marks
-// moved across their letters, numeric character references, nonfiling
-// indicators, 880 script runs and script identification. No record state:
-// the record object forwards here with its character sets and options.
+// moved across their letters, Latin text of the 8-bit sets, numeric
+// character references, nonfiling indicators, 880 script runs and script
+// identification. No record state: the record object forwards here with its
+// character sets and options.
 
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ struct Marc8ToUtf8Options {
 // without a translation become "[MARC+" hex "]" and set bError.
 void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_view sTag, std::string& sText,
                        bool& bChanged, bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer);
+
+// Latin text of the 8-bit set characterSetIn ("M", "O", "K") to UTF-8
+// without the full MARC-8 tables: Extended Latin, the special octets of the O
+// and K sets, the non-sorting and joiner controls, and the Greek symbol,
+// subscript and superscript escapes. changed is raised when anything was
+// translated and never lowered; the text is replaced only when changed is
+// raised at the end. Octets without a translation, and escape runs of other
+// sets, are dropped.
+void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn);
 
 // Decimal and hexadecimal character references left in UTF-8 text replaced
 // by their characters (one to four digits; anything else stays).

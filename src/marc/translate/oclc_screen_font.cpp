@@ -1,6 +1,7 @@
 #include "marc/translate/oclc_screen_font.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "charset/utf8_char.h"
@@ -9,29 +10,97 @@
 namespace pellorin::marc::translate {
 namespace {
 
+using C = Utf8CharClass;
+using Marc8Getter = std::string (*)(std::string_view);
+
 constexpr char kDelimiter = '\x1F';
 constexpr char kScreenDelimiter = '\xDF';
-
+constexpr char kFill = '|';
 constexpr char kScreenFill = '\xFC';
 
-// K octets and the screen octets at the same places.
-constexpr std::string_view kKOctets =
-    "\xAF\xBE\xBF\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xD0\xDA\xDB\xDC\xDD"
-    "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xC0\xCA\xCB\xCC\xCD\xA0\x1F|";
-constexpr std::string_view kScreenOctets =
-    "\xC1\xC2\xC4\x91\x92\x93\x94\x95\x96\x97\x98\x99\x90\x9D\x9C\x9A\x9B"
-    "\x81\x82\x83\x84\x85\x86\x87\x88\x89\x80\x8C\x8D\x8A\x8B\xBE\xDF\xFC";
-static_assert(kKOctets.size() == 34 && kScreenOctets.size() == 34);
+// Named characters that the screen font holds at octets of its own, and
+// those octets.
+struct ScreenOctet {
+    Marc8Getter character;
+    char screen;
+};
+constexpr ScreenOctet kScreenOctets[] = {
+    {&C::Marc8Alpha, '\xC1'},
+    {&C::Marc8Beta, '\xC2'},
+    {&C::Marc8Gamma, '\xC4'},
+    {&C::Marc8Subscript1, '\x91'},
+    {&C::Marc8Subscript2, '\x92'},
+    {&C::Marc8Subscript3, '\x93'},
+    {&C::Marc8Subscript4, '\x94'},
+    {&C::Marc8Subscript5, '\x95'},
+    {&C::Marc8Subscript6, '\x96'},
+    {&C::Marc8Subscript7, '\x97'},
+    {&C::Marc8Subscript8, '\x98'},
+    {&C::Marc8Subscript9, '\x99'},
+    {&C::Marc8Subscript0, '\x90'},
+    {&C::Marc8SubscriptPlus, '\x9D'},
+    {&C::Marc8SubscriptMinus, '\x9C'},
+    {&C::Marc8SubscriptParensLeft, '\x9A'},
+    {&C::Marc8SubscriptParensRight, '\x9B'},
+    {&C::Marc8Superscript1, '\x81'},
+    {&C::Marc8Superscript2, '\x82'},
+    {&C::Marc8Superscript3, '\x83'},
+    {&C::Marc8Superscript4, '\x84'},
+    {&C::Marc8Superscript5, '\x85'},
+    {&C::Marc8Superscript6, '\x86'},
+    {&C::Marc8Superscript7, '\x87'},
+    {&C::Marc8Superscript8, '\x88'},
+    {&C::Marc8Superscript9, '\x89'},
+    {&C::Marc8Superscript0, '\x80'},
+    {&C::Marc8SuperscriptPlus, '\x8C'},
+    {&C::Marc8SuperscriptMinus, '\x8D'},
+    {&C::Marc8SuperscriptParensLeft, '\x8A'},
+    {&C::Marc8SuperscriptParensRight, '\x8B'},
+    {&C::Marc8LScript, '\xBE'},
+};
 
-// K octets that the screen shows as a short text.
+// Named characters that the screen shows as a short text.
 struct ScreenText {
-    char k;
+    Marc8Getter character;
     std::string_view text;
 };
 constexpr ScreenText kScreenTexts[] = {
-    {'\xAF', "[alpha]"}, {'\xBE', "[beta]"}, {'\xBF', "[gamma]"}, {'\x92', "(p)"}, {'\x93', "(c)"},
-    {'\x94', "#"},       {'\x95', "?"},      {'\x96', "!"},       {'\x90', "\x80"},
+    {&C::Marc8Alpha, "[alpha]"},       {&C::Marc8Beta, "[beta]"},           {&C::Marc8Gamma, "[gamma]"},
+    {&C::Marc8Pressing, "(p)"},        {&C::Marc8Copyright, "(c)"},         {&C::Marc8Sharp, "#"},
+    {&C::Marc8QuestionInverted, "?"},  {&C::Marc8ExclamationInverted, "!"}, {&C::Marc8Degree, "\x80"},
 };
+
+// The K octets and the screen octets at the same places: the named
+// characters' octets in the "K" set, the delimiter and the fill character.
+struct OctetPairs {
+    std::string k, screen;
+};
+
+const OctetPairs& ScreenOctets() {
+    static const OctetPairs pairs = [] {
+        OctetPairs p;
+        for (const ScreenOctet& o : kScreenOctets) {
+            p.k += o.character("K");
+            p.screen += o.screen;
+        }
+        p.k += {kDelimiter, kFill};
+        p.screen += {kScreenDelimiter, kScreenFill};
+        return p;
+    }();
+    return pairs;
+}
+
+// The short text of a K octet, if the screen shows it as one.
+std::optional<std::string_view> ScreenTextOf(char k) {
+    static const std::string octets = [] {
+        std::string all;
+        for (const ScreenText& t : kScreenTexts) all += t.character("K");
+        return all;
+    }();
+    const auto at = octets.find(k);
+    if (at == std::string::npos) return std::nullopt;
+    return kScreenTexts[at].text;
+}
 
 bool IsMarkAbove(unsigned char c) { return (c >= 0xE0 && c <= 0xEF) || c == 0xFA || c == 0xFB || c == 0xFE; }
 
@@ -56,12 +125,10 @@ std::string KTextToOclcScreenFont(std::string s) {
             flushAfterNext(i);
         } else if (c <= 0xDF) {
             flushAfterNext(i);
-            const auto text = std::find_if(std::begin(kScreenTexts), std::end(kScreenTexts),
-                                           [&](const ScreenText& t) { return t.k == s[i - 1]; });
-            if (text != std::end(kScreenTexts)) {
-                s.replace(i - 1, 1, text->text);
-            } else if (const auto at = kKOctets.find(s[i - 1]); at != std::string_view::npos) {
-                s[i - 1] = kScreenOctets[at];
+            if (const auto text = ScreenTextOf(s[i - 1])) {
+                s.replace(i - 1, 1, *text);
+            } else if (const auto at = ScreenOctets().k.find(s[i - 1]); at != std::string::npos) {
+                s[i - 1] = ScreenOctets().screen[at];
             }
         } else {
             (IsMarkAbove(c) ? above : below).push_back(static_cast<char>(c));
@@ -87,11 +154,12 @@ std::string OclcScreenFontToKText(std::string s) {
     for (std::size_t i = s.size(); i >= 1; --i) {
         const auto c = static_cast<unsigned char>(s[i - 1]);
         if (c == 0x02) {
-            s.replace(i - 1, 1, Utf8CharClass::Marc8Alif());
+            s.replace(i - 1, 1, C::Marc8Alif());
         } else if (c < 0x80) {
             flushBefore(i, false);
         } else if (c <= 0xDF || c == static_cast<unsigned char>(kScreenFill)) {
-            if (const auto at = kScreenOctets.find(s[i - 1]); at != std::string_view::npos) s[i - 1] = kKOctets[at];
+            if (const auto at = ScreenOctets().screen.find(s[i - 1]); at != std::string::npos)
+                s[i - 1] = ScreenOctets().k[at];
             flushBefore(i, true);
         } else {
             std::string& group = IsMarkAbove(c) ? above : below;

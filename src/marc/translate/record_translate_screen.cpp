@@ -1,6 +1,6 @@
 // The OCLC screen font of one field text, and Latin MARC-8 text to UTF-8.
 #include "marc/record/record.h"
-#include "marc/translate/latin_marc8.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/translate/oclc_screen_font.h"
 #include "platform/error.h"
 
