@@ -6,19 +6,13 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
 
 constexpr char kDelim = marc::io::kDelimiter;
-
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -430,7 +424,7 @@ void Utf8MarcRecordClass::FldInsertSubfieldH(const std::string& sSubfieldHText) 
 }
 
 std::string Utf8MarcRecordClass::SfdMake(std::string& sSubfieldCode, std::string& sSubfieldText) const {
-    sSubfieldCode = TrimBlanks(sSubfieldCode);
+    sSubfieldCode = vb::Trim(sSubfieldCode);
     if (sSubfieldCode.empty()) return "";
     if (sSubfieldCode.size() > 1)
         sSubfieldCode = sSubfieldCode[0] == kDelim ? sSubfieldCode.substr(1, 1) : sSubfieldCode.substr(0, 1);

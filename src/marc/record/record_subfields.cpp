@@ -7,6 +7,7 @@
 #include "marc/record/record.h"
 #include "platform/error.h"
 #include "marc/text/text_case.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -16,13 +17,6 @@ namespace {
 constexpr char kDelim = marc::io::kDelimiter;
 
 bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
-
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -214,7 +208,7 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     if (!fld || !sfd || fld->IsControl) return;
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
-    sfd->Text = keepBlanks ? sSubfieldText : TrimBlanks(sSubfieldText);
+    sfd->Text = keepBlanks ? sSubfieldText : vb::Trim(sSubfieldText);
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest && steps++ <= fld->SfdHighest;
@@ -358,9 +352,7 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
             else subfieldsOutOfOrder_ = true;
             NoteFldWithSfdsOutOfOrder(fld->Tag);
             if (direction < 0 && trimAfterFrontward) {
-                const std::size_t first = fldsWithSfdsOutOfOrder_.find_first_not_of(' ');
-                fldsWithSfdsOutOfOrder_ =
-                    first == std::string::npos ? "" : fldsWithSfdsOutOfOrder_.substr(first);
+                fldsWithSfdsOutOfOrder_ = vb::LTrim(fldsWithSfdsOutOfOrder_);
             }
         }
         if (!allowed) return;
@@ -453,7 +445,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::strin
     const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
-    StoreSfd(fld, slot, code, keep ? text : TrimBlanks(text), tBefore);
+    StoreSfd(fld, slot, code, keep ? text : vb::Trim(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
     sfd.NormText = NormString(text, true, "K");
     sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld.Tag);
@@ -547,7 +539,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         if (SfdMoveLast(true)) {
             SfdInsertAfter(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
-                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
+                const std::string value = vb::Trim(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
                     nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
                     std::string tag, ind, text;
@@ -575,7 +567,7 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
-    auto cut = [trim](const std::string& t) { return trim ? TrimBlanks(t) : t; };
+    auto cut = [trim](const std::string& t) { return trim ? vb::Trim(t) : t; };
     struct SplittingScope {
         bool& flag;
         explicit SplittingScope(bool& f) : flag(f) { flag = true; }

@@ -5,6 +5,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::sort {
@@ -21,12 +22,6 @@ bool EndsWithBlank(const std::string& s) { return !s.empty() && s.back() == ' ';
 std::size_t CharOctets(std::string_view text, std::size_t at) {
     const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
     return std::min(n, text.size() - at);
-}
-
-std::string Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
 // The last width characters of the digits, blanks in front when shorter.
@@ -217,11 +212,11 @@ void RightAlignNumberBeforeHyphen(std::string& out, bool orPoint) {
 
 std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     // 1. Prepare.
-    std::string text = text::RemoveRepeatedCharacters(text::RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
+    std::string text = text::RemoveRepeatedCharacters(text::RemoveRepeatedCharacters(vb::Trim(callNumber), " "), "-");
     text = UpperCase(text, mode, facts);
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
-        text = Trimmed(text);
+        text = vb::Trim(text);
     }
     std::string_view rest = text;
 
@@ -244,7 +239,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     rest = rest.substr(letters);
 
     // 3. Class number.
-    std::string remainder = Trimmed(rest);
+    std::string remainder = vb::Trim(rest);
     rest = remainder;
     std::string number;
     std::size_t digits = 0;
@@ -282,11 +277,11 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     out = cellText.substr(0, cell);
 
     // 5. A number after the class number.
-    std::string after = Trimmed(rest);
+    std::string after = vb::Trim(rest);
     std::size_t extraDigits = 0;
     while (extraDigits < after.size() && IsAsciiDigit(after[extraDigits])) ++extraDigits;
     const std::string extra = after.substr(0, extraDigits);
-    after = Trimmed(std::string_view(after).substr(extraDigits));
+    after = vb::Trim(std::string_view(after).substr(extraDigits));
     const std::size_t hyphensEnd = after.find_first_not_of('-');
     after.erase(0, hyphensEnd == std::string::npos ? after.size() : hyphensEnd);
     if (!extra.empty()) {
@@ -299,7 +294,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     }
 
     // 6. A point before the cutters.
-    if (!after.empty() && after[0] == '.') after = Trimmed(std::string_view(after).substr(1));
+    if (!after.empty() && after[0] == '.') after = vb::Trim(std::string_view(after).substr(1));
 
     // 7. The cutters and the rest.
     const std::string_view cutters = after;
@@ -362,7 +357,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
             if (out.size() >= 3 && out.compare(out.size() - 3, 3, "   ") == 0) {
                 out += "  ";
             } else {
-                out = Trimmed(out) + "   ";
+                out = vb::Trim(out) + "   ";
             }
             if (hyphens > 0) {
                 if (!rangeClosed) out.pop_back();
@@ -425,14 +420,14 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     }
 
     // 8. No blanks at the ends.
-    return Trimmed(out);
+    return vb::Trim(out);
 }
 
 std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     const std::string text = UpperCase(callNumber, mode, facts);
     const std::size_t colon = text.find(':');
-    const std::string stem = Trimmed(std::string_view(text).substr(0, colon));
-    std::string suffix = colon == std::string::npos ? std::string() : Trimmed(std::string_view(text).substr(colon + 1));
+    const std::string stem = vb::Trim(std::string_view(text).substr(0, colon));
+    std::string suffix = colon == std::string::npos ? std::string() : vb::Trim(std::string_view(text).substr(colon + 1));
 
     const auto charAt = [mode](std::string_view s, std::size_t at) {
         return mode.utf8 ? CharOctets(s, at) : std::size_t{1};
@@ -440,7 +435,7 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
 
     std::string out;
     Mark mark = Mark::Blank;
-    const auto trimOut = [&out] { out = Trimmed(out); };
+    const auto trimOut = [&out] { out = vb::Trim(out); };
 
     // The stem.
     std::size_t i = 0;

@@ -5,6 +5,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
 
@@ -129,14 +130,8 @@ std::string FoldSpecialLetter(unsigned char c) {
 }
 
 std::string CollapseBlanks(std::string_view text, bool trim) {
-    std::string out = RemoveRepeatedCharacters(text, " ");
-    if (trim) {
-        const auto first = out.find_first_not_of(' ');
-        if (first == std::string::npos) return {};
-        out.erase(out.find_last_not_of(' ') + 1);
-        out.erase(0, first);
-    }
-    return out;
+    const std::string out = RemoveRepeatedCharacters(text, " ");
+    return trim ? vb::Trim(out) : out;
 }
 
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet) {
@@ -312,12 +307,6 @@ std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& 
     return NormString(piece, true, mode, chr);
 }
 
-std::string_view TrimView(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
@@ -340,7 +329,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
     std::string remaining;
     const auto subfieldA = inputText.find(std::string_view("\x1F" "a", 2));
     if (subfieldA != std::string_view::npos) {
-        remaining = TrimView(inputText.substr(subfieldA + 2));
+        remaining = vb::TrimView(inputText.substr(subfieldA + 2));
     } else {
         remaining = std::string(inputText);
     }
@@ -351,12 +340,12 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
         std::string nextCode;
         if (remaining[0] == kDelimiter) {
             nextCode = remaining.substr(1, 1);
-            remaining = std::string(TrimView(std::string_view(remaining).substr(std::min<std::size_t>(2, remaining.size()))));
+            remaining = vb::Trim(std::string_view(remaining).substr(std::min<std::size_t>(2, remaining.size())));
             code = std::move(nextCode);
             continue;
         }
         const auto delimiter = remaining.find(kDelimiter);
-        const std::string piece(TrimView(std::string_view(remaining).substr(0, delimiter)));
+        const std::string piece(vb::TrimView(std::string_view(remaining).substr(0, delimiter)));
         if (delimiter == std::string::npos) {
             remaining.clear();
         } else {
@@ -418,7 +407,7 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
         }
 
         if (code == "a") {
-            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), mode, chr);
+            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(vb::TrimView(piece), mode, chr);
         } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
             // Control subfields and links do not count in a heading.
         } else {

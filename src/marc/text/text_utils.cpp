@@ -278,12 +278,7 @@ namespace {
 
 // Removes the blanks at both ends of text[from, to).
 void TrimRange(std::string& text, std::size_t from, std::size_t to) {
-    std::size_t end = to;
-    while (end > from && text[end - 1] == ' ') --end;
-    text.erase(end, to - end);
-    std::size_t begin = from;
-    while (begin < end && text[begin] == ' ') ++begin;
-    text.erase(from, begin - from);
+    text.replace(from, to - from, vb::Trim(std::string_view(text).substr(from, to - from)));
 }
 
 }  // namespace

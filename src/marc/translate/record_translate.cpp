@@ -13,6 +13,7 @@
 #include "marc/text/text_utils.h"
 #include "marc/translate/windows_text.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -36,12 +37,6 @@ private:
 
 bool IsControlTag(const std::string& tag) { return tag >= "000" && tag <= "009"; }
 
-std::string TrimBlanks(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- codes
@@ -59,7 +54,7 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     (void)MarcRecordOut();
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
-    std::string trimmed = TrimBlanks(vNewValue);
+    std::string trimmed = vb::Trim(vNewValue);
     char c = trimmed.empty() ? '\0' : trimmed[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     switch (c) {
@@ -250,7 +245,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     }
     FldMoveTop();
     DeleteEveryField("066");
-    const std::string list = RemoveRepeatedCharacters(TrimBlanks(codes), " ");
+    const std::string list = RemoveRepeatedCharacters(vb::Trim(codes), " ");
     const std::string values = marc::translate::SetCodeListToDesignations(list, std::string{marc::io::kDelimiter, 'c'});
     if (!values.empty()) FldAdd("066", "  ", values, false);
     if (leader_.size() > 9) leader_[9] = ' ';

@@ -6,6 +6,7 @@
 #include "marc/record/record.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -128,10 +129,7 @@ std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, i
     if (bTrimTitlePunctuation && (sElement == "title" || sElement == "subTitle") &&
         (collected.back() == ':' || collected.back() == '/')) {
         collected.pop_back();
-        const std::size_t first = collected.find_first_not_of(' ');
-        collected = first == std::string::npos
-                        ? std::string()
-                        : collected.substr(first, collected.find_last_not_of(' ') - first + 1);
+        collected = vb::Trim(collected);
     }
     const std::string text = XmlConditionText(collected);
     if (sElement.empty()) return text;
