@@ -5,6 +5,7 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -272,7 +273,7 @@ std::string Utf8MarcRecordClass::FldTextOfCodes(const std::string& include, cons
     const FldEntry* fld = CurFld();
     if (!fld) return "";
     auto at = [fld](int s) -> const SfdEntry& { return fld->Sfds[static_cast<std::size_t>(s)]; };
-    if (fld->Tag.rfind("00", 0) == 0) return fld->FirstSfd >= 0 ? at(fld->FirstSfd).Text : "";
+    if (marc::record::IsControlTag(fld->Tag)) return fld->FirstSfd >= 0 ? at(fld->FirstSfd).Text : "";
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && steps++ <= fld->SfdHighest; s = at(s).NextSfd) {

@@ -7,6 +7,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
@@ -21,7 +22,7 @@ bool IsThreeDigitTag(const std::string& tag) {
     return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
+using marc::record::IsControlTag;
 
 // The text of the first subfield with the code, from after the code to the
 // next delimiter; found tells whether there is one.

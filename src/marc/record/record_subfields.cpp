@@ -5,6 +5,7 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/error.h"
 #include "marc/text/text_case.h"
 #include "platform/vbstring.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr char kDelim = marc::io::kDelimiter;
 
-bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
+using marc::record::IsControlTag;
 
 }  // namespace
 

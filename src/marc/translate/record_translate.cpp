@@ -10,6 +10,7 @@
 #include "marc/translate/marc8_runs.h"
 #include "marc/translate/marc8_translate.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/windows_text.h"
 #include "platform/error.h"
@@ -34,8 +35,6 @@ private:
     std::string& target_;
     std::string value_;
 };
-
-bool IsControlTag(const std::string& tag) { return tag >= "000" && tag <= "009"; }
 
 }  // namespace
 
@@ -232,7 +231,7 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
         platform::Yield();
         const int slot = FldPointer();
         const std::string tag = FldTag();
-        if (!FldDeleted() && slot < count && (tag > "009" || tag < "000")) {
+        if (!FldDeleted() && slot < count && !marc::record::InControlTagRange(tag)) {
             std::string t, ind, text;
             FldLoadInfo(t, ind, text);
             TranslateUtf82MarcOneField(codes, t, text, changed, error);
@@ -271,7 +270,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         if (FldDeleted()) continue;
         platform::Yield();
         const int slot = FldPointer();
-        if (FldTag().rfind("00", 0) != 0) {
+        if (!marc::record::IsControlTag(FldTag())) {
             SfdMoveFirst(true);
             const std::string text = FldText();
             std::string adjusted = AdjustDoubleHalfDiacritics(text);
@@ -449,7 +448,8 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
     FldMoveTop();
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
         const std::string tag = FldTag();
-        if (IsControlTag(tag)) continue;
+        // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
+        if (marc::record::InControlTagRange(tag)) continue;
         bool changed = false;
         const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
         if (changed) {

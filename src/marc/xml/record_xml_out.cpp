@@ -4,6 +4,7 @@
 
 #include "charset/utf8_char.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -163,7 +164,7 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
-        if (tag.compare(0, 2, "00") == 0) {
+        if (marc::record::IsControlTag(tag)) {
             out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
             continue;
         }
