@@ -9,6 +9,7 @@
 // free functions of the family's modules.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -829,6 +830,15 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
+    // The walk of the record passes: from the top, deleted fields skipped, a
+    // yield before each field; translateField finds the cursor on the field
+    // at slot, and the cursor is put back there after it, whatever the
+    // translation did to the field.
+    void TranslateEveryField(const std::function<void(int slot)>& translateField);
+    // A record pass into UTF-8: the walk with the UTF-8 flag held set, then
+    // every 066 deleted, leader/09 set to "a" and the field that was current
+    // made current again.
+    void TranslateEveryFieldIntoUtf8(const std::function<void(int slot)>& translateField);
     marc::translate::CombiningMarkBuffer markBuffer_;
     marc::translate::ByteTable translationTable_;
     bool decomposePreferenceRead_ = false;
