@@ -6,6 +6,7 @@
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/search_normalize.h"
 #include "marc/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -324,13 +325,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
 // ---------------------------------------------------------------- local institution
 
 void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
-    std::string collapsed;
-    for (char c : vNewValue) {
-        if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
-        collapsed += c;
-    }
-    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
-    nuc_ = collapsed;
+    nuc_ = marc::text::CollapseBlanks(vNewValue, true);
     if (nuc_.empty()) return;
     std::string list = vNewValue;
     ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");

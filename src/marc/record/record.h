@@ -703,6 +703,10 @@ private:
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
+    // The moves' common part: slot made current, then with skipDeleted the
+    // deleted fields passed over forward or backward (letting events run at
+    // each); no cursor end stays marked. Answers whether a field is current.
+    bool FldMoveFrom(int slot, bool forward, bool skipDeleted);
     int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
                       bool changed);
     void UnlinkFld(int slot);
@@ -739,6 +743,9 @@ private:
     const SfdEntry* CurSfd() const;
     int SfdNextPointer() const;
     int SfdPrevPointer() const;
+    // FldMoveFrom among the subfields of the current field; only the
+    // subfield cursor's ends are cleared.
+    bool SfdMoveFrom(int slot, bool forward, bool skipDeleted);
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
     void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
@@ -749,6 +756,10 @@ private:
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(bool trimAfterFrontward);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
+    // Notes the codes a subfield find looks for; given none, the last find's
+    // stay. False when none were given and no field is current or there are
+    // no last codes.
+    bool NoteSfdFindCodes(const std::string& code);
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).

@@ -148,8 +148,7 @@ bool Utf8MarcRecordClass::FldFindPrev(const std::string& sTagToFind, const std::
 bool Utf8MarcRecordClass::SfdFindLast(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtTop_ = sfdAtBottom_ = false;
     sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     const bool testText = !sfdFindText_.empty();
     SfdMoveLast(true);
     while (sfdWasFound_) {
@@ -165,8 +164,7 @@ bool Utf8MarcRecordClass::Sfdfindprev(const std::string& sSubfieldCode, const st
     sfdAtTop_ = sfdAtBottom_ = false;
     const bool testText = !sNormalizedSubfieldText.empty();
     if (testText) sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     if (atBottom && CurSfd() && SfdMatches(*CurSfd(), testText)) return true;
     while (SfdMovePrev(true)) {
         if (SfdMatches(*CurSfd(), testText)) return true;

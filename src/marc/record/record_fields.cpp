@@ -90,44 +90,30 @@ int Utf8MarcRecordClass::FldPrevPointer() const {
     return fld ? fld->PrevFld : -1;
 }
 
-bool Utf8MarcRecordClass::FldMoveFirst(bool bSkipDeletedFields) {
-    SetFldPointer(fldFirst_);
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+bool Utf8MarcRecordClass::FldMoveFrom(int slot, bool forward, bool skipDeleted) {
+    SetFldPointer(slot);
+    while (skipDeleted && fldWasFound_ && CurFld()->Deleted) {
         platform::Yield();
-        SetFldPointer(FldNextPointer());
+        SetFldPointer(forward ? FldNextPointer() : FldPrevPointer());
     }
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveFirst(bool bSkipDeletedFields) {
+    return FldMoveFrom(fldFirst_, true, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveNext(bool bSkipDeletedFields) {
-    SetFldPointer(fldAtTop_ ? fldFirst_ : FldNextPointer());
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldNextPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldAtTop_ ? fldFirst_ : FldNextPointer(), true, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMovePrev(bool bSkipDeletedFields) {
-    SetFldPointer(fldAtBottom_ ? fldLast_ : FldPrevPointer());
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldPrevPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldAtBottom_ ? fldLast_ : FldPrevPointer(), false, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveLast(bool bSkipDeletedFields) {
-    SetFldPointer(fldLast_);
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldPrevPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldLast_, false, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveTop() {

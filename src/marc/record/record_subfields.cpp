@@ -56,32 +56,25 @@ int Utf8MarcRecordClass::SfdPrevPointer() const {
     return sfd ? sfd->PrevSfd : -1;
 }
 
-bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
-    if (!CurSfd()) {
-        SetSfdPointer(-1);
-    } else {
-        SetSfdPointer(sfdAtTop_ ? CurFld()->FirstSfd : SfdNextPointer());
-        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
-            platform::Yield();
-            SetSfdPointer(SfdNextPointer());
-        }
+bool Utf8MarcRecordClass::SfdMoveFrom(int slot, bool forward, bool skipDeleted) {
+    SetSfdPointer(slot);
+    while (skipDeleted && sfdWasFound_ && CurSfd()->Deleted) {
+        platform::Yield();
+        SetSfdPointer(forward ? SfdNextPointer() : SfdPrevPointer());
     }
     sfdAtTop_ = sfdAtBottom_ = false;
     return sfdWasFound_;
 }
 
+// Without a current subfield a step designates none.
+bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
+    if (!CurSfd()) return SfdMoveFrom(-1, true, false);
+    return SfdMoveFrom(sfdAtTop_ ? CurFld()->FirstSfd : SfdNextPointer(), true, bSkipDeletedSubfields);
+}
+
 bool Utf8MarcRecordClass::SfdMovePrev(bool bSkipDeletedSubfields) {
-    if (!CurSfd()) {
-        SetSfdPointer(-1);
-    } else {
-        SetSfdPointer(sfdAtBottom_ ? CurFld()->LastSfd : SfdPrevPointer());
-        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
-            platform::Yield();
-            SetSfdPointer(SfdPrevPointer());
-        }
-    }
-    sfdAtTop_ = sfdAtBottom_ = false;
-    return sfdWasFound_;
+    if (!CurSfd()) return SfdMoveFrom(-1, false, false);
+    return SfdMoveFrom(sfdAtBottom_ ? CurFld()->LastSfd : SfdPrevPointer(), false, bSkipDeletedSubfields);
 }
 
 bool Utf8MarcRecordClass::SfdMoveFirst(bool bIgnoreDeletedSubfields) {
@@ -130,6 +123,12 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 
 // ---------------------------------------------------------------- finds
 
+bool Utf8MarcRecordClass::NoteSfdFindCodes(const std::string& code) {
+    if (!code.empty()) sfdFindCodes_ = code;
+    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    return true;
+}
+
 bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
     if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
     return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
@@ -138,8 +137,7 @@ bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
 bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtTop_ = sfdAtBottom_ = false;
     sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     const bool testText = !sfdFindText_.empty();
     SfdMoveFirst(true);
     while (true) {
@@ -161,8 +159,7 @@ bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const st
         sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
         testText = !sfdFindText_.empty();
     }
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     while (true) {
         if (!SfdMoveNext(true)) {
             SetSfdPointer(-1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marc/sort/series_number_lists.h"
+#include "marc/text/search_normalize.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::sort {
@@ -85,17 +86,6 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
     return {text.substr(0, blank), vb::TrimView(text.substr(blank + 1))};
 }
 
-std::string CollapseRuns(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') {
-            continue;
-        }
-        out += c;
-    }
-    return vb::Trim(out);
-}
-
 }  // namespace
 
 std::string NormalizeChapterCaption(std::string_view text) {
@@ -154,7 +144,7 @@ std::string NormalizeSeriesCaption(std::string_view text, bool plain,
         }
         AppendWord(out, CanonicalCaption(word));
     }
-    return CollapseRuns(out);
+    return text::CollapseBlanks(out, true);
 }
 
 void AppendZeroPaddedNumber(std::string& key, std::string& digits) {
