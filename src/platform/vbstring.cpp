@@ -55,18 +55,17 @@ std::string LTrim(std::string_view s) {
     return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
 }
 
-std::string RTrim(std::string_view s) {
-    const std::size_t last = s.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(s.substr(0, last + 1));
-}
+std::string RTrim(std::string_view s) { return std::string(RTrimView(s)); }
 
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
-// (npos + 1 is 0: a text of nothing but trimmed characters leaves nothing.)
 std::string_view TrimView(std::string_view s) {
     s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
-    return s.substr(0, s.find_last_not_of(' ') + 1);
+    return RTrimView(s);
 }
+
+// (npos + 1 is 0: a text of nothing but trimmed characters leaves nothing.)
+std::string_view RTrimView(std::string_view s) { return s.substr(0, s.find_last_not_of(' ') + 1); }
 
 std::string_view TrimLineView(std::string_view s) {
     s.remove_prefix(std::min(s.find_first_not_of(" \t"), s.size()));

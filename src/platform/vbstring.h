@@ -30,8 +30,9 @@ std::size_t InStrRev(std::string_view s, std::string_view find, std::ptrdiff_t s
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 std::string Trim(std::string_view s);
-// Trim without a copy: a view into s.
+// Trim and RTrim without a copy: a view into s.
 std::string_view TrimView(std::string_view s);
+std::string_view RTrimView(std::string_view s);
 
 // The white space around a line of a settings file removed, as a view into s:
 // blanks and tabs from both ends, and carriage returns (what is left of a

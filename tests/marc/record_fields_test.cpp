@@ -7,6 +7,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 
 namespace pellorin {
 namespace {
@@ -18,6 +19,24 @@ std::vector<std::string> TagsInOrder(Utf8MarcRecordClass& rec) {
     std::vector<std::string> tags;
     for (bool ok = rec.FldMoveFirst(true); ok; ok = rec.FldMoveNext(true)) tags.push_back(rec.FldTag());
     return tags;
+}
+
+// The record model's control tag begins "00"; the range "000" to "009" in
+// text order parts from it on tags that are not all digits.
+TEST(ControlTag, PrefixAndRangeReadings) {
+    const struct {
+        const char* tag;
+        bool prefix;
+        bool range;
+    } cases[] = {
+        {"000", true, true},  {"001", true, true},   {"009", true, true},   {"010", false, false},
+        {"00A", true, false}, {"00/", true, false},  {"001x", true, true},  {"0090", true, false},
+        {"00", true, false},  {"0", false, false},   {"", false, false},    {"A00", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(marc::record::IsControlTag(c.tag), c.prefix) << c.tag;
+        EXPECT_EQ(marc::record::InControlTagRange(c.tag), c.range) << c.tag;
+    }
 }
 
 TEST(FieldCursor, MovesAndDeletedFields) {

@@ -5,6 +5,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record_fixtures.h"
 
 namespace pellorin {
 
@@ -34,13 +35,7 @@ struct RecordModsTestAccess {
 namespace {
 
 using testing::Sfd;
-
-Utf8MarcRecordClass WithField(const std::string& tag, const std::string& ind, const std::string& text) {
-    Utf8MarcRecordClass rec;
-    rec.NewRecord("a", "m");
-    rec.FldAdd(tag, ind, Sfd(text));
-    return rec;
-}
+using testing::WithField;
 
 std::string Titles(const std::string& tag, const std::string& ind, const std::string& text, bool digital = false) {
     Utf8MarcRecordClass rec = WithField(tag, ind, text);

@@ -5,18 +5,13 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record_fixtures.h"
 
 namespace pellorin {
 namespace {
 
 using testing::Sfd;
-
-Utf8MarcRecordClass WithField(const std::string& tag, const std::string& ind, const std::string& text) {
-    Utf8MarcRecordClass rec;
-    rec.NewRecord("a", "m");
-    rec.FldAdd(tag, ind, Sfd(text));
-    return rec;
-}
+using testing::WithField;
 
 std::string Codes(Utf8MarcRecordClass& rec) {
     std::string codes;

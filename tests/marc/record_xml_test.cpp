@@ -8,6 +8,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record_fixtures.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
 
@@ -24,13 +25,7 @@ struct RecordXmlTestAccess {
 namespace {
 
 using testing::Sfd;
-
-Utf8MarcRecordClass WithField(const std::string& tag, const std::string& ind, const std::string& text) {
-    Utf8MarcRecordClass rec;
-    rec.NewRecord("a", "m");
-    rec.FldAdd(tag, ind, Sfd(text));
-    return rec;
-}
+using testing::WithField;
 
 // ---------------------------------------------------------------- markup helpers
 

@@ -90,6 +90,16 @@ TEST(SafeLen, CountsCharactersOrOctets) {
     EXPECT_EQ(SafeLen(std::string(99999, 'x'), true), 99999);
 }
 
+TEST(Utf8CharOctetsAt, CountsByTheLeadOctetCutToTheText) {
+    const std::string text = "a" + kE + "\x80" "\xE2\x82";  // a, é, a stray continuation, a cut euro sign
+    const std::size_t expected[] = {1, 2, 1, 1, 2, 1};
+    for (std::size_t at = 0; at < text.size(); ++at) EXPECT_EQ(Utf8CharOctetsAt(text, at), expected[at]) << at;
+    EXPECT_FALSE(IsUtf8Continuation('\x7F'));
+    EXPECT_TRUE(IsUtf8Continuation('\x80'));
+    EXPECT_TRUE(IsUtf8Continuation('\xBF'));
+    EXPECT_FALSE(IsUtf8Continuation('\xC0'));
+}
+
 TEST(Clcl, ReportsTheOctetPositionOfTheFirstDifference) {
     for (const bool utf8 : {false, true}) {
         EXPECT_EQ(Clcl("abc", "abd", utf8), 3);
@@ -112,6 +122,7 @@ TEST(Rat, FindsTheLastOccurrenceAndYieldsPerPosition) {
     EXPECT_EQ(yields, 2);  // positions 5 and 4
     yields = 0;
     EXPECT_EQ(RatExtended("a.b.c", ".", 1), 4);
+    EXPECT_EQ(LastPosition("a.b.c", "."), 4);
     EXPECT_EQ(yields, 0);
     EXPECT_EQ(RatExtended("a.b.c", ".", 2), 4);
     EXPECT_GT(yields, 0);
@@ -123,6 +134,8 @@ TEST(Rat, FindsTheLastOccurrenceAndYieldsPerPosition) {
     EXPECT_EQ(Rat("abcabc", "abc"), 4);
     EXPECT_EQ(Rat("abcabc", "x"), 0);
     EXPECT_EQ(RatExtended("abcab", "ab", 1), 4);
+    EXPECT_EQ(LastPosition("ab", "abc"), 0);
+    EXPECT_EQ(LastPosition("abc", ""), 0);
     const std::string longText = "x" + std::string(50000, 'a');
     EXPECT_EQ(Rat(longText, "x"), 1);
 }

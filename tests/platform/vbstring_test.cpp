@@ -61,6 +61,8 @@ TEST(VbString, TrimCaseReplace) {
     EXPECT_EQ(TrimView(" a b "), "a b");
     EXPECT_EQ(TrimView("\ta "), "\ta");
     EXPECT_EQ(TrimView("  "), "");
+    EXPECT_EQ(RTrimView(" a \t  "), " a \t");
+    EXPECT_EQ(RTrimView("  "), "");
     EXPECT_EQ(UCase("ab\xc3\xa9z"), "AB\xc3\xa9Z");
     EXPECT_EQ(LCase("AB\xc3\x89Z"), "ab\xc3\x89z");
     EXPECT_EQ(Replace("a--b--", "--", "-"), "a-b-");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "charset/utf8_conversions.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::display {
 namespace {
@@ -15,13 +16,6 @@ constexpr std::string_view kForcedIndent = "     ";
 constexpr std::string_view kCrLf = "\r\n";
 
 bool IsBreakCharacter(char c) { return c == '|' || c == ' ' || c == '-' || c == '\x1F'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 std::string_view From(std::string_view s, std::size_t pos1) {
     return pos1 - 1 >= s.size() ? std::string_view() : s.substr(pos1 - 1);
@@ -48,7 +42,7 @@ std::string BreakLongLinesForPrinter(std::string_view sIn, bool utf8, const plat
             if (!narrower(head)) continue;
             newLine(out);
             out += head;
-            rest = std::string(kBreakIndent) + std::string(TrimBlanks(From(rest, c + 1)));
+            rest = std::string(kBreakIndent) + vb::Trim(From(rest, c + 1));
             broken = true;
             break;
         }
@@ -59,7 +53,7 @@ std::string BreakLongLinesForPrinter(std::string_view sIn, bool utf8, const plat
             const auto p = charset::Utf8CharFindFirstOctet(rest, static_cast<std::ptrdiff_t>(kForcedLength));
             cut = p < 1 ? 1 : static_cast<std::size_t>(p);
         }
-        std::string next = std::string(kForcedIndent) + std::string(TrimBlanks(From(rest, cut)));
+        std::string next = std::string(kForcedIndent) + vb::Trim(From(rest, cut));
         if (next.size() >= rest.size()) break;  // the page cannot take even the indent
         newLine(out);
         out += std::string_view(rest).substr(0, std::min(cut - 1, rest.size()));

@@ -8,6 +8,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
+#include "marc/io/iso2709.h"
 #include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
@@ -111,20 +112,6 @@ std::string RtfDocument(std::string_view text, long fontSizeInPoints) {
 
 namespace {
 
-// The leading decimal number of a text as a lenient text-to-number reading
-// takes it (blanks and a sign in front allowed); 0 when there is none. Held
-// wide and capped, so that a long run of digits cannot overflow.
-long long LeadingNumber(std::string_view s) {
-    std::size_t i = s.find_first_not_of(' ');
-    if (i == std::string_view::npos) return 0;
-    bool negative = false;
-    if (s[i] == '-' || s[i] == '+') negative = s[i++] == '-';
-    long long value = 0;
-    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
-        value = std::min<long long>(value * 10 + (s[i] - '0'), 1'000'000'000LL);
-    return negative ? -value : value;
-}
-
 // The UTF-16 value of a code-page escape's two digits, as written.
 unsigned CodePageValue(std::string_view digits, long lfCharSet) {
     static const std::pair<unsigned, unsigned> kArabic[] = {
@@ -206,7 +193,7 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
             text[at] = '?';
             continue;
         }
-        long long value = LeadingNumber(window.substr(2, end - 2));
+        long long value = io::LeadingNumber(window.substr(2, end - 2));
         if (value == 8225) {
             text.replace(at, end + 1, "\x1F");
             continue;
@@ -223,7 +210,7 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
             const std::string_view low = std::string_view(text).substr(at + length, 20);
             const auto lowEnd = std::min(low.find('?'), low.find(' '));
             if (value <= 0xDBFF && low.substr(0, 2) == "\\u" && lowEnd != std::string_view::npos) {
-                long long second = LeadingNumber(low.substr(2, lowEnd - 2));
+                long long second = io::LeadingNumber(low.substr(2, lowEnd - 2));
                 if (second < 0 && second >= -32768) second += 65536;
                 if (second >= 0xDC00 && second <= 0xDFFF) {
                     const auto cp = static_cast<char32_t>(0x10000 + ((value - 0xD800) << 10) + (second - 0xDC00));

@@ -161,6 +161,20 @@ const std::vector<std::pair<std::string, std::array<std::string, 2>>>& SpecialTa
         const auto add = [&](char16_t cp, std::string win, std::string composing) {
             t.push_back({Utf8Of(cp), {std::move(win), composing == "=" ? Utf8Of(cp) : std::move(composing)}});
         };
+        // The digits from `from` to 9 of a subscript or superscript block, and
+        // its plus, minus and parentheses: each the plain character.
+        const auto addDigits = [&](char16_t block, char16_t from) {
+            for (char16_t d = from; d < 10; ++d) {
+                const std::string digit(1, static_cast<char>('0' + d));
+                add(static_cast<char16_t>(block + d), digit, digit);
+            }
+        };
+        const auto addSigns = [&](char16_t block) {
+            add(static_cast<char16_t>(block + 0xA), "+", "+");
+            add(static_cast<char16_t>(block + 0xB), "-", "-");
+            add(static_cast<char16_t>(block + 0xD), "(", "(");
+            add(static_cast<char16_t>(block + 0xE), ")", ")");
+        };
         add(0x00E6, W(230), "=");
         add(0x00C6, W(198), "=");
         add(0x02BC, "'", "'");
@@ -191,26 +205,14 @@ const std::vector<std::pair<std::string, std::array<std::string, 2>>>& SpecialTa
         add(0x266F, "#", "#");
         add(0x00F8, W(248), "=");
         add(0x00D8, W(216), "=");
-        for (char16_t d = 0; d < 10; ++d) {
-            const std::string digit(1, static_cast<char>('0' + d));
-            add(static_cast<char16_t>(0x2080 + d), digit, digit);
-        }
-        add(0x208A, "+", "+");
-        add(0x208B, "-", "-");
-        add(0x208D, "(", "(");
-        add(0x208E, ")", ")");
+        addDigits(0x2080, 0);
+        addSigns(0x2080);
         add(0x2070, W(186), "0");
         add(0x00B9, W(185), "=");
         add(0x00B2, W(178), "=");
         add(0x00B3, W(179), "=");
-        for (char16_t d = 4; d < 10; ++d) {
-            const std::string digit(1, static_cast<char>('0' + d));
-            add(static_cast<char16_t>(0x2070 + d), digit, digit);
-        }
-        add(0x207A, "+", "+");
-        add(0x207B, "-", "-");
-        add(0x207D, "(", "(");
-        add(0x207E, ")", ")");
+        addDigits(0x2070, 4);
+        addSigns(0x2070);
         add(0x00FE, W(254), "=");
         add(0x00DE, W(222), "=");
         add(0x02BA, W(148), "\"");

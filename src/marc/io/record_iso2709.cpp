@@ -5,6 +5,8 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
+#include "marc/text/search_normalize.h"
 #include "marc/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -137,7 +139,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             data = dataAreaText_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 
         const int before = FldCount();
-        if (tag.rfind("00", 0) != 0) {
+        if (!marc::record::IsControlTag(tag)) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001)
                 continue;
             FldAdd(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false);
@@ -323,13 +325,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
 // ---------------------------------------------------------------- local institution
 
 void Utf8MarcRecordClass::SetNuc(const std::string& vNewValue) {
-    std::string collapsed;
-    for (char c : vNewValue) {
-        if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
-        collapsed += c;
-    }
-    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
-    nuc_ = collapsed;
+    nuc_ = marc::text::CollapseBlanks(vNewValue, true);
     if (nuc_.empty()) return;
     std::string list = vNewValue;
     ReplaceEvery(list, " ", std::string(" ") + kDelim + "5");

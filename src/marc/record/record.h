@@ -9,6 +9,7 @@
 // free functions of the family's modules.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -674,6 +675,10 @@ private:
     const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
+    // The moves' common part: slot made current, then with skipDeleted the
+    // deleted fields passed over forward or backward (letting events run at
+    // each); no cursor end stays marked. Answers whether a field is current.
+    bool FldMoveFrom(int slot, bool forward, bool skipDeleted);
     int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
                       bool changed);
     void UnlinkFld(int slot);
@@ -710,6 +715,9 @@ private:
     const SfdEntry* CurSfd() const;
     int SfdNextPointer() const;
     int SfdPrevPointer() const;
+    // FldMoveFrom among the subfields of the current field; only the
+    // subfield cursor's ends are cleared.
+    bool SfdMoveFrom(int slot, bool forward, bool skipDeleted);
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
     void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
@@ -720,6 +728,10 @@ private:
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(bool trimAfterFrontward);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
+    // Notes the codes a subfield find looks for; given none, the last find's
+    // stay. False when none were given and no field is current or there are
+    // no last codes.
+    bool NoteSfdFindCodes(const std::string& code);
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).
@@ -801,6 +813,15 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
+    // The walk of the record passes: from the top, deleted fields skipped, a
+    // yield before each field; translateField finds the cursor on the field
+    // at slot, and the cursor is put back there after it, whatever the
+    // translation did to the field.
+    void TranslateEveryField(const std::function<void(int slot)>& translateField);
+    // A record pass into UTF-8: the walk with the UTF-8 flag held set, then
+    // every 066 deleted, leader/09 set to "a" and the field that was current
+    // made current again.
+    void TranslateEveryFieldIntoUtf8(const std::function<void(int slot)>& translateField);
     marc::translate::CombiningMarkBuffer markBuffer_;
     marc::translate::ByteTable translationTable_;
     bool decomposePreferenceRead_ = false;

@@ -5,20 +5,15 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
 
 constexpr char kDelim = marc::io::kDelimiter;
-
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -153,8 +148,7 @@ bool Utf8MarcRecordClass::FldFindPrev(const std::string& sTagToFind, const std::
 bool Utf8MarcRecordClass::SfdFindLast(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtTop_ = sfdAtBottom_ = false;
     sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     const bool testText = !sfdFindText_.empty();
     SfdMoveLast(true);
     while (sfdWasFound_) {
@@ -170,8 +164,7 @@ bool Utf8MarcRecordClass::Sfdfindprev(const std::string& sSubfieldCode, const st
     sfdAtTop_ = sfdAtBottom_ = false;
     const bool testText = !sNormalizedSubfieldText.empty();
     if (testText) sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     if (atBottom && CurSfd() && SfdMatches(*CurSfd(), testText)) return true;
     while (SfdMovePrev(true)) {
         if (SfdMatches(*CurSfd(), testText)) return true;
@@ -278,7 +271,7 @@ std::string Utf8MarcRecordClass::FldTextOfCodes(const std::string& include, cons
     const FldEntry* fld = CurFld();
     if (!fld) return "";
     auto at = [fld](int s) -> const SfdEntry& { return fld->Sfds[static_cast<std::size_t>(s)]; };
-    if (fld->Tag.rfind("00", 0) == 0) return fld->FirstSfd >= 0 ? at(fld->FirstSfd).Text : "";
+    if (marc::record::IsControlTag(fld->Tag)) return fld->FirstSfd >= 0 ? at(fld->FirstSfd).Text : "";
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && steps++ <= fld->SfdHighest; s = at(s).NextSfd) {
@@ -430,7 +423,7 @@ void Utf8MarcRecordClass::FldInsertSubfieldH(const std::string& sSubfieldHText) 
 }
 
 std::string Utf8MarcRecordClass::SfdMake(std::string& sSubfieldCode, std::string& sSubfieldText) const {
-    sSubfieldCode = TrimBlanks(sSubfieldCode);
+    sSubfieldCode = vb::Trim(sSubfieldCode);
     if (sSubfieldCode.empty()) return "";
     if (sSubfieldCode.size() > 1)
         sSubfieldCode = sSubfieldCode[0] == kDelim ? sSubfieldCode.substr(1, 1) : sSubfieldCode.substr(0, 1);

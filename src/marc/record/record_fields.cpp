@@ -7,6 +7,8 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -20,14 +22,7 @@ bool IsThreeDigitTag(const std::string& tag) {
     return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
-
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using marc::record::IsControlTag;
 
 // The text of the first subfield with the code, from after the code to the
 // next delimiter; found tells whether there is one.
@@ -95,44 +90,30 @@ int Utf8MarcRecordClass::FldPrevPointer() const {
     return fld ? fld->PrevFld : -1;
 }
 
-bool Utf8MarcRecordClass::FldMoveFirst(bool bSkipDeletedFields) {
-    SetFldPointer(fldFirst_);
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
+bool Utf8MarcRecordClass::FldMoveFrom(int slot, bool forward, bool skipDeleted) {
+    SetFldPointer(slot);
+    while (skipDeleted && fldWasFound_ && CurFld()->Deleted) {
         platform::Yield();
-        SetFldPointer(FldNextPointer());
+        SetFldPointer(forward ? FldNextPointer() : FldPrevPointer());
     }
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     return fldWasFound_;
+}
+
+bool Utf8MarcRecordClass::FldMoveFirst(bool bSkipDeletedFields) {
+    return FldMoveFrom(fldFirst_, true, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveNext(bool bSkipDeletedFields) {
-    SetFldPointer(fldAtTop_ ? fldFirst_ : FldNextPointer());
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldNextPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldAtTop_ ? fldFirst_ : FldNextPointer(), true, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMovePrev(bool bSkipDeletedFields) {
-    SetFldPointer(fldAtBottom_ ? fldLast_ : FldPrevPointer());
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldPrevPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldAtBottom_ ? fldLast_ : FldPrevPointer(), false, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveLast(bool bSkipDeletedFields) {
-    SetFldPointer(fldLast_);
-    while (bSkipDeletedFields && fldWasFound_ && CurFld()->Deleted) {
-        platform::Yield();
-        SetFldPointer(FldPrevPointer());
-    }
-    fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    return fldWasFound_;
+    return FldMoveFrom(fldLast_, false, bSkipDeletedFields);
 }
 
 bool Utf8MarcRecordClass::FldMoveTop() {
@@ -754,7 +735,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
     std::string orderInd = indicators;
     const std::size_t six = text.find(kLinkMarker);
     if (!text.empty() && options.PairedOrder && six != std::string::npos) {
-        const std::string rest = TrimBlanks(text.substr(six + 2));
+        const std::string rest = vb::Trim(text.substr(six + 2));
         std::string occurrence = rest.size() > 3 ? rest.substr(3) : "";
         occurrence = occurrence.substr(0, occurrence.find(kDelim));
         if (tag == "880") {
@@ -823,7 +804,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
         case 4: {
             key += tag;
             if (nuc_.empty()) break;
-            const std::string value = TrimBlanks(LastSubfieldValue(text, '5', found));
+            const std::string value = vb::Trim(LastSubfieldValue(text, '5', found));
             if (!found) key += "9";
             else if (nuc_.find("(" + value + ")") != std::string::npos) key += "5";
             else if (nucSfd5List_.find(std::string{kDelim, '5'} + value.substr(0, value.find('-'))) !=
@@ -855,7 +836,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += tag;
             break;
         case 7: {
-            std::string value = TrimBlanks(SubfieldValue(text, '8', found));
+            std::string value = vb::Trim(SubfieldValue(text, '8', found));
             if (!found) value = "0";
             const std::size_t dot = value.find('.');
             if (dot == std::string::npos) {
@@ -880,7 +861,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             break;
         }
         case 14: {
-            const std::string value = TrimBlanks(SubfieldValue(text, '2', found));
+            const std::string value = vb::Trim(SubfieldValue(text, '2', found));
             key += (found ? value : "0") + tag;
             break;
         }

@@ -5,8 +5,10 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/error.h"
 #include "marc/text/text_case.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -15,14 +17,7 @@ namespace {
 
 constexpr char kDelim = marc::io::kDelimiter;
 
-bool IsControlTag(const std::string& tag) { return tag.rfind("00", 0) == 0; }
-
-std::string TrimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
+using marc::record::IsControlTag;
 
 }  // namespace
 
@@ -61,32 +56,25 @@ int Utf8MarcRecordClass::SfdPrevPointer() const {
     return sfd ? sfd->PrevSfd : -1;
 }
 
-bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
-    if (!CurSfd()) {
-        SetSfdPointer(-1);
-    } else {
-        SetSfdPointer(sfdAtTop_ ? CurFld()->FirstSfd : SfdNextPointer());
-        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
-            platform::Yield();
-            SetSfdPointer(SfdNextPointer());
-        }
+bool Utf8MarcRecordClass::SfdMoveFrom(int slot, bool forward, bool skipDeleted) {
+    SetSfdPointer(slot);
+    while (skipDeleted && sfdWasFound_ && CurSfd()->Deleted) {
+        platform::Yield();
+        SetSfdPointer(forward ? SfdNextPointer() : SfdPrevPointer());
     }
     sfdAtTop_ = sfdAtBottom_ = false;
     return sfdWasFound_;
 }
 
+// Without a current subfield a step designates none.
+bool Utf8MarcRecordClass::SfdMoveNext(bool bSkipDeletedSubfields) {
+    if (!CurSfd()) return SfdMoveFrom(-1, true, false);
+    return SfdMoveFrom(sfdAtTop_ ? CurFld()->FirstSfd : SfdNextPointer(), true, bSkipDeletedSubfields);
+}
+
 bool Utf8MarcRecordClass::SfdMovePrev(bool bSkipDeletedSubfields) {
-    if (!CurSfd()) {
-        SetSfdPointer(-1);
-    } else {
-        SetSfdPointer(sfdAtBottom_ ? CurFld()->LastSfd : SfdPrevPointer());
-        while (bSkipDeletedSubfields && sfdWasFound_ && CurSfd()->Deleted) {
-            platform::Yield();
-            SetSfdPointer(SfdPrevPointer());
-        }
-    }
-    sfdAtTop_ = sfdAtBottom_ = false;
-    return sfdWasFound_;
+    if (!CurSfd()) return SfdMoveFrom(-1, false, false);
+    return SfdMoveFrom(sfdAtBottom_ ? CurFld()->LastSfd : SfdPrevPointer(), false, bSkipDeletedSubfields);
 }
 
 bool Utf8MarcRecordClass::SfdMoveFirst(bool bIgnoreDeletedSubfields) {
@@ -135,6 +123,12 @@ bool Utf8MarcRecordClass::SfdMoveBottom() {
 
 // ---------------------------------------------------------------- finds
 
+bool Utf8MarcRecordClass::NoteSfdFindCodes(const std::string& code) {
+    if (!code.empty()) sfdFindCodes_ = code;
+    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    return true;
+}
+
 bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
     if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
     return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
@@ -143,8 +137,7 @@ bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
 bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
     sfdAtTop_ = sfdAtBottom_ = false;
     sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     const bool testText = !sfdFindText_.empty();
     SfdMoveFirst(true);
     while (true) {
@@ -166,8 +159,7 @@ bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const st
         sfdFindText_ = NormString(sNormalizedSubfieldText, true, "K");
         testText = !sfdFindText_.empty();
     }
-    if (!sSubfieldCode.empty()) sfdFindCodes_ = sSubfieldCode;
-    else if (!fldWasFound_ || sfdFindCodes_.empty()) return false;
+    if (!NoteSfdFindCodes(sSubfieldCode)) return false;
     while (true) {
         if (!SfdMoveNext(true)) {
             SetSfdPointer(-1);
@@ -214,7 +206,7 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     if (!fld || !sfd || fld->IsControl) return;
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
-    sfd->Text = keepBlanks ? sSubfieldText : TrimBlanks(sSubfieldText);
+    sfd->Text = keepBlanks ? sSubfieldText : vb::Trim(sSubfieldText);
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest && steps++ <= fld->SfdHighest;
@@ -358,9 +350,7 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
             else subfieldsOutOfOrder_ = true;
             NoteFldWithSfdsOutOfOrder(fld->Tag);
             if (direction < 0 && trimAfterFrontward) {
-                const std::size_t first = fldsWithSfdsOutOfOrder_.find_first_not_of(' ');
-                fldsWithSfdsOutOfOrder_ =
-                    first == std::string::npos ? "" : fldsWithSfdsOutOfOrder_.substr(first);
+                fldsWithSfdsOutOfOrder_ = vb::LTrim(fldsWithSfdsOutOfOrder_);
             }
         }
         if (!allowed) return;
@@ -453,7 +443,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::strin
     const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
-    StoreSfd(fld, slot, code, keep ? text : TrimBlanks(text), tBefore);
+    StoreSfd(fld, slot, code, keep ? text : vb::Trim(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
     sfd.NormText = NormString(text, true, "K");
     sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld.Tag);
@@ -547,7 +537,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         if (SfdMoveLast(true)) {
             SfdInsertAfter(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
-                const std::string value = TrimBlanks(text.substr(0, text.find(kDelim)));
+                const std::string value = vb::Trim(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
                     nucSfd5List_.find(std::string{kDelim, '5'} + value) != std::string::npos) {
                     std::string tag, ind, text;
@@ -575,7 +565,7 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
-    auto cut = [trim](const std::string& t) { return trim ? TrimBlanks(t) : t; };
+    auto cut = [trim](const std::string& t) { return trim ? vb::Trim(t) : t; };
     struct SplittingScope {
         bool& flag;
         explicit SplittingScope(bool& f) : flag(f) { flag = true; }

@@ -2,18 +2,14 @@
 
 #include <array>
 
+#include "platform/vbstring.h"
+
 namespace pellorin::marc::rules {
 
 namespace {
 
 constexpr char kDelim = '\x1F';
 constexpr char kFill = '|';
-
-std::string_view TrimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The elements of the fixed-length layout: code, 1-based start, width.
 struct Element {
@@ -35,7 +31,7 @@ void SplitLinkage(std::string_view sIncoming, std::string& sTag, std::string& sS
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
     sSequence = std::string(rest.substr(0, digits));
     if (sSequence.size() < 2) sSequence.insert(0, 2 - sSequence.size(), '0');
-    sSuffix = std::string(TrimBlanks(rest.substr(digits)));
+    sSuffix = vb::Trim(rest.substr(digits));
     if (!sSuffix.empty() && sSuffix.front() != '/') sSuffix.insert(0, 1, '/');
 }
 
@@ -43,12 +39,12 @@ std::string ReproductionElementsTo539(std::string_view s533Subfield7) {
     std::string_view s = s533Subfield7;
     if (!s.empty() && s.front() == kDelim) {
         s = s.size() > 2 ? s.substr(2) : std::string_view();
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        s = vb::RTrimView(s);
     }
     std::string result;
     for (const Element& e : kElements) {
         if (s.size() < e.start + e.width - 1 || s.empty()) continue;
-        const std::string_view value = TrimBlanks(s.substr(e.start - 1, e.width));
+        const std::string_view value = vb::TrimView(s.substr(e.start - 1, e.width));
         if (value.empty() || value.size() != e.width) continue;
         result += kDelim;
         result += e.code;
@@ -62,8 +58,7 @@ std::string ReproductionElementsFrom539(std::string_view sWhole539Field) {
     auto place = [&](char code, std::string_view text) {
         for (const Element& e : kElements) {
             if (e.code != code) continue;
-            while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-            std::string value(text.substr(0, e.width));
+            std::string value(vb::RTrimView(text).substr(0, e.width));
             value.resize(e.width, kFill);
             result.replace(e.start - 1, e.width, value);
         }

@@ -6,18 +6,13 @@
 #include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
 #include "marc/text/text_case.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
 
 constexpr char kDelim = '\x1F';
-
-std::string TrimBlanks(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 // Words whose closing full stop belongs to them.
 constexpr std::array<std::string_view, 21> kAbbreviations = {
@@ -70,9 +65,9 @@ std::string Utf8MarcRecordClass::SafeTitleCase(const std::string& sSourceString,
 std::string Utf8MarcRecordClass::SafeSentenceCase(const std::string& sSourceString) {
     const bool blankInFront = !sSourceString.empty() && sSourceString.front() == ' ';
     const bool blankAtEnd = !sSourceString.empty() && sSourceString.back() == ' ';
-    std::string text = UCaseFirstWord(SafeLCase(TrimBlanks(sSourceString)), false);
+    std::string text = UCaseFirstWord(SafeLCase(vb::Trim(sSourceString)), false);
     for (std::size_t p = text.find(". "); p != std::string::npos; p = text.find(". ", p + 2)) {
-        const std::string rest = TrimBlanks(std::string_view(text).substr(p + 2));
+        const std::string rest = vb::Trim(std::string_view(text).substr(p + 2));
         text = text.substr(0, p + 2) + UCaseFirstWord(rest, false);
     }
     if (blankInFront && (text.empty() || text.front() != ' ')) text.insert(0, 1, ' ');
@@ -88,7 +83,7 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
         if (s.empty() || s.back() != '.') return 1;
     }
     if (const auto d = s.rfind(kDelim); d != std::string::npos)
-        s = TrimBlanks(std::string_view(s).substr(std::min(d + 2, s.size())));
+        s = vb::Trim(std::string_view(s).substr(std::min(d + 2, s.size())));
     if (s.size() <= 2) return 3;
 
     const std::string_view before = std::string_view(s).substr(0, s.size() - 1);
@@ -113,7 +108,7 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
     for (std::string_view abbreviation : kAbbreviations)
         if (lastWord == abbreviation) return 1;
 
-    const std::string probe = TrimBlanks(std::string_view(lastWord).substr(0, lastWord.size() - 1));
+    const std::string probe = vb::Trim(std::string_view(lastWord).substr(0, lastWord.size() - 1));
     if (probe.empty()) return 3;  // an empty word occurs nowhere
     std::int16_t result = 3;
     const int savedFld = FldPointer();

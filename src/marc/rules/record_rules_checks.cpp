@@ -2,6 +2,7 @@
 // with their expected subfield, and blank subfield codes; the linkage and
 // reproduction-note conversions.
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/rules/linkage_conversions.h"
 #include "marc/rules/subfield_checks.h"
 
@@ -46,7 +47,7 @@ bool Utf8MarcRecordClass::TestRecordForEmptySubfields(std::string& sReturnMessag
     while (FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
-        if (tag.compare(0, 2, "00") == 0) continue;
+        if (marc::record::IsControlTag(tag)) continue;
         if (!everyField && list.find(tag) == std::string::npos) continue;
         do {
             if (SfdNorm().empty())

@@ -2,20 +2,15 @@
 // tracing (645), classification (646) and the numbering example (642), as
 // decided by DLC, by DPCC and by the local institution (the Nuc codes).
 #include "marc/record/record.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
 
-std::string TrimBlanks(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The institution code of a subfield 5: before the first "-", else before the first "/".
 std::string InstitutionCode(const std::string& sSubfield5) {
-    const std::string text = TrimBlanks(sSubfield5);
+    const std::string text = vb::Trim(sSubfield5);
     auto cut = text.find('-');
     if (cut == std::string::npos) cut = text.find('/');
     return text.substr(0, cut);
@@ -116,7 +111,7 @@ std::string Utf8MarcRecordClass::SeriesNonLocalWalk(const char* tag, bool tracin
         const std::string value = SfdText();
         if (tracing && value.compare(0, 1, "t") != 0) continue;
         while (SfdFindNext("5")) {
-            const std::string text = TrimBlanks(SfdText());
+            const std::string text = vb::Trim(SfdText());
             if (!tracing && text.compare(0, 3, "DLC") == 0) continue;
             if (localCodes.find(" " + InstitutionCode(text)) == std::string::npos) {
                 lReturnFieldPointer = FldPointer();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "marc/record/tags.h"
 #include "platform/error.h"
 
 namespace pellorin::marc::rules {
@@ -112,7 +113,7 @@ std::string BlankSubfieldCodeFindings(std::string_view isoRecord) {
     std::string messages;
     if (isoRecord.empty()) return messages;
     WalkDirectory(isoRecord, [&](const DirEntry& e, std::string_view data) {
-        if (e.length < 2 || e.tag.substr(0, 2) == "00") return;
+        if (e.length < 2 || record::IsControlTag(e.tag)) return;
         if (e.length == 2)
             throw Error(5, "MarcClass", "Invalid procedure call or argument");
         std::string_view body = FieldBody(data, e.start, e.length - 3);

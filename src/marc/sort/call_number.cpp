@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::sort {
@@ -17,17 +17,6 @@ bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 bool EndsWithBlank(const std::string& s) { return !s.empty() && s.back() == ' '; }
-
-std::size_t CharOctets(std::string_view text, std::size_t at) {
-    const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
-    return std::min(n, text.size() - at);
-}
-
-std::string Trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
-}
 
 // The last width characters of the digits, blanks in front when shorter.
 std::string RightAligned(std::string_view digits, std::size_t width) {
@@ -123,7 +112,7 @@ std::string UpperCase(std::string_view text, text::TextMode mode, CharFacts& fac
             out += IsAsciiLower(c) ? static_cast<char>(c - 0x20) : c;
             continue;
         }
-        const std::size_t n = CharOctets(text, i);
+        const std::size_t n = text::Utf8CharOctetsAt(text, i);
         out += facts.UCase(text.substr(i, n));
         i += n;
     }
@@ -138,12 +127,12 @@ std::string DeweyScheme(std::string_view callNumber, text::TextMode mode, CharFa
     const std::string text = UpperCase(callNumber, mode, facts);
     std::string out;
     out.reserve(text.size() * 2);
-    bool prevDigit = !text.empty() && facts.IsDigit(std::string_view(text).substr(0, CharOctets(text, 0)));
+    bool prevDigit = !text.empty() && facts.IsDigit(std::string_view(text).substr(0, text::Utf8CharOctetsAt(text, 0)));
 
     std::size_t i = 0;
     while (i < text.size()) {
         platform::Yield();
-        const std::size_t n = CharOctets(text, i);
+        const std::size_t n = text::Utf8CharOctetsAt(text, i);
         const std::string_view ch = std::string_view(text).substr(i, n);
         i += n;
         if (facts.IsDigit(ch)) {
@@ -164,7 +153,7 @@ std::string DeweyScheme(std::string_view callNumber, text::TextMode mode, CharFa
             prevDigit = false;
         } else if (ch == ".") {
             const bool digitFollows =
-                i < text.size() && facts.IsDigit(std::string_view(text).substr(i, CharOctets(text, i)));
+                i < text.size() && facts.IsDigit(std::string_view(text).substr(i, text::Utf8CharOctetsAt(text, i)));
             if (digitFollows) {
                 out += prevDigit ? "." : " .";
                 prevDigit = true;
@@ -217,11 +206,11 @@ void RightAlignNumberBeforeHyphen(std::string& out, bool orPoint) {
 
 std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     // 1. Prepare.
-    std::string text = text::RemoveRepeatedCharacters(text::RemoveRepeatedCharacters(Trimmed(callNumber), " "), "-");
+    std::string text = text::RemoveRepeatedCharacters(text::RemoveRepeatedCharacters(vb::Trim(callNumber), " "), "-");
     text = UpperCase(text, mode, facts);
     while (!text.empty() && text.back() == '.') {
         text.pop_back();
-        text = Trimmed(text);
+        text = vb::Trim(text);
     }
     std::string_view rest = text;
 
@@ -230,7 +219,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     std::size_t letters = 0;
     std::size_t at = 0;
     for (int count = 0; count < 5 && at < rest.size(); ++count) {
-        const std::size_t n = CharOctets(rest, at);
+        const std::size_t n = text::Utf8CharOctetsAt(rest, at);
         if (!facts.IsUpper(rest.substr(at, n))) break;
         at += n;
     }
@@ -244,7 +233,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     rest = rest.substr(letters);
 
     // 3. Class number.
-    std::string remainder = Trimmed(rest);
+    std::string remainder = vb::Trim(rest);
     rest = remainder;
     std::string number;
     std::size_t digits = 0;
@@ -252,7 +241,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     bool decimalRecorded = false;
     at = 0;
     for (int count = 0; count < 10 && at < rest.size(); ++count) {
-        const std::size_t n = CharOctets(rest, at);
+        const std::size_t n = text::Utf8CharOctetsAt(rest, at);
         const std::string_view ch = rest.substr(at, n);
         if (facts.IsDigit(ch)) {
             number += ch;
@@ -260,7 +249,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
             at += n;
             continue;
         }
-        if (ch == "." && at + 1 < rest.size() && facts.IsDigit(rest.substr(at + 1, CharOctets(rest, at + 1)))) {
+        if (ch == "." && at + 1 < rest.size() && facts.IsDigit(rest.substr(at + 1, text::Utf8CharOctetsAt(rest, at + 1)))) {
             decimalPosition = digits;
             decimalRecorded = true;
             at += n;
@@ -282,15 +271,15 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     out = cellText.substr(0, cell);
 
     // 5. A number after the class number.
-    std::string after = Trimmed(rest);
+    std::string after = vb::Trim(rest);
     std::size_t extraDigits = 0;
     while (extraDigits < after.size() && IsAsciiDigit(after[extraDigits])) ++extraDigits;
     const std::string extra = after.substr(0, extraDigits);
-    after = Trimmed(std::string_view(after).substr(extraDigits));
+    after = vb::Trim(std::string_view(after).substr(extraDigits));
     const std::size_t hyphensEnd = after.find_first_not_of('-');
     after.erase(0, hyphensEnd == std::string::npos ? after.size() : hyphensEnd);
     if (!extra.empty()) {
-        if (!after.empty() && facts.IsDigit(std::string_view(after).substr(0, CharOctets(after, 0)))) {
+        if (!after.empty() && facts.IsDigit(std::string_view(after).substr(0, text::Utf8CharOctetsAt(after, 0)))) {
             after = extra + " " + after;
         } else {
             if (extra.size() >= cell) return {};  // does not fit the cell
@@ -299,7 +288,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     }
 
     // 6. A point before the cutters.
-    if (!after.empty() && after[0] == '.') after = Trimmed(std::string_view(after).substr(1));
+    if (!after.empty() && after[0] == '.') after = vb::Trim(std::string_view(after).substr(1));
 
     // 7. The cutters and the rest.
     const std::string_view cutters = after;
@@ -316,11 +305,11 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
 
     std::size_t i = 0;
     while (i < cutters.size()) {
-        const std::size_t n = CharOctets(cutters, i);
+        const std::size_t n = text::Utf8CharOctetsAt(cutters, i);
         const std::string_view ch = cutters.substr(i, n);
         i += n;
         const bool more = i < cutters.size();
-        const std::string_view next = more ? cutters.substr(i, CharOctets(cutters, i)) : std::string_view{};
+        const std::string_view next = more ? cutters.substr(i, text::Utf8CharOctetsAt(cutters, i)) : std::string_view{};
         const bool nextIsDigit = more && facts.IsDigit(next);
 
         const std::string key(n == 1 && facts.Packed(ch) <= 127 ? facts.UCase(ch) : facts.NormK(ch));
@@ -362,7 +351,7 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
             if (out.size() >= 3 && out.compare(out.size() - 3, 3, "   ") == 0) {
                 out += "  ";
             } else {
-                out = Trimmed(out) + "   ";
+                out = vb::Trim(out) + "   ";
             }
             if (hyphens > 0) {
                 if (!rangeClosed) out.pop_back();
@@ -425,22 +414,22 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
     }
 
     // 8. No blanks at the ends.
-    return Trimmed(out);
+    return vb::Trim(out);
 }
 
 std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFacts& facts) {
     const std::string text = UpperCase(callNumber, mode, facts);
     const std::size_t colon = text.find(':');
-    const std::string stem = Trimmed(std::string_view(text).substr(0, colon));
-    std::string suffix = colon == std::string::npos ? std::string() : Trimmed(std::string_view(text).substr(colon + 1));
+    const std::string stem = vb::Trim(std::string_view(text).substr(0, colon));
+    std::string suffix = colon == std::string::npos ? std::string() : vb::Trim(std::string_view(text).substr(colon + 1));
 
     const auto charAt = [mode](std::string_view s, std::size_t at) {
-        return mode.utf8 ? CharOctets(s, at) : std::size_t{1};
+        return mode.utf8 ? text::Utf8CharOctetsAt(s, at) : std::size_t{1};
     };
 
     std::string out;
     Mark mark = Mark::Blank;
-    const auto trimOut = [&out] { out = Trimmed(out); };
+    const auto trimOut = [&out] { out = vb::Trim(out); };
 
     // The stem.
     std::size_t i = 0;
@@ -581,7 +570,7 @@ bool ParseCallNumberLetters(std::string& text, std::string& letters, Utf8CharCla
     CharFacts facts(chr);
     letters.clear();
     while (!text.empty()) {
-        const std::size_t n = CharOctets(text, 0);
+        const std::size_t n = text::Utf8CharOctetsAt(text, 0);
         const std::string ch = text.substr(0, n);
         text.erase(0, n);
         const char c = n == 1 ? ch[0] : '\0';
@@ -622,7 +611,7 @@ void ParseCallNumberNumbers(std::string& text, std::string& output, bool width5,
         output += RightAligned(pending, width);
     };
     const auto upperAt = [&](std::size_t at) {
-        return at < text.size() && facts.IsUpper(std::string_view(text).substr(at, CharOctets(text, at)));
+        return at < text.size() && facts.IsUpper(std::string_view(text).substr(at, text::Utf8CharOctetsAt(text, at)));
     };
 
     while (!text.empty()) {

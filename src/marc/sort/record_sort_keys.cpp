@@ -5,6 +5,7 @@
 #include "marc/sort/roman_numerals.h"
 #include "marc/sort/series_key.h"
 #include "marc/sort/sort_forms.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -96,10 +97,7 @@ std::string Utf8MarcRecordClass::FldSortingForm(bool bIncludeRedundantSubfieldC)
     }
 
     SetSfdPointer(noted);
-    const auto first = key.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const auto last = key.find_last_not_of(' ');
-    return key.substr(first, last - first + 1);
+    return vb::Trim(key);
 }
 
 // ---------------------------------------------------------------- dates and chronological subdivisions

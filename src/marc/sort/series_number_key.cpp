@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "marc/sort/series_number_lists.h"
+#include "marc/text/search_normalize.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::sort {
 namespace {
@@ -34,14 +36,6 @@ void FlushDigits(std::string& out, std::string& digits, bool atEnd) {
     digits.clear();
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string UpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -63,7 +57,7 @@ std::string Blanked(std::string_view word) {
 void AppendWord(std::string& out, std::string_view word) {
     out += ' ';
     out += word;
-    out = std::string(TrimBlanks(out));
+    out = vb::Trim(out);
 }
 
 // The canonical form of a caption word, or the word itself.
@@ -89,18 +83,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
     if (blank == std::string_view::npos) {
         return {text, {}};
     }
-    return {text.substr(0, blank), TrimBlanks(text.substr(blank + 1))};
-}
-
-std::string CollapseRuns(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') {
-            continue;
-        }
-        out += c;
-    }
-    return std::string(TrimBlanks(out));
+    return {text.substr(0, blank), vb::TrimView(text.substr(blank + 1))};
 }
 
 }  // namespace
@@ -118,7 +101,7 @@ std::string NormalizeChapterCaption(std::string_view text) {
                                                    {"KAPITEL", true}}};
     for (const Caption& caption : kCaptions) {
         if (text.size() >= caption.word.size() && UpperAscii(text.substr(0, caption.word.size())) == caption.word) {
-            const std::string_view rest = TrimBlanks(text.substr(caption.word.size()));
+            const std::string_view rest = vb::TrimView(text.substr(caption.word.size()));
             return caption.upperRest ? UpperAscii(rest) : std::string(rest);
         }
     }
@@ -127,7 +110,7 @@ std::string NormalizeChapterCaption(std::string_view text) {
 
 std::string NormalizeSeriesCaption(std::string_view text, bool plain,
                                    const std::function<std::string(std::string_view)>& kNormalize) {
-    const std::string normalized(TrimBlanks(kNormalize(text)));
+    const std::string normalized(vb::TrimView(kNormalize(text)));
     if (plain) {
         return normalized;
     }
@@ -161,7 +144,7 @@ std::string NormalizeSeriesCaption(std::string_view text, bool plain,
         }
         AppendWord(out, CanonicalCaption(word));
     }
-    return CollapseRuns(out);
+    return text::CollapseBlanks(out, true);
 }
 
 void AppendZeroPaddedNumber(std::string& key, std::string& digits) {
@@ -188,11 +171,11 @@ bool IsNearSeriesOrSessionWord(std::string_view before, std::string_view after) 
         }
         return false;
     };
-    const std::string_view trimmedBefore = TrimBlanks(before);
+    const std::string_view trimmedBefore = vb::TrimView(before);
     const std::size_t lastBlank = trimmedBefore.rfind(' ');
     const std::string_view lastWord =
         lastBlank == std::string_view::npos ? trimmedBefore : trimmedBefore.substr(lastBlank + 1);
-    return qualifies(lastWord) || qualifies(FirstWord(TrimBlanks(after)).first);
+    return qualifies(lastWord) || qualifies(FirstWord(vb::TrimView(after)).first);
 }
 
 std::string RemoveOrdinalSuffixes(std::string_view piece, bool last) {
@@ -220,7 +203,7 @@ std::string RemoveOrdinalSuffixes(std::string_view piece, bool last) {
                 ++i;
             }
             if (i < word.size()) {
-                const std::string suffix = Blanked(TrimBlanks(word.substr(i)));
+                const std::string suffix = Blanked(vb::TrimView(word.substr(i)));
                 const std::span<const std::string_view> lists = OrdinalSuffixLists(word[i - 1]);
                 bool drop = false;
                 for (std::size_t n = 0; n < lists.size() && !drop; ++n) {
@@ -245,7 +228,7 @@ std::string RemoveOrdinalSuffixes(std::string_view piece, bool last) {
         out += ' ';
         out += word;
     }
-    return std::string(TrimBlanks(out));
+    return vb::Trim(out);
 }
 
 std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view sign, bool octavoSign,
@@ -347,7 +330,7 @@ void AppendSeriesNumberPiece(std::string& key, std::string_view piece, char sepa
     // The series marker in front of the first word this piece added.
     if (insertSeries && (key.size() <= oldLength || key.find("SER", oldLength) == std::string::npos)) {
         if (oldLength == 0) {
-            key = std::string(TrimBlanks("SER " + key));
+            key = vb::Trim("SER " + key);
         } else if (key.size() > oldLength) {
             key.insert(oldLength + 1, "SER ");
         } else {
@@ -357,19 +340,19 @@ void AppendSeriesNumberPiece(std::string& key, std::string_view piece, char sepa
 
     // An ordinal series: "00000002 SER" becomes "SER 00000002".
     std::string added = oldKey.empty() ? key
-                                       : std::string(TrimBlanks(std::string_view(key).substr(
-                                             std::min(oldKey.size(), key.size()))));
+                                       : vb::Trim(std::string_view(key).substr(
+                                             std::min(oldKey.size(), key.size())));
     const std::size_t lastBlank = added.rfind(' ');
     if (lastBlank != std::string::npos && lastBlank + 1 > 2 && WordInList(kSeriesWords, added.substr(lastBlank + 1))) {
         added = added.substr(0, lastBlank + 1) + "SER";
     } else if (!(added.size() >= 4 && added.compare(added.size() - 4, 4, " SER") == 0)) {
         return;
     }
-    std::string head(TrimBlanks(std::string_view(added).substr(0, added.size() - 4)));
+    std::string head(vb::TrimView(std::string_view(added).substr(0, added.size() - 4)));
     const std::size_t headBlank = head.rfind(' ');
     if (headBlank != std::string::npos) {
         const std::string letter = head.substr(headBlank + 1);
-        head = std::string(TrimBlanks(std::string_view(head).substr(0, headBlank)));
+        head = vb::Trim(std::string_view(head).substr(0, headBlank));
         if (head.find(' ') != std::string::npos || !(letter == "A" || letter == "D" || letter == "E")) {
             return;
         }
@@ -438,7 +421,7 @@ KeyParts SplitKey(std::string_view key) {
 
 void DropFirstWord(std::string& key) {
     const std::size_t blank = key.find(' ');
-    key = blank == std::string::npos ? std::string() : std::string(TrimBlanks(std::string_view(key).substr(blank + 1)));
+    key = blank == std::string::npos ? std::string() : vb::Trim(std::string_view(key).substr(blank + 1));
 }
 
 }  // namespace
@@ -586,15 +569,15 @@ namespace {
 
 // The last word of the trimmed key (all of it when it has no blank).
 std::string_view LastWord(std::string_view key) {
-    key = TrimBlanks(key);
+    key = vb::TrimView(key);
     const std::size_t blank = key.rfind(' ');
     return blank == std::string_view::npos ? key : key.substr(blank + 1);
 }
 
 void RemoveLastWord(std::string& key) {
-    const std::string trimmed(TrimBlanks(key));
+    const std::string trimmed(vb::TrimView(key));
     const std::size_t blank = trimmed.rfind(' ');
-    key = blank == std::string::npos ? std::string() : std::string(TrimBlanks(trimmed.substr(0, blank)));
+    key = blank == std::string::npos ? std::string() : vb::Trim(trimmed.substr(0, blank));
 }
 
 // The canonical form after the first "*" at or after the word in the list.
@@ -612,7 +595,7 @@ std::string MarkedCanonical(std::string_view list, std::size_t at) {
 void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags,
                          std::string_view captionWords, std::string_view delimiter,
                          const std::function<std::string(std::string_view)>& kNormalize) {
-    const std::string text(TrimBlanks(token));
+    const std::string text(vb::TrimView(token));
     token.clear();
     if (flags.wholeCaption) {
         AppendWord(key, NormalizeSeriesCaption(text, flags.slash, kNormalize));
@@ -621,7 +604,7 @@ void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlag
     if (text.find(' ') == std::string::npos && !flags.boundary && WordInList(kSeriesWords, text) && text.size() > 3) {
         const std::size_t lastBlank = key.rfind(' ');
         if (lastBlank == std::string::npos) {
-            key = std::string(TrimBlanks("SER " + key));
+            key = vb::Trim("SER " + key);
         } else if (lastBlank + 1 < key.size() && IsDigit(key[lastBlank + 1])) {
             key.insert(lastBlank + 1, "SER ");
         } else {

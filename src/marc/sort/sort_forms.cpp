@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <sstream>
 
+#include "marc/text/search_normalize.h"
+#include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::sort {
@@ -17,15 +19,10 @@ using vb::Left;
 using vb::Mid;
 using vb::Right;
 using vb::Trim;
+using text::LastPosition;
 
 Pos Find(std::string_view s, std::string_view what) {
     const auto at = s.find(what);
-    return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
-}
-
-Pos Rat(std::string_view s, std::string_view what) {
-    if (s.empty() || what.empty()) return 0;
-    const auto at = s.rfind(what);
     return at == std::string_view::npos ? 0 : static_cast<Pos>(at) + 1;
 }
 
@@ -44,16 +41,6 @@ bool BeginsWithNonzeroDigit(std::string_view s) { return !s.empty() && IsNonzero
 char At(std::string_view s, Pos p) {
     if (p < 1 || static_cast<std::size_t>(p) > s.size()) return '\0';
     return s[static_cast<std::size_t>(p - 1)];
-}
-
-std::string CollapseBlanksTrim(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        out.push_back(c);
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
 }
 
 std::string DigitsOnly(std::string_view s) {
@@ -175,7 +162,7 @@ void CenturyRange(std::string& t, std::int64_t c1, std::int64_t c2, bool bc, boo
 // again without blanks around its "-" and becomes the finished key (mode 1).
 int CenturyRangeAt(std::string& t, Pos at, bool bc, bool ad) {
     t = JoinRange(Left(t, at - 1), Mid(t, at + 1));
-    const Pos d = Rat(t, "-");
+    const Pos d = LastPosition(t, "-");
     const std::int64_t c1 = Whole(Value(Left(t, d - 1)) - 1);
     const std::int64_t c2 = Whole(Value(Mid(t, d + 1)) - 1);
     CenturyRange(t, c1, c2, bc, ad);
@@ -225,7 +212,7 @@ std::string SortingFormStrip(std::string_view text) {
         bare.pop_back();
         bare = Trim(bare);
     }
-    return CollapseBlanksTrim(bare);
+    return text::CollapseBlanks(bare, true);
 }
 
 bool SortingFormMonth(std::string_view word, std::string& number, const SearchForm& norm) {
@@ -265,9 +252,9 @@ int SortingFormYPeriod(std::string& t, std::ptrdiff_t q, bool& bc, bool& ad, con
     const std::string w = norm(Mid(t, q + 1, 4));
     const bool centuries = Mid(t, q + 1, 9) == "CENTURIES";
     if (w == "CENT") {
-        if (!centuries && Rat(t, " AND ") == 0) {
+        if (!centuries && LastPosition(t, " AND ") == 0) {
             t = Trim(Left(t, q - 1));
-            Pos d = Rat(t, "-");
+            Pos d = LastPosition(t, "-");
             if (d > 0) {
                 std::string l = Trim(Left(t, d - 1));
                 Pos i = 0;
@@ -281,13 +268,13 @@ int SortingFormYPeriod(std::string& t, std::ptrdiff_t q, bool& bc, bool& ad, con
                     l = Trim(Mid(l, i));
                     if (const Pos blank = Find(l, " "); blank > 0) l = Left(l, blank - 1);
                     t = l + Mid(t, d);
-                    d = Rat(t, "-");
+                    d = LastPosition(t, "-");
                 } else if (const Pos k = Find(l, " "); k > 0) {
                     t = Left(l, k - 1) + Mid(t, d + 1);
-                    d = Rat(t, "-");
+                    d = LastPosition(t, "-");
                 }
             }
-            const Pos b = Rat(t, " ");
+            const Pos b = LastPosition(t, " ");
             if (d > 0 && d > b) return CenturyRangeAt(t, d, bc, ad);
             const std::int64_t c =
                 (b > 0 && IsNonzeroDigit(At(t, b + 1))) ? Whole(Value(Mid(t, b + 1))) : Whole(Value(t));
@@ -296,16 +283,16 @@ int SortingFormYPeriod(std::string& t, std::ptrdiff_t q, bool& bc, bool& ad, con
         }
         // Several centuries
         t = Trim(Left(t, q - 1));
-        if (const Pos d = Rat(t, " AND "); d > 0) {
+        if (const Pos d = LastPosition(t, " AND "); d > 0) {
             t = JoinRange(Left(t, d - 1), Mid(t, d + 5));
-        } else if (const Pos h = Rat(t, " & "); h > 0) {
+        } else if (const Pos h = LastPosition(t, " & "); h > 0) {
             t = JoinRange(Left(t, h - 1), Mid(t, h + 3));
-        } else if (const Pos m = Rat(t, " TO "); m > 0 && SortingFormYearFollows(t, m)) {
+        } else if (const Pos m = LastPosition(t, " TO "); m > 0 && SortingFormYearFollows(t, m)) {
             t = JoinRange(Left(t, m - 1), Mid(t, m + 4));
-        } else if (const Pos k = Rat(t, "-"); k > 0) {
+        } else if (const Pos k = LastPosition(t, "-"); k > 0) {
             t = JoinRange(Left(t, k - 1), Mid(t, k + 1));
         }
-        if (const Pos blank = Rat(t, " "); blank > 0) t = Trim(Mid(t, blank + 1));
+        if (const Pos blank = LastPosition(t, " "); blank > 0) t = Trim(Mid(t, blank + 1));
         const Pos f = Find(t, "-");
         if (f == 0) {
             if (BeginsWithNonzeroDigit(t)) {
@@ -359,7 +346,7 @@ std::string SortingFormD(std::string_view upperText, const SearchForm& norm) {
     SortingFormEra(s, bc, ad);
     std::string t = SortingFormStrip(s);
 
-    if (const Pos p = Rat(t, " "); p > 0) {
+    if (const Pos p = LastPosition(t, " "); p > 0) {
         const std::string w = norm(Mid(t, p + 1));
         if (w == "CENT" || w == "CENTURY" || w == "CENTURIES") {
             t = Trim(Left(t, p - 1));
@@ -437,7 +424,7 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
     std::string md;
 
     if (EndsWith(s, ")")) {
-        if (const Pos h = Rat(s, " ("); h > 0) {
+        if (const Pos h = LastPosition(s, " ("); h > 0) {
             std::string q = norm(Mid(s, h + 2));
             if (!BeginsWithDigit(q)) {
                 if (SortingFormMonth(q, md, norm)) {
@@ -452,7 +439,7 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
             }
         }
     }
-    if (const Pos h = Rat(s, "("); h > 0 && IsNonzeroDigit(At(s, h + 1))) {
+    if (const Pos h = LastPosition(s, "("); h > 0 && IsNonzeroDigit(At(s, h + 1))) {
         s = Trim(Left(s, h - 1)) + ", " + Trim(Mid(s, h + 1));
     }
 
@@ -470,12 +457,12 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
         toKey = true;
     }
     if (!toKey) {
-        const int mode = SortingFormYPeriod(t, Rat(t, " "), bc, ad, norm);
+        const int mode = SortingFormYPeriod(t, LastPosition(t, " "), bc, ad, norm);
         if (mode == 1) return t;
         if (mode == 0) {
             t = t0;
             bool decided = BeginsWithDigit(t);
-            for (Pos n = Rat(t, ","); !decided && n > 0; n = Rat(Left(t, n - 1), ",")) {
+            for (Pos n = LastPosition(t, ","); !decided && n > 0; n = LastPosition(Left(t, n - 1), ",")) {
                 std::string r = Trim(Mid(t, n + 1));
                 if (BeginsWithDigit(r)) {
                     t = Trim(Mid(t, n + 2));
@@ -494,8 +481,8 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
                 }
             }
             if (!decided) {
-                const Pos of = Rat(t, " OF ");
-                const Pos de = Rat(t, " DE ");
+                const Pos of = LastPosition(t, " OF ");
+                const Pos de = LastPosition(t, " DE ");
                 if (of > 0 && BeginsWithDigit(Trim(Mid(t, of + 4)))) {
                     t = Trim(Mid(t, of + 4));
                 } else if (de > 0 && BeginsWithDigit(Trim(Mid(t, de + 4)))) {

@@ -5,6 +5,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
 
@@ -39,6 +40,31 @@ bool NormAsciiOctet(unsigned char c, bool keepControls, std::string& out) {
     return true;
 }
 
+// The rows that both octet maps share above 0x7F: capital and small at 0xAC
+// and 0xBC, and at 0xAD and 0xBD (the O and U with hook in MARC-8), give the
+// capital; 0xB8 (the dotless i) gives "I". False for the other octets.
+bool NormSharedHighOctet(unsigned char c, std::string& out) {
+    if (PairedTo(c, 0xAC, 0xBC)) out = Octet(0xAC);
+    else if (PairedTo(c, 0xAD, 0xBD)) out = Octet(0xAD);
+    else if (c == 0xB8) out = "I";
+    else return false;
+    return true;
+}
+
+// The pieces that take makes of the characters of UTF-8 text, joined: take
+// gets each character's octets (cut to the text) with the character object
+// set to that character.
+template <class Take>
+std::string MapUtf8Characters(std::string_view text, Utf8CharClass& chr, Take take) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); i += Utf8CharOctetsAt(text, i)) {
+        chr.SetUtf8Char(text.substr(i));
+        out += take(text.substr(i, Utf8CharOctetsAt(text, i)));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string NormOctetKSet(unsigned char c) {
@@ -51,16 +77,11 @@ std::string NormOctetKSet(unsigned char c) {
     if (c == 0xA0) return Octet(0xC1);
     for (unsigned char capital = 0xA1; capital <= 0xA6; ++capital)
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
+    if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
     switch (c) {
     case 0xA9: case 0xAA: case 0xAB: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
     case 0xAF: case 0xBE: case 0xBF:
         return Octet(c);
-    case 0xAC: case 0xBC:
-        return Octet(0xAC);
-    case 0xAD: case 0xBD:
-        return Octet(0xAD);
-    case 0xB8:
-        return "I";
     default:
         break;
     }
@@ -76,6 +97,7 @@ std::string NormOctetMarc8(unsigned char c) {
     if (c >= 0x7F && c <= 0xA0) return {};
     for (unsigned char capital = 0xA1; capital <= 0xA3; ++capital)
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
+    if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
     switch (c) {
     case 0xA4: case 0xB4:
         return "TH";
@@ -86,12 +108,6 @@ std::string NormOctetMarc8(unsigned char c) {
     case 0xA9: case 0xAA: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
     case 0xC0: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6:
         return Octet(c);
-    case 0xAC: case 0xBC:
-        return Octet(0xAC);
-    case 0xAD: case 0xBD:
-        return Octet(0xAD);
-    case 0xB8:
-        return "I";
     default:
         return {};
     }
@@ -129,14 +145,8 @@ std::string FoldSpecialLetter(unsigned char c) {
 }
 
 std::string CollapseBlanks(std::string_view text, bool trim) {
-    std::string out = RemoveRepeatedCharacters(text, " ");
-    if (trim) {
-        const auto first = out.find_first_not_of(' ');
-        if (first == std::string::npos) return {};
-        out.erase(out.find_last_not_of(' ') + 1);
-        out.erase(0, first);
-    }
-    return out;
+    const std::string out = RemoveRepeatedCharacters(text, " ");
+    return trim ? vb::Trim(out) : out;
 }
 
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet) {
@@ -188,16 +198,7 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet) 
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto rest = text.substr(i);
-        chr.SetUtf8Char(rest);
-        out += chr.Utf8CharNorm("K");
-        i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
-    }
-    return CollapseBlanks(out, trim);
+    return CollapseBlanks(MapUtf8Characters(text, chr, [&](std::string_view) { return chr.Utf8CharNorm("K"); }), trim);
 }
 
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
@@ -312,12 +313,6 @@ std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& 
     return NormString(piece, true, mode, chr);
 }
 
-std::string_view TrimView(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
@@ -340,7 +335,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
     std::string remaining;
     const auto subfieldA = inputText.find(std::string_view("\x1F" "a", 2));
     if (subfieldA != std::string_view::npos) {
-        remaining = TrimView(inputText.substr(subfieldA + 2));
+        remaining = vb::TrimView(inputText.substr(subfieldA + 2));
     } else {
         remaining = std::string(inputText);
     }
@@ -351,12 +346,12 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
         std::string nextCode;
         if (remaining[0] == kDelimiter) {
             nextCode = remaining.substr(1, 1);
-            remaining = std::string(TrimView(std::string_view(remaining).substr(std::min<std::size_t>(2, remaining.size()))));
+            remaining = vb::Trim(std::string_view(remaining).substr(std::min<std::size_t>(2, remaining.size())));
             code = std::move(nextCode);
             continue;
         }
         const auto delimiter = remaining.find(kDelimiter);
-        const std::string piece(TrimView(std::string_view(remaining).substr(0, delimiter)));
+        const std::string piece(vb::TrimView(std::string_view(remaining).substr(0, delimiter)));
         if (delimiter == std::string::npos) {
             remaining.clear();
         } else {
@@ -418,7 +413,7 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
         }
 
         if (code == "a") {
-            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(TrimView(piece), mode, chr);
+            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(vb::TrimView(piece), mode, chr);
         } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
             // Control subfields and links do not count in a heading.
         } else {
@@ -432,18 +427,10 @@ std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field
 }
 
 std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto rest = text.substr(i);
-        chr.SetUtf8Char(rest);
-        const auto octets = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(rest[0])));
+    return MapUtf8Characters(text, chr, [&](std::string_view character) {
         const std::string category = chr.Utf8CharCategory();
-        if (category != "Lm" && category != "Mn") out += rest.substr(0, octets);
-        i += octets;
-    }
-    return out;
+        return category == "Lm" || category == "Mn" ? std::string() : std::string(character);
+    });
 }
 
 }  // namespace pellorin::marc::text

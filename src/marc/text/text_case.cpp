@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "charset/utf8_conversions.h"
 #include "marc/record/constants.h"
 #include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
@@ -169,16 +168,6 @@ std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK) {
 
 namespace {
 
-// Octets of the character that begins at index i, cut to the text.
-std::size_t CharLength(std::string_view s, std::size_t i) {
-    return std::min<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(s[i])), s.size() - i);
-}
-
-bool IsContinuation(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 && u <= 0xBF;
-}
-
 std::string CaseUtf8(std::string_view sText, bool upper, Utf8CharClass& chr) {
     std::string out;
     out.reserve(sText.size());
@@ -190,7 +179,7 @@ std::string CaseUtf8(std::string_view sText, bool upper, Utf8CharClass& chr) {
         }
         chr.SetUtf8Char(sText.substr(i));
         out += upper ? chr.Utf8CharUCase() : chr.Utf8CharLCase();
-        i += CharLength(sText, i);
+        i += Utf8CharOctetsAt(sText, i);
     }
     return out;
 }
@@ -210,7 +199,7 @@ std::string FirstWordUtf8(std::string rest, const char* change, const char* keep
             continue;
         }
         chr.SetUtf8Char(std::string_view(rest).substr(i));
-        const std::size_t length = CharLength(rest, i);
+        const std::size_t length = Utf8CharOctetsAt(rest, i);
         const std::string category = chr.Utf8CharCategory();
         if (category == change) {
             const std::string replacement = upper ? chr.Utf8CharUCase() : chr.Utf8CharLCase();
@@ -233,7 +222,7 @@ std::string UpperAfterHyphens(std::string rest, Utf8CharClass& chr) {
         if (part[j] != '-' || j + 1 >= part.size()) continue;
         chr.SetUtf8Char(std::string_view(part).substr(j + 1));
         if (chr.Utf8CharCategory() != "Ll") continue;
-        part = SafeStuff(part, static_cast<std::ptrdiff_t>(j) + 2, static_cast<std::ptrdiff_t>(CharLength(part, j + 1)),
+        part = SafeStuff(part, static_cast<std::ptrdiff_t>(j) + 2, static_cast<std::ptrdiff_t>(Utf8CharOctetsAt(part, j + 1)),
                          chr.Utf8CharUCase());
     }
     return part + kept;
@@ -295,7 +284,7 @@ bool CharIsLower(std::string_view sChar, bool utf8, Utf8CharClass& chr) {
 bool StringIsNumeric(std::string_view sText, std::string_view sAllowed, bool utf8, Utf8CharClass& chr) {
     if (!utf8) return StringIsNumericOctets(sText, sAllowed);
     for (std::size_t i = 0; i < sText.size();) {
-        const std::size_t length = CharLength(sText, i);
+        const std::size_t length = Utf8CharOctetsAt(sText, i);
         if (FirstCategory(sText.substr(i), chr) != "Nd" &&
             sAllowed.find(sText.substr(i, length)) == std::string_view::npos)
             return false;
@@ -313,9 +302,9 @@ std::string LastNondiacriticCharacter(std::string_view sText, bool utf8, Utf8Cha
     if (!utf8) return sText.empty() ? std::string() : std::string(sText.substr(sText.size() - 1));
     for (std::size_t end = sText.size(); end > 0;) {
         std::size_t start = end - 1;
-        while (start > 0 && IsContinuation(sText[start])) --start;
+        while (start > 0 && IsUtf8Continuation(sText[start])) --start;
         if (FirstCategory(sText.substr(start), chr) != "Mn")
-            return std::string(sText.substr(start, std::min(CharLength(sText, start), end - start)));
+            return std::string(sText.substr(start, std::min(Utf8CharOctetsAt(sText, start), end - start)));
         end = start;
     }
     return {};
@@ -327,7 +316,7 @@ bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sTe
     for (std::size_t i = 0; i < sText.size();) {
         chr.SetUtf8Char(std::string_view(sText).substr(i));
         const std::string form = chr.Utf8CharNorm("K");
-        i += CharLength(sText, i);
+        i += Utf8CharOctetsAt(sText, i);
         if (form != " ") {
             built += form;
             lastForm = form;
@@ -340,7 +329,7 @@ bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sTe
         while (bRemoveAdditionalNulls && !rest.empty()) {
             chr.SetUtf8Char(rest);
             if (chr.Utf8CharNorm("K").find_first_not_of(' ') != std::string::npos) break;
-            rest = vb::Trim(std::string_view(rest).substr(CharLength(rest, 0)));
+            rest = vb::Trim(std::string_view(rest).substr(Utf8CharOctetsAt(rest, 0)));
         }
         sText = std::move(rest);
         return true;

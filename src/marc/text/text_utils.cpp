@@ -22,11 +22,6 @@ std::ptrdiff_t Extent(std::string_view s, std::ptrdiff_t i) {
     return charset::Utf8CharOctets(static_cast<unsigned char>(s[static_cast<std::size_t>(i)]));
 }
 
-bool IsContinuation(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0x80 && u <= 0xBF;
-}
-
 // Whether the text, read backwards from its end, begins with find: the
 // reversed tails of ReplaceCharacters and AddSpacesAroundDelimiters keep the
 // current position's octet last.
@@ -117,10 +112,19 @@ std::string SafeRight(std::string_view sSource, std::ptrdiff_t lLength, bool utf
     if (lLength < 1) return {};
     std::ptrdiff_t counted = 0;
     for (std::ptrdiff_t i = Size(sSource) - 1; i >= 0; --i) {
-        if (IsContinuation(sSource[static_cast<std::size_t>(i)])) continue;
+        if (IsUtf8Continuation(sSource[static_cast<std::size_t>(i)])) continue;
         if (++counted == lLength) return std::string(sSource.substr(static_cast<std::size_t>(i)));
     }
     return std::string(sSource);
+}
+
+std::size_t Utf8CharOctetsAt(std::string_view text, std::size_t at) {
+    return std::min<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])), text.size() - at);
+}
+
+bool IsUtf8Continuation(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 && u <= 0xBF;
 }
 
 std::ptrdiff_t SafeLen(std::string_view s, bool utf8) {
@@ -159,8 +163,12 @@ std::ptrdiff_t LastOccurrence(std::string_view sSource, std::string_view sFind, 
 
 std::ptrdiff_t Rat(std::string_view sSource, std::string_view sFind) { return LastOccurrence(sSource, sFind, true); }
 
+std::ptrdiff_t LastPosition(std::string_view sSource, std::string_view sFind) {
+    return LastOccurrence(sSource, sFind, false);
+}
+
 std::ptrdiff_t RatExtended(std::string_view sSource, std::string_view sFind, long long comparisonType) {
-    if (comparisonType == 1) return LastOccurrence(sSource, sFind, false);
+    if (comparisonType == 1) return LastPosition(sSource, sFind);
     return Rat(sSource, sFind);
 }
 
@@ -278,12 +286,7 @@ namespace {
 
 // Removes the blanks at both ends of text[from, to).
 void TrimRange(std::string& text, std::size_t from, std::size_t to) {
-    std::size_t end = to;
-    while (end > from && text[end - 1] == ' ') --end;
-    text.erase(end, to - end);
-    std::size_t begin = from;
-    while (begin < end && text[begin] == ' ') ++begin;
-    text.erase(from, begin - from);
+    text.replace(from, to - from, vb::Trim(std::string_view(text).substr(from, to - from)));
 }
 
 }  // namespace

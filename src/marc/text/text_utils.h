@@ -38,15 +38,24 @@ std::string SafeRight(std::string_view sSource, std::ptrdiff_t lLength, bool utf
 // The number of characters (UTF-8 mode) or octets.
 std::ptrdiff_t SafeLen(std::string_view s, bool utf8);
 
+// The octets of the UTF-8 character that begins at 0-based index at, as its
+// lead octet counts them, cut to the end of the text.
+std::size_t Utf8CharOctetsAt(std::string_view text, std::size_t at);
+
+// Whether an octet continues a UTF-8 character (0x80 to 0xBF).
+bool IsUtf8Continuation(char c);
+
 // The octet position at which two texts first differ, stepping by
 // characters in UTF-8 mode; 0 when they agree over the shorter length.
 std::ptrdiff_t Clcl(std::string_view s1, std::string_view s2, bool utf8);
 
 // The 1-based position of the last occurrence of sFind, 0 when there is none
 // or either text is empty. Rat lets pending window events run before each
-// position it tests. RatExtended with comparison type 1 searches the same
-// way without letting events run; any other type is Rat.
+// position it tests; LastPosition searches the same way without letting
+// events run. RatExtended with comparison type 1 is LastPosition; any other
+// type is Rat.
 std::ptrdiff_t Rat(std::string_view sSource, std::string_view sFind);
+std::ptrdiff_t LastPosition(std::string_view sSource, std::string_view sFind);
 std::ptrdiff_t RatExtended(std::string_view sSource, std::string_view sFind, long long comparisonType = 0);
 
 // Replaces occurrences of sRemove by sReplacement scanning from the end (a

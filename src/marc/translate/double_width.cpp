@@ -1,7 +1,7 @@
 #include "marc/translate/double_width.h"
 
-#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
+#include "marc/text/text_utils.h"
 
 namespace pellorin::marc::translate {
 
@@ -9,11 +9,6 @@ namespace {
 
 bool At(const std::string& text, std::size_t i, const std::string& what) {
     return text.compare(i, what.size(), what) == 0;
-}
-
-std::size_t CharLength(const std::string& text, std::size_t i) {
-    const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[i])));
-    return std::min(n, text.size() - i);
 }
 
 // Left half at i: finds its right half before the next delimiter or left
@@ -27,7 +22,7 @@ void JoinHalves(std::string& text, std::size_t i, const std::string& left, const
             text.replace(i, left.size(), wide);
             return;
         }
-        c += CharLength(text, c);
+        c += text::Utf8CharOctetsAt(text, c);
     }
 }
 
@@ -38,10 +33,10 @@ void SplitWide(std::string& text, std::size_t i, const std::string& wide, const 
     while (c < text.size()) {
         chr.SetUtf8Char(std::string_view(text).substr(c));
         if (chr.Utf8CharCategory() != "Mn") break;
-        c += CharLength(text, c);
+        c += text::Utf8CharOctetsAt(text, c);
     }
     if (c >= text.size() || text[c] == io::kDelimiter) return;
-    text.insert(c + CharLength(text, c), right);
+    text.insert(c + text::Utf8CharOctetsAt(text, c), right);
     text.replace(i, wide.size(), left);
 }
 

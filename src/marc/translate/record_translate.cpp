@@ -1,6 +1,7 @@
 // Character-set translation of the held record: the character-set codes and
 // their detection, the re-translation that a change of the output set runs,
 // and the field translations between MARC-8 flavours, UTF-8 and Windows text.
+#include <functional>
 #include <utility>
 
 #include "marc/translate/charset_detect.h"
@@ -10,9 +11,11 @@
 #include "marc/translate/marc8_runs.h"
 #include "marc/translate/marc8_translate.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/windows_text.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -34,14 +37,6 @@ private:
     std::string value_;
 };
 
-bool IsControlTag(const std::string& tag) { return tag >= "000" && tag <= "009"; }
-
-std::string TrimBlanks(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- codes
@@ -59,7 +54,7 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     (void)MarcRecordOut();
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
-    std::string trimmed = TrimBlanks(vNewValue);
+    std::string trimmed = vb::Trim(vNewValue);
     char c = trimmed.empty() ? '\0' : trimmed[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     switch (c) {
@@ -148,6 +143,27 @@ void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
     while (FldFindFirst(sTag)) FldDelete();
 }
 
+void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
+    FldMoveTop();
+    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
+        platform::Yield();
+        const int slot = FldPointer();
+        translateField(slot);
+        SetFldPointer(slot);
+    }
+}
+
+void Utf8MarcRecordClass::TranslateEveryFieldIntoUtf8(const std::function<void(int slot)>& translateField) {
+    const bool utf8Before = utf8Output_;
+    utf8Output_ = true;
+    const int noted = FldPointer();
+    TranslateEveryField(translateField);
+    DeleteEveryField("066");
+    if (leader_.size() > 9) leader_[9] = 'a';
+    SetFldPointer(noted);
+    utf8Output_ = utf8Before;
+}
+
 // ---------------------------------------------------------------- MARC-8 to UTF-8
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0,
@@ -184,17 +200,11 @@ std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::
 }
 
 void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
-    const bool utf8Before = utf8Output_;
-    utf8Output_ = true;
-    const int noted = FldPointer();
     const int count = FldCount();
     const std::string format = MarcRecordFormat();
-    FldMoveTop();
-    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
-        platform::Yield();
-        const int slot = FldPointer();
+    TranslateEveryFieldIntoUtf8([&](int slot) {
         const std::string tag = FldTag();
-        if (slot >= count || FldDeleted() || tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+        if (slot >= count || FldDeleted() || tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
@@ -203,12 +213,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;
         }
-        SetFldPointer(slot);
-    }
-    DeleteEveryField("066");
-    if (leader_.size() > 9) leader_[9] = 'a';
-    SetFldPointer(noted);
-    utf8Output_ = utf8Before;
+    });
 }
 
 // ---------------------------------------------------------------- UTF-8 to MARC-8
@@ -232,25 +237,20 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     const int count = FldCount();
     std::string codes;
     bool changed = false, error = false;
-    FldMoveTop();
-    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
-        platform::Yield();
-        const int slot = FldPointer();
+    TranslateEveryField([&](int slot) {
         const std::string tag = FldTag();
-        if (!FldDeleted() && slot < count && (tag > "009" || tag < "000")) {
-            std::string t, ind, text;
-            FldLoadInfo(t, ind, text);
-            TranslateUtf82MarcOneField(codes, t, text, changed, error);
-            if (changed) {
-                SetFldText(text);
-                marcRecordTranslated_ = true;
-            }
+        if (FldDeleted() || slot >= count || marc::record::InControlTagRange(tag)) return;
+        std::string t, ind, text;
+        FldLoadInfo(t, ind, text);
+        TranslateUtf82MarcOneField(codes, t, text, changed, error);
+        if (changed) {
+            SetFldText(text);
+            marcRecordTranslated_ = true;
         }
-        SetFldPointer(slot);
-    }
+    });
     FldMoveTop();
     DeleteEveryField("066");
-    const std::string list = RemoveRepeatedCharacters(TrimBlanks(codes), " ");
+    const std::string list = RemoveRepeatedCharacters(vb::Trim(codes), " ");
     const std::string values = marc::translate::SetCodeListToDesignations(list, std::string{marc::io::kDelimiter, 'c'});
     if (!values.empty()) FldAdd("066", "  ", values, false);
     if (leader_.size() > 9) leader_[9] = ' ';
@@ -276,7 +276,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         if (FldDeleted()) continue;
         platform::Yield();
         const int slot = FldPointer();
-        if (FldTag().rfind("00", 0) != 0) {
+        if (!marc::record::IsControlTag(FldTag())) {
             SfdMoveFirst(true);
             const std::string text = FldText();
             std::string adjusted = AdjustDoubleHalfDiacritics(text);
@@ -340,24 +340,19 @@ void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool&
 
 void Utf8MarcRecordClass::TranslateRecordByTable() {
     const int count = FldCount();
-    FldMoveTop();
-    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
-        platform::Yield();
-        const int slot = FldPointer();
-        if (slot < count && !FldIsControl() && !FldDeleted()) {
-            std::string text = FldText();
-            bool changed = false;
-            if (FldTag() == "880" && text.find(kEsc) != std::string::npos)
-                Translate880FieldTextByTable(text, changed);
-            else
-                TranslateFieldTextByTable(text, changed);
-            if (changed) {
-                FldReplace(FldTag(), FldInd(), text);
-                marcRecordTranslated_ = true;
-            }
+    TranslateEveryField([&](int slot) {
+        if (slot >= count || FldIsControl() || FldDeleted()) return;
+        std::string text = FldText();
+        bool changed = false;
+        if (FldTag() == "880" && text.find(kEsc) != std::string::npos)
+            Translate880FieldTextByTable(text, changed);
+        else
+            TranslateFieldTextByTable(text, changed);
+        if (changed) {
+            FldReplace(FldTag(), FldInd(), text);
+            marcRecordTranslated_ = true;
         }
-        SetFldPointer(slot);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- Windows text
@@ -372,27 +367,16 @@ void Utf8MarcRecordClass::TranslateRecordL2M() {
 }
 
 void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
-    const bool utf8Before = utf8Output_;
-    utf8Output_ = true;
-    const int noted = FldPointer();
-    FldMoveTop();
-    for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
-        platform::Yield();
-        const int slot = FldPointer();
+    TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        if (tag == "005" || tag == "006" || tag == "007" || tag == "008") continue;
+        if (tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
         const std::string out = MsoftAscii2Marc(text);
         if (out != text) {
             FldChange(tag, ind, out);
             marcRecordTranslated_ = true;
         }
-        SetFldPointer(slot);
-    }
-    DeleteEveryField("066");
-    if (leader_.size() > 9) leader_[9] = 'a';
-    SetFldPointer(noted);
-    utf8Output_ = utf8Before;
+    });
 }
 
 // ---------------------------------------------------------------- decomposition
@@ -454,7 +438,8 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
     FldMoveTop();
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
         const std::string tag = FldTag();
-        if (IsControlTag(tag)) continue;
+        // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
+        if (marc::record::InControlTagRange(tag)) continue;
         bool changed = false;
         const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
         if (changed) {

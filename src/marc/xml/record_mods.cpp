@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "marc/record/record.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -13,13 +14,6 @@ namespace {
 int NonfilingCount(const std::string& indicator) {
     if (indicator.size() == 1 && indicator[0] >= '0' && indicator[0] <= '9') return indicator[0] - '0';
     return 0;
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -38,7 +32,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, const st
             attributes += sAuthority;
         }
     }
-    attributes = Trimmed(attributes);
+    attributes = vb::Trim(attributes);
     if (sField.empty()) return;
     std::string content = sField;
     if (!sRole.empty()) {

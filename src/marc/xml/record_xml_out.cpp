@@ -4,8 +4,10 @@
 
 #include "charset/utf8_char.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
 
 namespace pellorin {
 
@@ -128,10 +130,7 @@ std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, i
     if (bTrimTitlePunctuation && (sElement == "title" || sElement == "subTitle") &&
         (collected.back() == ':' || collected.back() == '/')) {
         collected.pop_back();
-        const std::size_t first = collected.find_first_not_of(' ');
-        collected = first == std::string::npos
-                        ? std::string()
-                        : collected.substr(first, collected.find_last_not_of(' ') - first + 1);
+        collected = vb::Trim(collected);
     }
     const std::string text = XmlConditionText(collected);
     if (sElement.empty()) return text;
@@ -165,7 +164,7 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
-        if (tag.compare(0, 2, "00") == 0) {
+        if (marc::record::IsControlTag(tag)) {
             out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
             continue;
         }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "charset/utf8_char.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::xml {
 
@@ -590,15 +591,10 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
                 if (static_cast<unsigned char>(s[i + 1]) == 0xA0) s.replace(i, 2, " ");
             } else {
                 s.erase(i);
-                const auto first = s.find_first_not_of(' ');
-                if (first == std::string::npos) {
-                    s.clear();
-                } else {
-                    s.erase(s.find_last_not_of(' ') + 1);
-                    s.erase(0, first);
-                }
                 // Leading blanks taken away move every position left of the scan.
-                i = first == std::string::npos ? 0 : std::min(i - std::min(i, first), s.size());
+                const std::size_t leading = std::min(s.find_first_not_of(' '), s.size());
+                s = vb::Trim(s);
+                i = std::min(i - leading, s.size());
             }
         } else if (c == '\r' || c == '\n') {
             s.erase(i, 1);
