@@ -6,6 +6,7 @@
 #include "marc/display/fixed_field_block.h"
 #include "marc/display/hex_display.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 
 namespace pellorin {
 
@@ -105,7 +106,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         const std::string mark = wrapper ? (changed ? " \\f1 *" : " \\f1  ") : (changed ? "*" : " ");
         if (tag == "008") {
             if (iOutput == 3) text += lineEnd + " 008     " + Marc2HexDisplay(FldText());
-        } else if (tag < "010") {
+        } else if (marc::record::IsControlTag(tag)) {
             text += lineEnd + mark + tag + (wrapper ? "     \\f0 " : "     ") + Marc2HexDisplay(FldText());
         } else {
             text += lineEnd + mark + tag + ":" + FldInd() + (wrapper ? ": \\f0 " : ": ") +
