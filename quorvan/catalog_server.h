@@ -20,39 +20,39 @@ namespace quorvan {
 using ValueMap = std::map<std::string, std::string>;
 
 struct TransactionResponse {
-  ValueMap values;                     // single response values
-  std::vector<ValueMap> occurrences;   // repeated response values, in order
+    ValueMap values;                    // single response values
+    std::vector<ValueMap> occurrences;  // repeated response values, in order
 };
 
 // Statuses other than the success 0.
 enum ServerStatus : std::int16_t {
-  kStatusOk = 0,
-  kStatusFailed = 1,           // refused request or database failure
-  kStatusRefused = 2,          // an item delete or status change the item blocks
-  kStatusNotFound = 3,         // a record, item or code that does not exist
-  kStatusBoundWithMany = 4,    // the holdings record belongs to several records
-  kStatusItemsAttached = 100,
-  kStatusHoldingsAttached = 102,
-  kStatusReadOnly = 203,       // the operator may not do this
-  kStatusStampMismatch = 204,  // the record changed since the caller read it
+    kStatusOk = 0,
+    kStatusFailed = 1,         // refused request or database failure
+    kStatusRefused = 2,        // an item delete or status change the item blocks
+    kStatusNotFound = 3,       // a record, item or code that does not exist
+    kStatusBoundWithMany = 4,  // the holdings record belongs to several records
+    kStatusItemsAttached = 100,
+    kStatusHoldingsAttached = 102,
+    kStatusReadOnly = 203,       // the operator may not do this
+    kStatusStampMismatch = 204,  // the record changed since the caller read it
 };
 
 class CatalogServer {
- public:
-  // Opens an existing database file. Throws std::runtime_error.
-  explicit CatalogServer(const std::string& databasePath);
-  ~CatalogServer();
-  CatalogServer(const CatalogServer&) = delete;
-  CatalogServer& operator=(const CatalogServer&) = delete;
+public:
+    // Opens an existing database file. Throws std::runtime_error.
+    explicit CatalogServer(const std::string& databasePath);
+    ~CatalogServer();
+    CatalogServer(const CatalogServer&) = delete;
+    CatalogServer& operator=(const CatalogServer&) = delete;
 
-  std::int16_t Execute(const std::string& code, const ValueMap& params, TransactionResponse& response);
+    std::int16_t Execute(const std::string& code, const ValueMap& params, TransactionResponse& response);
 
-  // The operator of the last successful sign-on (empty before).
-  const std::string& SignedOnOperator() const { return operator_; }
+    // The operator of the last successful sign-on (empty before).
+    const std::string& SignedOnOperator() const { return operator_; }
 
- private:
-  sqlite3* db_ = nullptr;
-  std::string operator_;
+private:
+    sqlite3* db_ = nullptr;
+    std::string operator_;
 };
 
 // The session's current time as the database stores it: "YYYY-MM-DD HH:MM:SS" (local time).

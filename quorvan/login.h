@@ -11,9 +11,9 @@
 namespace quorvan {
 
 struct PasswordDigest {
-  std::string saltHex;
-  std::string digestHex;
-  int iterations = 0;
+    std::string saltHex;
+    std::string digestHex;
+    int iterations = 0;
 };
 
 // Iterations for new digests; the count is stored with each digest, so it

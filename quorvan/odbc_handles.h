@@ -39,106 +39,106 @@
 namespace quorvan::odbc {
 
 struct Diagnostic {
-  std::string state;    // five-character SQLSTATE
-  SQLINTEGER native = 0;
-  std::string message;  // with the driver's component prefix
+    std::string state;  // five-character SQLSTATE
+    SQLINTEGER native = 0;
+    std::string message;  // with the driver's component prefix
 };
 
 struct Handle {
-  explicit Handle(SQLSMALLINT t) : type(t) {}
-  uint32_t magic = kMagic;
-  SQLSMALLINT type;
-  std::vector<Diagnostic> diagnostics;
-  SQLRETURN lastReturn = SQL_SUCCESS;
-  static constexpr uint32_t kMagic = 0x51524f56;  // "QROV"
+    explicit Handle(SQLSMALLINT t) : type(t) {}
+    uint32_t magic = kMagic;
+    SQLSMALLINT type;
+    std::vector<Diagnostic> diagnostics;
+    SQLRETURN lastReturn = SQL_SUCCESS;
+    static constexpr uint32_t kMagic = 0x51524f56;  // "QROV"
 };
 
 struct Connection;
 struct Statement;
 
 struct Environment : Handle {
-  Environment() : Handle(SQL_HANDLE_ENV) {}
-  SQLINTEGER odbcVersion = SQL_OV_ODBC3;
-  std::set<Connection*> connections;
+    Environment() : Handle(SQL_HANDLE_ENV) {}
+    SQLINTEGER odbcVersion = SQL_OV_ODBC3;
+    std::set<Connection*> connections;
 };
 
 struct Connection : Handle {
-  explicit Connection(Environment* e) : Handle(SQL_HANDLE_DBC), env(e) {}
-  Environment* env;
-  sqlite3* db = nullptr;
-  std::string dataSource;
-  std::string user;
-  std::string owner;     // the schema name; the main database goes by it
-  std::string database;  // file
-  bool readOnly = false;
-  bool autocommit = true;
-  bool inTransaction = false;
-  SQLUINTEGER loginTimeout = 0;
-  std::set<Statement*> statements;
+    explicit Connection(Environment* e) : Handle(SQL_HANDLE_DBC), env(e) {}
+    Environment* env;
+    sqlite3* db = nullptr;
+    std::string dataSource;
+    std::string user;
+    std::string owner;     // the schema name; the main database goes by it
+    std::string database;  // file
+    bool readOnly = false;
+    bool autocommit = true;
+    bool inTransaction = false;
+    SQLUINTEGER loginTimeout = 0;
+    std::set<Statement*> statements;
 };
 
 // One value of a result row as SQLite gave it.
 struct Cell {
-  int type = SQLITE_NULL;  // SQLITE_INTEGER, _FLOAT, _TEXT, _BLOB or _NULL
-  std::string octets;      // text form of numbers, octets of text and blobs
+    int type = SQLITE_NULL;  // SQLITE_INTEGER, _FLOAT, _TEXT, _BLOB or _NULL
+    std::string octets;      // text form of numbers, octets of text and blobs
 };
 
 struct ColumnInfo {
-  std::string label;
-  std::string baseName;
-  std::string tableName;
-  std::string declaredType;
-  SQLSMALLINT sqlType = SQL_VARCHAR;
-  SQLULEN columnSize = 0;
-  SQLSMALLINT decimalDigits = 0;
-  SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    std::string label;
+    std::string baseName;
+    std::string tableName;
+    std::string declaredType;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT decimalDigits = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
 };
 
 struct ColumnBinding {
-  SQLSMALLINT cType = SQL_C_CHAR;
-  SQLPOINTER target = nullptr;
-  SQLLEN bufferLength = 0;
-  SQLLEN* indicator = nullptr;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLPOINTER target = nullptr;
+    SQLLEN bufferLength = 0;
+    SQLLEN* indicator = nullptr;
 };
 
 struct ParameterBinding {
-  SQLSMALLINT direction = SQL_PARAM_INPUT;
-  SQLSMALLINT cType = SQL_C_CHAR;
-  SQLSMALLINT sqlType = SQL_VARCHAR;
-  SQLULEN columnSize = 0;
-  SQLSMALLINT decimalDigits = 0;
-  SQLPOINTER value = nullptr;
-  SQLLEN bufferLength = 0;
-  SQLLEN* indicator = nullptr;
+    SQLSMALLINT direction = SQL_PARAM_INPUT;
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT decimalDigits = 0;
+    SQLPOINTER value = nullptr;
+    SQLLEN bufferLength = 0;
+    SQLLEN* indicator = nullptr;
 };
 
 struct Statement : Handle {
-  explicit Statement(Connection* c) : Handle(SQL_HANDLE_STMT), dbc(c) {}
-  Connection* dbc;
-  sqlite3_stmt* prepared = nullptr;
-  std::string sqlText;  // after the dialect rewrite
-  // Result of the last execution.
-  bool cursorOpen = false;
-  std::vector<ColumnInfo> columns;
-  std::vector<std::vector<Cell>> rows;  // rows stepped so far
-  bool rowsComplete = false;            // SQLite has no further row
-  long long rowsetStart = -1;           // first row of the current rowset; -1 before the first
-  SQLULEN rowsetCount = 0;              // rows in the current rowset
-  SQLLEN rowCount = -1;
-  // SQLGetData position: column last read and octets of it already handed out.
-  SQLUSMALLINT getDataColumn = 0;
-  size_t getDataOffset = 0;
-  bool getDataDone = false;
-  // Bindings and attributes.
-  std::map<SQLUSMALLINT, ColumnBinding> columnBindings;
-  std::map<SQLUSMALLINT, ParameterBinding> parameters;
-  SQLULEN rowArraySize = 1;
-  SQLULEN rowBindType = SQL_BIND_BY_COLUMN;
-  SQLULEN* rowBindOffset = nullptr;
-  SQLUSMALLINT* rowStatus = nullptr;
-  SQLULEN* rowsFetched = nullptr;
-  SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
-  SQLULEN maxRows = 0;
+    explicit Statement(Connection* c) : Handle(SQL_HANDLE_STMT), dbc(c) {}
+    Connection* dbc;
+    sqlite3_stmt* prepared = nullptr;
+    std::string sqlText;  // after the dialect rewrite
+    // Result of the last execution.
+    bool cursorOpen = false;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Cell>> rows;  // rows stepped so far
+    bool rowsComplete = false;            // SQLite has no further row
+    long long rowsetStart = -1;           // first row of the current rowset; -1 before the first
+    SQLULEN rowsetCount = 0;              // rows in the current rowset
+    SQLLEN rowCount = -1;
+    // SQLGetData position: column last read and octets of it already handed out.
+    SQLUSMALLINT getDataColumn = 0;
+    size_t getDataOffset = 0;
+    bool getDataDone = false;
+    // Bindings and attributes.
+    std::map<SQLUSMALLINT, ColumnBinding> columnBindings;
+    std::map<SQLUSMALLINT, ParameterBinding> parameters;
+    SQLULEN rowArraySize = 1;
+    SQLULEN rowBindType = SQL_BIND_BY_COLUMN;
+    SQLULEN* rowBindOffset = nullptr;
+    SQLUSMALLINT* rowStatus = nullptr;
+    SQLULEN* rowsFetched = nullptr;
+    SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
+    SQLULEN maxRows = 0;
 };
 
 // --- Diagnostics (odbc_driver_diag.cpp)
@@ -159,42 +159,42 @@ bool IsPlainIdentifier(std::string_view s);
 // The handle when it is a live one of the type, else null.
 template <class T>
 T* As(SQLHANDLE handle, SQLSMALLINT type) {
-  auto* h = static_cast<Handle*>(handle);
-  if (!h || h->magic != Handle::kMagic || h->type != type) return nullptr;
-  return static_cast<T*>(h);
+    auto* h = static_cast<Handle*>(handle);
+    if (!h || h->magic != Handle::kMagic || h->type != type) return nullptr;
+    return static_cast<T*>(h);
 }
 
 // Frees a handle, marked dead first so that a stale copy is not taken for a
 // live one.
 template <class T>
 void Destroy(T* h) {
-  h->magic = 0;
-  delete h;
+    h->magic = 0;
+    delete h;
 }
 
 // Puts a value of fixed size into the caller's buffer and its size into
 // `length`, each when given.
 template <class T, class Len>
 SQLRETURN PutFixed(T v, SQLPOINTER value, Len* length) {
-  if (value) std::memcpy(value, &v, sizeof v);
-  if (length) *length = sizeof v;
-  return SQL_SUCCESS;
+    if (value) std::memcpy(value, &v, sizeof v);
+    if (length) *length = sizeof v;
+    return SQL_SUCCESS;
 }
 
 // Runs an entry point: clears the handle's diagnostics first.
 template <class T, class F>
 SQLRETURN Enter(SQLHANDLE handle, SQLSMALLINT type, F&& body) {
-  T* h = As<T>(handle, type);
-  if (!h) return SQL_INVALID_HANDLE;
-  h->diagnostics.clear();
-  try {
-    h->lastReturn = body(h);
-  } catch (const std::bad_alloc&) {
-    h->lastReturn = Fail(h, "HY001", "Memory allocation error");
-  } catch (const std::exception& e) {
-    h->lastReturn = Fail(h, "HY000", std::string("General error: ") + e.what());
-  }
-  return h->lastReturn;
+    T* h = As<T>(handle, type);
+    if (!h) return SQL_INVALID_HANDLE;
+    h->diagnostics.clear();
+    try {
+        h->lastReturn = body(h);
+    } catch (const std::bad_alloc&) {
+        h->lastReturn = Fail(h, "HY001", "Memory allocation error");
+    } catch (const std::exception& e) {
+        h->lastReturn = Fail(h, "HY000", std::string("General error: ") + e.what());
+    }
+    return h->lastReturn;
 }
 
 // Copies a text into a caller's buffer of `capacity` octets with a
@@ -202,21 +202,21 @@ SQLRETURN Enter(SQLHANDLE handle, SQLSMALLINT type, F&& body) {
 // (01004) when it had to be cut.
 template <class Len>
 SQLRETURN CopyOut(Handle* h, std::string_view text, SQLPOINTER buffer, SQLLEN capacity, Len* length) {
-  if (length) *length = static_cast<Len>(std::min<size_t>(text.size(), std::numeric_limits<Len>::max()));
-  if (!buffer) return SQL_SUCCESS;
-  if (capacity <= 0) {
-    if (text.empty()) return SQL_SUCCESS;
-    AddDiag(h, "01004", "String data, right truncated");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(capacity) - 1);
-  std::memcpy(buffer, text.data(), n);
-  static_cast<char*>(buffer)[n] = '\0';
-  if (n < text.size()) {
-    AddDiag(h, "01004", "String data, right truncated");
-    return SQL_SUCCESS_WITH_INFO;
-  }
-  return SQL_SUCCESS;
+    if (length) *length = static_cast<Len>(std::min<size_t>(text.size(), std::numeric_limits<Len>::max()));
+    if (!buffer) return SQL_SUCCESS;
+    if (capacity <= 0) {
+        if (text.empty()) return SQL_SUCCESS;
+        AddDiag(h, "01004", "String data, right truncated");
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(capacity) - 1);
+    std::memcpy(buffer, text.data(), n);
+    static_cast<char*>(buffer)[n] = '\0';
+    if (n < text.size()) {
+        AddDiag(h, "01004", "String data, right truncated");
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
 }
 
 // --- Statements (odbc_driver_statement.cpp)

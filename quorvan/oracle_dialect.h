@@ -26,10 +26,10 @@ bool OracleLike(std::string_view pattern, std::string_view text, int escape);
 // Oracle's view of a declared column type: "VARCHAR2(40)" gives the type
 // name VARCHAR2 and length 40; NUMBER has length 22; DATE has length 7.
 struct OracleColumnType {
-  std::string name;
-  long long length = 0;
-  long long precision = -1;  // -1: none
-  long long scale = -1;
+    std::string name;
+    long long length = 0;
+    long long precision = -1;  // -1: none
+    long long scale = -1;
 };
 OracleColumnType ParseDeclaredType(std::string_view declared);
 

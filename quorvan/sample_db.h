@@ -9,12 +9,12 @@
 namespace quorvan {
 
 struct SampleOptions {
-  std::string databasePath;          // created; an existing file is refused
-  std::string loginUser = "QUORVANRO";
-  std::string loginPassword;         // required: the database login's password
-  std::string operatorPassword;      // required: the cataloging operators' password
-  int passwordIterations = kDefaultPasswordIterations;
-  long long syntheticRecords = 0;    // further generated bibliographic records (with holdings and items)
+    std::string databasePath;  // created; an existing file is refused
+    std::string loginUser = "QUORVANRO";
+    std::string loginPassword;     // required: the database login's password
+    std::string operatorPassword;  // required: the cataloging operators' password
+    int passwordIterations = kDefaultPasswordIterations;
+    long long syntheticRecords = 0;  // further generated bibliographic records (with holdings and items)
 };
 
 // Creates the database from the schema and loads the sample records:
@@ -33,13 +33,13 @@ void AddDatabaseLogin(const std::string& databasePath, const std::string& user, 
                       int iterations = kDefaultPasswordIterations);
 
 struct OdbcSettings {
-  std::string folder;                // gets odbcinst.ini and odbc.ini
-  std::string dataSource = "QuorvanSample";
-  std::string driverName = "QuorvanODBC";
-  std::string driverPath;            // the driver library; empty: the one built with this program
-  std::string databasePath;
-  std::string owner = "QUORVAN";
-  bool readOnly = true;              // the catalogue programs only read through ODBC
+    std::string folder;  // gets odbcinst.ini and odbc.ini
+    std::string dataSource = "QuorvanSample";
+    std::string driverName = "QuorvanODBC";
+    std::string driverPath;  // the driver library; empty: the one built with this program
+    std::string databasePath;
+    std::string owner = "QUORVAN";
+    bool readOnly = true;  // the catalogue programs only read through ODBC
 };
 
 // Writes `folder`/odbcinst.ini (the driver) and `folder`/odbc.ini (the data

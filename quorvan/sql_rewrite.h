@@ -20,21 +20,21 @@
 namespace quorvan {
 
 enum class TokenKind {
-  kSpace,       // blanks, tabs, line ends
-  kComment,     // -- to the end of the line, or /* ... */
-  kString,      // '...' with '' for a quote inside
-  kQuotedName,  // "..." with "" for a quote inside
-  kName,        // identifier or keyword
-  kNumber,      // 12, 1.5, .5, 1E3
-  kParameter,   // ? or :name
-  kOperator,    // || != <> <= >= = < > + - * / %
-  kPunct,       // ( ) , . ;
-  kOther,       // anything else, one octet
+    kSpace,       // blanks, tabs, line ends
+    kComment,     // -- to the end of the line, or /* ... */
+    kString,      // '...' with '' for a quote inside
+    kQuotedName,  // "..." with "" for a quote inside
+    kName,        // identifier or keyword
+    kNumber,      // 12, 1.5, .5, 1E3
+    kParameter,   // ? or :name
+    kOperator,    // || != <> <= >= = < > + - * / %
+    kPunct,       // ( ) , . ;
+    kOther,       // anything else, one octet
 };
 
 struct Token {
-  TokenKind kind;
-  std::string text;
+    TokenKind kind;
+    std::string text;
 };
 
 // Splits a statement into tokens; the concatenation of the token texts is

@@ -13,7 +13,7 @@ namespace quorvan {
 
 // Octets stored as a blob.
 struct Blob {
-  std::string octets;
+    std::string octets;
 };
 
 // Null, a whole number, text or a blob.

@@ -31,8 +31,8 @@ inline std::vector<std::string> QueryRows(sqlite3* db, const std::string& sql) {
 // The stored record of a kind ("BIB", "MFHD", "AUTH") put together from its segments.
 inline std::string RecordFromSegments(sqlite3* db, const std::string& kind, long long id) {
     std::string record;
-    for (const auto& s : QueryRows(db, "SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind + "_ID = " +
-                                           std::to_string(id) + " ORDER BY SEQNUM"))
+    for (const auto& s : QueryRows(db, "SELECT RECORD_SEGMENT FROM " + kind + "_DATA WHERE " + kind +
+                                           "_ID = " + std::to_string(id) + " ORDER BY SEQNUM"))
         record += s;
     return record;
 }

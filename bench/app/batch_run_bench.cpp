@@ -40,7 +40,8 @@ long long RecordCount() {
 void Register(const char* library) {
     void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     auto entry = handle ? reinterpret_cast<PfnDllEntry>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (entry == nullptr || entry() != platform::com::S_OK) throw std::runtime_error("cannot register " + std::string(library));
+    if (entry == nullptr || entry() != platform::com::S_OK)
+        throw std::runtime_error("cannot register " + std::string(library));
 }
 
 // The generated database, its data source and the registered components.
@@ -140,9 +141,8 @@ void RunBench(benchmark::State& state, bool production) {
         state.ResumeTiming();
         setup.Run(production);
     }
-    state.counters["records_per_second"] =
-        benchmark::Counter(static_cast<double>(setup.records) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["records_per_second"] = benchmark::Counter(
+        static_cast<double>(setup.records) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_memory_MB"] = static_cast<double>(PeakMemoryKb()) / 1024.0;
 }
 

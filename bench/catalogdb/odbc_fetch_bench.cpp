@@ -18,8 +18,7 @@ pellorin::testing::OdbcTestSetup& Source() {
         setup.AddDataSource("PellorinBench", "bench.db");
         setup.Run("PellorinBench",
                   {"CREATE TABLE ROWS (ID INTEGER, NAME TEXT, NOTE TEXT)",
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                       std::to_string(kRows) +
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +
                        ") INSERT INTO ROWS SELECT i, 'name ' || i, hex(randomblob(40)) FROM n",
                    "CREATE TABLE SEGMENTS (ID INTEGER, SEGMENT TEXT)",
                    "INSERT INTO SEGMENTS VALUES (1, hex(randomblob(50000)))"});

@@ -18,11 +18,30 @@ struct Marc8Character {
 // The text as the translation sees it: each character with the set in force.
 std::vector<Marc8Character> MixedText(std::size_t& octets) {
     const std::vector<Marc8Character> phrase = {
-        {"1", "C"},       {"1", "a"},       {"1", "f"},       {"1", "\xE2"},    {"1", "e"},        {"1", " "},
-        {"1", "\xA1"},    {"1", "o"},       {"1", "d"},       {"1", "\xE9"},    {"1", "z"},        {"1", " "},
-        {"(N", "M"},      {"(N", "O"},      {"(N", "S"},      {"(N", "K"},      {"(N", "W"},       {"(N", "A"},
-        {"1", " "},       {"$1", "\x21\x30\x21"}, {"$1", "\x21\x30\x22"}, {"$1", "\x69\x24\x21"},
-        {"$1", "\x6F\x24\x57"}, {"1", "."},
+        {"1", "C"},
+        {"1", "a"},
+        {"1", "f"},
+        {"1", "\xE2"},
+        {"1", "e"},
+        {"1", " "},
+        {"1", "\xA1"},
+        {"1", "o"},
+        {"1", "d"},
+        {"1", "\xE9"},
+        {"1", "z"},
+        {"1", " "},
+        {"(N", "M"},
+        {"(N", "O"},
+        {"(N", "S"},
+        {"(N", "K"},
+        {"(N", "W"},
+        {"(N", "A"},
+        {"1", " "},
+        {"$1", "\x21\x30\x21"},
+        {"$1", "\x21\x30\x22"},
+        {"$1", "\x69\x24\x21"},
+        {"$1", "\x6F\x24\x57"},
+        {"1", "."},
     };
     std::vector<Marc8Character> text;
     octets = 0;
@@ -55,7 +74,10 @@ BENCHMARK(BM_Marc8ToUtf8AndBack);
 
 void BM_Marc8LatinText(benchmark::State& state) {
     std::string text;
-    while (text.size() < 4096) text += "Caf\xE2" "e \xA1\xF2od\xE9z \x1Bp12\x1Bs H\xE2\xE8ote.";
+    while (text.size() < 4096)
+        text +=
+            "Caf\xE2"
+            "e \xA1\xF2od\xE9z \x1Bp12\x1Bs H\xE2\xE8ote.";
     for (auto _ : state) benchmark::DoNotOptimize(pellorin::Utf8CharClass::Marc82Utf8(text, "M"));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

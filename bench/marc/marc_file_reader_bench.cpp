@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "marc/iso2709_fixtures.h"
 #include "marc/io/marc_file_reader.h"
+#include "marc/iso2709_fixtures.h"
 
 namespace {
 
@@ -39,16 +39,19 @@ std::string Segmented(const std::string& rec) {
 std::string XmlRecord(int i) {
     const std::string n = std::to_string(i);
     return "<marc:record>\n  <marc:leader>00000nam  2200000 a 4500</marc:leader>\n"
-           "  <marc:controlfield tag=\"001\">ocm" + n + "</marc:controlfield>\n"
+           "  <marc:controlfield tag=\"001\">ocm" +
+           n +
+           "</marc:controlfield>\n"
            "  <marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\">\n"
-           "    <marc:subfield code=\"a\">A title of some length for record " + n + " :</marc:subfield>\n"
+           "    <marc:subfield code=\"a\">A title of some length for record " +
+           n +
+           " :</marc:subfield>\n"
            "    <marc:subfield code=\"b\">a subtitle /</marc:subfield>\n"
            "  </marc:datafield>\n</marc:record>\n";
 }
 
 std::string WriteFile(const std::string& kind) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("marc_file_reader_bench." + kind)).string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("marc_file_reader_bench." + kind)).string();
     std::ofstream out(path, std::ios::binary);
     if (kind == "xml") out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<marc:collection>\n";
     for (int i = 0; i < kRecords; ++i) {

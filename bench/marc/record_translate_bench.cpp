@@ -41,9 +41,15 @@ std::string Marc8Record() {
                   {"066", "  $c(N"},
                   {"040", "  $aDLC$beng$cDLC$dOCoLC"},
                   {"100", "1 $aDvo\xE9rak, Anton\xE2in,$d1841-1904."},
-                  {"245", "14$aThe \xE2" "etudes of H" + E + "b2" + E + "sO and x" + E + "p2" + E +
-                              "s :$bm\xE8usik fu\xE8r Kinder /$cby \xA1\xE2od\xE2z \xF0" "Cedilla."},
-                  {"260", "  $aMoskva :$bIzd-vo \xE2" "Akademii,$c1999."},
+                  {"245",
+                   "14$aThe \xE2"
+                   "etudes of H" +
+                       E + "b2" + E + "sO and x" + E + "p2" + E +
+                       "s :$bm\xE8usik fu\xE8r Kinder /$cby \xA1\xE2od\xE2z \xF0"
+                       "Cedilla."},
+                  {"260",
+                   "  $aMoskva :$bIzd-vo \xE2"
+                   "Akademii,$c1999."},
                   {"300", "  $a324 p. :$bill. ;$c24 cm."},
                   {"500", "  $aIncludes bibliographical references (p. 300-320) and index."},
                   {"650", " 0$aMusic$zCzech Republic$y19th century$vHistory and criticism."},
@@ -79,4 +85,3 @@ void BM_Utf8RecordToMarc8(benchmark::State& state) {
 BENCHMARK(BM_Utf8RecordToMarc8);
 
 }  // namespace
-

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const pellorin::app::FindPattern pattern = pellorin::app::RemoveMarkers(parts[0]);
     std::string lines;
-    const auto decision = pellorin::app::DecideSubfieldChange(parts[2], pattern, parts[1],
-                                                              [&](const std::string& l) { lines += l; });
+    const auto decision =
+        pellorin::app::DecideSubfieldChange(parts[2], pattern, parts[1], [&](const std::string& l) { lines += l; });
     if (decision.action == pellorin::app::SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();

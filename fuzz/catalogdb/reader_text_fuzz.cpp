@@ -35,8 +35,7 @@ std::optional<std::string> Undo(const std::string& converted, bool wrapped) {
         } else if (s[at] == '\'') {
             // A quoted piece: up to the quote that is followed by " || " or the end.
             std::size_t end = at + 1;
-            while (end < s.size() &&
-                   !(s[end] == '\'' && (end + 1 == s.size() || s.compare(end + 1, 4, " || ") == 0)))
+            while (end < s.size() && !(s[end] == '\'' && (end + 1 == s.size() || s.compare(end + 1, 4, " || ") == 0)))
                 ++end;
             if (end >= s.size()) return std::nullopt;
             out += s.substr(at + 1, end - at - 1);

@@ -19,7 +19,11 @@ void Check(bool condition) {
 bool WellFormedUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        std::size_t n = b < 0x80                 ? 1
+                        : b >= 0xC2 && b <= 0xDF ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -28,9 +32,9 @@ bool WellFormedUtf8(std::string_view s) {
     return true;
 }
 
-constexpr std::string_view kDesignations[] = {"1", "s", "(B", ")!E", "(!E", "2", "g", "3", "b", "4", "p",
-                                              "5", "(2", ")2", "6", "(N", ")N", ":", ")Q", "(Q", "7", "(3",
-                                              ")3", ";", ")4", "(4", "8", "(S", ")S", "9", "$1", "X", ""};
+constexpr std::string_view kDesignations[] = {"1",  "s",  "(B", ")!E", "(!E", "2",  "g",  "3",  "b",  "4", "p",
+                                              "5",  "(2", ")2", "6",   "(N",  ")N", ":",  ")Q", "(Q", "7", "(3",
+                                              ")3", ";",  ")4", "(4",  "8",   "(S", ")S", "9",  "$1", "X", ""};
 constexpr std::string_view kFlavours[] = {"M", "K", "O", "U"};
 
 }  // namespace

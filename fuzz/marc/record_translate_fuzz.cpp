@@ -62,10 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         // A record built around the text: one field holding it.
-        std::string body = "10\x1F" "a" + text + "\x1E";
+        std::string body =
+            "10\x1F"
+            "a" +
+            text + "\x1E";
         if (body.size() > 9000) return 0;
-        std::string directory = tag + std::string(4 - std::to_string(body.size()).size(), '0') +
-                                std::to_string(body.size()) + "00000\x1E";
+        std::string directory =
+            tag + std::string(4 - std::to_string(body.size()).size(), '0') + std::to_string(body.size()) + "00000\x1E";
         std::string record = "00000nam  22000000a 4500";
         record[9] = (data[0] & 0x40) ? 'a' : ' ';
         record += directory;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "marc/iso2709_fixtures.h"
-#include "marc/rules/dissertation_note.h"
 #include "marc/record/record.h"
+#include "marc/rules/dissertation_note.h"
 
 namespace {
 
@@ -41,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string note;
     for (const char c : text)
         if (c != '\x1E' && c != '\x1D') note.push_back(c == '$' ? '%' : c);
-    r.SetMarcRecordIn(testing::BuildRecord("00000nam a2200000 a 4500",
-                                           {{"008", "990512s1999    mou     bm    000 0 eng d"},
-                                            {"245", "10$aTitle."},
-                                            {"502", "  $a" + note}}));
+    r.SetMarcRecordIn(testing::BuildRecord(
+        "00000nam a2200000 a 4500",
+        {{"008", "990512s1999    mou     bm    000 0 eng d"}, {"245", "10$aTitle."}, {"502", "  $a" + note}}));
     const std::string once = r.MarcRecordOut();
     Check(r.MarcRecordOut() == once);
     return 0;

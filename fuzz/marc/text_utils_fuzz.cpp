@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(replacement.size());
     const std::string_view text = rest;
     const auto length = static_cast<std::ptrdiff_t>(text.size());
-    const auto position = static_cast<std::ptrdiff_t>(static_cast<std::int8_t>(data[1])) ;
+    const auto position = static_cast<std::ptrdiff_t>(static_cast<std::int8_t>(data[1]));
 
     // Splicing, cutting and measuring.
     const std::string stuffed = SafeStuff(text, position, data[2] % 8, replacement);
@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Replacing and collapsing.
     const std::string replaced = ReplaceCharacters(text, find, replacement, (data[0] & 4) != 0);
-    if (!find.empty() && find != replacement && replacement.find(find) == std::string_view::npos &&
-        find.size() == 1)
+    if (!find.empty() && find != replacement && replacement.find(find) == std::string_view::npos && find.size() == 1)
         Check(replaced.find(find) == std::string::npos);
     std::string all(text);
     bool changed = false;

@@ -52,8 +52,7 @@ protected:
 struct ISessionBootstrap : IUnknown {
     // The descriptor must not be null; it comes back holding the descriptor
     // that the session keeps. Number: the session number (informational).
-    virtual void RegisterApplication(IApplicationDescriptor*& descriptor, std::string& text,
-                                     std::int32_t& number) = 0;
+    virtual void RegisterApplication(IApplicationDescriptor*& descriptor, std::string& text, std::int32_t& number) = 0;
 
 protected:
     ~ISessionBootstrap() = default;
@@ -63,8 +62,7 @@ protected:
 struct ITransactionRequest : IUnknown {
     // Mode 3 (cataloging) with a registered bootstrap opens the database; ok
     // false when it cannot be used.
-    virtual void Initialize(std::int16_t& mode, ISessionBootstrap*& bootstrap, IUnknown*& extra,
-                            VariantBool& ok) = 0;
+    virtual void Initialize(std::int16_t& mode, ISessionBootstrap*& bootstrap, IUnknown*& extra, VariantBool& ok) = 0;
     // A request parameter; parameters are consumed by the next Execute.
     virtual void SetValue(std::string& name, std::string& value) = 0;
     // Runs a transaction: status 0 success, anything else a failure.

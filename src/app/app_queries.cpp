@@ -49,9 +49,8 @@ bool Skeleton::FillOwningLibraries(forms::ListBox& list) {
     OwningLibraries.clear();
     ApplyConnectionSettings();
     try {
-        RunStatement(kOptionProfiles,
-                     "SELECT LIBRARY_ID, LIBRARY_NAME FROM " + reader_->TableNamePrefix() +
-                         "LIBRARY ORDER BY LIBRARY_NAME");
+        RunStatement(kOptionProfiles, "SELECT LIBRARY_ID, LIBRARY_NAME FROM " + reader_->TableNamePrefix() +
+                                          "LIBRARY ORDER BY LIBRARY_NAME");
         while (true) {
             DoEvents();
             if (!reader_->GetNextRow(-1)) break;
@@ -63,9 +62,9 @@ bool Skeleton::FillOwningLibraries(forms::ListBox& list) {
         }
         return true;
     } catch (const std::exception& e) {
-        kit_.MessageBox("Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n" +
-                            ErrorNumber(e),
-                        forms::MsgButtons::OK, "");
+        kit_.MessageBox(
+            "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n" + ErrorNumber(e),
+            forms::MsgButtons::OK, "");
         list.Clear();
         return false;
     }
@@ -118,9 +117,9 @@ bool Skeleton::FillHappeningLocations(forms::ComboBox& box) {
         for (const auto& entry : HappeningLocations) box.AddItem(entry.LocationText);
         return true;
     } catch (const std::exception& e) {
-        kit_.MessageBox("Severe error encountered while retrieving a list of Quorvan 'happening' locations:\n\n" +
-                            ErrorNumber(e),
-                        forms::MsgButtons::OK, "");
+        kit_.MessageBox(
+            "Severe error encountered while retrieving a list of Quorvan 'happening' locations:\n\n" + ErrorNumber(e),
+            forms::MsgButtons::OK, "");
         return false;
     }
 }

@@ -34,9 +34,7 @@ std::string ComDateText(double date) {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
-bool EndsWithMarker(const std::string& text) {
-    return !text.empty() && (text.back() == '*' || text.back() == '~');
-}
+bool EndsWithMarker(const std::string& text) { return !text.empty() && (text.back() == '*' || text.back() == '~'); }
 
 }  // namespace
 
@@ -105,7 +103,8 @@ void BatchRun::Run() {
         a.main_->Hide();
         securityLocations_ = a.OperatorSecurityLocations();
         a.ApplyConnectionSettings();
-        const bool search = s_.SfcToFind == "h" && s_.TagToFind == "852" && !s_.NoCallNumber && s_.InputFileName.empty();
+        const bool search =
+            s_.SfcToFind == "h" && s_.TagToFind == "852" && !s_.NoCallNumber && s_.InputFileName.empty();
         if (search) {
             kind_ = 'H';
             if (!CallNumberSearch()) return End();
@@ -181,9 +180,8 @@ void BatchRun::Loop() {
     Skeleton& a = app_;
     pattern_ = RemoveMarkers(s_.TextToFind);
     s_.TextToFind = pattern_.text;
-    Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) +
-          " truncated R? " + TrueFalse(pattern_.bTruncatedRight) + " length " +
-          std::to_string(pattern_.markersRemovedLength));
+    Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) + " truncated R? " +
+          TrueFalse(pattern_.bTruncatedRight) + " length " + std::to_string(pattern_.markersRemovedLength));
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
@@ -211,7 +209,9 @@ bool BatchRun::Line(std::string raw) {
     Debug("Line retrieved from file: >" + line + "<");
     switch (in.kind) {
         case InputLineKind::Empty: Debug("Line is empty"); return true;
-        case InputLineKind::NotNumeric: Debug("Number is not numeric at " + std::to_string(in.badPosition)); return true;
+        case InputLineKind::NotNumeric:
+            Debug("Number is not numeric at " + std::to_string(in.badPosition));
+            return true;
         // No record is read or written under a number that does not fit.
         case InputLineKind::OutOfRange: Debug("Number is out of range"); return true;
         case InputLineKind::Number: break;
@@ -317,8 +317,8 @@ bool BatchRun::Line(std::string raw) {
     return Write(recordText, number, lastChange, owningLibrary, holdLocation, holdBib, suppress);
 }
 
-bool BatchRun::Write(const std::string& recordText, std::int32_t number, double lastChange,
-                     std::int32_t owningLibrary, std::int32_t holdLocation, std::int32_t holdBib, bool suppress) {
+bool BatchRun::Write(const std::string& recordText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
+                     std::int32_t holdLocation, std::int32_t holdBib, bool suppress) {
     Skeleton& a = app_;
     if (!signedOn_) {
         if (!a.updater_) a.updater_ = a.services_.newUpdater();

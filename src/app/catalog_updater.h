@@ -13,8 +13,7 @@ public:
     virtual ~CatalogUpdater() = default;
     virtual std::int32_t Connect(std::string& appPath, std::string& userName, std::string& password) = 0;
     virtual std::int32_t UpdateBibRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
-                                         std::int32_t& libraryId, std::int32_t& catLocationId,
-                                         bool& opacSuppress) = 0;
+                                         std::int32_t& libraryId, std::int32_t& catLocationId, bool& opacSuppress) = 0;
     virtual std::int32_t UpdateHoldingRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
                                              std::int32_t& catLocationId, std::int32_t& relatedRecordId,
                                              std::int32_t& holdLocationId, bool& opacSuppress) = 0;

@@ -15,8 +15,7 @@ public:
     CorvaleUpdater() {
         const com::HRESULT hr = com::CreateInstance(corvale::CLSID_ClassCorvale, corvale::IID__ClassCorvale, c_);
         if (com::Failed(hr) || !c_) {
-            throw Error(hr, "Pellorin",
-                        "The Corvale update component could not be created (is it registered?)");
+            throw Error(hr, "Pellorin", "The Corvale update component could not be created (is it registered?)");
         }
     }
     std::int32_t Connect(std::string& path, std::string& user, std::string& password) override {
@@ -38,8 +37,7 @@ public:
         com::VariantBool flag = com::ToVariantBool(suppress);
         std::string okToExport, exportWithNewDate;
         corvale::UpdateHoldingReturnCode code = corvale::uhUnknownError;
-        c_->UpdateHoldingRecord(id, marc, when, location, bib, holdLocation, flag, okToExport, exportWithNewDate,
-                                code);
+        c_->UpdateHoldingRecord(id, marc, when, location, bib, holdLocation, flag, okToExport, exportWithNewDate, code);
         suppress = com::FromVariantBool(flag);
         return code;
     }

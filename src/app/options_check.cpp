@@ -45,9 +45,9 @@ bool Skeleton::ValidateAndSaveOptions() {
     };
     auto failedRefill = [&] {
         putBackTables();
-        const auto answer = kit_.MessageBox(
-            "There are one or more problems with your definition so far.\n\nDo you want to try again ?",
-            forms::MsgButtons::YesNo, kProgramTitle);
+        const auto answer =
+            kit_.MessageBox("There are one or more problems with your definition so far.\n\nDo you want to try again ?",
+                            forms::MsgButtons::YesNo, kProgramTitle);
         if (answer == forms::MsgAnswer::Yes) return false;
         if (connectionTaken) {
             CopyConnection(savedConnection, s);
@@ -145,9 +145,10 @@ bool Skeleton::ValidateAndSaveOptions() {
 
     // 13. An operator needs a cataloging location, unless exempt.
     if (w.cmbHappening->ListCount() == 0 && !IsExemptOperator(s, entered.WriteUID)) {
-        field("The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations "
-              "associated with it.",
-              nullptr);
+        field(
+            "The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations "
+            "associated with it.",
+            nullptr);
         return refused();
     }
     // A location typed into the box that names no entry is no location.

@@ -19,9 +19,8 @@ constexpr std::size_t kPadWidth = 10;
 constexpr std::size_t kRotation = 4;
 constexpr int kCounterUpper = 70;
 
-constexpr std::array<const char*, 7> kFillers = {
-    "k7#Qp2@vLw9", "Zr4$mT8!cYe", "b3%Hn6^xJd1", "Wq5&fG0*sUa",
-    "y8(Pk2)oRz7", "Mc1+eV4=tNg", "h9~Xu3?iBl6"};
+constexpr std::array<const char*, 7> kFillers = {"k7#Qp2@vLw9", "Zr4$mT8!cYe", "b3%Hn6^xJd1", "Wq5&fG0*sUa",
+                                                 "y8(Pk2)oRz7", "Mc1+eV4=tNg", "h9~Xu3?iBl6"};
 // Upper limits of the first six counter bands; higher values use the last filler.
 constexpr std::array<int, 6> kBandLimits = {7, 15, 24, 34, 45, 57};
 

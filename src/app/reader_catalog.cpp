@@ -51,8 +51,8 @@ public:
     bool OperatorHoldUpdate() override { return r_.OperatorHoldUpdate(); }
     bool OperatorAuthUpdate() override { return r_.OperatorAuthUpdate(); }
 
-    void SearchCallNumber(const std::string& type, const std::string& callNumber, int& set, bool truncated,
-                          bool native, bool trim, bool bibIndex) override {
+    void SearchCallNumber(const std::string& type, const std::string& callNumber, int& set, bool truncated, bool native,
+                          bool trim, bool bibIndex) override {
         r_.SearchCallNumber(type, callNumber, set, truncated, native, trim, bibIndex);
     }
 

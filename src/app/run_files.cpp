@@ -10,9 +10,7 @@ RunFile::RunFile(const std::string& path) : path_(path), out_(path, std::ios::bi
     }
 }
 
-void RunFile::WriteLine(const std::string& line) {
-    out_ << line << "\r\n";
-}
+void RunFile::WriteLine(const std::string& line) { out_ << line << "\r\n"; }
 
 void RunFile::Write(const std::string& text) { out_ << text; }
 
@@ -67,8 +65,8 @@ void WriteRunReport(RunFile& file, const RunTally& tally, const ApplicationSetti
                    false);
     WriteCountLine(&file, tally.RecordsExcluded, "records excluded by owning library", false);
     WriteCountLine(&file, tally.RecordsExamined, "records actually examined", false);
-    WriteCountLine(&file, tally.RecordsUpdated,
-                   info.production ? "records updated" : "records would have been updated", false);
+    WriteCountLine(&file, tally.RecordsUpdated, info.production ? "records updated" : "records would have been updated",
+                   false);
     WriteCountLine(&file, tally.RecordsFailed, "could not be updated due to Quorvan errors (listed below)", false);
     file.WriteLine("");
     if (!tally.SignOnFailure.empty()) {

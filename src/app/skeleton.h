@@ -98,8 +98,13 @@ public:
 
 private:
     // The remembered result sets of the application's own statements.
-    enum StatementSlot { kOptionProfiles = 0, kOptionCatLocs = 1, kOptionLocation = 2, kRunProfiles = 3,
-                         kRunSecurityLocs = 4 };
+    enum StatementSlot {
+        kOptionProfiles = 0,
+        kOptionCatLocs = 1,
+        kOptionLocation = 2,
+        kRunProfiles = 3,
+        kRunSecurityLocs = 4
+    };
     void RunStatement(int slot, const std::string& sql);
     bool SaveFailed(bool written);
 

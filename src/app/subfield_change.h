@@ -11,13 +11,13 @@ namespace pellorin::app {
 
 // The text to find with its markers taken off, and what the markers said.
 struct FindPattern {
-    std::string text;                // the bare text to find
-    bool bTruncatedRight = false;    // ended in "*" or "~"
-    bool bDiscardRight = false;      // ended in "~"
-    bool bTruncatedLeft = false;     // began with "*"
-    bool bTruncatedBothEnds = false; // both of the above
-    bool anyText = false;            // the text to find was "*" alone
-    int markersRemovedLength = 0;    // the length after the last marker removed, 0 when none was
+    std::string text;                 // the bare text to find
+    bool bTruncatedRight = false;     // ended in "*" or "~"
+    bool bDiscardRight = false;       // ended in "~"
+    bool bTruncatedLeft = false;      // began with "*"
+    bool bTruncatedBothEnds = false;  // both of the above
+    bool anyText = false;             // the text to find was "*" alone
+    int markersRemovedLength = 0;     // the length after the last marker removed, 0 when none was
 };
 
 // Takes the markers off a text to find; a text of one character stays as it is.

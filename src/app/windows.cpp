@@ -197,7 +197,8 @@ void FrmSkeletonOptions::Command1_Click(int index) {
             if (!chosen) return;
             const std::string upper = vb::UCase(*chosen);
             const std::string wanted = "QUORVAN.INI";
-            if (upper.size() >= wanted.size() && upper.compare(upper.size() - wanted.size(), wanted.size(), wanted) == 0)
+            if (upper.size() >= wanted.size() &&
+                upper.compare(upper.size() - wanted.size(), wanted.size(), wanted) == 0)
                 txtQuorvanPath->SetText(FolderOf(*chosen));
             return;
         }

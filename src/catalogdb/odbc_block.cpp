@@ -16,9 +16,7 @@ constexpr std::size_t kBlockColumnOctets =
 
 }  // namespace
 
-std::int32_t QorvReaderDllClass6::RowsPerFetch() const {
-    return currentSet_ == 0 ? 0 : Current().RowsPerFetch;
-}
+std::int32_t QorvReaderDllClass6::RowsPerFetch() const { return currentSet_ == 0 ? 0 : Current().RowsPerFetch; }
 
 // Gives the statement the row-array attributes of the set's rows per fetch,
 // and takes back those of an earlier block execution that the set no longer
@@ -56,8 +54,9 @@ void QorvReaderDllClass6::BindBlockColumns(OdbcHandle lStmt) {
     for (int j = 1; j <= columns; ++j) {
         if (j > kBlockColumnCapacity) RaiseRunTimeError(kSubscriptOutOfRange, "Subscript out of range");
         const std::size_t c = static_cast<std::size_t>(j - 1);
-        SQLBindCol(ToHandle(lStmt), static_cast<SQLUSMALLINT>(j), SQL_C_CHAR, &blockColumnBuffers_[c * kBlockColumnOctets],
-                   kBlockValueOctets, &blockColumnIndicators_[c * kBlockRowCapacity]);
+        SQLBindCol(ToHandle(lStmt), static_cast<SQLUSMALLINT>(j), SQL_C_CHAR,
+                   &blockColumnBuffers_[c * kBlockColumnOctets], kBlockValueOctets,
+                   &blockColumnIndicators_[c * kBlockRowCapacity]);
     }
 }
 
@@ -97,7 +96,8 @@ void QorvReaderDllClass6::BlockNextRow(OdbcResultSet& set, OdbcHandle lStmt) {
                               "Value of column " + std::to_string(j) + " in row " + std::to_string(r + 1) +
                                   " of the block is longer than " + std::to_string(kBlockValueOctets - 1) +
                                   " octets; fetch this statement one row at a time");
-            const char* at = &blockColumnBuffers_[c * kBlockColumnOctets + static_cast<std::size_t>(r) * kBlockValueOctets];
+            const char* at =
+                &blockColumnBuffers_[c * kBlockColumnOctets + static_cast<std::size_t>(r) * kBlockValueOctets];
             row.emplace_back(indicator > 0 ? std::string(at, static_cast<std::size_t>(indicator)) : std::string());
         }
         set.BlockRows.push_back(std::move(row));

@@ -8,35 +8,25 @@ namespace pellorin {
 
 using namespace odbc;
 
-std::string QorvReaderDllClass6::SQLString() const {
-    return Current().SqlText;
-}
+std::string QorvReaderDllClass6::SQLString() const { return Current().SqlText; }
 
 void QorvReaderDllClass6::SetSQLString(const std::string& value) {
     sqlString_ = value;
     sqlIsNew_ = true;
 }
 
-int QorvReaderDllClass6::ResultSetSearchType() const {
-    return Current().SearchType;
-}
+int QorvReaderDllClass6::ResultSetSearchType() const { return Current().SearchType; }
 
-void QorvReaderDllClass6::SetResultSetSearchType(int value) {
-    Current().SearchType = value;
-}
+void QorvReaderDllClass6::SetResultSetSearchType(int value) { Current().SearchType = value; }
 
 void QorvReaderDllClass6::ResetCounters() {
     sqlStatementsSubmitted_ = 0;
     retrievalRequestsSubmitted_ = 0;
 }
 
-void QorvReaderDllClass6::FreeStatement(OdbcHandle lStmt) {
-    SQLFreeStmt(ToHandle(lStmt), SQL_CLOSE);
-}
+void QorvReaderDllClass6::FreeStatement(OdbcHandle lStmt) { SQLFreeStmt(ToHandle(lStmt), SQL_CLOSE); }
 
-void QorvReaderDllClass6::ExecuteSearch() {
-    ExecuteSQL(-1);
-}
+void QorvReaderDllClass6::ExecuteSearch() { ExecuteSQL(-1); }
 
 void QorvReaderDllClass6::ExecuteSQL(int ixSet) {
     if (sqlString_.empty()) RaiseAppError(kNoSqlString, kSource, "No SQLString supplied");
@@ -124,16 +114,16 @@ void QorvReaderDllClass6::CollectErrorText() {
             SQLCHAR message[SQL_MAX_MESSAGE_LENGTH] = {};
             SQLINTEGER native = 0;
             SQLSMALLINT length = 0;
-            const SQLRETURN rc = SQLError(level[0], level[1], level[2], state, &native, message,
-                                          SQL_MAX_MESSAGE_LENGTH, &length);
+            const SQLRETURN rc =
+                SQLError(level[0], level[1], level[2], state, &native, message, SQL_MAX_MESSAGE_LENGTH, &length);
             if (!Succeeded(rc)) break;
             if (!text.empty()) text += kLineFeed;
             if (length <= 0) {
                 text += "Error--No error information available";
             } else {
                 // A message longer than the buffer arrives cut to it.
-                const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(length),
-                                                               SQL_MAX_MESSAGE_LENGTH - 1);
+                const std::size_t held =
+                    std::min<std::size_t>(static_cast<std::size_t>(length), SQL_MAX_MESSAGE_LENGTH - 1);
                 text.append(reinterpret_cast<const char*>(message), held);
                 text += " Native error: " + PaddedDecimal(native);
             }

@@ -154,13 +154,9 @@ int QorvReaderDllClass6::ColumnCount(int ixSet) {
     return resultSets_[static_cast<std::size_t>(set)].ColumnCount;
 }
 
-int QorvReaderDllClass6::ResultSetColumns() const {
-    return Current().ColumnCount;
-}
+int QorvReaderDllClass6::ResultSetColumns() const { return Current().ColumnCount; }
 
-void QorvReaderDllClass6::SetResultSetColumns(int value) {
-    Current().ColumnCount = value;
-}
+void QorvReaderDllClass6::SetResultSetColumns(int value) { Current().ColumnCount = value; }
 
 void QorvReaderDllClass6::ResultSetColumnDataType(int iColumn, std::int16_t iValue) {
     if (iColumn < 0) RaiseRunTimeError(kSubscriptOutOfRange, "Subscript out of range");

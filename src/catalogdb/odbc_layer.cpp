@@ -16,9 +16,7 @@ using namespace odbc;
 
 namespace odbc {
 
-std::string PaddedDecimal(std::int64_t n) {
-    return (n < 0 ? "" : " ") + std::to_string(n);
-}
+std::string PaddedDecimal(std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
 
 void RaiseRunTimeError(std::int32_t number, const std::string& description) {
     throw Error(number, kSource, description);
@@ -97,9 +95,7 @@ void QorvReaderDllClass6::AssignStatementHandle() {
                   "Could not allocate a statement handle for set " + std::to_string(currentSet_));
 }
 
-OdbcHandle QorvReaderDllClass6::ResultSetStatement() const {
-    return Current().StatementHandle;
-}
+OdbcHandle QorvReaderDllClass6::ResultSetStatement() const { return Current().StatementHandle; }
 
 void QorvReaderDllClass6::SetIsRetrieval(bool value) {
     isRetrieval_ = value;
@@ -133,9 +129,7 @@ std::string QorvReaderDllClass6::Version() {
            std::to_string(PELLORIN_VERSION_PATCH);
 }
 
-void QorvReaderDllClass6::ConnectToQorv() {
-    ConnectToQuorvan();
-}
+void QorvReaderDllClass6::ConnectToQorv() { ConnectToQuorvan(); }
 
 bool QorvReaderDllClass6::ConnectToQuorvan() {
     if (connected_) return true;

@@ -25,40 +25,40 @@ using OdbcHandle = std::intptr_t;
 // addresses of NumericValue, ValueOctets and the indicators until the
 // statement's parameters are reset, so entries never move while bound.
 struct OdbcParameterBinding {
-    bool BindPending = false;            // still to be handed to the driver
-    std::int16_t Sequence = 0;           // parameter number, from 1
-    std::int16_t InputOutputType = 0;    // ODBC direction (output only is accepted)
-    std::int16_t ValueType = 0;          // 1 character, 2 numeric
-    std::int16_t ParameterType = 0;      // 12 character, 2 numeric
-    std::int64_t ColumnSize = 0;         // character: octets of the value; numeric: 8
+    bool BindPending = false;          // still to be handed to the driver
+    std::int16_t Sequence = 0;         // parameter number, from 1
+    std::int16_t InputOutputType = 0;  // ODBC direction (output only is accepted)
+    std::int16_t ValueType = 0;        // 1 character, 2 numeric
+    std::int16_t ParameterType = 0;    // 12 character, 2 numeric
+    std::int64_t ColumnSize = 0;       // character: octets of the value; numeric: 8
     std::int16_t DecimalDigits = 0;
-    std::int32_t NumericValue = 0;       // numeric value; the driver's output lands here
-    std::string ValueOctets;             // the character value as handed to the driver
-    std::string TextValue;               // the character value; after a fetch, the output
-    std::int64_t BufferLength = 0;       // octets offered for output (character)
-    SQLLEN LengthIndicator = 0;          // indicator of a numeric binding
-    SQLLEN OutputIndicator = 0;          // indicator of an output value read after a fetch
-    SQLLEN NtsIndicator = 0;             // indicator of a character binding (null-terminated)
+    std::int32_t NumericValue = 0;  // numeric value; the driver's output lands here
+    std::string ValueOctets;        // the character value as handed to the driver
+    std::string TextValue;          // the character value; after a fetch, the output
+    std::int64_t BufferLength = 0;  // octets offered for output (character)
+    SQLLEN LengthIndicator = 0;     // indicator of a numeric binding
+    SQLLEN OutputIndicator = 0;     // indicator of an output value read after a fetch
+    SQLLEN NtsIndicator = 0;        // indicator of a character binding (null-terminated)
 };
 
 // One numbered result set: its statement, labels and current row.
 struct OdbcResultSet {
     OdbcHandle StatementHandle = 0;
-    std::string ColumnLabels;            // labels joined by LF; empty until asked for
-    int ColumnCount = 0;                 // columns the fetch copies
-    int ParameterCount = 0;              // highest parameter sequence bound
-    int RowsPerFetch = 0;                // 2 or more: block fetching
-    std::string SqlText;                 // text last executed on the set
-    std::vector<std::string> ColumnValue;    // current row, index = column number
-    std::vector<std::int64_t> ColumnLength;  // length indicators, -1 for null
-    std::vector<std::int16_t> ColumnCType;   // C type per column; 0 = character
-    int SearchType = 0;                  // which search produced the set
-    bool Prepared = false;               // prepared with bound parameters
-    bool ScrollStarted = false;          // the first scroll fetch was made
-    bool BlockLayout = false;            // the statement carries row-array attributes
+    std::string ColumnLabels;                         // labels joined by LF; empty until asked for
+    int ColumnCount = 0;                              // columns the fetch copies
+    int ParameterCount = 0;                           // highest parameter sequence bound
+    int RowsPerFetch = 0;                             // 2 or more: block fetching
+    std::string SqlText;                              // text last executed on the set
+    std::vector<std::string> ColumnValue;             // current row, index = column number
+    std::vector<std::int64_t> ColumnLength;           // length indicators, -1 for null
+    std::vector<std::int16_t> ColumnCType;            // C type per column; 0 = character
+    int SearchType = 0;                               // which search produced the set
+    bool Prepared = false;                            // prepared with bound parameters
+    bool ScrollStarted = false;                       // the first scroll fetch was made
+    bool BlockLayout = false;                         // the statement carries row-array attributes
     std::vector<std::vector<std::string>> BlockRows;  // rows of the last block
     std::int64_t BlockRowCount = 0;
-    std::vector<OdbcParameterBinding> Parameters;      // index = sequence
+    std::vector<OdbcParameterBinding> Parameters;  // index = sequence
 };
 
 class QorvReaderDllClass6 {
@@ -208,7 +208,7 @@ private:
     std::string traceFileName_;
     std::int64_t sqlStatementsSubmitted_ = 0;
     std::int64_t retrievalRequestsSubmitted_ = 0;
-    std::deque<OdbcResultSet> resultSets_;   // index = set number; entries never move
+    std::deque<OdbcResultSet> resultSets_;  // index = set number; entries never move
     std::vector<int> setStack_;
     std::vector<OdbcParameterBinding> pendingParameters_;  // index = sequence
     int pendingParameterHigh_ = 0;
@@ -219,7 +219,7 @@ private:
     SQLULEN rowArraySize_ = 0;
     SQLULEN rowsFetched_ = 0;
     std::int64_t blockRowCursor_ = 0;
-    std::vector<char> blockColumnBuffers_;   // column c, row r at ((c-1)*rows + r) * value octets
+    std::vector<char> blockColumnBuffers_;  // column c, row r at ((c-1)*rows + r) * value octets
     std::vector<SQLLEN> blockColumnIndicators_;
 };
 

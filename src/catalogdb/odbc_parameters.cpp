@@ -14,8 +14,8 @@ using namespace odbc;
 
 namespace {
 
-constexpr std::int16_t kParamOutput = SQL_PARAM_OUTPUT;               // 4
-constexpr std::int16_t kParamInputOutput = SQL_PARAM_INPUT_OUTPUT;    // 2
+constexpr std::int16_t kParamOutput = SQL_PARAM_OUTPUT;             // 4
+constexpr std::int16_t kParamInputOutput = SQL_PARAM_INPUT_OUTPUT;  // 2
 
 bool IsOutput(const OdbcParameterBinding& p) {
     return p.InputOutputType == kParamOutput || p.InputOutputType == kParamInputOutput;
@@ -135,7 +135,8 @@ void QorvReaderDllClass6::BindPendingParameters(OdbcHandle lStmt) {
                                   static_cast<SQLULEN>(p.ColumnSize), 0, p.ValueOctets.data(), 0, &p.NtsIndicator);
         }
         if (Succeeded(rc)) continue;
-        if (rc == SQL_INVALID_HANDLE) RaiseAppError(kBindingHandleError, kSource, "Binding with invalid connection handle");
+        if (rc == SQL_INVALID_HANDLE)
+            RaiseAppError(kBindingHandleError, kSource, "Binding with invalid connection handle");
         RaiseAppError(kExecutionError, kSource,
                       "Binding error (" + std::to_string(rc) + ") for parameter " + std::to_string(i));
     }

@@ -169,8 +169,8 @@ public:
     void TranslateLocationID(const std::string& sLocNumber, std::string& sLocCode, std::string& sLocationName,
                              std::string& sLocationDisplay, std::string& sLocSpine, bool& bSuppressedInOpac);
     void TranslateLocationCode(const std::string& sLocationCode, std::string& sLocationNumber,
-                               std::string& sLocationName, std::string& sLocationDisplay,
-                               std::string& sLocationSpine, bool& bSuppressedInOpac);
+                               std::string& sLocationName, std::string& sLocationDisplay, std::string& sLocationSpine,
+                               bool& bSuppressedInOpac);
 
     // --- Operator permissions and cataloging locations (reader_operator.cpp)
     const std::string& OperatorId() const { return operatorId_; }
@@ -296,10 +296,9 @@ public:
     void SearchBibStandardNumber(const std::string& sStandardNumberTag, const std::string& sStandardNumberSubfieldCode,
                                  const std::string& sStandardNumber, int& iResultSet,
                                  bool bStandardNumberIsTruncated = true, bool bDoNotNormalizeStandardNumber = false);
-    void SearchAuthStandardNumber(const std::string& sStandardNumberTag,
-                                  const std::string& sStandardNumberSubfieldCode, const std::string& sStandardNumber,
-                                  int& iResultSet, bool bStandardNumberIsTruncated = true,
-                                  bool bDoNotNormalizeStandardNumber = false);
+    void SearchAuthStandardNumber(const std::string& sStandardNumberTag, const std::string& sStandardNumberSubfieldCode,
+                                  const std::string& sStandardNumber, int& iResultSet,
+                                  bool bStandardNumberIsTruncated = true, bool bDoNotNormalizeStandardNumber = false);
     const std::string& BibHeading() const { return bibHeading_; }
     void SetBibHeading(const std::string& vNewValue);
     const std::string& BibHeadingNormalized() const { return bibHeadingNormalized_; }
@@ -408,8 +407,8 @@ private:
     // The steps of the searches that take their key first: IsRetrieval off,
     // TakeKey, TestConnectionData, SelectSearchSet, CheckConnection, the probe
     // when needed, MyCheckQuorvanConnection. True when a new set is opened.
-    bool BeginSearchByKey(const std::string& given, const std::string& kept, KeySetter assign,
-                          std::int32_t errorNumber, const char* message, int iResultSet);
+    bool BeginSearchByKey(const std::string& given, const std::string& kept, KeySetter assign, std::int32_t errorNumber,
+                          const char* message, int iResultSet);
 
     std::string statementText_;
     int rememberedSet_ = 0;
@@ -434,8 +433,7 @@ private:
     std::string bibRecordNumber_, holdRecordNumber_, authRecordNumber_;
     std::string bibRecord_, holdRecord_, authRecord_;
     bool bibRecordIsSuppressed_ = false;
-    std::string bibOwningLibraryNumber_, bibOwningLibraryName_, bibOwningLibraryDisplayName_,
-        bibOwningLibraryNucCode_;
+    std::string bibOwningLibraryNumber_, bibOwningLibraryName_, bibOwningLibraryDisplayName_, bibOwningLibraryNucCode_;
     std::vector<LibraryCacheEntry> libraryCache_;
     std::string holdBibRecordNumber_;
     bool holdRecordIsMultiplyLinked_ = false;
@@ -488,9 +486,9 @@ private:
 
     // --- Items (reader_items.cpp)
     struct ItemFields {
-        std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price,
-            mediaType, magneticMedia, sensitize, holdRecordNumber, enumeration, chron, year, caption, freeText,
-            status, bibRecordNumber, note;
+        std::string permLocation, tempLocation, copyNumber, spineLabel, typeId, tempTypeId, pieces, price, mediaType,
+            magneticMedia, sensitize, holdRecordNumber, enumeration, chron, year, caption, freeText, status,
+            bibRecordNumber, note;
     };
     void ClearItemNumberAndDetails();
     void ClearItemDetails();

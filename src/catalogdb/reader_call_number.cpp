@@ -18,11 +18,14 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 std::string SchemeByFirstCharacter(const std::string& value) {
     const std::string u = vb::UCase(value);
     switch (u[0]) {
-        case '0': case 'L': return "0";
-        case '1': case 'D': return "1";
+        case '0':
+        case 'L': return "0";
+        case '1':
+        case 'D': return "1";
         case '2': return "2";
         case 'N': return Contains(u, "AGR") || u == "NAL" ? "n" : "2";
-        case '3': case 'S': return "3";
+        case '3':
+        case 'S': return "3";
         case '7': return "7";
         case 'C':
             if (u.rfind("CAM", 0) != 0) return "c";
@@ -33,8 +36,10 @@ std::string SchemeByFirstCharacter(const std::string& value) {
         case 'M': return "m";
         case 'U': return "u";
         case 'Y': return "y";
-        case '8': case 'O': return "8";
-        case '*': case 'A': return "*";
+        case '8':
+        case 'O': return "8";
+        case '*':
+        case 'A': return "*";
         default: return "";
     }
 }

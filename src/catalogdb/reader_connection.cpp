@@ -209,8 +209,8 @@ void QorvReaderClass7::TestDatabaseForUnicode() {
         DebugLine("Row: >" + id + "<");
         if (id.empty()) continue;
         DebugLine("Retrieving first segment");
-        RunRetrieval(std::string("SELECT RECORD_SEGMENT, SEQNUM FROM ") + Table(sample.data) + " WHERE " +
-                         sample.key + " = " + SqlLiteral(id) + " ORDER BY SEQNUM",
+        RunRetrieval(std::string("SELECT RECORD_SEGMENT, SEQNUM FROM ") + Table(sample.data) + " WHERE " + sample.key +
+                         " = " + SqlLiteral(id) + " ORDER BY SEQNUM",
                      2);
         DebugLine("Setting columns");
         DebugLine("RealNextRow");

@@ -109,10 +109,8 @@ void QorvReaderClass7::DumpDatabaseStructure(const std::string& sOutputFile, boo
         if (!writing) continue;
         const std::string type = layer.CurrentRow(3, -1);
         out << '\t' << layer.CurrentRow(2, -1) << ' ' << vb::LCase(type);
-        if (type == "VARCHAR2" || type == "NUMBER" || type == "CHAR")
-            out << '(' << layer.CurrentRow(6, -1) << ')';
-        else if (type != "DATE" && type != "LONG RAW")
-            out << " ***";
+        if (type == "VARCHAR2" || type == "NUMBER" || type == "CHAR") out << '(' << layer.CurrentRow(6, -1) << ')';
+        else if (type != "DATE" && type != "LONG RAW") out << " ***";
         out << kLineEnd;
     }
     layer.PopResultSet();

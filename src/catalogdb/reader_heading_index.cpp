@@ -61,11 +61,9 @@ void QorvReaderClass7::SearchHeading(const std::string& sHeading, int& iResultSe
             if (!octets.empty()) octets += " || ";
             octets += "CHR(" + std::to_string(c) + ")";
         }
-        if (!bHeadingIsTruncated)
-            condition = " NORMAL_HEADING = " + octets;
+        if (!bHeadingIsTruncated) condition = " NORMAL_HEADING = " + octets;
         else
-            condition = " NORMAL_HEADING LIKE " + octets + (heading.back() == ' ' ? " || CHR(32)" : "") +
-                        " || CHR(37)";
+            condition = " NORMAL_HEADING LIKE " + octets + (heading.back() == ' ' ? " || CHR(32)" : "") + " || CHR(37)";
     } else {
         condition = " NORMAL_HEADING" + HeadingComparison(normalized, heading, bHeadingIsTruncated);
     }
@@ -93,10 +91,11 @@ void QorvReaderClass7::SearchHeadingBlock(const std::string& sHeading, int& iRes
 
 void QorvReaderClass7::SearchHeadingIDAuth(const std::string& sHeadingID, int& iResultSet) {
     CheckId(sHeadingID, "Heading");
-    RunIndexSearch("SELECT AUTH_ID, RAWTOHEX(DISPLAY_HEADING), REFERENCE_TYPE, SCOPE_NOTE_PRESENT, "
-                   "HEADING_ID_POINTEE FROM " +
-                       Table("AUTH_HEADING") + " WHERE HEADING_ID_POINTER = " + sHeadingID + " ORDER BY AUTH_ID",
-                   4, iResultSet);
+    RunIndexSearch(
+        "SELECT AUTH_ID, RAWTOHEX(DISPLAY_HEADING), REFERENCE_TYPE, SCOPE_NOTE_PRESENT, "
+        "HEADING_ID_POINTEE FROM " +
+            Table("AUTH_HEADING") + " WHERE HEADING_ID_POINTER = " + sHeadingID + " ORDER BY AUTH_ID",
+        4, iResultSet);
 }
 
 void QorvReaderClass7::SearchHeadingIDBib(const std::string& sHeadingID, int& iResultSet) {
@@ -137,13 +136,12 @@ void QorvReaderClass7::SearchSubdivIDBib(const std::string& sSubdivisionID, int&
                    6, iResultSet);
 }
 
-void QorvReaderClass7::SearchSubdivIDHeading(const std::string& sSubdivisionID, int& iResultSet,
-                                             bool bIncludeBibsToo) {
+void QorvReaderClass7::SearchSubdivIDHeading(const std::string& sSubdivisionID, int& iResultSet, bool bIncludeBibsToo) {
     CheckId(sSubdivisionID, "Subdivision");
-    std::string sql = "SELECT T2.HEADING_ID, T2.INDEX_TYPE, T2.HEADING_TYPE, RAWTOHEX(T2.NORMAL_HEADING), "
-                      "T2.OPACBIBS, T2.STAFFBIBS, T2.STAFFREFS FROM " +
-                      Table("HEADING_SUBDIVISION") + " T1, " + Table("HEADING") +
-                      " T2 WHERE T1.SUBDIV_ID = " + sSubdivisionID;
+    std::string sql =
+        "SELECT T2.HEADING_ID, T2.INDEX_TYPE, T2.HEADING_TYPE, RAWTOHEX(T2.NORMAL_HEADING), "
+        "T2.OPACBIBS, T2.STAFFBIBS, T2.STAFFREFS FROM " +
+        Table("HEADING_SUBDIVISION") + " T1, " + Table("HEADING") + " T2 WHERE T1.SUBDIV_ID = " + sSubdivisionID;
     if (!bIncludeBibsToo) sql += " AND 'X' || T2.STAFFREFS != 'X'";
     sql += " AND T2.HEADING_ID = T1.HEADING_ID";
     RunIndexSearch(sql, 3, iResultSet);

@@ -32,8 +32,8 @@ std::string IndexCodeCondition(const std::string& selection) {
 // --- Standard numbers
 
 void QorvReaderClass7::SetStandardNumberTag(const std::string& vNewValue) {
-    const bool digits = vNewValue.size() >= 3 && vNewValue.substr(0, 3).find_first_not_of("0123456789") ==
-                                                     std::string::npos;
+    const bool digits =
+        vNewValue.size() >= 3 && vNewValue.substr(0, 3).find_first_not_of("0123456789") == std::string::npos;
     if ((vNewValue.size() != 3 && vNewValue.size() != 4) || !digits)
         RaiseInvalidProperty(kSource, "Invalid value for StandardNumberTag property");
     standardNumberTag_ = vNewValue;
@@ -41,8 +41,8 @@ void QorvReaderClass7::SetStandardNumberTag(const std::string& vNewValue) {
 
 void QorvReaderClass7::SetStandardNumberSubfieldCode(const std::string& vNewValue) {
     const std::string code = vb::LCase(vNewValue);
-    if (code.size() != 1 || std::string_view("abcdefghijklmnopqrstuvwxyz0123456789*").find(code[0]) ==
-                                std::string_view::npos)
+    if (code.size() != 1 ||
+        std::string_view("abcdefghijklmnopqrstuvwxyz0123456789*").find(code[0]) == std::string_view::npos)
         RaiseInvalidProperty(kSource, "Invalid value for StandardNumberSubfieldCode property");
     standardNumberSubfieldCode_ = code;
 }
@@ -55,9 +55,9 @@ std::string QorvReaderClass7::StandardNumberIndexCodes(char kind, const std::str
     if (kind == 'B') {
         if (code != "*") return tag + vb::UCase(code);
         static const std::pair<const char*, const char*> kLists[] = {
-            {"010", "('010A', '010Z')"}, {"019", "019A"},
-            {"020", "('020A', '020Z')"}, {"022", "('022A', '022Y', '022Z')"},
-            {"024", "('024A', '024Z')"}, {"028", "028A"},
+            {"010", "('010A', '010Z')"},        {"019", "019A"},
+            {"020", "('020A', '020Z')"},        {"022", "('022A', '022Y', '022Z')"},
+            {"024", "('024A', '024Z')"},        {"028", "028A"},
             {"035", "('035A', '035Z', '0359')"}};
         for (const auto& [t, list] : kLists)
             if (tag == t) return list;
@@ -81,12 +81,9 @@ void QorvReaderClass7::SearchStandardNumber(const std::string& sRecordType, cons
     SetIsRetrieval(false);
     const std::string type = vb::UCase(vb::Trim(sRecordType));
     char kind = 0;
-    if (!type.empty() && type[0] == 'A')
-        kind = 'A';
-    else if (!type.empty() && std::string_view("BDFMPSU").find(type[0]) != std::string_view::npos)
-        kind = 'B';
-    else
-        RaiseAppError(kUnrecognizedRecordType, kSource, "Unrecognized RecordType code (must be A or B)");
+    if (!type.empty() && type[0] == 'A') kind = 'A';
+    else if (!type.empty() && std::string_view("BDFMPSU").find(type[0]) != std::string_view::npos) kind = 'B';
+    else RaiseAppError(kUnrecognizedRecordType, kSource, "Unrecognized RecordType code (must be A or B)");
     if (!sStandardNumberTag.empty()) SetStandardNumberTag(sStandardNumberTag);
     if (!sStandardNumberSubfieldCode.empty()) SetStandardNumberSubfieldCode(sStandardNumberSubfieldCode);
     if (!sStandardNumberText.empty()) SetStandardNumber(sStandardNumberText);
@@ -99,8 +96,7 @@ void QorvReaderClass7::SearchStandardNumber(const std::string& sRecordType, cons
     if (standardNumber_.empty()) RaiseAppError(kNoStandardNumber, kSource, "No StandardNumber supplied");
     TestConnectionData();
     CheckConnection();
-    RunStandardNumberSearch(standardNumber_, standardNumberSelection_,
-                            Table(kind == 'A' ? "AUTH_INDEX" : "BIB_INDEX"));
+    RunStandardNumberSearch(standardNumber_, standardNumberSelection_, Table(kind == 'A' ? "AUTH_INDEX" : "BIB_INDEX"));
     if (newSet) iResultSet = Layer().ResultSet();
 }
 
@@ -123,9 +119,8 @@ void QorvReaderClass7::SearchAuthStandardNumber(const std::string& sStandardNumb
 void QorvReaderClass7::RunStandardNumberSearch(const std::string& number, const std::string& selection,
                                                const std::string& table) {
     SetIsRetrieval(false);
-    standardNumberNormalized_ = doNotNormalizeStandardNumber_
-                                    ? number
-                                    : ownRecord_->NormalizeStandardNumber(standardNumberTag_, number);
+    standardNumberNormalized_ =
+        doNotNormalizeStandardNumber_ ? number : ownRecord_->NormalizeStandardNumber(standardNumberTag_, number);
     if (standardNumberNormalized_.empty()) RaiseAppError(kNoStandardNumber, kSource, "No StandardNumber supplied");
     MyCheckQuorvanConnection();
     ProbeOnce();
@@ -152,12 +147,15 @@ void QorvReaderClass7::HeadingTypeIndexCodes(const std::string& word) {
     static const char* kPersonal = "('100H', '400H', '600H', '700H', '800H')";
     static const char* kCorporate =
         "('110H', '111H', '410H', '411H', '610H', '611H', '651H', '710H', '711H', '810H', '811H')";
-    static const char* kTitles = "('2100', '2110', '2120', '2140', '2220', '2400', '2450', '2460', '2470', '7400', "
-                                 "'7600', '7620', '7670', '7720', '7730', '7800', '7850')";
-    static const char* kSeries = "('1300', '2400', '400H', '410H', '411H', '4400', '630H', '7300', '800H', '810H', "
-                                 "'811H', '8300')";
-    static const char* kSubjects = "('600H', '610H', '611H', '630H', '6500', '6501', '6502', '6503', '6504', '6505', "
-                                   "'6506', '6507', '651H', '654H', '655H')";
+    static const char* kTitles =
+        "('2100', '2110', '2120', '2140', '2220', '2400', '2450', '2460', '2470', '7400', "
+        "'7600', '7620', '7670', '7720', '7730', '7800', '7850')";
+    static const char* kSeries =
+        "('1300', '2400', '400H', '410H', '411H', '4400', '630H', '7300', '800H', '810H', "
+        "'811H', '8300')";
+    static const char* kSubjects =
+        "('600H', '610H', '611H', '630H', '6500', '6501', '6502', '6503', '6504', '6505', "
+        "'6506', '6507', '651H', '654H', '655H')";
     const std::string w = vb::UCase(vb::Trim(word));
     const char first = w.empty() ? 'T' : w[0];
     switch (first) {

@@ -9,9 +9,7 @@ using namespace reader;
 namespace {
 
 // The date value of a date text; 0 (30 December 1899) when it cannot be read.
-double DateValueOrZero(const std::string& text) {
-    return DateTextToDateValue(text).value_or(0.0);
-}
+double DateValueOrZero(const std::string& text) { return DateTextToDateValue(text).value_or(0.0); }
 
 double LastModified(const std::string& createDate, const std::string& updateDate) {
     return DateValueOrZero(updateDate.empty() ? createDate : updateDate);

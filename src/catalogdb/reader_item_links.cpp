@@ -17,8 +17,7 @@ std::string QorvReaderClass7::RetrieveHoldNumberForItem(const std::string& sItem
     RetrievalFrame frame(*this);
     platform::Yield();
     // The argument is not checked: it goes in as a literal.
-    RunRetrieval("SELECT MFHD_ID FROM " + Table("MFHD_ITEM") + " WHERE ITEM_ID = " + SqlLiteral(sItemRecordNumber),
-                 1);
+    RunRetrieval("SELECT MFHD_ID FROM " + Table("MFHD_ITEM") + " WHERE ITEM_ID = " + SqlLiteral(sItemRecordNumber), 1);
     FetchRetrieval();
     std::string answer = CurrentRow(1, -1);
     frame.Close();
@@ -51,8 +50,8 @@ void QorvReaderClass7::SearchHoldNumbersForBib(const std::string& sBibliographic
             kNoBibliographicRecordNumber, "No BibliographicRecordNumber supplied");
     ConnectForSearch();
     RunSearch("SELECT MFHD_ID FROM " + Table("BIB_MFHD") + " WHERE BIB_ID = " + SqlLiteral(bibRecordNumber_) +
-                      " ORDER BY MFHD_ID",
-                  0, iResultSet, newSet);
+                  " ORDER BY MFHD_ID",
+              0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchItemNumbersForHold(const std::string& sHoldingsRecordNumber, int& iResultSet) {
@@ -66,9 +65,9 @@ void QorvReaderClass7::SearchItemNumbersForHold(const std::string& sHoldingsReco
         RaiseAppError(kNoHoldingsRecordNumber, kSource, "No holdings record number supplied");
     }
     ConnectForSearch();
-    RunSearch("SELECT ITEM_ID FROM " + Table("MFHD_ITEM") + " WHERE MFHD_ID = " +
-                      SqlLiteral(holdRecordNumber_) + " ORDER BY ITEM_ID",
-                  0, iResultSet, newSet);
+    RunSearch("SELECT ITEM_ID FROM " + Table("MFHD_ITEM") + " WHERE MFHD_ID = " + SqlLiteral(holdRecordNumber_) +
+                  " ORDER BY ITEM_ID",
+              0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBibNumbersForHold(const std::string& sHoldingRecordNumber, int& iResultSet) {
@@ -76,8 +75,8 @@ void QorvReaderClass7::SearchBibNumbersForHold(const std::string& sHoldingRecord
         BeginSearchByKey(sHoldingRecordNumber, holdRecordNumber_, &QorvReaderClass7::SetHoldRecordNumber,
                          kNoHoldingsRecordNumber, "No holding record number supplied", iResultSet);
     RunSearch("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = " + SqlLiteral(holdRecordNumber_) +
-                      " ORDER BY BIB_ID",
-                  0, iResultSet, newSet);
+                  " ORDER BY BIB_ID",
+              0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchItemBarcode(const std::string& sItemBarcode, int& iResultSet) {
@@ -88,16 +87,16 @@ void QorvReaderClass7::SearchItemBarcode(const std::string& sItemBarcode, int& i
     if (itemBarcode_.empty()) RaiseAppError(kNoItemBarcode, kSource, "No ItemBarcode supplied");
     ConnectForSearch();
     RunSearch("SELECT ITEM_ID, BARCODE_STATUS FROM " + Table("ITEM_BARCODE") +
-                      " WHERE ITEM_BARCODE = " + SqlLiteral(itemBarcode_),
-                  0, iResultSet, newSet);
+                  " WHERE ITEM_BARCODE = " + SqlLiteral(itemBarcode_),
+              0, iResultSet, newSet);
 }
 
 void QorvReaderClass7::SearchBarcodesForItem(const std::string& sItemID, int& iResultSet) {
     const bool newSet = BeginSearchByKey(sItemID, itemRecordNumber_, &QorvReaderClass7::SetItemRecordNumber,
                                          kNoItemRecordNumber, "No item record number supplied", iResultSet);
     RunSearch("SELECT ITEM_BARCODE, BARCODE_STATUS, BARCODE_STATUS_DATE FROM " + Table("ITEM_BARCODE") +
-                      " WHERE ITEM_ID = " + SqlNumberOrLiteral(itemRecordNumber_),
-                  0, iResultSet, newSet);
+                  " WHERE ITEM_ID = " + SqlNumberOrLiteral(itemRecordNumber_),
+              0, iResultSet, newSet);
 }
 
 }  // namespace pellorin

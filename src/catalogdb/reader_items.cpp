@@ -52,8 +52,8 @@ void QorvReaderClass7::ClearItemDetails() {
     // Type, pieces, price, media type, free text and the two flags stay until
     // the next retrieval that finds an item overwrites them.
     for (std::string* field : {&item_.permLocation, &item_.tempLocation, &item_.copyNumber, &item_.spineLabel,
-                               &item_.holdRecordNumber, &item_.enumeration, &item_.chron, &item_.year,
-                               &item_.caption, &item_.status, &item_.bibRecordNumber, &item_.note})
+                               &item_.holdRecordNumber, &item_.enumeration, &item_.chron, &item_.year, &item_.caption,
+                               &item_.status, &item_.bibRecordNumber, &item_.note})
         field->clear();
     itemHistory_ = History{};
 }
@@ -66,8 +66,8 @@ void QorvReaderClass7::RetrieveItemRecord(const std::string& sItemRecordNumber) 
             "No ItemRecordNumber supplied");
     CheckConnection();
     MyCheckQuorvanConnection();
-    const std::string barcodes = "SELECT ITEM_BARCODE FROM " + Table("ITEM_BARCODE") + " WHERE ITEM_ID = " +
-                                 SqlNumberOrLiteral(itemRecordNumber_);
+    const std::string barcodes = "SELECT ITEM_BARCODE FROM " + Table("ITEM_BARCODE") +
+                                 " WHERE ITEM_ID = " + SqlNumberOrLiteral(itemRecordNumber_);
     RunRetrieval(barcodes + " AND BARCODE_STATUS = 1", 1);
     FetchRetrieval();
     itemBarcode_ = vb::Trim(CurrentRow(1, -1));
@@ -112,16 +112,25 @@ void QorvReaderClass7::RetrieveItemDetails() {
     platform::Yield();
     const std::string id = SqlNumberOrLiteral(itemRecordNumber_);
 
-    RunRetrieval("SELECT PERM_LOCATION, TEMP_LOCATION, COPY_NUMBER, SPINE_LABEL, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, "
-                 "PIECES, PRICE, MEDIA_TYPE_ID, CREATE_DATE, MODIFY_DATE, CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID "
-                 "FROM " +
-                     Table("ITEM") + " WHERE ITEM_ID = " + id,
-                 13);
+    RunRetrieval(
+        "SELECT PERM_LOCATION, TEMP_LOCATION, COPY_NUMBER, SPINE_LABEL, ITEM_TYPE_ID, TEMP_ITEM_TYPE_ID, "
+        "PIECES, PRICE, MEDIA_TYPE_ID, CREATE_DATE, MODIFY_DATE, CREATE_OPERATOR_ID, MODIFY_OPERATOR_ID "
+        "FROM " +
+            Table("ITEM") + " WHERE ITEM_ID = " + id,
+        13);
     FetchRetrieval();
-    std::string* const columns[] = {&item_.permLocation,        &item_.tempLocation,         &item_.copyNumber,
-                                    &item_.spineLabel,          &item_.typeId,               &item_.tempTypeId,
-                                    &item_.pieces,              &item_.price,                &item_.mediaType,
-                                    &itemHistory_.createDate,   &itemHistory_.updateDate,    &itemHistory_.createOperator,
+    std::string* const columns[] = {&item_.permLocation,
+                                    &item_.tempLocation,
+                                    &item_.copyNumber,
+                                    &item_.spineLabel,
+                                    &item_.typeId,
+                                    &item_.tempTypeId,
+                                    &item_.pieces,
+                                    &item_.price,
+                                    &item_.mediaType,
+                                    &itemHistory_.createDate,
+                                    &itemHistory_.updateDate,
+                                    &itemHistory_.createOperator,
                                     &itemHistory_.updateOperator};
     for (int c = 0; c < 13; ++c) *columns[c] = CurrentRow(c + 1, -1);
     FormatItemPrice();
@@ -141,8 +150,8 @@ void QorvReaderClass7::RetrieveItemDetails() {
     }
 
     platform::Yield();
-    std::string* const holding[] = {&item_.holdRecordNumber, &item_.enumeration, &item_.chron,
-                                    &item_.year,             &item_.caption,     &item_.freeText};
+    std::string* const holding[] = {&item_.holdRecordNumber, &item_.enumeration, &item_.chron, &item_.year,
+                                    &item_.caption,          &item_.freeText};
     for (std::string* field : holding) field->clear();
     try {
         RunRetrieval("SELECT MFHD_ID, ITEM_ENUM, CHRON, YEAR, CAPTION, FREETEXT FROM " + Table("MFHD_ITEM") +
@@ -230,10 +239,8 @@ void QorvReaderClass7::ReadItemNotes(const std::string& id) {
         FetchRetrieval();
         const std::string text = CurrentRow(1, -1);
         if (text.empty()) break;
-        if (item_.note.empty())
-            item_.note = "[" + CurrentRow(2, -1) + "]:" + text;
-        else
-            item_.note += "\n" + CurrentRow(2, -1) + ":" + text;
+        if (item_.note.empty()) item_.note = "[" + CurrentRow(2, -1) + "]:" + text;
+        else item_.note += "\n" + CurrentRow(2, -1) + ":" + text;
     }
 }
 
@@ -286,32 +293,38 @@ void QorvReaderClass7::CopyItemObject(corvale::_ClassItemRecord* oItem) {
                       std::string("cItem object does not have the expected property: ") + messageName);
     };
     static const auto toLong = [](const std::string& text, const char* messageName) {
-        const auto n = WholeNumberOf(text, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
+        const auto n =
+            WholeNumberOf(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
         if (!n) refuse(messageName);
         return static_cast<std::int32_t>(*n);
     };
     static const auto toShort = [](const std::string& text, const char* messageName) {
-        const auto n = WholeNumberOf(text, std::numeric_limits<std::int16_t>::min(),
-                                     std::numeric_limits<std::int16_t>::max());
+        const auto n =
+            WholeNumberOf(text, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
         if (!n) refuse(messageName);
         return static_cast<std::int16_t>(*n);
     };
-#define PELLORIN_LONG_ROW(field, setter, message)                                                             \
-    Row{&(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char* m) {            \
-            std::int32_t v = toLong(t, m);                                                                    \
-            o.setter(v);                                                                                      \
-        }}
-#define PELLORIN_SHORT_ROW(field, setter, message)                                                            \
-    Row{&(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char* m) {            \
-            std::int16_t v = toShort(t, m);                                                                   \
-            o.setter(v);                                                                                      \
-        }}
-#define PELLORIN_TEXT_ROW(field, setter, message)                                                             \
-    Row{&(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char*) {              \
-            std::string v = t;                                                                                \
-            o.setter(v);                                                                                      \
-        }}
+#define PELLORIN_LONG_ROW(field, setter, message)                                                  \
+    Row {                                                                                          \
+        &(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char* m) { \
+            std::int32_t v = toLong(t, m);                                                         \
+            o.setter(v);                                                                           \
+        }                                                                                          \
+    }
+#define PELLORIN_SHORT_ROW(field, setter, message)                                                 \
+    Row {                                                                                          \
+        &(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char* m) { \
+            std::int16_t v = toShort(t, m);                                                        \
+            o.setter(v);                                                                           \
+        }                                                                                          \
+    }
+#define PELLORIN_TEXT_ROW(field, setter, message)                                                \
+    Row {                                                                                        \
+        &(field), message, [](corvale::_ClassItemRecord& o, const std::string& t, const char*) { \
+            std::string v = t;                                                                   \
+            o.setter(v);                                                                         \
+        }                                                                                        \
+    }
     const Row rows[] = {
         PELLORIN_LONG_ROW(itemRecordNumber_, SetItemID, "ItemID"),
         PELLORIN_LONG_ROW(item_.holdRecordNumber, SetHoldingID, "MfhdID"),
@@ -353,19 +366,20 @@ void QorvReaderClass7::ReadBaseCurrency() {
     ProbeOnce();
     RetrievalFrame frame(*this);
     MyCheckQuorvanConnection();
-    RunRetrieval("SELECT BASE_COUNTRY_NAME, BASE_CURRENCY_CODE, BASE_CURRENCY_NAME, BASE_DECIMALS, "
-                 "DECIMAL_DELIMITER FROM " +
-                     Table("BASE_CURRENCY"),
-                 5);
+    RunRetrieval(
+        "SELECT BASE_COUNTRY_NAME, BASE_CURRENCY_CODE, BASE_CURRENCY_NAME, BASE_DECIMALS, "
+        "DECIMAL_DELIMITER FROM " +
+            Table("BASE_CURRENCY"),
+        5);
     FetchRetrieval();
     baseCurrencyCountry_ = CurrentRow(1, -1);
     baseCurrencyCode_ = CurrentRow(2, -1);
     baseCurrencyName_ = CurrentRow(3, -1);
     // A count of decimals beyond the 32-bit range is no count: none are used.
-    baseCurrencyDecimals_ = static_cast<std::int32_t>(WholeNumberOf(CurrentRow(4, -1),
-                                                                    std::numeric_limits<std::int32_t>::min(),
-                                                                    std::numeric_limits<std::int32_t>::max())
-                                                          .value_or(0));
+    baseCurrencyDecimals_ =
+        static_cast<std::int32_t>(WholeNumberOf(CurrentRow(4, -1), std::numeric_limits<std::int32_t>::min(),
+                                                std::numeric_limits<std::int32_t>::max())
+                                      .value_or(0));
     baseCurrencyDecimalDelimiter_ = CurrentRow(5, -1);
     baseCurrencyLoaded_ = true;
     frame.Close();

@@ -30,7 +30,7 @@ void QorvReaderClass7::StoreLocation(const LocationCacheEntry& entry) {
 }
 
 QorvReaderClass7::LocationCacheEntry* QorvReaderClass7::CachedLocation(std::string LocationCacheEntry::*key,
-                                                                      const std::string& value) {
+                                                                       const std::string& value) {
     for (LocationCacheEntry& entry : locationCache_) {
         if (entry.*key != value) continue;
         ++entry.hitCount;

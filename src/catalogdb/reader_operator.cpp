@@ -16,12 +16,13 @@ void QorvReaderClass7::RetrieveOperatorPermissions(const std::string& sOperatorI
     ChooseOperator(sOperatorID);
     for (bool& flag : permissions_) flag = false;
     RetrievalFrame frame(*this);
-    RunRetrieval("SELECT T2.BIB_ADD, T2.BIB_UPDATE, T2.BIB_DELETE, T2.HOLD_ADD, T2.HOLD_UPDATE, T2.HOLD_DELETE, "
-                 "T2.ITEM_ADD, T2.ITEM_UPDATE, T2.ITEM_DELETE, T2.AUTH_ADD, T2.AUTH_UPDATE, T2.AUTH_DELETE, "
-                 "T2.CAT_PROFILE_NAME FROM " +
-                     Table("CAT_OPERATOR") + " T1, " + Table("CAT_PROFILE") + " T2 WHERE T1.OPERATOR_ID = " +
-                     SqlLiteral(operatorId_) + " AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID",
-                 13);
+    RunRetrieval(
+        "SELECT T2.BIB_ADD, T2.BIB_UPDATE, T2.BIB_DELETE, T2.HOLD_ADD, T2.HOLD_UPDATE, T2.HOLD_DELETE, "
+        "T2.ITEM_ADD, T2.ITEM_UPDATE, T2.ITEM_DELETE, T2.AUTH_ADD, T2.AUTH_UPDATE, T2.AUTH_DELETE, "
+        "T2.CAT_PROFILE_NAME FROM " +
+            Table("CAT_OPERATOR") + " T1, " + Table("CAT_PROFILE") +
+            " T2 WHERE T1.OPERATOR_ID = " + SqlLiteral(operatorId_) + " AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID",
+        13);
     for (;;) {
         FetchRetrieval();
         if (CurrentRow(1, -1).empty()) break;

@@ -7,7 +7,6 @@ namespace pellorin {
 
 using namespace reader;
 
-
 // --- Record numbers
 
 void QorvReaderClass7::SetBibRecordNumber(const std::string& vNewValue) {
@@ -76,9 +75,9 @@ void QorvReaderClass7::RetrieveRecordFromSegments(const std::string& tableName, 
     MyCheckQuorvanConnection();
     const std::optional<SegmentKind> kind = SegmentKindOf(tableName);
     if (!kind) return;
-    RunRetrieval("SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM " + tableName + kind->keyText + recordNumber +
-                     " ORDER BY SEQNUM",
-                 2);
+    RunRetrieval(
+        "SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM " + tableName + kind->keyText + recordNumber + " ORDER BY SEQNUM",
+        2);
     for (;;) {
         FetchRetrieval();
         const std::string hex = CurrentRow(1, -1);
@@ -91,8 +90,8 @@ void QorvReaderClass7::RetrieveRecordFromSegments(const std::string& tableName, 
 void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
-    TakeKey(sBibRecordNumber, bibRecordNumber_, &QorvReaderClass7::SetBibRecordNumber,
-            kNoBibliographicRecordNumber, "No BibliographicRecordNumber supplied");
+    TakeKey(sBibRecordNumber, bibRecordNumber_, &QorvReaderClass7::SetBibRecordNumber, kNoBibliographicRecordNumber,
+            "No BibliographicRecordNumber supplied");
     ClearBibDetails();
     CheckConnection();
     RetrieveRecordFromSegments(Table("BIB_DATA"), bibRecordNumber_, bibRecord_);
@@ -104,9 +103,9 @@ void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
     RetrievalFrame frame(*this);
     bool masterRead = true;
     try {
-        RunRetrieval("SELECT SUPPRESS_IN_OPAC, LIBRARY_ID FROM " + Table("BIB_MASTER") +
-                         " WHERE BIB_ID = " + bibRecordNumber_,
-                     2);
+        RunRetrieval(
+            "SELECT SUPPRESS_IN_OPAC, LIBRARY_ID FROM " + Table("BIB_MASTER") + " WHERE BIB_ID = " + bibRecordNumber_,
+            2);
     } catch (const Error&) {
         // The record stands without its status; the caller has its text.
         masterRead = false;
@@ -138,8 +137,8 @@ void QorvReaderClass7::RetrieveHoldRecord(const std::string& sHoldRecordNumber) 
 void QorvReaderClass7::RetrieveAuthRecord(const std::string& sAuthRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
-    TakeKey(sAuthRecordNumber, authRecordNumber_, &QorvReaderClass7::SetAuthRecordNumber,
-            kNoAuthorityRecordNumber, "No AuthorityRecordNumber supplied");
+    TakeKey(sAuthRecordNumber, authRecordNumber_, &QorvReaderClass7::SetAuthRecordNumber, kNoAuthorityRecordNumber,
+            "No AuthorityRecordNumber supplied");
     ClearAuthDetails();
     CheckConnection();
     RetrieveRecordFromSegments(Table("AUTH_DATA"), authRecordNumber_, authRecord_);
@@ -192,30 +191,24 @@ void QorvReaderClass7::FillLibraryNames() {
 
 std::string QorvReaderClass7::BibOwningLibraryName() {
     if (bibOwningLibraryName_.empty()) {
-        if (bibOwningLibraryNumber_.empty())
-            BibOwningLibraryNumber();
-        else
-            FillLibraryNames();
+        if (bibOwningLibraryNumber_.empty()) BibOwningLibraryNumber();
+        else FillLibraryNames();
     }
     return bibOwningLibraryName_;
 }
 
 std::string QorvReaderClass7::BibOwningLibraryDisplayName() {
     if (bibOwningLibraryDisplayName_.empty()) {
-        if (bibOwningLibraryNumber_.empty())
-            BibOwningLibraryNumber();
-        else
-            FillLibraryNames();
+        if (bibOwningLibraryNumber_.empty()) BibOwningLibraryNumber();
+        else FillLibraryNames();
     }
     return bibOwningLibraryDisplayName_;
 }
 
 std::string QorvReaderClass7::BibOwningLibraryNucCode() {
     if (bibOwningLibraryNucCode_.empty()) {
-        if (bibOwningLibraryNumber_.empty())
-            BibOwningLibraryNumber();
-        else
-            FillLibraryNames();
+        if (bibOwningLibraryNumber_.empty()) BibOwningLibraryNumber();
+        else FillLibraryNames();
     }
     return bibOwningLibraryNucCode_;
 }
@@ -237,9 +230,9 @@ void QorvReaderClass7::RetrieveOwningLibraryForBib(const std::string& sBibliogra
     RetrievalFrame frame(*this);
     MyCheckQuorvanConnection();
     // The number is the caller's text, not checked as digits: it goes in as a literal.
-    RunRetrieval("SELECT LIBRARY_ID FROM " + Table("BIB_MASTER") + " WHERE BIB_ID = " +
-                     SqlLiteral(sBibliographicRecordNumber),
-                 1);
+    RunRetrieval(
+        "SELECT LIBRARY_ID FROM " + Table("BIB_MASTER") + " WHERE BIB_ID = " + SqlLiteral(sBibliographicRecordNumber),
+        1);
     FetchRetrieval();
     sOwningLibraryID = CurrentRow(1, -1);
     if (sOwningLibraryID.empty()) return;
@@ -268,19 +261,19 @@ void QorvReaderClass7::RetrieveHoldDetails(const std::string& recordNumber) {
     RetrievalFrame frame(*this);
     holdBibRecordNumber_.clear();
     MyCheckQuorvanConnection();
-    RunRetrieval("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = '" + recordNumber +
-                     "' ORDER BY BIB_ID",
+    RunRetrieval("SELECT BIB_ID FROM " + Table("BIB_MFHD") + " WHERE MFHD_ID = '" + recordNumber + "' ORDER BY BIB_ID",
                  1);
     FetchRetrieval();
     holdBibRecordNumber_ = CurrentRow(1, -1);
     FetchRetrieval();
     holdRecordIsMultiplyLinked_ = !CurrentRow(1, -1).empty();
     ReadHistory("MFHD_HISTORY WHERE MFHD_ID = ", recordNumber, " AND ACTION_TYPE_ID = 1 ORDER BY ACTION_DATE", hold_);
-    RunRetrieval("SELECT T1.SUPPRESS_IN_OPAC, T1.LOCATION_ID, T1.NORMALIZED_CALL_NO, T1.DISPLAY_CALL_NO, "
-                 "T1.CALL_NO_TYPE, T2.LOCATION_CODE FROM " +
-                     Table("MFHD_MASTER") + " T1, " + Table("LOCATION") + " T2 WHERE T1.MFHD_ID = '" + recordNumber +
-                     "' AND T2.LOCATION_ID = T1.LOCATION_ID",
-                 6);
+    RunRetrieval(
+        "SELECT T1.SUPPRESS_IN_OPAC, T1.LOCATION_ID, T1.NORMALIZED_CALL_NO, T1.DISPLAY_CALL_NO, "
+        "T1.CALL_NO_TYPE, T2.LOCATION_CODE FROM " +
+            Table("MFHD_MASTER") + " T1, " + Table("LOCATION") + " T2 WHERE T1.MFHD_ID = '" + recordNumber +
+            "' AND T2.LOCATION_ID = T1.LOCATION_ID",
+        6);
     FetchRetrieval();
     const std::string suppress = CurrentRow(1, -1);
     holdRecordIsSuppressed_ = !suppress.empty() && (suppress[0] == 'Y' || suppress[0] == 'y');
@@ -295,8 +288,7 @@ void QorvReaderClass7::RetrieveHoldDetails(const std::string& recordNumber) {
 void QorvReaderClass7::FillHoldLocation() {
     bool suppressed = false;
     const std::string id = holdLocationID_;
-    TranslateLocationID(id, holdLocationCode_, holdLocationName_, holdLocationDisplay_, holdLocationSpine_,
-                        suppressed);
+    TranslateLocationID(id, holdLocationCode_, holdLocationName_, holdLocationDisplay_, holdLocationSpine_, suppressed);
 }
 
 std::string QorvReaderClass7::HoldLocationID() {

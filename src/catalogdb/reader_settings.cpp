@@ -144,8 +144,6 @@ void QorvReaderClass7::MyWriteSettings() {
     Ini::IniWrite(kSettingsFile, "Tables", "TableNamePrefix", prefix_);
 }
 
-std::string QorvReaderClass7::Version() const {
-    return QorvReaderDllClass6::Version();
-}
+std::string QorvReaderClass7::Version() const { return QorvReaderDllClass6::Version(); }
 
 }  // namespace pellorin

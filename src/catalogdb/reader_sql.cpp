@@ -78,10 +78,8 @@ void QorvReaderClass7::RunSearch(const std::string& sql, int searchType, int& iR
 
 void QorvReaderClass7::TakeKey(const std::string& given, const std::string& kept, KeySetter assign,
                                std::int32_t errorNumber, const char* message) {
-    if (!given.empty())
-        (this->*assign)(given);
-    else if (kept.empty())
-        RaiseAppError(errorNumber, kSource, message);
+    if (!given.empty()) (this->*assign)(given);
+    else if (kept.empty()) RaiseAppError(errorNumber, kSource, message);
 }
 
 bool QorvReaderClass7::SelectSearchSet(int iResultSet) {
@@ -107,9 +105,7 @@ bool QorvReaderClass7::BeginSearchByKey(const std::string& given, const std::str
     return newSet;
 }
 
-std::string QorvReaderClass7::SQLString() const {
-    return rememberedSet_ != 0 ? statementText_ : std::string();
-}
+std::string QorvReaderClass7::SQLString() const { return rememberedSet_ != 0 ? statementText_ : std::string(); }
 
 void QorvReaderClass7::SetSQLString(const std::string& vNewValue) {
     CheckConnection();
@@ -210,7 +206,8 @@ std::string QorvReaderClass7::ColumnHeaders(int iResultSet) {
 
 std::string QorvReaderClass7::ColumnHeader(int iResultSet, int iColumn) {
     CheckConnection();
-    if (iResultSet < 1) RaiseInvalidProperty(kSource, "Invalid value for ResultSet property: " + std::to_string(iResultSet));
+    if (iResultSet < 1)
+        RaiseInvalidProperty(kSource, "Invalid value for ResultSet property: " + std::to_string(iResultSet));
     QorvReaderDllClass6& layer = Layer();
     layer.SetResultSet(iResultSet);
     const int count = layer.ColumnCount(-1);

@@ -82,8 +82,8 @@ std::string SqlTextLiteral(std::string_view text) {
     std::vector<std::string_view> characters;
     for (std::ptrdiff_t end = static_cast<std::ptrdiff_t>(marked.size()); end >= 1;) {
         const std::ptrdiff_t first = Utf8CharClass::Utf8CharFindFirstOctet(marked, end);
-        characters.push_back(marked.substr(static_cast<std::size_t>(first - 1),
-                                                             static_cast<std::size_t>(end - first + 1)));
+        characters.push_back(
+            marked.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(end - first + 1)));
         end = first - 1;
     }
     std::vector<Piece> pieces;
@@ -102,9 +102,7 @@ std::string SqlTextLiteral(std::string_view text) {
     return result;
 }
 
-std::string SqlQuoteContent(std::string_view value) {
-    return ReplaceAll(value, "'", "''");
-}
+std::string SqlQuoteContent(std::string_view value) { return ReplaceAll(value, "'", "''"); }
 
 bool IsAllDigits(std::string& text) {
     text = vb::Trim(text);
@@ -187,8 +185,8 @@ std::optional<double> DateTextToDateValue(std::string_view text) {
             while (pos < s.size() && IsDigit(s[pos])) ++pos;
         if (pos != s.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     }
-    return platform::ToComDate(date, std::chrono::hours{hour} + std::chrono::minutes{minute} +
-                                         std::chrono::seconds{second});
+    return platform::ToComDate(date,
+                               std::chrono::hours{hour} + std::chrono::minutes{minute} + std::chrono::seconds{second});
 }
 
 std::optional<SegmentKind> SegmentKindOf(std::string_view tableName) {

@@ -41,12 +41,26 @@ namespace pellorin {
 
 std::string Utf8CharClass::Utf8CharCompatibilityFold(std::string sIn) { return charset::CompatibilityFold(sIn); }
 
-std::string Utf8CharClass::CompatibilityFoldTable1(std::int32_t vIn) { return charset::CompatibilityFoldLookup(1, vIn); }
-std::string Utf8CharClass::CompatibilityFoldTable2(std::int32_t lIn) { return charset::CompatibilityFoldLookup(2, lIn); }
-std::string Utf8CharClass::CompatibilityFoldTable3(std::int32_t lIn) { return charset::CompatibilityFoldLookup(3, lIn); }
-std::string Utf8CharClass::CompatibilityFoldTable4(std::int32_t lIn) { return charset::CompatibilityFoldLookup(4, lIn); }
-std::string Utf8CharClass::CompatibilityFoldTable5(std::int32_t lIn) { return charset::CompatibilityFoldLookup(5, lIn); }
-std::string Utf8CharClass::CompatibilityFoldTable6(std::int32_t lIn) { return charset::CompatibilityFoldLookup(6, lIn); }
-std::string Utf8CharClass::CompatibilityFoldTable7(std::int32_t lIn) { return charset::CompatibilityFoldLookup(7, lIn); }
+std::string Utf8CharClass::CompatibilityFoldTable1(std::int32_t vIn) {
+    return charset::CompatibilityFoldLookup(1, vIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable2(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(2, lIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable3(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(3, lIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable4(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(4, lIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable5(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(5, lIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable6(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(6, lIn);
+}
+std::string Utf8CharClass::CompatibilityFoldTable7(std::int32_t lIn) {
+    return charset::CompatibilityFoldLookup(7, lIn);
+}
 
 }  // namespace pellorin

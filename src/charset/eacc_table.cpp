@@ -31,7 +31,8 @@ std::optional<std::string> Utf8ToEacc(std::string_view utf8) {
                                       [](std::uint16_t row, char16_t u) { return kEaccRows[row].ucs < u; });
     if (at == end || kEaccRows[*at].ucs != ucs) return std::nullopt;
     const std::uint32_t key = kEaccRows[*at].key;
-    return std::string{static_cast<char>(key >> 16), static_cast<char>((key >> 8) & 0xFF), static_cast<char>(key & 0xFF)};
+    return std::string{static_cast<char>(key >> 16), static_cast<char>((key >> 8) & 0xFF),
+                       static_cast<char>(key & 0xFF)};
 }
 
 }  // namespace pellorin::charset

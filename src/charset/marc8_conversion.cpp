@@ -36,11 +36,11 @@ bool IsSurrogatePair(std::string_view hex8) {
 
 }  // namespace
 
-void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn,
-                                                   std::string_view sTableDesignation,
+void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn, std::string_view sTableDesignation,
                                                    std::string_view sMarc8Character, std::string& sUtf8Character,
                                                    bool& bChanged, bool& bCharacterError) {
-    charset::Marc8ToUtf8Result r = charset::TranslateMarc8Character(sCharacterSetIn, sTableDesignation, sMarc8Character);
+    charset::Marc8ToUtf8Result r =
+        charset::TranslateMarc8Character(sCharacterSetIn, sTableDesignation, sMarc8Character);
     sUtf8Character = std::move(r.utf8);
     bChanged = r.changed;
     bCharacterError = r.error;
@@ -110,10 +110,8 @@ bool Utf8CharClass::TranslateEntityReference(std::string_view sCandidate, std::s
             // Beyond the last code point there is no character to give.
             const auto value = NumberOf(digits, 10, 0x10FFFF);
             if (!value) return false;
-            if (*value <= 0xFFFF)
-                sReplacement = UcsNumericToUtf8(static_cast<std::int64_t>(*value));
-            else
-                sReplacement = UcsHex2Utf8(*charset::UcsHexOfCodePoint(*value));
+            if (*value <= 0xFFFF) sReplacement = UcsNumericToUtf8(static_cast<std::int64_t>(*value));
+            else sReplacement = UcsHex2Utf8(*charset::UcsHexOfCodePoint(*value));
             return true;
         }
     } else if (lead == 'x' || lead == 'X') {

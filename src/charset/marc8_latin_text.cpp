@@ -14,10 +14,10 @@ constexpr char32_t kNothing = 0;
 // A character of a superscript ("p"), subscript ("b") or Greek symbol ("g") run.
 char32_t RunCharacter(char final, unsigned char c) {
     switch (final) {
-    case 'p': return Marc8CharacterTable(Marc8Set::Superscripts, false)[c].ucs;
-    case 'b': return Marc8CharacterTable(Marc8Set::Subscripts, false)[c].ucs;
-    case 'g': return Marc8CharacterTable(Marc8Set::GreekSymbols, false)[c].ucs;
-    default: return kNothing;
+        case 'p': return Marc8CharacterTable(Marc8Set::Superscripts, false)[c].ucs;
+        case 'b': return Marc8CharacterTable(Marc8Set::Subscripts, false)[c].ucs;
+        case 'g': return Marc8CharacterTable(Marc8Set::GreekSymbols, false)[c].ucs;
+        default: return kNothing;
     }
 }
 

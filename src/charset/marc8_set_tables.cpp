@@ -50,20 +50,18 @@ constexpr Borrowed kKScripts[] = {
     {0xC0, Superscripts, '0'}, {0xC1, Superscripts, '1'}, {0xC2, Superscripts, '2'}, {0xC3, Superscripts, '3'},
     {0xC4, Superscripts, '4'}, {0xC5, Superscripts, '5'}, {0xC6, Superscripts, '6'}, {0xC7, Superscripts, '7'},
     {0xC8, Superscripts, '8'}, {0xC9, Superscripts, '9'}, {0xCA, Superscripts, '+'}, {0xCB, Superscripts, '-'},
-    {0xCC, Superscripts, '('}, {0xCD, Superscripts, ')'},
-    {0xD0, Subscripts, '0'},   {0xD1, Subscripts, '1'},   {0xD2, Subscripts, '2'},   {0xD3, Subscripts, '3'},
-    {0xD4, Subscripts, '4'},   {0xD5, Subscripts, '5'},   {0xD6, Subscripts, '6'},   {0xD7, Subscripts, '7'},
-    {0xD8, Subscripts, '8'},   {0xD9, Subscripts, '9'},   {0xDA, Subscripts, '+'},   {0xDB, Subscripts, '-'},
-    {0xDC, Subscripts, '('},   {0xDD, Subscripts, ')'},
+    {0xCC, Superscripts, '('}, {0xCD, Superscripts, ')'}, {0xD0, Subscripts, '0'},   {0xD1, Subscripts, '1'},
+    {0xD2, Subscripts, '2'},   {0xD3, Subscripts, '3'},   {0xD4, Subscripts, '4'},   {0xD5, Subscripts, '5'},
+    {0xD6, Subscripts, '6'},   {0xD7, Subscripts, '7'},   {0xD8, Subscripts, '8'},   {0xD9, Subscripts, '9'},
+    {0xDA, Subscripts, '+'},   {0xDB, Subscripts, '-'},   {0xDC, Subscripts, '('},   {0xDD, Subscripts, ')'},
 };
 
 // The signs that the superscripts push out of Extended Latin C0-C6 (the
 // degree sign, the script small l, the sound recording copyright, the
 // copyright sign, the sharp, the inverted question and exclamation marks).
 constexpr Borrowed kKMovedSigns[] = {
-    {0x90, ExtendedLatin, 0xC0}, {0x92, ExtendedLatin, 0xC2}, {0x93, ExtendedLatin, 0xC3},
-    {0x94, ExtendedLatin, 0xC4}, {0x95, ExtendedLatin, 0xC5}, {0x96, ExtendedLatin, 0xC6},
-    {0xA0, ExtendedLatin, 0xC1},
+    {0x90, ExtendedLatin, 0xC0}, {0x92, ExtendedLatin, 0xC2}, {0x93, ExtendedLatin, 0xC3}, {0x94, ExtendedLatin, 0xC4},
+    {0x95, ExtendedLatin, 0xC5}, {0x96, ExtendedLatin, 0xC6}, {0xA0, ExtendedLatin, 0xC1},
 };
 
 // The Greek small letters alpha, beta and gamma of the Greek symbols.
@@ -94,8 +92,8 @@ constexpr std::uint8_t kJoiners[] = {0x8D, 0x8E};
 // the code tables list in Basic Latin only, and the zero-width non-joiner of
 // Extended Arabic in Basic Arabic as well ...
 constexpr SetChange kScriptSetAdditions[] = {
-    {BasicHebrew, 0x20, 0x0020},      {BasicCyrillic, 0x20, 0x0020}, {ExtendedCyrillic, 0xA0, 0x0020},
-    {BasicArabic, 0x20, 0x0020},      {ExtendedArabic, 0xA0, 0x0020}, {BasicGreek, 0x20, 0x0020},
+    {BasicHebrew, 0x20, 0x0020}, {BasicCyrillic, 0x20, 0x0020},  {ExtendedCyrillic, 0xA0, 0x0020},
+    {BasicArabic, 0x20, 0x0020}, {ExtendedArabic, 0xA0, 0x0020}, {BasicGreek, 0x20, 0x0020},
     {BasicArabic, 0x8E, 0x200C},
 };
 // ... and keeps out the zero-width joiner of Extended Arabic (code point unused).

@@ -31,18 +31,14 @@ std::string Escaped(std::string_view characterSet, char final, char character, u
 
 #define PELLORIN_UTF8_FORM(Name, ucs) \
     std::string Utf8CharClass::Utf8##Name() { return charset::EncodeUtf8(ucs); }
-#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label)   \
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
     std::string Utf8CharClass::Marc8##Name() { return Octet(octet); } \
     PELLORIN_UTF8_FORM(Name, ucs)
-#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) \
-    std::string Utf8CharClass::Marc8##Name(std::string_view set) {          \
-        return Flavoured(set, octet, k, o);                                  \
-    }                                                                        \
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label)                            \
+    std::string Utf8CharClass::Marc8##Name(std::string_view set) { return Flavoured(set, octet, k, o); } \
     PELLORIN_UTF8_FORM(Name, ucs)
-#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label) \
-    std::string Utf8CharClass::Marc8##Name(std::string_view set) {                        \
-        return Escaped(set, final, character, k);                                          \
-    }                                                                                      \
+#define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label)                    \
+    std::string Utf8CharClass::Marc8##Name(std::string_view set) { return Escaped(set, final, character, k); } \
     PELLORIN_UTF8_FORM(Name, ucs)
 #include "charset/named_character_list.h"
 #undef PELLORIN_NAMED_CHARACTER

@@ -14,8 +14,16 @@ namespace {
 // U+0200, U+0903, U+1E00, U+2000, U+2F00, U+3280, U+A3B3,
 // U+FD00 and U+FF01.
 constexpr std::array<std::int64_t, kCategoryTables - 1> kTableStarts = {
-    0x80,               PackedUtf8(0x0200), PackedUtf8(0x0903), PackedUtf8(0x1E00), PackedUtf8(0x2000),
-    PackedUtf8(0x2F00), PackedUtf8(0x3280), PackedUtf8(0xA3B3), PackedUtf8(0xFD00), PackedUtf8(0xFF01),
+    0x80,
+    PackedUtf8(0x0200),
+    PackedUtf8(0x0903),
+    PackedUtf8(0x1E00),
+    PackedUtf8(0x2000),
+    PackedUtf8(0x2F00),
+    PackedUtf8(0x3280),
+    PackedUtf8(0xA3B3),
+    PackedUtf8(0xFD00),
+    PackedUtf8(0xFF01),
 };
 
 }  // namespace

@@ -24,19 +24,15 @@ void Utf8CharClass::SetUtf8Char(std::string_view value) {
 
 void Utf8CharClass::SetUcsChar(std::string_view value) {
     switch (value.size()) {
-    case 1:
-    case 3:
-        // No UCS form: the character stays as it is.
-        DropCategory();
-        return;
-    case 0:
-    case 2:
-    case 4:
-        ucs_ = std::string(value);
-        break;
-    default:
-        ucs_ = std::string(value.substr(0, 2));
-        break;
+        case 1:
+        case 3:
+            // No UCS form: the character stays as it is.
+            DropCategory();
+            return;
+        case 0:
+        case 2:
+        case 4: ucs_ = std::string(value); break;
+        default: ucs_ = std::string(value.substr(0, 2)); break;
     }
     if (!refreshGuard_) {
         refreshGuard_ = true;

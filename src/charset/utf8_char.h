@@ -69,13 +69,13 @@ public:
     // Named special characters (named_character_list.h): MARC-8 form, by the
     // output character set where "K" or "O" moves it, and UTF-8 form
 #define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
-    static std::string Marc8##Name();                                  \
+    static std::string Marc8##Name();                                 \
     static std::string Utf8##Name();
 #define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) \
-    static std::string Marc8##Name(std::string_view sCharacterSet);            \
+    static std::string Marc8##Name(std::string_view sCharacterSet);           \
     static std::string Utf8##Name();
 #define PELLORIN_NAMED_CHARACTER_ESCAPED(Name, RecordName, ucs, final, character, k, label) \
-    static std::string Marc8##Name(std::string_view sCharacterSet);                          \
+    static std::string Marc8##Name(std::string_view sCharacterSet);                         \
     static std::string Utf8##Name();
 #include "charset/named_character_list.h"
 #undef PELLORIN_NAMED_CHARACTER
@@ -179,14 +179,14 @@ private:
         category_.clear();
     }
 
-    std::string octets_;         // UTF-8 octets of the current character
-    std::string ucs_;            // its UCS form (UTF-16 code units, big-endian)
-    std::string scheme_ = "K";   // normalization scheme, "P" or "K"
-    std::string category_;       // cached two-letter general category
-    std::int64_t packed_ = 0;    // packed UTF-8 value of octets_
-    int octetCount_ = 0;         // octets that the lead octet announces
-    bool refreshGuard_ = false;  // raised while one view refreshes the other
-    bool categoryValid_ = false; // category_ belongs to the current character
+    std::string octets_;          // UTF-8 octets of the current character
+    std::string ucs_;             // its UCS form (UTF-16 code units, big-endian)
+    std::string scheme_ = "K";    // normalization scheme, "P" or "K"
+    std::string category_;        // cached two-letter general category
+    std::int64_t packed_ = 0;     // packed UTF-8 value of octets_
+    int octetCount_ = 0;          // octets that the lead octet announces
+    bool refreshGuard_ = false;   // raised while one view refreshes the other
+    bool categoryValid_ = false;  // category_ belongs to the current character
 };
 
 }  // namespace pellorin

@@ -30,17 +30,17 @@ std::string Utf8CharClass::Utf8CharCategory() {
     if (categoryValid_) return category_;
     categoryValid_ = true;
     switch (charset::CategoryTableFor(packed_)) {
-    case 1: category_ = Utf8CharCategoryTable1(); break;
-    case 2: category_ = Utf8CharCategoryTable2(); break;
-    case 3: category_ = Utf8CharCategoryTable3(); break;
-    case 4: category_ = Utf8CharCategoryTable4(); break;
-    case 5: category_ = Utf8CharCategoryTable5(); break;
-    case 6: category_ = Utf8CharCategoryTable6(); break;
-    case 7: category_ = Utf8CharCategoryTable7(); break;
-    case 8: category_ = Utf8CharCategoryTable8(); break;
-    case 9: category_ = Utf8CharCategoryTable9(); break;
-    case 10: category_ = Utf8CharCategoryTable10(); break;
-    default: category_ = Utf8CharCategoryTable11(); break;
+        case 1: category_ = Utf8CharCategoryTable1(); break;
+        case 2: category_ = Utf8CharCategoryTable2(); break;
+        case 3: category_ = Utf8CharCategoryTable3(); break;
+        case 4: category_ = Utf8CharCategoryTable4(); break;
+        case 5: category_ = Utf8CharCategoryTable5(); break;
+        case 6: category_ = Utf8CharCategoryTable6(); break;
+        case 7: category_ = Utf8CharCategoryTable7(); break;
+        case 8: category_ = Utf8CharCategoryTable8(); break;
+        case 9: category_ = Utf8CharCategoryTable9(); break;
+        case 10: category_ = Utf8CharCategoryTable10(); break;
+        default: category_ = Utf8CharCategoryTable11(); break;
     }
     return category_;
 }
@@ -54,72 +54,76 @@ std::string Utf8CharClass::Utf8CharCategoryTable6() const { return std::string(c
 std::string Utf8CharClass::Utf8CharCategoryTable7() const { return std::string(charset::CategoryInTable(7, packed_)); }
 std::string Utf8CharClass::Utf8CharCategoryTable8() const { return std::string(charset::CategoryInTable(8, packed_)); }
 std::string Utf8CharClass::Utf8CharCategoryTable9() const { return std::string(charset::CategoryInTable(9, packed_)); }
-std::string Utf8CharClass::Utf8CharCategoryTable10() const { return std::string(charset::CategoryInTable(10, packed_)); }
-std::string Utf8CharClass::Utf8CharCategoryTable11() const { return std::string(charset::CategoryInTable(11, packed_)); }
+std::string Utf8CharClass::Utf8CharCategoryTable10() const {
+    return std::string(charset::CategoryInTable(10, packed_));
+}
+std::string Utf8CharClass::Utf8CharCategoryTable11() const {
+    return std::string(charset::CategoryInTable(11, packed_));
+}
 
 std::string Utf8CharClass::Utf8CharNorm(std::string_view sScheme) {
     if (!categoryValid_) Utf8CharCategory();
     if (category_.size() != 2) return {};
     const char kind = category_[1];
     switch (category_[0]) {
-    case 'C':
-        switch (kind) {
-        case 'c': return Utf8CharNormCc();
-        case 'f': return Utf8CharNormCf();
-        case 'o': return Utf8CharNormCo();
-        case 's': return Utf8CharNormCs();
-        }
-        break;
-    case 'L':
-        switch (kind) {
-        case 'l': return Utf8CharNormLl();
-        case 'm': return Utf8CharNormLm();
-        case 'o': return Utf8CharNormLo();
-        case 'u': return Utf8CharNormLu();
-        case 't': return Utf8CharNormLt();
-        }
-        break;
-    case 'M':
-        switch (kind) {
-        case 'e': return Utf8CharNormMe();
-        case 'n': return Utf8CharNormMn();
-        case 'c': return Utf8CharNormMc();
-        }
-        break;
-    case 'N':
-        switch (kind) {
-        case 'd': return Utf8CharNormNd();
-        case 'l': return Utf8CharNormNl();
-        case 'o': return Utf8CharNormNo();
-        }
-        break;
-    case 'P':
-        switch (kind) {
-        case 'c': return Utf8CharNormPc();
-        case 'd': return Utf8CharNormPd();
-        case 'e': return Utf8CharNormPe();
-        case 's': return Utf8CharNormPs();
-        case 'f': return Utf8CharNormPf();
-        case 'i': return Utf8CharNormPi();
-        case 'o': return Utf8CharNormPo(sScheme);
-        }
-        break;
-    case 'Z':
-        switch (kind) {
-        case 'l': return Utf8CharNormZl();
-        case 'p': return Utf8CharNormZp();
-        case 's': return Utf8CharNormZs();
-        case 'Z': return Utf8CharNormZZ();
-        }
-        break;
-    case 'S':
-        switch (kind) {
-        case 'c': return Utf8CharNormSc();
-        case 'k': return Utf8CharNormSk();
-        case 'm': return Utf8CharNormSm();
-        case 'o': return Utf8CharNormSo();
-        }
-        break;
+        case 'C':
+            switch (kind) {
+                case 'c': return Utf8CharNormCc();
+                case 'f': return Utf8CharNormCf();
+                case 'o': return Utf8CharNormCo();
+                case 's': return Utf8CharNormCs();
+            }
+            break;
+        case 'L':
+            switch (kind) {
+                case 'l': return Utf8CharNormLl();
+                case 'm': return Utf8CharNormLm();
+                case 'o': return Utf8CharNormLo();
+                case 'u': return Utf8CharNormLu();
+                case 't': return Utf8CharNormLt();
+            }
+            break;
+        case 'M':
+            switch (kind) {
+                case 'e': return Utf8CharNormMe();
+                case 'n': return Utf8CharNormMn();
+                case 'c': return Utf8CharNormMc();
+            }
+            break;
+        case 'N':
+            switch (kind) {
+                case 'd': return Utf8CharNormNd();
+                case 'l': return Utf8CharNormNl();
+                case 'o': return Utf8CharNormNo();
+            }
+            break;
+        case 'P':
+            switch (kind) {
+                case 'c': return Utf8CharNormPc();
+                case 'd': return Utf8CharNormPd();
+                case 'e': return Utf8CharNormPe();
+                case 's': return Utf8CharNormPs();
+                case 'f': return Utf8CharNormPf();
+                case 'i': return Utf8CharNormPi();
+                case 'o': return Utf8CharNormPo(sScheme);
+            }
+            break;
+        case 'Z':
+            switch (kind) {
+                case 'l': return Utf8CharNormZl();
+                case 'p': return Utf8CharNormZp();
+                case 's': return Utf8CharNormZs();
+                case 'Z': return Utf8CharNormZZ();
+            }
+            break;
+        case 'S':
+            switch (kind) {
+                case 'c': return Utf8CharNormSc();
+                case 'k': return Utf8CharNormSk();
+                case 'm': return Utf8CharNormSm();
+                case 'o': return Utf8CharNormSo();
+            }
+            break;
     }
     return {};
 }
@@ -173,15 +177,25 @@ std::string Utf8CharClass::Utf8CharNormPs() const {
 
 std::string Utf8CharClass::Utf8CharNormPo(std::string_view sScheme) const {
     switch (packed_) {
-    case '!': case '"': case '%': case '*': case ',': case '.': case '/': case ':': case ';': case '?': case '\\':
-    case PackedUtf8(0x00A1): case PackedUtf8(0x00BF):
-        return kBlank;
-    case '#': return "#";
-    case '&': return "&";
-    case '\'': return {};
-    case '@': return sScheme == "P" ? "@" : kBlank;
-    case PackedUtf8(0x00B7): return {};
-    default: return octets_;
+        case '!':
+        case '"':
+        case '%':
+        case '*':
+        case ',':
+        case '.':
+        case '/':
+        case ':':
+        case ';':
+        case '?':
+        case '\\':
+        case PackedUtf8(0x00A1):
+        case PackedUtf8(0x00BF): return kBlank;
+        case '#': return "#";
+        case '&': return "&";
+        case '\'': return {};
+        case '@': return sScheme == "P" ? "@" : kBlank;
+        case PackedUtf8(0x00B7): return {};
+        default: return octets_;
     }
 }
 
@@ -204,7 +218,9 @@ std::string Utf8CharClass::Utf8CharNormSo() const {
 }
 
 // Control characters vanish, but the subfield delimiter stays under the object's scheme "P".
-std::string Utf8CharClass::Utf8CharNormCc() const { return packed_ == 0x1F && scheme_ == "P" ? octets_ : std::string(); }
+std::string Utf8CharClass::Utf8CharNormCc() const {
+    return packed_ == 0x1F && scheme_ == "P" ? octets_ : std::string();
+}
 
 // Compatibility characters vanish, but for superscript and subscript digits and signs and the script small l.
 std::string Utf8CharClass::Utf8CharNormZZ() const {
@@ -213,8 +229,10 @@ std::string Utf8CharClass::Utf8CharNormZZ() const {
     if (p == PackedUtf8(0x00B2)) return "2";
     if (p == PackedUtf8(0x00B3)) return "3";
     if (p == PackedUtf8(0x2070)) return "0";
-    if (p >= PackedUtf8(0x2074) && p <= PackedUtf8(0x2079)) return std::string(1, static_cast<char>('4' + (p - PackedUtf8(0x2074))));
-    if (p >= PackedUtf8(0x2080) && p <= PackedUtf8(0x2089)) return std::string(1, static_cast<char>('0' + (p - PackedUtf8(0x2080))));
+    if (p >= PackedUtf8(0x2074) && p <= PackedUtf8(0x2079))
+        return std::string(1, static_cast<char>('4' + (p - PackedUtf8(0x2074))));
+    if (p >= PackedUtf8(0x2080) && p <= PackedUtf8(0x2089))
+        return std::string(1, static_cast<char>('0' + (p - PackedUtf8(0x2080))));
     if (p == PackedUtf8(0x207A) || p == PackedUtf8(0x207B) || p == PackedUtf8(0x207D) || p == PackedUtf8(0x207E) ||
         p == PackedUtf8(0x208A) || p == PackedUtf8(0x208B) || p == PackedUtf8(0x208D) || p == PackedUtf8(0x208E))
         return kBlank;

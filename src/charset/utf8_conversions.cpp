@@ -49,8 +49,8 @@ std::string Ucs2Utf8(std::string_view ucs) {
         const std::uint32_t high = (At(ucs, 0) << 8 | At(ucs, 1)) & 0x3FF;
         const std::uint32_t low = (At(ucs, 2) << 8 | At(ucs, 3)) & 0x3FF;
         const std::uint32_t cp = 0x10000 + (high << 10) + low;
-        return {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)),
-                Octet(0x80 | ((cp >> 6) & 0x3F)), Octet(0x80 | (cp & 0x3F))};
+        return {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)), Octet(0x80 | ((cp >> 6) & 0x3F)),
+                Octet(0x80 | (cp & 0x3F))};
     }
     return std::string(ucs.substr(0, 2));
 }
@@ -58,28 +58,19 @@ std::string Ucs2Utf8(std::string_view ucs) {
 std::string Utf82Ucs(std::string_view utf8) {
     std::string out;
     switch (utf8.size()) {
-    case 0:
-        break;
-    case 1:
-        AppendUnit(out, At(utf8, 0));
-        break;
-    case 2:
-        AppendUnit(out, (At(utf8, 0) & 0x1F) << 6 | (At(utf8, 1) & 0x3F));
-        break;
-    case 3:
-        AppendUnit(out, (At(utf8, 0) & 0x0F) << 12 | (At(utf8, 1) & 0x3F) << 6 | (At(utf8, 2) & 0x3F));
-        break;
-    case 4: {
-        const std::uint32_t cp = (At(utf8, 0) & 0x07) << 18 | (At(utf8, 1) & 0x3F) << 12 |
-                                 (At(utf8, 2) & 0x3F) << 6 | (At(utf8, 3) & 0x3F);
-        const std::uint32_t offset = (cp - 0x10000) & 0xFFFFF;
-        AppendUnit(out, 0xD800 + (offset >> 10));
-        AppendUnit(out, 0xDC00 + (offset & 0x3FF));
-        break;
-    }
-    default:
-        out.push_back(utf8[0]);
-        break;
+        case 0: break;
+        case 1: AppendUnit(out, At(utf8, 0)); break;
+        case 2: AppendUnit(out, (At(utf8, 0) & 0x1F) << 6 | (At(utf8, 1) & 0x3F)); break;
+        case 3: AppendUnit(out, (At(utf8, 0) & 0x0F) << 12 | (At(utf8, 1) & 0x3F) << 6 | (At(utf8, 2) & 0x3F)); break;
+        case 4: {
+            const std::uint32_t cp = (At(utf8, 0) & 0x07) << 18 | (At(utf8, 1) & 0x3F) << 12 |
+                                     (At(utf8, 2) & 0x3F) << 6 | (At(utf8, 3) & 0x3F);
+            const std::uint32_t offset = (cp - 0x10000) & 0xFFFFF;
+            AppendUnit(out, 0xD800 + (offset >> 10));
+            AppendUnit(out, 0xDC00 + (offset & 0x3FF));
+            break;
+        }
+        default: out.push_back(utf8[0]); break;
     }
     return out;
 }
@@ -94,23 +85,12 @@ std::int64_t Utf8Asc(std::string_view utf8) {
 std::string UcsHex2Utf8(std::string_view hex) {
     std::string ucs;
     switch (hex.size()) {
-    case 0:
-        return {};
-    case 1:
-        ucs = std::string(1, '\0') + HexToText(std::string("0") + hex[0]);
-        break;
-    case 2:
-        ucs = std::string(1, '\0') + HexToText(hex);
-        break;
-    case 3:
-        ucs = HexToText(std::string("0") + hex[0]) + HexToText(hex.substr(1));
-        break;
-    case 8:
-        ucs = HexToText(hex);
-        break;
-    default:
-        ucs = HexToText(hex.substr(0, 4));
-        break;
+        case 0: return {};
+        case 1: ucs = std::string(1, '\0') + HexToText(std::string("0") + hex[0]); break;
+        case 2: ucs = std::string(1, '\0') + HexToText(hex); break;
+        case 3: ucs = HexToText(std::string("0") + hex[0]) + HexToText(hex.substr(1)); break;
+        case 8: ucs = HexToText(hex); break;
+        default: ucs = HexToText(hex.substr(0, 4)); break;
     }
     return Ucs2Utf8(ucs);
 }
@@ -176,9 +156,7 @@ std::int64_t Utf8CharClass::Utf8Asc(std::string_view sUtf8Character) { return ch
 
 std::string Utf8CharClass::UcsHex2Utf8(std::string_view sInput) { return charset::UcsHex2Utf8(sInput); }
 
-std::string Utf8CharClass::UcsNumericToUtf8(std::int64_t lInputValue) {
-    return charset::UcsNumericToUtf8(lInputValue);
-}
+std::string Utf8CharClass::UcsNumericToUtf8(std::int64_t lInputValue) { return charset::UcsNumericToUtf8(lInputValue); }
 
 int Utf8CharClass::Utf8CharOctets(std::string_view sChar) const {
     return sChar.empty() ? octetCount_ : charset::Utf8CharOctets(static_cast<unsigned char>(sChar[0]));

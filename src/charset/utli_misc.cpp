@@ -23,8 +23,7 @@ int HexDigitValue(char c) {
 
 void StringToByteArray(std::string_view text, std::ptrdiff_t endIndex, std::span<std::uint8_t> bytes) {
     const auto put = [&bytes](std::size_t i, std::uint8_t value) {
-        if (i >= bytes.size())
-            throw Error(kSubscriptOutOfRange, "UtliMiscNonUtf8", "Subscript out of range");
+        if (i >= bytes.size()) throw Error(kSubscriptOutOfRange, "UtliMiscNonUtf8", "Subscript out of range");
         bytes[i] = value;
     };
     for (std::size_t i = 0; i < text.size(); ++i) put(i, static_cast<std::uint8_t>(text[i]));

@@ -87,7 +87,8 @@ void ClassCorvale::SetcItem(_ClassItemRecord*& value) {
 }
 
 qc::ITransactionRequest& ClassCorvale::Request() {
-    if (!request_) request_ = Create<qc::ITransactionRequest>(qc::CLSID_TransactionRequest, qc::IID_ITransactionRequest);
+    if (!request_)
+        request_ = Create<qc::ITransactionRequest>(qc::CLSID_TransactionRequest, qc::IID_ITransactionRequest);
     return *request_.get();
 }
 
@@ -187,7 +188,15 @@ bool ClassCorvale::LoadItemTypes() {
         const std::int64_t code = LenientNumber(GetValue("TC"));
         if (code >= 1 && code <= 25) {
             switch (code) {
-                case 8: case 12: case 13: case 16: case 17: case 18: case 19: case 20: case 22: break;
+                case 8:
+                case 12:
+                case 13:
+                case 16:
+                case 17:
+                case 18:
+                case 19:
+                case 20:
+                case 22: break;
                 default: continue;
             }
         }

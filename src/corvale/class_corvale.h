@@ -73,8 +73,8 @@ public:
     void RelinkItemRecord(std::int32_t& ItemID, std::int32_t& HoldingSourceID, std::int32_t& HoldingID,
                           VariantBool& StopIfNewHoldBoundWith, VariantBool& StopIfOldHoldBoundWith,
                           std::int32_t& result) override;
-    void ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID,
-                       std::int32_t& CatLocationID, std::int32_t& result) override;
+    void ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID, std::int32_t& CatLocationID,
+                       std::int32_t& result) override;
 
 private:
     using Editor = ComPtr<quorvan::client::IMarcRecordEditor>;
@@ -131,10 +131,9 @@ private:
     std::int32_t IsBoundWith(const std::string& holdingId);
     std::int32_t RelinkHolding(std::int32_t holdingId, std::int32_t bibSourceId, std::int32_t bibId,
                                std::int32_t catLocationId);
-    std::int32_t RelinkItem(std::int32_t itemId, std::int32_t holdingSourceId, std::int32_t holdingId,
-                            bool stopIfNew, bool stopIfOld);
-    std::int32_t BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId,
-                           std::int32_t catLocationId);
+    std::int32_t RelinkItem(std::int32_t itemId, std::int32_t holdingSourceId, std::int32_t holdingId, bool stopIfNew,
+                            bool stopIfOld);
+    std::int32_t BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId, std::int32_t catLocationId);
     std::int32_t ModifyHoldingAfterLink(const std::string& holdingId, const std::string& bibId,
                                         const std::string& location, const std::string& record,
                                         const std::string& suppress);

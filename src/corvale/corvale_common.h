@@ -19,15 +19,15 @@ inline constexpr std::int32_t kErrCannotCreateObject = 429;
 // several operations share is named by one of their enumerators (an
 // update's where an add and an update share it). These codes no enumeration
 // names.
-inline constexpr std::int16_t kNoUsableHeading = 6;       // authority record without a 1XX $a longer than 2
-inline constexpr std::int16_t kNegativeCopyNumber = 50;   // item copy number below 0
-inline constexpr std::int16_t kPieceCountOutOfRange = 51; // item piece count outside 1 to 9999
+inline constexpr std::int16_t kNoUsableHeading = 6;        // authority record without a 1XX $a longer than 2
+inline constexpr std::int16_t kNegativeCopyNumber = 50;    // item copy number below 0
+inline constexpr std::int16_t kPieceCountOutOfRange = 51;  // item piece count outside 1 to 9999
 
 // Statuses of the cataloging client's transactions that the operations tell apart.
-inline constexpr std::int16_t kStatusBlocked = 2;          // the item is blocked, its reasons in the response
-inline constexpr std::int16_t kStatusBoundWithSeveral = 4; // ISBNDWITH: bound with more than one record
-inline constexpr std::int16_t kStatusRecordChanged = 204;  // a modify against a stale last-change stamp
-inline constexpr std::int16_t kStatusLinkedToOrder = 212;  // MFHDRELINK: the holdings record is on an order
+inline constexpr std::int16_t kStatusBlocked = 2;           // the item is blocked, its reasons in the response
+inline constexpr std::int16_t kStatusBoundWithSeveral = 4;  // ISBNDWITH: bound with more than one record
+inline constexpr std::int16_t kStatusRecordChanged = 204;   // a modify against a stale last-change stamp
+inline constexpr std::int16_t kStatusLinkedToOrder = 212;   // MFHDRELINK: the holdings record is on an order
 
 // The number at the start of a text, the lenient way: leading blanks, a sign
 // and digits; 0 when there are none. Never overflows (saturates).

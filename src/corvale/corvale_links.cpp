@@ -130,8 +130,7 @@ void ClassCorvale::ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, 
 
 std::int32_t ClassCorvale::BoundWith(std::int32_t itemId, std::int32_t holdingId, std::int32_t bibId,
                                      std::int32_t catLocationId) {
-    const std::string item = Text(itemId), holding = Text(holdingId), bib = Text(bibId),
-                      location = Text(catLocationId);
+    const std::string item = Text(itemId), holding = Text(holdingId), bib = Text(bibId), location = Text(catLocationId);
     if (!VerifyID("IM", item)) return ibwInvalidItemID;
     if (!VerifyID("MI", holding)) return ibwInvalidHoldingID;
     if (!VerifyID("BI", bib)) return ibwInvalidRecordID;

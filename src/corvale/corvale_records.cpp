@@ -141,13 +141,13 @@ void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCReco
 
 void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
                                        std::int32_t& CatLocationID, std::int32_t& RelatedRecordID,
-                                       std::int32_t& HoldLocationID, VariantBool& OpacSuppress,
-                                       std::string& OKToExport, std::string& ExportWithNewDate,
-                                       UpdateHoldingReturnCode& result) {
+                                       std::int32_t& HoldLocationID, VariantBool& OpacSuppress, std::string& OKToExport,
+                                       std::string& ExportWithNewDate, UpdateHoldingReturnCode& result) {
     if (!BeginOperation(result)) return;
     std::int32_t code = 0;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
-        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0) {
+        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) !=
+            0) {
         result = static_cast<UpdateHoldingReturnCode>(code);
         return;
     }
@@ -275,20 +275,20 @@ void ClassCorvale::AddBibRecord(std::string& MARCRecord, std::int32_t& LibraryID
     const std::int16_t status =
         SendNewRecord(kKindBib, MARCRecord, OKToExport, {{"OP", opacSuppress_}, {"LBI", Text(LibraryID)}});
     result = IsContentTypeRefusal(status) ? static_cast<AddBibReturnCode>(status)
-             : status == 0                  ? abSuccess
-                                            : abCouldNotAddRecord;
+             : status == 0                ? abSuccess
+                                          : abCouldNotAddRecord;
     TakeAddedRecordId(status);
 }
 
-void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& RelatedRecordID,
-                                    std::int32_t& CatLocationID, VariantBool& OpacSuppress,
-                                    std::int32_t& HoldLocationID, std::string& OKToExport,
+void ClassCorvale::AddHoldingRecord(std::string& MARCRecord, std::int32_t& RelatedRecordID, std::int32_t& CatLocationID,
+                                    VariantBool& OpacSuppress, std::int32_t& HoldLocationID, std::string& OKToExport,
                                     AddHoldingReturnCode& result) {
     if (!BeginOperation(result)) return;
     std::int32_t code = 0;
     opacSuppress_ = YesNo(FromVariantBool(OpacSuppress));
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
-        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) != 0 ||
+        (catLocationId_ = Text(CatLocationID), code = CheckHoldingLocationCode(MARCRecord, Text(HoldLocationID))) !=
+            0 ||
         (code = ValidateMarcRecord(MARCRecord, kKindHolding, kAddMode, Text(RelatedRecordID))) != 0) {
         result = static_cast<AddHoldingReturnCode>(code);
         return;
@@ -304,7 +304,8 @@ void ClassCorvale::AddAuthorityRecord(std::string& MARCRecord, std::int32_t& Cat
     if (!BeginOperation(result)) return;
     std::int32_t code = 0;
     if ((code = VerifyLocationID(Text(CatLocationID))) != 0 ||
-        (catLocationId_ = Text(CatLocationID), code = ValidateMarcRecord(MARCRecord, kKindAuthority, kAddMode, "0")) != 0) {
+        (catLocationId_ = Text(CatLocationID), code = ValidateMarcRecord(MARCRecord, kKindAuthority, kAddMode, "0")) !=
+            0) {
         result = static_cast<AddAuthorityReturnCode>(code);
         return;
     }

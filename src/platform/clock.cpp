@@ -18,8 +18,7 @@ std::function<std::chrono::system_clock::time_point()>& NowSource() {
 std::uint32_t TickCount() {
     if (TickSource()) return TickSource()();
     using namespace std::chrono;
-    return static_cast<std::uint32_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 std::chrono::system_clock::time_point Now() {
@@ -28,9 +27,7 @@ std::chrono::system_clock::time_point Now() {
 }
 
 void SetTickCountSource(std::function<std::uint32_t()> source) { TickSource() = std::move(source); }
-void SetNowSource(std::function<std::chrono::system_clock::time_point()> source) {
-    NowSource() = std::move(source);
-}
+void SetNowSource(std::function<std::chrono::system_clock::time_point()> source) { NowSource() = std::move(source); }
 
 LocalTime ToLocalTime(std::chrono::system_clock::time_point t) {
     std::time_t tt = std::chrono::system_clock::to_time_t(t);

@@ -122,18 +122,34 @@ class ComPtr {
 public:
     ComPtr() = default;
     // Takes over a reference the caller already owns.
-    static ComPtr Attach(T* p) { ComPtr c; c.p_ = p; return c; }
-    ComPtr(const ComPtr& o) : p_(o.p_) { if (p_) p_->AddRef(); }
+    static ComPtr Attach(T* p) {
+        ComPtr c;
+        c.p_ = p;
+        return c;
+    }
+    ComPtr(const ComPtr& o) : p_(o.p_) {
+        if (p_) p_->AddRef();
+    }
     ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    ComPtr& operator=(ComPtr o) noexcept { std::swap(p_, o.p_); return *this; }
-    ~ComPtr() { if (p_) p_->Release(); }
+    ComPtr& operator=(ComPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    void reset() { if (p_) std::exchange(p_, nullptr)->Release(); }
+    void reset() {
+        if (p_) std::exchange(p_, nullptr)->Release();
+    }
     // For out-parameters: releases what is held and hands out the slot.
-    void** put() { reset(); return reinterpret_cast<void**>(&p_); }
+    void** put() {
+        reset();
+        return reinterpret_cast<void**>(&p_);
+    }
 
 private:
     T* p_ = nullptr;
@@ -187,6 +203,7 @@ std::string LibraryPathOf(const void* address);
 // Entry points every component library exports with C linkage.
 extern "C" {
 using PfnDllGetClassObject = pellorin::platform::com::HRESULT (*)(const pellorin::platform::com::Guid* clsid,
-                                                        const pellorin::platform::com::Guid* iid, void** object);
+                                                                  const pellorin::platform::com::Guid* iid,
+                                                                  void** object);
 using PfnDllEntry = pellorin::platform::com::HRESULT (*)();
 }

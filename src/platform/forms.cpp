@@ -206,9 +206,7 @@ void Form::SetSize(int width, int height) {
     toolkit_.FormChanged(*this);
 }
 
-void Form::CentreOnScreen() {
-    Move((toolkit_.ScreenWidth() - width_) / 2, (toolkit_.ScreenHeight() - height_) / 2);
-}
+void Form::CentreOnScreen() { Move((toolkit_.ScreenWidth() - width_) / 2, (toolkit_.ScreenHeight() - height_) / 2); }
 
 void Form::ControlChanged(Control& control, Property what) { toolkit_.ControlChanged(control, what); }
 

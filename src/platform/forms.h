@@ -241,7 +241,7 @@ enum class MsgAnswer { OK, Cancel, Yes, No };
 
 struct FileDialogOptions {
     std::string initialFolder;
-    std::string filter;   // "description|pattern" pairs
+    std::string filter;  // "description|pattern" pairs
     std::string title;
 };
 

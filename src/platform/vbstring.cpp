@@ -128,10 +128,16 @@ double Val(std::string_view s) {
     std::string number;
     if (i < compact.size() && (compact[i] == '+' || compact[i] == '-')) number += compact[i++];
     bool digits = false;
-    while (i < compact.size() && compact[i] >= '0' && compact[i] <= '9') { number += compact[i++]; digits = true; }
+    while (i < compact.size() && compact[i] >= '0' && compact[i] <= '9') {
+        number += compact[i++];
+        digits = true;
+    }
     if (i < compact.size() && compact[i] == '.') {
         number += compact[i++];
-        while (i < compact.size() && compact[i] >= '0' && compact[i] <= '9') { number += compact[i++]; digits = true; }
+        while (i < compact.size() && compact[i] >= '0' && compact[i] <= '9') {
+            number += compact[i++];
+            digits = true;
+        }
     }
     if (!digits) return 0;
     if (i < compact.size() && (compact[i] == 'E' || compact[i] == 'e' || compact[i] == 'D' || compact[i] == 'd')) {
@@ -139,7 +145,10 @@ double Val(std::string_view s) {
         std::size_t j = i + 1;
         if (j < compact.size() && (compact[j] == '+' || compact[j] == '-')) exponent += compact[j++];
         bool expDigits = false;
-        while (j < compact.size() && compact[j] >= '0' && compact[j] <= '9') { exponent += compact[j++]; expDigits = true; }
+        while (j < compact.size() && compact[j] >= '0' && compact[j] <= '9') {
+            exponent += compact[j++];
+            expDigits = true;
+        }
         if (expDigits) number += exponent;
     }
     return std::strtod(number.c_str(), nullptr);

@@ -15,8 +15,6 @@ void Yield() {
     if (YieldHook hook = Hook()) hook();
 }
 
-YieldHook SetYieldHook(YieldHook hook) {
-    return std::exchange(Hook(), std::move(hook));
-}
+YieldHook SetYieldHook(YieldHook hook) { return std::exchange(Hook(), std::move(hook)); }
 
 }  // namespace pellorin::platform

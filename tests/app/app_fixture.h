@@ -59,9 +59,7 @@ public:
     void SetuID(const std::string&) override {}
     void SetPWD(const std::string&) override {}
     std::string TableNamePrefix() const override { return prefix_; }
-    void SetTableNamePrefix(const std::string& p) override {
-        prefix_ = (!p.empty() && p.back() == '.') ? p : p + ".";
-    }
+    void SetTableNamePrefix(const std::string& p) override { prefix_ = (!p.empty() && p.back() == '.') ? p : p + "."; }
     int ResultSet() const override { return current_; }
     void SetResultSet(int n) override {
         if (n < 0 || n >= static_cast<int>(sets_.size())) RaiseInvalidProperty("QorvReaderDll", "Invalid ResultSet");
@@ -120,8 +118,8 @@ public:
     bool OperatorHoldUpdate() override { return db_->holdUpdate; }
     bool OperatorAuthUpdate() override { return db_->authUpdate; }
 
-    void SearchCallNumber(const std::string& type, const std::string& callNumber, int& resultSet, bool truncated,
-                          bool, bool, bool) override {
+    void SearchCallNumber(const std::string& type, const std::string& callNumber, int& resultSet, bool truncated, bool,
+                          bool, bool) override {
         db_->searchType = type;
         db_->searchNumber = callNumber;
         db_->searchTruncated = truncated;
@@ -250,11 +248,13 @@ protected:
 
     // A settings file ready for a bibliographic run on input.txt.
     std::string Settings(const std::string& definition) {
-        return "[Read]\nUID=reader\nPWD=readpw\n[Connection]\nDSN=QuorvanSample\nTNP=QORVDB.\nQuorvanPath=/opt/client/\n"
-               "[Folders]\nFolderForReports=" + reports_ +
+        return "[Read]\nUID=reader\nPWD=readpw\n[Connection]\nDSN=QuorvanSample\nTNP=QORVDB.\nQuorvanPath=/opt/client/"
+               "\n"
+               "[Folders]\nFolderForReports=" +
+               reports_ +
                "\nValidationPath=/opt/validation/\n[Write]\nUID=cataloger\nPWD=catpw\n[Miscellaneous]\nHappening=7\n"
-               "[InputFile]\nFileName=" + (config_.Root() / "input.txt").string() +
-               "\nFileType=0\n[Definition]\n" + definition;
+               "[InputFile]\nFileName=" +
+               (config_.Root() / "input.txt").string() + "\nFileType=0\n[Definition]\n" + definition;
     }
 
     // Keys that replace those of the settings text: section, key, value.
@@ -267,8 +267,7 @@ protected:
         services.newReader = [db = db_] { return std::make_unique<FakeReader>(db); };
         services.newUpdater = [c = component_] { return std::make_unique<FakeUpdater>(c); };
         services.displayText = ListFields;
-        app_ = std::make_unique<Skeleton>(kit_, services,
-                                          commandLine.empty() ? " -i " + settingsFile_ : commandLine);
+        app_ = std::make_unique<Skeleton>(kit_, services, commandLine.empty() ? " -i " + settingsFile_ : commandLine);
         app_->Start();
     }
 
@@ -300,8 +299,9 @@ inline std::string ReportHead(bool production) {
         "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
         "**************************************\r\n\r\n";
     if (!production) head += "Run performed as test\r\n\r\n";
-    head += "Quorvan connection information:\r\n\tData source:       QuorvanSample\r\n"
-            "\tTable name prefix: QORVDB.\r\n\tRead-only UID:     reader\r\n\tQuorvan UID:       cataloger\r\n\r\n";
+    head +=
+        "Quorvan connection information:\r\n\tData source:       QuorvanSample\r\n"
+        "\tTable name prefix: QORVDB.\r\n\tRead-only UID:     reader\r\n\tQuorvan UID:       cataloger\r\n\r\n";
     return head;
 }
 

@@ -14,8 +14,7 @@ std::string Bib(const std::vector<pellorin::testing::FixtureField>& fields) {
 }
 
 std::string Holdings(const std::string& callNumber) {
-    return BuildRecord("00000nx  a2200000 i 4500",
-                       {{"001", "77"}, {"852", "0 $bMAIN$h" + callNumber + "$iB3"}});
+    return BuildRecord("00000nx  a2200000 i 4500", {{"001", "77"}, {"852", "0 $bMAIN$h" + callNumber + "$iB3"}});
 }
 
 class BatchRunTest : public AppTest {
@@ -71,7 +70,9 @@ TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
     EXPECT_EQ(second.a, 2);  // owning library
     EXPECT_EQ(second.b, 7);  // cataloging location
     EXPECT_TRUE(second.suppress);
-    EXPECT_NE(second.marc.find("\x1F" "aMacbeth."), std::string::npos);
+    EXPECT_NE(second.marc.find("\x1F"
+                               "aMacbeth."),
+              std::string::npos);
     EXPECT_FALSE(ReportExists(".RecordsModified.txt"));
     EXPECT_FALSE(ReportExists(".RecordsNotModified.txt"));
     EXPECT_EQ(Report(), ReportHead(true) +
@@ -99,8 +100,8 @@ TEST_F(BatchRunTest, RecordsOfOtherOwningLibrariesAreExcludedUnlisted) {
     db_->bib["2"] = {Bib({{"245", "10$aHamlet."}}), 46000, "2"};
     db_->bib["3"] = {Bib({{"245", "10$aHamlet."}}), 46000, "3"};
     Input("1\n2\n3\n");
-    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n",
-            false, {{"Miscellaneous", "OwningLibraryString", "1 3"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"}});
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", false,
+            {{"Miscellaneous", "OwningLibraryString", "1 3"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"}});
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       3 records read\r\n"
                             "       1 records excluded by owning library\r\n"
@@ -183,13 +184,15 @@ TEST_F(BatchRunTest, CallNumberTypesComeFromTheFirstIndicator) {
         const char* text;
         const char* type;
         bool truncated;
-    } cases[] = {{"0X", "QA76*", "0", true}, {"3X", "QA76", "3", false}, {"8X", "QA76", "OTHER", false},
+    } cases[] = {{"0X", "QA76*", "0", true},
+                 {"3X", "QA76", "3", false},
+                 {"8X", "QA76", "OTHER", false},
                  {"XX", "QA76~", "O", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.indicators);
         app_.reset();
-        Perform(std::string("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=") + c.indicators + "\nTextToFind=" +
-                    c.text + "\nReplacementText=X\n",
+        Perform(std::string("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=") + c.indicators + "\nTextToFind=" + c.text +
+                    "\nReplacementText=X\n",
                 false, {{"InputFile", "FileName", ""}});
         EXPECT_EQ(db_->searchType, c.type);
         EXPECT_EQ(db_->searchTruncated, c.truncated);
@@ -241,9 +244,8 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\nDebug=Y\n");
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text.rfind("Error opening your file " + (config_.Root() / "input.txt").string() +
-                                                "\n2 (",
-                                            0),
+    EXPECT_EQ(kit_.Messages()[0].text.rfind(
+                  "Error opening your file " + (config_.Root() / "input.txt").string() + "\n2 (", 0),
               0u);
     EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
     EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt").find("Open file error 2\r\n"),
@@ -262,8 +264,7 @@ TEST_F(BatchRunTest, DatabaseErrorsAndMissingConnectionEndWithAMessageAndAReport
     db_->failOn.clear();
     std::filesystem::remove_all(reports_);
     std::filesystem::create_directories(reports_);
-    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", false,
-            {{"Connection", "DSN", ""}});
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", false, {{"Connection", "DSN", ""}});
     ASSERT_EQ(kit_.Messages().size(), 2u);
     EXPECT_NE(kit_.Messages()[1].text.find("Invalid value for DSN property"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(reports_ + "Pellorin.20261212.090507.Report.txt"));
@@ -299,7 +300,9 @@ TEST_F(BatchRunTest, DebugFileTracesTheRunWithoutThePassword) {
         "Line retrieved from file: >1<\r\nLine is acceptable; counted as 1; value 1\r\n",
         "Dates: >2020-01-02< >2021-03-04<\r\n",
         "Looking at record 1 looking for field 245\r\n",
-        "At field: >245:10:\x1F" "aHamlet.\x1F" "bA tragedy<\r\n",
+        "At field: >245:10:\x1F"
+        "aHamlet.\x1F"
+        "bA tragedy<\r\n",
         "Subfield is interesting: >a< >Hamlet.<\r\nMatch 2b: >Hamlet.< >let.<\r\n",
         "Replacement field: >Hamlet.< changed? True\r\nChanged overall? True\r\n",
         "\r\nThe modified record:\r\nForm 1\r\n",
@@ -317,8 +320,8 @@ TEST_F(BatchRunTest, ChangeRulesOnRecords) {
     struct Case {
         const char* find;
         const char* replace;
-        const char* field;      // the field before
-        const char* expected;   // the field after, empty when unchanged
+        const char* field;     // the field before
+        const char* expected;  // the field after, empty when unchanged
         bool all = true;
     } cases[] = {
         {"*", "(OCoLC)*", " 0$aone$atwo", " 0$a(OCoLC)one$a(OCoLC)two"},

@@ -5,7 +5,10 @@
 using namespace pellorin::app;
 
 TEST(CommandLine, SettingsFileAfterDashI) {
-    struct Case { const char* line; const char* file; } cases[] = {
+    struct Case {
+        const char* line;
+        const char* file;
+    } cases[] = {
         {"", "Pellorin.INI"},
         {"a -i /data/my.ini", "/data/my.ini"},
         {"-i /data/my.ini", "Pellorin.INI"},

@@ -6,8 +6,8 @@
 #include <sqlite3.h>
 
 #include "app/library_services.h"
-#include "platform/com.h"
 #include "app_fixture.h"
+#include "platform/com.h"
 #include "sample_db.h"
 #include "sqlite_rows.h"
 
@@ -120,14 +120,15 @@ protected:
             "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
             "**************************************\r\n\r\n";
         if (!production) head += "Run performed as test\r\n\r\n";
-        head += "Quorvan connection information:\r\n\tData source:       PellorinRun\r\n"
-                "\tTable name prefix: QUORVAN.\r\n\tRead-only UID:     QUORVANRO\r\n\tQuorvan UID:       " +
-                settings_.WriteUID + "\r\n\r\n";
+        head +=
+            "Quorvan connection information:\r\n\tData source:       PellorinRun\r\n"
+            "\tTable name prefix: QUORVAN.\r\n\tRead-only UID:     QUORVANRO\r\n\tQuorvan UID:       " +
+            settings_.WriteUID + "\r\n\r\n";
         return head;
     }
     std::size_t History(const std::string& kind, int id) {
-        return QueryRows(db_, "SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " +
-                                  std::to_string(id))
+        return QueryRows(db_,
+                         "SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " + std::to_string(id))
             .size();
     }
 
@@ -206,7 +207,9 @@ TEST_F(EndToEnd, AuthorityRunWritesAuthorityRecords) {
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n"
                             "       1 records updated\r\n\r\n");
-    EXPECT_NE(RecordFromSegments(db_, "AUTH", 503).find("\x1F" "aComputer programming (Computer science)\x1E"),
+    EXPECT_NE(RecordFromSegments(db_, "AUTH", 503)
+                  .find("\x1F"
+                        "aComputer programming (Computer science)\x1E"),
               std::string::npos);
 }
 
@@ -215,15 +218,14 @@ TEST_F(EndToEnd, CallNumberSearchFindsTheHoldingsWithoutAnInputFile) {
     settings_.IndicatorsToFind = "0X";
     settings_.InputFileName.clear();
     Run("", false);
-    EXPECT_EQ(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Scratch.txt"),
-              "104\r\n\r\n");
+    EXPECT_EQ(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Scratch.txt"), "104\r\n\r\n");
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n"
                             "       1 records would have been updated\r\n\r\n");
-    EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt")
-                  .find("PG3367"),
-              std::string::npos);
+    EXPECT_NE(
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt").find("PG3367"),
+        std::string::npos);
 }
 
 TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {

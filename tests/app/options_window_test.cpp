@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(OptionsWindowTest, OpeningFillsTheBoxesAndListsAndSelectsTheSavedChoices) {
-    Open({{"Miscellaneous", "OwningLibraryString", "3 2"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"},
+    Open({{"Miscellaneous", "OwningLibraryString", "3 2"},
+          {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"},
           {"Miscellaneous", "Happening", "7"}});
     FrmSkeletonOptions& w = W();
     EXPECT_TRUE(w.Visible());

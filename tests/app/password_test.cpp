@@ -55,13 +55,16 @@ TEST(Password, EveryLengthAndManyCallsRoundTrip) {
 TEST(Password, PlainTextsAndEdgeForms) {
     EXPECT_EQ(ScramblePassword(""), "");
     EXPECT_EQ(UnscramblePassword(ScramblePassword("  pw  ")), "pw");
-    struct Case { const char* in; const char* out; } cases[] = {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"", ""},
         {"letters", "letters"},
         {"12 ab", "12 ab"},
-        {"  plain1  ", "  plain1  "},  // no blank inside once trimmed: unchanged, untrimmed
-        {"1 2 3", ""},                 // fewer than five numbers
-        {"100 200 300 400 5 600", "100 200 300 400 5 600"},  // negative length: not scrambled
+        {"  plain1  ", "  plain1  "},                            // no blank inside once trimmed: unchanged, untrimmed
+        {"1 2 3", ""},                                           // fewer than five numbers
+        {"100 200 300 400 5 600", "100 200 300 400 5 600"},      // negative length: not scrambled
         {"999 100 100 100 120 100", "999 100 100 100 120 100"},  // no character code
     };
     for (const auto& c : cases) EXPECT_EQ(UnscramblePassword(c.in), c.out) << c.in;

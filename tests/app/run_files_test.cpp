@@ -55,10 +55,9 @@ const char* const kConnection =
     "\r\n";
 
 TEST_F(RunFiles, TestRunWithNothingReadHasOneCountLine) {
-    EXPECT_EQ(Report({}, false),
-              std::string(kHeader) + "Run performed as test\r\n\r\n" + kConnection +
-                  "       0 records read\r\n"
-                  "\r\n");
+    EXPECT_EQ(Report({}, false), std::string(kHeader) + "Run performed as test\r\n\r\n" + kConnection +
+                                     "       0 records read\r\n"
+                                     "\r\n");
 }
 
 TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
@@ -74,26 +73,25 @@ TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
     AppendToList(tally.NotAllowedList, "H 3");
     AppendToList(tally.NotAllowedList, "H 4");
     tally.SignOnFailure = "Cannot sign on to Quorvan.  Reason: 27";
-    EXPECT_EQ(Report(tally, true),
-              std::string(kHeader) + kConnection +
-                  "       5 records read\r\n"
-                  "       1 records recalled but empty (listed below)\r\n"
-                  "       2 operator not allowed to update (listed below)\r\n"
-                  "       3 records actually examined\r\n"
-                  "       2 records updated\r\n"
-                  "       1 could not be updated due to Quorvan errors (listed below)\r\n"
-                  "\r\n"
-                  "Cannot sign on to Quorvan.  Reason: 27\r\n"
-                  "\r\n"
-                  "These records came up 'empty' when retrieved\r\n"
-                  "\tH 12\r\n"
-                  "\r\n"
-                  "These records couldn't be updated; operator not allowed\r\n"
-                  "\tH 3\r\n\tH 4\r\n"
-                  "\r\n"
-                  "These records couldn't be updated because of a Quorvan problem\r\n"
-                  "\tH 77.  Reason: 42\r\n"
-                  "\r\n");
+    EXPECT_EQ(Report(tally, true), std::string(kHeader) + kConnection +
+                                       "       5 records read\r\n"
+                                       "       1 records recalled but empty (listed below)\r\n"
+                                       "       2 operator not allowed to update (listed below)\r\n"
+                                       "       3 records actually examined\r\n"
+                                       "       2 records updated\r\n"
+                                       "       1 could not be updated due to Quorvan errors (listed below)\r\n"
+                                       "\r\n"
+                                       "Cannot sign on to Quorvan.  Reason: 27\r\n"
+                                       "\r\n"
+                                       "These records came up 'empty' when retrieved\r\n"
+                                       "\tH 12\r\n"
+                                       "\r\n"
+                                       "These records couldn't be updated; operator not allowed\r\n"
+                                       "\tH 3\r\n\tH 4\r\n"
+                                       "\r\n"
+                                       "These records couldn't be updated because of a Quorvan problem\r\n"
+                                       "\tH 77.  Reason: 42\r\n"
+                                       "\r\n");
 }
 
 TEST_F(RunFiles, CountLinesKeepTheirLastEightDigits) {

@@ -45,9 +45,10 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
 }
 
 TEST_F(SettingsFile, ValuesAreReadByTheirRules) {
-    Write("[Definition]\nTagToFind=01234567890123456789\nAllOccurrences=yes\n"
-          "[Miscellaneous]\nBooleansDefaultTrue=\nHappening=27.6\nOwningLibraryString=12 15\n"
-          "[InputFile]\nFileType=2\nNoCallNumber=TRUE\n");
+    Write(
+        "[Definition]\nTagToFind=01234567890123456789\nAllOccurrences=yes\n"
+        "[Miscellaneous]\nBooleansDefaultTrue=\nHappening=27.6\nOwningLibraryString=12 15\n"
+        "[InputFile]\nFileType=2\nNoCallNumber=TRUE\n");
     ApplicationSettings s = Load();
     EXPECT_EQ(s.TagToFind, "0123456789012");
     EXPECT_TRUE(s.AllOccurrences);
@@ -57,9 +58,13 @@ TEST_F(SettingsFile, ValuesAreReadByTheirRules) {
     EXPECT_EQ(s.FileType, 2);
     EXPECT_TRUE(s.NoCallNumber);
 
-    struct Case { const char* booleans; bool all; } cases[] = {{"FTTTTTTTTT", false}, {"tFFF", true}, {"Y", true}};
+    struct Case {
+        const char* booleans;
+        bool all;
+    } cases[] = {{"FTTTTTTTTT", false}, {"tFFF", true}, {"Y", true}};
     for (const auto& c : cases) {
-        Write(std::string("[Miscellaneous]\nBooleansDefaultTrue=") + c.booleans + "\nHappening=abc\n"
+        Write(std::string("[Miscellaneous]\nBooleansDefaultTrue=") + c.booleans +
+              "\nHappening=abc\n"
               "[Definition]\nAllOccurrences=\n");
         s = Load();
         EXPECT_EQ(s.AllOwningLibraries, c.all) << c.booleans;

@@ -7,15 +7,16 @@ using namespace pellorin::app;
 namespace {
 
 TEST(SubfieldChange, MarkersAreRemovedInOrder) {
-    struct Case { const char* typed; const char* bare; bool right, discard, left, both; int length; } cases[] = {
-        {"abc*", "abc", true, false, false, false, 3},
-        {"abc~", "abc", true, true, false, false, 3},
-        {"*abc", "abc", false, false, true, false, 3},
-        {"*cd*", "cd", true, false, true, true, 2},
-        {"*~", "", true, true, true, true, 0},
-        {"*", "*", false, false, false, false, 0},
-        {"~", "~", false, false, false, false, 0},
-        {"abc", "abc", false, false, false, false, 0},
+    struct Case {
+        const char* typed;
+        const char* bare;
+        bool right, discard, left, both;
+        int length;
+    } cases[] = {
+        {"abc*", "abc", true, false, false, false, 3}, {"abc~", "abc", true, true, false, false, 3},
+        {"*abc", "abc", false, false, true, false, 3}, {"*cd*", "cd", true, false, true, true, 2},
+        {"*~", "", true, true, true, true, 0},         {"*", "*", false, false, false, false, 0},
+        {"~", "~", false, false, false, false, 0},     {"abc", "abc", false, false, false, false, 0},
     };
     for (const auto& c : cases) {
         const FindPattern p = RemoveMarkers(c.typed);
@@ -29,7 +30,13 @@ TEST(SubfieldChange, MarkersAreRemovedInOrder) {
 }
 
 TEST(SubfieldChange, MatchFormsAndReplacementForms) {
-    struct Case { const char* find; const char* S; const char* R; SubfieldAction action; const char* result; } cases[] = {
+    struct Case {
+        const char* find;
+        const char* S;
+        const char* R;
+        SubfieldAction action;
+        const char* result;
+    } cases[] = {
         // exact match and the replacement forms
         {"abc", "abc", "", SubfieldAction::Delete, ""},
         {"abc", "abc", "new", SubfieldAction::Replace, "new"},

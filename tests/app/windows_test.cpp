@@ -39,16 +39,30 @@ TEST_F(MainWindowTest, StartUpReadsTheNamedSettingsAndFillsTheWindow) {
 TEST_F(MainWindowTest, ControlsStandInTheirOrderWithTheirCaptions) {
     Start("");
     const char* expected[][2] = {
-        {"mnuExit", "E&xit"}, {"mnuPerform", "&Perform"}, {"mnuOptions", "&Options"},
-        {"chkProductionRun", "Production run"}, {"Label1", "Input file of record numbers"}, {"txtInputFile", ""},
-        {"optFileType", "Bibliographic"}, {"optFileType", "Authority"}, {"optFileType", "Holdings"},
-        {"Command1", "&Browse ..."}, {"Label1", "Tag of interest"}, {"txtTag", ""}, {"Label1", "Indicators"},
-        {"txtIndicators", ""}, {"Label1", "Subfield code"}, {"txtSfc", ""},
-        {"chkNoCallNumberSearch", "Do not perform call number search"}, {"Label1", "Text to find"},
-        {"txtTextToFind", ""}, {"Label2", "<text>* = right truncation; retain any text to right"},
+        {"mnuExit", "E&xit"},
+        {"mnuPerform", "&Perform"},
+        {"mnuOptions", "&Options"},
+        {"chkProductionRun", "Production run"},
+        {"Label1", "Input file of record numbers"},
+        {"txtInputFile", ""},
+        {"optFileType", "Bibliographic"},
+        {"optFileType", "Authority"},
+        {"optFileType", "Holdings"},
+        {"Command1", "&Browse ..."},
+        {"Label1", "Tag of interest"},
+        {"txtTag", ""},
+        {"Label1", "Indicators"},
+        {"txtIndicators", ""},
+        {"Label1", "Subfield code"},
+        {"txtSfc", ""},
+        {"chkNoCallNumberSearch", "Do not perform call number search"},
+        {"Label1", "Text to find"},
+        {"txtTextToFind", ""},
+        {"Label2", "<text>* = right truncation; retain any text to right"},
         {"Label2", "*<text> = left truncation; retain any text to left"},
         {"Label2", "*<text>* = truncation at both ends; retain any text to left or right"},
-        {"Label2", "<text>~ = right truncation; discard any text to right"}, {"Label1", "Replacement"},
+        {"Label2", "<text>~ = right truncation; discard any text to right"},
+        {"Label1", "Replacement"},
         {"txtReplacementText", ""},
         {"chkAllOccurrences", "Change every occurrence (not checked means: change only first occurrence)"},
     };
@@ -153,7 +167,10 @@ TEST_F(DefinitionCheck, EachFaultHasItsMessageAndFocusAndNothingIsSaved) {
         const char* message;
         const char* focus;
     } cases[] = {
-        {[](FrmSkeletonMain& w) { w.txtTextToFind->SetText(" "); w.txtTag->SetText(""); },
+        {[](FrmSkeletonMain& w) {
+             w.txtTextToFind->SetText(" ");
+             w.txtTag->SetText("");
+         },
          "You must supply the text to find.", "txtTextToFind"},
         {[](FrmSkeletonMain& w) { w.txtTag->SetText(""); }, "You must supply the tag; it must be 3 characters long.",
          "txtTag"},

@@ -8,9 +8,7 @@
 
 #include <dlfcn.h>
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libodbcinst.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libodbcinst.so\n"; }
 
 namespace {
 

@@ -59,7 +59,7 @@ TEST_F(OdbcBlockTest, EmptyAndNullColumnsKeepLaterColumnsInPlace) {
     EXPECT_EQ(layer.CurrentRow(2, -1), "c");
     EXPECT_EQ(layer.CurrentRow(3, -1), "3");
     EXPECT_EQ(layer.CurrentRowLength(3, -1), 0);  // lengths are not kept by blocks
-    layer.GetNextRow(-1);  // row 4, from the second block; its NOTE holds a line feed
+    layer.GetNextRow(-1);                         // row 4, from the second block; its NOTE holds a line feed
     EXPECT_EQ(layer.CurrentRow(2, -1), "line one\nline two");
     EXPECT_EQ(layer.CurrentRow(3, -1), "4");
 }

@@ -73,8 +73,8 @@ public:
 
     // Runs statements on the data source through a connection of its own;
     // throws with the driver's message when one fails.
-    void Run(const std::string& dsn, const std::vector<std::string>& statements,
-             const std::string& user = "", const std::string& password = "") const {
+    void Run(const std::string& dsn, const std::vector<std::string>& statements, const std::string& user = "",
+             const std::string& password = "") const {
         SQLHENV env = SQL_NULL_HENV;
         SQLHDBC dbc = SQL_NULL_HDBC;
         SQLHSTMT stmt = SQL_NULL_HSTMT;

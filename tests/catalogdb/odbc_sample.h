@@ -31,29 +31,30 @@ inline OdbcTestSetup& SampleSource() {
             wideRow1 += (i > 1 ? ", 'v" : "'v") + n + "'";
             wideRow2 += i == 10 ? ", NULL" : (i > 1 ? ", 'w" : "'w") + n + "'";
         }
-        setup.Run(kSampleDsn, {
-            "CREATE TABLE BOOKS (ID INTEGER, TITLE TEXT, NOTE TEXT)",
-            "INSERT INTO BOOKS VALUES (1, 'First', 'a')",
-            "INSERT INTO BOOKS VALUES (2, 'Second', NULL)",
-            "INSERT INTO BOOKS VALUES (3, NULL, 'c')",
-            "INSERT INTO BOOKS VALUES (4, 'Fourth', 'line one\nline two')",
-            "INSERT INTO BOOKS VALUES (5, 'Fifth', 'e')",
-            "INSERT INTO BOOKS VALUES (6, 'Sixth', 'f')",
-            "INSERT INTO BOOKS VALUES (7, 'Seventh', 'g')",
-            "CREATE TABLE WIDE (" + wideColumns + ")",
-            "INSERT INTO WIDE VALUES (" + wideRow1 + ")",
-            "INSERT INTO WIDE VALUES (" + wideRow2 + ")",
-            "CREATE TABLE CODES (ID INTEGER, CODE TEXT, C3 TEXT, HEX TEXT, C5 TEXT, C6 TEXT, FLAG TEXT)",
-            "INSERT INTO CODES VALUES (1, 'A10A', 'x', '4142', 'x', 'x', '')",
-            "INSERT INTO CODES VALUES (2, '020A', 'x', '', 'x', 'x', 'yes')",
-            "INSERT INTO CODES VALUES (3, '100A', 'x', '4', 'x', 'x', NULL)",
-            "CREATE TABLE SEGMENTS (ID INTEGER, SEGMENT TEXT)",
-            "INSERT INTO SEGMENTS VALUES (1, '" + HexText(20000) + "')",
-            "INSERT INTO SEGMENTS VALUES (2, '" + HexText(2047) + "')",
-            "INSERT INTO SEGMENTS VALUES (3, '" + HexText(2048) + "')",
-            "INSERT INTO SEGMENTS VALUES (4, '" + HexText(299) + "')",
-            "INSERT INTO SEGMENTS VALUES (5, '" + HexText(300) + "')",
-        });
+        setup.Run(kSampleDsn,
+                  {
+                      "CREATE TABLE BOOKS (ID INTEGER, TITLE TEXT, NOTE TEXT)",
+                      "INSERT INTO BOOKS VALUES (1, 'First', 'a')",
+                      "INSERT INTO BOOKS VALUES (2, 'Second', NULL)",
+                      "INSERT INTO BOOKS VALUES (3, NULL, 'c')",
+                      "INSERT INTO BOOKS VALUES (4, 'Fourth', 'line one\nline two')",
+                      "INSERT INTO BOOKS VALUES (5, 'Fifth', 'e')",
+                      "INSERT INTO BOOKS VALUES (6, 'Sixth', 'f')",
+                      "INSERT INTO BOOKS VALUES (7, 'Seventh', 'g')",
+                      "CREATE TABLE WIDE (" + wideColumns + ")",
+                      "INSERT INTO WIDE VALUES (" + wideRow1 + ")",
+                      "INSERT INTO WIDE VALUES (" + wideRow2 + ")",
+                      "CREATE TABLE CODES (ID INTEGER, CODE TEXT, C3 TEXT, HEX TEXT, C5 TEXT, C6 TEXT, FLAG TEXT)",
+                      "INSERT INTO CODES VALUES (1, 'A10A', 'x', '4142', 'x', 'x', '')",
+                      "INSERT INTO CODES VALUES (2, '020A', 'x', '', 'x', 'x', 'yes')",
+                      "INSERT INTO CODES VALUES (3, '100A', 'x', '4', 'x', 'x', NULL)",
+                      "CREATE TABLE SEGMENTS (ID INTEGER, SEGMENT TEXT)",
+                      "INSERT INTO SEGMENTS VALUES (1, '" + HexText(20000) + "')",
+                      "INSERT INTO SEGMENTS VALUES (2, '" + HexText(2047) + "')",
+                      "INSERT INTO SEGMENTS VALUES (3, '" + HexText(2048) + "')",
+                      "INSERT INTO SEGMENTS VALUES (4, '" + HexText(299) + "')",
+                      "INSERT INTO SEGMENTS VALUES (5, '" + HexText(300) + "')",
+                  });
         return true;
     }();
     (void)built;

@@ -36,8 +36,7 @@ TEST_F(OdbcStandInTest, TheLoginIsChecked) {
 }
 
 TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
-    layer.SetSQLString(
-        "SELECT BIB_ID FROM QUORVAN.BIB_DATA WHERE SEQNUM = 3 ORDER BY BIB_ID");
+    layer.SetSQLString("SELECT BIB_ID FROM QUORVAN.BIB_DATA WHERE SEQNUM = 3 ORDER BY BIB_ID");
     layer.ExecuteSQL(0);
     layer.GetNextRow(-1);
     const std::string bibId = layer.CurrentRow(1, -1);
@@ -48,9 +47,9 @@ TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
     layer.SetResultSet(0);
     layer.SetIsRetrieval(true);
     OdbcHandle retrieve = layer.RetrieveStatement();
-    layer.MyExecuteSQL("SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM QUORVAN.BIB_DATA WHERE BIB_ID = " + bibId +
-                           " ORDER BY SEQNUM",
-                       retrieve, false);
+    layer.MyExecuteSQL(
+        "SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM QUORVAN.BIB_DATA WHERE BIB_ID = " + bibId + " ORDER BY SEQNUM",
+        retrieve, false);
     layer.SetResultSetColumns(2);
     std::string record;
     int segments = 0;

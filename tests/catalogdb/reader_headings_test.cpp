@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
+#include "catalogdb/reader_test.h"
 #include "platform/error.h"
 
 namespace pellorin {

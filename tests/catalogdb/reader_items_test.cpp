@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
+#include "catalogdb/reader_test.h"
 #include "corvale/corvale_interface.h"
 #include "platform/error.h"
 
@@ -68,8 +68,8 @@ public:
     void SetTempTypeID(std::int32_t& v) override { tempType = v; }
 
     std::int16_t copy = -7, pieces = -7;
-    std::string price = "-", spine = "-", enumeration = "-", chron = "-", year = "-", caption = "-",
-                freeText = "-", magnetic = "-", sensitize = "-";
+    std::string price = "-", spine = "-", enumeration = "-", chron = "-", year = "-", caption = "-", freeText = "-",
+                magnetic = "-", sensitize = "-";
     VariantBool top = 7;
     std::int32_t media = -7, holding = -7, item = -7, perm = -7, temp = -7, type = -7, tempType = -7;
 };

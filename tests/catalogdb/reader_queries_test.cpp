@@ -63,20 +63,20 @@ TEST_F(ReaderQueriesTest, LocationsAreTranslatedAndCached) {
     EXPECT_EQ(l.name, "Musique");
     reader.TranslateLocationCode("", l.number, l.name, l.display, l.spine, l.suppressed);
     EXPECT_EQ(l.number, "0");
-    EXPECT_EQ(StatementsOf([&] { reader.TranslateLocationCode("%%%", l.number, l.name, l.display, l.spine,
-                                                               l.suppressed); }),
-              0)
+    EXPECT_EQ(
+        StatementsOf([&] { reader.TranslateLocationCode("%%%", l.number, l.name, l.display, l.spine, l.suppressed); }),
+        0)
         << "an empty code is looked up, and cached, as %%%";
 }
 
 TEST_F(ReaderQueriesTest, TheLocationCacheKeepsTheLocationsAskedForMost) {
     reader.QorvMajorVersion();
     for (int i = 1; i <= 25; ++i) ById("70" + std::to_string(i));
-    EXPECT_EQ(StatementsOf([&] { ById("701"); }), 0);     // entry 1 now has two hits
-    EXPECT_EQ(StatementsOf([&] { ById("7999"); }), 1);    // replaces entry 2, the first with one hit
+    EXPECT_EQ(StatementsOf([&] { ById("701"); }), 0);   // entry 1 now has two hits
+    EXPECT_EQ(StatementsOf([&] { ById("7999"); }), 1);  // replaces entry 2, the first with one hit
     EXPECT_EQ(StatementsOf([&] { ById("701"); }), 0);
     EXPECT_EQ(StatementsOf([&] { ById("7999"); }), 0);
-    EXPECT_EQ(StatementsOf([&] { ById("702"); }), 1);     // gone: asked again, it replaces entry 3
+    EXPECT_EQ(StatementsOf([&] { ById("702"); }), 1);  // gone: asked again, it replaces entry 3
     EXPECT_EQ(StatementsOf([&] { ById("703"); }), 1);
 
     // With every entry above three hits a new id is answered but not kept.
@@ -152,11 +152,10 @@ TEST_F(ReaderQueriesTest, SecurityAndCatalogingLocations) {
 
 TEST_F(ReaderQueriesTest, CallNumberTypesMapToTheSchemeCodes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"L", "0"},        {"D", "1"},       {"S", "3"},         {"O", "8"},        {"A", "*"},
-        {"NAL", "n"},      {"NXAGR", "n"},   {"N", "2"},         {"NLM", "2"},      {"CAM ME", "b"},
-        {"CAM DE", "g"},   {"CAM MA ME", "m"}, {"CAM", "m"},     {"CX", "c"},       {"7lcc", "0"},
-        {"lcc", "0"},      {"LCC", "0"},     {"4", "4"},         {"shelving", "4"}, {"7SHELVING", "4"},
-        {"u", "u"},
+        {"L", "0"},        {"D", "1"},         {"S", "3"},    {"O", "8"},      {"A", "*"},      {"NAL", "n"},
+        {"NXAGR", "n"},    {"N", "2"},         {"NLM", "2"},  {"CAM ME", "b"}, {"CAM DE", "g"}, {"CAM MA ME", "m"},
+        {"CAM", "m"},      {"CX", "c"},        {"7lcc", "0"}, {"lcc", "0"},    {"LCC", "0"},    {"4", "4"},
+        {"shelving", "4"}, {"7SHELVING", "4"}, {"u", "u"},
     };
     for (const auto& [value, scheme] : cases) {
         reader.SetCallNumberType(value);

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
+#include "catalogdb/reader_test.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -136,8 +136,7 @@ TEST_F(ReaderRecordsTest, BibliographicStatusAndOwningLibrary) {
     EXPECT_EQ(reader.BibOwningLibraryNumber(), "3") << "the current record is not touched";
     reader.RetrieveOwningLibraryForBib("1' OR '1'='1", id, name, display, nuc);
     EXPECT_EQ(id, "") << "a quoted number is one value";
-    EXPECT_EQ(NumberOf([&] { reader.RetrieveOwningLibraryForBib("", id, name, display, nuc); }),
-              kAppErrorBase + 1012);
+    EXPECT_EQ(NumberOf([&] { reader.RetrieveOwningLibraryForBib("", id, name, display, nuc); }), kAppErrorBase + 1012);
 }
 
 TEST_F(ReaderRecordsTest, TheOwningLibraryIsReadWithoutTouchingTheCallersSet) {

@@ -54,9 +54,10 @@ TEST_F(ReaderSettingsTest, WithoutAFileTheDefaultsHold) {
 }
 
 TEST_F(ReaderSettingsTest, TheFileIsReadAtConstruction) {
-    WriteSettings("[General]\nVersion=1.0.0\nSettingsAreAutomatic=false\nItemBarcodeIsNumeric=FALSE\n"
-                  "ItemSequenceNewItemsAtTop=yes\n[Login]\nDSN=SomeSource\nUID=reader\nPWD=secret\n"
-                  "[Tables]\nTableNamePrefix$=OWNER\n");
+    WriteSettings(
+        "[General]\nVersion=1.0.0\nSettingsAreAutomatic=false\nItemBarcodeIsNumeric=FALSE\n"
+        "ItemSequenceNewItemsAtTop=yes\n[Login]\nDSN=SomeSource\nUID=reader\nPWD=secret\n"
+        "[Tables]\nTableNamePrefix$=OWNER\n");
     QorvReaderClass7 r;
     EXPECT_EQ(r.DSN(), "SomeSource");
     EXPECT_EQ(r.uID(), "reader");

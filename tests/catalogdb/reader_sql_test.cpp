@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "catalogdb/reader_test.h"
 #include "catalogdb/reader_support.h"
+#include "catalogdb/reader_test.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -32,8 +32,8 @@ TEST(ReaderSupportTest, SqlTextLiteralMovesCharactersOfSeveralOctetsIntoHexPiece
 }
 
 TEST(ReaderSupportTest, VersionsPrefixesDatesAndSegmentKinds) {
-    const std::pair<const char*, int> versions[] = {{"2006.2.0", 2006}, {"99", 1999}, {"7.5", 7}, {"", 0},
-                                                    {" 1 0.1", 10},     {"x9", 0},     {"96", 1996}};
+    const std::pair<const char*, int> versions[] = {{"2006.2.0", 2006}, {"99", 1999}, {"7.5", 7},  {"", 0},
+                                                    {" 1 0.1", 10},     {"x9", 0},    {"96", 1996}};
     for (const auto& [text, major] : versions) EXPECT_EQ(reader::MajorVersionOf(text), major) << text;
     EXPECT_FALSE(reader::MajorVersionOf("99999999").has_value());
 
@@ -118,8 +118,9 @@ TEST_F(ReaderSqlTest, VersionIsReadOnceAndNeverFails) {
 TEST_F(ReaderSqlTest, CallersStatementsRunOnNumberedSets) {
     int first = 0;
     reader.SetResultSet(0);
-    reader.SetSQLString("SELECT LOCATION_ID, LOCATION_CODE FROM QUORVAN.LOCATION WHERE LOCATION_ID < 3 "
-                        "ORDER BY LOCATION_ID");
+    reader.SetSQLString(
+        "SELECT LOCATION_ID, LOCATION_CODE FROM QUORVAN.LOCATION WHERE LOCATION_ID < 3 "
+        "ORDER BY LOCATION_ID");
     EXPECT_EQ(reader.SQLString(), "") << "the remembered set is 0";
     reader.ExecuteSQL("", first);
     EXPECT_GE(first, 1);

@@ -102,7 +102,8 @@ TEST(CompatibilityFold, FoldsByRow) {
         {0xFB50, U(0x0671)},
         {0xFDFB, Us({0x062C, 0x0644, 0x20, 0x062C, 0x0644, 0x0627, 0x0644, 0x0647})},
     };
-    for (const auto& c : cases) EXPECT_EQ(charset::CompatibilityFold(U(c.cp)), c.expected) << std::hex << static_cast<unsigned>(c.cp);
+    for (const auto& c : cases)
+        EXPECT_EQ(charset::CompatibilityFold(U(c.cp)), c.expected) << std::hex << static_cast<unsigned>(c.cp);
     EXPECT_EQ(charset::CompatibilityFold(U(0x3316)).size(), 18u);
     const std::string fdfa = charset::CompatibilityFold(U(0xFDFA));
     EXPECT_EQ(fdfa.size(), 33u);
@@ -111,9 +112,9 @@ TEST(CompatibilityFold, FoldsByRow) {
 
 TEST(CompatibilityFold, CharactersWithoutARowAreUnchanged) {
     // Canonical decompositions only, later additions, no decomposition at all.
-    for (const char32_t cp : {0x41u, 0xE9u, 0xD0u, 0xC0u, 0x385u, 0x2126u, 0x3F4u, 0x2071u, 0x800u, 0xF900u, 0xFB1Fu,
-                              0xFB2Au, 0xAC00u, 0x32FFu, 0x3377u, 0x33FFu, 0xFDFCu, 0xFE10u, 0xFE47u, 0xFF5Fu, 0xFFEFu,
-                              0xFFFDu}) {
+    for (const char32_t cp :
+         {0x41u,   0xE9u,   0xD0u,   0xC0u,   0x385u,  0x2126u, 0x3F4u,  0x2071u, 0x800u,  0xF900u, 0xFB1Fu,
+          0xFB2Au, 0xAC00u, 0x32FFu, 0x3377u, 0x33FFu, 0xFDFCu, 0xFE10u, 0xFE47u, 0xFF5Fu, 0xFFEFu, 0xFFFDu}) {
         EXPECT_EQ(charset::CompatibilityFold(U(cp)), U(cp)) << std::hex << static_cast<unsigned>(cp);
     }
     EXPECT_EQ(charset::CompatibilityFold(""), "");

@@ -33,11 +33,10 @@ TEST(ControlCharacters, MarcAndUtf8Forms) {
 
 TEST(ControlCharacters, DecimalDigitValue) {
     const std::pair<char32_t, int> cases[] = {
-        {'0', 0},    {'7', 7},    {'9', 9},    {0x0660, 0}, {0x0669, 9}, {0x06F5, 5}, {0x0966, 0},
-        {0x09E7, 1}, {0x0A6F, 9}, {0x0AE8, 2}, {0x0B6C, 6}, {0x0BE6, 0}, {0x0BEF, 9}, {0x0C6F, 9},
-        {0x0CE3, 0}, {0x0CE6, 0}, {0x0D6D, 7}, {0x0E53, 3}, {0x0ED9, 9}, {0x0F24, 4}, {0x1049, 9},
-        {0x1368, 0}, {0x1369, 1}, {0x1371, 9}, {0x1372, 0}, {0x17E8, 8}, {0x1819, 9}, {0xFF15, 0},
-        {'A', 0},    {'/', 0},    {':', 0},
+        {'0', 0},    {'7', 7},    {'9', 9},    {0x0660, 0}, {0x0669, 9}, {0x06F5, 5}, {0x0966, 0}, {0x09E7, 1},
+        {0x0A6F, 9}, {0x0AE8, 2}, {0x0B6C, 6}, {0x0BE6, 0}, {0x0BEF, 9}, {0x0C6F, 9}, {0x0CE3, 0}, {0x0CE6, 0},
+        {0x0D6D, 7}, {0x0E53, 3}, {0x0ED9, 9}, {0x0F24, 4}, {0x1049, 9}, {0x1368, 0}, {0x1369, 1}, {0x1371, 9},
+        {0x1372, 0}, {0x17E8, 8}, {0x1819, 9}, {0xFF15, 0}, {'A', 0},    {'/', 0},    {':', 0},
     };
     for (const auto& [cp, value] : cases)
         EXPECT_EQ(charset::DecimalDigitValue(charset::PackedUtf8(cp)), value) << std::hex << unsigned(cp);
@@ -46,10 +45,9 @@ TEST(ControlCharacters, DecimalDigitValue) {
 
 TEST(ControlCharacters, NonRoman) {
     const std::pair<const char*, bool> cases[] = {
-        {"", false},     {"0041", false}, {"00E9", false}, {"036F", false}, {"0370", true},
-        {"0410", true},  {"05D0", true},  {"2014", true},  {"206F", true},  {"2070", false},
-        {"209F", false}, {"20A0", true},  {"FE1F", true},  {"FE20", false}, {"FE23", false},
-        {"FE24", true},  {"D83DDE00", true},
+        {"", false},    {"0041", false}, {"00E9", false}, {"036F", false}, {"0370", true},     {"0410", true},
+        {"05D0", true}, {"2014", true},  {"206F", true},  {"2070", false}, {"209F", false},    {"20A0", true},
+        {"FE1F", true}, {"FE20", false}, {"FE23", false}, {"FE24", true},  {"D83DDE00", true},
     };
     for (const auto& [hex, nonRoman] : cases) {
         Utf8CharClass c;

@@ -89,9 +89,9 @@ TEST(SubstituteUtf8Char, LeftAlone) {
         EXPECT_EQ(out, in);
         EXPECT_EQ(c.Utf8Char(), U(0x0416));
     }
-    for (const std::string& in : {U(0x01A0), U(0x01B0), U(0x0401), U(0x00C6), U(0x00D0), U(0xE97D), U(0xE995),
-                                  U(0xE926), Octets("F09F9880"), U(0x0416) + "x", Octets("C3"),
-                                  Octets("EE22B0") /* not well-formed: no private-use key */}) {
+    for (const std::string& in :
+         {U(0x01A0), U(0x01B0), U(0x0401), U(0x00C6), U(0x00D0), U(0xE97D), U(0xE995), U(0xE926), Octets("F09F9880"),
+          U(0x0416) + "x", Octets("C3"), Octets("EE22B0") /* not well-formed: no private-use key */}) {
         SCOPED_TRACE(in);
         EXPECT_FALSE(c.SubstituteUtf8Char(in, out));
         EXPECT_EQ(out, in);

@@ -110,10 +110,20 @@ TEST(TranslateEntityReference, Recognized) {
 
 TEST(TranslateEntityReference, NotRecognized) {
     Utf8CharClass c;
-    for (const char* candidate :
-         {"&AMP;", "&Amp;", "&amp", "amp;", "", "&", ";", "&;", "&1;", "&#;", "&#12a;", "&xZZ;", "&#xZZ;", "&XI;",
-          "&Alpha;", "&Prime;", "&euro;", "&tilde;", "&circ;", "&weierp;", "&nosuch;", "&x41", "& amp;", "&#-5;",
-          "&#1114112;", "&#99999999999999999999;", "&#x110000;", "&#x123456789;"}) {
+    for (const char* candidate : {"&AMP;",      "&Amp;",
+                                  "&amp",       "amp;",
+                                  "",           "&",
+                                  ";",          "&;",
+                                  "&1;",        "&#;",
+                                  "&#12a;",     "&xZZ;",
+                                  "&#xZZ;",     "&XI;",
+                                  "&Alpha;",    "&Prime;",
+                                  "&euro;",     "&tilde;",
+                                  "&circ;",     "&weierp;",
+                                  "&nosuch;",   "&x41",
+                                  "& amp;",     "&#-5;",
+                                  "&#1114112;", "&#99999999999999999999;",
+                                  "&#x110000;", "&#x123456789;"}) {
         SCOPED_TRACE(candidate);
         std::string out = "dirty";
         EXPECT_FALSE(c.TranslateEntityReference(candidate, out));

@@ -50,7 +50,8 @@ std::string Row(unsigned octet, const std::string& utf8, const char* suffix = ""
 Lines CharacterRows(std::string_view flavour, std::string_view designation) {
     Lines rows;
     for (unsigned octet = 0; octet < 256; ++octet) {
-        const Marc8ToUtf8Result r = TranslateMarc8Character(flavour, designation, std::string(1, static_cast<char>(octet)));
+        const Marc8ToUtf8Result r =
+            TranslateMarc8Character(flavour, designation, std::string(1, static_cast<char>(octet)));
         if (!r.error) rows.push_back(Row(octet, r.utf8));
     }
     return rows;

@@ -159,8 +159,8 @@ TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
         const char* eacc;
         const char* utf8;  // nullptr: error
     } cases[] = {
-        {"213021", "E4B880"}, {"212320", "E38080"}, {"212321", "E38080"}, {"707771", "E9BBA2"},
-        {"217559", "E284AC"}, {"692421", "E38181"}, {"692578", "E3829C"}, {"6F2465", "E384B2"},
+        {"213021", "E4B880"}, {"212320", "E38080"}, {"212321", "E38080"},  {"707771", "E9BBA2"},
+        {"217559", "E284AC"}, {"692421", "E38181"}, {"692578", "E3829C"},  {"6F2465", "E384B2"},
         {"212121", nullptr},  {"2130", nullptr},    {"21302121", nullptr}, {"A130A1", nullptr},
         {"7F2019", nullptr},  {"21203D", nullptr},  {"707772", nullptr},   {"", nullptr},
     };
@@ -213,9 +213,9 @@ TEST(EaccTable, CountsBoundsAndOrder) {
         ++perValue[row.ucs];
     }
     const std::map<unsigned, int> expected = {
-        {0x21, 5470}, {0x22, 2579}, {0x23, 1708}, {0x27, 1559}, {0x28, 199}, {0x29, 388}, {0x2D, 466},
-        {0x2E, 76},   {0x2F, 37},   {0x33, 185},  {0x34, 19},   {0x35, 7},   {0x39, 80},  {0x3A, 7},
-        {0x3B, 2},    {0x3F, 31},   {0x45, 38},   {0x46, 2},    {0x47, 12},  {0x4B, 372}, {0x4C, 69},
+        {0x21, 5470}, {0x22, 2579}, {0x23, 1708}, {0x27, 1559}, {0x28, 199},  {0x29, 388}, {0x2D, 466},
+        {0x2E, 76},   {0x2F, 37},   {0x33, 185},  {0x34, 19},   {0x35, 7},    {0x39, 80},  {0x3A, 7},
+        {0x3B, 2},    {0x3F, 31},   {0x45, 38},   {0x46, 2},    {0x47, 12},   {0x4B, 372}, {0x4C, 69},
         {0x4D, 43},   {0x51, 17},   {0x52, 1},    {0x69, 299},  {0x6F, 2028}, {0x70, 45},
     };
     EXPECT_EQ(perFirstOctet, expected);
@@ -264,8 +264,10 @@ TEST(EaccTable, TellingRows) {
     EXPECT_EQ(eacc("222A34"), U(0x2251));
     EXPECT_EQ(eacc("223339"), U(0x22C4));
     EXPECT_EQ(eacc("213022"), U(0x4E01));
-    for (unsigned i = 0; i <= 0x52; ++i) EXPECT_EQ(*charset::EaccToUtf8(std::string{0x69, 0x24, char(0x21 + i)}), U(0x3041 + i));
-    for (unsigned i = 0; i <= 0x55; ++i) EXPECT_EQ(*charset::EaccToUtf8(std::string{0x69, 0x25, char(0x21 + i)}), U(0x30A1 + i));
+    for (unsigned i = 0; i <= 0x52; ++i)
+        EXPECT_EQ(*charset::EaccToUtf8(std::string{0x69, 0x24, char(0x21 + i)}), U(0x3041 + i));
+    for (unsigned i = 0; i <= 0x55; ++i)
+        EXPECT_EQ(*charset::EaccToUtf8(std::string{0x69, 0x25, char(0x21 + i)}), U(0x30A1 + i));
     EXPECT_EQ(eacc("692577"), U(0x309B));
     // Private use: 212A21-212A45 in order without 212A27 and 212A31.
     char16_t pua = 0xE8D0;
@@ -284,7 +286,8 @@ TEST(EaccTable, TellingRows) {
     EXPECT_EQ(eacc("6F7723"), U(0xE8CA));
     const char16_t jamo[] = {0x3131, 0x3134, 0x3137, 0x3139, 0x3141, 0x3142, 0x3145,
                              0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
-    for (unsigned i = 0; i < 14; ++i) EXPECT_EQ(*charset::EaccToUtf8(std::string{0x6F, 0x24, char(0x57 + i)}), U(jamo[i]));
+    for (unsigned i = 0; i < 14; ++i)
+        EXPECT_EQ(*charset::EaccToUtf8(std::string{0x6F, 0x24, char(0x57 + i)}), U(jamo[i]));
 }
 
 // --- MARC-8 Latin text ---
@@ -299,9 +302,9 @@ TEST(Marc82Utf8, MarksFollowTheirBase) {
         {"E1E261", "61CC80CC81"},
         {"6162E1", "6162CC80"},
         {"E1", "CC80"},
-        {"E1A1", "C581CC80"},          // a mark before an Extended Latin letter
-        {"E1AF61", "CC8061"},          // before an octet that gives nothing: flushed there
-        {"FC61", "61"},                // FC raises the flag with no mark
+        {"E1A1", "C581CC80"},  // a mark before an Extended Latin letter
+        {"E1AF61", "CC8061"},  // before an octet that gives nothing: flushed there
+        {"FC61", "61"},        // FC raises the flag with no mark
         {"E1FC61", "61CC80"},
         {"A1B1B0C0BE", "C581C582CABBC2B0E28493"},
         {"8889", "C288C289"},
@@ -329,15 +332,15 @@ TEST(Marc82Utf8, ScriptRuns) {
         {"1B62 30313233343536373839 1B73", "E28280E28281E28282E28283E28284E28285E28286E28287E28288E28289"},
         {"1B67 616263 1B73", "CEB1CEB2CEB3"},
         {"1B70 3132 1B62 3334 1B73", "C2B9C2B2 E28283E28284"},
-        {"E1 1B70 31 1B73 61", "C2B9 CC80 61"},            // flushed after the first run character
-        {"E1 1B73 61", "61 CC80"},                         // ESC s does not flush
+        {"E1 1B70 31 1B73 61", "C2B9 CC80 61"},              // flushed after the first run character
+        {"E1 1B73 61", "61 CC80"},                           // ESC s does not flush
         {"1B70 283F2B2D29", "E281BD E281BA E281BB E281BE"},  // "?" gives nothing
         {"41 1B284E 4243 1B73 44", "41 44"},
         {"41 1B2842 424344", "41"},
         {"41 1B", "41"},
         {"41 1B70", "41"},
         {"1B67 64", ""},
-        {"E1 1B70", "CC80"},                               // marks at the end stay at the end
+        {"E1 1B70", "CC80"},  // marks at the end stay at the end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

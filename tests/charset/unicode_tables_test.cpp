@@ -38,26 +38,45 @@ TEST(UnicodeTables, LetterTablesHaveTheirRowsInKeyOrder) {
 
     const auto capitals = NormCapitalLetterTable();
     EXPECT_TRUE(StrictlyAscending(capitals));
-    const auto removals = std::count_if(capitals.begin(), capitals.end(), [](const TextRow& r) { return r.text.empty(); });
+    const auto removals =
+        std::count_if(capitals.begin(), capitals.end(), [](const TextRow& r) { return r.text.empty(); });
     EXPECT_EQ(removals, 277);
     EXPECT_EQ(static_cast<long>(capitals.size()) - removals, 163);
 }
 
 struct CategoryShape {
     std::size_t rows;
-    long ranges;    // -1: not counted
+    long ranges;  // -1: not counted
     long zzRows;
 };
 
 TEST(UnicodeTables, CategoryTablesHaveTheirRowsInKeyOrderWithinTheirBounds) {
     const std::array<CategoryShape, kCategoryTables> shapes = {{
-        {32, -1, 0}, {274, -1, 32}, {323, -1, 35}, {245, -1, 7}, {284, -1, 5}, {389, -1, 284},
-        {473, 10, 422}, {358, 1, 357}, {432, 7, 422}, {389, 1, 385}, {224, 1, 223},
+        {32, -1, 0},
+        {274, -1, 32},
+        {323, -1, 35},
+        {245, -1, 7},
+        {284, -1, 5},
+        {389, -1, 284},
+        {473, 10, 422},
+        {358, 1, 357},
+        {432, 7, 422},
+        {389, 1, 385},
+        {224, 1, 223},
     }};
     // The first packed value of each table; the last table runs past every four-octet form.
     const std::array<std::int64_t, kCategoryTables + 1> starts = {
-        0, 0x80, PackedUtf8(0x0200), PackedUtf8(0x0903), PackedUtf8(0x1E00), PackedUtf8(0x2000),
-        PackedUtf8(0x2F00), PackedUtf8(0x3280), PackedUtf8(0xA3B3), PackedUtf8(0xFD00), PackedUtf8(0xFF01),
+        0,
+        0x80,
+        PackedUtf8(0x0200),
+        PackedUtf8(0x0903),
+        PackedUtf8(0x1E00),
+        PackedUtf8(0x2000),
+        PackedUtf8(0x2F00),
+        PackedUtf8(0x3280),
+        PackedUtf8(0xA3B3),
+        PackedUtf8(0xFD00),
+        PackedUtf8(0xFF01),
         std::int64_t{1} << 32,
     };
     std::size_t allRows = 0;
@@ -104,8 +123,8 @@ TEST(UnicodeTables, CategoryTablesUpToU2EFFCountTheirCompatibilityAndUnlistedCha
         int zz, empty;
     };
     const Counts tables[] = {
-        {0x0000, 0x007F, 0, 0},      {0x0080, 0x01FF, 32, 0},  {0x0200, 0x0902, 35, 231},
-        {0x0903, 0x1DFF, 7, 2185},   {0x1E00, 0x1FFF, 5, 17}, {0x2000, 0x2EFF, 284, 239},
+        {0x0000, 0x007F, 0, 0},    {0x0080, 0x01FF, 32, 0}, {0x0200, 0x0902, 35, 231},
+        {0x0903, 0x1DFF, 7, 2185}, {0x1E00, 0x1FFF, 5, 17}, {0x2000, 0x2EFF, 284, 239},
     };
     for (const Counts& t : tables) {
         int zz = 0;
@@ -122,10 +141,9 @@ TEST(UnicodeTables, CategoryTablesUpToU2EFFCountTheirCompatibilityAndUnlistedCha
 
 TEST(UnicodeTables, TableChoiceFollowsThePackedValue) {
     const std::pair<std::int64_t, int> cases[] = {
-        {0, 1},           {0x7F, 1},        {0x80, 2},        {0xC87F, 2},      {0xC880, 3},
-        {0xE0A482, 3},    {0xE0A483, 4},    {0xE1B880, 5},    {0xE28080, 6},    {0xE2BC80, 7},
-        {0xE38A80, 8},    {0xEA8EB2, 8},    {0xEA8EB3, 9},    {0xEFB480, 10},   {0xEFBC80, 10},
-        {0xEFBC81, 11},   {0xF09F9880, 11},
+        {0, 1},        {0x7F, 1},      {0x80, 2},      {0xC87F, 2},    {0xC880, 3},      {0xE0A482, 3},
+        {0xE0A483, 4}, {0xE1B880, 5},  {0xE28080, 6},  {0xE2BC80, 7},  {0xE38A80, 8},    {0xEA8EB2, 8},
+        {0xEA8EB3, 9}, {0xEFB480, 10}, {0xEFBC80, 10}, {0xEFBC81, 11}, {0xF09F9880, 11},
     };
     for (const auto& [packed, table] : cases) EXPECT_EQ(CategoryTableFor(packed), table) << std::hex << packed;
 }

@@ -122,7 +122,7 @@ TEST(Utf8Char, Utf8CharAscLet) {
 TEST(Utf8Char, NormalizationScheme) {
     const std::pair<const char*, const char*> cases[] = {
         {"p", "P"}, {"P", "P"}, {"  p", "P"}, {"Pxyz", "P"}, {" pk ", "P"}, {"k", "K"},
-        {"K", "K"}, {"q", "K"}, {"", "K"},   {"   ", "K"},  {"\tP", "K"},
+        {"K", "K"}, {"q", "K"}, {"", "K"},    {"   ", "K"},  {"\tP", "K"},
     };
     for (const auto& [in, out] : cases) {
         Utf8CharClass c;

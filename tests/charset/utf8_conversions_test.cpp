@@ -18,25 +18,44 @@ struct Conversion {
 
 TEST(Utf8Conversions, Ucs2Utf8) {
     const Conversion cases[] = {
-        {"0041", "41"},          {"00E9", "C3A9"},        {"07FF", "DFBF"},        {"0800", "E0A080"},
-        {"20AC", "E282AC"},      {"D800", "EDA080"},      {"FFFF", "EFBFBF"},      {"0000", "00"},
-        {"D83DDE00", "F09F9880"}, {"D800DC00", "F0908080"}, {"DBFFDFFF", "F48FBFBF"},
+        {"0041", "41"},
+        {"00E9", "C3A9"},
+        {"07FF", "DFBF"},
+        {"0800", "E0A080"},
+        {"20AC", "E282AC"},
+        {"D800", "EDA080"},
+        {"FFFF", "EFBFBF"},
+        {"0000", "00"},
+        {"D83DDE00", "F09F9880"},
+        {"D800DC00", "F0908080"},
+        {"DBFFDFFF", "F48FBFBF"},
         // The top bits of the code units are not tested.
         {"00000000", "F0908080"},
         // No UCS form: the first two octets unchanged.
-        {"", ""},                {"41", "41"},            {"010203", "0102"},      {"0102030405", "0102"},
+        {"", ""},
+        {"41", "41"},
+        {"010203", "0102"},
+        {"0102030405", "0102"},
     };
     for (const auto& c : cases) EXPECT_EQ(Ucs2Utf8(Octets(c.in)), Octets(c.out)) << c.in;
 }
 
 TEST(Utf8Conversions, Utf82Ucs) {
     const Conversion cases[] = {
-        {"", ""},                {"41", "0041"},          {"E9", "00E9"},          {"80", "0080"},
-        {"C3A9", "00E9"},        {"E282AC", "20AC"},      {"E282", "0082"},        {"F09F9880", "D83DDE00"},
-        {"F1808080", "D8C0DC00"}, {"F48FBFBF", "DBFFDFFF"},
+        {"", ""},
+        {"41", "0041"},
+        {"E9", "00E9"},
+        {"80", "0080"},
+        {"C3A9", "00E9"},
+        {"E282AC", "20AC"},
+        {"E282", "0082"},
+        {"F09F9880", "D83DDE00"},
+        {"F1808080", "D8C0DC00"},
+        {"F48FBFBF", "DBFFDFFF"},
         // An over-long four-octet form still gives a pair (taken modulo 2^20).
         {"F0808080", "DBC0DC00"},
-        {"4142434445", "41"},    {"F880808080", "F8"},
+        {"4142434445", "41"},
+        {"F880808080", "F8"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf82Ucs(Octets(c.in)), Octets(c.out)) << c.in;
 }
@@ -54,7 +73,8 @@ TEST(Utf8Conversions, EveryCodePointGoesThereAndBack) {
         }
         const std::string utf8 = Ucs2Utf8(ucs);
         ASSERT_EQ(Utf82Ucs(utf8), ucs) << std::hex << unsigned(cp);
-        ASSERT_EQ(static_cast<int>(utf8.size()), Utf8CharOctets(static_cast<unsigned char>(utf8[0]))) << std::hex << unsigned(cp);
+        ASSERT_EQ(static_cast<int>(utf8.size()), Utf8CharOctets(static_cast<unsigned char>(utf8[0])))
+            << std::hex << unsigned(cp);
         // The packed value keeps the order of the code points.
         const std::int64_t packed = Utf8Asc(utf8);
         ASSERT_EQ(packed, PackedUtf8(cp)) << std::hex << unsigned(cp);
@@ -74,10 +94,21 @@ TEST(Utf8Conversions, Utf8AscPacksTheLastFourOctets) {
 
 TEST(Utf8Conversions, UcsHex2Utf8) {
     const std::pair<const char*, const char*> cases[] = {
-        {"9", "09"},           {"e9", "C3A9"},        {"E9", "C3A9"},     {"20AC", "E282AC"},
-        {"20ac", "E282AC"},    {"20AC5", "E282AC"},   {"20AC567", "E282AC"}, {"ABC", "E0AABC"},
-        {"D83DDE00", "F09F9880"}, {"d83dde00", "F09F9880"}, {"", ""},    {"G1", "00"},
-        {"0098", "C298"},      {"20AC5678A", "E282AC"}, {"1G", "01"},
+        {"9", "09"},
+        {"e9", "C3A9"},
+        {"E9", "C3A9"},
+        {"20AC", "E282AC"},
+        {"20ac", "E282AC"},
+        {"20AC5", "E282AC"},
+        {"20AC567", "E282AC"},
+        {"ABC", "E0AABC"},
+        {"D83DDE00", "F09F9880"},
+        {"d83dde00", "F09F9880"},
+        {"", ""},
+        {"G1", "00"},
+        {"0098", "C298"},
+        {"20AC5678A", "E282AC"},
+        {"1G", "01"},
     };
     for (const auto& [hex, utf8] : cases) EXPECT_EQ(UcsHex2Utf8(hex), Octets(utf8)) << hex;
 }
@@ -99,8 +130,8 @@ TEST(Utf8Conversions, Utf8CharOctetsByLeadOctet) {
 
 TEST(Utf8Conversions, Utf8CharFindFirstOctet) {
     const std::string text = Octets("41 C3 A9 42");
-    const std::pair<std::ptrdiff_t, std::ptrdiff_t> cases[] = {{3, 2}, {2, 2}, {4, 4}, {9, 4}, {0, 1},
-                                                               {1, 1}, {-5, -5}};
+    const std::pair<std::ptrdiff_t, std::ptrdiff_t> cases[] = {{3, 2}, {2, 2}, {4, 4},  {9, 4},
+                                                               {0, 1}, {1, 1}, {-5, -5}};
     for (const auto& [ptr, first] : cases) EXPECT_EQ(Utf8CharFindFirstOctet(text, ptr), first) << ptr;
     EXPECT_EQ(Utf8CharFindFirstOctet("", 3), 0);
     EXPECT_EQ(Utf8CharFindFirstOctet(Octets("F0 9F 98 80"), 4), 1);

@@ -36,16 +36,16 @@ TEST(TranslateUtf82MarcOneCharacter, FoundCharacters) {
         const char* marc8Hex;
         const char* table;
     } cases[] = {
-        {"M", 0x0041, "41", "1"},   {"M", 0x001F, "1F", "1"},   {"M", 0x001B, "1B", "1"},   {"M", 0x0301, "E2", "1"},
-        {"M", 0x0300, "E1", "1"},   {"M", 0x0306, "E6", "1"},   {"M", 0x030C, "E9", "1"},   {"M", 0x0313, "FE", "1"},
-        {"M", 0x201C, "7A", "7"},   {"M", 0x201D, "79", "7"},   {"M", 0x0430, "41", "6"},   {"M", 0x0451, "C4", ":"},
-        {"M", 0x046A, "F3", ":"},   {"M", 0x06FD, "A1", ";"},   {"M", 0x0660, "30", "7"},   {"M", 0x2079, "39", "4"},
-        {"M", 0x2089, "39", "3"},   {"M", 0x03E1, "7E", "8"},   {"M", 0x00B2, "32", "4"},   {"K", 0x00B2, "C2", "1"},
-        {"M", 0x2113, "C1", "1"},   {"O", 0x2113, "BE", "1"},   {"K", 0x2113, "A0", "1"},   {"M", 0x03B1, "61", "8"},
-        {"K", 0x03B1, "AF", "1"},   {"M", 0x03B3, "64", "8"},   {"K", 0x03B2, "BE", "1"},   {"M", 0x02BE, "AE", "1"},
-        {"M", 0x2020, "BB", "1"},   {"M", 0x0098, "88", "1"},   {"M", 0x200C, "8E", "1"},   {"M", 0x05D0, "60", "5"},
-        {"M", 0xFB1E, "4E", "5"},   {"M", 0x00C6, "A5", "1"},   {"K", 0x00B0, "90", "1"},   {"M", 0x00B0, "C0", "1"},
-        {"O", 0x00B0, "C0", "1"},   {"K", 0x00C6, "A5", "1"},   {"M", 0x20AC, "C8", "1"},   {"M", 0x0042 + 0x05, "47", "1"},
+        {"M", 0x0041, "41", "1"}, {"M", 0x001F, "1F", "1"}, {"M", 0x001B, "1B", "1"}, {"M", 0x0301, "E2", "1"},
+        {"M", 0x0300, "E1", "1"}, {"M", 0x0306, "E6", "1"}, {"M", 0x030C, "E9", "1"}, {"M", 0x0313, "FE", "1"},
+        {"M", 0x201C, "7A", "7"}, {"M", 0x201D, "79", "7"}, {"M", 0x0430, "41", "6"}, {"M", 0x0451, "C4", ":"},
+        {"M", 0x046A, "F3", ":"}, {"M", 0x06FD, "A1", ";"}, {"M", 0x0660, "30", "7"}, {"M", 0x2079, "39", "4"},
+        {"M", 0x2089, "39", "3"}, {"M", 0x03E1, "7E", "8"}, {"M", 0x00B2, "32", "4"}, {"K", 0x00B2, "C2", "1"},
+        {"M", 0x2113, "C1", "1"}, {"O", 0x2113, "BE", "1"}, {"K", 0x2113, "A0", "1"}, {"M", 0x03B1, "61", "8"},
+        {"K", 0x03B1, "AF", "1"}, {"M", 0x03B3, "64", "8"}, {"K", 0x03B2, "BE", "1"}, {"M", 0x02BE, "AE", "1"},
+        {"M", 0x2020, "BB", "1"}, {"M", 0x0098, "88", "1"}, {"M", 0x200C, "8E", "1"}, {"M", 0x05D0, "60", "5"},
+        {"M", 0xFB1E, "4E", "5"}, {"M", 0x00C6, "A5", "1"}, {"K", 0x00B0, "90", "1"}, {"M", 0x00B0, "C0", "1"},
+        {"O", 0x00B0, "C0", "1"}, {"K", 0x00C6, "A5", "1"}, {"M", 0x20AC, "C8", "1"}, {"M", 0x0042 + 0x05, "47", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.flavour) + " U+" + std::to_string(c.ucs));
@@ -88,9 +88,9 @@ TEST(TranslateUtf82MarcOneCharacter, Errors) {
         EXPECT_FALSE(r.changed);
     }
     // Anything from 0x7F up that no table holds empties them.
-    for (const std::string& value : {Octets("7F"), U(0x00E9), U(0x4E00) + "x", U(0x0E01) /* Thai: no set */,
-                                     Octets("F09F9880"), Octets("E4B8"), Octets("C3"), Octets("E43880"),
-                                     Octets("C0C1") /* overlong "A" */}) {
+    for (const std::string& value :
+         {Octets("7F"), U(0x00E9), U(0x4E00) + "x", U(0x0E01) /* Thai: no set */, Octets("F09F9880"), Octets("E4B8"),
+          Octets("C3"), Octets("E43880"), Octets("C0C1") /* overlong "A" */}) {
         SCOPED_TRACE(value);
         const Result r = ToMarc8("M", value);
         EXPECT_TRUE(r.error);
@@ -164,7 +164,8 @@ TEST(Utf8ToMarc8Tables, OnlyOneWellFormedCharacterIsLookedUp) {
     for (const char* bad : {"", "41", "C3", "C0A9", "E08080", "E4B8", "E43880", "C3A941", "F09F9880"})
         EXPECT_FALSE(charset::DecodeBmpUtf8(Octets(bad)).has_value()) << bad;
     EXPECT_EQ(charset::CodePointOfUcsHex("05D0"), char32_t{0x05D0});
-    for (const char* bad : {"", "5D0", "05d0", "05D0A", "0G00"}) EXPECT_FALSE(charset::CodePointOfUcsHex(bad).has_value()) << bad;
+    for (const char* bad : {"", "5D0", "05d0", "05D0A", "0G00"})
+        EXPECT_FALSE(charset::CodePointOfUcsHex(bad).has_value()) << bad;
 }
 
 TEST(Marc8Char, SetsTheCurrentCharacterFromMarc8) {
@@ -181,8 +182,8 @@ TEST(Marc8Char, SetsTheCurrentCharacterFromMarc8) {
     c.SetMarc8Char(std::string("M1") + Octets("C0") + "ignored");
     EXPECT_EQ(c.Utf8Char(), U(0x00B0));
     // Rejected values leave the character as it was.
-    for (const std::string& bad : {std::string(), std::string("M1"), std::string("MX") + "A", Octets("7F"),
-                                   std::string("M9") + "!"}) {
+    for (const std::string& bad :
+         {std::string(), std::string("M1"), std::string("MX") + "A", Octets("7F"), std::string("M9") + "!"}) {
         c.SetMarc8Char(bad);
         EXPECT_EQ(c.Utf8Char(), U(0x00B0));
     }
@@ -195,12 +196,12 @@ TEST(Utf8CharCategoryMarc8, SetOfTheCurrentCharacter) {
         const char* utf8Hex;
         const char* set;
     } cases[] = {
-        {"41", "1"},       {"1F", "1"},       {"C3A9", "?"},     {"C3A6", "1"},     {"C2B2", "1"},     {"CC81", "1"},
-        {"CE91", "8"},     {"CEB6", "?"},     {"CA83", "3"},     {"CAB9", "1"},     {"CB86", "?"},     {"D0A4", "6"},
-        {"D0A5", "?"},     {"D190", "?"},     {"D790", "5"},     {"EFAC9E", "5"},   {"D6BA", "?"},     {"D8A7", "7"},
-        {"DB8A", "7"},     {"D88C", "?"},     {"E28493", "1"},   {"E2808D", "?"},   {"E282AC", "?"},   {"E281B0", "?"},
-        {"F09F9880", "?"}, {"CABE", "1"},     {"C2B0", "1"},     {"C2B4", "?"},     {"C5BF", "?"},     {"EFB8A3", "1"},
-        {"EFB8A4", "?"},   {"DBBD", "7"},     {"DBBE", "?"},     {"C2A0", "?"},
+        {"41", "1"},       {"1F", "1"},   {"C3A9", "?"},   {"C3A6", "1"},   {"C2B2", "1"},   {"CC81", "1"},
+        {"CE91", "8"},     {"CEB6", "?"}, {"CA83", "3"},   {"CAB9", "1"},   {"CB86", "?"},   {"D0A4", "6"},
+        {"D0A5", "?"},     {"D190", "?"}, {"D790", "5"},   {"EFAC9E", "5"}, {"D6BA", "?"},   {"D8A7", "7"},
+        {"DB8A", "7"},     {"D88C", "?"}, {"E28493", "1"}, {"E2808D", "?"}, {"E282AC", "?"}, {"E281B0", "?"},
+        {"F09F9880", "?"}, {"CABE", "1"}, {"C2B0", "1"},   {"C2B4", "?"},   {"C5BF", "?"},   {"EFB8A3", "1"},
+        {"EFB8A4", "?"},   {"DBBD", "7"}, {"DBBE", "?"},   {"C2A0", "?"},
     };
     for (const auto& c : cases) {
         Utf8CharClass o;

@@ -78,16 +78,25 @@ TEST(UtliMisc, SplitAtDelimiterHandsOutTheFieldsOneByOne) {
 
 TEST(UtliMisc, HexToTextReadsPairsByTheirLeadingHexDigits) {
     const std::pair<const char*, std::string> cases[] = {
-        {"4142", "AB"},         {"c3a9", Octets("C3A9")}, {"C3A9", Octets("C3A9")}, {"414", Octets("41 04")},
-        {"", ""},               {"1G", Octets("01")},     {"G1", Octets("00")},     {"0", Octets("00")},
-        {"FF00", Octets("FF 00")}, {"zz", Octets("00")},
+        {"4142", "AB"},
+        {"c3a9", Octets("C3A9")},
+        {"C3A9", Octets("C3A9")},
+        {"414", Octets("41 04")},
+        {"", ""},
+        {"1G", Octets("01")},
+        {"G1", Octets("00")},
+        {"0", Octets("00")},
+        {"FF00", Octets("FF 00")},
+        {"zz", Octets("00")},
     };
     for (const auto& [hex, octets] : cases) EXPECT_EQ(HexToText(hex), octets) << hex;
 }
 
 TEST(UtliMisc, TextToHexWritesUpperCaseDigits) {
     EXPECT_EQ(TextToHex(Octets("00 FF")), "00FF");
-    EXPECT_EQ(TextToHex("\x1F" "a\xC3\xA9"), "1F61C3A9");
+    EXPECT_EQ(TextToHex("\x1F"
+                        "a\xC3\xA9"),
+              "1F61C3A9");
     EXPECT_EQ(TextToHex(""), "");
     const std::string all = [] {
         std::string s;

@@ -186,8 +186,9 @@ TEST_F(SignedOnTest, BarcodesAndStatuses) {
     corvale_->AddItemBarCode(item, barcode, added);
     EXPECT_EQ(added, aibSuccess);
     EXPECT_EQ(barcode.size(), 25u);
-    EXPECT_EQ(QueryRows(db_, "SELECT ITEM_BARCODE || '/' || BARCODE_STATUS FROM ITEM_BARCODE WHERE ITEM_ID = 1003 "
-                             "ORDER BY BARCODE_STATUS"),
+    EXPECT_EQ(QueryRows(db_,
+                        "SELECT ITEM_BARCODE || '/' || BARCODE_STATUS FROM ITEM_BARCODE WHERE ITEM_ID = 1003 "
+                        "ORDER BY BARCODE_STATUS"),
               (std::vector<std::string>{"NEW-BARCODE-00012345678/1", "39001001234583/2"}));
     std::string taken = "39001001234567";  // active on item 1001
     corvale_->AddItemBarCode(item, taken, added);
@@ -231,14 +232,20 @@ TEST_F(SignedOnTest, RelinksAndBoundWith) {
     EXPECT_EQ(result, ibwSuccess);
     EXPECT_EQ(QueryRows(db_, "SELECT BIB_ID FROM BIB_MFHD WHERE MFHD_ID = 101 ORDER BY BIB_ID"),
               (std::vector<std::string>{"1", "3"}));
-    EXPECT_NE(RecordFromSegments(db_, "MFHD", 101).find("1 \x1F" "a 3\x1E"), std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "MFHD", 101)
+                  .find("1 \x1F"
+                        "a 3\x1E"),
+              std::string::npos);
     corvale_->ItemBoundWith(item, holding101, bib, location, result);
     EXPECT_EQ(result, ibwAlreadyLinked);
 
     // Moving the holdings record off record 3 drops the 014 that named it.
     corvale_->RelinkHoldingRecord(holding101, bib, to, location, result);
     EXPECT_EQ(result, rhrSuccess);
-    EXPECT_EQ(RecordFromSegments(db_, "MFHD", 101).find("\x1F" "a 3\x1E"), std::string::npos);
+    EXPECT_EQ(RecordFromSegments(db_, "MFHD", 101)
+                  .find("\x1F"
+                        "a 3\x1E"),
+              std::string::npos);
 
     // Items: stop flags and the move itself.
     std::int32_t item1003 = 1003, source = 103, target = 101;

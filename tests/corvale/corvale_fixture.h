@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "corvale/corvale_interface.h"
+#include "marc_writer.h"
 #include "platform/com_date.h"
 #include "platform/error.h"
-#include "marc_writer.h"
 #include "sample_db.h"
 #include "sqlite_rows.h"
 #include "temp_config.h"
@@ -85,7 +85,9 @@ protected:
         const auto rows = QueryRows(db_, sql);
         return rows.empty() ? std::string("<none>") : rows[0];
     }
-    void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    void Exec(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
 
     // The last-change stamp of a record as the caller would pass it.
     double Stamp(const std::string& kind, long long id) {

@@ -160,7 +160,10 @@ TEST_F(UpdateTest, AuthorityUpdate) {
     std::string stale = record;
     EXPECT_EQ(UpdateAuthority(501, stale, when), uaDateTimeStampsDoNotMatch);
     // The heading's $a is too short to be a heading.
-    std::string shortHeading = Replace(record, "Stroustrup, Bjarne", std::string("Ab\x1F" "b") + "troustrup, Bja");
+    std::string shortHeading = Replace(record, "Stroustrup, Bjarne",
+                                       std::string("Ab\x1F"
+                                                   "b") +
+                                           "troustrup, Bja");
     EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), uaCouldNotUpdateRecord);
     EXPECT_EQ(RecordFromSegments(db_, "AUTH", 501), record);
     // A tag that is no number, met while looking for the heading, fails the call.

@@ -59,8 +59,7 @@ TEST_F(CallNumberTest, LcAndNlmCellsAndCutters) {
         {"QA76 .B3 5-12345", "0", "QA···76············B·3······5·12345"},
         {"", "0", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Normalize(c.callNumber, c.type), Shown(c.expected)) << c.callNumber;
+    for (const auto& c : cases) EXPECT_EQ(Normalize(c.callNumber, c.type), Shown(c.expected)) << c.callNumber;
 }
 
 TEST_F(CallNumberTest, LcExtraNumberThatDoesNotFitTheCellGivesEmptyText) {
@@ -79,8 +78,7 @@ TEST_F(CallNumberTest, Dewey) {
         {"fic smith", "1", "FIC·SMITH"},
         {"", "D", ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Normalize(c.callNumber, c.type), Shown(c.expected)) << c.callNumber;
+    for (const auto& c : cases) EXPECT_EQ(Normalize(c.callNumber, c.type), Shown(c.expected)) << c.callNumber;
 }
 
 TEST_F(CallNumberTest, SuDoc) {
@@ -103,7 +101,10 @@ TEST_F(CallNumberTest, SuDoc) {
 TEST_F(CallNumberTest, SuDocSubfieldCodesKeepTheirLowerCaseRules) {
     // Only a code right after a delimiter stays small through the upper-casing.
     EXPECT_EQ(Normalize("A 1:\x1Fv.2", "3"), Shown("A····1··~·v·.·2"));
-    EXPECT_EQ(Normalize("A 1:\x1F" "b5", "3"), Shown("A····1··~·B·5"));
+    EXPECT_EQ(Normalize("A 1:\x1F"
+                        "b5",
+                        "3"),
+              Shown("A····1··~·B·5"));
 }
 
 TEST_F(CallNumberTest, PlainSchemeAndTypeCodes) {
@@ -116,17 +117,38 @@ TEST_F(CallNumberTest, PlainSchemeAndTypeCodes) {
     EXPECT_EQ(Normalize("QA76.73.C153 H37 1998", "N"), Normalize("QA76.73.C153 H37 1998", "0"));
     EXPECT_EQ(Normalize("QA76.73.C153 H37 1998", "2"), Normalize("QA76.73.C153 H37 1998", "0"));
     // A subfield code after a delimiter stays as it is.
-    EXPECT_EQ(Normalize("ab\x1F" "cd", "X"), "AB\x1F" "cD");
-    EXPECT_EQ(Normalize("ab\x1F" "cd", "X", {false, 'M'}), "AB\x1F" "cD");
+    EXPECT_EQ(Normalize("ab\x1F"
+                        "cd",
+                        "X"),
+              "AB\x1F"
+              "cD");
+    EXPECT_EQ(Normalize("ab\x1F"
+                        "cd",
+                        "X", {false, 'M'}),
+              "AB\x1F"
+              "cD");
 }
 
 TEST_F(CallNumberTest, LettersBeyondAsciiTakeTheirSearchForms) {
-    EXPECT_EQ(Normalize("QA76 .\xC5\x81" "5", "0"), Shown("QA···76············L·5"));
-    EXPECT_EQ(Normalize("813.54 \xC5\x82" "123", "1"), Shown("813.54·L·123"));
+    EXPECT_EQ(Normalize("QA76 .\xC5\x81"
+                        "5",
+                        "0"),
+              Shown("QA···76············L·5"));
+    EXPECT_EQ(Normalize("813.54 \xC5\x82"
+                        "123",
+                        "1"),
+              Shown("813.54·L·123"));
     // A capital whose search form is empty adds nothing.
-    EXPECT_EQ(Normalize("QA76 .\xC3\x87" "5", "0"), Shown("QA···76············5"));
+    EXPECT_EQ(Normalize("QA76 .\xC3\x87"
+                        "5",
+                        "0"),
+              Shown("QA···76············5"));
     // Class letters are kept as they stand; the cell grows with their octets.
-    EXPECT_EQ(Normalize("\xC3\x89" "A12", "0"), Shown("\xC3\x89" "A···12"));
+    EXPECT_EQ(Normalize("\xC3\x89"
+                        "A12",
+                        "0"),
+              Shown("\xC3\x89"
+                    "A···12"));
     // Digits of other scripts are decimal digits too.
     EXPECT_EQ(Normalize("\xD9\xA8 A", "1"), Shown("\xD9\xA8·A"));
 }
@@ -145,14 +167,9 @@ TEST_F(CallNumberTest, ParseLetters) {
         const char* rest;
         bool answer;
     } const cases[] = {
-        {"QA76", "QA", "76", false},
-        {"AB CD12", "ABCD", "12", false},
-        {"AB 12", "AB", "12", false},
-        {"AB.12", "AB ", "12", false},
-        {"AB.", "AB ", "", false},
-        {"AB/CD", "AB  CD", "", false},
-        {"AB/12", "AB", "12", true},
-        {"AB?C", "AB", "C", false},
+        {"QA76", "QA", "76", false},   {"AB CD12", "ABCD", "12", false}, {"AB 12", "AB", "12", false},
+        {"AB.12", "AB ", "12", false}, {"AB.", "AB ", "", false},        {"AB/CD", "AB  CD", "", false},
+        {"AB/12", "AB", "12", true},   {"AB?C", "AB", "C", false},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

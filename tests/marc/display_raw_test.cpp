@@ -99,10 +99,10 @@ TEST(BreakLongLinesForPrinter, RecordUsesTheDefaultPrinter) {
 
 TEST(TextRaw, TagByTagWithoutFixedFieldBlock) {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(testing::BuildRecord("00000cam a2200000 i 4500",
-                                             {{"001", "123456"},
-                                              {"008", "850311s1985    nyu|||||||||||000 0 eng d"},
-                                              {"245", "10$aSymphonies /$cDvorak."}}));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord("00000cam a2200000 i 4500", {{"001", "123456"},
+                                                          {"008", "850311s1985    nyu|||||||||||000 0 eng d"},
+                                                          {"245", "10$aSymphonies /$cDvorak."}}));
     const std::string raw = rec.TextRaw();
     EXPECT_EQ(raw.substr(0, 9), " 000     ");
     EXPECT_NE(raw.find(CRLF + " 001     123456"), std::string::npos);

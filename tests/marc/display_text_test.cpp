@@ -5,10 +5,10 @@
 #include <string>
 
 #include "marc/display/hex_display.h"
-#include "platform/error.h"
 #include "marc/display/rtf_text.h"
 #include "marc/display/spelled_out.h"
 #include "marc/display/windows_rendering.h"
+#include "platform/error.h"
 
 namespace pellorin::marc::display {
 namespace {
@@ -39,13 +39,8 @@ TEST(HexDisplay, ReadsBack) {
     struct Case {
         std::string in, out;
     } cases[] = {
-        {"", ""},
-        {"\\&H5C&H41", "A"},  // a backslash just made forms a new notation
-        {"ab\\&H", "ab"},
-        {"ab\\&H7", "ab" + O(7)},
-        {"\\&h41", "\\&h41"},
-        {"\\&H7C", D},
-        {"|a Title", D + "a Title"},
+        {"", ""},         {"\\&H5C&H41", "A"},  // a backslash just made forms a new notation
+        {"ab\\&H", "ab"}, {"ab\\&H7", "ab" + O(7)}, {"\\&h41", "\\&h41"}, {"\\&H7C", D}, {"|a Title", D + "a Title"},
     };
     for (const auto& c : cases) EXPECT_EQ(HexDisplay2Marc(c.in), c.out) << c.in;
     for (const bool utf8 : {true, false}) {
@@ -216,8 +211,13 @@ namespace pellorin::marc::display {
 namespace {
 
 TEST(RtfReading, FieldDocumentBackToText) {
-    const std::string doc = RtfDocument(Utf8TextToRtf("\x1F" "aAlpha \xC3\xA9t\xC3\xA9", true, false), 10);
-    EXPECT_EQ(RtfToMarcText(doc, true, 0), "\x1F" "aAlpha \xC3\xA9t\xC3\xA9");
+    const std::string doc = RtfDocument(Utf8TextToRtf("\x1F"
+                                                      "aAlpha \xC3\xA9t\xC3\xA9",
+                                                      true, false),
+                                        10);
+    EXPECT_EQ(RtfToMarcText(doc, true, 0),
+              "\x1F"
+              "aAlpha \xC3\xA9t\xC3\xA9");
     EXPECT_EQ(RtfToMarcText("x\\u233 y", true, 0), "x\xC3\xA9y");
     EXPECT_EQ(RtfToMarcText("x\\u233abcdefghijklmnopqrstu", true, 0), "x?u233abcdefghijklmnopqrstu");
     EXPECT_EQ(RtfToMarcText(doc, false, 0), "\\u8225?aAlpha \\u233?t\\u233?");
@@ -231,7 +231,9 @@ TEST(RtfReading, FieldDocumentBackToText) {
     EXPECT_THROW(RtfToMarcText("\\u70000?", true, 0), pellorin::Error);
     // Everything written here reads back, characters beyond U+FFFF included;
     // escaped braces are left as they are.
-    const std::string text = "\x1F" "aK\xC3\xA9 \\ \xEA\xB0\x80 \xF0\x9F\x8E\xBB";
+    const std::string text =
+        "\x1F"
+        "aK\xC3\xA9 \\ \xEA\xB0\x80 \xF0\x9F\x8E\xBB";
     EXPECT_EQ(RtfToMarcText(RtfDocument(Utf8TextToRtf(text, true, false), 10), true, 0), text);
     EXPECT_EQ(RtfToMarcText("{x}\\{y\\}", true, 0), "{x}\\{y\\}");
     EXPECT_EQ(RtfToMarcText("\\u55357?x", true, 0), "\xEF\xBF\xBDx");

@@ -59,10 +59,10 @@ TEST(ThesisNote, CommonFormsInSeveralLanguages) {
         {"Thesis (M.S.)--Ohio State University 1962.", "M.S.", "Ohio State University", "1962", ""},
         {"Thesis (M.A.) - University of X, 1950", "M.A.", "University of X", "1950", ""},
         {"Thesis ( M.A. )--University of X, 1950", " M.A. ", "University of X", "1950", ""},
-        {"Inaugural-Dissertation (Dr. phil.)--Universit\xC3\xA4t Wien, 1970.", "Dr. phil.",
-         "Universit\xC3\xA4t Wien", "1970", ""},
-        {"Th\xC3\xA8se (doctorat)--Universit\xC3\xA9 de Paris, 1975.", "doctorat",
-         "Universit\xC3\xA9 de Paris", "1975", ""},
+        {"Inaugural-Dissertation (Dr. phil.)--Universit\xC3\xA4t Wien, 1970.", "Dr. phil.", "Universit\xC3\xA4t Wien",
+         "1970", ""},
+        {"Th\xC3\xA8se (doctorat)--Universit\xC3\xA9 de Paris, 1975.", "doctorat", "Universit\xC3\xA9 de Paris", "1975",
+         ""},
         {"Th\xC3\xA8se de doctorat d'\xC3\xA9tat (Lettres)--Universit\xC3\xA9 de Lyon, 1981", "Lettres",
          "Universit\xC3\xA9 de Lyon", "1981", ""},
         {"Proefschrift (doctoraal)--Rijksuniversiteit te Leiden, 1968.", "doctoraal", "Rijksuniversiteit te Leiden",
@@ -132,8 +132,8 @@ TEST(ThesisNote, HomeInstitutionForms) {
         {"Research project (M.A. - Music)--Brindlecombe University, 1995", "M.A.", "Brindlecombe University", "1995",
          "Music"},
         {"Essay (BA)--Brindlecombe University, 1980", "B.A.", "Brindlecombe University", "1980", ""},
-        {"Prize essay (BL - legal history)--Brindlecombe University, 1980.", "B.L.", "Brindlecombe University",
-         "1980", "Legal history"},
+        {"Prize essay (BL - legal history)--Brindlecombe University, 1980.", "B.L.", "Brindlecombe University", "1980",
+         "Legal history"},
         {"Fellowship essay (PhD, economics)--Brindlecombe University, 1980.", "Ph.D.", "Brindlecombe University",
          "1980", "Economics"},
         {"Res. proj. D. Mus. (Composition)--Brindlecombe University, 1999", "D. Mus.", "Brindlecombe University",
@@ -194,8 +194,8 @@ std::vector<std::string> NotesOf(const std::string& record) {
     Utf8MarcRecordClass r;
     r.SetMarcRecordIn(record);
     std::vector<std::string> notes;
-    if (r.FldFindFirst("502"))
-        do notes.push_back(r.FldInd() + r.FldText());
+    if (r.FldFindFirst("502")) do
+            notes.push_back(r.FldInd() + r.FldText());
         while (r.FldFindNext("502"));
     return notes;
 }
@@ -252,8 +252,7 @@ TEST(ThesisRecast, DeletedNoteIsNeitherRecastNorWritten) {
 TEST(ThesisRecast, DateFromThe008OfTheRecord) {
     Utf8MarcRecordClass r;
     r.SetMarcRecordIn(ThesisRecord({{"502", "  $aThesis (Ph. D.)--University of Missouri."}}));
-    EXPECT_EQ(NotesOf(r.MarcRecordOut()),
-              std::vector<std::string>{Sfd("  $bPh. D.$cUniversity of Missouri$d1999")});
+    EXPECT_EQ(NotesOf(r.MarcRecordOut()), std::vector<std::string>{Sfd("  $bPh. D.$cUniversity of Missouri$d1999")});
 }
 
 TEST(ThesisRecast, SettingTheOutputCharacterSetRecasts) {

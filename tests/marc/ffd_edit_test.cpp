@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record/record.h"
 #include "marc/display/rtf_text.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin::marc::display {
 namespace {
@@ -45,10 +45,10 @@ TEST_F(FfdEditFile, LoadsCountedLines) {
     EXPECT_EQ(values.other.at(6), "acdnosx");  // the first line for a position wins
     EXPECT_EQ(values.other.at(18), "no");
     EXPECT_EQ(values.fld008.at(7), " dinx?");
-    EXPECT_EQ(values.fld008.count(11), 0u);    // use flag N
+    EXPECT_EQ(values.fld008.count(11), 0u);  // use flag N
     EXPECT_EQ(values.fld008.at(40), " cdu?");
-    EXPECT_EQ(values.fld008.at(29), "");       // no values column: nothing allowed
-    EXPECT_EQ(values.fld008.count(30), 0u);    // fewer than three columns
+    EXPECT_EQ(values.fld008.at(29), "");     // no values column: nothing allowed
+    EXPECT_EQ(values.fld008.count(30), 0u);  // fewer than three columns
     ASSERT_TRUE(LoadFfdEditValues(path_.string(), true, values));
     EXPECT_EQ(values.fld008.at(40), " cu?");
     EXPECT_FALSE(LoadFfdEditValues((path_.string() + ".missing"), false, values));
@@ -71,11 +71,12 @@ TEST(FfdEditDisplay, AuthorityBlockHighlightsRefusedValues) {
     std::ofstream(folder / "FfdEdit.cfg", std::ios::binary) << kFfdEdit;
     Utf8MarcRecordClass rec;
     rec.SetFldOrderFolder(folder.string());
-    rec.SetMarcRecordIn(testing::BuildRecord("00000qz  a2200000n  4500", {
-        {"001", "n79021164"},
-        {"008", "790206x| acannaabn          |a aaa     d"},
-        {"100", "1 $aTwain, Mark,$d1835-1910"},
-    }));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord("00000qz  a2200000n  4500", {
+                                                             {"001", "n79021164"},
+                                                             {"008", "790206x| acannaabn          |a aaa     d"},
+                                                             {"100", "1 $aTwain, Mark,$d1835-1910"},
+                                                         }));
     rec.SetRtfColorTableExtension("\\red255\\green200\\blue200;");
     const std::string doc = rec.TextFormatted(10, 2, "", true, 10, 8);
     // Record status q is not allowed; 008/06 x is; the date is never checked.

@@ -28,13 +28,13 @@ const std::string kAuthLeader = "00000nz  a2200000n  4500";
 TEST(FixedFieldBlock, AuthorityLayouts) {
     EXPECT_EQ(Block(2, "A", kAuthLeader, kAuth008),
               "Rec stat: n  Entered: 860211 Char:      a" + CRLF +
-              "Type:     z  Upd status:  a  Enc lvl:   n  Source:    " + CRLF +
-              "Roman:    |  Ref status:  a  Mod rec:      Name use: a" + CRLF +
-              "Govt agn: |  Auth status: a  Subj:      a  Subj use: a" + CRLF +
-              "Series:   n  Auth/ref:    a  Geo subd:  n  Ser use:  b" + CRLF +
-              "Ser num:  n  Name:        a  Subdiv tp: n  Rules:    c" + CRLF);
-    EXPECT_EQ(Block(1, "A", kAuthLeader, kAuth008).substr(0, 43), "Rec stat: n Entered: 860211 Char: a" + CRLF +
-                                                                       "Type: ");
+                  "Type:     z  Upd status:  a  Enc lvl:   n  Source:    " + CRLF +
+                  "Roman:    |  Ref status:  a  Mod rec:      Name use: a" + CRLF +
+                  "Govt agn: |  Auth status: a  Subj:      a  Subj use: a" + CRLF +
+                  "Series:   n  Auth/ref:    a  Geo subd:  n  Ser use:  b" + CRLF +
+                  "Ser num:  n  Name:        a  Subdiv tp: n  Rules:    c" + CRLF);
+    EXPECT_EQ(Block(1, "A", kAuthLeader, kAuth008).substr(0, 43),
+              "Rec stat: n Entered: 860211 Char: a" + CRLF + "Type: ");
     // Short codes: no line end after the last line; "\f1 " first in a document.
     const std::string short0 = Block(0, "A", kAuthLeader, kAuth008, "\\par ", true);
     EXPECT_EQ(short0.substr(0, 4), "\\f1 ");
@@ -46,8 +46,8 @@ TEST(FixedFieldBlock, HoldingsBlockEndsWithoutLineEnd) {
     const std::string leader = "00000cx  a22000001n 4500";
     const std::string f008 = "0605234u    8   4001uu   0000000";
     const std::string expected = "FMT H RT x STAT c E/LVL 1 CHAR a" + CRLF +
-                                 "R/STAT 4 MTHD u DT/CAN      G/RTN 8 S/RTN     CMPLT 4 LEND u REPOL u LAN    " +
-                                 CRLF + "SEP/COMP 0 RPT/DT 000000";
+                                 "R/STAT 4 MTHD u DT/CAN      G/RTN 8 S/RTN     CMPLT 4 LEND u REPOL u LAN    " + CRLF +
+                                 "SEP/COMP 0 RPT/DT 000000";
     EXPECT_EQ(Block(1, "H", leader, f008), expected);
     EXPECT_EQ(Block(2, "H", leader, f008), expected);
     EXPECT_EQ(Block(0, "H", leader, f008), expected);
@@ -73,9 +73,8 @@ TEST(FixedFieldBlock, ShortCodesOfBibliographicKinds) {
     const std::string f008 = "850311s1985    nyu           000 0 eng d";
     const std::string rt = " RT a BL m STAT n E/LVL   DCF i CHAR a";
     EXPECT_EQ(Block(0, "B", "00000nam a2200000 i 4500", f008),
-              "FMT B " + rt + CRLF +
-              "SRC d PLACE nyu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 1985 DT/2     " + CRLF +
-              "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0" + CRLF);
+              "FMT B " + rt + CRLF + "SRC d PLACE nyu LANG eng MOD   T/AUD   REPRO   D/CODE s DT/1 1985 DT/2     " +
+                  CRLF + "CONT      ILLUS      GOVT   BIOG   FEST 0 CONF 0 LITF 0 INDX 0" + CRLF);
     // Leader/06 "t" is a book whatever leader/07 holds; "a" with "s" a serial.
     EXPECT_EQ(Block(0, "B", "00000nts a2200000 i 4500", f008).substr(0, 6), "FMT B ");
     EXPECT_EQ(Block(0, "S", "00000nas a2200000 i 4500", f008).substr(0, 6), "FMT S ");
@@ -96,11 +95,11 @@ TEST(FixedFieldBlock, HighlightedAuthorityItems) {
     in.wrapper = true;
     in.colourNumber = 19;
     std::string calls;
-    in.rtfItem = [&](std::string_view label, std::string_view tag, std::string_view source, int position,
-                     int length) {
+    in.rtfItem = [&](std::string_view label, std::string_view tag, std::string_view source, int position, int length) {
         calls += std::string(tag) + "/" + std::to_string(position) + "/" + std::to_string(length) + " ";
-        return "[" + std::string(label) + std::string(source.substr(static_cast<std::size_t>(position - 1),
-                                                                     static_cast<std::size_t>(length))) + "]";
+        return "[" + std::string(label) +
+               std::string(source.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(length))) +
+               "]";
     };
     const std::string block = FixedFieldBlock(2, in);
     EXPECT_EQ(block.substr(0, 47), "[Rec stat:n][ Entered:860211][Char:     a]\\par ");

@@ -69,9 +69,9 @@ TEST(IniKeyLine, TellsKeyLinesAndTheirEqualsSign) {
         std::int64_t position;
     };
     const Case cases[] = {
-        {"_a=1", true, 3}, {"abc=def", true, 4}, {"Z9=", true, 3}, {"|x=y", true, 3},
-        {"abc", false, 0}, {" a=1", false, -7}, {"=1", false, -7}, {"[Section]", false, -7},
-        {"", false, -7},   {";c=1", false, -7}, {"\xC3\xA9=1", false, -7},
+        {"_a=1", true, 3}, {"abc=def", true, 4}, {"Z9=", true, 3},          {"|x=y", true, 3},
+        {"abc", false, 0}, {" a=1", false, -7},  {"=1", false, -7},         {"[Section]", false, -7},
+        {"", false, -7},   {";c=1", false, -7},  {"\xC3\xA9=1", false, -7},
     };
     for (const auto& c : cases) {
         std::int64_t position = -7;

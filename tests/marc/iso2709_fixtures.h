@@ -43,16 +43,16 @@ inline const char* kBookLeader = "00000nam a2200000 i 4500";
 
 inline std::string BookRecord() {
     return BuildRecord(kBookLeader, {
-        {"001", "ocm12345678"},
-        {"005", "20240101120000.0"},
-        {"008", "850311s1985    nyu           000 0 eng d"},
-        {"020", "  $a0394543041"},
-        {"100", "1 $aSmith, John,$d1950-"},
-        {"245", "10$aHamlet$h[videorecording] :$ba tragedy /$cby X."},
-        {"650", " 0$aDrama.$vCriticism."},
-        {"650", " 0$aTragedy."},
-        {"700", "1 $aJones, Mary."},
-    });
+                                        {"001", "ocm12345678"},
+                                        {"005", "20240101120000.0"},
+                                        {"008", "850311s1985    nyu           000 0 eng d"},
+                                        {"020", "  $a0394543041"},
+                                        {"100", "1 $aSmith, John,$d1950-"},
+                                        {"245", "10$aHamlet$h[videorecording] :$ba tragedy /$cby X."},
+                                        {"650", " 0$aDrama.$vCriticism."},
+                                        {"650", " 0$aTragedy."},
+                                        {"700", "1 $aJones, Mary."},
+                                    });
 }
 
 }  // namespace pellorin::testing

@@ -54,7 +54,9 @@ TEST(LabelNotation, LabelsToCharacters) {
         {"M", "<-acute-><-grave->", O(0xE2) + O(0xE1)},
         {"U", "<-ACUTE-> <- acute-> <-acute <->", "<-ACUTE-> <- acute-> <-acute <->"},
         {"M", "a<-RTL->b", "ab"},
-        {"U", "a<-RTL->b", "a\xE2\x80\x8F" "b"},
+        {"U", "a<-RTL->b",
+         "a\xE2\x80\x8F"
+         "b"},
         {"M", "<-Hebrew letter alef->", "\xD7\x90"},
         {"U", "<-Arabic  digit 8 extended->", "\xDB\xB8"},
         {"U", "<-Arabic digit 8 extended->", "<-Arabic digit 8 extended->"},
@@ -73,8 +75,9 @@ TEST(LabelNotation, LabelsToCharacters) {
 }
 
 TEST(LabelNotation, RoundTripUnderOneSet) {
-    const std::string text = "Sh\xC4\xB1r e\xCC\x81 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
-                             "\xE2\x80\x8F_~^";
+    const std::string text =
+        "Sh\xC4\xB1r e\xCC\x81 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 "
+        "\xE2\x80\x8F_~^";
     const std::string labelled = TranslateDiacriticsIntoLabels(text, "U");
     EXPECT_EQ(labelled.find('\x80'), std::string::npos);
     EXPECT_EQ(TranslateLabelsIntoDiacritics(labelled, "U"), text);

@@ -92,21 +92,34 @@ TEST(Marc8AgainstYaz, RecordsOfEveryScript) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     // "\x01" stands for a "$" of an escape sequence, which the fixture would
     // take for a subfield delimiter.
-    std::string record = BuildRecord("00000nam  2200000 a 4500", {
-        {"001", "ocm1"},
-        {"066", "  $c(N$c(2$c(3$c(S$c\x01" "1"},
-        {"100", "1 $aDvo\xE9rak, Anton\xE2in,$d1841-1904."},
-        {"245", "10$aStacked \xE2\xE1" "e and \xE2\xF2" "e, \xA1\xF3" "d\xE2z /$cH" + E + "b2" + E + "sO x" + E +
-                    "p2" + E + "s " + E + "ga" + E + "s \xA5\xB5\xC3\xC0"},
-        {"246", "1 $at\xEBs\xEC" "a"},
-        {"250", "  $a&#x00E9;d. 2"},
-        {"880", "1 $6245-01$a" + E + "(Nabcdefghijk" + E + "(B 12"},
-        {"880", "1 $6245-02$a" + E + "(2`abc" + E + "(B , " + E + "(2def" + E + "(B"},
-        {"880", "1 $6245-03$a" + E + "(3GHIJ" + E + "(B 1999"},
-        {"880", "1 $6245-04$a" + E + "(SABabc" + E + "(B"},
-        {"880", "1 $6245-05$a" + E + "\x01" "1!0!!0\"!0#" + E + "(B"},
-        {"880", "1 $6245-06$a" + E + "(SAC" + E + "(B"},
-    });
+    std::string record =
+        BuildRecord("00000nam  2200000 a 4500",
+                    {
+                        {"001", "ocm1"},
+                        {"066",
+                         "  $c(N$c(2$c(3$c(S$c\x01"
+                         "1"},
+                        {"100", "1 $aDvo\xE9rak, Anton\xE2in,$d1841-1904."},
+                        {"245",
+                         "10$aStacked \xE2\xE1"
+                         "e and \xE2\xF2"
+                         "e, \xA1\xF3"
+                         "d\xE2z /$cH" +
+                             E + "b2" + E + "sO x" + E + "p2" + E + "s " + E + "ga" + E + "s \xA5\xB5\xC3\xC0"},
+                        {"246",
+                         "1 $at\xEBs\xEC"
+                         "a"},
+                        {"250", "  $a&#x00E9;d. 2"},
+                        {"880", "1 $6245-01$a" + E + "(Nabcdefghijk" + E + "(B 12"},
+                        {"880", "1 $6245-02$a" + E + "(2`abc" + E + "(B , " + E + "(2def" + E + "(B"},
+                        {"880", "1 $6245-03$a" + E + "(3GHIJ" + E + "(B 1999"},
+                        {"880", "1 $6245-04$a" + E + "(SABabc" + E + "(B"},
+                        {"880", "1 $6245-05$a" + E +
+                                    "\x01"
+                                    "1!0!!0\"!0#" +
+                                    E + "(B"},
+                        {"880", "1 $6245-06$a" + E + "(SAC" + E + "(B"},
+                    });
     std::replace(record.begin(), record.end(), '\x01', '$');
     // Differences on purpose, by tag and the linkage of 880 fields.
     const std::map<std::string, std::string> explained = {
@@ -151,15 +164,21 @@ TEST(Marc8AgainstYaz, StackedMarksOrder) {
     // Acute then grave before e: yaz keeps the MARC-8 order, this system
     // puts the mark written nearest the letter first (class 230, latest first).
     const std::string record = BuildRecord("00000nam  2200000 a 4500", {{"001", "ocm0000000001"},
-                                                                         {"245", "10$a\xE2\xE1" "e"}});
+                                                                        {"245",
+                                                                         "10$a\xE2\xE1"
+                                                                         "e"}});
     Utf8MarcRecordClass ours;
     ours.SetCharacterSetIn("M");
     ours.SetMarcRecordIn(record);
     ASSERT_TRUE(ours.FldFindFirst("245"));
-    EXPECT_EQ(ours.FldText(), "\x1F" "ae\xCC\x80\xCC\x81");
+    EXPECT_EQ(ours.FldText(),
+              "\x1F"
+              "ae\xCC\x80\xCC\x81");
     const auto theirs = Fields(Yaz(record));
     ASSERT_EQ(theirs.size(), 2u);
-    EXPECT_EQ(theirs[1].second, "10\x1F" "ae\xCC\x81\xCC\x80");
+    EXPECT_EQ(theirs[1].second,
+              "10\x1F"
+              "ae\xCC\x81\xCC\x80");
 }
 
 }  // namespace

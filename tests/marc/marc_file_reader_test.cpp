@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "marc/iso2709_fixtures.h"
 #include "marc/io/marc_file_reader.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/yield.h"
 
@@ -158,9 +158,8 @@ std::string Segment(char code, const std::string& data) {
 TEST_F(MarcFileTest, SegmentedRecords) {
     const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma");
     const std::string file = Segment('1', a.substr(0, 20)) + Segment('2', a.substr(20, 10)) + " " +
-                             Segment('2', a.substr(30, 10)) + Segment('3', a.substr(40) + "pad") +
-                             "  " + Segment('0', b) +
-                             Segment('1', "unfinished") + Segment('0', c);
+                             Segment('2', a.substr(30, 10)) + Segment('3', a.substr(40) + "pad") + "  " +
+                             Segment('0', b) + Segment('1', "unfinished") + Segment('0', c);
     Utf8MarcFileClass reader;
     reader.OpenFile(Write("seg.dat", "\xEF\xBB\xBF" + file), false);
     EXPECT_TRUE(reader.FileIsSegmented());
@@ -224,7 +223,8 @@ TEST_F(MarcFileTest, MarcXmlRecords) {
 
 TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
     const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
-    for (const std::string& tail : {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
+    for (const std::string& tail :
+         {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
         Utf8MarcFileClass reader;
         reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + r1 + tail), false);
         EXPECT_TRUE(reader.FileIsMarcXml());
@@ -250,10 +250,9 @@ TEST(FileCharacterSetVerdict, Table) {
         const char* verdict;
     };
     const Case cases[] = {
-        {"U", "U"},   {"MX", "O"},   {"XM", "O"},  {"OX", "O"},  {"XO", "O"},   {"X", "K"},
-        {"XOM", "O"}, {"XKO", "M"},  {"MXK", "K"}, {"XYO", "M"}, {"YXK", "K"},  {"Y", "M"},
-        {"YK", "K"},  {"MYO", "M"},  {"", "M"},    {"M", "M"},   {"MO", "O"},   {"K", "K"},
-        {"OMK", "M"},
+        {"U", "U"},   {"MX", "O"},  {"XM", "O"},  {"OX", "O"},  {"XO", "O"},  {"X", "K"},  {"XOM", "O"},
+        {"XKO", "M"}, {"MXK", "K"}, {"XYO", "M"}, {"YXK", "K"}, {"Y", "M"},   {"YK", "K"}, {"MYO", "M"},
+        {"", "M"},    {"M", "M"},   {"MO", "O"},  {"K", "K"},   {"OMK", "M"},
     };
     for (const auto& k : cases) EXPECT_EQ(marc::io::FileCharacterSetVerdict(k.letters), k.verdict) << k.letters;
 }

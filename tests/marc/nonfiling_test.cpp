@@ -51,7 +51,11 @@ TEST(Nonfiling, IndicatorCount) {
         {"B", "245", "19", "Short", true, "", "10"},
         {"B", "245", "1", "The title", true, "The title", "1"},
         {"B", "245", "14", kDelim + "6880-01" + kDelim + "aDer Titel" + kDelim + "cvon", true,
-         "\x1F" "6880-01\x1F" "aTitel\x1F" "cvon", "10"},
+         "\x1F"
+         "6880-01\x1F"
+         "aTitel\x1F"
+         "cvon",
+         "10"},
     };
     for (const auto& c : cases) {
         const Result r = Remove(c.kind, c.tag, c.indicators, c.text, c.upper);
@@ -62,7 +66,12 @@ TEST(Nonfiling, IndicatorCount) {
 
 TEST(Nonfiling, CountIsInCharactersInUtf8AndOctetsOtherwise) {
     EXPECT_EQ(Remove("B", "245", "12", "\xC3\x89l title", false, true).text, " title");
-    EXPECT_EQ(Remove("B", "245", "12", "\xE2" "el title", false, false).text, "l title");
+    EXPECT_EQ(Remove("B", "245", "12",
+                     "\xE2"
+                     "el title",
+                     false, false)
+                  .text,
+              "l title");
 }
 
 TEST(Nonfiling, NonsortZoneTakesPrecedence) {

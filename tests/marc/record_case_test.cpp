@@ -14,7 +14,11 @@ const std::string kStop = "*A*AN*AND*OF*THE*";
 TEST(SafeTitleCase, StopWordsApostrophesAndDelimiters) {
     Utf8MarcRecordClass r;
     EXPECT_EQ(r.SafeTitleCase("the LORD of the rings", kStop), "the Lord of the Rings");
-    EXPECT_EQ(r.SafeTitleCase("\x1F" "ahistory of o'neill", kStop), "\x1F" "aHistory of O'Neill");
+    EXPECT_EQ(r.SafeTitleCase("\x1F"
+                              "ahistory of o'neill",
+                              kStop),
+              "\x1F"
+              "aHistory of O'Neill");
     EXPECT_EQ(r.SafeTitleCase("l'homme AND the sea", kStop), "L'Homme and the Sea");
     EXPECT_EQ(r.SafeTitleCase("the LORD", ""), "the LORD");
     EXPECT_EQ(r.SafeTitleCase("two  blanks", kStop), "Two  Blanks");
@@ -37,9 +41,24 @@ TEST(FullStop, RulesWithoutRecord) {
         const char* text;
         int code;
     } cases[] = {
-        {"", 1},           {"Smith", 1},      {"Smith, J.", 1},     {"A.B.", 1},   {"1999.", 2},
-        {"Acme Co.", 1},   {"acme inc.", 1},  {"Smith.\"", 3},      {"Smith.", 3}, {"ab.", 3},
-        {"b.", 3},         {"\x1F" "aSmith, J.", 1}, {"\x1F" "a1999.", 2}, {"Smith, \xC3\x96.", 1},
+        {"", 1},
+        {"Smith", 1},
+        {"Smith, J.", 1},
+        {"A.B.", 1},
+        {"1999.", 2},
+        {"Acme Co.", 1},
+        {"acme inc.", 1},
+        {"Smith.\"", 3},
+        {"Smith.", 3},
+        {"ab.", 3},
+        {"b.", 3},
+        {"\x1F"
+         "aSmith, J.",
+         1},
+        {"\x1F"
+         "a1999.",
+         2},
+        {"Smith, \xC3\x96.", 1},
         {"x .", 3},
     };
     for (const auto& c : cases) EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(c.text), c.code) << c.text;
@@ -63,8 +82,8 @@ TEST(FullStop, SameWordElsewhereInRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.other);
         Utf8MarcRecordClass r;
-        r.SetMarcRecordIn(testing::BuildRecord(testing::kBookLeader,
-                                               {{"245", "10$aHistory of the USA."}, {"651", c.other}}));
+        r.SetMarcRecordIn(
+            testing::BuildRecord(testing::kBookLeader, {{"245", "10$aHistory of the USA."}, {"651", c.other}}));
         r.FldFindFirst("245");
         const int fld = r.FldPointer();
         const int sfd = r.SfdPointer();

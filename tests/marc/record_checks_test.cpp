@@ -33,9 +33,7 @@ TEST(EmptySubfieldLists, OutwardForm) {
 
 TEST(EmptySubfields, FindsEveryEmptySubfieldAndRestoresCursor) {
     Utf8MarcRecordClass r;
-    r.SetMarcRecordIn(BuildRecord(kBib, {{"001", "  123"},
-                                         {"245", "10$aTitle$b--$c . "},
-                                         {"650", " 0$aSubject$x.."}}));
+    r.SetMarcRecordIn(BuildRecord(kBib, {{"001", "  123"}, {"245", "10$aTitle$b--$c . "}, {"650", " 0$aSubject$x.."}}));
     r.FldFindFirst("650");
     const int fld = r.FldPointer();
     const int sfd = r.SfdPointer();
@@ -105,8 +103,10 @@ TEST(LeadingSubfield, AuthorityRules) {
         const char* field;
         const char* line;
     } cases[] = {
-        {"180", "  $xSub", ""},       {"181", "  $zPlace", ""},
-        {"182", "  $y1900", ""},      {"185", "  $vForm", ""},
+        {"180", "  $xSub", ""},
+        {"181", "  $zPlace", ""},
+        {"182", "  $y1900", ""},
+        {"185", "  $vForm", ""},
         {"180", "  $aX", "180 began with unexpected subfield $a"},
         {"450", "  $wnnaa$iSee:$aName", ""},
         {"150", "  $6880-01$bSub$aTopic", "150 began with unexpected subfield $b"},
@@ -129,8 +129,9 @@ TEST(LeadingSubfield, SeveralFindingsAndHoldings) {
     r.SetMarcRecordIn(BuildRecord(kBib, {{"100", "1 $dDates"}, {"245", "10$bSub"}, {"650", " 0$vForm"}}));
     std::string messages;
     EXPECT_TRUE(r.TestRecordForLeadingSubfield(messages));
-    EXPECT_EQ(messages, "100 began with unexpected subfield $d\r\n245 began with unexpected subfield $b\r\n"
-                        "650 began with unexpected subfield $v");
+    EXPECT_EQ(messages,
+              "100 began with unexpected subfield $d\r\n245 began with unexpected subfield $b\r\n"
+              "650 began with unexpected subfield $v");
 
     r.SetMarcRecordIn(BuildRecord(kHold, {{"852", "  $bMain"}, {"866", " 0$ a1-5$ x"}}));
     EXPECT_FALSE(r.TestRecordForLeadingSubfield(messages));
@@ -145,7 +146,8 @@ TEST(LeadingSubfield, SeveralFindingsAndHoldings) {
 
 TEST(BlankSubfieldCodes, OneLinePerField) {
     Utf8MarcRecordClass r;
-    r.SetMarcRecordIn(BuildRecord(kBib, {{"001", "  x$ y"}, {"245", "10$aTitle$ b"}, {"500", "  $ a$ b"}, {"650", " 0$aFine"}}));
+    r.SetMarcRecordIn(
+        BuildRecord(kBib, {{"001", "  x$ y"}, {"245", "10$aTitle$ b"}, {"500", "  $ a$ b"}, {"650", " 0$aFine"}}));
     std::string messages;
     EXPECT_TRUE(r.TestRecordForBlankSubfieldCodes(messages));
     EXPECT_EQ(messages, "245 has 'blank' subfield\r\n500 has 'blank' subfield");
@@ -153,7 +155,12 @@ TEST(BlankSubfieldCodes, OneLinePerField) {
 
 TEST(BlankSubfieldCodes, MalformedTexts) {
     // A directory entry of length 2 on a variable field.
-    std::string iso = "00000nam a2200037 i 4500" "245000200000" "\x1E" "10" "\x1D";
+    std::string iso =
+        "00000nam a2200037 i 4500"
+        "245000200000"
+        "\x1E"
+        "10"
+        "\x1D";
     iso.replace(0, 5, "00040");
     try {
         marc::rules::BlankSubfieldCodeFindings(iso);
@@ -163,7 +170,11 @@ TEST(BlankSubfieldCodes, MalformedTexts) {
     }
     // Short, truncated and out-of-range texts end without a finding.
     for (std::string bad : {std::string("abc"), std::string("00000nam a2299999 i 4500"),
-                            std::string("00000nam a2200037 i 4500" "245099999999" "\x1E" "x" "\x1D")}) {
+                            std::string("00000nam a2200037 i 4500"
+                                        "245099999999"
+                                        "\x1E"
+                                        "x"
+                                        "\x1D")}) {
         EXPECT_EQ(marc::rules::BlankSubfieldCodeFindings(bad), "");
         EXPECT_NO_THROW(marc::rules::LeadingSubfieldFindings(bad, "B"));
     }

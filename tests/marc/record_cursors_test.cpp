@@ -165,7 +165,7 @@ TEST(RecordSearches, TagListMatches) {
         const char* List;
         const char* Tag;
         bool Answer;
-    } cases[] = {{"245", "245", true}, {"6XX", "650", true},  {"6", "650", true},    {"100 110 111", "110", true},
+    } cases[] = {{"245", "245", true},  {"6XX", "650", true}, {"6", "650", true},    {"100 110 111", "110", true},
                  {" 650", "650", true}, {"65X", "65", true},  {"6xx", "650", false}, {"2450", "245", false},
                  {"", "245", false},    {"XXX", "", true}};
     Utf8MarcRecordClass rec;
@@ -194,8 +194,8 @@ TEST(RecordSearches, BackwardFieldSearches) {
 
 TEST(RecordSearches, SubfieldSearchesWithTexts) {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader,
-                                    {{"001", "1"}, {"500", "  $aFirst note$bx$aSecond note$aFirst again"}}));
+    rec.SetMarcRecordIn(
+        BuildRecord(testing::kBookLeader, {{"001", "1"}, {"500", "  $aFirst note$bx$aSecond note$aFirst again"}}));
     ASSERT_TRUE(rec.FldFindFirst("500"));
     ASSERT_TRUE(rec.SfdFindFirst("a", "first"));
     EXPECT_EQ(rec.SfdText(), "First note");
@@ -275,9 +275,8 @@ TEST(RecordIndicators, SetOneAtATime) {
 
 TEST(RecordFieldViews, HeadingAndSelectedCodes) {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "ocm1"},
-                                                           {"650", " 0$aDrama$xHistory$2lcsh"},
-                                                           {"999", "  $aa$66$AA$xx"}}));
+    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader,
+                                    {{"001", "ocm1"}, {"650", " 0$aDrama$xHistory$2lcsh"}, {"999", "  $aa$66$AA$xx"}}));
     ASSERT_TRUE(rec.FldFindFirst("650"));
     EXPECT_EQ(rec.FldTextNormalizable(), Sfd("$aDrama$xHistory"));
     std::string tag, ind, field;
@@ -394,10 +393,8 @@ TEST(SubfieldShifts, ExchangeWithNeighbours) {
 TEST(FieldShifts, OnlyWithinOnePlaceOfTheOrder) {
     Utf8MarcRecordClass rec;
     rec.SetDefaultFldOrderBib();
-    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"100", "1 $aSmith"},
-                                                           {"245", "10$aTitle"},
-                                                           {"650", " 0$aOne."},
-                                                           {"650", " 0$aTwo."}}));
+    rec.SetMarcRecordIn(BuildRecord(
+        testing::kBookLeader, {{"100", "1 $aSmith"}, {"245", "10$aTitle"}, {"650", " 0$aOne."}, {"650", " 0$aTwo."}}));
     ASSERT_TRUE(rec.FldFindFirst("245"));
     rec.FldShiftUp();
     EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"1001 ", "24510", "650 0", "650 0"}));
@@ -454,7 +451,9 @@ TEST(SubfieldH, BracketedAndPunctuated) {
 
 TEST(SubfieldBuilders, MakeDelimAndGenericAdd) {
     Utf8MarcRecordClass rec;
-    std::string code = "\x1F" "a";
+    std::string code =
+        "\x1F"
+        "a";
     std::string text = "Text";
     EXPECT_EQ(rec.SfdMake(code, text), Sfd("$aText"));
     EXPECT_EQ(code, "a");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "marc/record/record.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 namespace {
@@ -18,34 +18,37 @@ std::string O(unsigned v) { return std::string(1, static_cast<char>(v)); }
 // A book in UTF-8 with a fill character in its 008 and a diacritic.
 std::string Utf8Book() {
     return BuildRecord("00000cam a2200000 i 4500", {
-        {"001", "123456"},
-        {"008", "850311s1985    nyu|||||||||||000 0 eng d"},
-        {"100", "1 $aDvor\xCC\x8C" "a\xCC\x81k, Antoni\xCC\x81n,$d1841-1904."},
-        {"245", "10$aSymphonies$h[sound recording] /$cDvor\xCC\x8C" "a\xCC\x81k."},
-    });
+                                                       {"001", "123456"},
+                                                       {"008", "850311s1985    nyu|||||||||||000 0 eng d"},
+                                                       {"100",
+                                                        "1 $aDvor\xCC\x8C"
+                                                        "a\xCC\x81k, Antoni\xCC\x81n,$d1841-1904."},
+                                                       {"245",
+                                                        "10$aSymphonies$h[sound recording] /$cDvor\xCC\x8C"
+                                                        "a\xCC\x81k."},
+                                                   });
 }
 
 TEST(TextFormatted, ReviewFileFormsOfABook) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(Utf8Book());
     rec.FldFindFirst("245");
-    rec.SetFldText(testing::Sfd("$aSymphonies nos. 8-9$h[sound recording] /$cDvor\xCC\x8C" "a\xCC\x81k."));
-    const std::string block =
-        "Rec stat: c  Entered: 850311  Char:    a" + CRLF +
-        "Type: a  ELvl:       Srce: d  Audn: ?  Ctrl:    Lang: eng" + CRLF +
-        "BLvl: m  Form: ?     Conf: 0  Biog:    MRec:    Ctry: nyu" + CRLF +
-        "         Cont: ????  GPub: ?  LitF: 0  Indx: 0" + CRLF +
-        "Desc: i  Ills: ????  Fest: 0  DtSt: s  Dates: 1985,    " + CRLF;
+    rec.SetFldText(
+        testing::Sfd("$aSymphonies nos. 8-9$h[sound recording] /$cDvor\xCC\x8C"
+                     "a\xCC\x81k."));
+    const std::string block = "Rec stat: c  Entered: 850311  Char:    a" + CRLF +
+                              "Type: a  ELvl:       Srce: d  Audn: ?  Ctrl:    Lang: eng" + CRLF +
+                              "BLvl: m  Form: ?     Conf: 0  Biog:    MRec:    Ctry: nyu" + CRLF +
+                              "         Cont: ????  GPub: ?  LitF: 0  Indx: 0" + CRLF +
+                              "Desc: i  Ills: ????  Fest: 0  DtSt: s  Dates: 1985,    " + CRLF;
     const std::string kind1 = rec.TextFormatted(1, 2, "", true, 10, 0);
-    EXPECT_EQ(kind1, block +
-        CRLF + " 001     123456" +
-        CRLF + " 100:1 : |a Dvor" + O(225) + "k, Anton" + O(237) + "n, |d 1841-1904." +
-        CRLF + "*245:10: |a Symphonies nos. 8-9 |h [sound recording] / |c Dvor" + O(225) + "k.");
+    EXPECT_EQ(kind1, block + CRLF + " 001     123456" + CRLF + " 100:1 : |a Dvor" + O(225) + "k, Anton" + O(237) +
+                         "n, |d 1841-1904." + CRLF + "*245:10: |a Symphonies nos. 8-9 |h [sound recording] / |c Dvor" +
+                         O(225) + "k.");
     const std::string kind0 = rec.TextFormatted(0, 2, "", true, 10, 0);
-    EXPECT_EQ(kind0, block +
-        CRLF + " 001     123456" +
-        CRLF + " 100:1 : |a Dvor\\&HCC\\&H8Ca\\&HCC\\&H81k, Antoni\\&HCC\\&H81n, |d 1841-1904." +
-        CRLF + "*245:10: |a Symphonies nos. 8-9 |h [sound recording] / |c Dvor\\&HCC\\&H8Ca\\&HCC\\&H81k.");
+    EXPECT_EQ(kind0, block + CRLF + " 001     123456" + CRLF +
+                         " 100:1 : |a Dvor\\&HCC\\&H8Ca\\&HCC\\&H81k, Antoni\\&HCC\\&H81n, |d 1841-1904." + CRLF +
+                         "*245:10: |a Symphonies nos. 8-9 |h [sound recording] / |c Dvor\\&HCC\\&H8Ca\\&HCC\\&H81k.");
     // The display leaves the field cursor where it was.
     EXPECT_EQ(rec.FldTag(), "245");
 }
@@ -58,8 +61,8 @@ TEST(TextFormatted, KindsTagListsAndCursor) {
     EXPECT_EQ(raw.substr(0, 14), " 000     00210");
     EXPECT_NE(raw.find(CRLF + " 008     850311s1985    nyu|||"), std::string::npos);
     // A tag list: only the listed fields, and the block only with "008".
-    EXPECT_EQ(rec.TextFormatted(1, 2, "100", false, 10, 0), CRLF + " 100:1 : |a Dvor" + O(225) + "k, Anton" + O(237) +
-                                                                "n, |d 1841-1904.");
+    EXPECT_EQ(rec.TextFormatted(1, 2, "100", false, 10, 0),
+              CRLF + " 100:1 : |a Dvor" + O(225) + "k, Anton" + O(237) + "n, |d 1841-1904.");
     const std::string blockOnly = rec.TextFormatted(1, 1, "008", false, 10, 0);
     EXPECT_EQ(blockOnly.substr(0, 10), "Rec stat: ");
     EXPECT_EQ(blockOnly.find("100:"), std::string::npos);
@@ -75,22 +78,23 @@ TEST(TextFormatted, KindsTagListsAndCursor) {
 TEST(TextFormatted, HoldingsAndAuthorityRecords) {
     Utf8MarcRecordClass hold;
     hold.SetMarcRecordIn(BuildRecord("00000cx  a22000001n 4500", {
-        {"001", "4711"},
-        {"004", "123456"},
-        {"008", "0605234u    8   4001uu   0000000"},
-        {"852", "0 $bMAIN$hPS3545.I345$iZ5 1990"},
-    }));
+                                                                     {"001", "4711"},
+                                                                     {"004", "123456"},
+                                                                     {"008", "0605234u    8   4001uu   0000000"},
+                                                                     {"852", "0 $bMAIN$hPS3545.I345$iZ5 1990"},
+                                                                 }));
     EXPECT_EQ(hold.TextFormatted(1, 2, "", true, 10, 0),
               "FMT H RT x STAT c E/LVL 1 CHAR a" + CRLF +
-              "R/STAT 4 MTHD u DT/CAN      G/RTN 8 S/RTN     CMPLT 4 LEND u REPOL u LAN    " + CRLF +
-              "SEP/COMP 0 RPT/DT 000000" + CRLF + " 001     4711" + CRLF + " 004     123456" + CRLF +
-              " 852:0 : |b MAIN |h PS3545.I345 |i Z5 1990");
+                  "R/STAT 4 MTHD u DT/CAN      G/RTN 8 S/RTN     CMPLT 4 LEND u REPOL u LAN    " + CRLF +
+                  "SEP/COMP 0 RPT/DT 000000" + CRLF + " 001     4711" + CRLF + " 004     123456" + CRLF +
+                  " 852:0 : |b MAIN |h PS3545.I345 |i Z5 1990");
     Utf8MarcRecordClass auth;
-    auth.SetMarcRecordIn(BuildRecord("00000cz  a2200000n  4500", {
-        {"001", "n79021164"},
-        {"008", "790206n| acannaabn          |a aaa      "},
-        {"100", "1 $aTwain, Mark,$d1835-1910"},
-    }));
+    auth.SetMarcRecordIn(
+        BuildRecord("00000cz  a2200000n  4500", {
+                                                    {"001", "n79021164"},
+                                                    {"008", "790206n| acannaabn          |a aaa      "},
+                                                    {"100", "1 $aTwain, Mark,$d1835-1910"},
+                                                }));
     const std::string text = auth.TextFormatted(0, 2, "", true, 10, 0);
     EXPECT_EQ(text.substr(0, 43), "Rec stat: c  Entered: 790206 Char:      a" + CRLF);
     EXPECT_NE(text.find(CRLF + CRLF + " 001     n79021164" + CRLF + " 100:1 : |a Twain, Mark, |d 1835-1910"),
@@ -102,8 +106,9 @@ TEST(TextFormatted, RtfDocument) {
     rec.SetMarcRecordIn(Utf8Book());
     // Without the wrapper: "\par " line ends and no document head.
     const std::string bare = rec.TextFormatted(10, 2, "245", false, 10, 0);
-    EXPECT_EQ(bare, "\\par  245:10: \\u8225?a Symphonies \\u8225?h [sound recording] / \\u8225?c "
-                    "Dvor\\u780?a\\u769?k.");
+    EXPECT_EQ(bare,
+              "\\par  245:10: \\u8225?a Symphonies \\u8225?h [sound recording] / \\u8225?c "
+              "Dvor\\u780?a\\u769?k.");
     const std::string doc = rec.TextFormatted(10, 2, "", true, 10, 0);
     EXPECT_EQ(doc.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0\\formshade\\deflang1033{\\stylesheet ", 0), 0u);
     EXPECT_NE(doc.find("\\fi-1000\\li1000\\ri0"), std::string::npos);
@@ -141,16 +146,15 @@ class FieldDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         rec.SetMarcRecordIn(BuildRecord("00000cam a2200000 i 4500", {
-            {"001", "123"},
-            {"245", "10$aAlpha$bBeta"},
-            {"246", "1 $a, Alpha   beta"},
-            {"650", " 0$aCats$xBehavior$0(uri)$wr"},
-            {"880", "10$6245-01$aK\xC3\xA9"},
-            {"500", "  $aAlpha$bBeta$cGamma"},
-        }));
+                                                                        {"001", "123"},
+                                                                        {"245", "10$aAlpha$bBeta"},
+                                                                        {"246", "1 $a, Alpha   beta"},
+                                                                        {"650", " 0$aCats$xBehavior$0(uri)$wr"},
+                                                                        {"880", "10$6245-01$aK\xC3\xA9"},
+                                                                        {"500", "  $aAlpha$bBeta$cGamma"},
+                                                                    }));
     }
-    std::string Kind(const std::string& tag, long kind, const std::string& include = "",
-                     bool wrapper = false) {
+    std::string Kind(const std::string& tag, long kind, const std::string& include = "", bool wrapper = false) {
         rec.FldFindFirst(tag);
         return rec.FldTextFormatted(kind, wrapper, 10, include, "");
     }
@@ -176,8 +180,9 @@ TEST_F(FieldDisplay, FieldKinds) {
     EXPECT_EQ(rec.SfdPointer(), -1);
     EXPECT_EQ(Kind("500", 13, "ab"), "\\u8225?a ALPHA \\u8225?b BETA");
     EXPECT_EQ(Kind("500", 14, ""), "");
-    EXPECT_EQ(Kind("500", 14, "", true), "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss"
-                                         "\\fprq2\\fcharset0 Arial Unicode MS;}}\\viewkind4\\uc1\\pard\\f0\\fs20 \\par}");
+    EXPECT_EQ(Kind("500", 14, "", true),
+              "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss"
+              "\\fprq2\\fcharset0 Arial Unicode MS;}}\\viewkind4\\uc1\\pard\\f0\\fs20 \\par}");
     EXPECT_EQ(Kind("245", 12), "Alpha Beta");
     EXPECT_EQ(Kind("880", 11), "\\u8225?6 245-01 \\u8225?a Ke<-acute->");
     EXPECT_EQ(Kind("880", 10), "\\u8225?6 245-01 \\u8225?a Ke\\u769?");

@@ -29,9 +29,9 @@ TEST(ControlTag, PrefixAndRangeReadings) {
         bool prefix;
         bool range;
     } cases[] = {
-        {"000", true, true},  {"001", true, true},   {"009", true, true},   {"010", false, false},
-        {"00A", true, false}, {"00/", true, false},  {"001x", true, true},  {"0090", true, false},
-        {"00", true, false},  {"0", false, false},   {"", false, false},    {"A00", false, false},
+        {"000", true, true},  {"001", true, true},  {"009", true, true},  {"010", false, false},
+        {"00A", true, false}, {"00/", true, false}, {"001x", true, true}, {"0090", true, false},
+        {"00", true, false},  {"0", false, false},  {"", false, false},   {"A00", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(marc::record::IsControlTag(c.tag), c.prefix) << c.tag;
@@ -232,8 +232,8 @@ TEST(FieldOrderKey, MethodNineKeepsLoadedOrder) {
     // A new object orders every field under one key: a load keeps the order.
     Utf8MarcRecordClass rec;
     rec.SetTestFieldOrder(true);
-    rec.SetMarcRecordIn(testing::BuildRecord(testing::kBookLeader,
-                                             {{"245", "10$aT"}, {"100", "1 $aN"}, {"001", "0123456789"}}));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord(testing::kBookLeader, {{"245", "10$aT"}, {"100", "1 $aN"}, {"001", "0123456789"}}));
     EXPECT_EQ(TagsInOrder(rec), (std::vector<std::string>{"245", "100", "001"}));
     EXPECT_FALSE(rec.MarcRecordModified());
 }

@@ -76,10 +76,8 @@ TEST(FixedFields, EmptyFieldsGetTheirTemplate) {
         const char* Value;
         std::string Expected;
     } cases[] = {
-        {"007", "a", "a" + std::string(7, ' ')},
-        {"007", "m", "m" + std::string(16, ' ') + "||||||"},
-        {"007", "r", "r" + std::string(8, ' ') + "||"},
-        {"007", "x", "x" + std::string(13, ' ')},
+        {"007", "a", "a" + std::string(7, ' ')},        {"007", "m", "m" + std::string(16, ' ') + "||||||"},
+        {"007", "r", "r" + std::string(8, ' ') + "||"}, {"007", "x", "x" + std::string(13, ' ')},
         {"006", "a", "a" + std::string(17, ' ')},
     };
     for (const auto& c : cases) {

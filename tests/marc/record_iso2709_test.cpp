@@ -66,7 +66,9 @@ TEST(IsoRecordCheck, LeadingNumberReadsAsFarAsDigitsGo) {
 }
 
 TEST(IsoRecordCheck, LeaderRepairMovesOnlyASafe45) {
-    std::string text = "00066nam a22000490" "4500rest";  // "45" at 19
+    std::string text =
+        "00066nam a22000490"
+        "4500rest";  // "45" at 19
     ASSERT_TRUE(marc::io::RepairLeader45(text));
     EXPECT_EQ(text, "00066nam a22000490  4500rest");
     std::string inPlace = "00066nam a2200049   4500rest";
@@ -177,12 +179,13 @@ TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
 }
 
 TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
-    const std::string text = BuildRecord("00000nam a2200000 a 4500",
-                                         {{"001", "123"},
-                                          {"007", "$av$bf$dc"},
-                                          {"035", "  $a123"},
-                                          {"035", "  $a(OCoLC)99"},
-                                          {"245", "10$aMa\xCA\xBE" "arif"}});
+    const std::string text = BuildRecord("00000nam a2200000 a 4500", {{"001", "123"},
+                                                                      {"007", "$av$bf$dc"},
+                                                                      {"035", "  $a123"},
+                                                                      {"035", "  $a(OCoLC)99"},
+                                                                      {"245",
+                                                                       "10$aMa\xCA\xBE"
+                                                                       "arif"}});
     Utf8MarcRecordClass rec;
     rec.SetRemoveDuplicative035Fields(false);
     rec.SetMarcRecordIn(text);
@@ -196,20 +199,24 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
     EXPECT_EQ(rec.FldText(), Sfd("$a(OCoLC)99"));
     EXPECT_FALSE(rec.FldFindNext(""));
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC" "arif"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC"
+                                 "arif"));
 }
 
 TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
     // No "a" in leader/09: the octets tell the set (0xCA and 0xBE only occur
     // in the library system's set), and the fields are held in UTF-8 as asked.
-    const std::string text =
-        BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"}, {"245", "10$aMa\xCA\xBE" "arif"}});
+    const std::string text = BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"},
+                                                                      {"245",
+                                                                       "10$aMa\xCA\xBE"
+                                                                       "arif"}});
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(text);
     EXPECT_EQ(rec.CharacterSetIn(), "K");
     EXPECT_TRUE(rec.Utf8Output());
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xE2\x81\xBA\xCE\xB2" "arif"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xE2\x81\xBA\xCE\xB2"
+                                 "arif"));
     EXPECT_EQ(rec.GetLeaderValue(9, 1), "a");
 
     // Asked for in its own set, the record keeps its octets.

@@ -65,7 +65,8 @@ TEST(ModsTitles, TypesAndNonfiling) {
         {"245", "10", "$nPart 1.$pBirds.$nPart 2.",
          "|<titleInfo><partNumber>Part 1.</partNumber><partName>Birds.</partName><partNumber>Part 2.</partNumber>"
          "</titleInfo>"},
-        {"245", "10", "$aCats :$bthe story", "|<titleInfo><title>Cats :</title><subTitle>the story</subTitle></titleInfo>"},
+        {"245", "10", "$aCats :$bthe story",
+         "|<titleInfo><title>Cats :</title><subTitle>the story</subTitle></titleInfo>"},
         {"245", "10", "$x", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Titles(c.tag, c.ind, c.text), c.expected) << c.tag << c.ind << c.text;
@@ -98,7 +99,8 @@ TEST(ModsNames, RolesByTagAndForm) {
     auto withRole = [](const std::string& role) {
         return "<role><roleTerm type=\"text\">" + role + "</roleTerm></role>";
     };
-    EXPECT_EQ(Names("100", "1 ", "$aSmith, John"), "|<name type=\"personal\">" + withRole("Creator") + smith + "</name>");
+    EXPECT_EQ(Names("100", "1 ", "$aSmith, John"),
+              "|<name type=\"personal\">" + withRole("Creator") + smith + "</name>");
     EXPECT_EQ(Names("100", "1 ", "$aSmith, John", true),
               "|<name type=\"personal\" authority=\"naf\">" + withRole("Creator") + smith + "</name>");
     EXPECT_EQ(Names("700", "1 ", "$aSmith, John"), "|<name type=\"personal\">" + smith + "</name>");
@@ -111,8 +113,8 @@ TEST(ModsNames, RolesByTagAndForm) {
     EXPECT_EQ(Names("700", "1 ", "$aSmith, John$tCollected works"), "");
     EXPECT_EQ(Names("100", "1 ", "$dSmith"), "");
     EXPECT_EQ(Names("720", "  ", "$aSmith, John"), "|<name >" + smith + "</name>");
-    EXPECT_EQ(Names("720", "  ", "$aSmith, John", true), "|<name authority=\"naf\">" + withRole("Contributor") + smith +
-                                                              "</name>");
+    EXPECT_EQ(Names("720", "  ", "$aSmith, John", true),
+              "|<name authority=\"naf\">" + withRole("Contributor") + smith + "</name>");
     EXPECT_EQ(Names("720", "1 ", "$aSmith, John"), "|<name type=\"personal\">" + smith + "</name>");
 }
 
@@ -196,7 +198,7 @@ TEST(ModsGenres, FixedFieldTerms) {
         {"a", "               0", ""},
         {"a", "               1", "fiction;"},
         {"a", "      ||||", ""},
-        {"a", "   p  j", "periodical;"},      // a serial: no patent
+        {"a", "   p  j", "periodical;"},  // a serial: no patent
         {"c", "            ik", "humor, satire;instruction;"},
         {"e", "       e", "atlas;"},
         {"k", "               m", "motion picture;"},
@@ -205,14 +207,15 @@ TEST(ModsGenres, FixedFieldTerms) {
     };
     for (const auto& c : cases) {
         Utf8MarcRecordClass rec = WithFixedData(c.type, c.from18);
-        if (c.from18.find('p') == 3) rec = [&] {
-            Utf8MarcRecordClass serial;
-            serial.NewRecord("a", "s");
-            std::string data(40, ' ');
-            data.replace(18, c.from18.size(), c.from18);
-            serial.FldAdd("008", "", data);
-            return serial;
-        }();
+        if (c.from18.find('p') == 3)
+            rec = [&] {
+                Utf8MarcRecordClass serial;
+                serial.NewRecord("a", "s");
+                std::string data(40, ' ');
+                data.replace(18, c.from18.size(), c.from18);
+                serial.FldAdd("008", "", data);
+                return serial;
+            }();
         EXPECT_EQ(GenreSection(rec), c.expected) << c.type << "[" << c.from18 << "]";
     }
     Utf8MarcRecordClass bare;

@@ -44,11 +44,17 @@ TEST(RecordNormalize, SchemeProperty) {
 
 TEST(RecordNormalize, SearchFormFollowsTheOutputMode) {
     Utf8MarcRecordClass record;
-    const std::string field = "\x1F" "aSmith, John,\x1F" "d1900-";
+    const std::string field =
+        "\x1F"
+        "aSmith, John,\x1F"
+        "d1900-";
     EXPECT_EQ(record.NormString(field, true, "K"), "ASMITH JOHN D1900");
     // Under "P" the character object keeps the delimiter.
     record.SetNormalizationScheme("P");
-    EXPECT_EQ(record.NormString(field, true, "K"), "\x1F" "ASMITH JOHN \x1F" "D1900");
+    EXPECT_EQ(record.NormString(field, true, "K"),
+              "\x1F"
+              "ASMITH JOHN \x1F"
+              "D1900");
     Access::SetOutput(record, "M");
     EXPECT_EQ(record.NormString(field, true, "K"), "SMITH JOHN 1900");
     EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH JOHN");
@@ -65,7 +71,9 @@ TEST(RecordNormalize, CallNumbersAndHeadings) {
     EXPECT_EQ(record.SubstituteRegularCharacters("\xC7\x84"), "Dz");
     Access::SetOutput(record, "U");
     EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH, JOHN");
-    EXPECT_EQ(record.GenerateNacoFormFromRaw("100", "Smith, John"), "\x1F" "aSMITH, JOHN");
+    EXPECT_EQ(record.GenerateNacoFormFromRaw("100", "Smith, John"),
+              "\x1F"
+              "aSMITH, JOHN");
     EXPECT_EQ(record.RemoveDiacritics("e\xCC\x81"), "e");
 }
 
@@ -87,8 +95,14 @@ TEST(RecordNormalize, NonfilingCharactersUseTheRecordsFirstWordRule) {
 TEST(RecordNormalize, WholeFieldPutsTheSchemeBack) {
     Utf8MarcRecordClass record;
     std::string raw;
-    const std::string field = "\x1F" "aSmith, John,\x1F" "d1900-";
-    EXPECT_EQ(record.NormalizeWholeField("P", "A", "100", "1 ", field, raw), "\x1F" "aSMITH, JOHN\x1F" "d1900-");
+    const std::string field =
+        "\x1F"
+        "aSmith, John,\x1F"
+        "d1900-";
+    EXPECT_EQ(record.NormalizeWholeField("P", "A", "100", "1 ", field, raw),
+              "\x1F"
+              "aSMITH, JOHN\x1F"
+              "d1900-");
     EXPECT_EQ(record.NormalizationScheme(), "K");
     EXPECT_EQ(Access::CharacterObjectScheme(record), "K");
     record.SetNormalizationScheme("P");
@@ -102,12 +116,20 @@ TEST(RecordNormalize, FieldNacoFormWithoutTheCommaRuleOfOtherHeadings) {
     Utf8MarcRecordClass record;
     EXPECT_EQ(record.FldNormNacoAlmost(), "");
     record.NewRecord("z", " ");
-    record.FldAdd("150", " 0", "\x1F" "aCats, Wild");
-    record.FldAdd("100", "1 ", "\x1F" "aSmith, John");
+    record.FldAdd("150", " 0",
+                  "\x1F"
+                  "aCats, Wild");
+    record.FldAdd("100", "1 ",
+                  "\x1F"
+                  "aSmith, John");
     ASSERT_TRUE(record.FldFindFirst("150"));
-    EXPECT_EQ(record.FldNormNacoAlmost(), "\x1F" "aCATS WILD");
+    EXPECT_EQ(record.FldNormNacoAlmost(),
+              "\x1F"
+              "aCATS WILD");
     ASSERT_TRUE(record.FldFindFirst("100"));
-    EXPECT_EQ(record.FldNormNacoAlmost(), "\x1F" "aSMITH, JOHN");
+    EXPECT_EQ(record.FldNormNacoAlmost(),
+              "\x1F"
+              "aSMITH, JOHN");
 }
 
 TEST(RecordNormalize, CallNumberOrPlaceholder) {

@@ -144,7 +144,7 @@ TEST(SfdOrderPatterns, PatternGrammar) {
     Utf8MarcRecordClass rec;
     rec.SetSfdOrder("A", "100", "6a{#qbcdek}{u4}{!tkfghlmnoprs}{#vxyz}");
     const auto row = Access::RowOf(rec, "A", "100");
-    const std::vector<Access::Group> groups = {{0, "6"}, {0, "a"}, {1, "qbcdek"}, {0, "u4"}, {2, "tkfghlmnoprs"},
+    const std::vector<Access::Group> groups = {{0, "6"},   {0, "a"}, {1, "qbcdek"}, {0, "u4"}, {2, "tkfghlmnoprs"},
                                                {1, "vxyz"}};
     EXPECT_EQ(row.Groups, groups);
     EXPECT_EQ(row.Repeated, "k");
@@ -255,10 +255,8 @@ TEST(FieldOrderTracking, RecordInOrderIsNotModified) {
 }
 
 TEST(FieldOrderTracking, FieldOutOfOrderIsMovedOrLeftAndReported) {
-    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"},
-                                                                   {"245", "10$aTitle"},
-                                                                   {"650", " 0$aDrama."},
-                                                                   {"100", "1 $aSmith, John."}});
+    const std::string record = BuildRecord(
+        testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}, {"650", " 0$aDrama."}, {"100", "1 $aSmith, John."}});
     {
         // Until a default or a folder is installed, fields keep the order they came in.
         Utf8MarcRecordClass rec;

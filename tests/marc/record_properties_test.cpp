@@ -24,13 +24,35 @@ TEST(FormatCode, FromTheRecordType) {
         const char* code;
     };
     const Case cases[] = {
-        {Leader('a', 's'), "S"}, {Leader('a', 'b'), "S"}, {Leader('a', 'i'), "S"}, {Leader('a', 'm'), "B"},
-        {Leader('t', 's'), "B"}, {Leader('c', 'm'), "M"}, {Leader('j', 'm'), "M"}, {Leader('e', 'm'), "P"},
-        {Leader('f', 'm'), "P"}, {Leader('g', 'm'), "F"}, {Leader('r', 'm'), "F"}, {Leader('m', 'm'), "D"},
-        {Leader('b', 'm'), "U"}, {Leader('p', 'm'), "U"}, {Leader('u', ' '), "H"}, {Leader('y', ' '), "H"},
-        {Leader('z', 'n'), "A"}, {Leader('q', 'n'), "Q"}, {Leader('w', 'n'), "W"}, {Leader('A', 's'), "?"},
-        {Leader('h', 'm'), "?"}, {"z", "A"},       {"a", "B"},       {"as", "S"},       {"am", "B"},
-        {"Z", "?"},              {"abcdefgh", "B"}, {"abcdefas", "S"}, {"ccccccas", "M"},
+        {Leader('a', 's'), "S"},
+        {Leader('a', 'b'), "S"},
+        {Leader('a', 'i'), "S"},
+        {Leader('a', 'm'), "B"},
+        {Leader('t', 's'), "B"},
+        {Leader('c', 'm'), "M"},
+        {Leader('j', 'm'), "M"},
+        {Leader('e', 'm'), "P"},
+        {Leader('f', 'm'), "P"},
+        {Leader('g', 'm'), "F"},
+        {Leader('r', 'm'), "F"},
+        {Leader('m', 'm'), "D"},
+        {Leader('b', 'm'), "U"},
+        {Leader('p', 'm'), "U"},
+        {Leader('u', ' '), "H"},
+        {Leader('y', ' '), "H"},
+        {Leader('z', 'n'), "A"},
+        {Leader('q', 'n'), "Q"},
+        {Leader('w', 'n'), "W"},
+        {Leader('A', 's'), "?"},
+        {Leader('h', 'm'), "?"},
+        {"z", "A"},
+        {"a", "B"},
+        {"as", "S"},
+        {"am", "B"},
+        {"Z", "?"},
+        {"abcdefgh", "B"},
+        {"abcdefas", "S"},
+        {"ccccccas", "M"},
     };
     for (const auto& c : cases) EXPECT_EQ(marc::record::FormatCodeOf(c.leader, ""), c.code) << c.leader;
 }
@@ -55,17 +77,21 @@ TEST(SerialTest, TakesLeaderSixAndSeven) {
         bool serial;
     };
     const Case cases[] = {
-        {"as", "", true},        {"ab", "", true},        {"ai", "", true},       {"am", "", false},
-        {"As", "", false},       {"a", "", false},        {"abc", "", false},     {"abcdef", "", false},
-        {"xxxxxxa", "", true},   {"xxxxxxas", "", true},  {"xxxxxxaS", "", false}, {"", "xxxxxxai", true},
-        {"", "", false},         {"", "xxxxxxam", false}, {"", "xxx", false},
+        {"as", "", true},      {"ab", "", true},        {"ai", "", true},        {"am", "", false},
+        {"As", "", false},     {"a", "", false},        {"abc", "", false},      {"abcdef", "", false},
+        {"xxxxxxa", "", true}, {"xxxxxxas", "", true},  {"xxxxxxaS", "", false}, {"", "xxxxxxai", true},
+        {"", "", false},       {"", "xxxxxxam", false}, {"", "xxx", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(marc::record::SerialBibliographicRecord(c.leader, c.held), c.serial) << c.leader << "|" << c.held;
 }
 
 TEST(ExtractSubfield, FindsTheTextOfASubfield) {
-    const std::string field = "\x1F" "a  First  \x1F" "bMiddle\x1F" "aSecond ";
+    const std::string field =
+        "\x1F"
+        "a  First  \x1F"
+        "bMiddle\x1F"
+        "aSecond ";
     std::string text = "stale";
     const auto first = marc::record::ExtractSubfield(field, "a", text, 1);
     EXPECT_EQ(first, 3);
@@ -87,19 +113,31 @@ TEST(ExtractSubfield, EdgeCases) {
               6);  // present but empty
     EXPECT_EQ(text, "");
     text = "stale";
-    EXPECT_EQ(marc::record::ExtractSubfield("\x1F" "atext", "", text, 1), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield("\x1F"
+                                            "atext",
+                                            "", text, 1),
+              0);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(marc::record::ExtractSubfield("\x1F" "atext", "a", text, 99), 0);
+    EXPECT_EQ(marc::record::ExtractSubfield("\x1F"
+                                            "atext",
+                                            "a", text, 99),
+              0);
     EXPECT_EQ(marc::record::ExtractSubfield("", "a", text, 1), 0);
     // A longer code is looked for as it is.
-    EXPECT_EQ(marc::record::ExtractSubfield("xx=value\x1F" "b", "x=", text, 1), 4);
+    EXPECT_EQ(marc::record::ExtractSubfield("xx=value\x1F"
+                                            "b",
+                                            "x=", text, 1),
+              4);
     EXPECT_EQ(text, "value");
     EXPECT_EQ(marc::record::ExtractSubfield("\x1F"
                                             "A1",
                                             "a", text, 1),
               0);  // exact
     try {
-        marc::record::ExtractSubfield("\x1F" "atext", "a", text, 0);
+        marc::record::ExtractSubfield(
+            "\x1F"
+            "atext",
+            "a", text, 0);
         FAIL() << "a start below 1 must be refused";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number(), 5);
@@ -148,7 +186,11 @@ TEST(RecordProperties, NewObject) {
     EXPECT_EQ(r.Fld008Length(), 0);
     EXPECT_FALSE(r.MarcRecordTranslated());
     std::string text;
-    EXPECT_EQ(r.ExtractSubfield("\x1F" "b x \x1F" "c", "b", text, 1), 3);
+    EXPECT_EQ(r.ExtractSubfield("\x1F"
+                                "b x \x1F"
+                                "c",
+                                "b", text, 1),
+              3);
     EXPECT_EQ(text, "x");
     r.DumpArray("", true);  // nothing held: lists nothing, changes nothing
 }
@@ -160,7 +202,9 @@ TEST(RecordProperties, HeldRecordFormatAndListing) {
     EXPECT_EQ(r.MarcRecordFormat(), "A");
     EXPECT_FALSE(r.IsAuthority());  // only a load sets it
     EXPECT_EQ(r.SetFormatCode(""), "A");
-    r.FldAdd("100", "1 ", "\x1F" "aName");
+    r.FldAdd("100", "1 ",
+             "\x1F"
+             "aName");
 
     std::ostringstream captured;
     auto* previous = std::clog.rdbuf(captured.rdbuf());

@@ -41,20 +41,34 @@ TEST(RdaRecord, FirstOf040SubfieldE) {
         std::vector<testing::FixtureField> fields;
         bool rda;
     } cases[] = {
-        {"bibliographic with $e rda", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d",
-         {{"040", "  $aDLC$beng$erda$cDLC"}}, true},
-        {"RDA in capitals", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d",
-         {{"040", "  $aDLC$beng$eRDA"}}, true},
+        {"bibliographic with $e rda",
+         "00000nam a2200000 i 4500",
+         "850311s1985    nyu           000 0 eng d",
+         {{"040", "  $aDLC$beng$erda$cDLC"}},
+         true},
+        {"RDA in capitals",
+         "00000nam a2200000 i 4500",
+         "850311s1985    nyu           000 0 eng d",
+         {{"040", "  $aDLC$beng$eRDA"}},
+         true},
         {"no 040", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d", {}, false},
-        {"other rules", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d",
-         {{"040", "  $aDLC$edcrmb$cDLC"}}, false},
-        {"$e as the first subfield", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d",
-         {{"040", "  $erda$aDLC"}}, false},
-        {"rda only in a second 040", "00000nam a2200000 i 4500", "850311s1985    nyu           000 0 eng d",
-         {{"040", "  $aDLC$cDLC"}, {"040", "  $aXX$erda"}}, false},
-        {"authority with 008/10 z", kAuthorityLeader, kAuthority008Rda, {{"040", "  $aDLC$beng$erda$cDLC"}}, true},
-        {"authority with 008/10 c", kAuthorityLeader, kAuthority008Aacr, {{"040", "  $aDLC$beng$erda$cDLC"}},
+        {"other rules",
+         "00000nam a2200000 i 4500",
+         "850311s1985    nyu           000 0 eng d",
+         {{"040", "  $aDLC$edcrmb$cDLC"}},
          false},
+        {"$e as the first subfield",
+         "00000nam a2200000 i 4500",
+         "850311s1985    nyu           000 0 eng d",
+         {{"040", "  $erda$aDLC"}},
+         false},
+        {"rda only in a second 040",
+         "00000nam a2200000 i 4500",
+         "850311s1985    nyu           000 0 eng d",
+         {{"040", "  $aDLC$cDLC"}, {"040", "  $aXX$erda"}},
+         false},
+        {"authority with 008/10 z", kAuthorityLeader, kAuthority008Rda, {{"040", "  $aDLC$beng$erda$cDLC"}}, true},
+        {"authority with 008/10 c", kAuthorityLeader, kAuthority008Aacr, {{"040", "  $aDLC$beng$erda$cDLC"}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,10 +157,10 @@ TEST(NationalAuthority, InstitutionsAreHeldInSearchForm) {
 
 TEST(VernacularFields, SubfieldAndFieldForms) {
     Utf8MarcRecordClass r;
-    r.SetMarcRecordIn(BuildRecord("00000nam a2200000 a 4500",
-                                  {{"245", "10$6880-01$aNihon no rekishi /$cYamada."},
-                                   {"880", "10$6245-01$a\xE3\x81\xB2\xE6\x97\xA5$b\xED\x95\x9C$cLatin."},
-                                   {"880", "  $aNo link."}}));
+    r.SetMarcRecordIn(
+        BuildRecord("00000nam a2200000 a 4500", {{"245", "10$6880-01$aNihon no rekishi /$cYamada."},
+                                                 {"880", "10$6245-01$a\xE3\x81\xB2\xE6\x97\xA5$b\xED\x95\x9C$cLatin."},
+                                                 {"880", "  $aNo link."}}));
     EXPECT_FALSE(r.SfdContainsVernacularData());  // no current field
     std::string codes = "X";
     EXPECT_FALSE(r.FldCharacterizeVernacularData(codes));
@@ -200,15 +214,12 @@ TEST(AuthorityTracings, FormerHeadingsAndSuppressedReferences) {
                                  {"700", "1 $aDoe, Jane$wnna"}}));
     const struct {
         const char* tag;
-        bool formerHeading;   // w as written, trimmed
-        bool isFormerHeading; // 4XX and 5XX, w untrimmed
+        bool formerHeading;    // w as written, trimmed
+        bool isFormerHeading;  // 4XX and 5XX, w untrimmed
         bool suppressed;
     } cases[] = {
-        {"400", true, true, true},
-        {"410", false, false, false},
-        {"500", true, true, false},
-        {"700", true, false, false},
-        {"100", false, false, false},
+        {"400", true, true, true},   {"410", false, false, false}, {"500", true, true, false},
+        {"700", true, false, false}, {"100", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -83,8 +83,8 @@ TEST(SeriesPolicy, PreconditionsLeavePointerAlone) {
 
 TEST(SeriesPolicy, DlcAndLocal) {
     Utf8MarcRecordClass r;
-    r.SetMarcRecordIn(SeriesRecord('a', true, {{"644", "  $af$5DLC-AB"}, {"646", "  $as$5DLC"},
-                                               {"642", "  $5DLC"}, {"642", "  $av. 1$5DLC"}}));
+    r.SetMarcRecordIn(SeriesRecord(
+        'a', true, {{"644", "  $af$5DLC-AB"}, {"646", "  $as$5DLC"}, {"642", "  $5DLC"}, {"642", "  $av. 1$5DLC"}}));
     std::int32_t ptr = 0;
     EXPECT_EQ(r.SeriesAnalysisPolicyDlc(ptr), "f");
     EXPECT_EQ(r.SeriesClassificationPolicyDlc(ptr), "s");

@@ -214,16 +214,32 @@ TEST(RecordConstants, MarkListsAndTables) {
 
     const std::string& classes = marc::record::Marc8CombiningClasses();
     ASSERT_EQ(classes.size(), 29u * 4);
-    EXPECT_EQ(classes.substr(0, 4), "\xE0" "230");
-    EXPECT_EQ(classes.substr(13 * 4, 4), "\xED" "232");
-    EXPECT_EQ(classes.substr(16 * 4, 4), "\xF0" "202");
-    EXPECT_EQ(classes.substr(17 * 4, 4), "\xF1" "202");
-    EXPECT_EQ(classes.substr(18 * 4, 4), "\xF2" "220");
-    EXPECT_EQ(classes.substr(28 * 4, 4), "\xFE" "230");
+    EXPECT_EQ(classes.substr(0, 4),
+              "\xE0"
+              "230");
+    EXPECT_EQ(classes.substr(13 * 4, 4),
+              "\xED"
+              "232");
+    EXPECT_EQ(classes.substr(16 * 4, 4),
+              "\xF0"
+              "202");
+    EXPECT_EQ(classes.substr(17 * 4, 4),
+              "\xF1"
+              "202");
+    EXPECT_EQ(classes.substr(18 * 4, 4),
+              "\xF2"
+              "220");
+    EXPECT_EQ(classes.substr(28 * 4, 4),
+              "\xFE"
+              "230");
 
     const std::string& utf8 = marc::record::Utf8CombiningClasses();
-    EXPECT_EQ(utf8.substr(0, 5), "\xCC\x89" "230");  // hook above
-    EXPECT_EQ(utf8.substr(utf8.size() - 5), "\xCD\x85" "220");
+    EXPECT_EQ(utf8.substr(0, 5),
+              "\xCC\x89"
+              "230");  // hook above
+    EXPECT_EQ(utf8.substr(utf8.size() - 5),
+              "\xCD\x85"
+              "220");
     EXPECT_EQ(marc::record::Utf8AboveMarks().substr(0, 2), "\xCC\x81");
     EXPECT_EQ(marc::record::Utf8BelowMarks().substr(marc::record::Utf8BelowMarks().size() - 2), "\xCD\x85");
 

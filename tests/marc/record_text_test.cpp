@@ -46,7 +46,9 @@ TEST_F(RecordText, EightBitModeCountsOctets) {
     const std::string text = "a" + kE + "b";
     EXPECT_EQ(octets_.SafeLen(text), 4);
     EXPECT_EQ(octets_.LengthInCharacters(text), 4);
-    EXPECT_EQ(octets_.SafeRight(text, 2), "\xA9" "b");
+    EXPECT_EQ(octets_.SafeRight(text, 2),
+              "\xA9"
+              "b");
     EXPECT_EQ(octets_.SafeMid(kE + "xy", 2, 1, true), "\xA9");
     EXPECT_EQ(octets_.CLCL("x" + kE, "x\xC3\xA8", 5000), 3);
     EXPECT_THROW(octets_.SafeRight(text, -1), Error);

@@ -51,7 +51,8 @@ TEST(CharacterSetCodes, LetsAndRefusals) {
     EXPECT_EQ(r.CharacterSetOut(), "M");
     EXPECT_FALSE(r.Utf8Output());
     for (const std::string v : {"X", "", "7"})
-        EXPECT_EQ(ErrorDescription([&] { r.SetCharacterSetOut(v); }), "Invalid value for CharacterSetOut property: " + v);
+        EXPECT_EQ(ErrorDescription([&] { r.SetCharacterSetOut(v); }),
+                  "Invalid value for CharacterSetOut property: " + v);
     EXPECT_EQ(r.CharacterSetOut(), "M");
     r.SetCharacterSetIn("Unicode");
     EXPECT_EQ(r.CharacterSetIn(), "U");
@@ -106,9 +107,18 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
     r.SetCharacterSetIn("M");
     const std::string acute = C::Utf8Acute(), grave = C::Utf8Grave(), dotBelow = C::Utf8DotBelow();
     const std::vector<M2U> cases = {
-        {"245", "10", Sfd("$a\xE2" "e"), Sfd("$ae") + acute},
-        {"245", "10", Sfd("$a\xE2\xE1" "e"), Sfd("$ae") + grave + acute},
-        {"245", "10", Sfd("$a\xE2\xF2" "e"), Sfd("$ae") + dotBelow + acute},
+        {"245", "10",
+         Sfd("$a\xE2"
+             "e"),
+         Sfd("$ae") + acute},
+        {"245", "10",
+         Sfd("$a\xE2\xE1"
+             "e"),
+         Sfd("$ae") + grave + acute},
+        {"245", "10",
+         Sfd("$a\xE2\xF2"
+             "e"),
+         Sfd("$ae") + dotBelow + acute},
         {"245", "10", Sfd("$aH") + E + "b2" + E + "sO", Sfd("$aH\xE2\x82\x82O")},
         {"650", " 0", Sfd("$a&#x00E9;t&#X00E9;"), Sfd("$a\xC3\xA9t\xC3\xA9")},
         {"650", " 0", Sfd("$a&#233;"), Sfd("$a\xC3\xA9")},
@@ -122,7 +132,8 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"880", "  ", Sfd("$a\xE2") + E + "(Nab" + E + "(B", Sfd("$a\xD0\x90") + acute + "\xD0\x91"},
         // Marks at the end of a run followed by a new subfield, and at the
         // end of the field, are kept without parting delimiter and code.
-        {"880", "  ", Sfd("$a") + E + "(Na" + E + "(B\xE2" + Sfd("$bc\xE2"), Sfd("$a\xD0\x90") + acute + Sfd("$bc") + acute},
+        {"880", "  ", Sfd("$a") + E + "(Na" + E + "(B\xE2" + Sfd("$bc\xE2"),
+         Sfd("$a\xD0\x90") + acute + Sfd("$bc") + acute},
         {"001", "", "\x91", "[MARC+91]"},
     };
     for (const M2U& c : cases) {
@@ -138,7 +149,10 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
 TEST(Marc8ToUtf8Field, EastAsianAndUntranslated) {
     Utf8MarcRecordClass r;
     r.SetCharacterSetIn("M");
-    std::string text = "\x21\x30\x21" "\x21\x30\x22" "\x21";
+    std::string text =
+        "\x21\x30\x21"
+        "\x21\x30\x22"
+        "\x21";
     bool changed = false, error = false;
     r.TranslateMarc2Utf8Text("$1", "$1", "245", text, changed, error);
     EXPECT_TRUE(error);
@@ -153,11 +167,26 @@ TEST(Marc8ToUtf8Field, NonfilingIndicatorsRecounted) {
         std::string format, tag, ind, text, wantInd;
     };
     const std::vector<Case> cases = {
-        {"B", "245", "14", Sfd("$aThe \xE2" "etre"), "14"},
-        {"B", "245", "15", Sfd("$aThe \xE2" "etre"), "14"},
-        {"H", "245", "15", Sfd("$aThe \xE2" "etre"), "15"},
-        {"A", "430", "05", Sfd("$aThe \xE2" "etre"), "04"},
-        {"B", "430", "50", Sfd("$aThe \xE2" "etre"), "40"},
+        {"B", "245", "14",
+         Sfd("$aThe \xE2"
+             "etre"),
+         "14"},
+        {"B", "245", "15",
+         Sfd("$aThe \xE2"
+             "etre"),
+         "14"},
+        {"H", "245", "15",
+         Sfd("$aThe \xE2"
+             "etre"),
+         "15"},
+        {"A", "430", "05",
+         Sfd("$aThe \xE2"
+             "etre"),
+         "04"},
+        {"B", "430", "50",
+         Sfd("$aThe \xE2"
+             "etre"),
+         "40"},
     };
     for (const Case& c : cases) {
         std::string ind = c.ind, text = c.text;
@@ -181,9 +210,17 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         {"245", Sfd("$aH\xE2\x82\x82O"), Sfd("$aH") + E + "b2" + E + "(BO"},
         {"245", Sfd("$ax\xC2\xB2"), Sfd("$ax") + E + "p2" + E + "s"},
         {"245", Sfd("$a\xCE\xB1"), Sfd("$a") + E + "(Sa" + E + "(B"},
-        {"245", Sfd("$ae") + C::Utf8Acute(), Sfd("$a\xE2" "e")},
-        {"245", Sfd("$aa\xE2\x98\x83" "b"), Sfd("$aa&#x2603;b"), true},
-        {"245", Sfd("$aa\xE2\x80\x8E" "b\xE2\x80\x8F"), Sfd("$aab")},
+        {"245", Sfd("$ae") + C::Utf8Acute(),
+         Sfd("$a\xE2"
+             "e")},
+        {"245",
+         Sfd("$aa\xE2\x98\x83"
+             "b"),
+         Sfd("$aa&#x2603;b"), true},
+        {"245",
+         Sfd("$aa\xE2\x80\x8E"
+             "b\xE2\x80\x8F"),
+         Sfd("$aab")},
         // A Cyrillic letter with its mark: the mark is written in the Latin set.
         {"245", Sfd("$a\xD0\xB8\xCC\x86"), Sfd("$a\xE6") + E + "(NI" + E + "(B"},
     };
@@ -238,13 +275,18 @@ TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
 
 std::string Marc8Record() {
     return BuildRecord(kMarc8Leader, {
-        {"001", "ocm1"},
-        {"008", "850311s1985    nyu           000 0 eng d"},
-        {"066", "  $c(N"},
-        {"100", "1 $aDvo\xE9rak, Anton\xE2" "in"},
-        {"245", "14$aThe \xE2" "etre /$cH" + E + "b2" + E + "sO."},
-        {"880", "1 $6245-01$a" + E + "(Nabc" + E + "(B"},
-    });
+                                         {"001", "ocm1"},
+                                         {"008", "850311s1985    nyu           000 0 eng d"},
+                                         {"066", "  $c(N"},
+                                         {"100",
+                                          "1 $aDvo\xE9rak, Anton\xE2"
+                                          "in"},
+                                         {"245",
+                                          "14$aThe \xE2"
+                                          "etre /$cH" +
+                                              E + "b2" + E + "sO."},
+                                         {"880", "1 $6245-01$a" + E + "(Nabc" + E + "(B"},
+                                     });
 }
 
 TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
@@ -256,7 +298,9 @@ TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
     EXPECT_TRUE(r.MarcRecordTranslated());
     EXPECT_EQ(r.GetLeaderValue(9, 1), "a");
     EXPECT_EQ(FieldText(r, "066"), "<none>");
-    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n"));
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C"
+                                       "ak, Antoni\xCC\x81"
+                                       "n"));
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe e\xCC\x81tre /$cH\xE2\x82\x82O."));
     EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01$a\xD0\x90\xD0\x91\xD0\xA6"));
     EXPECT_EQ(FieldText(r, "008"), "850311s1985    nyu           000 0 eng d");
@@ -268,8 +312,11 @@ TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
     r.SetCharacterSetOut("M");
     EXPECT_EQ(r.GetLeaderValue(9, 1), " ");
     EXPECT_EQ(FieldText(r, "066"), Sfd("$c(N"));
-    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvo\xE9rak, Anton\xE2" "in"));
-    EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe \xE2" "etre /$cH") + E + "b2" + E + "(BO.");
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvo\xE9rak, Anton\xE2"
+                                       "in"));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe \xE2"
+                                       "etre /$cH") +
+                                       E + "b2" + E + "(BO.");
     EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a") + E + "(Nabc" + E + "(B");
     EXPECT_EQ(r.CharacterSetIn(), "M");
 
@@ -279,7 +326,8 @@ TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
     same.SetCharacterSetOut("M");
     same.SetMarcRecordIn(Marc8Record());
     EXPECT_FALSE(same.MarcRecordTranslated());
-    EXPECT_EQ(FieldText(same, "100"), Sfd("$aDvo\xE9rak, Anton\xE2" "in"));
+    EXPECT_EQ(FieldText(same, "100"), Sfd("$aDvo\xE9rak, Anton\xE2"
+                                          "in"));
 }
 
 TEST(RecordTranslation, DetectionOnLoadAndLeaderSwitch) {
@@ -288,7 +336,9 @@ TEST(RecordTranslation, DetectionOnLoadAndLeaderSwitch) {
     r.SetMarcRecordIn(Marc8Record());
     EXPECT_EQ(r.CharacterSetIn(), "M");
     EXPECT_EQ(r.CharacterEncodingScheme(), " ");
-    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n"));
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C"
+                                       "ak, Antoni\xCC\x81"
+                                       "n"));
     // Leader/09 "a" wins over a declared 8-bit set.
     Utf8MarcRecordClass u;
     u.SetCharacterSetIn("K");
@@ -298,12 +348,13 @@ TEST(RecordTranslation, DetectionOnLoadAndLeaderSwitch) {
     // A blank leader/09 switches the held record to the default 8-bit set.
     u.ChangeLeaderValue(9, " ");
     EXPECT_EQ(u.CharacterSetOut(), "K");
-    EXPECT_EQ(FieldText(u, "245"), Sfd("$a\xE2" "e"));
+    EXPECT_EQ(FieldText(u, "245"), Sfd("$a\xE2"
+                                       "e"));
 }
 
 TEST(RecordTranslation, ByteTableDirections) {
-    const std::string k = BuildRecord(kMarc8Leader, {{"001", "\x90"}, {"245", "10$a\x90 \xC2 \xA0"},
-                                                     {"880", "10$a" + E + "(2`" + E + "s\x93"}});
+    const std::string k = BuildRecord(
+        kMarc8Leader, {{"001", "\x90"}, {"245", "10$a\x90 \xC2 \xA0"}, {"880", "10$a" + E + "(2`" + E + "s\x93"}});
     Utf8MarcRecordClass r;
     r.SetCharacterSetIn("K");
     r.SetCharacterSetOut("K");
@@ -331,8 +382,8 @@ TEST(RecordTranslation, ByteTableDirections) {
 }
 
 TEST(RecordTranslation, WindowsTextRecords) {
-    const std::string l = BuildRecord(kMarc8Leader, {{"001", "caf\xE9"}, {"008", "850311s1985\xE9"},
-                                                     {"066", "  $c(N"}, {"245", "10$acaf\xE9 \xB0"}});
+    const std::string l = BuildRecord(
+        kMarc8Leader, {{"001", "caf\xE9"}, {"008", "850311s1985\xE9"}, {"066", "  $c(N"}, {"245", "10$acaf\xE9 \xB0"}});
     Utf8MarcRecordClass u;
     u.SetCharacterSetIn("L");
     u.SetMarcRecordIn(l);
@@ -347,7 +398,8 @@ TEST(RecordTranslation, WindowsTextRecords) {
     k.SetCharacterSetIn("L");
     k.SetCharacterSetOut("K");
     k.SetMarcRecordIn(l);
-    EXPECT_EQ(FieldText(k, "245"), Sfd("$acaf\xE2" "e \x90"));
+    EXPECT_EQ(FieldText(k, "245"), Sfd("$acaf\xE2"
+                                       "e \x90"));
     EXPECT_EQ(FieldText(k, "001"), "caf\xE9");
     EXPECT_EQ(FieldText(k, "066"), Sfd("$c(N"));
     EXPECT_EQ(k.GetLeaderValue(9, 1), " ");
@@ -355,11 +407,16 @@ TEST(RecordTranslation, WindowsTextRecords) {
 
 TEST(RecordTranslation, RoundTripKeepsUtf8Records) {
     const std::string text = BuildRecord(kUtf8Leader, {
-        {"001", "1"},
-        {"100", "1 $aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n,$d1841-1904."},
-        {"245", "10$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81" "dz\xCC\x81."},
-        {"880", "1 $6245-01$a\xD0\x90\xD0\x91 1999"},
-    });
+                                                          {"001", "1"},
+                                                          {"100",
+                                                           "1 $aDvor\xCC\x8C"
+                                                           "ak, Antoni\xCC\x81"
+                                                           "n,$d1841-1904."},
+                                                          {"245",
+                                                           "10$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81"
+                                                           "dz\xCC\x81."},
+                                                          {"880", "1 $6245-01$a\xD0\x90\xD0\x91 1999"},
+                                                      });
     Utf8MarcRecordClass r;
     r.SetMarcRecordIn(text);
     const std::string before = r.MarcRecordOut();
@@ -368,8 +425,11 @@ TEST(RecordTranslation, RoundTripKeepsUtf8Records) {
     const std::string after = r.MarcRecordOut();
     // Only the script identification of subfield 6 is new.
     EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a\xD0\x90\xD0\x91 1999"));
-    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C" "ak, Antoni\xCC\x81" "n,$d1841-1904."));
-    EXPECT_EQ(FieldText(r, "245"), Sfd("$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81" "dz\xCC\x81."));
+    EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C"
+                                       "ak, Antoni\xCC\x81"
+                                       "n,$d1841-1904."));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81"
+                                       "dz\xCC\x81."));
     EXPECT_NE(before, after);
 }
 
@@ -385,26 +445,31 @@ TEST(RecordTranslation, SameSetRetranslatesNothing) {
 TEST(RecordTranslation, DoubleWidthOptionOnHeldRecord) {
     Utf8MarcRecordClass r;
     r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"008", "x\xEF\xB8\xA0yz\xEF\xB8\xA1"},
-                                                {"245", "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1" "a"}}));
+                                                {"245",
+                                                 "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1"
+                                                 "a"}}));
     r.SetUseDoubleWidthDiacritics(true);
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aat\xCD\xA1sa"));
     EXPECT_TRUE(r.FldChanged());
     EXPECT_EQ(FieldText(r, "008").substr(0, 9), "x\xEF\xB8\xA0yz\xEF\xB8\xA1");
     // On load the option is applied.
-    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"245", "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1" "a"}}));
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"245",
+                                                 "10$aat\xEF\xB8\xA0s\xEF\xB8\xA1"
+                                                 "a"}}));
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aat\xCD\xA1sa"));
 }
 
 TEST(RecordTranslation, BidirectionalPatternOnLoad) {
     const std::string rlm = C::Utf8RightToLeftMarker();
-    const std::string text = BuildRecord(kMarc8Leader, {{"001", "ocm0000000001"},
-                                                        {"880", "1 $6245-01$a" + E + "(2`a" + E + "(B$b" + E + "(2b" + E + "(B"}});
+    const std::string text = BuildRecord(
+        kMarc8Leader,
+        {{"001", "ocm0000000001"}, {"880", "1 $6245-01$a" + E + "(2`a" + E + "(B$b" + E + "(2b" + E + "(B"}});
     Utf8MarcRecordClass r;
     r.SetCharacterSetIn("M");
     r.SetCharacterSetOut("ULC");
     r.SetMarcRecordIn(text);
-    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01") + rlm + Sfd("$a") + rlm + "\xD7\x90\xD7\x91" + rlm + Sfd("$b") + rlm +
-                                       "\xD7\x92");
+    EXPECT_EQ(FieldText(r, "880"),
+              Sfd("$6245-01") + rlm + Sfd("$a") + rlm + "\xD7\x90\xD7\x91" + rlm + Sfd("$b") + rlm + "\xD7\x92");
     // The pattern stays asked for from one load to the next.
     r.SetMarcRecordIn(text);
     EXPECT_NE(FieldText(r, "880").find(rlm), std::string::npos);
@@ -419,17 +484,23 @@ TEST(ByteTableMembers, SetUpAndPieces) {
     r.SetCharacterSetOut("M");
     std::int32_t n = 1;
     r.SetUpTranslation(n);
-    std::string piece = "\xC3" "abc";
+    std::string piece =
+        "\xC3"
+        "abc";
     bool changed = false;
     r.Translate880FieldTranslateThePiece(piece, changed);
-    EXPECT_EQ(piece, "\x93" "abc");
+    EXPECT_EQ(piece,
+              "\x93"
+              "abc");
     EXPECT_TRUE(changed);
     n = 9;
     r.SetUpTranslation(n);
     piece = "\xC3";
     r.Translate880FieldTranslateThePiece(piece, changed);
     EXPECT_EQ(piece, "\x93");
-    EXPECT_EQ(r.MsoftAscii2Marc("\xE9\xA9"), "\xE2" "e\xC3");
+    EXPECT_EQ(r.MsoftAscii2Marc("\xE9\xA9"),
+              "\xE2"
+              "e\xC3");
     r.SetCharacterSetOut("K");
     EXPECT_EQ(r.MsoftAscii2Marc("\xA9"), "\x93");
 }
@@ -438,16 +509,28 @@ TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
     // Each script run comes back with the same octets; a return to Latin
     // inside a subfield is written ESC "(B", and the 066 is rebuilt from the 880s.
     std::string text = BuildRecord(kMarc8Leader, {
-        {"001", "ocm0000000001"},
-        {"066", "  $c(2$c(3$c(S$c\x01" "1"},
-        // Marks in combining-class order (below before above), as the
-        // translation to MARC-8 writes them.
-        {"245", "10$aStacked \xF2\xE2" "e, \xA1\xF3" "d\xE2z /$cx" + E + "p2" + E + "(B."},
-        {"880", "1 $6245-01/(2/r$a" + E + "(2`abc , def" + E + "(B"},
-        {"880", "1 $6245-02/(3/r$a" + E + "(3GHIJ" + E + "(B"},
-        {"880", "1 $6245-03/(S$a" + E + "(SABab" + E + "(B"},
-        {"880", "1 $6245-04/\x01" "1$a" + E + "\x01" "1!0!!0\"" + E + "(B"},
-    });
+                                                     {"001", "ocm0000000001"},
+                                                     {"066",
+                                                      "  $c(2$c(3$c(S$c\x01"
+                                                      "1"},
+                                                     // Marks in combining-class order (below before above), as the
+                                                     // translation to MARC-8 writes them.
+                                                     {"245",
+                                                      "10$aStacked \xF2\xE2"
+                                                      "e, \xA1\xF3"
+                                                      "d\xE2z /$cx" +
+                                                          E + "p2" + E + "(B."},
+                                                     {"880", "1 $6245-01/(2/r$a" + E + "(2`abc , def" + E + "(B"},
+                                                     {"880", "1 $6245-02/(3/r$a" + E + "(3GHIJ" + E + "(B"},
+                                                     {"880", "1 $6245-03/(S$a" + E + "(SABab" + E + "(B"},
+                                                     {"880",
+                                                      "1 $6245-04/\x01"
+                                                      "1$a" +
+                                                          E +
+                                                          "\x01"
+                                                          "1!0!!0\"" +
+                                                          E + "(B"},
+                                                 });
     std::replace(text.begin(), text.end(), '\x01', '$');
     Utf8MarcRecordClass r;
     r.SetCharacterSetIn("M");
@@ -476,7 +559,10 @@ TEST(Decomposition, Strings) {
     };
     const std::vector<Case> cases = {
         {"n\xCD\xA0g", "n\xEF\xB8\xA2g\xEF\xB8\xA3", true},
-        {"n\xCD\xA0gab", "n\xEF\xB8\xA2g\xEF\xB8\xA3" "ab", true},
+        {"n\xCD\xA0gab",
+         "n\xEF\xB8\xA2g\xEF\xB8\xA3"
+         "ab",
+         true},
         {"caf\xE9", "cafe\xCC\x81", true},
         {"caf\xE9 x", "cafe\xCC\x81 x", true},
         {"\xC3\xA9", "e\xCC\x81", true},

@@ -32,7 +32,8 @@ using testing::WithField;
 TEST(XmlMarkup, QuotesTagsAndEscapes) {
     Utf8MarcRecordClass rec;
     EXPECT_EQ(rec.AddQuotes("a<b"), "\"a<b\"");
-    EXPECT_EQ(rec.XmlTags("marc:controlfield tag=\"001\"", "x"), "<marc:controlfield tag=\"001\">x</marc:controlfield>");
+    EXPECT_EQ(rec.XmlTags("marc:controlfield tag=\"001\"", "x"),
+              "<marc:controlfield tag=\"001\">x</marc:controlfield>");
     EXPECT_EQ(rec.XmlTags("b", ""), "<b></b>");
     EXPECT_EQ(rec.XmlConditionText("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
     EXPECT_EQ(rec.XmlConditionText("&lt;"), "&amp;lt;");
@@ -81,8 +82,7 @@ TEST(XmlElementFromSubfields, StopCodesAndCursor) {
 TEST(XmlElementFromSubfields, SeparatorPatternLabelsAndNonfiling) {
     Utf8MarcRecordClass rec = WithField("650", " 0", "$aCats$xHistory$zFrance$2local");
     rec.FldFindFirst("650");
-    EXPECT_EQ(RecordXmlTestAccess::Element(rec, "topic", 0, "abcdefghijklmnopqrstuvwxyz", "",
-                                           "v -- x -- y -- z -- "),
+    EXPECT_EQ(RecordXmlTestAccess::Element(rec, "topic", 0, "abcdefghijklmnopqrstuvwxyz", "", "v -- x -- y -- z -- "),
               "<topic>Cats -- History -- France</topic>");
 
     Utf8MarcRecordClass named = WithField("700", "1 ", "$aSmith, John\tCreator");
@@ -129,13 +129,17 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
         {"&#65;", false, "&#65;"},
         {"&#65601;", true, "A"},
         {"&#12a; &#x12G;", true, "&#12a; &#x12G;"},
-        {"a\xC2\xA0" "b&nbsp;c", false, "a b c"},
+        {"a\xC2\xA0"
+         "b&nbsp;c",
+         false, "a b c"},
         {"&#160;", true, "\xC2\xA0"},
         {" abc \xC2", false, "abc"},
         {"&am\np;", false, "&"},
         {"l1\r\nl2", false, "l1l2"},
         {"&times;&#215;", true, "x\xC3\x97"},
-        {"&shy;&ETH;&frac12;&mdash;&lsquo;", false, "\xC4\x90" "1/2--\""},
+        {"&shy;&ETH;&frac12;&mdash;&lsquo;", false,
+         "\xC4\x90"
+         "1/2--\""},
         {"&scaron;&Lstrok;", false, "s\xCC\x8C\xC5\x81"},
         {"&euro;", false, "&euro;"},
     };
@@ -187,8 +191,7 @@ TEST(XmlRecordOut, MarcXmlLayoutAndEscaping) {
     const std::string xml = rec.XMLRecordOut(0);
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n<marc:collection xmlns:marc=", 0), 0u);
     EXPECT_NE(xml.find("\r\n\t<marc:record>\r\n\t\t<marc:leader>"), std::string::npos);
-    EXPECT_NE(xml.find("<marc:controlfield tag=\"001\">ocm123 &amp; &lt;x&gt;</marc:controlfield>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<marc:controlfield tag=\"001\">ocm123 &amp; &lt;x&gt;</marc:controlfield>"), std::string::npos);
     EXPECT_NE(xml.find("\r\n\t\t<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\">\r\n\t\t\t"
                        "<marc:subfield code=\"a\">Fish &amp; &lt;chips&gt; :</marc:subfield>"),
               std::string::npos);
@@ -440,7 +443,9 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
     const std::string doc =
         "<record><leader>00000cam a2200000 i 4500</leader>"
         "<controlfield tag='001'>id1</controlfield>"
-        "<controlfield tag=\"008\">" + std::string(40, '|') + "</controlfield>"
+        "<controlfield tag=\"008\">" +
+        std::string(40, '|') +
+        "</controlfield>"
         "<controlfield>no tag</controlfield>"
         "<datafield tag=\"245\"><subfield code=\"a\">T&amp;C\r\n</subfield></datafield>"
         "<datafield tag=\"500\" ind1=\"1\"><subfield>no code</subfield></datafield>"
@@ -456,14 +461,17 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
     EXPECT_TRUE(rec.FldFindFirst("005"));
     ASSERT_TRUE(rec.FldFindFirst("245"));
     EXPECT_EQ(rec.FldInd(), "  ");
-    EXPECT_EQ(rec.FldText(), "\x1F" "aT&C");
+    EXPECT_EQ(rec.FldText(),
+              "\x1F"
+              "aT&C");
     EXPECT_FALSE(rec.FldFindFirst("500"));
     EXPECT_FALSE(rec.FldFindFirst("650"));
 
     Utf8MarcRecordClass marcxml;
-    marcxml.SetXmlRecordIn("<marcxml:record><marcxml:leader>00000nz  a2200000n  4500</marcxml:leader>"
-                           "<marcxml:datafield tag=\"100\" ind1=\"1\" ind2=\" \"><marcxml:subfield code=\"a\">"
-                           "Smith</marcxml:subfield></marcxml:datafield></marcxml:record>");
+    marcxml.SetXmlRecordIn(
+        "<marcxml:record><marcxml:leader>00000nz  a2200000n  4500</marcxml:leader>"
+        "<marcxml:datafield tag=\"100\" ind1=\"1\" ind2=\" \"><marcxml:subfield code=\"a\">"
+        "Smith</marcxml:subfield></marcxml:datafield></marcxml:record>");
     EXPECT_EQ(marcxml.MarcRecordFormat(), "A");
     ASSERT_TRUE(marcxml.FldFindFirst("100"));
     EXPECT_EQ(marcxml.FldInd(), "1 ");
@@ -481,10 +489,13 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
 TEST(XmlRecordIn, EightBitOutputKeepsReferences) {
     Utf8MarcRecordClass rec;
     rec.SetCharacterSetOut("M");
-    rec.SetXmlRecordIn("<leader>00000cam a2200000 a 4500</leader>"
-                       "<datafield tag=\"245\"><subfield code=\"a\">A &amp; B</subfield></datafield>");
+    rec.SetXmlRecordIn(
+        "<leader>00000cam a2200000 a 4500</leader>"
+        "<datafield tag=\"245\"><subfield code=\"a\">A &amp; B</subfield></datafield>");
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), "\x1F" "aA &amp; B");
+    EXPECT_EQ(rec.FldText(),
+              "\x1F"
+              "aA &amp; B");
 }
 
 TEST(XmlRecordIn, RepairsDamagedDiacritics) {
@@ -493,10 +504,19 @@ TEST(XmlRecordIn, RepairsDamagedDiacritics) {
     Utf8MarcRecordClass rec;
     rec.XmlRecordInWithScrewyDiacritics(head + "Cafe\xB4" + tail, 1);
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), "\x1F" "aCafe\xCC\x81");
-    rec.XmlRecordInWithScrewyDiacritics(head + "Caf\xE2" "e" + tail, 2);
+    EXPECT_EQ(rec.FldText(),
+              "\x1F"
+              "aCafe\xCC\x81");
+    rec.XmlRecordInWithScrewyDiacritics(head +
+                                            "Caf\xE2"
+                                            "e" +
+                                            tail,
+                                        2);
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), "\x1F" "aCaf\xCC\x81" "e");
+    EXPECT_EQ(rec.FldText(),
+              "\x1F"
+              "aCaf\xCC\x81"
+              "e");
 }
 
 }  // namespace

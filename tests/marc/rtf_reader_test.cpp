@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "marc/record/record.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
 
 namespace pellorin {
 namespace {
@@ -20,8 +20,8 @@ bool UnrtfInstalled() { return std::system("command -v unrtf >/dev/null 2>&1") =
 // The plain text that unrtf makes of an RTF document.
 std::string ReadWithUnrtf(const std::string& rtf) {
     const auto path = std::filesystem::temp_directory_path() /
-                      ("pellorin_display_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rtf");
+                      ("pellorin_display_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rtf");
     {
         std::ofstream out(path, std::ios::binary);
         out << rtf;
@@ -44,12 +44,15 @@ std::string ReadWithUnrtf(const std::string& rtf) {
 
 Utf8MarcRecordClass LoadedRecord() {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(testing::BuildRecord("00000cam a2200000 i 4500", {
-        {"001", "123456"},
-        {"008", "850311s1985    nyu           000 0 eng d"},
-        {"245", "10$aTitle {with braces} and back\\slash :$bDvor\xCC\x8C" "a\xCC\x81k \xF0\x9F\x8E\xBB"},
-        {"650", " 0$aMusic$zCzech Republic."},
-    }));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord("00000cam a2200000 i 4500", {
+                                                             {"001", "123456"},
+                                                             {"008", "850311s1985    nyu           000 0 eng d"},
+                                                             {"245",
+                                                              "10$aTitle {with braces} and back\\slash :$bDvor\xCC\x8C"
+                                                              "a\xCC\x81k \xF0\x9F\x8E\xBB"},
+                                                             {"650", " 0$aMusic$zCzech Republic."},
+                                                         }));
     return rec;
 }
 

@@ -24,7 +24,10 @@ TEST(VernacularData, CharactersAndScripts) {
         {"precomposed Latin", "Caf\xC3\xA9", false, ""},
         {"combining acute", "Cafe\xCC\x81", false, ""},
         {"combining marks up to U+036F", "a\xCD\xAF", false, ""},
-        {"right single quotation mark", "O\xE2\x80\x99" "Brien", false, ""},
+        {"right single quotation mark",
+         "O\xE2\x80\x99"
+         "Brien",
+         false, ""},
         {"euro sign", "\xE2\x82\xAC 5", false, ""},
         {"script l, phonogram, flat, sharp", "\xE2\x84\x93\xE2\x84\x97\xE2\x99\xAD\xE2\x99\xAF", false, ""},
         {"half marks around two letters", "t\xEF\xB8\xA0s\xEF\xB8\xA1", false, ""},
@@ -51,7 +54,10 @@ TEST(VernacularData, CharactersAndScripts) {
         {"Japanese with kanji and Korean", "\xE3\x81\xB2\xE6\x97\xA5 \xED\x95\x9C", true, "JCK"},
         {"lone Hebrew lead octet at the end", "abc\xD7", true, "H"},
         {"lone 0xE3 at the end", "abc\xE3", true, "Z"},
-        {"MARC-8 diacritic octet", "Cafe\xE2" "e", true, "Z"},
+        {"MARC-8 diacritic octet",
+         "Cafe\xE2"
+         "e",
+         true, "Z"},
     };
     Utf8CharClass chr;
     for (const Case& c : cases) {
@@ -76,7 +82,11 @@ TEST(VernacularData, LeavesTheLastCharacterLoadedAndYields) {
     int yields = 0;
     const auto previous = platform::SetYieldHook([&] { ++yields; });
     std::string codes;
-    marc::rules::VernacularDataCharacterize("a\xD7\xA9" "b\xE2\x80\x99" "c", codes, chr);
+    marc::rules::VernacularDataCharacterize(
+        "a\xD7\xA9"
+        "b\xE2\x80\x99"
+        "c",
+        codes, chr);
     platform::SetYieldHook(previous);
     EXPECT_EQ(chr.Utf8CharHex(), "E28099");
     EXPECT_EQ(yields, 5);  // one per character

@@ -29,29 +29,45 @@ TEST(SearchForm8Bit, OctetMapsAndFolding) {
         {"Smith & Jones", 'M', "SMITH & JONES"},
         {"A+B", 'K', "A+B"},
         {"\xA1\xB1", 'K', "LL"},
-        {"x\xC3y", 'K', "X3Y"},                       // superscript three of the K set
-        {"x\xD5y", 'K', "X5Y"},                       // subscript five
-        {"\x1Bg" "ab\x1Bs" "cd", 'K', "ABCD"},        // Greek run closed by an escape
-        {"\x1Bg" "abz" "\x1F" "bcd", 'M', "AB CD"},   // a delimiter ends the run
-        {"\x1B(Bab", 'M', "BAB"},                     // other escapes skip one octet
-        {"a\xC0" "b", 'M', "AB"},                     // degree sign removed
-        {"\xC1", 'M', "L"},                           // script small l of MARC-8
-        {"\xBE", 'O', "L"},                           // script small l of the OCLC set
-        {"\xA0", 'K', "L"},                           // script small l of the K set
-        {"a\xAB" "b", 'M', "AB"},                     // plus-minus removed in MARC-8
-        {"a\xAB" "b", 'K', "A B"},                    // a blank in the K set
+        {"x\xC3y", 'K', "X3Y"},  // superscript three of the K set
+        {"x\xD5y", 'K', "X5Y"},  // subscript five
+        {"\x1Bg"
+         "ab\x1Bs"
+         "cd",
+         'K', "ABCD"},  // Greek run closed by an escape
+        {"\x1Bg"
+         "abz"
+         "\x1F"
+         "bcd",
+         'M', "AB CD"},            // a delimiter ends the run
+        {"\x1B(Bab", 'M', "BAB"},  // other escapes skip one octet
+        {"a\xC0"
+         "b",
+         'M', "AB"},         // degree sign removed
+        {"\xC1", 'M', "L"},  // script small l of MARC-8
+        {"\xBE", 'O', "L"},  // script small l of the OCLC set
+        {"\xA0", 'K', "L"},  // script small l of the K set
+        {"a\xAB"
+         "b",
+         'M', "AB"},  // plus-minus removed in MARC-8
+        {"a\xAB"
+         "b",
+         'K', "A B"},  // a blank in the K set
         {"\xA4orn \xB5sop", 'M', "THORN AESOP"},
         {"\xA4orn", 'K', "THORN"},
         {"\xAC\xBD", 'M', "OU"},
         {"\xB8", 'M', "I"},
-        {"a\x87" "b", 'K', "A B"},
+        {"a\x87"
+         "b",
+         'K', "A B"},
         {"[a]_b^c", 'M', "ABC"},
         {"a/b:c", 'M', "A B C"},
-        {"Caf\xE2" "e", 'M', "CAFE"},                 // combining acute removed
+        {"Caf\xE2"
+         "e",
+         'M', "CAFE"},  // combining acute removed
         {"#1", 'K', "#1"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(NormString8Bit(c.text, true, c.set), c.expected) << c.text << " in " << c.set;
+    for (const auto& c : cases) EXPECT_EQ(NormString8Bit(c.text, true, c.set), c.expected) << c.text << " in " << c.set;
 }
 
 TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {
@@ -122,16 +138,14 @@ TEST(HeadingLists, SubfieldsByKindAndTag) {
         {"A", "600", "abcdefghijklmnopqrstuvwxyz"},
         {"Q", "100", "abcdefghijklmnopqrstuvwxyz"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ListSubfieldsForNormalization(c.kind, c.tag), c.expected) << c.kind << c.tag;
+    for (const auto& c : cases) EXPECT_EQ(ListSubfieldsForNormalization(c.kind, c.tag), c.expected) << c.kind << c.tag;
 }
 
 TEST(NacoForm, FromRawFieldText) {
     Utf8CharClass chr;
     EXPECT_EQ(GenerateNacoFormFromRaw("100", "Smith, John", kUtf8, chr), kDelim + "aSMITH, JOHN");
-    EXPECT_EQ(GenerateNacoFormFromRaw("100", kDelim + "aSmith, John," + kDelim + "d1900-" + kDelim + "0n123" +
-                                                 kDelim + "wxyz",
-                                      kUtf8, chr),
+    EXPECT_EQ(GenerateNacoFormFromRaw(
+                  "100", kDelim + "aSmith, John," + kDelim + "d1900-" + kDelim + "0n123" + kDelim + "wxyz", kUtf8, chr),
               kDelim + "aSMITH, JOHN" + kDelim + "d1900-");
     // A subfield a starts the form afresh.
     EXPECT_EQ(GenerateNacoFormFromRaw("150", kDelim + "xOne" + kDelim + "aTwo", kUtf8, chr), kDelim + "aTWO");
@@ -144,7 +158,10 @@ TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
     Utf8CharClass chr;
     EXPECT_EQ(RemoveDiacritics("", chr), "");
     EXPECT_EQ(RemoveDiacritics("e\xCC\x81", chr), "e");
-    EXPECT_EQ(RemoveDiacritics("Cafe\xCC\x81 \xCA\xBB" "a", chr), "Cafe a");
+    EXPECT_EQ(RemoveDiacritics("Cafe\xCC\x81 \xCA\xBB"
+                               "a",
+                               chr),
+              "Cafe a");
     EXPECT_EQ(RemoveDiacritics("\xC3\xA9", chr), "\xC3\xA9");  // precomposed letters stay
 }
 

@@ -61,8 +61,8 @@ TEST(SeriesNumberLists, ConstantListsAreExactAndCaseSensitive) {
 }
 
 TEST(SeriesNumberLists, OrdinalSuffixesFollowTheLastDigit) {
-    const std::vector<std::pair<char, std::size_t>> cases = {
-        {'1', 3}, {'2', 4}, {'3', 4}, {'4', 3}, {'9', 3}, {'0', 3}, {'x', 0}};
+    const std::vector<std::pair<char, std::size_t>> cases = {{'1', 3}, {'2', 4}, {'3', 4}, {'4', 3},
+                                                             {'9', 3}, {'0', 3}, {'x', 0}};
     for (const auto& [digit, lists] : cases) {
         EXPECT_EQ(OrdinalSuffixLists(digit).size(), lists) << digit;
     }
@@ -77,7 +77,10 @@ TEST(SeriesNumberLists, BuiltSetsFollowTheEncodingGiven) {
     std::string subscripts;
     for (char d = '0'; d <= '9'; ++d) {
         superscripts += std::string("\x1Bp") + d + "\x1Bs";
-        subscripts += std::string("\x1B" "b") + d + "\x1Bs";
+        subscripts += std::string(
+                          "\x1B"
+                          "b") +
+                      d + "\x1Bs";
     }
     const SeriesNumberLists lists = BuildSeriesNumberLists("\x1F", superscripts, subscripts);
     EXPECT_EQ(lists.bracketCharacters, "[](){}<>=:");
@@ -125,9 +128,8 @@ TEST(SeriesNumberKey, NumericKeyIsSearchNormalized) {
 
 TEST(SeriesCaption, ChapterCaptionsAreDropped) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Kap. 3", "3"},      {"ch. iv", "iv"},       {"Chapter", ""},  {"Chap 2", "Chap 2"},
-        {"Chap. 2", "2"},     {"chapitre ii", "II"},  {"Kapitel 4a", "4A"}, {"", ""},
-        {"Ch", "Ch"},
+        {"Kap. 3", "3"},       {"ch. iv", "iv"},     {"Chapter", ""}, {"Chap 2", "Chap 2"}, {"Chap. 2", "2"},
+        {"chapitre ii", "II"}, {"Kapitel 4a", "4A"}, {"", ""},        {"Ch", "Ch"},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(NormalizeChapterCaption(in), out) << in;
@@ -138,10 +140,21 @@ TEST(SeriesCaption, CaptionWordsBecomeCanonicalForms) {
     Utf8MarcRecordClass rec;
     const auto kForm = [&rec](std::string_view text) { return rec.NormString(text, true, "K"); };
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Neue Folge", "NEW SER"}, {"N F", "NEW SER"},     {"Folge", "F"},      {"Heft", "HFT"},
-        {"Bde", "BD"},             {"Volumes", "V"},       {"Series", "SER"},   {"Chapter", ""},
-        {"Annual", "ANNUAL"},      {"Supplement", "SUP"},  {"Teil", "T"},       {"NS", "NEW SER"},
-        {"BD", "BD"},              {"Heft Folge Neue", "HFT NEW SER"},          {"", ""},
+        {"Neue Folge", "NEW SER"},
+        {"N F", "NEW SER"},
+        {"Folge", "F"},
+        {"Heft", "HFT"},
+        {"Bde", "BD"},
+        {"Volumes", "V"},
+        {"Series", "SER"},
+        {"Chapter", ""},
+        {"Annual", "ANNUAL"},
+        {"Supplement", "SUP"},
+        {"Teil", "T"},
+        {"NS", "NEW SER"},
+        {"BD", "BD"},
+        {"Heft Folge Neue", "HFT NEW SER"},
+        {"", ""},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(NormalizeSeriesCaption(in, false, kForm), out) << in;
@@ -151,8 +164,7 @@ TEST(SeriesCaption, CaptionWordsBecomeCanonicalForms) {
 
 TEST(SeriesNumberPiece, NumbersArePaddedOrWrittenWhole) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"7", "00000007"}, {"007", "00000007"}, {"0", "00000000"},
-        {"00000000", "00000000"}, {"123456789", "123456789"},
+        {"7", "00000007"}, {"007", "00000007"}, {"0", "00000000"}, {"00000000", "00000000"}, {"123456789", "123456789"},
     };
     for (const auto& [in, out] : cases) {
         std::string key;
@@ -183,12 +195,24 @@ TEST(SeriesNumberPiece, OrdinalSuffixes) {
         std::string out;
     };
     const std::vector<Case> cases = {
-        {"1ST", false, "1"},        {"2ND", false, "2"},          {"3RD", false, "3"},
-        {"4TH", false, "4"},        {"11TH", false, "11"},        {"12TH", false, "12"},
-        {"13TH", false, "13"},      {"1RE", false, "1RE"},        {"1RE SER", false, "1 SER"},
-        {"CONG 3ME", false, "CONG 3"}, {"2D", false, "2D"},       {"2D SER", false, "2 SER"},
-        {"2E SER", false, "2 SER"}, {"2E SER", true, "2E SER"},   {"CONG 2E", true, "CONG 2"},
-        {"12A", false, "12A"},      {"V 3", false, "V 3"},        {"1234567TH SER", true, "1234567 SER"},
+        {"1ST", false, "1"},
+        {"2ND", false, "2"},
+        {"3RD", false, "3"},
+        {"4TH", false, "4"},
+        {"11TH", false, "11"},
+        {"12TH", false, "12"},
+        {"13TH", false, "13"},
+        {"1RE", false, "1RE"},
+        {"1RE SER", false, "1 SER"},
+        {"CONG 3ME", false, "CONG 3"},
+        {"2D", false, "2D"},
+        {"2D SER", false, "2 SER"},
+        {"2E SER", false, "2 SER"},
+        {"2E SER", true, "2E SER"},
+        {"CONG 2E", true, "CONG 2"},
+        {"12A", false, "12A"},
+        {"V 3", false, "V 3"},
+        {"1234567TH SER", true, "1234567 SER"},
         {"", false, ""},
     };
     for (const Case& c : cases) {

@@ -162,8 +162,8 @@ TEST_F(HeadingSortingForm, KeepsTheSubfieldCursor) {
 TEST(SeriesNumberingPattern, NormalizedText) {
     Utf8MarcRecordClass rec;
     const std::vector<Case> cases = {
-        {"V 12", "V 0"},      {"XIV", "R"},       {"12 34", "0"}, {"NEW SER V 5", "V 0"},
-        {"V 5 ETC", "V 0"},   {"", ""},           {"v. 12-14", "V 0"},
+        {"V 12", "V 0"},    {"XIV", "R"}, {"12 34", "0"},      {"NEW SER V 5", "V 0"},
+        {"V 5 ETC", "V 0"}, {"", ""},     {"v. 12-14", "V 0"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rec.ReduceSeriesNumberingToPattern1(in), out) << in;
     EXPECT_EQ(rec.NormalizationScheme(), "K");
@@ -172,10 +172,27 @@ TEST(SeriesNumberingPattern, NormalizedText) {
 TEST(SeriesNumberingPattern, TextAsWritten) {
     Utf8MarcRecordClass rec;
     const std::vector<Case> cases = {
-        {"v. 12", "v. 0"}, {"V. 12", "A. 0"},  {"Bd. 3", "Bd. 0"},     {"1-2", "0"},        {"1, 2", "0"},
-        {"1.2", "0"},      {"NS 5", "A 0"},    {"XIV", "R"},           {"xiv", "xiv"},      {"12A.", "0A"},
-        {"McD 2", "McD 0"}, {"1, 2, etc.", "0"}, {"N.F. Bd. 3", "Bd. 0"}, {"new ser. v. 4", "v. 0"},
-        {"\xC3\x89" "D. \xD9\xA3", "A. 0"}, {"\xC3\x89" "d. 2", "\xC3\x89" "d. 0"},
+        {"v. 12", "v. 0"},
+        {"V. 12", "A. 0"},
+        {"Bd. 3", "Bd. 0"},
+        {"1-2", "0"},
+        {"1, 2", "0"},
+        {"1.2", "0"},
+        {"NS 5", "A 0"},
+        {"XIV", "R"},
+        {"xiv", "xiv"},
+        {"12A.", "0A"},
+        {"McD 2", "McD 0"},
+        {"1, 2, etc.", "0"},
+        {"N.F. Bd. 3", "Bd. 0"},
+        {"new ser. v. 4", "v. 0"},
+        {"\xC3\x89"
+         "D. \xD9\xA3",
+         "A. 0"},
+        {"\xC3\x89"
+         "d. 2",
+         "\xC3\x89"
+         "d. 0"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rec.ReduceSeriesNumberingToPattern2(in), out) << in;
 }

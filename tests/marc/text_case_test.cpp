@@ -18,7 +18,10 @@ TEST(CaseOctets, WholeTextsKeepSubfieldCodes) {
     // Only lower-casing maps the special letters.
     EXPECT_EQ(SafeLCaseOctets("\xA2\xAD"), "\xB2\xBD");
     EXPECT_EQ(SafeUCaseOctets("\xB2"), "\xB2");
-    EXPECT_EQ(SafeUCaseOctets("1-\xE2" "a"), "1-\xE2" "A");
+    EXPECT_EQ(SafeUCaseOctets("1-\xE2"
+                              "a"),
+              "1-\xE2"
+              "A");
 }
 
 TEST(CaseOctets, FirstWord) {
@@ -30,7 +33,10 @@ TEST(CaseOctets, FirstWord) {
         {"jean-paul", "Jean-paul"},
         {"\xB2rsted", "\xA2rsted"},
         {"\xA2rsted", "\xA2rsted"},
-        {"\xB9" "5", "\xB9" "5"},
+        {"\xB9"
+         "5",
+         "\xB9"
+         "5"},
         {D + "athe book", D + "aThe book"},
         {D + "6880-01" + D + "athe book", D + "6880-01" + D + "aThe book"},
         {D + "6880-01", D + "6880-01"},
@@ -85,9 +91,9 @@ TEST(CharTestsOctets, NumericCharactersAndTheirValues) {
         int value;
     };
     const Case cases[] = {
-        {"7", true, 7},           {"\xC3", true, 3},      {"\xD0", true, 0},  {"\xC9", true, 9},
-        {"\xCA", false, 42},      {"\xDD", false, 42},    {"a", false, 42},   {"", false, 42},
-        {kEsc + "p5", true, 5},   {kEsc + "b\xD2", true, 2}, {kEsc + "p", false, 42}, {kEsc + "pq", false, 42},
+        {"7", true, 7},         {"\xC3", true, 3},         {"\xD0", true, 0},       {"\xC9", true, 9},
+        {"\xCA", false, 42},    {"\xDD", false, 42},       {"a", false, 42},        {"", false, 42},
+        {kEsc + "p5", true, 5}, {kEsc + "b\xD2", true, 2}, {kEsc + "p", false, 42}, {kEsc + "pq", false, 42},
         {"12", true, 1},
     };
     for (const auto& c : cases) {
@@ -111,12 +117,11 @@ TEST(CharTestsOctets, NumericStrings) {
 
 TEST(CharTestsOctets, CategoriesByTheTable) {
     const std::pair<std::string, std::string> cases[] = {
-        {"\x1B", "Cc"}, {"\x1F", "Cc"}, {" ", "Zs"},    {"\"", "Pi"},   {"'", "Pi"},    {"<", "Ps"},
-        {"{", "Ps"},    {">", "Pe"},    {"]", "Pe"},    {"-", "Pd"},    {"0", "Nd"},    {":", "Nd"},
-        {";", "Nd"},    {"\xE2", "Nd"}, {"\xE3", "Nd"}, {"\xD5", "Nd"}, {"A", "Lu"},    {"\xA6", "Lu"},
-        {"\xAD", "Lu"}, {"z", "Ll"},    {"\x91", "Ll"}, {"\xA0", "Ll"}, {"\xBE", "Ll"}, {"\xC7", "Nd"},
-        {"\xC9", "Nd"}, {"\xE4", "Mn"}, {"\xE5", "Mn"}, {"\xFF", "Mn"}, {"!", "Po"},    {"\xAB", "Po"},
-        {"\x01", "Po"}, {"\xCA", "Po"}, {"", "Cc"},
+        {"\x1B", "Cc"}, {"\x1F", "Cc"}, {" ", "Zs"},    {"\"", "Pi"},   {"'", "Pi"},    {"<", "Ps"},    {"{", "Ps"},
+        {">", "Pe"},    {"]", "Pe"},    {"-", "Pd"},    {"0", "Nd"},    {":", "Nd"},    {";", "Nd"},    {"\xE2", "Nd"},
+        {"\xE3", "Nd"}, {"\xD5", "Nd"}, {"A", "Lu"},    {"\xA6", "Lu"}, {"\xAD", "Lu"}, {"z", "Ll"},    {"\x91", "Ll"},
+        {"\xA0", "Ll"}, {"\xBE", "Ll"}, {"\xC7", "Nd"}, {"\xC9", "Nd"}, {"\xE4", "Mn"}, {"\xE5", "Mn"}, {"\xFF", "Mn"},
+        {"!", "Po"},    {"\xAB", "Po"}, {"\x01", "Po"}, {"\xCA", "Po"}, {"", "Cc"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(CharCategoryOctet(text, false), expected) << text;
     EXPECT_EQ(CharCategoryOctet("\xC1", false), "Po");
@@ -143,7 +148,7 @@ TEST_F(CaseUtf8, WholeTextsByTheCharacterObject) {
     EXPECT_EQ(SafeUCase("ab" + D + "cd", true, chr_), "AB" + D + "cD");
     EXPECT_EQ(SafeUCase("ab" + D + "cd", false, chr_), "AB" + D + "cD");
     EXPECT_EQ(SafeUCase(kEAcute + "t\xC3\x9F", true, chr_), kEAcuteUpper + "T\xC3\x9F");  // sharp s has no capital
-    EXPECT_EQ(SafeUCase("\xC4\xB1x", true, chr_), "IX");                                   // dotless i: shorter
+    EXPECT_EQ(SafeUCase("\xC4\xB1x", true, chr_), "IX");                                  // dotless i: shorter
     EXPECT_EQ(SafeUCase("x" + D, true, chr_), "X" + D);
     EXPECT_EQ(SafeUCase("a\xE2\x82", true, chr_), "A\xE2\x82");  // cut short at the end
     EXPECT_EQ(SafeUCase("", true, chr_), "");
@@ -171,8 +176,16 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
         {"jean--", true, "Jean--"},
         {kEAcute + "clair", false, kEAcuteUpper + "clair"},
         {kEAcuteUpper + "clair", false, kEAcuteUpper + "clair"},
-        {"\xE1\xBE\x88" "ab", false, "\xE1\xBE\x88" "ab"},  // title case stops
-        {"\xD7\x90" "a", false, "\xD7\x90" "A"},    // other letters are passed over
+        {"\xE1\xBE\x88"
+         "ab",
+         false,
+         "\xE1\xBE\x88"
+         "ab"},  // title case stops
+        {"\xD7\x90"
+         "a",
+         false,
+         "\xD7\x90"
+         "A"},  // other letters are passed over
         {D + "athe book", false, D + "aThe book"},
         {D + "6880-01" + D + "athe book", false, D + "6880-01" + D + "aThe book"},
         {D + "a(" + D + "bthe", false, D + "a(" + D + "bThe"},
@@ -187,7 +200,10 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
         {"The Cat", "the Cat"},
         {"the Cat", "the Cat"},
         {kEAcuteUpper + "lan", kEAcute + "lan"},
-        {"\xE1\xBE\x88" "Ab", "\xE1\xBE\x88" "Ab"},
+        {"\xE1\xBE\x88"
+         "Ab",
+         "\xE1\xBE\x88"
+         "Ab"},
         {"(The)", "(the)"},
         {D + "6880" + D + "aThe", D + "6880" + D + "aThe"},
     };

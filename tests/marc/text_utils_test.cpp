@@ -28,13 +28,22 @@ struct StuffCase {
 
 TEST(SafeStuff, ReplacesInsertsAndAppendsByOctetPosition) {
     const StuffCase cases[] = {
-        {"abcdef", 3, 2, "abXYef"},   {"abcdef", 1, 2, "XYcdef"},  {"abcdef", 0, 2, "XYabcdef"},
-        {"abcdef", 7, 2, "abcdefXY"}, {"abcdef", 3, 0, "abXYcdef"}, {"abcdef", 5, 9, "abcdXY"},
-        {"abcdef", 1, 0, "XYabcdef"}, {"abcdef", 6, -3, "abcdeXYf"}, {"abcdef", 7, 0, "abcdefXY"},
-        {"", 5, 3, "XY"},             {"", -4, 0, "XY"},           {"abcdef", 1, 6, "XY"},
+        {"abcdef", 3, 2, "abXYef"},
+        {"abcdef", 1, 2, "XYcdef"},
+        {"abcdef", 0, 2, "XYabcdef"},
+        {"abcdef", 7, 2, "abcdefXY"},
+        {"abcdef", 3, 0, "abXYcdef"},
+        {"abcdef", 5, 9, "abcdXY"},
+        {"abcdef", 1, 0, "XYabcdef"},
+        {"abcdef", 6, -3, "abcdeXYf"},
+        {"abcdef", 7, 0, "abcdefXY"},
+        {"", 5, 3, "XY"},
+        {"", -4, 0, "XY"},
+        {"abcdef", 1, 6, "XY"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SafeStuff(c.text, c.start, c.length, "XY"), c.expected) << c.text << " " << c.start << " " << c.length;
+        EXPECT_EQ(SafeStuff(c.text, c.start, c.length, "XY"), c.expected)
+            << c.text << " " << c.start << " " << c.length;
 }
 
 TEST(SafeStuff, ExtremePositionsAndLengthsDoNotOverflow) {
@@ -73,7 +82,9 @@ TEST(SafeMid, CountsOctetsIn8BitModeAndCharactersInUtf8Mode) {
 TEST(SafeRight, TakesCharactersFromTheEnd) {
     const std::string text = "a" + kE + "b";
     EXPECT_EQ(SafeRight(text, 2, true), kE + "b");
-    EXPECT_EQ(SafeRight(text, 2, false), "\xA9" "b");
+    EXPECT_EQ(SafeRight(text, 2, false),
+              "\xA9"
+              "b");
     EXPECT_EQ(SafeRight(text, 9, true), text);
     EXPECT_EQ(SafeRight(text, 0, false), "");
     EXPECT_EQ(SafeRight(text, 0, true), "");
@@ -91,7 +102,9 @@ TEST(SafeLen, CountsCharactersOrOctets) {
 }
 
 TEST(Utf8CharOctetsAt, CountsByTheLeadOctetCutToTheText) {
-    const std::string text = "a" + kE + "\x80" "\xE2\x82";  // a, é, a stray continuation, a cut euro sign
+    const std::string text = "a" + kE +
+                             "\x80"
+                             "\xE2\x82";  // a, é, a stray continuation, a cut euro sign
     const std::size_t expected[] = {1, 2, 1, 1, 2, 1};
     for (std::size_t at = 0; at < text.size(); ++at) EXPECT_EQ(Utf8CharOctetsAt(text, at), expected[at]) << at;
     EXPECT_FALSE(IsUtf8Continuation('\x7F'));
@@ -108,8 +121,16 @@ TEST(Clcl, ReportsTheOctetPositionOfTheFirstDifference) {
         EXPECT_EQ(Clcl("", "abc", utf8), 0);
     }
     // Characters of different extent differ at their first octet in UTF-8 mode.
-    EXPECT_EQ(Clcl("x" + kE + "a", "x\xC3\xA8" "a", true), 2);
-    EXPECT_EQ(Clcl("x" + kE + "a", "x\xC3\xA8" "a", false), 3);
+    EXPECT_EQ(Clcl("x" + kE + "a",
+                   "x\xC3\xA8"
+                   "a",
+                   true),
+              2);
+    EXPECT_EQ(Clcl("x" + kE + "a",
+                   "x\xC3\xA8"
+                   "a",
+                   false),
+              3);
     EXPECT_EQ(Clcl("x\xE2\x82\xAC", "x\xE2\x82\xAD", true), 2);
 }
 
@@ -273,9 +294,8 @@ TEST(LeftPad, PadsOrKeepsTheLastOctets) {
 
 TEST(FindDateInString, FindsTheFirstYearLikeNumber) {
     const std::pair<std::string, std::string> cases[] = {
-        {"c1999.", "1999."}, {"vol. 3, 1984", "1984"}, {"no. 0123 x", "123 x"}, {"abc", "abc"},
-        {"0000", "0000"},    {"x7", "x7"},             {"ab12", "ab12"},     {"a12b", "a12b"},
-        {"1999", "1999"},    {"x0999y", "999y"},
+        {"c1999.", "1999."}, {"vol. 3, 1984", "1984"}, {"no. 0123 x", "123 x"}, {"abc", "abc"},   {"0000", "0000"},
+        {"x7", "x7"},        {"ab12", "ab12"},         {"a12b", "a12b"},        {"1999", "1999"}, {"x0999y", "999y"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(FindDateInString(text), expected) << text;
 }
@@ -287,7 +307,7 @@ TEST(AddSpacesAroundDelimiters, AddsBlanksBesideEveryDelimiterAndCode) {
     EXPECT_EQ(AddSpacesAroundDelimiters("a" + D + "b"), "a " + D + "b ");
     EXPECT_EQ(AddSpacesAroundDelimiters(D + "afoo" + D + "bbar"), D + "a foo " + D + "b bar");
     EXPECT_EQ(AddSpacesAroundDelimiters("a " + D + "b x"), "a  " + D + "b  x");  // blanks already there stay
-    EXPECT_EQ(AddSpacesAroundDelimiters("ab" + D), "ab" + D);                     // a last delimiter is passed over
+    EXPECT_EQ(AddSpacesAroundDelimiters("ab" + D), "ab" + D);                    // a last delimiter is passed over
     EXPECT_EQ(AddSpacesAroundDelimiters(D), D);
     EXPECT_EQ(AddSpacesAroundDelimiters(""), "");
     // A delimiter whose code is a delimiter: the inner one is handled first
@@ -322,7 +342,11 @@ TEST(RemoveDelimiters, ReplacesDelimitersOrDelimiterAndCode) {
     EXPECT_EQ(RemoveDelimiters("ab" + D, "", D), "ab ");  // a last delimiter has no code to take along
     EXPECT_EQ(RemoveDelimiters("plain", "", D), "plain");
     // A multi-octet delimiter has only its first (two) octets replaced.
-    EXPECT_EQ(RemoveDelimiters("x\xE2\x80\xA1" "ay", "|", "\xE2\x80\xA1"), "x|\x80\xA1" "ay");
+    EXPECT_EQ(RemoveDelimiters("x\xE2\x80\xA1"
+                               "ay",
+                               "|", "\xE2\x80\xA1"),
+              "x|\x80\xA1"
+              "ay");
 }
 
 TEST(RemoveDelimiters, EndsWhenTheReplacementFormsTheDelimiterAgain) {

@@ -152,7 +152,9 @@ TEST(CharsetDetection, VerdictsAndReport) {
     const std::vector<Case> cases = {
         {"plain ascii", "M"},
         {E + "(Nabc", "M"},
-        {"\xE2" "e", "M"},
+        {"\xE2"
+         "e",
+         "M"},
         {"\xC0", "Y"},
         {"\xC0" + E, "O"},
         {"\xC0\x90", "K"},
@@ -161,7 +163,9 @@ TEST(CharsetDetection, VerdictsAndReport) {
         {"\xBE\x90", "K"},
         {"\x90" + E, "X"},
         {"\x90", "K"},
-        {"a\r\x1C" "b", "M Illegal character(s): 13 28"},
+        {"a\r\x1C"
+         "b",
+         "M Illegal character(s): 13 28"},
     };
     for (const Case& c : cases) EXPECT_EQ(CharacterizeCharacterSet(rec(c.data), false), c.verdict) << c.data;
     // The leader is not examined; leader/09 "a" answers at once.
@@ -175,14 +179,20 @@ TEST(WindowsText, ReplacementsByMode) {
     EXPECT_EQ(WindowsTextToMarc(Sfd("$aplain\x1E"), false, "M"), Sfd("$aplain\x1E"));
     EXPECT_EQ(WindowsTextToMarc("\x8A", true, "U"), "S\xCC\x8C");
     EXPECT_EQ(WindowsTextToMarc("\x8A", false, "M"), "\xE9S");
-    EXPECT_EQ(WindowsTextToMarc("caf\xE9", false, "M"), "caf\xE2" "e");
+    EXPECT_EQ(WindowsTextToMarc("caf\xE9", false, "M"),
+              "caf\xE2"
+              "e");
     EXPECT_EQ(WindowsTextToMarc("\xB0", true, "U"), "\xC2\xB0");
     EXPECT_EQ(WindowsTextToMarc("\xB0", false, "L"), "\xC0");
     EXPECT_EQ(WindowsTextToMarc("\xB0", false, "K"), "\x90");
     EXPECT_EQ(WindowsTextToMarc("\xB2", false, "M"), E + "p2" + E + "s");
     EXPECT_EQ(WindowsTextToMarc("\xB2", false, "K"), "\xC2");
     EXPECT_EQ(WindowsTextToMarc("\x80\x99\xBD\x89", false, "M"), "euro(TM)1/20/00");
-    EXPECT_EQ(WindowsTextToMarc("a\xA0" "b\x95" "c\xF7", false, "M"), "abc");
+    EXPECT_EQ(WindowsTextToMarc("a\xA0"
+                                "b\x95"
+                                "c\xF7",
+                                false, "M"),
+              "abc");
     EXPECT_EQ(WindowsTextToMarc("\xC3\xA9", true, "U"), "A\xCC\x83\xC2\xA9");
     EXPECT_EQ(WindowsTextToMarc("\xB8\xB7\xAF", false, "M"), "\xF7*");
 }
@@ -195,9 +205,9 @@ TEST(DoubleWidth, BothDirections) {
     EXPECT_EQ(AdjustDoubleHalfDiacritics("at" + wide + C::Utf8Acute() + "sa", false, chr),
               "at" + l + C::Utf8Acute() + "s" + r + "a");
     EXPECT_EQ(AdjustDoubleHalfDiacritics("at" + l + "s" + r + "a", true, chr), "at" + wide + "sa");
-    EXPECT_EQ(AdjustDoubleHalfDiacritics("n" + C::Utf8TildeDoubleLeft() + "g" + C::Utf8TildeDoubleRight() + "x", true,
-                                         chr),
-              "n" + C::Utf8DoubleWidthTilde() + "gx");
+    EXPECT_EQ(
+        AdjustDoubleHalfDiacritics("n" + C::Utf8TildeDoubleLeft() + "g" + C::Utf8TildeDoubleRight() + "x", true, chr),
+        "n" + C::Utf8DoubleWidthTilde() + "gx");
     EXPECT_EQ(AdjustDoubleHalfDiacritics("t" + wide + "s", false, chr), "t" + wide + "s");
     // A half whose partner is in the next subfield stays; of two left halves the second pairs.
     EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "b" + Sfd("$c") + r, true, chr), "a" + l + "b" + Sfd("$c") + r);
@@ -223,7 +233,8 @@ TEST(BidiPattern, MarksAndDateEmbedding) {
               Sfd("$6245-01") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$b") + rlm + hebrew);
     const std::string dated = Sfd("$6260-02$a") + hebrew + Sfd("$c1999.");
     const std::string once = Apply880BidiPattern("880", dated, rlm, true, chr);
-    EXPECT_EQ(once, Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf + ".");
+    EXPECT_EQ(once,
+              Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf + ".");
     EXPECT_EQ(Apply880BidiPattern("880", once, rlm, true, chr), once);
     EXPECT_EQ(Apply880BidiPattern("880", Sfd("$6260-02$a") + hebrew + Sfd("$c1999"), rlm, true, chr),
               Sfd("$6260-02") + rlm + Sfd("$a") + rlm + hebrew + rlm + Sfd("$c") + rlm + lre + "1999" + pdf);

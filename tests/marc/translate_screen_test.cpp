@@ -26,8 +26,12 @@ TEST(TranslateLatinMarc8ToUtf8, OctetsBySet) {
         const char* out;
     };
     const Case cases[] = {
-        {"\xE1" "e", "M", "e\xCC\x80"},
-        {"\xE1\xE2" "a", "M", "a\xCC\x80\xCC\x81"},
+        {"\xE1"
+         "e",
+         "M", "e\xCC\x80"},
+        {"\xE1\xE2"
+         "a",
+         "M", "a\xCC\x80\xCC\x81"},
         {"\xC3", "M", "\xC2\xA9"},
         {"\xC3", "K", "\xC2\xB3"},
         {"\x93", "K", "\xC2\xA9"},
@@ -35,13 +39,24 @@ TEST(TranslateLatinMarc8ToUtf8, OctetsBySet) {
         {"\xBE", "O", "\xE2\x84\x93"},
         {"\xBE", "K", "\xCE\xB2"},
         {"\xA8", "M", "\xC2\xB7"},
-        {"\x88" "The \x89" "cat", "M", "\xC2\x98The \xC2\x9C" "cat"},
+        {"\x88"
+         "The \x89"
+         "cat",
+         "M",
+         "\xC2\x98The \xC2\x9C"
+         "cat"},
         {"\x8D\x8E", "O", "\xE2\x80\x8D\xE2\x80\x8C"},
         {"\xC7\xD5", "K", "\xE2\x81\xB7\xE2\x82\x85"},
         {"x\xC7\xD5\xA1", "M", "x\xC5\x81"},
         {"\xE8", "M", "\xCC\x88"},
-        {"\xE1\xBF" "a", "M", "\xCC\x80" "a"},  // a dropped octet lets the marks out
-        {"\xE1\xFC" "a", "M", "a\xCC\x80"},     // 0xFC keeps them waiting
+        {"\xE1\xBF"
+         "a",
+         "M",
+         "\xCC\x80"
+         "a"},  // a dropped octet lets the marks out
+        {"\xE1\xFC"
+         "a",
+         "M", "a\xCC\x80"},  // 0xFC keeps them waiting
     };
     for (const auto& c : cases) EXPECT_EQ(Latin(c.in, c.set), c.out) << c.in << " in " << c.set;
 }
@@ -50,7 +65,9 @@ TEST(TranslateLatinMarc8ToUtf8, EscapeRuns) {
     EXPECT_EQ(Latin("H" + ESC + "b2" + ESC + "sO", "M"), "H\xE2\x82\x82O");
     EXPECT_EQ(Latin(ESC + "p2x", "M"), "\xC2\xB2");
     EXPECT_EQ(Latin(ESC + "ga" + ESC + "(Babc" + ESC + "s!", "M"), "\xCE\xB1!");
-    EXPECT_EQ(Latin("\xE1" + ESC + "p1" + ESC + "sa", "M"), "\xC2\xB9\xCC\x80" "a");
+    EXPECT_EQ(Latin("\xE1" + ESC + "p1" + ESC + "sa", "M"),
+              "\xC2\xB9\xCC\x80"
+              "a");
 }
 
 TEST(TranslateLatinMarc8ToUtf8, ChangedFlagDecidesWhetherTheTextIsReplaced) {
@@ -60,10 +77,17 @@ TEST(TranslateLatinMarc8ToUtf8, ChangedFlagDecidesWhetherTheTextIsReplaced) {
     EXPECT_EQ(text, "plain ASCII");
     EXPECT_FALSE(changed);
     // Only dropped octets: nothing changed, nothing stored ...
-    EXPECT_EQ(Latin("a\x80" "b", "M"), "a\x80" "b");
+    EXPECT_EQ(Latin("a\x80"
+                    "b",
+                    "M"),
+              "a\x80"
+              "b");
     EXPECT_EQ(Latin("a" + ESC + "(Bb", "M"), "a" + ESC + "(Bb");
     // ... unless the flag was already up.
-    EXPECT_EQ(Latin("a\x80" "b", "M", true), "ab");
+    EXPECT_EQ(Latin("a\x80"
+                    "b",
+                    "M", true),
+              "ab");
 }
 
 TEST(TranslateLatinMarc8ToUtf8, RecordUsesItsInputSet) {
@@ -77,31 +101,53 @@ TEST(TranslateLatinMarc8ToUtf8, RecordUsesItsInputSet) {
 
 TEST(OclcScreenFont, KTextToScreen) {
     using marc::translate::KTextToOclcScreenFont;
-    EXPECT_EQ(KTextToOclcScreenFont("\x1F" "a\xE8ux"), "\xDF" "au\xE8x");
-    EXPECT_EQ(KTextToOclcScreenFont("\xE1\xE2" "a"), "a\xE2\xE1");
-    EXPECT_EQ(KTextToOclcScreenFont("\xF2\xE1" "a"), "a\xE1\xF2");
-    EXPECT_EQ(KTextToOclcScreenFont("\xE1\xF2" "a"), "a\xE1\xF2");
+    EXPECT_EQ(KTextToOclcScreenFont("\x1F"
+                                    "a\xE8ux"),
+              "\xDF"
+              "au\xE8x");
+    EXPECT_EQ(KTextToOclcScreenFont("\xE1\xE2"
+                                    "a"),
+              "a\xE2\xE1");
+    EXPECT_EQ(KTextToOclcScreenFont("\xF2\xE1"
+                                    "a"),
+              "a\xE1\xF2");
+    EXPECT_EQ(KTextToOclcScreenFont("\xE1\xF2"
+                                    "a"),
+              "a\xE1\xF2");
     EXPECT_EQ(KTextToOclcScreenFont("x\xAFy"), "x[alpha]y");
     EXPECT_EQ(KTextToOclcScreenFont("\x90"), "\x80");
     EXPECT_EQ(KTextToOclcScreenFont("\xC3\xA0\xD0\xDA"), "\x83\xBE\x90\x9D");
     // Marks at the start stay with the first letter.
-    EXPECT_EQ(KTextToOclcScreenFont("\xE8uber"), "u\xE8" "ber");
+    EXPECT_EQ(KTextToOclcScreenFont("\xE8uber"),
+              "u\xE8"
+              "ber");
     EXPECT_EQ(KTextToOclcScreenFont("\xE8"), "\xE8");
     EXPECT_EQ(KTextToOclcScreenFont(""), "");
 }
 
 TEST(OclcScreenFont, ScreenToKText) {
     using marc::translate::OclcScreenFontToKText;
-    EXPECT_EQ(OclcScreenFontToKText("\xDF" "au\xE8"), "\x1F" "a\xE8u");
+    EXPECT_EQ(OclcScreenFontToKText("\xDF"
+                                    "au\xE8"),
+              "\x1F"
+              "a\xE8u");
     // One above and one below mark: below first before a letter under 0x80, above first otherwise.
-    EXPECT_EQ(OclcScreenFontToKText("a\xE1\xF2"), "\xF2\xE1" "a");
+    EXPECT_EQ(OclcScreenFontToKText("a\xE1\xF2"),
+              "\xF2\xE1"
+              "a");
     EXPECT_EQ(OclcScreenFontToKText("\x83\xE1\xF2"), "\xE1\xF2\xC3");
     EXPECT_EQ(OclcScreenFontToKText("\x02"), "\xAE");
     EXPECT_EQ(OclcScreenFontToKText("\xFC\xFC"), "||");
     EXPECT_EQ(OclcScreenFontToKText("(c)"), "(c)");
-    EXPECT_EQ(OclcScreenFontToKText("\xE1" "a"), "\xE1" "a");  // no letter before the mark: kept at the start
+    EXPECT_EQ(OclcScreenFontToKText("\xE1"
+                                    "a"),
+              "\xE1"
+              "a");  // no letter before the mark: kept at the start
     // Round trip of marks and special octets.
-    const std::string k = "\x1F" "a\xF2\xE1" "e\xC3\xA0|";
+    const std::string k =
+        "\x1F"
+        "a\xF2\xE1"
+        "e\xC3\xA0|";
     EXPECT_EQ(OclcScreenFontToKText(marc::translate::KTextToOclcScreenFont(k)), k);
 }
 

@@ -16,7 +16,10 @@ TEST(Codepage, KnownCharacters) {
 }
 
 TEST(Codepage, UnmappableAndMalformedBecomeReplacement) {
-    struct Case { const char* utf8; const char* expected; } cases[] = {
+    struct Case {
+        const char* utf8;
+        const char* expected;
+    } cases[] = {
         {"\u05D0", "?"},              // Hebrew alef: not in the code page
         {"a\xC3", "a?"},              // truncated sequence
         {"\xC0\xAF", "??"},           // overlong form

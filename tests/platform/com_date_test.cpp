@@ -57,16 +57,11 @@ TEST(ComDate, ToComDate) {
         seconds timeOfDay;
         double expected;
     } cases[] = {
-        {1899y / December / 30, 0s, 0},
-        {1899y / December / 30, 6h, 0.25},
-        {1899y / December / 31, 0s, 1},
-        {1900y / March / 1, 0s, 61},
-        {2024y / January / 31, 12h, 45322.5},
-        {2024y / January / 31, 6h, 45322.25},
-        {1899y / December / 29, 6h, -1.25},
-        {1899y / December / 28, 18h, -2.75},
-        {year{100} / January / 1, 0s, -657434},
-        {9999y / December / 31, 0s, 2958465},
+        {1899y / December / 30, 0s, 0},         {1899y / December / 30, 6h, 0.25},
+        {1899y / December / 31, 0s, 1},         {1900y / March / 1, 0s, 61},
+        {2024y / January / 31, 12h, 45322.5},   {2024y / January / 31, 6h, 45322.25},
+        {1899y / December / 29, 6h, -1.25},     {1899y / December / 28, 18h, -2.75},
+        {year{100} / January / 1, 0s, -657434}, {9999y / December / 31, 0s, 2958465},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ToComDate(c.date, c.timeOfDay), c.expected) << c.expected;

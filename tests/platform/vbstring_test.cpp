@@ -13,9 +13,8 @@ struct MidCase {
 
 TEST(VbString, MidLeftRightCutToTheText) {
     const MidCase cases[] = {
-        {"abcdef", 1, 3, "abc"}, {"abcdef", 4, kToEnd, "def"}, {"abcdef", 5, 10, "ef"},
-        {"abcdef", 7, 1, ""},    {"abcdef", 0, 2, "ab"},       {"abcdef", -3, 1, "a"},
-        {"abcdef", 2, 0, ""},    {"", 1, 1, ""},
+        {"abcdef", 1, 3, "abc"}, {"abcdef", 4, kToEnd, "def"}, {"abcdef", 5, 10, "ef"}, {"abcdef", 7, 1, ""},
+        {"abcdef", 0, 2, "ab"},  {"abcdef", -3, 1, "a"},       {"abcdef", 2, 0, ""},    {"", 1, 1, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mid(c.text, c.start, c.length), c.expected) << c.text << " " << c.start << " " << c.length;
@@ -37,7 +36,11 @@ TEST(VbString, InStrFindsFromStart) {
     EXPECT_EQ(InStr(5, "abc", ""), 0u);
     EXPECT_EQ(InStr("", "a"), 0u);
     // Octets are compared as they are, the high half included.
-    EXPECT_EQ(InStr(std::string("a\x1f" "b\xc3\xa9", 5), "\xc3\xa9"), 4u);
+    EXPECT_EQ(InStr(std::string("a\x1f"
+                                "b\xc3\xa9",
+                                5),
+                    "\xc3\xa9"),
+              4u);
 }
 
 TEST(VbString, InStrRevLooksWithinTheFirstStartOctets) {
@@ -85,10 +88,8 @@ TEST(VbString, TrimLineViewDropsBlanksTabsAndALineEndsReturns) {
 
 TEST(VbString, ValReadsTheLeadingNumber) {
     const std::pair<const char*, double> cases[] = {
-        {"123", 123},      {"  12 3abc", 123}, {"-4.5x", -4.5}, {"1e3", 1000},
-        {"1D2", 100},      {"2e", 2},          {"abc", 0},      {"", 0},
-        {"&HFF", 255},     {"&o17", 15},       {".5", 0.5},     {"+7", 7},
-        {"12.34.5", 12.34}, {"&X1", 0},
+        {"123", 123}, {"  12 3abc", 123}, {"-4.5x", -4.5}, {"1e3", 1000}, {"1D2", 100}, {"2e", 2},          {"abc", 0},
+        {"", 0},      {"&HFF", 255},      {"&o17", 15},    {".5", 0.5},   {"+7", 7},    {"12.34.5", 12.34}, {"&X1", 0},
     };
     for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(Val(text), expected) << text;
 }

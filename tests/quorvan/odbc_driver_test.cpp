@@ -23,557 +23,568 @@ constexpr const char* kDsn = "QuorvanTest";
 constexpr const char* kNull = "<null>";
 
 struct SampleFolder {
-  std::filesystem::path dir;
-  std::string user = "QUORVANRO";
-  std::string password;
+    std::filesystem::path dir;
+    std::string user = "QUORVANRO";
+    std::string password;
 };
 
 SampleFolder* sample = nullptr;
 
 class SampleEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    sample = new SampleFolder;
-    char pattern[] = "/tmp/quorvan-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    sample->dir = pattern;
-    sample->password = RandomPassword(12);
-    SampleOptions o;
-    o.databasePath = (sample->dir / "quorvan.db").string();
-    o.loginUser = sample->user;
-    o.loginPassword = sample->password;
-    o.operatorPassword = RandomPassword(12);
-    o.passwordIterations = 1000;
-    BuildSampleDatabase(o);
-    OdbcSettings s;
-    s.folder = sample->dir.string();
-    s.dataSource = kDsn;
-    s.databasePath = o.databasePath;
-    s.readOnly = false;  // the transaction tests write
-    WriteOdbcSettings(s);
-    // A second source whose file does not exist.
-    std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "\n[Missing]\nDriver = QuorvanODBC\nDatabase = %s/absent.db\n", sample->dir.c_str());
-    // A source of a test's own: only a login, tables made through the driver.
-    AddDatabaseLogin((sample->dir / "own.db").string(), "TESTER", "tester-pw", 1000);
-    std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s/own.db\nSchema = OWNER\n", sample->dir.c_str());
-    std::fclose(f);
-    ::setenv("ODBCSYSINI", sample->dir.c_str(), 1);
-    ::setenv("ODBCINI", (sample->dir / "odbc.ini").c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(sample->dir, ec);
-    delete sample;
-  }
+public:
+    void SetUp() override {
+        sample = new SampleFolder;
+        char pattern[] = "/tmp/quorvan-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        sample->dir = pattern;
+        sample->password = RandomPassword(12);
+        SampleOptions o;
+        o.databasePath = (sample->dir / "quorvan.db").string();
+        o.loginUser = sample->user;
+        o.loginPassword = sample->password;
+        o.operatorPassword = RandomPassword(12);
+        o.passwordIterations = 1000;
+        BuildSampleDatabase(o);
+        OdbcSettings s;
+        s.folder = sample->dir.string();
+        s.dataSource = kDsn;
+        s.databasePath = o.databasePath;
+        s.readOnly = false;  // the transaction tests write
+        WriteOdbcSettings(s);
+        // A second source whose file does not exist.
+        std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "\n[Missing]\nDriver = QuorvanODBC\nDatabase = %s/absent.db\n", sample->dir.c_str());
+        // A source of a test's own: only a login, tables made through the driver.
+        AddDatabaseLogin((sample->dir / "own.db").string(), "TESTER", "tester-pw", 1000);
+        std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s/own.db\nSchema = OWNER\n", sample->dir.c_str());
+        std::fclose(f);
+        ::setenv("ODBCSYSINI", sample->dir.c_str(), 1);
+        ::setenv("ODBCINI", (sample->dir / "odbc.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(sample->dir, ec);
+        delete sample;
+    }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SampleEnvironment);
 
 std::string Diag(SQLSMALLINT type, SQLHANDLE h, int record = 1) {
-  SQLCHAR state[6] = {0}, message[1024] = {0};
-  SQLINTEGER native = 0;
-  SQLSMALLINT length = 0;
-  if (!SQL_SUCCEEDED(SQLGetDiagRec(type, h, static_cast<SQLSMALLINT>(record), state, &native, message,
-                                   sizeof message, &length)))
-    return "";
-  return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(message);
+    SQLCHAR state[6] = {0}, message[1024] = {0};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetDiagRec(type, h, static_cast<SQLSMALLINT>(record), state, &native, message, sizeof message, &length)))
+        return "";
+    return std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(message);
 }
 
 using Rows = std::vector<std::vector<std::string>>;
 
 class OdbcTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_), SQL_SUCCESS);
-    ASSERT_EQ(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_SUCCESS);
-    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_SUCCESS);
-  }
-  void TearDown() override {
-    if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
-    if (connected_) SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_ENV, env_);
-  }
-
-  SQLRETURN Connect(const std::string& dsn, const std::string& user, const std::string& password) {
-    SQLRETURN r = SQLConnect(dbc_, (SQLCHAR*)dsn.c_str(), SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS,
-                             (SQLCHAR*)password.c_str(), SQL_NTS);
-    connected_ = SQL_SUCCEEDED(r);
-    return r;
-  }
-  void ConnectSample() {
-    ASSERT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
-    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-  }
-
-  // Runs a statement and reads every row; each value is read in pieces of
-  // 16 octets until SQLGetData has handed out all of it.
-  Rows Query(const std::string& sql) {
-    Rows rows;
-    SQLFreeStmt(stmt_, SQL_CLOSE);
-    const SQLRETURN r = SQLExecDirect(stmt_, (SQLCHAR*)sql.c_str(), SQL_NTS);
-    EXPECT_TRUE(SQL_SUCCEEDED(r)) << sql << "\n" << Diag(SQL_HANDLE_STMT, stmt_);
-    if (!SQL_SUCCEEDED(r)) return rows;
-    SQLSMALLINT columns = 0;
-    SQLNumResultCols(stmt_, &columns);
-    while (SQL_SUCCEEDED(SQLFetch(stmt_))) {
-      std::vector<std::string> row;
-      for (SQLUSMALLINT c = 1; c <= columns; ++c) row.push_back(Value(c));
-      rows.push_back(row);
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_), SQL_SUCCESS);
+        ASSERT_EQ(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+                  SQL_SUCCESS);
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_SUCCESS);
     }
-    return rows;
-  }
-  std::string Value(SQLUSMALLINT column) {
-    std::string value;
-    char buffer[16];
-    SQLLEN ind = 0;
-    for (;;) {
-      const SQLRETURN r = SQLGetData(stmt_, column, SQL_C_CHAR, buffer, sizeof buffer, &ind);
-      if (r == SQL_NO_DATA) break;
-      EXPECT_TRUE(SQL_SUCCEEDED(r)) << Diag(SQL_HANDLE_STMT, stmt_);
-      if (!SQL_SUCCEEDED(r)) break;
-      if (ind == SQL_NULL_DATA) return kNull;
-      value += buffer;
-      if (r == SQL_SUCCESS) break;
+    void TearDown() override {
+        if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        if (connected_) SQLDisconnect(dbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, env_);
     }
-    return value;
-  }
-  std::string Single(const std::string& sql) {
-    const Rows rows = Query(sql);
-    return rows.empty() || rows[0].empty() ? "<no row>" : rows[0][0];
-  }
-  std::string FailureOf(const std::string& sql) {
-    SQLFreeStmt(stmt_, SQL_CLOSE);
-    const SQLRETURN r = SQLExecDirect(stmt_, (SQLCHAR*)sql.c_str(), SQL_NTS);
-    return r == SQL_ERROR ? Diag(SQL_HANDLE_STMT, stmt_) : "no failure";
-  }
 
-  SQLHENV env_ = SQL_NULL_HENV;
-  SQLHDBC dbc_ = SQL_NULL_HDBC;
-  SQLHSTMT stmt_ = SQL_NULL_HSTMT;
-  bool connected_ = false;
+    SQLRETURN Connect(const std::string& dsn, const std::string& user, const std::string& password) {
+        SQLRETURN r = SQLConnect(dbc_, (SQLCHAR*)dsn.c_str(), SQL_NTS, (SQLCHAR*)user.c_str(), SQL_NTS,
+                                 (SQLCHAR*)password.c_str(), SQL_NTS);
+        connected_ = SQL_SUCCEEDED(r);
+        return r;
+    }
+    void ConnectSample() {
+        ASSERT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+        ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    }
+
+    // Runs a statement and reads every row; each value is read in pieces of
+    // 16 octets until SQLGetData has handed out all of it.
+    Rows Query(const std::string& sql) {
+        Rows rows;
+        SQLFreeStmt(stmt_, SQL_CLOSE);
+        const SQLRETURN r = SQLExecDirect(stmt_, (SQLCHAR*)sql.c_str(), SQL_NTS);
+        EXPECT_TRUE(SQL_SUCCEEDED(r)) << sql << "\n" << Diag(SQL_HANDLE_STMT, stmt_);
+        if (!SQL_SUCCEEDED(r)) return rows;
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(stmt_, &columns);
+        while (SQL_SUCCEEDED(SQLFetch(stmt_))) {
+            std::vector<std::string> row;
+            for (SQLUSMALLINT c = 1; c <= columns; ++c) row.push_back(Value(c));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::string Value(SQLUSMALLINT column) {
+        std::string value;
+        char buffer[16];
+        SQLLEN ind = 0;
+        for (;;) {
+            const SQLRETURN r = SQLGetData(stmt_, column, SQL_C_CHAR, buffer, sizeof buffer, &ind);
+            if (r == SQL_NO_DATA) break;
+            EXPECT_TRUE(SQL_SUCCEEDED(r)) << Diag(SQL_HANDLE_STMT, stmt_);
+            if (!SQL_SUCCEEDED(r)) break;
+            if (ind == SQL_NULL_DATA) return kNull;
+            value += buffer;
+            if (r == SQL_SUCCESS) break;
+        }
+        return value;
+    }
+    std::string Single(const std::string& sql) {
+        const Rows rows = Query(sql);
+        return rows.empty() || rows[0].empty() ? "<no row>" : rows[0][0];
+    }
+    std::string FailureOf(const std::string& sql) {
+        SQLFreeStmt(stmt_, SQL_CLOSE);
+        const SQLRETURN r = SQLExecDirect(stmt_, (SQLCHAR*)sql.c_str(), SQL_NTS);
+        return r == SQL_ERROR ? Diag(SQL_HANDLE_STMT, stmt_) : "no failure";
+    }
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    bool connected_ = false;
 };
 
 std::string FromHex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return out;
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
 }
 
 TEST_F(OdbcTest, LoginIsChecked) {
-  EXPECT_EQ(Connect(kDsn, sample->user, sample->password + "x"), SQL_ERROR);
-  const std::string refused = Diag(SQL_HANDLE_DBC, dbc_);
-  EXPECT_EQ(refused.substr(0, 6), "28000 ");
-  EXPECT_EQ(refused.find(sample->password), std::string::npos);  // the password is never echoed
-  EXPECT_EQ(Connect(kDsn, "NOBODY", sample->password), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "28000 ");
-  EXPECT_EQ(Connect(kDsn, "", ""), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "28000 ");
-  // User names compare without regard to case, as the library system's do.
-  EXPECT_EQ(Connect(kDsn, "quorvanro", sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+    EXPECT_EQ(Connect(kDsn, sample->user, sample->password + "x"), SQL_ERROR);
+    const std::string refused = Diag(SQL_HANDLE_DBC, dbc_);
+    EXPECT_EQ(refused.substr(0, 6), "28000 ");
+    EXPECT_EQ(refused.find(sample->password), std::string::npos);  // the password is never echoed
+    EXPECT_EQ(Connect(kDsn, "NOBODY", sample->password), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "28000 ");
+    EXPECT_EQ(Connect(kDsn, "", ""), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "28000 ");
+    // User names compare without regard to case, as the library system's do.
+    EXPECT_EQ(Connect(kDsn, "quorvanro", sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
 }
 
 TEST_F(OdbcTest, SourceOfATestsOwn) {
-  ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
-  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-  EXPECT_EQ(FailureOf("CREATE TABLE OWNER.BOOKS (ID NUMBER, TITLE VARCHAR2(40))"), "no failure");
-  EXPECT_EQ(FailureOf("INSERT INTO OWNER.BOOKS VALUES (1, 'First')"), "no failure");
-  EXPECT_EQ(Single("SELECT TITLE FROM OWNER.BOOKS WHERE ID = '1'"), "First");
-  EXPECT_EQ(FailureOf("DROP TABLE OWNER.QUORVAN_LOGIN").substr(0, 6), "42000 ");
+    ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    EXPECT_EQ(FailureOf("CREATE TABLE OWNER.BOOKS (ID NUMBER, TITLE VARCHAR2(40))"), "no failure");
+    EXPECT_EQ(FailureOf("INSERT INTO OWNER.BOOKS VALUES (1, 'First')"), "no failure");
+    EXPECT_EQ(Single("SELECT TITLE FROM OWNER.BOOKS WHERE ID = '1'"), "First");
+    EXPECT_EQ(FailureOf("DROP TABLE OWNER.QUORVAN_LOGIN").substr(0, 6), "42000 ");
 }
 
 TEST_F(OdbcTest, MissingDatabaseFileIsNotCreated) {
-  EXPECT_EQ(Connect("Missing", sample->user, sample->password), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "08001 ");
-  EXPECT_FALSE(std::filesystem::exists(sample->dir / "absent.db"));
+    EXPECT_EQ(Connect("Missing", sample->user, sample->password), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_DBC, dbc_).substr(0, 6), "08001 ");
+    EXPECT_FALSE(std::filesystem::exists(sample->dir / "absent.db"));
 }
 
 TEST_F(OdbcTest, DriverConnectLeavesThePasswordOutOfTheCompletedString) {
-  const std::string in = "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD={" + sample->password + "};";
-  SQLCHAR out[512];
-  SQLSMALLINT length = 0;
-  ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, out, sizeof out, &length,
-                             SQL_DRIVER_NOPROMPT),
-            SQL_SUCCESS)
-      << Diag(SQL_HANDLE_DBC, dbc_);
-  connected_ = true;
-  const std::string completed(reinterpret_cast<char*>(out));
-  EXPECT_NE(completed.find("UID=QUORVANRO"), std::string::npos);
-  EXPECT_EQ(completed.find(sample->password), std::string::npos);
+    const std::string in = "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD={" + sample->password + "};";
+    SQLCHAR out[512];
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(
+        SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, out, sizeof out, &length, SQL_DRIVER_NOPROMPT),
+        SQL_SUCCESS)
+        << Diag(SQL_HANDLE_DBC, dbc_);
+    connected_ = true;
+    const std::string completed(reinterpret_cast<char*>(out));
+    EXPECT_NE(completed.find("UID=QUORVANRO"), std::string::npos);
+    EXPECT_EQ(completed.find(sample->password), std::string::npos);
 }
 
 TEST_F(OdbcTest, ReadOnlySourceRefusesChanges) {
-  const std::string in = "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD=" + sample->password +
-                         ";READONLY=Yes;";
-  ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-            SQL_SUCCESS)
-      << Diag(SQL_HANDLE_DBC, dbc_);
-  connected_ = true;
-  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
-  EXPECT_EQ(FailureOf("DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "25000 ");
+    const std::string in =
+        "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD=" + sample->password + ";READONLY=Yes;";
+    ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+              SQL_SUCCESS)
+        << Diag(SQL_HANDLE_DBC, dbc_);
+    connected_ = true;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
+    EXPECT_EQ(FailureOf("DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "25000 ");
 }
 
 TEST_F(OdbcTest, SegmentsComeBackAsHexAndAssembleIntoTheRecord) {
-  ConnectSample();
-  struct Case {
-    const char* table;
-    const char* key;
-    int id;
-    size_t unit;
-    size_t segments;
-  };
-  for (const Case& c : {Case{"BIB_DATA", "BIB_ID", 6, 990, 4}, Case{"MFHD_DATA", "MFHD_ID", 107, 300, 3},
-                        Case{"AUTH_DATA", "AUTH_ID", 502, 990, 2}, Case{"BIB_DATA", "BIB_ID", 1, 990, 1}}) {
-    const Rows rows = Query(std::string("SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM QUORVAN.") + c.table +
-                            " WHERE " + c.key + " = " + std::to_string(c.id) + " ORDER BY SEQNUM");
-    ASSERT_EQ(rows.size(), c.segments) << c.table << " " << c.id;
-    std::string record;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i][1], std::to_string(i + 1));
-      const std::string segment = FromHex(rows[i][0]);
-      if (i + 1 < rows.size()) {
-        EXPECT_EQ(segment.size(), c.unit);
-      }
-      record += segment;
+    ConnectSample();
+    struct Case {
+        const char* table;
+        const char* key;
+        int id;
+        size_t unit;
+        size_t segments;
+    };
+    for (const Case& c : {Case{"BIB_DATA", "BIB_ID", 6, 990, 4}, Case{"MFHD_DATA", "MFHD_ID", 107, 300, 3},
+                          Case{"AUTH_DATA", "AUTH_ID", 502, 990, 2}, Case{"BIB_DATA", "BIB_ID", 1, 990, 1}}) {
+        const Rows rows = Query(std::string("SELECT RAWTOHEX(RECORD_SEGMENT), SEQNUM FROM QUORVAN.") + c.table +
+                                " WHERE " + c.key + " = " + std::to_string(c.id) + " ORDER BY SEQNUM");
+        ASSERT_EQ(rows.size(), c.segments) << c.table << " " << c.id;
+        std::string record;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i][1], std::to_string(i + 1));
+            const std::string segment = FromHex(rows[i][0]);
+            if (i + 1 < rows.size()) {
+                EXPECT_EQ(segment.size(), c.unit);
+            }
+            record += segment;
+        }
+        EXPECT_EQ(std::stoul(record.substr(0, 5)), record.size());
+        EXPECT_EQ(record.back(), '\x1D');
     }
-    EXPECT_EQ(std::stoul(record.substr(0, 5)), record.size());
-    EXPECT_EQ(record.back(), '\x1D');
-  }
-  // A raw column read without RAWTOHEX arrives as hex characters too.
-  const std::string plain =
-      Single("SELECT RECORD_SEGMENT, SEQNUM FROM QUORVAN.MFHD_DATA WHERE MFHD_ID = 101 ORDER BY SEQNUM");
-  EXPECT_EQ(plain, Single("SELECT RAWTOHEX(RECORD_SEGMENT) FROM QUORVAN.MFHD_DATA WHERE MFHD_ID = 101"));
-  EXPECT_EQ(FromHex(plain).substr(5, 2), "nx");
+    // A raw column read without RAWTOHEX arrives as hex characters too.
+    const std::string plain =
+        Single("SELECT RECORD_SEGMENT, SEQNUM FROM QUORVAN.MFHD_DATA WHERE MFHD_ID = 101 ORDER BY SEQNUM");
+    EXPECT_EQ(plain, Single("SELECT RAWTOHEX(RECORD_SEGMENT) FROM QUORVAN.MFHD_DATA WHERE MFHD_ID = 101"));
+    EXPECT_EQ(FromHex(plain).substr(5, 2), "nx");
 }
 
 TEST_F(OdbcTest, OracleFormsAreAnswered) {
-  ConnectSample();
-  // Owner prefix, in any letter case, and a quoted number against a number column.
-  EXPECT_EQ(Single("SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = '4'"), "2");
-  EXPECT_EQ(Single("SELECT LIBRARY_ID FROM quorvan.BIB_MASTER WHERE BIB_ID = 4"), "2");
-  EXPECT_EQ(Single("SELECT LIBRARY_NAME, LIBRARY_DISPLAY_NAME, NUC_CODE FROM QUORVAN.LIBRARY WHERE LIBRARY_ID = '3'"),
-            "Bibliothèque de musique");
-  // SELECT UNIQUE.
-  const Rows locations = Query(
-      "SELECT UNIQUE T2.LOCATION_ID FROM QUORVAN.CAT_OPERATOR T1, QUORVAN.CAT_SECURITY_LOCS T2, "
-      "QUORVAN.CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = 'catalog2' AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID "
-      "AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' ORDER BY 1");
-  EXPECT_EQ(locations, (Rows{{"1"}, {"3"}}));
-  // Case-sensitive LIKE.
-  EXPECT_EQ(Query("SELECT MFHD_ID FROM QUORVAN.MFHD_MASTER WHERE DISPLAY_CALL_NO LIKE 'QA76.73%'").size(), 2u);
-  EXPECT_EQ(Query("SELECT MFHD_ID FROM QUORVAN.MFHD_MASTER WHERE DISPLAY_CALL_NO LIKE 'qa76.73%'").size(), 0u);
-  // Heading with references only, and a non-Latin heading written with CHR.
-  EXPECT_EQ(Query("SELECT HEADING_ID FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE 'C%' AND 'X' || STAFFREFS != 'X'"),
-            (Rows{{"4"}}));
-  std::string chr;
-  for (unsigned char c : std::string("Толстой")) chr += (chr.empty() ? "" : " || ") + ("CHR(" + std::to_string(c) + ")");
-  EXPECT_EQ(Single("SELECT HEADING_ID, RAWTOHEX(NORMAL_HEADING) FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE " + chr +
-                   " || CHR(32) || CHR(37) ORDER BY NORMAL_HEADING"),
-            "3");
-  // A literal with characters of several octets moved into HEXTORAW.
-  EXPECT_EQ(Single("SELECT BIB_ID FROM QUORVAN.BIB_INDEX WHERE DISPLAY_HEADING = 'Dvo' || HEXTORAW('C599C3A1') || "
-                   "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100A'"),
-            "8");
-  // Dates read as text, the latest update first.
-  EXPECT_EQ(Query("SELECT ACTION_DATE, OPERATOR_ID FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND ACTION_TYPE_ID <> 1 "
-                  "ORDER BY ACTION_DATE DESC")
-                .front(),
-            (std::vector<std::string>{"2024-01-31 14:05:09", "catalog1"}));
-  EXPECT_EQ(Single("SELECT TO_CHAR(ACTION_DATE, 'YYYYMMDD') FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND "
-                   "ACTION_TYPE_ID = 1"),
-            "20130601");
-  EXPECT_EQ(Single("SELECT NVL(UPDATE_DATE, 'never') FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 2"), "never");
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM DUAL WHERE SYSDATE > '2020-01-01'"), "1");
-  // Empty text is null.
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.HEADING WHERE HEADING_TYPE = ''"), "0");
-  // The schema's columns, with the owner.
-  const Rows columns = Query(
-      "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_TYPE_MOD, DATA_TYPE_OWNER, DATA_LENGTH, DATA_PRECISION, "
-      "DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'BIB_DATA' ORDER BY TABLE_NAME, "
-      "COLUMN_NAME");
-  ASSERT_EQ(columns.size(), 3u);
-  EXPECT_EQ(columns[0], (std::vector<std::string>{"BIB_DATA", "BIB_ID", "NUMBER", kNull, kNull, "22", "38", "0"}));
-  EXPECT_EQ(columns[1][2], "LONG RAW");
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME LIKE '%_VW'"), "4");
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='OTHER'"), "0");
-  // Every table of the owner can be listed at once; the login table is left out.
-  EXPECT_NE(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN'"), "0");
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'QUORVAN_LOGIN'"), "0");
+    ConnectSample();
+    // Owner prefix, in any letter case, and a quoted number against a number column.
+    EXPECT_EQ(Single("SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = '4'"), "2");
+    EXPECT_EQ(Single("SELECT LIBRARY_ID FROM quorvan.BIB_MASTER WHERE BIB_ID = 4"), "2");
+    EXPECT_EQ(Single("SELECT LIBRARY_NAME, LIBRARY_DISPLAY_NAME, NUC_CODE FROM QUORVAN.LIBRARY WHERE LIBRARY_ID = '3'"),
+              "Bibliothèque de musique");
+    // SELECT UNIQUE.
+    const Rows locations = Query(
+        "SELECT UNIQUE T2.LOCATION_ID FROM QUORVAN.CAT_OPERATOR T1, QUORVAN.CAT_SECURITY_LOCS T2, "
+        "QUORVAN.CAT_POLICY_LOCS T3 WHERE T1.OPERATOR_ID = 'catalog2' AND T2.CAT_PROFILE_ID = T1.CAT_PROFILE_ID "
+        "AND T3.LOCATION_ID = T2.LOCATION_ID AND T3.CATALOGING_LOCATION = 'Y' ORDER BY 1");
+    EXPECT_EQ(locations, (Rows{{"1"}, {"3"}}));
+    // Case-sensitive LIKE.
+    EXPECT_EQ(Query("SELECT MFHD_ID FROM QUORVAN.MFHD_MASTER WHERE DISPLAY_CALL_NO LIKE 'QA76.73%'").size(), 2u);
+    EXPECT_EQ(Query("SELECT MFHD_ID FROM QUORVAN.MFHD_MASTER WHERE DISPLAY_CALL_NO LIKE 'qa76.73%'").size(), 0u);
+    // Heading with references only, and a non-Latin heading written with CHR.
+    EXPECT_EQ(
+        Query("SELECT HEADING_ID FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE 'C%' AND 'X' || STAFFREFS != 'X'"),
+        (Rows{{"4"}}));
+    std::string chr;
+    for (unsigned char c : std::string("Толстой"))
+        chr += (chr.empty() ? "" : " || ") + ("CHR(" + std::to_string(c) + ")");
+    EXPECT_EQ(Single("SELECT HEADING_ID, RAWTOHEX(NORMAL_HEADING) FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE " +
+                     chr + " || CHR(32) || CHR(37) ORDER BY NORMAL_HEADING"),
+              "3");
+    // A literal with characters of several octets moved into HEXTORAW.
+    EXPECT_EQ(Single("SELECT BIB_ID FROM QUORVAN.BIB_INDEX WHERE DISPLAY_HEADING = 'Dvo' || HEXTORAW('C599C3A1') || "
+                     "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100A'"),
+              "8");
+    // Dates read as text, the latest update first.
+    EXPECT_EQ(Query("SELECT ACTION_DATE, OPERATOR_ID FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND ACTION_TYPE_ID <> 1 "
+                    "ORDER BY ACTION_DATE DESC")
+                  .front(),
+              (std::vector<std::string>{"2024-01-31 14:05:09", "catalog1"}));
+    EXPECT_EQ(Single("SELECT TO_CHAR(ACTION_DATE, 'YYYYMMDD') FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND "
+                     "ACTION_TYPE_ID = 1"),
+              "20130601");
+    EXPECT_EQ(Single("SELECT NVL(UPDATE_DATE, 'never') FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 2"), "never");
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM DUAL WHERE SYSDATE > '2020-01-01'"), "1");
+    // Empty text is null.
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.HEADING WHERE HEADING_TYPE = ''"), "0");
+    // The schema's columns, with the owner.
+    const Rows columns = Query(
+        "SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE, DATA_TYPE_MOD, DATA_TYPE_OWNER, DATA_LENGTH, DATA_PRECISION, "
+        "DATA_SCALE FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'BIB_DATA' ORDER BY TABLE_NAME, "
+        "COLUMN_NAME");
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0], (std::vector<std::string>{"BIB_DATA", "BIB_ID", "NUMBER", kNull, kNull, "22", "38", "0"}));
+    EXPECT_EQ(columns[1][2], "LONG RAW");
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME LIKE '%_VW'"), "4");
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='OTHER'"), "0");
+    // Every table of the owner can be listed at once; the login table is left out.
+    EXPECT_NE(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN'"), "0");
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'QUORVAN_LOGIN'"),
+              "0");
 }
 
 TEST_F(OdbcTest, ColumnLabelsAndTypes) {
-  ConnectSample();
-  Query("SELECT t1.suppress_in_opac, RAWTOHEX(DISPLAY_CALL_NO), COUNT(*) AS n FROM QUORVAN.MFHD_MASTER T1");
-  SQLCHAR label[64];
-  SQLSMALLINT length = 0;
-  ASSERT_EQ(SQLColAttribute(stmt_, 1, SQL_DESC_LABEL, label, sizeof label, &length, nullptr), SQL_SUCCESS);
-  EXPECT_STREQ(reinterpret_cast<char*>(label), "SUPPRESS_IN_OPAC");
-  SQLColAttribute(stmt_, 2, SQL_DESC_LABEL, label, sizeof label, &length, nullptr);
-  EXPECT_STREQ(reinterpret_cast<char*>(label), "RAWTOHEX(DISPLAY_CALL_NO)");
-  SQLColAttribute(stmt_, 3, SQL_DESC_LABEL, label, sizeof label, &length, nullptr);
-  EXPECT_STREQ(reinterpret_cast<char*>(label), "N");
-  SQLSMALLINT type = 0, digits = 0, nullable = 0;
-  SQLULEN size = 0;
-  ASSERT_EQ(SQLDescribeCol(stmt_, 1, label, sizeof label, &length, &type, &size, &digits, &nullable), SQL_SUCCESS);
-  EXPECT_EQ(type, SQL_VARCHAR);
-  EXPECT_EQ(size, 1u);
-  EXPECT_EQ(SQLDescribeCol(stmt_, 4, label, sizeof label, &length, &type, &size, &digits, &nullable), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "07009 ");
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  Query("SELECT ACTION_DATE FROM QUORVAN.BIB_HISTORY");
-  SQLDescribeCol(stmt_, 1, label, sizeof label, &length, &type, &size, &digits, &nullable);
-  EXPECT_EQ(type, SQL_TYPE_TIMESTAMP);
+    ConnectSample();
+    Query("SELECT t1.suppress_in_opac, RAWTOHEX(DISPLAY_CALL_NO), COUNT(*) AS n FROM QUORVAN.MFHD_MASTER T1");
+    SQLCHAR label[64];
+    SQLSMALLINT length = 0;
+    ASSERT_EQ(SQLColAttribute(stmt_, 1, SQL_DESC_LABEL, label, sizeof label, &length, nullptr), SQL_SUCCESS);
+    EXPECT_STREQ(reinterpret_cast<char*>(label), "SUPPRESS_IN_OPAC");
+    SQLColAttribute(stmt_, 2, SQL_DESC_LABEL, label, sizeof label, &length, nullptr);
+    EXPECT_STREQ(reinterpret_cast<char*>(label), "RAWTOHEX(DISPLAY_CALL_NO)");
+    SQLColAttribute(stmt_, 3, SQL_DESC_LABEL, label, sizeof label, &length, nullptr);
+    EXPECT_STREQ(reinterpret_cast<char*>(label), "N");
+    SQLSMALLINT type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQLDescribeCol(stmt_, 1, label, sizeof label, &length, &type, &size, &digits, &nullable), SQL_SUCCESS);
+    EXPECT_EQ(type, SQL_VARCHAR);
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(SQLDescribeCol(stmt_, 4, label, sizeof label, &length, &type, &size, &digits, &nullable), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "07009 ");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    Query("SELECT ACTION_DATE FROM QUORVAN.BIB_HISTORY");
+    SQLDescribeCol(stmt_, 1, label, sizeof label, &length, &type, &size, &digits, &nullable);
+    EXPECT_EQ(type, SQL_TYPE_TIMESTAMP);
 }
 
 TEST_F(OdbcTest, LongValuesAreReadWholeInPieces) {
-  ConnectSample();
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"SELECT RECORD_SEGMENT FROM QUORVAN.BIB_DATA WHERE BIB_ID = 6 AND SEQNUM = 1",
-                          SQL_NTS),
-            SQL_SUCCESS);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  char buffer[501];
-  SQLLEN ind = 0;
-  ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS_WITH_INFO);
-  EXPECT_EQ(ind, 1980);  // 990 octets as hex
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "01004 ");
-  std::string whole = buffer;
-  SQLRETURN r;
-  while ((r = SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind)) != SQL_NO_DATA) {
-    ASSERT_TRUE(SQL_SUCCEEDED(r));
-    whole += buffer;
-  }
-  EXPECT_EQ(whole.size(), 1980u);
-  // The raw octets, as binary.
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  SQLExecDirect(stmt_, (SQLCHAR*)"SELECT RECORD_SEGMENT FROM QUORVAN.BIB_DATA WHERE BIB_ID = 1", SQL_NTS);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  char raw[5];
-  ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_BINARY, raw, sizeof raw, &ind), SQL_SUCCESS_WITH_INFO);
-  EXPECT_EQ(std::string(raw, 5), "00" + std::to_string(ind).substr(0, 3)) << "the leader's length";
+    ConnectSample();
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(
+        SQLExecDirect(stmt_, (SQLCHAR*)"SELECT RECORD_SEGMENT FROM QUORVAN.BIB_DATA WHERE BIB_ID = 6 AND SEQNUM = 1",
+                      SQL_NTS),
+        SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    char buffer[501];
+    SQLLEN ind = 0;
+    ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(ind, 1980);  // 990 octets as hex
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "01004 ");
+    std::string whole = buffer;
+    SQLRETURN r;
+    while ((r = SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind)) != SQL_NO_DATA) {
+        ASSERT_TRUE(SQL_SUCCEEDED(r));
+        whole += buffer;
+    }
+    EXPECT_EQ(whole.size(), 1980u);
+    // The raw octets, as binary.
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    SQLExecDirect(stmt_, (SQLCHAR*)"SELECT RECORD_SEGMENT FROM QUORVAN.BIB_DATA WHERE BIB_ID = 1", SQL_NTS);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    char raw[5];
+    ASSERT_EQ(SQLGetData(stmt_, 1, SQL_C_BINARY, raw, sizeof raw, &ind), SQL_SUCCESS_WITH_INFO);
+    EXPECT_EQ(std::string(raw, 5), "00" + std::to_string(ind).substr(0, 3)) << "the leader's length";
 }
 
 TEST_F(OdbcTest, Diagnostics) {
-  ConnectSample();
-  EXPECT_EQ(FailureOf("SELEC 1").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("SELECT X FROM QUORVAN.NO_SUCH_TABLE").substr(0, 6), "42S02 ");
-  EXPECT_EQ(FailureOf("SELECT NO_SUCH_COLUMN FROM QUORVAN.BIB_MASTER").substr(0, 6), "42S22 ");
-  EXPECT_EQ(FailureOf("SELECT 'abc FROM DUAL").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("SELECT 1 FROM DUAL; DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("SELECT HEXTORAW('XY') FROM DUAL").substr(0, 6), "22018 ");
-  // The login table and other files are out of reach.
-  EXPECT_EQ(FailureOf("SELECT USER_NAME FROM QUORVAN_LOGIN").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("SELECT * FROM pragma_table_info('QUORVAN_LOGIN')").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("ATTACH DATABASE '/tmp/x.db' AS X").substr(0, 6), "42000 ");
-  EXPECT_EQ(FailureOf("PRAGMA writable_schema = 1").substr(0, 6), "42000 ");
-  const std::string message = FailureOf("SELECT X FROM QUORVAN.NO_SUCH_TABLE");
-  EXPECT_NE(message.find("[Quorvan ODBC][SQLite]no such table"), std::string::npos) << message;
-  // Fetching from a statement without rows.
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"UPDATE QUORVAN.BIB_MASTER SET LIBRARY_ID = LIBRARY_ID WHERE BIB_ID < 3",
-                          SQL_NTS),
-            SQL_SUCCESS);
-  SQLLEN count = 0;
-  SQLRowCount(stmt_, &count);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(SQLFetch(stmt_), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_), "24000 [Pellorin][Quorvan ODBC]Invalid cursor state");
-  char buffer[8];
-  SQLLEN ind;
-  EXPECT_EQ(SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_ERROR);
-  EXPECT_NE(Diag(SQL_HANDLE_STMT, stmt_).find("Invalid cursor state"), std::string::npos);
-  // The end of the rows, then the fetch after it.
-  Query("SELECT 1 FROM DUAL");
-  EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
+    ConnectSample();
+    EXPECT_EQ(FailureOf("SELEC 1").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("SELECT X FROM QUORVAN.NO_SUCH_TABLE").substr(0, 6), "42S02 ");
+    EXPECT_EQ(FailureOf("SELECT NO_SUCH_COLUMN FROM QUORVAN.BIB_MASTER").substr(0, 6), "42S22 ");
+    EXPECT_EQ(FailureOf("SELECT 'abc FROM DUAL").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("SELECT 1 FROM DUAL; DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("SELECT HEXTORAW('XY') FROM DUAL").substr(0, 6), "22018 ");
+    // The login table and other files are out of reach.
+    EXPECT_EQ(FailureOf("SELECT USER_NAME FROM QUORVAN_LOGIN").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("SELECT * FROM pragma_table_info('QUORVAN_LOGIN')").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("ATTACH DATABASE '/tmp/x.db' AS X").substr(0, 6), "42000 ");
+    EXPECT_EQ(FailureOf("PRAGMA writable_schema = 1").substr(0, 6), "42000 ");
+    const std::string message = FailureOf("SELECT X FROM QUORVAN.NO_SUCH_TABLE");
+    EXPECT_NE(message.find("[Quorvan ODBC][SQLite]no such table"), std::string::npos) << message;
+    // Fetching from a statement without rows.
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"UPDATE QUORVAN.BIB_MASTER SET LIBRARY_ID = LIBRARY_ID WHERE BIB_ID < 3",
+                            SQL_NTS),
+              SQL_SUCCESS);
+    SQLLEN count = 0;
+    SQLRowCount(stmt_, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(SQLFetch(stmt_), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_), "24000 [Pellorin][Quorvan ODBC]Invalid cursor state");
+    char buffer[8];
+    SQLLEN ind;
+    EXPECT_EQ(SQLGetData(stmt_, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_ERROR);
+    EXPECT_NE(Diag(SQL_HANDLE_STMT, stmt_).find("Invalid cursor state"), std::string::npos);
+    // The end of the rows, then the fetch after it.
+    Query("SELECT 1 FROM DUAL");
+    EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
 }
 
 TEST_F(OdbcTest, BlockFetchWithBoundColumns) {
-  ConnectSample();
-  constexpr SQLULEN kRows = 5;
-  char ids[kRows][300];
-  SQLLEN idLen[kRows];
-  char codes[kRows][300];
-  SQLLEN codeLen[kRows];
-  SQLUSMALLINT status[kRows];
-  SQLULEN fetched = 0;
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, status, 0);
-  SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-  ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"SELECT LOCATION_ID, LOCATION_CODE FROM QUORVAN.LOCATION ORDER BY 1", SQL_NTS),
-            SQL_SUCCESS);
-  SQLBindCol(stmt_, 1, SQL_C_CHAR, ids, 300, idLen);
-  SQLBindCol(stmt_, 2, SQL_C_CHAR, codes, 300, codeLen);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  EXPECT_EQ(fetched, 5u);
-  EXPECT_STREQ(ids[4], "5");
-  EXPECT_STREQ(codes[1], "mainref");
-  EXPECT_EQ(codeLen[1], 7);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  EXPECT_EQ(fetched, 1u);
-  EXPECT_STREQ(codes[0], "mus");
-  EXPECT_EQ(status[0], SQL_ROW_SUCCESS);
-  EXPECT_EQ(status[1], SQL_ROW_NOROW);
-  EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
-  EXPECT_EQ(fetched, 0u);
+    ConnectSample();
+    constexpr SQLULEN kRows = 5;
+    char ids[kRows][300];
+    SQLLEN idLen[kRows];
+    char codes[kRows][300];
+    SQLLEN codeLen[kRows];
+    SQLUSMALLINT status[kRows];
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kRows), 0);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROW_STATUS_PTR, status, 0);
+    SQLSetStmtAttr(stmt_, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    ASSERT_EQ(
+        SQLExecDirect(stmt_, (SQLCHAR*)"SELECT LOCATION_ID, LOCATION_CODE FROM QUORVAN.LOCATION ORDER BY 1", SQL_NTS),
+        SQL_SUCCESS);
+    SQLBindCol(stmt_, 1, SQL_C_CHAR, ids, 300, idLen);
+    SQLBindCol(stmt_, 2, SQL_C_CHAR, codes, 300, codeLen);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 5u);
+    EXPECT_STREQ(ids[4], "5");
+    EXPECT_STREQ(codes[1], "mainref");
+    EXPECT_EQ(codeLen[1], 7);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(fetched, 1u);
+    EXPECT_STREQ(codes[0], "mus");
+    EXPECT_EQ(status[0], SQL_ROW_SUCCESS);
+    EXPECT_EQ(status[1], SQL_ROW_NOROW);
+    EXPECT_EQ(SQLFetch(stmt_), SQL_NO_DATA);
+    EXPECT_EQ(fetched, 0u);
 }
 
 TEST_F(OdbcTest, ScrollFetch) {
-  ConnectSample();
-  SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
-  ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION ORDER BY 1", SQL_NTS), SQL_SUCCESS);
-  auto at = [&](SQLSMALLINT orientation, SQLLEN offset) {
-    const SQLRETURN r = SQLFetchScroll(stmt_, orientation, offset);
-    if (r == SQL_NO_DATA) return std::string("none");
-    return SQL_SUCCEEDED(r) ? Value(1) : Diag(SQL_HANDLE_STMT, stmt_);
-  };
-  EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "1");
-  EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "2");
-  EXPECT_EQ(at(SQL_FETCH_PRIOR, 0), "1");
-  EXPECT_EQ(at(SQL_FETCH_LAST, 0), "6");
-  EXPECT_EQ(at(SQL_FETCH_FIRST, 0), "1");
-  EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, 4), "4");
-  EXPECT_EQ(at(SQL_FETCH_RELATIVE, -2), "2");
-  EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, -1), "6");
-  EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "none");
-  EXPECT_EQ(at(SQL_FETCH_PRIOR, 0), "6");
-  EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, 0), "none");
+    ConnectSample();
+    SQLSetStmtAttr(stmt_, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+    ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION ORDER BY 1", SQL_NTS),
+              SQL_SUCCESS);
+    auto at = [&](SQLSMALLINT orientation, SQLLEN offset) {
+        const SQLRETURN r = SQLFetchScroll(stmt_, orientation, offset);
+        if (r == SQL_NO_DATA) return std::string("none");
+        return SQL_SUCCEEDED(r) ? Value(1) : Diag(SQL_HANDLE_STMT, stmt_);
+    };
+    EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "1");
+    EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "2");
+    EXPECT_EQ(at(SQL_FETCH_PRIOR, 0), "1");
+    EXPECT_EQ(at(SQL_FETCH_LAST, 0), "6");
+    EXPECT_EQ(at(SQL_FETCH_FIRST, 0), "1");
+    EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, 4), "4");
+    EXPECT_EQ(at(SQL_FETCH_RELATIVE, -2), "2");
+    EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, -1), "6");
+    EXPECT_EQ(at(SQL_FETCH_NEXT, 0), "none");
+    EXPECT_EQ(at(SQL_FETCH_PRIOR, 0), "6");
+    EXPECT_EQ(at(SQL_FETCH_ABSOLUTE, 0), "none");
 }
 
 TEST_F(OdbcTest, PreparedStatementsWithParameters) {
-  ConnectSample();
-  ASSERT_EQ(SQLPrepare(stmt_, (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = ?", SQL_NTS),
-            SQL_SUCCESS);
-  char code[16] = "law";
-  SQLLEN nts = SQL_NTS;
-  ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, 0, code, 0, &nts), SQL_SUCCESS);
-  ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << Diag(SQL_HANDLE_STMT, stmt_);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  EXPECT_EQ(Value(1), "3");
-  // A second run with another value needs the cursor closed first.
-  std::strcpy(code, "spcl");
-  EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "24000 ");
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
-  ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
-  EXPECT_EQ(Value(1), "5");
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  // Parameters missing, and output parameters (there are no procedures).
-  SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
-  EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "07002 ");
-  SQLINTEGER out = 0;
-  EXPECT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 8, 0, &out, 0, nullptr), SQL_ERROR);
-  EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "HYC00 ");
+    ConnectSample();
+    ASSERT_EQ(SQLPrepare(stmt_, (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = ?", SQL_NTS),
+              SQL_SUCCESS);
+    char code[16] = "law";
+    SQLLEN nts = SQL_NTS;
+    ASSERT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 3, 0, code, 0, &nts), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << Diag(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Value(1), "3");
+    // A second run with another value needs the cursor closed first.
+    std::strcpy(code, "spcl");
+    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "24000 ");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Value(1), "5");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    // Parameters missing, and output parameters (there are no procedures).
+    SQLFreeStmt(stmt_, SQL_RESET_PARAMS);
+    EXPECT_EQ(SQLExecute(stmt_), SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "07002 ");
+    SQLINTEGER out = 0;
+    EXPECT_EQ(SQLBindParameter(stmt_, 1, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 8, 0, &out, 0, nullptr),
+              SQL_ERROR);
+    EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "HYC00 ");
 }
 
 TEST_F(OdbcTest, TransactionsRollBack) {
-  ConnectSample();
-  ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-            SQL_SUCCESS);
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"INSERT INTO QUORVAN.ELINK_INDEX (RECORD_ID, RECORD_TYPE, LINK) "
-                                          "VALUES (99, 'B', '')",
-                          SQL_NTS),
-            SQL_SUCCESS);
-  EXPECT_EQ(Single("SELECT NVL(LINK, 'null') FROM QUORVAN.ELINK_INDEX WHERE RECORD_ID = 99"), "null");
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
-  EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.ELINK_INDEX WHERE RECORD_ID = 99"), "0");
-  SQLFreeStmt(stmt_, SQL_CLOSE);
-  SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
+    ConnectSample();
+    ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              SQL_SUCCESS);
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(SQLExecDirect(stmt_,
+                            (SQLCHAR*)"INSERT INTO QUORVAN.ELINK_INDEX (RECORD_ID, RECORD_TYPE, LINK) "
+                                      "VALUES (99, 'B', '')",
+                            SQL_NTS),
+              SQL_SUCCESS);
+    EXPECT_EQ(Single("SELECT NVL(LINK, 'null') FROM QUORVAN.ELINK_INDEX WHERE RECORD_ID = 99"), "null");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK), SQL_SUCCESS);
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.ELINK_INDEX WHERE RECORD_ID = 99"), "0");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT);
 }
 
 TEST_F(OdbcTest, DisconnectFreesOpenStatements) {
-  ConnectSample();
-  SQLHSTMT second = SQL_NULL_HSTMT;
-  ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &second), SQL_SUCCESS);
-  ASSERT_EQ(SQLExecDirect(second, (SQLCHAR*)"SELECT BIB_ID FROM QUORVAN.BIB_MASTER", SQL_NTS), SQL_SUCCESS);
-  ASSERT_EQ(SQLFetch(second), SQL_SUCCESS);
-  Query("SELECT LOCATION_ID FROM QUORVAN.LOCATION");
-  EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
-  connected_ = false;
-  stmt_ = SQL_NULL_HSTMT;  // gone with the connection
-  // The connection can be opened again.
-  EXPECT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS);
+    ConnectSample();
+    SQLHSTMT second = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &second), SQL_SUCCESS);
+    ASSERT_EQ(SQLExecDirect(second, (SQLCHAR*)"SELECT BIB_ID FROM QUORVAN.BIB_MASTER", SQL_NTS), SQL_SUCCESS);
+    ASSERT_EQ(SQLFetch(second), SQL_SUCCESS);
+    Query("SELECT LOCATION_ID FROM QUORVAN.LOCATION");
+    EXPECT_EQ(SQLDisconnect(dbc_), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+    connected_ = false;
+    stmt_ = SQL_NULL_HSTMT;  // gone with the connection
+    // The connection can be opened again.
+    EXPECT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS);
 }
 
 // The sample keeps Oracle's rule: no column holds empty text.
 TEST(SampleDatabaseTest, HoldsNoEmptyText) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((sample->dir / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* columns = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db,
-                               "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
-                               "WHERE m.type = 'table'",
-                               -1, &columns, nullptr),
-            SQLITE_OK);
-  int checked = 0;
-  while (sqlite3_step(columns) == SQLITE_ROW) {
-    const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
-    const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
-    sqlite3_stmt* count = nullptr;
-    const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ''";
-    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(count, 0), 0) << table << "." << column;
-    sqlite3_finalize(count);
-    ++checked;
-  }
-  sqlite3_finalize(columns);
-  sqlite3_close(db);
-  EXPECT_GT(checked, 150);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((sample->dir / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* columns = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                 "WHERE m.type = 'table'",
+                                 -1, &columns, nullptr),
+              SQLITE_OK);
+    int checked = 0;
+    while (sqlite3_step(columns) == SQLITE_ROW) {
+        const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(columns, 0));
+        const std::string column = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+        sqlite3_stmt* count = nullptr;
+        const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ''";
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(count, 0), 0) << table << "." << column;
+        sqlite3_finalize(count);
+        ++checked;
+    }
+    sqlite3_finalize(columns);
+    sqlite3_close(db);
+    EXPECT_GT(checked, 150);
 }
 
 // The calls of the program's ODBC layer, in their ODBC 2 form, mapped by the
 // driver manager onto the driver's ODBC 3 entry points.
 TEST(OdbcTwoTest, OdbcTwoCallsOfTheLayer) {
-  SQLHENV env;
-  SQLHDBC dbc;
-  SQLHSTMT stmt;
-  ASSERT_EQ(SQLAllocEnv(&env), SQL_SUCCESS);
-  ASSERT_EQ(SQLAllocConnect(env, &dbc), SQL_SUCCESS);
-  ASSERT_EQ(SQLConnect(dbc, (SQLCHAR*)kDsn, SQL_NTS, (SQLCHAR*)sample->user.c_str(), SQL_NTS,
-                       (SQLCHAR*)sample->password.c_str(), SQL_NTS),
-            SQL_SUCCESS);
-  ASSERT_EQ(SQLAllocStmt(dbc, &stmt), SQL_SUCCESS);
-  const char* sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM "
-                    "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA   7673%' AND CALL_NO_TYPE = '0' ORDER BY 1";
-  ASSERT_EQ(SQLExecDirect(stmt, (SQLCHAR*)sql, static_cast<SQLINTEGER>(std::strlen(sql))), SQL_SUCCESS);
-  SQLSMALLINT columns = 0;
-  SQLNumResultCols(stmt, &columns);
-  EXPECT_EQ(columns, 4);
-  char label[255];
-  SQLSMALLINT length = 0;
-  SQLLEN numeric = 0;
-  ASSERT_EQ(SQLColAttributes(stmt, 3, SQL_COLUMN_LABEL, label, sizeof label, &length, &numeric), SQL_SUCCESS);
-  EXPECT_STREQ(label, "RAWTOHEX(DISPLAY_CALL_NO)");
-  ASSERT_EQ(SQLFetch(stmt), SQL_SUCCESS);
-  char buffer[2048];
-  SQLLEN ind = 0;
-  ASSERT_EQ(SQLGetData(stmt, 3, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS);
-  EXPECT_EQ(FromHex(buffer), "QA76.73.C153 S77 2013");
-  // Scroll back to the first row, as the layer's scroll fetch starts.
-  ASSERT_EQ(SQLFetchScroll(stmt, SQL_FETCH_FIRST, 0), SQL_SUCCESS);
-  ASSERT_EQ(SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS);
-  EXPECT_STREQ(buffer, "101");
-  // A failing statement reported through SQLError.
-  EXPECT_EQ(SQLFreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
-  EXPECT_EQ(SQLExecDirect(stmt, (SQLCHAR*)"SELECT * FROM QUORVAN.NO_SUCH_TABLE", SQL_NTS), SQL_ERROR);
-  SQLCHAR state[16], message[512];
-  SQLINTEGER native = 0;
-  SQLSMALLINT messageLength = 0;
-  ASSERT_EQ(SQLError(SQL_NULL_HENV, SQL_NULL_HDBC, stmt, state, &native, message, sizeof message, &messageLength),
-            SQL_SUCCESS);
-  EXPECT_NE(std::string(reinterpret_cast<char*>(message)).find("no such table"), std::string::npos) << message;
-  EXPECT_EQ(SQLFreeStmt(stmt, SQL_DROP), SQL_SUCCESS);
-  EXPECT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
-  EXPECT_EQ(SQLFreeConnect(dbc), SQL_SUCCESS);
-  EXPECT_EQ(SQLFreeEnv(env), SQL_SUCCESS);
+    SQLHENV env;
+    SQLHDBC dbc;
+    SQLHSTMT stmt;
+    ASSERT_EQ(SQLAllocEnv(&env), SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocConnect(env, &dbc), SQL_SUCCESS);
+    ASSERT_EQ(SQLConnect(dbc, (SQLCHAR*)kDsn, SQL_NTS, (SQLCHAR*)sample->user.c_str(), SQL_NTS,
+                         (SQLCHAR*)sample->password.c_str(), SQL_NTS),
+              SQL_SUCCESS);
+    ASSERT_EQ(SQLAllocStmt(dbc, &stmt), SQL_SUCCESS);
+    const char* sql =
+        "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM "
+        "QUORVAN.MFHD_MASTER WHERE NORMALIZED_CALL_NO LIKE 'QA   7673%' AND CALL_NO_TYPE = '0' ORDER BY 1";
+    ASSERT_EQ(SQLExecDirect(stmt, (SQLCHAR*)sql, static_cast<SQLINTEGER>(std::strlen(sql))), SQL_SUCCESS);
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    EXPECT_EQ(columns, 4);
+    char label[255];
+    SQLSMALLINT length = 0;
+    SQLLEN numeric = 0;
+    ASSERT_EQ(SQLColAttributes(stmt, 3, SQL_COLUMN_LABEL, label, sizeof label, &length, &numeric), SQL_SUCCESS);
+    EXPECT_STREQ(label, "RAWTOHEX(DISPLAY_CALL_NO)");
+    ASSERT_EQ(SQLFetch(stmt), SQL_SUCCESS);
+    char buffer[2048];
+    SQLLEN ind = 0;
+    ASSERT_EQ(SQLGetData(stmt, 3, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS);
+    EXPECT_EQ(FromHex(buffer), "QA76.73.C153 S77 2013");
+    // Scroll back to the first row, as the layer's scroll fetch starts.
+    ASSERT_EQ(SQLFetchScroll(stmt, SQL_FETCH_FIRST, 0), SQL_SUCCESS);
+    ASSERT_EQ(SQLGetData(stmt, 1, SQL_C_CHAR, buffer, sizeof buffer, &ind), SQL_SUCCESS);
+    EXPECT_STREQ(buffer, "101");
+    // A failing statement reported through SQLError.
+    EXPECT_EQ(SQLFreeStmt(stmt, SQL_CLOSE), SQL_SUCCESS);
+    EXPECT_EQ(SQLExecDirect(stmt, (SQLCHAR*)"SELECT * FROM QUORVAN.NO_SUCH_TABLE", SQL_NTS), SQL_ERROR);
+    SQLCHAR state[16], message[512];
+    SQLINTEGER native = 0;
+    SQLSMALLINT messageLength = 0;
+    ASSERT_EQ(SQLError(SQL_NULL_HENV, SQL_NULL_HDBC, stmt, state, &native, message, sizeof message, &messageLength),
+              SQL_SUCCESS);
+    EXPECT_NE(std::string(reinterpret_cast<char*>(message)).find("no such table"), std::string::npos) << message;
+    EXPECT_EQ(SQLFreeStmt(stmt, SQL_DROP), SQL_SUCCESS);
+    EXPECT_EQ(SQLDisconnect(dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeConnect(dbc), SQL_SUCCESS);
+    EXPECT_EQ(SQLFreeEnv(env), SQL_SUCCESS);
 }
 
 }  // namespace

@@ -6,16 +6,14 @@ namespace quorvan {
 namespace {
 
 struct RewriteCase {
-  const char* name;
-  const char* oracle;
-  const char* sqlite;
+    const char* name;
+    const char* oracle;
+    const char* sqlite;
 };
 
 class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
 
-TEST_P(RewriteTest, RewritesOracleForms) {
-  EXPECT_EQ(RewriteOracleSql(GetParam().oracle), GetParam().sqlite);
-}
+TEST_P(RewriteTest, RewritesOracleForms) { EXPECT_EQ(RewriteOracleSql(GetParam().oracle), GetParam().sqlite); }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RewriteTest,
@@ -61,36 +59,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 TEST(TokenizeTest, TokensGiveBackTheStatement) {
-  const std::string sql = "SELECT 'it''s', \"q\"\"n\" /* c */ FROM T -- end\nWHERE X>=1.5e3 AND Y<>:p";
-  std::string joined;
-  for (const Token& t : Tokenize(sql)) joined += t.text;
-  EXPECT_EQ(joined, sql);
+    const std::string sql = "SELECT 'it''s', \"q\"\"n\" /* c */ FROM T -- end\nWHERE X>=1.5e3 AND Y<>:p";
+    std::string joined;
+    for (const Token& t : Tokenize(sql)) joined += t.text;
+    EXPECT_EQ(joined, sql);
 }
 
 TEST(TokenizeTest, KindsOfTokens) {
-  const auto tokens = Tokenize("A.'x' 12 ? ||");
-  ASSERT_EQ(tokens.size(), 9u);
-  EXPECT_EQ(tokens[0].kind, TokenKind::kName);
-  EXPECT_EQ(tokens[1].kind, TokenKind::kPunct);
-  EXPECT_EQ(tokens[2].kind, TokenKind::kString);
-  EXPECT_EQ(tokens[4].kind, TokenKind::kNumber);
-  EXPECT_EQ(tokens[6].kind, TokenKind::kParameter);
-  EXPECT_EQ(tokens[7].kind, TokenKind::kSpace);
-  EXPECT_EQ(tokens[8].kind, TokenKind::kOperator);
-  EXPECT_EQ(Tokenize("||").front().kind, TokenKind::kOperator);
+    const auto tokens = Tokenize("A.'x' 12 ? ||");
+    ASSERT_EQ(tokens.size(), 9u);
+    EXPECT_EQ(tokens[0].kind, TokenKind::kName);
+    EXPECT_EQ(tokens[1].kind, TokenKind::kPunct);
+    EXPECT_EQ(tokens[2].kind, TokenKind::kString);
+    EXPECT_EQ(tokens[4].kind, TokenKind::kNumber);
+    EXPECT_EQ(tokens[6].kind, TokenKind::kParameter);
+    EXPECT_EQ(tokens[7].kind, TokenKind::kSpace);
+    EXPECT_EQ(tokens[8].kind, TokenKind::kOperator);
+    EXPECT_EQ(Tokenize("||").front().kind, TokenKind::kOperator);
 }
 
 TEST(TokenizeTest, UnterminatedQuotes) {
-  EXPECT_TRUE(HasUnterminatedQuote("SELECT 'abc"));
-  EXPECT_TRUE(HasUnterminatedQuote("SELECT \"abc"));
-  EXPECT_TRUE(HasUnterminatedQuote("SELECT /* abc"));
-  EXPECT_FALSE(HasUnterminatedQuote("SELECT 'a''b' -- 'open"));
+    EXPECT_TRUE(HasUnterminatedQuote("SELECT 'abc"));
+    EXPECT_TRUE(HasUnterminatedQuote("SELECT \"abc"));
+    EXPECT_TRUE(HasUnterminatedQuote("SELECT /* abc"));
+    EXPECT_FALSE(HasUnterminatedQuote("SELECT 'a''b' -- 'open"));
 }
 
 TEST(RewriteDepthTest, DeepNestingDoesNotExhaustTheStack) {
-  const std::string sql = "SELECT " + std::string(100000, '(') + "A || B" + std::string(100000, ')');
-  const std::string out = RewriteOracleSql(sql);
-  EXPECT_EQ(out.size() >= sql.size() - 4, true);
+    const std::string sql = "SELECT " + std::string(100000, '(') + "A || B" + std::string(100000, ')');
+    const std::string out = RewriteOracleSql(sql);
+    EXPECT_EQ(out.size() >= sql.size() - 4, true);
 }
 
 }  // namespace

@@ -185,34 +185,28 @@ const Block* Layout1Block(char code) {
     };
     static const Block books{
         {L("Rec stat: ", 5), F(" Entered: ", 0, 5), L(" Char: ", 9)},
-        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn: ", 22), L(" Ctrl: ", 8),
-         F(" Lang: ", 35, 37)},
-        {L("BLvl: ", 7), F(" Form: ", 23), F(" Conf: ", 29), F(" Biog: ", 34), F(" MRec: ", 38),
-         F(" Ctry: ", 15, 17)},
+        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn: ", 22), L(" Ctrl: ", 8), F(" Lang: ", 35, 37)},
+        {L("BLvl: ", 7), F(" Form: ", 23), F(" Conf: ", 29), F(" Biog: ", 34), F(" MRec: ", 38), F(" Ctry: ", 15, 17)},
         {F("Cont: ", 24, 27), F(" GPub: ", 28), F(" LitF: ", 33), F(" Indx: ", 31)},
         {L("Desc: ", 18), F(" Ills: ", 18, 21), F(" Fest: ", 30), F(" DtSt: ", 6), F(" Dates: ", 7, 10),
          F(",", 11, 14)},
     };
     static const Block computer{
         Layout1FirstLine(),
-        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8),
-         F(" Lang: ", 35, 37)},
+        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8), F(" Lang: ", 35, 37)},
         {L("BLvl: ", 7), F(" File: ", 26), F(" GPub: ", 28), F(" MRec:  ", 38), F(" Ctry:  ", 15, 17)},
         {L("Desc: ", 18), F(" DtSt: ", 6), F(" Dates: ", 7, 10), F(",", 11, 14)},
     };
     static const Block visual{
         Layout1FirstLine(),
-        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8),
-         F(" Lang: ", 35, 37)},
+        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8), F(" Lang: ", 35, 37)},
         {L("BLvl: ", 7), F(" Form: ", 29), F(" GPub: ", 28), F(" Time: ", 18, 20), F(" MRec: ", 38),
          F(" Ctry: ", 15, 17)},
-        {L("Desc: ", 18), F(" TMat: ", 33), F(" Tech:  ", 34), F(" DtSt: ", 6), F(" Dates: ", 7, 10),
-         F(",", 11, 14)},
+        {L("Desc: ", 18), F(" TMat: ", 33), F(" Tech:  ", 34), F(" DtSt: ", 6), F(" Dates: ", 7, 10), F(",", 11, 14)},
     };
     static const Block music{
         Layout1FirstLine(),
-        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8),
-         F(" Lang: ", 35, 37)},
+        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" Audn:  ", 22), L(" Ctrl: ", 8), F(" Lang: ", 35, 37)},
         {L("BLvl: ", 7), F(" Form: ", 23), F(" Comp:  ", 18, 19), F(" AccM: ", 24, 29), F(" MRec: ", 38),
          F(" Ctry: ", 15, 17)},
         {L("Desc: ", 18), F(" FMus: ", 20), F(" LTxt: ", 30, 31), F(" DtSt: ", 6), F(" Dates: ", 7, 10),
@@ -230,10 +224,8 @@ const Block* Layout1Block(char code) {
     };
     static const Block serials{
         Layout1FirstLine(),
-        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" GPub: ", 28), L(" Ctrl: ", 8),
-         F(" Lang: ", 35, 37)},
-        {L("BLvl: ", 7), F(" Form: ", 23), F(" Conf: ", 29), F(" Freq:  ", 18), F(" MRec: ", 38),
-         F(" Ctry: ", 15, 17)},
+        {L("Type: ", 6), L(" ELvl: ", 17), F(" Srce: ", 39), F(" GPub: ", 28), L(" Ctrl: ", 8), F(" Lang: ", 35, 37)},
+        {L("BLvl: ", 7), F(" Form: ", 23), F(" Conf: ", 29), F(" Freq:  ", 18), F(" MRec: ", 38), F(" Ctry: ", 15, 17)},
         {F("S/L: ", 34), F(" Orig: ", 22), F(" EntW: ", 24), F(" Regl: ", 19), F(" ISSN: ", 20), F(" Alph: ", 33)},
         {L("Desc: ", 18), F(" SrTp: ", 21), F(" Cont: ", 25, 27), F(" DtSt: ", 6), F(" Dates: ", 7, 10),
          F(",", 11, 14)},
@@ -258,8 +250,8 @@ const Block* Layout1Block(char code) {
 
 std::string Layout1(char code, const FixedFieldBlockInput& in) {
     const Block* block = Layout1Block(code);
-    if (block == nullptr) return std::string(in.lineEnd) + std::string(in.lineEnd) + std::string(in.fld008) +
-                                 std::string(in.lineEnd);
+    if (block == nullptr)
+        return std::string(in.lineEnd) + std::string(in.lineEnd) + std::string(in.fld008) + std::string(in.lineEnd);
     return BlockText(*block, in, code != 'H');
 }
 
@@ -274,26 +266,35 @@ struct ShortCodeKind {
 
 const ShortCodeKind* ShortCodeKindOf(std::string_view leader) {
     static const ShortCodeKind serial{
-        "S ", "SRC", {F(" OA ", 33), F(" REPRO ", 23)},
+        "S ",
+        "SRC",
+        {F(" OA ", 33), F(" REPRO ", 23)},
         {F("CONT ", 24, 27), F(" S/T ", 21), F(" FREQ ", 18), F(" REG ", 19), F(" MED ", 22), F(" GOVT ", 28),
          F(" ISDS ", 20), F(" CONF ", 29), F(" SLE ", 34)},
         true};
-    static const ShortCodeKind book{
-        "B ", "SRC", {F(" T/AUD ", 22), F(" REPRO ", 23)},
-        {F("CONT ", 24, 27), F(" ILLUS ", 18, 21), F(" GOVT ", 28), F(" BIOG ", 34), F(" FEST ", 30),
-         F(" CONF ", 29), F(" LITF ", 33), F(" INDX ", 31)},
-        true};
+    static const ShortCodeKind book{"B ",
+                                    "SRC",
+                                    {F(" T/AUD ", 22), F(" REPRO ", 23)},
+                                    {F("CONT ", 24, 27), F(" ILLUS ", 18, 21), F(" GOVT ", 28), F(" BIOG ", 34),
+                                     F(" FEST ", 30), F(" CONF ", 29), F(" LITF ", 33), F(" INDX ", 31)},
+                                    true};
     static const ShortCodeKind computer{"D ", "SRC", {F(" T/AUD ", 22)}, {F("DF/TYP ", 26), F(" GOVT ", 28)}, false};
     static const ShortCodeKind visual{
-        "F ", "SRC", {F(" T/AUD ", 22)},
+        "F ",
+        "SRC",
+        {F(" T/AUD ", 22)},
         {F("T/MAT ", 33), F(" TECH ", 34), F(" GOVT ", 28), F(" A/MAT ", 22, 26), F(" R/TIME ", 18, 20)},
         false};
     static const ShortCodeKind music{
-        "M ", " SRC", {F(" T/AUD ", 22), F(" REPRO ", 23)},
+        "M ",
+        " SRC",
+        {F(" T/AUD ", 22), F(" REPRO ", 23)},
         {F("F/COMP ", 18, 19), F(" SCORE ", 20), F(" A/MAT ", 24, 29), F(" L/TEXT ", 30, 31)},
         false};
     static const ShortCodeKind maps{
-        "P ", " SRC", {F(" CM/TYP ", 25)},
+        "P ",
+        " SRC",
+        {F(" CM/TYP ", 25)},
         {F("BME ", 22, 24), F(" RELIEF ", 18, 21), F(" SP/FORM ", 33, 34), F(" GOVT ", 28), F(" INDX ", 31)},
         false};
     static const ShortCodeKind mixed{"U ", " SRC", {F(" REPRO ", 23)}, {}, false};
@@ -302,17 +303,25 @@ const ShortCodeKind* ShortCodeKindOf(std::string_view leader) {
         case 'a': return record::SerialBibliographicRecord(leader, leader) ? &serial : &book;
         case 't': return &book;
         case 'm': return &computer;
-        case 'g': case 'k': case 'o': case 'r': return &visual;
-        case 'c': case 'd': case 'i': case 'j': return &music;
-        case 'e': case 'f': return &maps;
-        case 'b': case 'p': return &mixed;
+        case 'g':
+        case 'k':
+        case 'o':
+        case 'r': return &visual;
+        case 'c':
+        case 'd':
+        case 'i':
+        case 'j': return &music;
+        case 'e':
+        case 'f': return &maps;
+        case 'b':
+        case 'p': return &mixed;
         default: return nullptr;
     }
 }
 
 std::string ShortCodeBibliographic(const FixedFieldBlockInput& in) {
-    static const Line rtLine{L(" RT ", 6), L(" BL ", 7), L(" STAT ", 5), L(" E/LVL ", 17), L(" DCF ", 18),
-                             L(" CHAR ", 9)};
+    static const Line rtLine{L(" RT ", 6),     L(" BL ", 7),   L(" STAT ", 5),
+                             L(" E/LVL ", 17), L(" DCF ", 18), L(" CHAR ", 9)};
     const std::string rt = LineText(rtLine, in) + std::string(in.lineEnd);
     const ShortCodeKind* kind = ShortCodeKindOf(in.leader);
     if (kind == nullptr) return rt;
@@ -342,7 +351,13 @@ std::string Layout0(char code, const FixedFieldBlockInput& in) {
     switch (code) {
         case 'A': return (in.wrapper ? std::string("\\f1 ") : std::string()) + BlockText(authority, in, false);
         case 'H': return BlockText(HoldingsBlock(), in, false);
-        case 'B': case 'D': case 'F': case 'M': case 'P': case 'S': case 'U': return ShortCodeBibliographic(in);
+        case 'B':
+        case 'D':
+        case 'F':
+        case 'M':
+        case 'P':
+        case 'S':
+        case 'U': return ShortCodeBibliographic(in);
         default: return std::string(in.lineEnd) + "\n" + std::string(in.fld008);
     }
 }

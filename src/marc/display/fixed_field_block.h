@@ -10,9 +10,8 @@ namespace pellorin::marc::display {
 
 // One RTF item of the highlighted authority block: label, "000" or "008",
 // the source text, the 1-based position and the length of the value.
-using RtfFixedFieldItem =
-    std::function<std::string(std::string_view label, std::string_view tag, std::string_view source,
-                              int positionBase1, int length)>;
+using RtfFixedFieldItem = std::function<std::string(std::string_view label, std::string_view tag,
+                                                    std::string_view source, int positionBase1, int length)>;
 
 struct FixedFieldBlockInput {
     std::string_view leader;      // the held leader

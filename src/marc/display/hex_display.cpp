@@ -45,10 +45,8 @@ std::string Marc2HexDisplay(std::string_view sField, bool utf8) {
             for (; i < end; ++i) out += HexNotation(static_cast<unsigned char>(sField[i]));
             continue;
         }
-        if (SpelledOutIn8Bit(c))
-            out += HexNotation(c);
-        else
-            AppendShown(out, sField[i]);
+        if (SpelledOutIn8Bit(c)) out += HexNotation(c);
+        else AppendShown(out, sField[i]);
         ++i;
     }
     return out;
@@ -78,10 +76,8 @@ std::string Marc2Utf16Display(std::string_view sText, bool utf8) {
     if (!utf8) {
         for (const char ch : sText) {
             const auto c = static_cast<unsigned char>(ch);
-            if (c != 31 && SpelledOutIn8Bit(c))
-                out += HexNotation(c);
-            else
-                AppendShown(out, ch);
+            if (c != 31 && SpelledOutIn8Bit(c)) out += HexNotation(c);
+            else AppendShown(out, ch);
         }
         return out;
     }

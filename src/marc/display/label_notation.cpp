@@ -29,7 +29,8 @@ const std::vector<NamedLabel>& NamedLabels() {
     static const std::vector<NamedLabel> labels = [] {
         std::vector<NamedLabel> all{
             {"tilde (spacing)", [] { return std::string("~"); }, [](std::string_view) { return std::string("~"); }},
-            {"circumflex (spacing)", [] { return std::string("^"); }, [](std::string_view) { return std::string("^"); }},
+            {"circumflex (spacing)", [] { return std::string("^"); },
+             [](std::string_view) { return std::string("^"); }},
 #define PELLORIN_NAMED_CHARACTER(Name, RecordName, ucs, octet, label) \
     {label, &Utf8CharClass::Utf8##Name, [](std::string_view) { return Utf8CharClass::Marc8##Name(); }},
 #define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ucs, octet, k, o, label) \
@@ -54,12 +55,9 @@ struct BidiLabel {
 
 const std::vector<BidiLabel>& BidiLabels() {
     static const std::vector<BidiLabel> labels{
-        {"RTL", &Utf8CharClass::Utf8RightToLeftMarker},
-        {"LTR", &Utf8CharClass::Utf8LeftToRightMarker},
-        {"LTRE", &Utf8CharClass::Utf8LeftToRightEmbedding},
-        {"RTLE", &Utf8CharClass::Utf8RightToLeftEmbedding},
-        {"PDF", &Utf8CharClass::Utf8PopDirectionalFormatting},
-        {"LTRO", &Utf8CharClass::Utf8LeftToRightOverride},
+        {"RTL", &Utf8CharClass::Utf8RightToLeftMarker},        {"LTR", &Utf8CharClass::Utf8LeftToRightMarker},
+        {"LTRE", &Utf8CharClass::Utf8LeftToRightEmbedding},    {"RTLE", &Utf8CharClass::Utf8RightToLeftEmbedding},
+        {"PDF", &Utf8CharClass::Utf8PopDirectionalFormatting}, {"LTRO", &Utf8CharClass::Utf8LeftToRightOverride},
         {"RTLO", &Utf8CharClass::Utf8RightToLeftOverride},
     };
     return labels;
@@ -73,8 +71,8 @@ std::string NamedCharacter(const NamedLabel& entry, std::string_view outputSet) 
 
 std::string Occurrence(std::string_view label) { return "<-" + std::string(label) + "->"; }
 
-std::string ScriptOccurrence(const Utf8CharClass& chr, const std::vector<ScriptLabel>& labels,
-                             std::string_view script, std::string_view firstBlock, std::string_view lastBlock) {
+std::string ScriptOccurrence(const Utf8CharClass& chr, const std::vector<ScriptLabel>& labels, std::string_view script,
+                             std::string_view firstBlock, std::string_view lastBlock) {
     const std::string hex = chr.UcsHex();
     if (hex.size() < 4) return chr.Utf8Char();
     const std::string block = hex.substr(0, 3);
@@ -172,9 +170,11 @@ LabelIndex BuildLabelIndex(std::string_view outputSet) {
     for (const auto& entry : BidiLabels())
         add(Occurrence(entry.label), IsUtf8Set(outputSet) ? entry.utf8() : std::string());
     for (const auto& entry : HebrewLabels())
-        add(Occurrence(std::string("Hebrew ") + entry.name), charset::EncodeUtf8(static_cast<char16_t>(entry.codePoint)));
+        add(Occurrence(std::string("Hebrew ") + entry.name),
+            charset::EncodeUtf8(static_cast<char16_t>(entry.codePoint)));
     for (const auto& entry : ArabicLabels())
-        add(Occurrence(std::string("Arabic ") + entry.name), charset::EncodeUtf8(static_cast<char16_t>(entry.codePoint)));
+        add(Occurrence(std::string("Arabic ") + entry.name),
+            charset::EncodeUtf8(static_cast<char16_t>(entry.codePoint)));
     return index;
 }
 

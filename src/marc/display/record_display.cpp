@@ -122,9 +122,10 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         document += colourTable;
         const std::string indent = std::to_string(100 * bodySize);
         document += "\\viewkind4\\uc1\\pard\\plain \\ql \\fi-" + indent + "\\li" + indent;
-        document += "\\ri0\\widctlpar\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin360\\itap0"
-                    "\\lang1033\\langfe1033\\cgrid\\langnp1033\\langfenp1033\\f1\\fs" +
-                    std::to_string(2 * fixedSize) + " ";
+        document +=
+            "\\ri0\\widctlpar\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin360\\itap0"
+            "\\lang1033\\langfe1033\\cgrid\\langnp1033\\langfenp1033\\f1\\fs" +
+            std::to_string(2 * fixedSize) + " ";
         document += text;
         document += "\\par}";
         text = std::move(document);

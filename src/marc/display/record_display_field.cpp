@@ -43,7 +43,9 @@ std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtf
                                                   const std::string& sSubfieldsToInclude,
                                                   const std::string& sSubfieldsToExclude) {
     if (FldPointer() < 0) return {};
-    const auto spaced = [&] { return AddSpacesAroundDelimiters(FldTextWithOnlyCertainSubfields(sSubfieldsToInclude, sSubfieldsToExclude)); };
+    const auto spaced = [&] {
+        return AddSpacesAroundDelimiters(FldTextWithOnlyCertainSubfields(sSubfieldsToInclude, sSubfieldsToExclude));
+    };
     const auto bar = [&](const std::string& s) { return RemoveDelimiters(s, "|", ""); };
     const auto drop = [&](const std::string& s) { return RemoveDelimiters(s, "", ""); };
     const auto collapse = [&](const std::string& s) { return RemoveRepeatedCharacters(s, " "); };

@@ -32,9 +32,8 @@ void Utf8MarcRecordClass::LoadFfdEditValues() {
 }
 
 std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel, const std::string& sTag,
-                                                      const std::string& sFixedFieldString,
-                                                      int iStartingPositionBase1, int iLength,
-                                                      long lColorTableIndex) {
+                                                      const std::string& sFixedFieldString, int iStartingPositionBase1,
+                                                      int iLength, long lColorTableIndex) {
     if (!ffdEditValuesLoaded_) {
         ffdEditValuesLoaded_ = true;
         LoadFfdEditValues();

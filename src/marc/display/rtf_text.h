@@ -54,7 +54,6 @@ bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& va
 // a value that allowed (when given) does not hold is highlighted in the
 // colour instead: label, "\highlight", colour, two blanks, value,
 // " \highlight0 ".
-std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed,
-                               long colour);
+std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed, long colour);
 
 }  // namespace pellorin::marc::display

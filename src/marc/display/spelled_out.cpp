@@ -52,7 +52,8 @@ std::optional<std::string> Replacement(unsigned char o, bool saco, bool k, bool 
         case 0xB6: return pick("{(}oe{)}", "oe");
         case 0xB7: return saco ? (afterDigit ? "sec. " : "{(}tvyerdi znak{)}") : "\"";
         case 0xB8: return pick("{(}undotted i{)}", "i");
-        case 0xB9: case 0xBB: return "";
+        case 0xB9:
+        case 0xBB: return "";
         case 0xBA: return pick("{(}eth{)}", "th");
         case 0xBC: return pick("{(}o hook{)}", "o");
         case 0xBD: return pick("{(}u hook{)}", "u");
@@ -67,12 +68,15 @@ std::optional<std::string> Replacement(unsigned char o, bool saco, bool k, bool 
         case 0xC4: return "#";
         case 0xC5: return saco ? Octet(0xBF) : "?";
         case 0xC6: return saco ? Octet(0xA1) : "!";
-        case 0xC7: case 0xC8: case 0xC9: return "";
+        case 0xC7:
+        case 0xC8:
+        case 0xC9: return "";
         case 0xCA: return k ? "+" : "";
         case 0xCB: return k ? "-" : "";
         case 0xCC: return k ? pick("{(}", "(") : "";
         case 0xCD: return k ? pick("{)}", ")") : "";
-        case 0xCE: case 0xCF: return "";
+        case 0xCE:
+        case 0xCF: return "";
         case 0xDA: return "+";
         case 0xDB: return "-";
         case 0xDC: return pick("{(}", "(");
@@ -118,10 +122,8 @@ std::string SpellOutMarc8(std::string_view sIn, SpelledOutForm form, bool kReadi
         const auto o = static_cast<unsigned char>(sIn[i]);
         const bool afterDigit = i > 0 && sIn[i - 1] >= '0' && sIn[i - 1] <= '9';
         const auto r = Replacement(o, saco, kReading, afterDigit);
-        if (r)
-            out += *r;
-        else
-            out += static_cast<char>(o);
+        if (r) out += *r;
+        else out += static_cast<char>(o);
     }
     return out;
 }

@@ -24,10 +24,8 @@ std::string Utf8Of(char16_t cp) { return charset::EncodeUtf8(cp); }
 void ApplyDelimiterRule(std::string& s, std::size_t p) {
     s[p - 1] = '|';
     const std::size_t after = p + 2;
-    if (after > s.size())
-        s.push_back(' ');
-    else if (s[after - 1] != ' ')
-        s.insert(after - 1, 1, ' ');
+    if (after > s.size()) s.push_back(' ');
+    else if (s[after - 1] != ' ') s.insert(after - 1, 1, ' ');
     if (p > 1 && s[p - 2] != ' ') s.insert(p - 1, 1, ' ');
 }
 
@@ -119,10 +117,14 @@ std::optional<std::string> Render8Bit(unsigned char o) {
         case 0xBD: return "u";
         case 0xBE: return Cp(223);
         case 0xBF: return " gamma ";
-        case 0xCA: case 0xDA: return "+";
-        case 0xCB: case 0xDB: return "-";
-        case 0xCC: case 0xDC: return "(";
-        case 0xCD: case 0xDD: return ")";
+        case 0xCA:
+        case 0xDA: return "+";
+        case 0xCB:
+        case 0xDB: return "-";
+        case 0xCC:
+        case 0xDC: return "(";
+        case 0xCD:
+        case 0xDD: return ")";
         default: return std::nullopt;
     }
 }
@@ -139,10 +141,8 @@ std::string Render8BitText(std::string s, const std::string& unlisted) {
             s.replace(p - 1, 1, r ? *r : unlisted);
         } else if (const int mark = Marc8FoldIndex(o); mark >= 0) {
             const auto code = p < s.size() ? FoldedCode(static_cast<std::size_t>(mark), s[p]) : std::nullopt;
-            if (code)
-                s.replace(p - 1, 2, Cp(*code));
-            else
-                s.replace(p - 1, 1, unlisted);
+            if (code) s.replace(p - 1, 2, Cp(*code));
+            else s.replace(p - 1, 1, unlisted);
         } else {
             s.replace(p - 1, 1, unlisted);
         }

@@ -76,7 +76,9 @@ Utf8MarcRecordClass& Utf8MarcFileClass::OwnRecord() {
 
 bool Utf8MarcFileClass::UseDoubleWidthDiacritics() { return OwnRecord().UseDoubleWidthDiacritics(); }
 
-void Utf8MarcFileClass::SetUseDoubleWidthDiacritics(bool vNewValue) { OwnRecord().SetUseDoubleWidthDiacritics(vNewValue); }
+void Utf8MarcFileClass::SetUseDoubleWidthDiacritics(bool vNewValue) {
+    OwnRecord().SetUseDoubleWidthDiacritics(vNewValue);
+}
 
 void Utf8MarcFileClass::SetMarcFileName(const std::string& vNewValue) { OpenFile(vNewValue, false); }
 
@@ -195,7 +197,8 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 
 bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
     const std::string endOfRecord = OwnRecord().MarcEndOfRecord();
-    const std::string cutShort = "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
+    const std::string cutShort =
+        "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
     // Octets carried over from the last record are read before the file's,
     // and like the file's, whatever stands before the first digit is passed over.
     char c = 0;
@@ -265,7 +268,8 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
     static constexpr std::string_view kPlain = "<record";
     static constexpr std::string_view kPrefixed = "<marc:record";
-    const std::string cutShort = "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
+    const std::string cutShort =
+        "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
     std::string record;
     std::string endTag;
     char c = 0;

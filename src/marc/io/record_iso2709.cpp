@@ -140,8 +140,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
 
         const int before = FldCount();
         if (!marc::record::IsControlTag(tag)) {
-            if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001)
-                continue;
+            if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
             FldAdd(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false);
         } else if (data.find(kDelim) == std::string::npos) {
             if (tag == "001") text001 = data;
@@ -217,8 +216,8 @@ std::string Utf8MarcRecordClass::GetLeaderValue(int iStartingPosition, int iLeng
 void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue) {
     const int position = iStartingPosition;
     const std::string& value = sNewLeaderValue;
-    if (value.empty() || position < 0 || position + 1 > 24 ||
-        position + static_cast<int>(value.size()) > 24 || leader_.size() < 24)
+    if (value.empty() || position < 0 || position + 1 > 24 || position + static_cast<int>(value.size()) > 24 ||
+        leader_.size() < 24)
         return;
     if (position == 6 && leader_[6] != ' ') {
         const char now = leader_[6];

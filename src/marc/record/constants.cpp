@@ -114,8 +114,8 @@ const std::string& Marc8BelowMarks() {
 }
 
 const std::string& Utf8AboveMarks() {
-    static const std::string s = Join(kAbove, &Mark::utf8) + C::UcsHex2Utf8("0342") + C::UcsHex2Utf8("0343") +
-                                 C::UcsHex2Utf8("0344");
+    static const std::string s =
+        Join(kAbove, &Mark::utf8) + C::UcsHex2Utf8("0342") + C::UcsHex2Utf8("0343") + C::UcsHex2Utf8("0344");
     return s;
 }
 
@@ -145,8 +145,9 @@ const std::string& Utf8CombiningClasses() {
 }
 
 const std::string& ScreenFontOctets() {
-    static const std::string s = Octets({0xC1, 0xC2, 0xC4}) + OctetRun(0x91, 0x99) + Octets({0x90, 0x9D, 0x9C, 0x9A, 0x9B}) +
-                                 OctetRun(0x81, 0x89) + Octets({0x80, 0x8C, 0x8D, 0x8A, 0x8B, 0xBE, 0xDF, 0xFC});
+    static const std::string s = Octets({0xC1, 0xC2, 0xC4}) + OctetRun(0x91, 0x99) +
+                                 Octets({0x90, 0x9D, 0x9C, 0x9A, 0x9B}) + OctetRun(0x81, 0x89) +
+                                 Octets({0x80, 0x8C, 0x8D, 0x8A, 0x8B, 0xBE, 0xDF, 0xFC});
     return s;
 }
 
@@ -165,8 +166,8 @@ const std::string& ScreenFontLabels() {
 const std::vector<std::string>& ByteTableCells() {
     static const std::vector<std::string> cells = [] {
         std::vector<std::string> out;
-        for (const int v : {0xB9, 0xBA, 0xA9, 0xC1, 0xBE, 0xA0, 0xC0, 0x90, 0xC0, 0xC2, 0x92, 0xC2, 0xC3, 0x93, 0xC3,
-                            0xC4, 0x94, 0xC4, 0xC5, 0x95, 0xC5, 0xC6, 0x96, 0xC6})
+        for (const int v : {0xB9, 0xBA, 0xA9, 0xC1, 0xBE, 0xA0, 0xC0, 0x90, 0xC0, 0xC2, 0x92, 0xC2,
+                            0xC3, 0x93, 0xC3, 0xC4, 0x94, 0xC4, 0xC5, 0x95, 0xC5, 0xC6, 0x96, 0xC6})
             out.emplace_back(1, static_cast<char>(v));
         out.insert(out.end(), {"[dagger]", "\xBB", "[dagger]", "", "[logical 'or' symbol]", "\x01",
                                "[logical 'or' symbol]", "[logical 'not' symbol]", "\x01", "[logical 'not' symbol]"});
@@ -179,18 +180,18 @@ std::string Fld008Template(std::string_view formatCode) {
     const std::string f = C::MarcFill();
     if (formatCode.size() != 1) return {};
     switch (formatCode.front()) {
-    case 'A': return "000000n" + f + " aaannaabn          " + f + "n ana     d";
-    case 'B': return "000000n                      000 0     d";
-    case 'D': return "000000n                   " + f + "   000 0    d";
-    case 'F': return "000000n           " + f + f + f + "            " + f + "     d";
-    case 'H': return "0000000u    8   1001uu   0000000";
-    case 'M': return "000000n           " + f + f + f + "                  d";
-    case 'P': return "000000n                  " + f + "     0       d";
-    case 'Q': return "000000uuuuuuunk";
-    case 'S': return "000000n            " + f + "         0         d";
-    case 'U': return "0000000u    0   1001aa   0000000";
-    case 'W': return "000000aaaaaaaa";
-    default: return {};
+        case 'A': return "000000n" + f + " aaannaabn          " + f + "n ana     d";
+        case 'B': return "000000n                      000 0     d";
+        case 'D': return "000000n                   " + f + "   000 0    d";
+        case 'F': return "000000n           " + f + f + f + "            " + f + "     d";
+        case 'H': return "0000000u    8   1001uu   0000000";
+        case 'M': return "000000n           " + f + f + f + "                  d";
+        case 'P': return "000000n                  " + f + "     0       d";
+        case 'Q': return "000000uuuuuuunk";
+        case 'S': return "000000n            " + f + "         0         d";
+        case 'U': return "0000000u    0   1001aa   0000000";
+        case 'W': return "000000aaaaaaaa";
+        default: return {};
     }
 }
 

@@ -34,7 +34,9 @@ inline constexpr std::string_view kModifierApostrophe = "\xCA\xBC";
 inline constexpr std::string_view kDoubleQuote = "\"";
 
 // The mark that splits a field's order key: the delimiter and "6".
-inline constexpr std::string_view kLinkMarker = "\x1F" "6";
+inline constexpr std::string_view kLinkMarker =
+    "\x1F"
+    "6";
 
 // Bounds of the sorting forms of dates.
 inline constexpr std::string_view kSortDateUpper = "9999";

@@ -12,17 +12,28 @@ namespace {
 // The record type table, exact (case matters).
 char FormatOfType(char type) {
     switch (type) {
-    case 't': return 'B';
-    case 'c': case 'd': case 'i': case 'j': return 'M';
-    case 'e': case 'f': return 'P';
-    case 'g': case 'k': case 'o': case 'r': return 'F';
-    case 'm': return 'D';
-    case 'b': case 'p': return 'U';
-    case 'u': case 'v': case 'x': case 'y': return 'H';
-    case 'z': return 'A';
-    case 'q': return 'Q';
-    case 'w': return 'W';
-    default: return '?';
+        case 't': return 'B';
+        case 'c':
+        case 'd':
+        case 'i':
+        case 'j': return 'M';
+        case 'e':
+        case 'f': return 'P';
+        case 'g':
+        case 'k':
+        case 'o':
+        case 'r': return 'F';
+        case 'm': return 'D';
+        case 'b':
+        case 'p': return 'U';
+        case 'u':
+        case 'v':
+        case 'x':
+        case 'y': return 'H';
+        case 'z': return 'A';
+        case 'q': return 'Q';
+        case 'w': return 'W';
+        default: return '?';
     }
 }
 

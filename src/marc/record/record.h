@@ -35,7 +35,7 @@ struct SfdEntry {
     int OrderGroupKind = 0;       // kind of that group
     std::string OrderGroupCodes;  // the codes of that group
     bool Deleted = false;
-    bool Boolean1 = false;        // free flags for callers
+    bool Boolean1 = false;  // free flags for callers
     bool Boolean2 = false;
 };
 
@@ -43,21 +43,21 @@ struct SfdEntry {
 // it is deleted; the text of a control field is its one subfield slot's Text.
 struct FldEntry {
     std::string Tag;
-    std::string Indicators;       // empty for a control field
-    bool IsControl = false;       // the tag begins "00"
-    std::string OrderKey;         // order key, cut before the link marker
-    std::string OrderKeyLink;     // the rest of the key from the link marker on
+    std::string Indicators;    // empty for a control field
+    bool IsControl = false;    // the tag begins "00"
+    std::string OrderKey;      // order key, cut before the link marker
+    std::string OrderKeyLink;  // the rest of the key from the link marker on
     bool Changed = true;
     bool Deleted = false;
-    bool Boolean1 = false;        // free flags for callers
+    bool Boolean1 = false;  // free flags for callers
     bool Boolean2 = false;
-    std::string DirectoryEntry;   // the 12-character entry it was loaded from
-    int NextFld = -1;             // next slot in field order
-    int PrevFld = -1;             // previous slot in field order
-    int FirstSfd = -1;            // first subfield slot in subfield order
-    int LastSfd = -1;             // last subfield slot in subfield order
-    int SfdHighest = -1;          // highest subfield slot in use
-    std::vector<SfdEntry> Sfds;   // capacity grows in steps of 5 slots
+    std::string DirectoryEntry;  // the 12-character entry it was loaded from
+    int NextFld = -1;            // next slot in field order
+    int PrevFld = -1;            // previous slot in field order
+    int FirstSfd = -1;           // first subfield slot in subfield order
+    int LastSfd = -1;            // last subfield slot in subfield order
+    int SfdHighest = -1;         // highest subfield slot in use
+    std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
 };
 
 class Utf8MarcRecordClass {
@@ -156,17 +156,15 @@ public:
     bool FldDeleted() const;
     void SetFldChanged(bool value);
     bool FldChanged() const;
-    void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
-                const std::string& sNewFieldText, bool bForceToFirstPosition = false);
-    void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
-                        const std::string& sNewFieldText);
-    void FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd,
-                         const std::string& sNewFieldText);
+    void FldAdd(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
+                bool bForceToFirstPosition = false);
+    void FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd, const std::string& sNewFieldText);
+    void FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd, const std::string& sNewFieldText);
     void FldChange(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
     void FldDelete();
     void ClearFldOrder(const std::string& sMarcFormat);
-    void SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
-                     const std::string& sEndTag, int iSortMethod);
+    void SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag, const std::string& sEndTag,
+                     int iSortMethod);
     void SetDefaultFldOrderAuth();
     void SetDefaultFldOrderBib();
     void SetDefaultFldOrderHold();
@@ -256,8 +254,8 @@ public:
     void FldInsertSubfieldH(const std::string& sSubfieldHText);
     std::string SfdMake(std::string& sSubfieldCode, std::string& sSubfieldText) const;
     std::string SfdDelim(const std::string& sSubfieldCode) const;
-    void FldAddGeneric(const std::string& sNewTag, const std::string& sNewIndicators,
-                       const std::string& sNewFieldText, int iForceTagLength = 0);
+    void FldAddGeneric(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
+                       int iForceTagLength = 0);
     // --- Field and subfield order tables (record_order.cpp)
     // Field order: the validation folder, the summary of a table, re-placing the current field
     const std::string& FldOrderFolder() const { return fldOrderFolder_; }
@@ -336,9 +334,12 @@ public:
 #undef PELLORIN_NAMED_CHARACTER_K
 #undef PELLORIN_NAMED_CHARACTER_ESCAPED
     // Directional controls (UTF-8 output only)
-    std::string MarcLeftToRightMarker() const; std::string MarcRightToLeftMarker() const;
-    std::string MarcLeftToRightEmbedding() const; std::string MarcRightToLeftEmbedding() const;
-    std::string MarcLeftToRightOverride() const; std::string MarcRightToLeftOverride() const;
+    std::string MarcLeftToRightMarker() const;
+    std::string MarcRightToLeftMarker() const;
+    std::string MarcLeftToRightEmbedding() const;
+    std::string MarcRightToLeftEmbedding() const;
+    std::string MarcLeftToRightOverride() const;
+    std::string MarcRightToLeftOverride() const;
     std::string MarcPopDirectionalFormatting() const;
     // --- OCLC screen font and Latin MARC-8 (record_translate_screen.cpp)
     // One field text between the 8-bit output set and the OCLC screen font
@@ -437,9 +438,8 @@ public:
     // ==== display/: display texts, RTF and labels
     // --- Formatted display of the whole record (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
-    std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList,
-                              bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
-                              int iRtfFixedFieldFontSizeInPoints);
+    std::string TextFormatted(int iOutput, int iFixedFieldFormat, const std::string& sTagList, bool bIncludeRtfWrapper,
+                              int iRtfFontSizeInPoints, int iRtfFixedFieldFontSizeInPoints);
     // --- Display forms of the current field or subfield (record_display_field.cpp)
     std::string FldTextFormatted(long iOutput, bool bIncludeRtfWrapper, int iRtfFontSizeInPoints,
                                  const std::string& sSubfieldsToInclude, const std::string& sSubfieldsToExclude);
@@ -468,8 +468,7 @@ public:
     // Field text as RTF, bare or as a one-paragraph document, and RTF of one field read back
     std::string TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const;
     std::string TranslateMarc2RTF(const std::string& sIn, bool bIncludeRtfWrapper, int iFontSizeForRtfInPoints,
-                                  bool bTranslateCurlyBraces, bool bTranslateBackslashes,
-                                  bool bDoNotTranslateHighEnd);
+                                  bool bTranslateCurlyBraces, bool bTranslateBackslashes, bool bDoNotTranslateHighEnd);
     // --- Label notation of special characters, directional controls, Hebrew and Arabic (record_display_labels.cpp)
     std::string TranslateDiacriticsIntoLabels(std::string_view sText);
     std::string TranslateDiacriticsIntoLabels_OneHebrewCharacter(const Utf8CharClass& LocalCharacterObject) const;
@@ -679,15 +678,13 @@ private:
     // deleted fields passed over forward or backward (letting events run at
     // each); no cursor end stays marked. Answers whether a field is current.
     bool FldMoveFrom(int slot, bool forward, bool skipDeleted);
-    int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
-                      bool changed);
+    int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key, bool changed);
     void UnlinkFld(int slot);
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
     void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
-    void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text,
-                         bool after);
+    void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
     static char FldOrderKind(const std::string& format);
     FldOrderTable& FldOrderTableOf(const std::string& format);

@@ -299,7 +299,8 @@ void Utf8MarcRecordClass::MarkReorderedAsModified() {
     for (int f = 0; f < count; ++f) {
         const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
         expected = 0;
-        for (int s = fld.FirstSfd; s >= 0 && expected <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        for (int s = fld.FirstSfd; s >= 0 && expected <= fld.SfdHighest;
+             s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
             if (s != expected++) {
                 marcRecordModified_ = true;
                 return;
@@ -310,8 +311,8 @@ void Utf8MarcRecordClass::MarkReorderedAsModified() {
 
 // ---------------------------------------------------------------- list links
 
-int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string& indicators,
-                                       const std::string& key, bool changed) {
+int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
+                                       bool changed) {
     if (fldArray_.empty()) fldArray_.resize(1);
     const int slot = FldCount();
     FldEntry& fld = fldArray_.back();
@@ -376,8 +377,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
                 continue;
             }
             if (other.OrderKeyLink == link ||
-                (!other.OrderKeyLink.empty() && other.OrderKeyLink > link &&
-                 link.rfind(other.OrderKeyLink, 0) != 0)) {
+                (!other.OrderKeyLink.empty() && other.OrderKeyLink > link && link.rfind(other.OrderKeyLink, 0) != 0)) {
                 UnlinkFld(slot);
                 LinkFldBefore(slot, f);
                 marcRecordModified_ = true;
@@ -412,8 +412,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     for (int f = fldFirst_; f >= 0; f = fieldAt(f).NextFld) {
         if (f == slot) continue;
         const FldEntry& other = fieldAt(f);
-        const bool stop = (!other.Deleted && other.OrderKey > key) ||
-                          (bForceToFirstPosition && other.OrderKey == key);
+        const bool stop = (!other.Deleted && other.OrderKey > key) || (bForceToFirstPosition && other.OrderKey == key);
         if (!stop) continue;
         if (testFieldOrder_ && !makeNoChange_) {
             UnlinkFld(slot);
@@ -433,8 +432,7 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
     std::string tag = sNewTag;
     if (tag != "880") {
         const std::size_t six = sNewFieldText.find(kLinkMarker);
-        if (six != std::string::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 &&
-            sNewFieldText.size() >= six + 5)
+        if (six != std::string::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 && sNewFieldText.size() >= six + 5)
             tag = "880";
     }
     if (tag == "008" && fld008Slot_ != -1) {
@@ -483,8 +481,8 @@ void Utf8MarcRecordClass::FldInsertBefore(const std::string& sNewTag, const std:
     FldInsertNextTo(sNewTag, sNewInd, sNewFieldText, false);
 }
 
-void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::string& sInd,
-                                          const std::string& sText, bool after) {
+void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::string& sInd, const std::string& sText,
+                                          bool after) {
     if (FldCount() == 0 || (sTag == "880" && sText.find(kLinkMarker) != std::string::npos)) {
         FldAdd(sTag, sInd, sText, false);
         return;
@@ -538,8 +536,7 @@ void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::st
 
 // ---------------------------------------------------------------- replace and delete
 
-void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& indicators,
-                                     const std::string& text) {
+void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& indicators, const std::string& text) {
     FldEntry* fld = CurFld();
     if (!fld) return;
     const std::string effTag = tag.empty() ? fld->Tag : tag;
@@ -559,7 +556,8 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
 
     std::string preserved;
     if (preserveLeadingNumericSubfields_) {
-        for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest;
+             s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
             const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
             if (sfd.Code > "9") break;
             const std::string pair = std::string(1, kDelim) + sfd.Code;
@@ -693,19 +691,25 @@ void Utf8MarcRecordClass::AppendCatchAllFldOrder(FldOrderTable& table) {
 
 void Utf8MarcRecordClass::SetDefaultFldOrderAuth() {
     ClearFldOrder("A");
-    const struct { const char* b; const char* e; int m; } rules[] = {
-        {"001", "399", 6}, {"400", "499", 5}, {"500", "599", 5}, {"600", "641", 6}, {"642", "642", 4},
-        {"643", "643", 6}, {"644", "644", 4}, {"645", "645", 4}, {"646", "646", 4}, {"647", "699", 6},
-        {"700", "799", 3}, {"800", "999", 6}, {"880", "880", 8}};
+    const struct {
+        const char* b;
+        const char* e;
+        int m;
+    } rules[] = {{"001", "399", 6}, {"400", "499", 5}, {"500", "599", 5}, {"600", "641", 6}, {"642", "642", 4},
+                 {"643", "643", 6}, {"644", "644", 4}, {"645", "645", 4}, {"646", "646", 4}, {"647", "699", 6},
+                 {"700", "799", 3}, {"800", "999", 6}, {"880", "880", 8}};
     for (const auto& r : rules) SetFldOrder("A", r.b, r.e, r.m);
 }
 
 void Utf8MarcRecordClass::SetDefaultFldOrderBib() {
     ClearFldOrder("B");
-    const struct { const char* b; const char* e; int m; } rules[] = {
-        {"001", "399", 6}, {"400", "599", 2}, {"600", "655", 3}, {"652", "699", 6},
-        {"700", "700", 1}, {"710", "711", 1}, {"730", "740", 6}, {"741", "799", 2},
-        {"800", "840", 2}, {"850", "999", 2}, {"880", "880", 8}};
+    const struct {
+        const char* b;
+        const char* e;
+        int m;
+    } rules[] = {{"001", "399", 6}, {"400", "599", 2}, {"600", "655", 3}, {"652", "699", 6},
+                 {"700", "700", 1}, {"710", "711", 1}, {"730", "740", 6}, {"741", "799", 2},
+                 {"800", "840", 2}, {"850", "999", 2}, {"880", "880", 8}};
     for (const auto& r : rules) SetFldOrder("B", r.b, r.e, r.m);
 }
 
@@ -781,9 +785,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             SubfieldValue(text, 't', found);
             key += found ? "7T" : "7 ";
             break;
-        case 2:
-            key += tag.substr(0, 1);
-            break;
+        case 2: key += tag.substr(0, 1); break;
         case 3: {
             if (ind2 == " ") key += tag == "653" ? sortingIndicatorFor653Field_ : std::string(1, '\xFF');
             else key += ind2;
@@ -832,9 +834,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += NormString(RemoveDelimiters(heading, "", ""), true, "K");
             break;
         }
-        case 6:
-            key += tag;
-            break;
+        case 6: key += tag; break;
         case 7: {
             std::string value = vb::Trim(SubfieldValue(text, '8', found));
             if (!found) value = "0";
@@ -847,9 +847,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += value + tag;
             break;
         }
-        case 11:
-            key += ind1;
-            break;
+        case 11: key += ind1; break;
         case 12: {
             const std::string part = SubfieldValue(text, '3', found);
             key += (found ? NormString(part, true, "K") : "*") + tag;
@@ -865,8 +863,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += (found ? value : "0") + tag;
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return key;
 }

@@ -17,9 +17,9 @@ std::string Empty007(const std::string& category, char fill) {
         char Category;
         int Blanks;
         int Fills;
-    } templates[] = {{'a', 8, 0},  {'c', 14, 0}, {'d', 6, 0}, {'f', 10, 0}, {'g', 9, 0},
-                     {'h', 13, 0}, {'k', 6, 0},  {'m', 17, 6}, {'o', 2, 0}, {'q', 2, 0},
-                     {'r', 9, 2},  {'s', 14, 0}, {'t', 2, 0}, {'v', 9, 0},  {'z', 2, 0}};
+    } templates[] = {{'a', 8, 0},  {'c', 14, 0}, {'d', 6, 0},  {'f', 10, 0}, {'g', 9, 0},
+                     {'h', 13, 0}, {'k', 6, 0},  {'m', 17, 6}, {'o', 2, 0},  {'q', 2, 0},
+                     {'r', 9, 2},  {'s', 14, 0}, {'t', 2, 0},  {'v', 9, 0},  {'z', 2, 0}};
     if (category.size() == 1) {
         for (const auto& t : templates)
             if (t.Category == category[0])

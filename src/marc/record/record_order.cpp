@@ -19,7 +19,6 @@ struct SfdOrderPattern {
     const char* Pattern;
 };
 
-
 constexpr SfdOrderPattern kDefaultSfdOrderAuth[] = {
     {"010", "az"},
     {"014", "6a"},
@@ -310,12 +309,11 @@ int Utf8MarcRecordClass::FldOrderMethodFromName(const std::string& keyword) {
     const struct {
         const char* Name;
         int Method;
-    } names[] = {{"TAG", 6},        {"T", 6},        {"7", 1},        {"INDICATOR1", 11}, {"1", 11},
-                 {"IND1", 11},      {"INDIC1", 11},  {"INDICATOR2", 3}, {"2", 3},         {"IND2", 3},
-                 {"INDIC2", 3},     {"LOCAL", 4},    {"5", 4},        {"NUC", 4},         {"SFD2", 14},
-                 {"SFD8", 7},       {"REFERENCE", 5}, {"REF", 5},     {"PAIRED", 8},      {"P", 8},
-                 {"PAIR", 8},       {"PAIRED LC", 10}, {"PAIREDLC", 10}, {"PLC", 10},     {"P LC", 10},
-                 {"PAIRLC", 10},    {"PAIR LC", 10}, {"RDA33X", 12},  {"SUBFIELDC", 13}};
+    } names[] = {{"TAG", 6},     {"T", 6},          {"7", 1},        {"INDICATOR1", 11}, {"1", 11},        {"IND1", 11},
+                 {"INDIC1", 11}, {"INDICATOR2", 3}, {"2", 3},        {"IND2", 3},        {"INDIC2", 3},    {"LOCAL", 4},
+                 {"5", 4},       {"NUC", 4},        {"SFD2", 14},    {"SFD8", 7},        {"REFERENCE", 5}, {"REF", 5},
+                 {"PAIRED", 8},  {"P", 8},          {"PAIR", 8},     {"PAIRED LC", 10},  {"PAIREDLC", 10}, {"PLC", 10},
+                 {"P LC", 10},   {"PAIRLC", 10},    {"PAIR LC", 10}, {"RDA33X", 12},     {"SUBFIELDC", 13}};
     for (const auto& n : names)
         if (k == n.Name) return n.Method;
     return 2;
@@ -379,8 +377,7 @@ std::string Utf8MarcRecordClass::SummarizeFieldOrderInstructions(std::string& sT
     return "";
 }
 
-void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& sIndicators,
-                                   const std::string& sField) {
+void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& sIndicators, const std::string& sField) {
     if (CurFld()) FldReplace(sTag, sIndicators, sField);
 }
 

@@ -6,8 +6,8 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
-#include "platform/error.h"
 #include "marc/text/text_case.h"
+#include "platform/error.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
@@ -232,8 +232,7 @@ void Utf8MarcRecordClass::SetSfdText(const std::string& vNewValue) {
     if (!sfd) return;
     if (!vNewValue.empty() && vNewValue[0] == kDelim)
         SfdChange(vNewValue.substr(1, 1), vNewValue.size() > 2 ? vNewValue.substr(2) : "");
-    else
-        SfdChange(sfd->Code, vNewValue);
+    else SfdChange(sfd->Code, vNewValue);
 }
 
 void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
@@ -258,8 +257,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
         const std::string text = FldText();
         const char last = text.empty() ? '\0' : text.back();
         const char upper = (last >= 'a' && last <= 'z') ? static_cast<char>(last - 'a' + 'A') : last;
-        if (text.empty() || (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9'))
-            SetFldText(text + ".");
+        if (text.empty() || (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9')) SetFldText(text + ".");
         return;
     }
     const int remembered = sfdPointer_;
@@ -501,8 +499,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
 
     if (code == "6" && !splitting_) {
         FldEntry* fld = CurFld();
-        const std::string key = FldOrderKey(fld->Tag, fld->Indicators,
-                                            FldText() + std::string{kDelim, '6'} + text);
+        const std::string key = FldOrderKey(fld->Tag, fld->Indicators, FldText() + std::string{kDelim, '6'} + text);
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);

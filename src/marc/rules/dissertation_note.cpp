@@ -66,31 +66,32 @@ bool OneOf(std::string_view word, const std::array<std::string_view, N>& list) {
     return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-constexpr auto kStandardThesisWords = std::to_array<std::string_view>({
-    "THESIS",        "DISSERTATION", "INAUGURAL DISSERTATION",   "DOCTORAL PROJECT",   "DISS",
-    "THESE",         "THE AUTHORS THESIS", "TESIS",              "PROEFSKRIFT",        "THESE COMPLEMENTAIRE",
-    "THESISE",       "THESE DE DOCTORAT DETAT", "INAUG DISS",    "PROEFSCHRIFT",       "HONORS THESIS",
-    "SENIOR THESIS", "THE TRANSLATORS THESIS", "THE EDITORS THESIS", "PROEFSKRIF"});
+constexpr auto kStandardThesisWords = std::to_array<std::string_view>(
+    {"THESIS", "DISSERTATION", "INAUGURAL DISSERTATION", "DOCTORAL PROJECT", "DISS", "THESE", "THE AUTHORS THESIS",
+     "TESIS", "PROEFSKRIFT", "THESE COMPLEMENTAIRE", "THESISE", "THESE DE DOCTORAT DETAT", "INAUG DISS", "PROEFSCHRIFT",
+     "HONORS THESIS", "SENIOR THESIS", "THE TRANSLATORS THESIS", "THE EDITORS THESIS", "PROEFSKRIF"});
 
-constexpr auto kExclusionPhrases = std::to_array<std::string_view>({
-    "abstract of",   "based on",   "issued also",      "originally",     "praeses",
-    "respondent",    "revision of", "submitted to",    "thesis statement", "translation of",
-    "the author's",  "under the title", "under title", "with title"});
+constexpr auto kExclusionPhrases = std::to_array<std::string_view>(
+    {"abstract of", "based on", "issued also", "originally", "praeses", "respondent", "revision of", "submitted to",
+     "thesis statement", "translation of", "the author's", "under the title", "under title", "with title"});
 
-constexpr auto kDateWords = std::to_array<std::string_view>({
-    "JANUARY", "JAN",  "FEBRUARY",  "FEB",  "MARCH",   "MAR", "APRIL",    "APR", "MAY",    "JUNE",
-    "JE",      "JULY", "JY",        "AUGUST", "AUG",   "SEPTEMBER", "SEPT", "SEP", "OCTOBER", "OCT",
-    "NOVEMBER", "NOV", "DECEMBER",  "DEC",  "SPRING",  "SUMMER", "FALL",  "AUTUMN", "WINTER"});
+constexpr auto kDateWords = std::to_array<std::string_view>(
+    {"JANUARY",  "JAN",  "FEBRUARY", "FEB",    "MARCH",  "MAR",       "APRIL", "APR",    "MAY",     "JUNE",
+     "JE",       "JULY", "JY",       "AUGUST", "AUG",    "SEPTEMBER", "SEPT",  "SEP",    "OCTOBER", "OCT",
+     "NOVEMBER", "NOV",  "DECEMBER", "DEC",    "SPRING", "SUMMER",    "FALL",  "AUTUMN", "WINTER"});
 
-constexpr auto kMonthNames = std::to_array<std::pair<std::string_view, std::string_view>>({
-    {"JAN", "January"},    {"JANUARY", "January"},   {"FEB", "February"}, {"FEBRUARY", "February"},
-    {"MAR", "March"},      {"MARCH", "March"},       {"APR", "April"},    {"APRIL", "April"},
-    {"MY", "May"},         {"MAY", "May"},           {"JN", "June"},      {"JUN", "June"},
-    {"JUNE", "June"},      {"JL", "July"},           {"JUL", "July"},     {"JULY", "July"},
-    {"AUG", "August"},     {"AUGUST", "August"},     {"SEP", "September"}, {"SEPT", "September"},
-    {"SEPTEMBER", "September"}, {"OCT", "October"},  {"OCTOBER", "October"}, {"NOV", "November"},
-    {"NOVEMBER", "November"}, {"DEC", "December"},   {"DECEMBER", "December"}, {"SPRING", "Spring"},
-    {"SUMMER", "Summer"},  {"FALL", "Fall"},         {"AUTUMN", "Autumn"}, {"WINTER", "Winter"}});
+constexpr auto kMonthNames = std::to_array<std::pair<std::string_view, std::string_view>>(
+    {{"JAN", "January"},       {"JANUARY", "January"}, {"FEB", "February"},
+     {"FEBRUARY", "February"}, {"MAR", "March"},       {"MARCH", "March"},
+     {"APR", "April"},         {"APRIL", "April"},     {"MY", "May"},
+     {"MAY", "May"},           {"JN", "June"},         {"JUN", "June"},
+     {"JUNE", "June"},         {"JL", "July"},         {"JUL", "July"},
+     {"JULY", "July"},         {"AUG", "August"},      {"AUGUST", "August"},
+     {"SEP", "September"},     {"SEPT", "September"},  {"SEPTEMBER", "September"},
+     {"OCT", "October"},       {"OCTOBER", "October"}, {"NOV", "November"},
+     {"NOVEMBER", "November"}, {"DEC", "December"},    {"DECEMBER", "December"},
+     {"SPRING", "Spring"},     {"SUMMER", "Summer"},   {"FALL", "Fall"},
+     {"AUTUMN", "Autumn"},     {"WINTER", "Winter"}});
 
 constexpr auto kCampusWords = std::to_array<std::string_view>({"COLUMBIA", "LINCOLN", "MADISON", "ROLLA"});
 

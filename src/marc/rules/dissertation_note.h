@@ -14,7 +14,7 @@ namespace pellorin::marc::rules {
 
 // The parser's answers.
 inline constexpr std::int32_t kThesisParsed = 1;
-inline constexpr std::int32_t kThesisAlreadyCoded = 99;           // holds subfield b, c or d
+inline constexpr std::int32_t kThesisAlreadyCoded = 99;  // holds subfield b, c or d
 inline constexpr std::int32_t kThesisNoSeparator = -1;
 inline constexpr std::int32_t kThesisFirstSubfieldNotA = -2;
 inline constexpr std::int32_t kThesisHasOtherSubfields = -3;

@@ -17,8 +17,8 @@ struct Element {
     std::size_t start;
     std::size_t width;
 };
-constexpr std::array<Element, 7> kElements = {{{'a', 1, 1}, {'b', 2, 4}, {'c', 6, 4}, {'d', 10, 3},
-                                               {'e', 13, 1}, {'f', 14, 1}, {'g', 15, 1}}};
+constexpr std::array<Element, 7> kElements = {
+    {{'a', 1, 1}, {'b', 2, 4}, {'c', 6, 4}, {'d', 10, 3}, {'e', 13, 1}, {'f', 14, 1}, {'g', 15, 1}}};
 constexpr std::size_t kLayoutWidth = 15;
 
 }  // namespace

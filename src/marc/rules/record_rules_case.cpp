@@ -16,8 +16,8 @@ constexpr char kDelim = '\x1F';
 
 // Words whose closing full stop belongs to them.
 constexpr std::array<std::string_view, 21> kAbbreviations = {
-    "A.D.", "ARR.", "B.C.", "BRO.", "BROS.", "CENT.", "CIE.", "CO.",  "DEPT.", "DR.",   "ESQ.",
-    "ETC.", "GOVT.", "INC.", "JR.", "LTD.", "MS.",  "MSS.", "REV.", "SR.",  "SUPPL."};
+    "A.D.", "ARR.",  "B.C.", "BRO.", "BROS.", "CENT.", "CIE.", "CO.",  "DEPT.", "DR.",   "ESQ.",
+    "ETC.", "GOVT.", "INC.", "JR.",  "LTD.",  "MS.",   "MSS.", "REV.", "SR.",   "SUPPL."};
 
 // Punctuation that, after the same word elsewhere, shows a full stop to be closing punctuation.
 constexpr std::string_view kClosingAfterWord = "])/:;,- ";
@@ -49,10 +49,8 @@ std::string Utf8MarcRecordClass::SafeTitleCase(const std::string& sSourceString,
             continue;
         }
         std::string replacement;
-        if (word.find('\'') == 1)
-            replacement = cased(word.substr(0, 2)) + cased(word.substr(2));
-        else
-            replacement = cased(word);
+        if (word.find('\'') == 1) replacement = cased(word.substr(0, 2)) + cased(word.substr(2));
+        else replacement = cased(word);
         text.replace(pos + 1, word.size(), replacement);
         pos = pos + 1 + replacement.size();
     }

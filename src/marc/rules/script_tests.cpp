@@ -17,13 +17,12 @@ struct ScriptRange {
 
 // Tried in this order; the first range that holds the character decides.
 constexpr auto kScriptRanges = std::to_array<ScriptRange>({
-    {"CDB0", "CFBF", 'G'},         {"D080", "D3BF", 'R'},         {"D480", "D4AF", 'R'},
-    {"D690", "D7BF", 'H'},         {"D880", "DBBF", 'A'},         {"E18480", "E187BF", 'K'},
-    {"E1BC80", "E1BFBF", 'G'},     {"E2BA80", "E2BF95", 'C'},     {"E2BFB0", "E2BFBB", 'C'},
-    {"E38180", "E3829F", 'J'},     {"E382A0", "E383BF", 'J'},     {"E384B0", "E3868F", 'K'},
-    {"E38690", "E3869F", 'C'},     {"E387B0", "E387BF", 'J'},     {"E39080", "E4B7BF", 'C'},
-    {"E4B880", "E9BFBF", 'C'},     {"EAB080", "ED9EAE", 'K'},     {"EFA480", "EFABBF", 'C'},
-    {"EFBDA0", "EFBF8D", 'J'},     {"F0A08080", "F0AA9B96", 'C'}, {"F0AFA080", "F0AFA89D", 'C'},
+    {"CDB0", "CFBF", 'G'},         {"D080", "D3BF", 'R'},     {"D480", "D4AF", 'R'},     {"D690", "D7BF", 'H'},
+    {"D880", "DBBF", 'A'},         {"E18480", "E187BF", 'K'}, {"E1BC80", "E1BFBF", 'G'}, {"E2BA80", "E2BF95", 'C'},
+    {"E2BFB0", "E2BFBB", 'C'},     {"E38180", "E3829F", 'J'}, {"E382A0", "E383BF", 'J'}, {"E384B0", "E3868F", 'K'},
+    {"E38690", "E3869F", 'C'},     {"E387B0", "E387BF", 'J'}, {"E39080", "E4B7BF", 'C'}, {"E4B880", "E9BFBF", 'C'},
+    {"EAB080", "ED9EAE", 'K'},     {"EFA480", "EFABBF", 'C'}, {"EFBDA0", "EFBF8D", 'J'}, {"F0A08080", "F0AA9B96", 'C'},
+    {"F0AFA080", "F0AFA89D", 'C'},
 });
 
 bool InRange(std::string_view hex, std::string_view low, std::string_view high) { return hex >= low && hex <= high; }
@@ -38,8 +37,7 @@ std::string LoadHex(std::string_view text, std::size_t i, Utf8CharClass& chr) {
 // punctuation, super- and subscripts and currency signs, script small l, the
 // sound-recording sign, flat and sharp.
 bool IsLatinE2(std::string_view hex) {
-    return InRange(hex, "E28080", "E2838F") || hex == "E28493" || hex == "E28497" || hex == "E299AD" ||
-           hex == "E299AF";
+    return InRange(hex, "E28080", "E2838F") || hex == "E28493" || hex == "E28497" || hex == "E299AD" || hex == "E299AF";
 }
 
 // Characters of lead octet 0xEF that belong to Latin text: the combining

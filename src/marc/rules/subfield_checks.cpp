@@ -59,7 +59,9 @@ bool BibTagExamined(std::string_view tag) {
            InRange(tag, "600", "651") || tag == "655" || InRange(tag, "700", "740") || InRange(tag, "800", "830");
 }
 
-std::string CodeAt(std::string_view body, std::size_t pos) { return pos < body.size() ? std::string(1, body[pos]) : ""; }
+std::string CodeAt(std::string_view body, std::size_t pos) {
+    return pos < body.size() ? std::string(1, body[pos]) : "";
+}
 
 // The finding for one field, or empty: expected leading code, codes allowed in
 // front of it, and whether the disallowed code itself is named.
@@ -114,8 +116,7 @@ std::string BlankSubfieldCodeFindings(std::string_view isoRecord) {
     if (isoRecord.empty()) return messages;
     WalkDirectory(isoRecord, [&](const DirEntry& e, std::string_view data) {
         if (e.length < 2 || record::IsControlTag(e.tag)) return;
-        if (e.length == 2)
-            throw Error(5, "MarcClass", "Invalid procedure call or argument");
+        if (e.length == 2) throw Error(5, "MarcClass", "Invalid procedure call or argument");
         std::string_view body = FieldBody(data, e.start, e.length - 3);
         std::size_t p = body.find(kDelim);
         while (p != std::string_view::npos && p + 1 < body.size() && body[p + 1] != ' ') p = body.find(kDelim, p + 1);

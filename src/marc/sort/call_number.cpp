@@ -249,7 +249,8 @@ std::string LcScheme(std::string_view callNumber, text::TextMode mode, CharFacts
             at += n;
             continue;
         }
-        if (ch == "." && at + 1 < rest.size() && facts.IsDigit(rest.substr(at + 1, text::Utf8CharOctetsAt(rest, at + 1)))) {
+        if (ch == "." && at + 1 < rest.size() &&
+            facts.IsDigit(rest.substr(at + 1, text::Utf8CharOctetsAt(rest, at + 1)))) {
             decimalPosition = digits;
             decimalRecorded = true;
             at += n;
@@ -421,7 +422,8 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
     const std::string text = UpperCase(callNumber, mode, facts);
     const std::size_t colon = text.find(':');
     const std::string stem = vb::Trim(std::string_view(text).substr(0, colon));
-    std::string suffix = colon == std::string::npos ? std::string() : vb::Trim(std::string_view(text).substr(colon + 1));
+    std::string suffix =
+        colon == std::string::npos ? std::string() : vb::Trim(std::string_view(text).substr(colon + 1));
 
     const auto charAt = [mode](std::string_view s, std::size_t at) {
         return mode.utf8 ? text::Utf8CharOctetsAt(s, at) : std::size_t{1};
@@ -528,7 +530,7 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
             while (i < suffix.size() && suffix[i] == ' ') ++i;
             if (i < suffix.size()) {
                 const char f = suffix[i];
-                mark = IsAsciiDigit(f) ? Mark::Digit
+                mark = IsAsciiDigit(f)                        ? Mark::Digit
                        : (IsAsciiUpper(f) || IsAsciiLower(f)) ? Mark::Letter
                                                               : Mark::Blank;
             }

@@ -14,7 +14,7 @@ struct SeriesPatternTools {
     std::function<std::string(std::string_view)> searchForm;  // scheme "K", trimmed
     std::function<std::string(std::string_view)> upperCase;
     std::function<bool(std::string_view)> isRomanNumeral;
-    std::function<std::string(std::string_view)> category;    // general category of one character
+    std::function<std::string(std::string_view)> category;  // general category of one character
     bool utf8 = true;
 };
 

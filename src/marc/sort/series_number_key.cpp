@@ -72,8 +72,8 @@ std::string CanonicalCaption(std::string_view word) {
         return std::string(word);
     }
     const std::size_t end = list.find(' ', star + 1);
-    std::string_view form = std::string_view(list).substr(star + 1, end == std::string::npos ? std::string::npos
-                                                                                          : end - star - 1);
+    std::string_view form =
+        std::string_view(list).substr(star + 1, end == std::string::npos ? std::string::npos : end - star - 1);
     return std::string(form.substr(0, 50));
 }
 
@@ -93,12 +93,8 @@ std::string NormalizeChapterCaption(std::string_view text) {
         std::string_view word;
         bool upperRest;
     };
-    constexpr std::array<Caption, 6> kCaptions = {{{"CH.", false},
-                                                   {"KAP.", false},
-                                                   {"CHAPTER", false},
-                                                   {"CHAP.", false},
-                                                   {"CHAPITRE", true},
-                                                   {"KAPITEL", true}}};
+    constexpr std::array<Caption, 6> kCaptions = {
+        {{"CH.", false}, {"KAP.", false}, {"CHAPTER", false}, {"CHAP.", false}, {"CHAPITRE", true}, {"KAPITEL", true}}};
     for (const Caption& caption : kCaptions) {
         if (text.size() >= caption.word.size() && UpperAscii(text.substr(0, caption.word.size())) == caption.word) {
             const std::string_view rest = vb::TrimView(text.substr(caption.word.size()));
@@ -339,9 +335,8 @@ void AppendSeriesNumberPiece(std::string& key, std::string_view piece, char sepa
     }
 
     // An ordinal series: "00000002 SER" becomes "SER 00000002".
-    std::string added = oldKey.empty() ? key
-                                       : vb::Trim(std::string_view(key).substr(
-                                             std::min(oldKey.size(), key.size())));
+    std::string added =
+        oldKey.empty() ? key : vb::Trim(std::string_view(key).substr(std::min(oldKey.size(), key.size())));
     const std::size_t lastBlank = added.rfind(' ');
     if (lastBlank != std::string::npos && lastBlank + 1 > 2 && WordInList(kSeriesWords, added.substr(lastBlank + 1))) {
         added = added.substr(0, lastBlank + 1) + "SER";
@@ -429,8 +424,8 @@ void DropFirstWord(std::string& key) {
 void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_view heading, std::string& key,
                                   const std::function<std::string(std::string_view)>& kNormalize,
                                   const std::function<std::string(std::string_view)>& removeDelimiters) {
-    if (StartsWithDigitOrEmpty(key) ||
-        kMarkerPrefixes.find("*" + key.substr(0, 4) + "*") != std::string_view::npos || key.rfind("HORS ", 0) == 0) {
+    if (StartsWithDigitOrEmpty(key) || kMarkerPrefixes.find("*" + key.substr(0, 4) + "*") != std::string_view::npos ||
+        key.rfind("HORS ", 0) == 0) {
         return;
     }
     const std::size_t firstBlank = key.find(' ');
@@ -592,9 +587,8 @@ std::string MarkedCanonical(std::string_view list, std::size_t at) {
 
 }  // namespace
 
-void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags,
-                         std::string_view captionWords, std::string_view delimiter,
-                         const std::function<std::string(std::string_view)>& kNormalize) {
+void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags, std::string_view captionWords,
+                         std::string_view delimiter, const std::function<std::string(std::string_view)>& kNormalize) {
     const std::string text(vb::TrimView(token));
     token.clear();
     if (flags.wholeCaption) {
@@ -665,8 +659,8 @@ void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlag
                     continue;
                 }
             }
-            const std::size_t at = flags.slash ? std::string_view::npos
-                                               : kConferenceAndSupplementWords.find(Blanked(word));
+            const std::size_t at =
+                flags.slash ? std::string_view::npos : kConferenceAndSupplementWords.find(Blanked(word));
             AppendWord(key, at != std::string_view::npos ? MarkedCanonical(kConferenceAndSupplementWords, at)
                                                          : kNormalize(word));
             continue;
@@ -709,9 +703,7 @@ void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlag
     }
 }
 
-bool StringContainsDigit(std::string_view text) {
-    return text.find_first_of("0123456789") != std::string_view::npos;
-}
+bool StringContainsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 std::string SeriesNumberNumericKey(std::string_view text,
                                    const std::function<std::string(std::string_view)>& kNormalize) {

@@ -51,11 +51,11 @@ std::string NormalizeNumeroAbbreviation(std::string_view text, std::string_view 
 
 // Flags a caption shares with the piece of numbering it comes from.
 struct SeriesCaptionFlags {
-    bool slash = false;          // a "/" stands beside the piece
-    bool boundary = false;       // a caption met a number within the piece
-    bool wholeCaption = false;   // the token is the whole trailing caption
-    bool seriesFound = false;    // set: the piece must supply the "SER" marker
-    bool cjkPrefix = false;      // an East Asian prefix word came before the number
+    bool slash = false;         // a "/" stands beside the piece
+    bool boundary = false;      // a caption met a number within the piece
+    bool wholeCaption = false;  // the token is the whole trailing caption
+    bool seriesFound = false;   // set: the piece must supply the "SER" marker
+    bool cjkPrefix = false;     // an East Asian prefix word came before the number
 };
 
 // Appends what a caption token gives to the key: ordinary captions are
@@ -63,9 +63,8 @@ struct SeriesCaptionFlags {
 // "SER", conference and supplement words their short forms, other words
 // their kNormalize form. The token is emptied. captionWords is the record's
 // caption word list, delimiter its subfield delimiter.
-void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags,
-                         std::string_view captionWords, std::string_view delimiter,
-                         const std::function<std::string(std::string_view)>& kNormalize);
+void AppendSeriesCaption(std::string& key, std::string& token, SeriesCaptionFlags& flags, std::string_view captionWords,
+                         std::string_view delimiter, const std::function<std::string(std::string_view)>& kNormalize);
 
 // Appends one piece of cleaned numbering (cut at ",", ";" or "/") to the key:
 // numbers zero-padded, captions through AppendSeriesCaption, the "SER" marker

@@ -15,11 +15,11 @@ namespace {
 
 using Pos = std::ptrdiff_t;  // 1-based positions, 0 for none
 
+using text::LastPosition;
 using vb::Left;
 using vb::Mid;
 using vb::Right;
 using vb::Trim;
-using text::LastPosition;
 
 Pos Find(std::string_view s, std::string_view what) {
     const auto at = s.find(what);
@@ -132,9 +132,7 @@ void SetOpenStart(bool& bc, bool& ad) {
     bc = true;
 }
 
-std::string JoinRange(std::string_view before, std::string_view after) {
-    return Trim(before) + "-" + Trim(after);
-}
+std::string JoinRange(std::string_view before, std::string_view after) { return Trim(before) + "-" + Trim(after); }
 
 void SingleCentury(std::string& t, std::int64_t c, bool bc) {
     const std::int64_t u = c - 1;
@@ -197,7 +195,8 @@ void SortingFormEra(std::string& text, bool& bc, bool& ad) {
 
 std::string SortingFormStrip(std::string_view text) {
     std::string t(text);
-    for (std::string_view mark : {"B.C.E.", "B. C. E.", "BCE", "B.C.", "B. C.", "C.E.", "C. E.", "A.D.", "A. D.", " AD"}) {
+    for (std::string_view mark :
+         {"B.C.E.", "B. C. E.", "BCE", "B.C.", "B. C.", "C.E.", "C. E.", "A.D.", "A. D.", " AD"}) {
         t = vb::Replace(t, mark, " ");
     }
     if (StartsWith(t, "CA.")) t = Trim(Mid(t, 4));
@@ -491,8 +490,7 @@ std::string SortingFormY(std::string_view upperText, const SearchForm& norm) {
                     bool year = false;
                     if (SortingFormMonth(t, md, norm) && Find(t, " ") > 0) {
                         t = Trim(Mid(t, Find(t, " ") + 1));
-                        year = t.size() >= 4 && IsNonzeroDigit(t[0]) && IsDigit(t[1]) && IsDigit(t[2]) &&
-                               IsDigit(t[3]);
+                        year = t.size() >= 4 && IsNonzeroDigit(t[0]) && IsDigit(t[1]) && IsDigit(t[2]) && IsDigit(t[3]);
                     }
                     if (!year) {
                         md.clear();

@@ -90,7 +90,10 @@ std::string RemoveNonfilingCharacters(std::string_view recordKind, std::string_v
 
     std::string prefix;
     std::string_view rest = field;
-    const std::size_t subfieldA = field.find(std::string_view("\x1F" "a", 2));
+    const std::size_t subfieldA =
+        field.find(std::string_view("\x1F"
+                                    "a",
+                                    2));
     if (subfieldA != npos) {
         prefix = std::string(field.substr(0, subfieldA + 2));
         rest = field.substr(subfieldA + 2);

@@ -37,9 +37,9 @@ std::string Utf8MarcRecordClass::NormString(std::string_view sCharacterString, b
     return marc::text::NormString(sCharacterString, bTrim, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 
-std::string Utf8MarcRecordClass::NormStringNaco(std::string_view sCharacterString, bool bTrim,
-                                                std::string_view sScheme, std::string_view sRecordFormat,
-                                                std::string_view sTag, std::string_view sSfdCode) {
+std::string Utf8MarcRecordClass::NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
+                                                std::string_view sRecordFormat, std::string_view sTag,
+                                                std::string_view sSfdCode) {
     return marc::text::NormStringNaco(sCharacterString, bTrim, sScheme, sRecordFormat, sTag, sSfdCode,
                                       ModeOf(utf8Output_, characterSetOut_), chr_);
 }
@@ -92,8 +92,7 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() {
     return NormalizeWholeField("Q", MarcRecordFormat(), FldTag(), FldInd(), FldText(), unused);
 }
 
-std::string Utf8MarcRecordClass::NormalizeCallNumber(std::string_view sCallNumber,
-                                                     std::string_view sCallNumbertype) {
+std::string Utf8MarcRecordClass::NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype) {
     return marc::sort::NormalizeCallNumber(sCallNumber, sCallNumbertype, ModeOf(utf8Output_, characterSetOut_), chr_);
 }
 

@@ -109,8 +109,8 @@ std::string Utf8MarcRecordClass::RemoveSpaces(std::string_view sText) const { re
 
 std::string Utf8MarcRecordClass::RemoveDelimiters(std::string_view sMarcText, std::string_view sDelimiterReplacement,
                                                   std::string_view sAlternateDelimiter) const {
-    const std::string delimiter = sAlternateDelimiter.empty() ? Utf8CharClass::MarcDelimiter()
-                                                              : std::string(sAlternateDelimiter);
+    const std::string delimiter =
+        sAlternateDelimiter.empty() ? Utf8CharClass::MarcDelimiter() : std::string(sAlternateDelimiter);
     return marc::text::RemoveDelimiters(sMarcText, sDelimiterReplacement, delimiter);
 }
 

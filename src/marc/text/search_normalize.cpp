@@ -17,8 +17,7 @@ constexpr char kEscape = '\x1B';
 // Exclamation mark to solidus, colon to commercial at, the square brackets
 // with the reverse solidus, the curly brackets with the vertical bar.
 bool IsListedPunctuation(unsigned char c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5D) ||
-           (c >= 0x7B && c <= 0x7D);
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5D) || (c >= 0x7B && c <= 0x7D);
 }
 
 std::string Octet(unsigned char c) { return std::string(1, static_cast<char>(c)); }
@@ -79,11 +78,17 @@ std::string NormOctetKSet(unsigned char c) {
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
     if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
     switch (c) {
-    case 0xA9: case 0xAA: case 0xAB: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
-    case 0xAF: case 0xBE: case 0xBF:
-        return Octet(c);
-    default:
-        break;
+        case 0xA9:
+        case 0xAA:
+        case 0xAB:
+        case 0xAE:
+        case 0xB0:
+        case 0xB9:
+        case 0xBA:
+        case 0xAF:
+        case 0xBE:
+        case 0xBF: return Octet(c);
+        default: break;
     }
     if (c >= 0xC0 && c <= 0xC9) return Octet(static_cast<unsigned char>('0' + (c - 0xC0)));
     if (c >= 0xD0 && c <= 0xD9) return Octet(static_cast<unsigned char>('0' + (c - 0xD0)));
@@ -99,46 +104,75 @@ std::string NormOctetMarc8(unsigned char c) {
         if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
     if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
     switch (c) {
-    case 0xA4: case 0xB4:
-        return "TH";
-    case 0xA5: case 0xB5:
-        return "AE";
-    case 0xA6: case 0xB6:
-        return "OE";
-    case 0xA9: case 0xAA: case 0xAE: case 0xB0: case 0xB9: case 0xBA:
-    case 0xC0: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6:
-        return Octet(c);
-    default:
-        return {};
+        case 0xA4:
+        case 0xB4: return "TH";
+        case 0xA5:
+        case 0xB5: return "AE";
+        case 0xA6:
+        case 0xB6: return "OE";
+        case 0xA9:
+        case 0xAA:
+        case 0xAE:
+        case 0xB0:
+        case 0xB9:
+        case 0xBA:
+        case 0xC0:
+        case 0xC2:
+        case 0xC3:
+        case 0xC4:
+        case 0xC5:
+        case 0xC6: return Octet(c);
+        default: return {};
     }
 }
 
 std::string FoldSpecialLetter(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return Octet(c);
     switch (c) {
-    case 0xA1: return "L";
-    case 0xA2: return "O";
-    case 0xA3: return "D";
-    case 0xA4: return "TH";
-    case 0xA5: return "AE";
-    case 0xA6: return "OE";
-    case 0xAC: return "O";
-    case 0xAD: return "U";
-    case 0xC1: return "L";
-    case 0xB9: return " ";
-    case '{': return " ";
-    case 0xBA: return "D";
-    case 0xAF: return "A";
-    case 0xBE: return "B";
-    case 0xBF: return "G";
-    case 0xA9: return Octet(c);
-    case 0xCA: case 0xCB: case 0xCC: case 0xCD: return " ";
-    case '#': case '&': case '+': return Octet(c);
-    case '\'': case '[': case ']': case '^': case '_': case '`': case '|': case '~': return {};
-    case 0xC0: case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6: return {};
-    case 0xA7: case 0xA8: case 0xAE: case 0xB0: case 0xB7: case 0xBB: return {};
-    default:
-        break;
+        case 0xA1: return "L";
+        case 0xA2: return "O";
+        case 0xA3: return "D";
+        case 0xA4: return "TH";
+        case 0xA5: return "AE";
+        case 0xA6: return "OE";
+        case 0xAC: return "O";
+        case 0xAD: return "U";
+        case 0xC1: return "L";
+        case 0xB9: return " ";
+        case '{': return " ";
+        case 0xBA: return "D";
+        case 0xAF: return "A";
+        case 0xBE: return "B";
+        case 0xBF: return "G";
+        case 0xA9: return Octet(c);
+        case 0xCA:
+        case 0xCB:
+        case 0xCC:
+        case 0xCD: return " ";
+        case '#':
+        case '&':
+        case '+': return Octet(c);
+        case '\'':
+        case '[':
+        case ']':
+        case '^':
+        case '_':
+        case '`':
+        case '|':
+        case '~': return {};
+        case 0xC0:
+        case 0xC2:
+        case 0xC3:
+        case 0xC4:
+        case 0xC5:
+        case 0xC6: return {};
+        case 0xA7:
+        case 0xA8:
+        case 0xAE:
+        case 0xB0:
+        case 0xB7:
+        case 0xBB: return {};
+        default: break;
     }
     if (c >= 0xE0) return {};
     return " ";
@@ -265,10 +299,9 @@ std::string ListSubfieldsForNormalization(std::string_view recordKind, std::stri
     };
 
     if (recordKind == "A") {
-        const std::string_view twin = tag.size() == 3 && (tag[0] == '1' || tag[0] == '4' || tag[0] == '5' ||
-                                                          tag[0] == '7')
-                                          ? tag.substr(1)
-                                          : std::string_view{};
+        const std::string_view twin =
+            tag.size() == 3 && (tag[0] == '1' || tag[0] == '4' || tag[0] == '5' || tag[0] == '7') ? tag.substr(1)
+                                                                                                  : std::string_view{};
         std::string_view list;
         if (twin == "00") list = "abcdfgklmnoprsqt";
         else if (twin == "10") list = "abcdfgklmnoprst";
@@ -333,7 +366,10 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
     notNormalized.clear();
 
     std::string remaining;
-    const auto subfieldA = inputText.find(std::string_view("\x1F" "a", 2));
+    const auto subfieldA =
+        inputText.find(std::string_view("\x1F"
+                                        "a",
+                                        2));
     if (subfieldA != std::string_view::npos) {
         remaining = vb::TrimView(inputText.substr(subfieldA + 2));
     } else {
@@ -361,8 +397,8 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
 
         if (!code.empty() && interest.find(code) != std::string::npos) {
             if (code == "a") {
-                const std::string filed = RemoveNonfilingCharacters(recordKind, tag, workingIndicators, piece, true,
-                                                                    mode.utf8, upperFirst);
+                const std::string filed =
+                    RemoveNonfilingCharacters(recordKind, tag, workingIndicators, piece, true, mode.utf8, upperFirst);
                 notNormalized += kDelimiter;
                 notNormalized += "a" + filed;
                 if (naco) {
@@ -391,8 +427,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
     return CollapseBlanks(out, true);
 }
 
-std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode,
-                                    Utf8CharClass& chr) {
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode, Utf8CharClass& chr) {
     std::string code = "a";
     std::string_view text = field;
     if (!text.empty() && text[0] == kDelimiter) {

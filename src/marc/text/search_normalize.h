@@ -63,8 +63,7 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
                                 TextMode mode, Utf8CharClass& chr, const FirstWordUpper& upperFirst);
 
 // The NACO form of a raw field text (subfields 0-9 and w left out).
-std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode,
-                                    Utf8CharClass& chr);
+std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode, Utf8CharClass& chr);
 
 // UTF-8 text without its modifier letters and non-spacing marks.
 std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr);

@@ -106,12 +106,9 @@ std::string ConvertIsbn13To10(std::string_view isbn) {
 std::string ConvertIsbn10To13(std::string_view isbn) {
     const auto [number, qualifier] = SplitQualifier(isbn);
     std::string base;
-    if (number.size() == 9)
-        base = "9780" + number.substr(0, 8);
-    else if (number.size() == 10)
-        base = "978" + number.substr(0, 9);
-    else
-        return number + qualifier;
+    if (number.size() == 9) base = "9780" + number.substr(0, 8);
+    else if (number.size() == 10) base = "978" + number.substr(0, 9);
+    else return number + qualifier;
     int sum = 0;
     for (std::size_t i = 0; i < 12; ++i) sum += ValueAt(base, i) * (i % 2 == 0 ? 1 : 3);
     base.push_back(static_cast<char>('0' + (10 - sum % 10) % 10));

@@ -145,13 +145,23 @@ std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK) {
     if (sChar.empty()) return "Cc";
     const auto c = static_cast<unsigned char>(sChar[0]);
     switch (c) {
-    case 0x1B: case 0x1D: case 0x1E: case 0x1F: return "Cc";
-    case 0x20: return "Zs";
-    case 0x22: case 0x27: return "Pi";
-    case 0x28: case 0x3C: case 0x5B: case 0x7B: return "Ps";
-    case 0x29: case 0x3E: case 0x5D: case 0x7D: return "Pe";
-    case 0x2D: return "Pd";
-    default: break;
+        case 0x1B:
+        case 0x1D:
+        case 0x1E:
+        case 0x1F: return "Cc";
+        case 0x20: return "Zs";
+        case 0x22:
+        case 0x27: return "Pi";
+        case 0x28:
+        case 0x3C:
+        case 0x5B:
+        case 0x7B: return "Ps";
+        case 0x29:
+        case 0x3E:
+        case 0x5D:
+        case 0x7D: return "Pe";
+        case 0x2D: return "Pd";
+        default: break;
     }
     if ((c >= 0x30 && c <= 0x3B) || (c >= 0xD0 && c <= 0xE3)) return "Nd";
     if ((c >= 0x41 && c <= 0x5A) || (c >= 0xA1 && c <= 0xA6) || c == 0xAC || c == 0xAD) return "Lu";
@@ -222,8 +232,8 @@ std::string UpperAfterHyphens(std::string rest, Utf8CharClass& chr) {
         if (part[j] != '-' || j + 1 >= part.size()) continue;
         chr.SetUtf8Char(std::string_view(part).substr(j + 1));
         if (chr.Utf8CharCategory() != "Ll") continue;
-        part = SafeStuff(part, static_cast<std::ptrdiff_t>(j) + 2, static_cast<std::ptrdiff_t>(Utf8CharOctetsAt(part, j + 1)),
-                         chr.Utf8CharUCase());
+        part = SafeStuff(part, static_cast<std::ptrdiff_t>(j) + 2,
+                         static_cast<std::ptrdiff_t>(Utf8CharOctetsAt(part, j + 1)), chr.Utf8CharUCase());
     }
     return part + kept;
 }

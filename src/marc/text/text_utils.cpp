@@ -6,8 +6,8 @@
 
 #include "charset/utf8_conversions.h"
 #include "platform/error.h"
-#include "platform/yield.h"
 #include "platform/vbstring.h"
+#include "platform/yield.h"
 
 namespace pellorin::marc::text {
 
@@ -84,8 +84,8 @@ std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std
     }
 }
 
-std::string SafeMid(std::string_view sSource, std::ptrdiff_t lStart, std::ptrdiff_t lLength,
-                    bool bStartInCharacters, bool utf8) {
+std::string SafeMid(std::string_view sSource, std::ptrdiff_t lStart, std::ptrdiff_t lLength, bool bStartInCharacters,
+                    bool utf8) {
     const std::ptrdiff_t n = Size(sSource);
     if (lLength == -1) lLength = n;
     if (lLength < 1) return {};
@@ -217,8 +217,7 @@ std::string RemoveRepeatedCharacters(std::string_view sText, std::string_view s)
     const std::size_t m = s.size();
     for (const char c : sText) {
         out.push_back(c);
-        if (out.size() >= 2 * m && out.compare(out.size() - m, m, s) == 0 &&
-            out.compare(out.size() - 2 * m, m, s) == 0)
+        if (out.size() >= 2 * m && out.compare(out.size() - m, m, s) == 0 && out.compare(out.size() - 2 * m, m, s) == 0)
             out.resize(out.size() - m);
     }
     return out;
@@ -298,7 +297,7 @@ std::string RemoveSpacesAroundDelimiters(std::string_view sText) {
     for (std::size_t p = sText.size(); p >= 1; --p) {
         if (p > text.size() || text[p - 1] != kDelimiter) continue;
         if (p + 1 < text.size()) TrimRange(text, p + 1, text.size());  // after the delimiter and its code
-        if (p > 1 && text[p - 2] == ' ') TrimRange(text, 0, p - 1);     // before the delimiter
+        if (p > 1 && text[p - 2] == ' ') TrimRange(text, 0, p - 1);    // before the delimiter
     }
     return text;
 }

@@ -27,8 +27,8 @@ std::string SafeStuff(std::string_view sOriginalText, std::ptrdiff_t lStart, std
 // A piece of the text: lLength characters (-1: to the end) from lStart. In
 // UTF-8 mode characters are UTF-8 characters and lStart is an octet position
 // unless bStartInCharacters says characters; otherwise both count octets.
-std::string SafeMid(std::string_view sSource, std::ptrdiff_t lStart, std::ptrdiff_t lLength,
-                    bool bStartInCharacters, bool utf8);
+std::string SafeMid(std::string_view sSource, std::ptrdiff_t lStart, std::ptrdiff_t lLength, bool bStartInCharacters,
+                    bool utf8);
 
 // The last lLength characters (octets in 8-bit mode). 8-bit mode raises the
 // invalid-argument error for a negative length; UTF-8 mode gives the empty

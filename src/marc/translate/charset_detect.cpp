@@ -50,9 +50,7 @@ std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8) {
     for (std::size_t v = 0; v < 256; ++v) {
         if (!present[v]) continue;
         switch (kClasses[v]) {
-            case OctetClass::Illegal:
-                report += std::to_string(v) + " ";
-                break;
+            case OctetClass::Illegal: report += std::to_string(v) + " "; break;
             case OctetClass::Escape: escape = true; break;
             case OctetClass::KOnly: kOnly = true; break;
             case OctetClass::Octet190: o190 = true; break;

@@ -91,8 +91,7 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_v
             }
         }
         const std::string_view ch = std::string_view(sText).substr(i, width);
-        const std::string_view designation =
-            (eastAsian || static_cast<unsigned char>(ch[0]) < 128) ? sG0 : sG1;
+        const std::string_view designation = (eastAsian || static_cast<unsigned char>(ch[0]) < 128) ? sG0 : sG1;
         bool changed = false, error = false;
         Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, designation, ch, utf8, changed, error);
         if (changed) bChanged = true;
@@ -304,7 +303,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
                                   std::string& recordList, std::string& fieldList, std::string_view outputSet,
                                   CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     const bool is880 = sTag == "880";
-    std::vector<std::string> parts;  // in reverse order
+    std::vector<std::string> parts;       // in reverse order
     std::vector<std::string> fieldCodes;  // in reverse order
     std::string current;
     bool pending = false;
@@ -385,7 +384,8 @@ void Adjust880ScriptRuns(std::string& sResult) {
         const std::size_t end = next == std::string::npos ? sResult.size() : next;
         Run run;
         run.designator = sResult.substr(at + 1, std::min<std::size_t>(2, end - at - 1));
-        run.text = sResult.substr(std::min(at + 1 + run.designator.size(), end), end - std::min(at + 1 + run.designator.size(), end));
+        run.text = sResult.substr(std::min(at + 1 + run.designator.size(), end),
+                                  end - std::min(at + 1 + run.designator.size(), end));
         runs.push_back(std::move(run));
         at = next;
     }
@@ -436,8 +436,7 @@ void Adjust880ScriptRuns(std::string& sResult) {
 }
 
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
-                        bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer,
-                        Utf8CharClass& chr) {
+                        bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
     std::string result, fieldList;
     const bool is880 = sTag == "880";
@@ -455,8 +454,8 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
             end = sText.find(io::kDelimiter, at);
         }
         if (end == std::string::npos) end = sText.size();
-        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(sText).substr(at, end - at), bChanged,
-                                                  bError, sRecordSetCodes, fieldList, sOutputSet, buffer, chr);
+        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(sText).substr(at, end - at), bChanged, bError,
+                                                  sRecordSetCodes, fieldList, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
         at = end;

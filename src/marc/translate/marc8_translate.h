@@ -58,8 +58,7 @@ std::string SetCodeListToDesignations(std::string_view sList, std::string_view s
 // One UTF-8 field text to MARC-8 of the output set. For an 880 field the set
 // codes met are gathered into sRecordSetCodes (" x " entries, once each).
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
-                        bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer,
-                        Utf8CharClass& chr);
+                        bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr);
 
 // The Latin runs between the script runs of an 880 subfield in Hebrew,
 // Cyrillic or Arabic joined to the script where they hold only punctuation.

@@ -65,9 +65,9 @@ struct ScreenText {
     std::string_view text;
 };
 constexpr ScreenText kScreenTexts[] = {
-    {&C::Marc8Alpha, "[alpha]"},       {&C::Marc8Beta, "[beta]"},           {&C::Marc8Gamma, "[gamma]"},
-    {&C::Marc8Pressing, "(p)"},        {&C::Marc8Copyright, "(c)"},         {&C::Marc8Sharp, "#"},
-    {&C::Marc8QuestionInverted, "?"},  {&C::Marc8ExclamationInverted, "!"}, {&C::Marc8Degree, "\x80"},
+    {&C::Marc8Alpha, "[alpha]"},      {&C::Marc8Beta, "[beta]"},           {&C::Marc8Gamma, "[gamma]"},
+    {&C::Marc8Pressing, "(p)"},       {&C::Marc8Copyright, "(c)"},         {&C::Marc8Sharp, "#"},
+    {&C::Marc8QuestionInverted, "?"}, {&C::Marc8ExclamationInverted, "!"}, {&C::Marc8Degree, "\x80"},
 };
 
 // The K octets and the screen octets at the same places: the named

@@ -4,15 +4,15 @@
 #include <functional>
 #include <utility>
 
-#include "marc/translate/charset_detect.h"
-#include "marc/translate/double_width.h"
-#include "marc/translate/bidi_pattern.h"
 #include "marc/io/iso2709.h"
-#include "marc/translate/marc8_runs.h"
-#include "marc/translate/marc8_translate.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/bidi_pattern.h"
+#include "marc/translate/charset_detect.h"
+#include "marc/translate/double_width.h"
+#include "marc/translate/marc8_runs.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/translate/windows_text.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -58,7 +58,10 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     char c = trimmed.empty() ? '\0' : trimmed[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     switch (c) {
-        case 'K': case 'O': case 'M': case 'L':
+        case 'K':
+        case 'O':
+        case 'M':
+        case 'L':
             characterSetOut_.assign(1, c);
             utf8Output_ = false;
             break;
@@ -71,8 +74,7 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
             utf8Output_ = true;
             utf8LcPattern_ = vNewValue == "ULC";
             break;
-        default:
-            RaiseInvalidProperty("MarcClass", "Invalid value for CharacterSetOut property: " + vNewValue);
+        default: RaiseInvalidProperty("MarcClass", "Invalid value for CharacterSetOut property: " + vNewValue);
     }
     if (!RecordHeld() || characterSetOut_ == oldOut) return;
     // The record translations read their source set as the input set; it
@@ -113,21 +115,13 @@ void Utf8MarcRecordClass::TranslateRecordWithTable(std::int32_t table) {
     TranslateRecordByTable();
 }
 
-void Utf8MarcRecordClass::TranslateRecordM2O() {
-    TranslateRecordWithTable(0);
-}
+void Utf8MarcRecordClass::TranslateRecordM2O() { TranslateRecordWithTable(0); }
 
-void Utf8MarcRecordClass::TranslateRecordM2K() {
-    TranslateRecordWithTable(1);
-}
+void Utf8MarcRecordClass::TranslateRecordM2K() { TranslateRecordWithTable(1); }
 
-void Utf8MarcRecordClass::TranslateRecordO2M() {
-    TranslateRecordWithTable(2);
-}
+void Utf8MarcRecordClass::TranslateRecordO2M() { TranslateRecordWithTable(2); }
 
-void Utf8MarcRecordClass::TranslateRecordO2K() {
-    TranslateRecordWithTable(3);
-}
+void Utf8MarcRecordClass::TranslateRecordO2K() { TranslateRecordWithTable(3); }
 
 void Utf8MarcRecordClass::TranslateRecordK2M() {
     // A record begun from scratch keeps its octets.
@@ -135,9 +129,7 @@ void Utf8MarcRecordClass::TranslateRecordK2M() {
     TranslateRecordWithTable(4);
 }
 
-void Utf8MarcRecordClass::TranslateRecordK2O() {
-    TranslateRecordWithTable(5);
-}
+void Utf8MarcRecordClass::TranslateRecordK2O() { TranslateRecordWithTable(5); }
 
 void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
     while (FldFindFirst(sTag)) FldDelete();
@@ -167,8 +159,8 @@ void Utf8MarcRecordClass::TranslateEveryFieldIntoUtf8(const std::function<void(i
 // ---------------------------------------------------------------- MARC-8 to UTF-8
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0,
-                                                  const std::string& sMarc8CharacterSetCode1, const std::string& sTag,
-                                                  std::string& sText, bool& bChanged, bool& bError) {
+                                                 const std::string& sMarc8CharacterSetCode1, const std::string& sTag,
+                                                 std::string& sText, bool& bChanged, bool& bError) {
     marc::translate::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag, sText, bChanged, bError,
                                        CharacterSetIn(), markBuffer_);
 }
@@ -178,13 +170,13 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8HexNotation(std::string& sOut) const
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::string& sNextCharacterSet, int iEscape,
-                                                                         std::string& sWork) const {
+                                                                        std::string& sWork) const {
     marc::translate::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
 }
 
 void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
-                                                      std::string& sIndicators, std::string& sField, bool& bChanged,
-                                                      bool& bError) {
+                                                     std::string& sIndicators, std::string& sField, bool& bChanged,
+                                                     bool& bError) {
     marc::translate::Marc8ToUtf8Options options;
     options.sourceFlavour = CharacterSetIn();
     options.lcPattern = utf8LcPattern_;
@@ -194,8 +186,7 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRec
                                          markBuffer_, chr_);
 }
 
-std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag,
-                                                                      const std::string& sOut) {
+std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut) {
     return marc::translate::Apply880BidiPattern(sTag, sOut, MarcRightToLeftMarker(), utf8Output_, chr_);
 }
 
@@ -223,7 +214,7 @@ std::string Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(const std::st
 }
 
 void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag,
-                                                      std::string& sText, bool& bChanged, bool& bError) {
+                                                     std::string& sText, bool& bChanged, bool& bError) {
     marc::translate::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError, characterSetOut_,
                                         markBuffer_, chr_);
 }
@@ -344,10 +335,8 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
         if (slot >= count || FldIsControl() || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
-        if (FldTag() == "880" && text.find(kEsc) != std::string::npos)
-            Translate880FieldTextByTable(text, changed);
-        else
-            TranslateFieldTextByTable(text, changed);
+        if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
+        else TranslateFieldTextByTable(text, changed);
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);
             marcRecordTranslated_ = true;

@@ -7,12 +7,12 @@ namespace pellorin {
 
 using C = Utf8CharClass;
 
-#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ...)         \
-    std::string Utf8MarcRecordClass::Marc##RecordName() const {   \
+#define PELLORIN_NAMED_CHARACTER(Name, RecordName, ...)          \
+    std::string Utf8MarcRecordClass::Marc##RecordName() const {  \
         return utf8Output_ ? C::Utf8##Name() : C::Marc8##Name(); \
     }
-#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ...)                         \
-    std::string Utf8MarcRecordClass::Marc##RecordName() const {                   \
+#define PELLORIN_NAMED_CHARACTER_K(Name, RecordName, ...)                        \
+    std::string Utf8MarcRecordClass::Marc##RecordName() const {                  \
         return utf8Output_ ? C::Utf8##Name() : C::Marc8##Name(characterSetOut_); \
     }
 #define PELLORIN_NAMED_CHARACTER_ESCAPED PELLORIN_NAMED_CHARACTER_K
@@ -21,13 +21,27 @@ using C = Utf8CharClass;
 #undef PELLORIN_NAMED_CHARACTER_K
 #undef PELLORIN_NAMED_CHARACTER_ESCAPED
 
-std::string Utf8MarcRecordClass::MarcLeftToRightMarker() const { return utf8Output_ ? C::Utf8LeftToRightMarker() : std::string(); }
-std::string Utf8MarcRecordClass::MarcRightToLeftMarker() const { return utf8Output_ ? C::Utf8RightToLeftMarker() : std::string(); }
-std::string Utf8MarcRecordClass::MarcLeftToRightEmbedding() const { return utf8Output_ ? C::Utf8LeftToRightEmbedding() : std::string(); }
-std::string Utf8MarcRecordClass::MarcRightToLeftEmbedding() const { return utf8Output_ ? C::Utf8RightToLeftEmbedding() : std::string(); }
-std::string Utf8MarcRecordClass::MarcLeftToRightOverride() const { return utf8Output_ ? C::Utf8LeftToRightOverride() : std::string(); }
-std::string Utf8MarcRecordClass::MarcRightToLeftOverride() const { return utf8Output_ ? C::Utf8RightToLeftOverride() : std::string(); }
-std::string Utf8MarcRecordClass::MarcPopDirectionalFormatting() const { return utf8Output_ ? C::Utf8PopDirectionalFormatting() : std::string(); }
+std::string Utf8MarcRecordClass::MarcLeftToRightMarker() const {
+    return utf8Output_ ? C::Utf8LeftToRightMarker() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcRightToLeftMarker() const {
+    return utf8Output_ ? C::Utf8RightToLeftMarker() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcLeftToRightEmbedding() const {
+    return utf8Output_ ? C::Utf8LeftToRightEmbedding() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcRightToLeftEmbedding() const {
+    return utf8Output_ ? C::Utf8RightToLeftEmbedding() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcLeftToRightOverride() const {
+    return utf8Output_ ? C::Utf8LeftToRightOverride() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcRightToLeftOverride() const {
+    return utf8Output_ ? C::Utf8RightToLeftOverride() : std::string();
+}
+std::string Utf8MarcRecordClass::MarcPopDirectionalFormatting() const {
+    return utf8Output_ ? C::Utf8PopDirectionalFormatting() : std::string();
+}
 
 std::string Utf8MarcRecordClass::MarcDoubleWidthLigature() const {
     return utf8Output_ ? C::Utf8DoubleWidthLigature() : std::string();

@@ -88,8 +88,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameConference(std::string& sOut, const
     XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sCrlfTabTab, sAuthority);
 }
 
-void Utf8MarcRecordClass::ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab,
-                                           bool bDigitalCollection) {
+void Utf8MarcRecordClass::ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection) {
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         const std::string tag = FldTag();
         const std::string ind2 = FldInd2();
@@ -144,8 +143,7 @@ void Utf8MarcRecordClass::ModsTitleSection(std::string& sOut, const std::string&
     }
 }
 
-void Utf8MarcRecordClass::ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab,
-                                          bool bDigitalCollection) {
+void Utf8MarcRecordClass::ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection) {
     const std::string authority = bDigitalCollection ? "naf" : "";
     const std::string addedRole = bDigitalCollection ? "Contributor" : "";
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
@@ -179,37 +177,78 @@ struct GenreTerm {
 };
 
 constexpr GenreTerm kContentsTerms[] = {
-    {'a', "abstract or summary"}, {'b', "bibliography"}, {'c', "catalog"}, {'d', "dictionary"},
-    {'e', "encyclopedia"}, {'f', "handbook"}, {'g', "legal article"}, {'i', "index"}, {'j', "patent"},
-    {'k', "discography"}, {'l', "legislation"}, {'m', "theses"}, {'n', "survey of literature"}, {'o', "review"},
-    {'p', "programmed text"}, {'q', "filmography"}, {'r', "directory"}, {'s', "statistics"},
-    {'t', "technical report"}, {'v', "legal case and case notes"}, {'w', "law report or digest"}, {'z', "treaty"},
+    {'a', "abstract or summary"},
+    {'b', "bibliography"},
+    {'c', "catalog"},
+    {'d', "dictionary"},
+    {'e', "encyclopedia"},
+    {'f', "handbook"},
+    {'g', "legal article"},
+    {'i', "index"},
+    {'j', "patent"},
+    {'k', "discography"},
+    {'l', "legislation"},
+    {'m', "theses"},
+    {'n', "survey of literature"},
+    {'o', "review"},
+    {'p', "programmed text"},
+    {'q', "filmography"},
+    {'r', "directory"},
+    {'s', "statistics"},
+    {'t', "technical report"},
+    {'v', "legal case and case notes"},
+    {'w', "law report or digest"},
+    {'z', "treaty"},
 };
 
 constexpr GenreTerm kSerialTypeTerms[] = {{'d', "database"},  {'l', "looseleaf"},  {'m', "series"},
                                           {'n', "newspaper"}, {'p', "periodical"}, {'w', "web site"}};
 
-constexpr GenreTerm kLiteraryFormTerms[] = {{'1', "fiction"}, {'c', "comic strip"}, {'d', "drama"},
-                                            {'e', "essay"},   {'f', "novel"},       {'h', "humor, satire"},
-                                            {'i', "letter"},  {'j', "short story"}, {'p', "poetry"},
-                                            {'s', "speech"}};
+constexpr GenreTerm kLiteraryFormTerms[] = {
+    {'1', "fiction"},       {'c', "comic strip"}, {'d', "drama"},       {'e', "essay"},  {'f', "novel"},
+    {'h', "humor, satire"}, {'i', "letter"},      {'j', "short story"}, {'p', "poetry"}, {'s', "speech"}};
 
 constexpr GenreTerm kMusicTextTerms[] = {
-    {'a', "autobiography"}, {'b', "biography"}, {'c', "conference publication"}, {'d', "drama"},
-    {'e', "essay"},         {'f', "fiction"},   {'g', "reporting"},              {'h', "history"},
-    {'k', "humor, satire"}, {'i', "instruction"}, {'j', "language instruction"}, {'m', "memoir"},
-    {'o', "folktale"},      {'p', "poetry"},    {'r', "rehearsal"},              {'s', "speech"},
+    {'a', "autobiography"},
+    {'b', "biography"},
+    {'c', "conference publication"},
+    {'d', "drama"},
+    {'e', "essay"},
+    {'f', "fiction"},
+    {'g', "reporting"},
+    {'h', "history"},
+    {'k', "humor, satire"},
+    {'i', "instruction"},
+    {'j', "language instruction"},
+    {'m', "memoir"},
+    {'o', "folktale"},
+    {'p', "poetry"},
+    {'r', "rehearsal"},
+    {'s', "speech"},
     {'t', "interview"},
 };
 
 constexpr GenreTerm kMapTerms[] = {{'a', "map"}, {'b', "map"}, {'c', "map"}, {'d', "globe"}, {'e', "atlas"}};
 
 constexpr GenreTerm kVisualTerms[] = {
-    {'a', "art original"}, {'b', "kit/graphic"},      {'c', "art reproduction"}, {'d', "diorama"},
-    {'f', "filmstrip"},    {'i', "picture"},          {'k', "graphic"},          {'l', "technical drawing"},
-    {'m', "motion picture"}, {'n', "chart"},          {'o', "flash card"},       {'p', "microscope slide"},
-    {'q', "model"},        {'r', "realia"},           {'s', "slide"},            {'t', "transparency"},
-    {'v', "videorecording"}, {'w', "toy"},
+    {'a', "art original"},
+    {'b', "kit/graphic"},
+    {'c', "art reproduction"},
+    {'d', "diorama"},
+    {'f', "filmstrip"},
+    {'i', "picture"},
+    {'k', "graphic"},
+    {'l', "technical drawing"},
+    {'m', "motion picture"},
+    {'n', "chart"},
+    {'o', "flash card"},
+    {'p', "microscope slide"},
+    {'q', "model"},
+    {'r', "realia"},
+    {'s', "slide"},
+    {'t', "transparency"},
+    {'v', "videorecording"},
+    {'w', "toy"},
 };
 
 constexpr GenreTerm kComputerFileTerms[] = {
@@ -270,8 +309,7 @@ std::string Utf8MarcRecordClass::XmlRecordOutGenreSection(std::string& sOut, std
     };
     constexpr GenreTerm kConference[] = {{'1', "conference publication"}};
     constexpr GenreTerm kFestschrift[] = {{'1', "festschrift"}};
-    constexpr GenreTerm kBiography[] = {{'a', "biography"}, {'b', "biography"}, {'c', "biography"},
-                                        {'d', "biography"}};
+    constexpr GenreTerm kBiography[] = {{'a', "biography"}, {'b', "biography"}, {'c', "biography"}, {'d', "biography"}};
     const std::string kind = MarcRecordFormat();
     if (kind == "B") {
         contained(24, 4, kContentsTerms);

@@ -16,8 +16,8 @@ struct MarcXmlNames {
 };
 
 MarcXmlNames NamesFor(const std::string& prefix) {
-    return {"<" + prefix + "leader",       "<" + prefix + "controlfield", "</" + prefix + "controlfield>",
-            "<" + prefix + "datafield",    "</" + prefix + "datafield>",  "<" + prefix + "subfield",
+    return {"<" + prefix + "leader",    "<" + prefix + "controlfield", "</" + prefix + "controlfield>",
+            "<" + prefix + "datafield", "</" + prefix + "datafield>",  "<" + prefix + "subfield",
             "</" + prefix + "subfield>"};
 }
 
@@ -118,7 +118,8 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         }
     }
 
-    for (std::size_t from = 0; FindElement(text, from, names.dataStart, names.dataEnd, el, dataEnds); from = el.start + 5) {
+    for (std::size_t from = 0; FindElement(text, from, names.dataStart, names.dataEnd, el, dataEnds);
+         from = el.start + 5) {
         if (!el.complete || el.inner.find("tag=") == std::string_view::npos) continue;
         const std::string_view field = el.inner;
         const std::string tag = AttributeValue(field, "tag=", 3);

@@ -155,8 +155,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     out += kCrLf;
     out += "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
     out += kCrLf;
-    out += "     xsi:schemaLocation=" +
-           AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) + ">";
+    out +=
+        "     xsi:schemaLocation=" + AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) +
+        ">";
     out += kCrLf;
     out += "\t<marc:record>";
     out += lineDepth2 + XmlTags("marc:leader", XmlConditionText(Leader().substr(0, 20) + "4500"));
@@ -165,16 +166,17 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
         if (marc::record::IsControlTag(tag)) {
-            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
+            out += lineDepth2 +
+                   XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
             continue;
         }
         std::string subfields;
         SfdMoveTop();
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
-            subfields += lineDepth2 + "\t" +
-                         XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(SfdCode())),
-                                 XmlConditionText(SfdText()));
+            subfields +=
+                lineDepth2 + "\t" +
+                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(SfdCode())), XmlConditionText(SfdText()));
         }
         const std::string ind = FldInd() + "  ";
         const std::string field = XmlTags("marc:datafield tag=" + AddQuotes(XmlConditionText(tag)) +
@@ -199,8 +201,9 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
         out += crlf + "<oai_dc:dc xmlns:dc=" + marc::xml::XmlQuoted(kDcNamespace);
         out += crlf + "     xmlns:oai_dc=" + marc::xml::XmlQuoted(kOaiDcNamespace);
         out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
-        out += crlf + "     xsi:schemaLocation=" +
-               AddQuotes(std::string(kOaiDcNamespace) + " " + std::string(kOaiDcSchema)) + ">";
+        out += crlf +
+               "     xsi:schemaLocation=" + AddQuotes(std::string(kOaiDcNamespace) + " " + std::string(kOaiDcSchema)) +
+               ">";
     } else {
         out += crlf + "<!DOCTYPE rdf:RDF PUBLIC \"-//DUBLIN CORE//DCMES DTD 2001 11 28//EN\" " +
                marc::xml::XmlQuoted(kDcmesDtd) + ">";
@@ -226,9 +229,8 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
         if (bOai) {
             line(element("dc:subject", all, separator));
         } else {
-            line(XmlTags("dc:subject",
-                         XmlTags("rdf:Description", XmlTags("dcq:subjectQualifier", qualifier) +
-                                                        element("rdf:value", all, separator))));
+            line(XmlTags("dc:subject", XmlTags("rdf:Description", XmlTags("dcq:subjectQualifier", qualifier) +
+                                                                      element("rdf:value", all, separator))));
         }
     };
     auto firstSubfieldText = [&](const std::string& code, std::string& text) {

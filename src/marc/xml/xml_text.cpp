@@ -579,8 +579,7 @@ std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
     return std::min(first, second);
 }
 
-std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table,
-                             Utf8CharClass& chr) {
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr) {
     // The scan runs from the end; what lies right of the position is final
     // apart from the trim of a final lone 0xC2. Work on a copy spliced in place.
     std::string s(text);
@@ -601,7 +600,7 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
         } else if (c == '&') {
             const std::size_t semi = s.find(';', i);
             const std::size_t blank = s.find(' ', i);
-            std::size_t end;  // one past the name
+            std::size_t end;     // one past the name
             std::size_t refEnd;  // one past the reference
             if (semi == std::string::npos && blank == std::string::npos) {
                 end = refEnd = s.size();

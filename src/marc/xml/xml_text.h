@@ -32,7 +32,6 @@ enum class ReferenceTable { Xml, Rtf };
 // and drops a lone final 0xC2. With translateUnknown, numeric references that
 // are not in the table are decoded too. Hexadecimal references go through the
 // character object, which keeps the last character so decoded.
-std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table,
-                             Utf8CharClass& chr);
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr);
 
 }  // namespace pellorin::marc::xml

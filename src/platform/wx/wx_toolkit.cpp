@@ -1,7 +1,7 @@
 #include "platform/wx/wx_toolkit.h"
 
-#include <wx/wx.h>
 #include <wx/filedlg.h>
+#include <wx/wx.h>
 
 #include <map>
 #include <unordered_map>
@@ -41,8 +41,8 @@ public:
             case forms::MsgButtons::YesNo: style = wxYES_NO; break;
             case forms::MsgButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
         }
-        const int answer = wxMessageBox(FromUtf8(text), FromUtf8(title.empty() ? std::string("Pellorin") : title),
-                                        style | wxCENTRE);
+        const int answer =
+            wxMessageBox(FromUtf8(text), FromUtf8(title.empty() ? std::string("Pellorin") : title), style | wxCENTRE);
         switch (answer) {
             case wxYES: return forms::MsgAnswer::Yes;
             case wxNO: return forms::MsgAnswer::No;
