@@ -185,7 +185,7 @@ private:
                     Sync sync(*this);
                     box->SetText(ToUtf8(t->GetValue()));
                 });
-                t->Bind(wxEVT_SET_FOCUS, [this, box, t](wxFocusEvent& e) {
+                t->Bind(wxEVT_SET_FOCUS, [box, t](wxFocusEvent& e) {
                     e.Skip();
                     box->SetFocus();
                     t->SetSelection(box->SelStart(), box->SelStart() + box->SelLength());
