@@ -74,7 +74,9 @@ const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t u
     if (characterSetOut == "O") row = FindRow(sortedO, ucs);
     if (row != nullptr) return row;
     row = FindRow(sorted, ucs);
-    if (k && row != nullptr && row->set == '1' && Marc8CharacterTable(Marc8Set::ExtendedLatin, true)[row->octet].ucs != ucs)
+    if (k && row != nullptr && row->set == '1' &&
+        Marc8CharacterTable(Marc8Set::ExtendedLatin, true)[row->octet].ucs !=
+            Marc8CharacterTable(Marc8Set::ExtendedLatin, false)[row->octet].ucs)
         return nullptr;
     return row;
 }

@@ -43,7 +43,7 @@ TEST(TranslateUtf82MarcOneCharacter, FoundCharacters) {
         {"M", 0x2089, "39", "3"}, {"M", 0x03E1, "7E", "8"}, {"M", 0x00B2, "32", "4"}, {"K", 0x00B2, "C2", "1"},
         {"M", 0x2113, "C1", "1"}, {"O", 0x2113, "BE", "1"}, {"K", 0x2113, "A0", "1"}, {"M", 0x03B1, "61", "8"},
         {"K", 0x03B1, "AF", "1"}, {"M", 0x03B3, "64", "8"}, {"K", 0x03B2, "BE", "1"}, {"M", 0x02BE, "AE", "1"},
-        {"K", 0x00B9, "C1", "1"},        {"M", 0x0098, "88", "1"}, {"M", 0x200C, "8E", "1"}, {"M", 0x05D0, "60", "5"},
+        {"K", 0x00B9, "C1", "1"}, {"M", 0x0098, "88", "1"}, {"M", 0x200C, "8E", "1"}, {"M", 0x05D0, "60", "5"},
         {"M", 0xFB1E, "4E", "5"}, {"M", 0x00C6, "A5", "1"}, {"K", 0x00B0, "90", "1"}, {"M", 0x00B0, "C0", "1"},
         {"O", 0x00B0, "C0", "1"}, {"K", 0x00C6, "A5", "1"}, {"M", 0x20AC, "C8", "1"}, {"M", 0x0042 + 0x05, "47", "1"},
     };
@@ -99,10 +99,18 @@ TEST(TranslateUtf82MarcOneCharacter, Errors) {
     const struct {
         const char* flavour;
         std::string value;
-    } refused[] = {{"M", Octets("7F")},     {"M", U(0x00E9)},         {"M", U(0x4E00) + "x"},
-                   {"M", U(0x0E01)},        {"M", Octets("F09F9880")}, {"M", Octets("E4B8")},
-                   {"M", Octets("C3")},     {"M", Octets("E43880")},   {"M", Octets("C0C1") /* overlong "A" */},
-                   {"M", U(0x2020)},        {"K", U(0x00DF)},          {"K", U(0x20AC)},
+    } refused[] = {{"M", Octets("7F")},
+                   {"M", U(0x00E9)},
+                   {"M", U(0x4E00) + "x"},
+                   {"M", U(0x0E01)},
+                   {"M", Octets("F09F9880")},
+                   {"M", Octets("E4B8")},
+                   {"M", Octets("C3")},
+                   {"M", Octets("E43880")},
+                   {"M", Octets("C0C1") /* overlong "A" */},
+                   {"M", U(0x2020)},
+                   {"K", U(0x00DF)},
+                   {"K", U(0x20AC)},
                    {"M", U(0x212C) /* the first four digits of an EACC ideograph */}};
     for (const auto& [flavour, value] : refused) {
         SCOPED_TRACE(value);

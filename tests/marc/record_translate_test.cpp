@@ -11,6 +11,7 @@
 #include "charset/utf8_char.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_samples.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"
@@ -255,7 +256,9 @@ TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
     codes.clear();
     text = Sfd("$a") + alif + " 1999, " + alif;
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
-    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999" + E + "(3, G" + E + "(B");
+    // The blank joins the Arabic run; the comma, which the Arabic set reads
+    // as the Arabic comma, stays with the digits.
+    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999, " + E + "(3G" + E + "(B");
 
     text = Sfd("$a") + alif + ";" + alif;
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
@@ -547,6 +550,29 @@ TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+// The fields of the held record as tag, indicators and text; the 066, which
+// only describes the escapes of MARC-8, left out.
+std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {
+    std::vector<std::string> fields;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+        if (r.FldTag() != "066") fields.push_back(r.FldTag() + " " + r.FldInd() + r.FldText());
+    return fields;
+}
+
+TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
+    for (const std::string flavour : {"M", "O", "K"}) {
+        SCOPED_TRACE(flavour);
+        Utf8MarcRecordClass r;
+        r.SetMarcRecordIn(pellorin::testing::ScriptSampleRecord());
+        const std::vector<std::string> held = HeldFields(r);
+        r.SetCharacterSetOut(flavour);
+        r.SetCharacterSetOut("U");
+        const std::vector<std::string> back = HeldFields(r);
+        ASSERT_EQ(back.size(), held.size());
+        for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(back[i], held[i]);
+    }
 }
 
 // ---------------------------------------------------------------- decomposition

@@ -30,8 +30,9 @@ struct CutRun {
 std::vector<CutRun> Cut(std::string work) {
     std::vector<CutRun> runs;
     std::string g0 = "s", g1 = "s", n0 = "s", n1 = "s", piece;
+    bool g1Designated = false;
     while (!work.empty()) {
-        FindMarc8Break(work, piece, g0, g1, n0, n1);
+        FindMarc8Break(work, piece, g0, g1, n0, n1, g1Designated);
         runs.push_back({piece, g0, g1});
         g0 = n0;
         g1 = n1;
