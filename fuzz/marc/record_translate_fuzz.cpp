@@ -70,26 +70,28 @@ std::string Utf8TextOf(std::string_view bytes, bool is880) {
 }
 
 // The characters that a UTF-8 text gives back from MARC-8, when they are
-// the same: the directional marks are dropped, the right half ring comes
-// back as the alif (MARC-8 writes both as one octet), empty subfields are
-// not carried, and the combining marks of one letter come back in the order that reading
-// MARC-8 gives them (ascending class, a stable order within one class). A
-// mark with no letter before it in its subfield keeps its place.
+// the same: empty subfields are not carried, the directional marks are
+// dropped, the right half ring comes back as the alif (MARC-8 writes both
+// as one octet), and the combining marks of one letter come back in the
+// order that reading MARC-8 gives them (ascending class, a stable order
+// within one class). A mark with no letter before it in its subfield keeps
+// its place. Characters outside MARC-8 are written as references and read
+// back as themselves.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
     const auto& lists = marc::translate::MarkLists();
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
-        const std::string ch = text.substr(at, n);
-        at += n;
-        if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
-        out += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;
+        const bool empty = text[at] == '\x1F' && at + 2 < text.size() && text[at + 2] == '\x1F';
+        if (!empty) out += text.substr(at, text[at] == '\x1F' ? std::min<std::size_t>(2, text.size() - at) : 1);
+        at += text[at] == '\x1F' ? 2 : 1;
     }
     text.clear();
     for (std::size_t at = 0; at < out.size();) {
-        const bool empty = out[at] == '\x1F' && at + 2 < out.size() && out[at + 2] == '\x1F';
-        if (!empty) text += out.substr(at, out[at] == '\x1F' ? std::min<std::size_t>(2, out.size() - at) : 1);
-        at += out[at] == '\x1F' ? 2 : 1;
+        const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(out[at])));
+        const std::string ch = out.substr(at, n);
+        at += n;
+        if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
+        text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;
     }
 
     const auto isMark = [&](std::string_view ch) {

@@ -274,6 +274,8 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
              "b"),
          Sfd("$aa&#x001b;b")},
         {"245", Sfd("$a\xE2\x80\xA0"), Sfd("$a&#x2020;"), true},
+        // A double-width mark is written as its two halves.
+        {"245", Sfd("$aat\xCD\xA1sa"), Sfd("$aa\xEBt\xECsa")},
     };
     for (const U2M& c : cases) {
         std::string codes, text = c.utf8;
@@ -633,9 +635,15 @@ std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {
 }
 
 TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
-    for (const std::string flavour : {"M", "O", "K"}) {
-        SCOPED_TRACE(flavour);
+    struct Case {
+        std::string flavour;
+        bool doubleWidth;
+    };
+    for (const Case& c : {Case{"M", false}, Case{"O", false}, Case{"K", false}, Case{"M", true}}) {
+        SCOPED_TRACE(c.flavour + (c.doubleWidth ? " double-width" : ""));
+        const std::string flavour = c.flavour;
         Utf8MarcRecordClass r;
+        r.SetUseDoubleWidthDiacritics(c.doubleWidth);
         r.SetMarcRecordIn(pellorin::testing::ScriptSampleRecord());
         const std::vector<std::string> held = HeldFields(r);
         r.SetCharacterSetOut(flavour);

@@ -103,7 +103,7 @@ void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::s
         } else if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
             out += buffer.Flush();
             out += utf8;
-        } else if (MarkClassOf(lists.utf8ClassList, utf8) >= 0) {
+        } else if (utf8.size() > 1 && MarkClassOf(lists.utf8ClassList, utf8) >= 0) {
             // A combining mark of any set waits for its letter.
             buffer.Add(utf8, lists.utf8ClassList);
             bChanged = true;
@@ -376,9 +376,11 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     // The delimiter and the subfield code carry no marks.
     const std::size_t prefix =
         !s.empty() && s[0] == io::kDelimiter
-            ? std::min(s.size(), 1 + static_cast<std::size_t>(s.size() > 1 ? charset::Utf8CharOctets(s[1]) : 0))
+            ? std::min(s.size(), 1 + static_cast<std::size_t>(
+                                         s.size() > 1 ? charset::Utf8CharOctets(static_cast<unsigned char>(s[1])) : 0))
             : 0;
-    std::vector<Marc8Cluster> clusters;   // in reverse order
+    std::vector<Marc8Cluster> clusters;  // in reverse order
+    clusters.reserve(s.size());
     std::vector<std::string> fieldCodes;  // in reverse order
     std::vector<std::string> pending;     // marks met since the last letter, the last first
     const auto translate = [&](std::string_view ch) {
@@ -400,7 +402,8 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         const std::string ordered = buffer.FlushInMarc8Order();
         std::vector<Marc8Character> marks;
         for (std::size_t at = 0; at < ordered.size();) {
-            const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(ordered[at]));
+            const std::size_t n =
+                static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(ordered[at])));
             marks.push_back(translate(std::string_view(ordered).substr(at, n)).first);
             at += n;
         }
@@ -451,10 +454,6 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     writer.Close(is880);
     return r;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether every octet of the text reads as itself in the set of the designation.
 bool ReadsAsItselfIn(std::string_view designation, std::string_view text) {
@@ -545,24 +544,26 @@ void Adjust880ScriptRuns(std::string& sResult) {
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
+    // MARC-8 writes a double-width mark as its two halves.
+    const std::string text = AdjustDoubleHalfDiacritics(sText, false, chr);
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;
     std::size_t at = 0;
-    while (at < sText.size()) {
+    while (at < text.size()) {
         std::size_t end;
-        if (sText[at] == io::kDelimiter) {
-            end = sText.find(io::kDelimiter, at + 1);
+        if (text[at] == io::kDelimiter) {
+            end = text.find(io::kDelimiter, at + 1);
             // An empty subfield is not carried over.
             if (end == at + 2) {
                 at = end;
                 continue;
             }
         } else {
-            end = sText.find(io::kDelimiter, at);
+            end = text.find(io::kDelimiter, at);
         }
-        if (end == std::string::npos) end = sText.size();
-        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(sText).substr(at, end - at), bChanged, bError,
+        if (end == std::string::npos) end = text.size();
+        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(text).substr(at, end - at), bChanged, bError,
                                                   sRecordSetCodes, fieldList, g1Designated, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
