@@ -248,7 +248,7 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         {"245", Sfd("$a\xD0\x84\xD0\xB2\xD0\xB0"), Sfd("$a") + E + ")Q\xE3" + E + "(NWA" + E + "(B" + E + ")!E"},
         {"245", Sfd("$a\xD1\x81\xD1\x83\xD0\xB4\xD0\xB0 \xD0\x88"),
          Sfd("$a") + E + "(NSUDA" + E + "(B " + E + ")Q\xE8" + E + ")!E"},
-        {"245", Sfd("$a\xD0\x88\xC3\xB8"), Sfd("$a") + E + ")Q\xE8" + E + ")!E\xB2"},
+        {"245", Sfd("$a\xD0\x88 x\xC3\xB8"), Sfd("$a") + E + ")Q\xE8" + E + "(B x" + E + ")!E" + E + "(B\xB2"},
         // ASCII after Hebrew or Greek is written in ASCII.
         {"880", Sfd("$a\xD7\x90\"\xD7\x91"), Sfd("$a") + E + "(2`" + E + "(B\"" + E + "(2a" + E + "(B"},
         {"245", Sfd("$a\xCE\xB1;"), Sfd("$a") + E + "(Sa" + E + "(B;"},
@@ -455,6 +455,16 @@ TEST(RecordTranslation, ByteTableDirections) {
     n.FldAdd("245", "10", Sfd("$a\x90"));
     n.SetCharacterSetOut("M");
     EXPECT_EQ(FieldText(n, "245"), Sfd("$a\x90"));
+}
+
+TEST(RecordTranslation, LatinTextAfterAGOneSetKeepsItsEscapeForTheByteTables) {
+    // The library system's set has no Cyrillic: the byte tables drop that
+    // run, and keep the Latin text after it, which its escape announces.
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", "10$ax \xD0\x88 y\xC3\xB8"}}));
+    r.SetCharacterSetOut("M");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$ax  y\xB2"));
 }
 
 TEST(RecordTranslation, WindowsTextRecords) {

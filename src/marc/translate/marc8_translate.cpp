@@ -314,18 +314,21 @@ class Marc8Writer {
 public:
     Marc8Writer(std::string& out, bool& g1Designated) : out_(out), g1Designated_(g1Designated) {}
 
+    // Text after a G1 designation or a character of a G1 set designates its
+    // G0 set again, also where G0 did not change, as readers that follow G0
+    // escapes alone expect.
     void Write(const Marc8Character& c) {
-        if (c.set == "1") {
-            // Latin: ASCII in G0, Extended Latin (marks included) in G1.
-            if (sets_.g0 != "1") DesignateG0("1");
-            if (static_cast<unsigned char>(c.octets[0]) >= 0x80 && (sets_.g1 != "1" || sets_.g1Standard != "1"))
-                DesignateG1("1");
-        } else if (c.set == ":" || c.set == ";") {
+        if (c.set == ":" || c.set == ";") {
             // Under East Asian G0 every octet is part of a three-octet character.
             if (sets_.g0 == "9") DesignateG0("1");
             if (sets_.g1 != c.set || sets_.g1Standard != c.set) DesignateG1(c.set);
-        } else if (sets_.g0 != c.set) {
-            DesignateG0(c.set);
+            announceG0_ = true;
+        } else {
+            // Latin: ASCII in G0, Extended Latin (marks included) in G1.
+            if (c.set == "1" && static_cast<unsigned char>(c.octets[0]) >= 0x80 &&
+                (sets_.g1 != "1" || sets_.g1Standard != "1"))
+                DesignateG1("1");
+            if (sets_.g0 != c.set || announceG0_) DesignateG0(c.set);
         }
         out_ += c.octets;
     }
@@ -349,6 +352,7 @@ private:
         if (designation[0] == '(' || designation[0] == '$') sets_.setEscapeWritten = true;
         sets_.g0 = set;
         if (!g1Designated_) sets_.g1 = CompanionG1Code(set);
+        announceG0_ = false;
     }
 
     void DesignateG1(const std::string& set) {
@@ -356,11 +360,13 @@ private:
         out_ += set == "1" ? ")!E" : Marc8DesignationOfSetCode(set);
         sets_.g1 = sets_.g1Standard = set;
         g1Designated_ = true;
+        announceG0_ = true;
     }
 
     std::string& out_;
     bool& g1Designated_;
     Marc8Sets sets_;
+    bool announceG0_ = false;
 };
 
 // One piece (a subfield, or the text before the first one), walked from its
