@@ -1,9 +1,10 @@
 // MARC-8 records translated to UTF-8 compared with an independent converter,
-// yaz-marcdump of the YAZ toolkit. The test is skipped where yaz is missing.
-// Stacked combining marks are compared as sets: this system orders them by
-// combining class (within the class of marks above, the mark nearest the
-// letter first), yaz keeps their MARC-8 order. The remaining differences are
-// listed with their reasons.
+// yaz-marcdump of the YAZ toolkit, and the MARC-8 that this system writes
+// read by yaz. The tests are skipped where yaz is missing. Stacked combining
+// marks are compared as sets: this system orders them by combining class
+// (within the class of marks above, the mark nearest the letter first), yaz
+// keeps their MARC-8 order, so two marks above one letter come out of yaz in
+// the other order. The remaining differences are listed with their reasons.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
