@@ -327,6 +327,7 @@ private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
     void MyWriteSettings();
+    bool SettingIsTrue(const std::string& value);
     void OpenDebugLog();
     // Appends one line to the debug log when debugging is on.
     void DebugLine(const std::string& line) const;
