@@ -44,10 +44,12 @@ TEST_F(BatchRunTest, TestRunWritesReviewFilesAndReportAndChangesNothing) {
               "Form 0\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=650   0$aPoetry.\r\n\r\n");
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       3 records read\r\n"
+                            "       1 input lines skipped, not record numbers (listed below)\r\n"
                             "       1 records recalled but empty (listed below)\r\n"
                             "       2 records actually examined\r\n"
                             "       1 records would have been updated\r\n\r\n"
-                            "These records came up 'empty' when retrieved\r\n\tB 42\r\n\r\n");
+                            "These records came up 'empty' when retrieved\r\n\tB 42\r\n\r\n"
+                            "These input lines were skipped; they hold no record number\r\n\tLine 3: >2a<\r\n\r\n");
     EXPECT_FALSE(Main().Visible());
 }
 
@@ -81,7 +83,8 @@ TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
                             "       2 records updated\r\n"
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
-                            "\tB 3.  Reason: 41\r\n\r\n");
+                            "\tB 3.  Reason: 41 (date-time stamps do not match: the record was changed since it "
+                            "was read)\r\n\r\n");
 }
 
 TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
@@ -232,13 +235,13 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
     Input("1\n2\n");
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
     EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
     EXPECT_TRUE(component_->updates.empty());
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
 }
 
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {

@@ -252,10 +252,10 @@ TEST_F(EndToEnd, SignOnFailureWritesNothing) {
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
 }
 
 TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
@@ -276,7 +276,8 @@ TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
                             "       1 records actually examined\r\n"
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
-                            "\tB 1.  Reason: 41\r\n\r\n");
+                            "\tB 1.  Reason: 41 (date-time stamps do not match: the record was changed since it "
+                            "was read)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 }
 
