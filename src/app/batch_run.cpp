@@ -438,8 +438,14 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     std::int32_t happening = s_.Happening;
     std::int32_t code = 0;
     // The report tells that the record went to be written before it goes, so
-    // that a run killed meanwhile still names it.
-    report_->Begin(entry_ + " sent for update: ");
+    // that a run killed meanwhile still names it; a record the report cannot
+    // name is not written.
+    try {
+        report_->Begin(entry_ + " sent for update: ");
+    } catch (const Error&) {
+        --tally_.RecordsUpdated;
+        throw;
+    }
     if (kind_ == 'B') {
         Debug("");
         Debug("Bib update info");
