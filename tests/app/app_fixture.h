@@ -260,13 +260,15 @@ protected:
     // Keys that replace those of the settings text: section, key, value.
     using Overrides = std::vector<std::array<std::string, 3>>;
 
-    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& commandLine = "") {
+    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& commandLine = "",
+               OctetWriter writeOctets = {}) {
         pellorin::testing::TempConfig::Write(settingsFile_, settingsText);
         for (const auto& o : overrides) Ini::IniWrite(settingsFile_, o[0], o[1], o[2]);
         Services services;
         services.newReader = [db = db_] { return std::make_unique<FakeReader>(db); };
         services.newUpdater = [c = component_] { return std::make_unique<FakeUpdater>(c); };
         services.displayText = ListFields;
+        services.writeOctets = std::move(writeOctets);
         app_ = std::make_unique<Skeleton>(kit_, services, commandLine.empty() ? " -i " + settingsFile_ : commandLine);
         app_->Start();
     }

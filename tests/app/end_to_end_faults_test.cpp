@@ -10,6 +10,7 @@
 
 #include "child_process.h"
 #include "end_to_end_fixture.h"
+#include "failing_writer.h"
 #include "unwritable_folder.h"
 
 using namespace pellorin::app;
@@ -129,25 +130,12 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
     Define("245", "a", "*", "*.");
     // The report's file system takes its head and two records' lines.
     Services services = LibraryServices();
-    std::size_t room = 0;
-    services.writeOctets = [&room](int fd, const char* data, std::size_t size) -> long {
-        char path[4096] = {};
-        const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-        const std::string name(path, n > 0 ? static_cast<std::size_t>(n) : 0);
-        if (name.find(".Report.txt") != std::string::npos) {
-            if (room < size) {
-                errno = ENOSPC;
-                return -1;
-            }
-            room -= size;
-        }
-        return ::write(fd, data, size);
-    };
     std::string head = ReportHead(true);
     head.replace(head.find("2026-12-12 09:05:07", head.find("Run ended")), 19,
                  "(not yet; what the run did so far is listed below)");
     head += "Records as they were handled (the counts follow at the end of the run):\r\n";
-    room = head.size() + 2 * std::string("\tB 1 sent for update: updated\r\n").size() + 10;
+    services.writeOctets = FailWritesTo(
+        ".Report.txt", ENOSPC, head.size() + 2 * std::string("\tB 1 sent for update: updated\r\n").size() + 10);
     const std::size_t before[] = {History("BIB", 1), History("BIB", 3), History("BIB", 6), History("BIB", 7)};
     ::testing::internal::CaptureStderr();
     Run("1\n3\n6\n7\n", true, services);

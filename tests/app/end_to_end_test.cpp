@@ -150,7 +150,14 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
     Define("650", "a", "Computer programming.", "X");
     Run("1\n", false);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text.rfind("The run stopped because of an error", 0), 0u);
+    const std::string& told = kit_.Messages()[0].text;
+    EXPECT_EQ(told.rfind("The run stopped because of an error", 0), 0u);
+    // The driver's own state and words, not a statement without a reason.
+    EXPECT_NE(told.find("Could not connect to the data source PellorinRun as QUORVANRO: SQLSTATE 28000: "),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Login refused"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Can't retrieve error message text"), std::string::npos) << told;
     EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
 }
 }  // namespace

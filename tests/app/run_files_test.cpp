@@ -10,11 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "failing_writer.h"
 #include "platform/error.h"
 #include "temp_config.h"
 #include "unwritable_folder.h"
 
 using namespace pellorin::app;
+using pellorin::app::testing::FailWritesTo;
 using pellorin::testing::TempConfig;
 namespace fs = std::filesystem;
 
@@ -33,19 +35,6 @@ protected:
     std::string Report(const RunTally& tally, bool production) {
         return RunReportText(tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, ""});
     }
-    // A writer that takes `room` octets and then fails as a full disk does.
-    static OctetWriter FullAfter(std::size_t room) {
-        return [room](int fd, const char* data, std::size_t size) mutable -> long {
-            if (room == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            const std::size_t n = std::min(room, size);
-            room -= n;
-            return ::write(fd, data, n);
-        };
-    }
-
     TempConfig config_;
     std::string folder_;
     ApplicationSettings settings_;
@@ -132,7 +121,7 @@ TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
     EXPECT_FALSE(RunFile::CreateIfAbsent(old).has_value());
     EXPECT_THROW(RunFile::CreateNew(folder_ + "missing/x.txt"), pellorin::Error);
 
-    RunFile full = RunFile::CreateNew(folder_ + "full.txt", FullAfter(10));
+    RunFile full = RunFile::CreateNew(folder_ + "full.txt", FailWritesTo("", ENOSPC, 10));
     full.WriteLine("12345");
     try {
         full.WriteLine("6789012345");
@@ -248,7 +237,7 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
 
     // A whole report that cannot be written leaves the report so far.
     const std::string before = TempConfig::Read(path);
-    EXPECT_THROW(report.Finish("whole report\r\n", FullAfter(5)), pellorin::Error);
+    EXPECT_THROW(report.Finish("whole report\r\n", FailWritesTo("", ENOSPC, 5)), pellorin::Error);
     EXPECT_EQ(TempConfig::Read(path), before);
     EXPECT_FALSE(fs::exists(path + ".new"));
     report.Finish("whole report\r\n", {});
