@@ -50,10 +50,9 @@ InputLine ReadInputLine(std::string raw) {
 bool LineReader::Fill() {
     buffer_.erase(0, pos_);
     pos_ = 0;
-    const std::size_t held = buffer_.size();
-    buffer_.resize(held + kBlockSize);
-    const std::size_t got = source_(buffer_.data() + held, kBlockSize);
-    buffer_.resize(held + got);
+    block_.resize(kBlockSize);
+    const std::size_t got = source_(block_.data(), block_.size());
+    buffer_.append(block_, 0, got);
     return got > 0;
 }
 

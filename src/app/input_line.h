@@ -48,7 +48,8 @@ private:
     bool Fill();
 
     Source source_;
-    std::string buffer_;
+    std::string block_;   // what the source gives at one time
+    std::string buffer_;  // octets not yet taken
     std::size_t pos_ = 0;
     std::size_t lineNumber_ = 0;
     bool started_ = false;

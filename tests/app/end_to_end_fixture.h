@@ -3,11 +3,11 @@
 // database reader through unixODBC and the stand-in driver, and the update
 // component created by its class id, signing on to the cataloging client.
 
-#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include "app/library_services.h"
 #include "app_fixture.h"
+#include "component_entry.h"
 #include "platform/com.h"
 #include "sample_db.h"
 #include "sqlite_rows.h"
@@ -21,12 +21,7 @@ using pellorin::testing::RecordFromSegments;
 inline const std::string kLoginPassword = "Ro-login-pw7";
 inline const std::string kOperatorPassword = "Op-sample-pw3";
 
-inline pellorin::platform::com::HRESULT CallEntry(const char* library, const char* name) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return pellorin::platform::com::CO_E_DLLNOTFOUND;
-    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, name));
-    return entry == nullptr ? pellorin::platform::com::E_FAIL : entry();
-}
+using pellorin::testing::CallEntry;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -122,16 +117,7 @@ protected:
         return pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Report.txt");
     }
     std::string ReportHead(bool production) const {
-        std::string head =
-            "**************************************\r\n*\r\n* Program to change text in a subfield\r\n*\r\n"
-            "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
-            "**************************************\r\n\r\n";
-        if (!production) head += "Run performed as test\r\n\r\n";
-        head +=
-            "Quorvan connection information:\r\n\tData source:       PellorinRun\r\n"
-            "\tTable name prefix: QUORVAN.\r\n\tRead-only UID:     QUORVANRO\r\n\tQuorvan UID:       " +
-            settings_.WriteUID + "\r\n\r\n";
-        return head;
+        return testing::ReportHead(production, "PellorinRun", "QUORVAN.", "QUORVANRO", settings_.WriteUID);
     }
     std::size_t History(const std::string& kind, int id) {
         return QueryRows(db_,

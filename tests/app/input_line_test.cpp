@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "temp_config.h"
+#include "text_blocks.h"
 
 using namespace pellorin::app;
 using pellorin::testing::TempConfig;
@@ -45,13 +46,7 @@ TEST(InputLine, NumbersBlanksAndOtherText) {
 
 // The lines of a text, handed to the reader in blocks of the given size.
 std::vector<std::string> Lines(const std::string& text, std::size_t block, std::vector<bool>* cuts = nullptr) {
-    std::size_t at = 0;
-    LineReader reader([&](char* buffer, std::size_t capacity) {
-        const std::size_t n = std::min({block, capacity, text.size() - at});
-        text.copy(buffer, n, at);
-        at += n;
-        return n;
-    });
+    LineReader reader(pellorin::app::testing::TextInBlocks(text, block));
     std::vector<std::string> lines;
     std::string line;
     bool cut = false;
@@ -88,7 +83,7 @@ TEST(InputLine, LinesEndAtLineFeedCarriageReturnOrBoth) {
     };
     for (const auto& c : cases) {
         for (const std::size_t block : {1, 2, 3, 65536}) {
-            SCOPED_TRACE(testing::PrintToString(c.text) + " in blocks of " + std::to_string(block));
+            SCOPED_TRACE(::testing::PrintToString(c.text) + " in blocks of " + std::to_string(block));
             EXPECT_EQ(Lines(c.text, block), c.lines);
         }
     }
