@@ -84,6 +84,15 @@ inline std::string OddLeaderRecord() {
         });
 }
 
+// A control field after the data fields, as the directory gives them.
+inline std::string LateControlFieldRecord() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"245", "10$aControl field last"},
+                                        {"500", "  $aA note."},
+                                        {"001", "late1"},
+                                    });
+}
+
 // Every damaged record above, with a name for messages.
 struct NamedRecord {
     const char* name;
@@ -97,6 +106,7 @@ inline std::vector<NamedRecord> DamagedRecords() {
         {"control characters", ControlCharactersRecord()},
         {"odd indicators and codes", OddIndicatorsAndCodesRecord()},
         {"odd leader", OddLeaderRecord()},
+        {"late control field", LateControlFieldRecord()},
     };
 }
 

@@ -429,6 +429,14 @@ TEST(XmlRecordOut, OddTagsIndicatorsCodesAndLeaderAreWrittenAsTheSchemaAllows) {
     back.SetXmlRecordIn(xml);
     for (const char* tag : {"00A", "CAT", "LKR", "J01", "2X5"}) EXPECT_TRUE(back.FldFindFirst(tag)) << tag;
 
+    // Left where the directory puts it, a control field still goes before the data fields.
+    rec.SetTestFieldOrder(false);
+    rec.SetMarcRecordIn(testing::LateControlFieldRecord());
+    xml = rec.XMLRecordOut(0);
+    EXPECT_LT(xml.find("tag=\"001\""), xml.find("tag=\"245\""));
+    EXPECT_LT(xml.find("tag=\"245\""), xml.find("tag=\"500\""));
+    EXPECT_EQ(rec.RecordWarningText(), "MARCXML: field 001 is written before the data fields");
+
     rec.SetMarcRecordIn(testing::OddLeaderRecord());
     xml = rec.XMLRecordOut(0);
     const std::size_t leader = xml.find("<marc:leader>") + 13;
@@ -450,6 +458,7 @@ TEST(XmlRecordOut, EveryFixtureRecordIsValidMarcXml) {
         for (const bool force : {true, false}) {
             Utf8MarcRecordClass rec;
             rec.SetForceInvalidIndicatorValues(force);
+            rec.SetTestFieldOrder(force);
             rec.SetMarcRecordIn(named.record);
             ASSERT_EQ(rec.IsMarcErrorText(), "") << named.name;
             documents.push_back(rec.XMLRecordOut(0));

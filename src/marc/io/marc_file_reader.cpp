@@ -297,7 +297,7 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
                     return Deliver(sRecord, std::move(record));
                 }
             }
-        } else if (!ReadToTerminator(record, kMaxGatheredRecord)) {
+        } else if (record.find(endOfRecord) == std::string::npos && !ReadToTerminator(record, kMaxGatheredRecord)) {
             if (file_ && record.size() >= kMaxGatheredRecord)
                 return FailRead("Record " + number + " runs on past any record's length");
             return FailRead(std::to_string(record.size()) +
@@ -314,13 +314,16 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
             const std::size_t keep = lengthReads ? std::min(sound, declared) : sound;
             Unread(std::string_view(record).substr(keep));
             record.resize(keep);
-            if (!lengthReads) {
-                Report(std::to_string(keep) + " octet(s) that belong to no record were passed over before record " +
-                       number);
-                continue;
+            if (lengthReads && keep >= kSmallestRecord) {
+                Report("Record " + number + " has no record terminator where its length says it ends");
+                return Deliver(sRecord, std::move(record));
             }
-            Report("Record " + number + " has no record terminator where its length says it ends");
-            return Deliver(sRecord, std::move(record));
+        }
+        // Octets too few to be a record are no record.
+        if (sound != std::string_view::npos || record.size() < kSmallestRecord) {
+            Report(std::to_string(record.size()) + " octet(s) that belong to no record were passed over before record " +
+                   number);
+            continue;
         }
         if (lengthReads) {
             Report("Record " + number + " declares " + record.substr(0, 5) +

@@ -168,6 +168,8 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     if (changed) AddWarning(outputWarnings_, "MARCXML: the leader is written as \"" + leader + "\"");
     out += lineDepth2 + XmlTags("marc:leader", leader);
 
+    // The schema has every control field before the data fields.
+    std::string dataFields;
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
@@ -177,6 +179,7 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         const std::string xmlTag = marc::xml::MarcXmlTag(tag, control, changed);
         if (changed) AddWarning(outputWarnings_, shown + " is written with the tag " + xmlTag);
         if (control) {
+            if (!dataFields.empty()) AddWarning(outputWarnings_, shown + " is written before the data fields");
             out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), XmlConditionText(FldText()));
             continue;
         }
@@ -205,8 +208,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
             XmlTags("marc:datafield tag=" + AddQuotes(xmlTag) + " ind1=" + AddQuotes(xmlInd.substr(0, 1)) +
                         " ind2=" + AddQuotes(xmlInd.substr(1)),
                     subfields);
-        if (Contains(field, "<marc:subfield")) out += lineDepth2 + field;
+        if (Contains(field, "<marc:subfield")) dataFields += lineDepth2 + field;
     }
+    out += dataFields;
     out += kCrLf;
     out += "\t</marc:record>";
     out += kCrLf;
