@@ -36,8 +36,8 @@ inline xmlSchemaPtr MarcXmlSchema() {
         xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(PELLORIN_SCHEMA_DIR "/MARC21slim.xsd");
         xmlSchemaPtr loaded = parser ? xmlSchemaParse(parser) : nullptr;
         if (parser) xmlSchemaFreeParserCtxt(parser);
-        if (!loaded) std::fprintf(stderr, "no MARCXML schema in %s: documents are only checked for form\n",
-                                  PELLORIN_SCHEMA_DIR);
+        if (!loaded)
+            std::fprintf(stderr, "no MARCXML schema in %s: documents are only checked for form\n", PELLORIN_SCHEMA_DIR);
         return loaded;
     }();
     return schema;
