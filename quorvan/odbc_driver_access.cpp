@@ -8,6 +8,7 @@
 
 #include "login.h"
 #include "odbc_handles.h"
+#include "sql_rewrite.h"
 
 namespace quorvan::odbc {
 namespace {
@@ -103,6 +104,16 @@ SQLRETURN GuardConnection(Connection* dbc) {
         return Fail(dbc, "08001", std::string("Client unable to establish connection: ") + sqlite3_errmsg(db), rc);
     sqlite3_set_authorizer(db, Authorize, dbc);
     sqlite3_progress_handler(db, kInstructionsPerCheck, StopAtDeadline, dbc);
+    return SQL_SUCCESS;
+}
+
+SQLRETURN RefuseUnguarded(Statement* st, const std::string& sql) {
+    for (const Token& t : Tokenize(sql)) {
+        if (t.kind == TokenKind::kSpace || t.kind == TokenKind::kComment) continue;
+        if (Upper(t.text) != "VACUUM") return SQL_SUCCESS;
+        return Fail(st, "42000",
+                    "Access denied: VACUUM rewrites or copies the whole database, which only its builder does");
+    }
     return SQL_SUCCESS;
 }
 

@@ -25,6 +25,7 @@ SQLRETURN Prepare(Statement* st, const std::string& sql) {
     DropPrepared(st);
     if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
     st->sqlText = RewriteOracleSql(sql);
+    if (SQLRETURN r = RefuseUnguarded(st, st->sqlText); r != SQL_SUCCESS) return r;
     const char* tail = nullptr;
     sqlite3_stmt* prepared = nullptr;
     st->dbc->refusal = {};

@@ -240,6 +240,11 @@ SQLRETURN CopyOut(Handle* h, std::string_view text, SQLPOINTER buffer, SQLLEN ca
 // pointers or load code; a read-only connection changes no row. Each call
 // that steps a statement stops at the statement's time limit.
 SQLRETURN GuardConnection(Connection* dbc);
+// Refuses the statements that SQLite runs without asking the authorizer
+// first: VACUUM (whose INTO would copy the whole database, digests and all,
+// to any file; the authorizer only sees the attaching of that file).
+// SQL_SUCCESS for any other statement.
+SQLRETURN RefuseUnguarded(Statement* st, const std::string& sql);
 // A failure of SQLite while preparing or stepping the statement: the
 // authorizer's refusal, the time limit, or else SQLite's own error.
 SQLRETURN StatementFail(Statement* st, int rc);

@@ -316,6 +316,10 @@ const Attack kBeyondRows[] = {
     {"CREATE VIRTUAL TABLE QUORVAN.WORDS USING fts4(x)", "42000 *the schema is changed by its builder only"},
     {"UPDATE QUORVAN.sqlite_master SET sql = 'CREATE TABLE BIB_MASTER (X)' WHERE name = 'BIB_MASTER'",
      "HY000 [Pellorin][Quorvan ODBC][SQLite]table sqlite_master may not be modified"},
+    {"/* copy */ vacuum INTO '/tmp/quorvan-copy.db'",
+     "42000 [Pellorin][Quorvan ODBC]Access denied: VACUUM rewrites or copies the whole database, which only its "
+     "builder does"},
+    {"VACUUM", "42000 *VACUUM rewrites or copies the whole database"},
     {"REINDEX", "42000 *the schema is changed by its builder only"},
     {"ANALYZE", "42000 *the schema is changed by its builder only"},
     {"SELECT PASSWORD_HASH FROM QUORVAN.OPERATOR_LOGIN",
@@ -396,6 +400,7 @@ TEST_F(OdbcTest, NoLoginChangesTheSchemaOrReachesTheDigests) {
     for (const Attack& a : kBeyondRows) ExpectRefusal(FailureOf(a.sql), a);
     ExpectRefusal(FailureOf(kRowChanges[3].sql), kRowChanges[3]);
     EXPECT_EQ(SampleContents(), before);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/quorvan-copy.db"));
 }
 
 TEST_F(OdbcTest, ADataSourcesFileCannotBeSwappedInTheConnectionString) {
