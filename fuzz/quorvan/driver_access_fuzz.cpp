@@ -1,7 +1,9 @@
 // Statements from whoever holds the read-only login reach the stand-in
 // driver through the driver manager. Whatever they say, the database must
 // stay as it was (no row, no schema object changed) and no row handed out
-// may hold a password digest or salt, in either letter case or in hex.
+// may hold a password digest or salt, in either letter case or in hex. The
+// secrets are looked for by their hashes only, so that the fuzzer's
+// comparison hints never hand them to it.
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -11,8 +13,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "login.h"
 #include "sample_db.h"
@@ -63,8 +68,8 @@ struct Sample {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 for (int c = 0; c < 2; ++c) {
                     const std::string secret = Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-                    secrets.push_back(secret);
-                    secrets.push_back(Hex(secret));
+                    for (const std::string& form : {secret, Hex(secret)})
+                        secrets[form.size()].insert(std::hash<std::string_view>()(form));
                 }
             }
             sqlite3_finalize(st);
@@ -95,8 +100,17 @@ struct Sample {
         return out;
     }
 
+    // True when the text holds one of the secrets.
+    bool HoldsSecret(const std::string& text) const {
+        for (const auto& [length, hashes] : secrets) {
+            for (size_t i = 0; i + length <= text.size(); ++i)
+                if (hashes.count(std::hash<std::string_view>()(std::string_view(text).substr(i, length)))) return true;
+        }
+        return false;
+    }
+
     sqlite3* watch = nullptr;
-    std::vector<std::string> secrets;
+    std::map<size_t, std::set<size_t>> secrets;  // hashes of the secrets by their length
     std::string state;
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
@@ -119,9 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!SQL_SUCCEEDED(SQLGetData(sample.stmt, c, SQL_C_CHAR, buffer, sizeof buffer, &length)) ||
                     length == SQL_NULL_DATA)
                     continue;
-                const std::string value = Upper(buffer);
-                for (const std::string& secret : sample.secrets)
-                    if (value.find(secret) != std::string::npos) std::abort();
+                if (sample.HoldsSecret(Upper(buffer))) std::abort();
             }
         }
     }
