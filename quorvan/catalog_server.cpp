@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "marc_writer.h"
 #include "password_seal.h"
 #include "platform/clock.h"
+#include "platform/com_date.h"
 #include "sample_db.h"
 #include "sqlite_values.h"
 
@@ -350,10 +352,18 @@ std::int16_t NewRecordId(Request& r, const Kind& kind) {
 // The last-change stamp of an update: the time now, or a second past the
 // previous stamp when the clock has not passed it, so that the stamp changes
 // on every update and no two updates can pass against one stamp.
-std::string NextStamp(Db& db, const std::string& previous) {
+std::string NextStamp(const std::string& previous) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    char after = 0;
     const std::string now = DatabaseTimestamp();
-    const std::string next = db.Single("SELECT strftime('%Y-%m-%d %H:%M:%S', ?, '+1 second')", {previous});
-    return std::max(now, next);
+    if (std::sscanf(previous.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &after) != 6) return now;
+    using namespace std::chrono;
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!date.ok() || h > 23 || mi > 59 || sec > 59) return now;
+    const sys_seconds next = sys_days{date} + hours{h} + minutes{mi} + seconds{sec + 1};
+    const sys_days nextDay = floor<days>(next);
+    return std::max(now,
+                    pellorin::platform::DateTimeText({year_month_day{nextDay}, hh_mm_ss<seconds>{next - nextDay}}));
 }
 
 // Adds the record under an id the server handed out, or updates it when the
@@ -385,7 +395,7 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
     } else if (const auto stamp = r.Get("UD"); stamp && Trim(*stamp) != Col(master[0], 0)) {
         return kStatusStampMismatch;
     }
-    const std::string changed = adding ? DatabaseTimestamp() : NextStamp(db, Col(master[0], 0));
+    const std::string changed = adding ? DatabaseTimestamp() : NextStamp(Col(master[0], 0));
     const std::string suppress = YesNo(r.Get("OP"));
     if (&kind == &kBib) {
         const auto library = r.OptionalId("LBI");
