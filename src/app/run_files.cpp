@@ -11,9 +11,9 @@ namespace pellorin::app {
 
 namespace {
 
-// Runs that start in the same second take the start stamp with a suffix; so
-// many of them in one second would be no batch work.
-constexpr int kMostRunsPerStamp = 1000;
+// Runs at once that would share a stamp or a debug file take a suffix; so
+// many of them would be no batch work.
+constexpr int kMostSuffixes = 1000;
 
 constexpr const char* kSource = "Pellorin";
 
@@ -65,7 +65,7 @@ std::optional<RunFile> RunFile::CreateIfAbsent(const std::string& path, OctetWri
 }
 
 RunFile RunFile::ClaimDebugFile(const std::string& folder, OctetWriter writer) {
-    for (int n = 1; n <= kMostRunsPerStamp; ++n) {
+    for (int n = 1; n <= kMostSuffixes; ++n) {
         const std::string path =
             folder + (n == 1 ? "Pellorin.debug.txt" : "Pellorin.debug-" + std::to_string(n) + ".txt");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -229,7 +229,7 @@ std::string RunFileName(const std::string& folder, const std::string& runStamp, 
 RunFile ReserveRunFiles(const std::string& folder, const std::string& startStamp,
                         const std::vector<std::string>& furtherSuffixes, std::string& stamp,
                         const OctetWriter& writer) {
-    for (int n = 1; n <= kMostRunsPerStamp; ++n) {
+    for (int n = 1; n <= kMostSuffixes; ++n) {
         stamp = n == 1 ? startStamp : startStamp + "-" + std::to_string(n);
         const std::string reportPath = RunFileName(folder, stamp, kReportSuffix);
         std::optional<RunFile> report = RunFile::CreateIfAbsent(reportPath, writer);
