@@ -85,7 +85,9 @@ TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
             ++failures;
         }
         const int updated = kRounds * kRecords - failures;
-        if (updated > 0) EXPECT_NE(report.find(std::to_string(updated) + " records updated\r\n"), std::string::npos);
+        if (updated > 0) {
+            EXPECT_NE(report.find(std::to_string(updated) + " records updated\r\n"), std::string::npos);
+        }
     }
     EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507-4.Report.txt"));
     // Each update a report counts as written is in the record, and no other.

@@ -183,7 +183,9 @@ TEST_F(RunFiles, EachRunGetsAStampOfItsOwn) {
         std::size_t files = 0;
         for (const auto& entry : fs::directory_iterator(reports)) {
             ++files;
-            if (entry.path() != report.Path()) EXPECT_EQ(TempConfig::Read(entry.path()), "earlier run");
+            if (entry.path() != report.Path()) {
+                EXPECT_EQ(TempConfig::Read(entry.path()), "earlier run");
+            }
         }
         EXPECT_EQ(files, c.present.size() + 1);
     }
