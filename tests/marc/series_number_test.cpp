@@ -365,6 +365,7 @@ TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
         {"Studies IV", "STUDIES IV", "IV 00000002", "IV 00000002"},
         {"Annals", "ANNALS", "HFT 00000002", "HFT 00000002"},
         {"Annals of science", "ANNALS OF SCIENCE", "ANNALS SER 00000002", "SER 00000002"},
+        {" ", " ", "UP 00000144", "UP 00000144"},
     };
     for (const Case& c : cases) {
         std::string key = c.key;

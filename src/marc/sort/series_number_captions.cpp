@@ -1,6 +1,7 @@
 #include "marc/sort/series_number_captions.h"
 
 #include <algorithm>
+#include <array>
 
 #include "marc/sort/series_number_key.h"
 #include "marc/sort/series_number_lists.h"
@@ -59,7 +60,9 @@ VolumeStep CapitalVolumeBeforeStop(const std::string& w, std::ptrdiff_t c, const
 // The decision for a "v" followed by a full stop at c (small pass): a word
 // such as "VOL" that the letter ends is no caption of its own.
 VolumeStep SmallVolumeBeforeStop(const std::string& w, std::ptrdiff_t c, const SeriesCaptionTools& tools) {
-    const std::string s = " " + tools.kNormalize(Before(w, c)) + " ";
+    std::string s = " ";
+    s += tools.kNormalize(Before(w, c));
+    s += ' ';
     if (s == " V " || (s[1] == 'V' && CaptionWordListText().find(s) != std::string::npos)) return VolumeStep::Skip;
     return VolumeStep::Caption;
 }
@@ -225,6 +228,11 @@ private:
 void LetterDesignationPass(std::string& w, std::string_view letters, bool capitalPass,
                            const SeriesCaptionTools& tools) {
     LetterPass pass(w, capitalPass, tools);
+    // A scan depends on the text and the letter alone, and every change makes
+    // the text longer: a letter whose scan changed nothing at this length
+    // would change nothing again, so its scan is not repeated.
+    std::array<std::size_t, 256> unchangedAtLength;
+    unchangedAtLength.fill(std::string::npos);
     const auto length = static_cast<std::ptrdiff_t>(w.size());
     for (std::ptrdiff_t i = 1; i <= length; ++i) {
         const char ch = At(w, i);
@@ -235,6 +243,8 @@ void LetterDesignationPass(std::string& w, std::string_view letters, bool capita
             if (w[1] != '.') pass.Examine(ch, 1);
             continue;
         }
+        std::size_t& settled = unchangedAtLength[static_cast<unsigned char>(ch)];
+        if (settled == w.size()) continue;
         // From the end: a letter is a candidate once a digit has been passed.
         bool digitSeen = false;
         for (std::ptrdiff_t a = n; a >= 1 && !w.empty(); --a) {
@@ -243,9 +253,10 @@ void LetterDesignationPass(std::string& w, std::string_view letters, bool capita
                 digitSeen = true;
                 continue;
             }
-            if (octet != ch || !digitSeen || pass.InSeriesPhrase(ch, a) || !pass.InCaptionPosition(a)) continue;
+            if (octet != ch || !digitSeen || !pass.InCaptionPosition(a) || pass.InSeriesPhrase(ch, a)) continue;
             pass.Examine(ch, a);
         }
+        if (static_cast<std::ptrdiff_t>(w.size()) == n) settled = w.size();
     }
 }
 
