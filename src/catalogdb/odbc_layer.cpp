@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "catalogdb/odbc_internal.h"
+#include "platform/config_folder.h"
 #include "platform/error.h"
+#include "platform/owner_only_file.h"
 #include "platform/yield.h"
 
 #ifndef PELLORIN_VERSION_MAJOR
@@ -131,6 +133,13 @@ std::string QorvReaderDllClass6::Version() {
 
 void QorvReaderDllClass6::ConnectToQorv() { ConnectToQuorvan(); }
 
+void QorvReaderDllClass6::RequireConnection() {
+    if (ConnectToQuorvan()) return;
+    RaiseAppError(
+        kStatementAllocationError, kSource,
+        "Could not connect to the data source " + dsn_ + (uid_.empty() ? "" : " as " + uid_) + ": " + lastErrorText_);
+}
+
 bool QorvReaderDllClass6::ConnectToQuorvan() {
     if (connected_) return true;
     if (environmentHandle_ != 0 && databaseHandle_ != 0) {
@@ -148,14 +157,24 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
             return true;
         }
         SQLHENV env = SQL_NULL_HENV;
-        if (!Succeeded(SQLAllocEnv(&env))) return false;
+        if (!Succeeded(SQLAllocEnv(&env))) {
+            lastErrorText_ = "The driver manager could not allocate an environment";
+            return false;
+        }
         environmentHandle_ = FromHandle(env);
+        // The trace shows every statement and the user's name: like the
+        // reader's log, it is made readable by its owner alone before the
+        // driver manager writes to it, and not written where that fails.
         if (traceOn_ && !traceFileName_.empty()) {
-            SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACEFILE, reinterpret_cast<SQLULEN>(traceFileName_.c_str()));
-            SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACE, SQL_OPT_TRACE_ON);
+            const std::string trace = platform::ResolveInConfigFolder(traceFileName_);
+            if (platform::MakeOwnerOnly(traceFileName_)) {
+                SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACEFILE, reinterpret_cast<SQLULEN>(trace.c_str()));
+                SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACE, SQL_OPT_TRACE_ON);
+            }
         }
         SQLHDBC dbc = SQL_NULL_HDBC;
         if (!Succeeded(SQLAllocConnect(env, &dbc))) {
+            CollectErrorText();
             FreeOwnedHandles();
             return false;
         }
@@ -179,7 +198,10 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
         if (!traceOn_) SQLSetConnectOption(dbc, SQL_OPT_TRACE, SQL_OPT_TRACE_OFF);
     }
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    if (!Succeeded(SQLAllocStmt(ToHandle(databaseHandle_), &stmt))) return false;
+    if (!Succeeded(SQLAllocStmt(ToHandle(databaseHandle_), &stmt))) {
+        CollectErrorText();
+        return false;
+    }
     retrieveStatement_ = FromHandle(stmt);
     resultSets_[0].StatementHandle = retrieveStatement_;
     connected_ = environmentReady_ = connectionReady_ = true;

@@ -76,7 +76,9 @@ public:
     static constexpr int kBlockValueOctets = 300;
     // Octets read per driver call for one column value.
     static constexpr int kColumnChunkOctets = 2048;
-    // Trace file used when tracing is asked for without a file name.
+    // Trace file used when tracing is asked for without a file name. A bare
+    // trace file name resolves in the configuration folder; the file is
+    // readable by its owner only.
     static constexpr const char* kDefaultTraceFileName = "/tmp/log.log";
 
     QorvReaderDllClass6();
@@ -88,6 +90,9 @@ public:
     bool CheckResultSet(int icSet);
     bool ConnectToQuorvan();
     void ConnectToQorv();
+    // Connects; a failed connect raises the application-error base plus 1003
+    // with the data source, the user and the driver's messages.
+    void RequireConnection();
     void Disconnect();
     void AssignStatementHandle();
     const std::string& PWD() const { return pwd_; }

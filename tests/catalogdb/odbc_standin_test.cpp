@@ -30,9 +30,22 @@ TEST_F(OdbcStandInTest, TheLoginIsChecked) {
     refused.SetuID(StandInSource().User);
     refused.SetPWD(StandInSource().Password + "x");
     EXPECT_FALSE(refused.ConnectToQuorvan());
-    EXPECT_NE(refused.LastErrorText(), "");
+    EXPECT_NE(refused.LastErrorText().find("SQLSTATE 28000: "), std::string::npos) << refused.LastErrorText();
+    EXPECT_NE(refused.LastErrorText().find("Login refused"), std::string::npos) << refused.LastErrorText();
     EXPECT_EQ(refused.LastErrorText().find(StandInSource().Password), std::string::npos);
     EXPECT_TRUE(layer.ConnectToQuorvan());
+}
+
+TEST_F(OdbcStandInTest, TheReadOnlyLoginChangesNoRow) {
+    layer.SetSQLString("UPDATE QUORVAN.BIB_MASTER SET SUPPRESS_IN_OPAC = 'Y' WHERE 1 = 0");
+    try {
+        layer.ExecuteSQL(0);
+        ADD_FAILURE() << "the update ran";
+    } catch (const Error& e) {
+        EXPECT_NE(e.Description().find("the connection is read-only, so no row of BIB_MASTER can be changed"),
+                  std::string::npos)
+            << e.Description();
+    }
 }
 
 TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
@@ -72,6 +85,8 @@ TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
 }
 
 TEST_F(OdbcStandInTest, AStatementWithoutRowsEndsItsFetchQuietly) {
+    layer.SetuID(testing::StandInWriter().User);
+    layer.SetPWD(testing::StandInWriter().Password);
     layer.BindParameter(1, 4, 1, std::string("          "));
     layer.SetSQLString("UPDATE QUORVAN.BIB_MASTER SET SUPPRESS_IN_OPAC = ? WHERE 1 = 0");
     layer.ExecuteSQL(0);

@@ -76,6 +76,22 @@ TEST_F(ReaderSettingsTest, TheFileIsReadAtConstruction) {
     EXPECT_THROW(QorvReaderClass7(), Error) << "a version without a DSN is refused by the DSN let";
 }
 
+TEST_F(ReaderSettingsTest, SwitchesAreReadThroughTheRecordsTruthTest) {
+    // The first four characters of each item flag, in their search form.
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{"Yes.", true}, {"T.", true}, {" y ", true},  {"-1", true}, {"TRUE", true},
+                 {"no", false},  {"0", false}, {"Tru", false}, {"", false}};
+    for (const Case& c : cases) {
+        WriteSettings(std::string("[General]\nVersion=1.0.0\nSettingsAreAutomatic=") + c.value +
+                      "\nItemSequenceNewItemsAtTop=" + c.value + "\n[Login]\nDSN=SomeSource\n");
+        QorvReaderClass7 r;
+        EXPECT_EQ(r.ItemSequenceNewItemsAtTop(), c.on) << '"' << c.value << '"';
+        EXPECT_EQ(r.SettingsAreAutomatic(), c.on) << '"' << c.value << '"';
+    }
+}
+
 TEST_F(ReaderSettingsTest, WrittenSettingsComeBackExceptThePrefixAndItemFlags) {
     QorvReaderClass7 r;
     r.SetDSN("Written");
@@ -137,6 +153,8 @@ TEST_F(ReaderSettingsTest, TheDebugLogHasItsBannerAndNoPassword) {
     struct stat st {};
     ASSERT_EQ(::stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
+    ASSERT_EQ(::stat((log + "file2.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "the driver-manager trace is the owner's alone too";
     const std::string trace = ReadFile(log + "file2.txt");
     EXPECT_NE(trace.find("SQLConnect"), std::string::npos);
     EXPECT_EQ(trace.find(ReaderSource().Password), std::string::npos) << "the driver-manager trace hides it too";

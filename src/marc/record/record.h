@@ -17,6 +17,7 @@
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
 #include "marc/sort/series_key.h"
+#include "marc/sort/series_number_sort_key.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/mark_buffer.h"
 
@@ -275,6 +276,10 @@ public:
     std::string MarcRecordIn() const { return rawRecordText_; }
     bool IsMarc(const std::string& sSuspect);
     std::string IsMarcErrorText() const { return isMarcErrorText_; }
+    // What the last load and the last XML output met and kept or wrote in a sound form: tags that
+    // are not three digits, octets that are not UTF-8, what XML cannot carry. One line per finding,
+    // CR LF between lines; empty when nothing was met.
+    std::string RecordWarningText() const;
     std::string Directory() const { return directory_; }
     std::string MarcRecordOut();
     std::string Leader() const { return leader_; }
@@ -345,6 +350,15 @@ public:
     // One field text between the 8-bit output set and the OCLC screen font
     std::string Marc2OclcScreenFont(const std::string& sField);
     std::string OclcScreenFont2Marc(const std::string& sField);
+    // Entry points kept for callers of earlier versions: the first two accept their arguments and do nothing,
+    // the third answers the empty text
+    void ZZZ_TranslateMarc2Utf8OneField_Save(const std::string& /*sMarcRecordFormat*/, const std::string& /*sTag*/,
+                                             std::string& /*sIndicators*/, std::string& /*sField*/, bool& /*bChanged*/,
+                                             bool& /*bError*/) {}
+    void ZZZ_TranslateMarc2Utf8OneFieldFindBreak_Save(const std::string& /*sWork*/, const std::string& /*sPiece*/,
+                                                      const std::string& /*sCharacterSet*/,
+                                                      const std::string& /*sNextCharacterSet*/) {}
+    std::string TranslateUtf8Text2Marc(const std::string& /*sIn*/) const { return {}; }
     // ==== text/: text utilities and normalization
     // --- Character-aware string utilities and case (record_text.cpp)
     // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
@@ -435,6 +449,10 @@ public:
     // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
     std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
     std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
+    // Series numbering as a sort key: 1 its search form, 2 its numbers padded, 3 from its first number, 4 the full
+    // key with captions reduced and those repeating the heading dropped; any other mode the empty text
+    std::string NormalizeSeriesNumberForSorting(int NormalizationMode, std::string_view sOriginalHeading,
+                                                std::string_view sHeading, std::string_view sSeriesSubfieldV);
     // ==== display/: display texts, RTF and labels
     // --- Formatted display of the whole record (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
@@ -566,6 +584,13 @@ public:
     std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+    // --- Place names and geographic subdivisions (record_rules_places.cpp)
+    // Qualifier abbreviations to the names of subdivisions (AustralianSubdivisionPractice chooses for Australia),
+    // the jurisdiction-word test of a normalized qualifier, a qualified place as subfields z, names abbreviated
+    void ExpandPlaceAbbreviation(std::string& sZ2, const std::string& sOldField, std::string& sField);
+    bool IndirectSubdivisionFormIsJurisdiction(const std::string& sIn) const;
+    std::string IndirectSubdivisionForm(const std::string& sHeading);
+    std::string AbbreviatePlaceName(const std::string& sIn, bool bOnlyReturnAbbreviations);
 
 private:
     // State every family shares: the character object, the held record, its field
@@ -683,6 +708,9 @@ private:
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
+    void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
+                   bool bForceToFirstPosition, bool bAnyTag);
     void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
@@ -784,6 +812,12 @@ private:
     void ResetFieldArray();
     void ChooseFldOrderForFormat();
     std::string CharacterSetInCode() const;
+    // Adds one line to the load's warnings (outputWarnings_ for the last XML output)
+    static void AddWarning(std::string& warnings, const std::string& line);
+    // Names a loaded field's tag among the load's warnings when it is not three digits
+    void WarnOfTag(const std::string& tag);
+    std::string loadWarnings_;
+    std::string outputWarnings_;
     std::string nuc_;
     std::string nucSfd5List_;
 
@@ -843,6 +877,12 @@ private:
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
+    // The word lists and character sets of the series key, in the output encoding of their first use; the key's
+    // tools built on them
+    void InitializeSeriesNumberLists();
+    marc::sort::SeriesKeyTools SeriesKeyToolsOfRecord();
+    bool seriesListsReady_ = false;
+    marc::sort::SeriesNumberLists seriesNumberLists_;
 
     // ==== display/: display texts, RTF and labels
     // --- Formatted display of the whole record (record_display.cpp)
