@@ -432,8 +432,8 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             c = reference(ch);
         } else if (c.octets.empty()) {
             continue;  // directional marks vanish
-        } else if (at >= prefix && charset::Marc8CharacterIsCombining(c.set, c.octets) &&
-                   MarkClassOf(lists.utf8ClassList, ch) >= 0) {
+        } else if (at >= prefix && ch.size() > 1 && MarkClassOf(lists.utf8ClassList, ch) >= 0 &&
+                   charset::Marc8CharacterIsCombining(c.set, c.octets)) {
             pending.emplace_back(ch);
             continue;
         } else if (is880) {
@@ -551,7 +551,8 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
     // MARC-8 writes a double-width mark as its two halves.
-    const std::string text = AdjustDoubleHalfDiacritics(sText, false, chr);
+    const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
+    const std::string text = doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText;
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;
