@@ -56,15 +56,14 @@ const std::vector<std::string>& Repertoire() {
     return chars;
 }
 
-std::string Utf8TextOf(std::string_view bytes, bool is880) {
+// A text of the repertoire, two octets choosing each character. (No
+// subfield 6: in an 880 field it gets the script written into it.)
+std::string Utf8TextOf(std::string_view bytes) {
     const auto& chars = Repertoire();
     std::string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const std::size_t pick = (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
-        std::string ch = chars[pick % chars.size()];
-        // Subfield 6 of an 880 field gets its script written into it.
-        if (is880 && ch.size() == 2 && ch[0] == '\x1F' && ch[1] == '6') ch[1] = 'a';
-        text += ch;
+        text += chars[pick % chars.size()];
     }
     return text;
 }
@@ -171,8 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static Utf8CharClass chr;
         const std::string flavour = sets[data[0] % 3];
         // The text as a record holds it, its double-width marks as halves.
-        const std::string utf8 =
-            marc::translate::AdjustDoubleHalfDiacritics(Utf8TextOf(text, tag == "880"), false, chr);
+        const std::string utf8 = marc::translate::AdjustDoubleHalfDiacritics(Utf8TextOf(text), false, chr);
         std::string marc8 = utf8, codes, ind = "00";
         bool changed = false, error = false;
         rec.SetCharacterSetOut(flavour);
