@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace pellorin {
+class Utf8MarcRecordClass;
+}
+
 namespace pellorin::app {
 
 // The text to find with its markers taken off, and what the markers said.
@@ -22,6 +26,12 @@ struct FindPattern {
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
+
+// A text typed in the windows (composed Unicode) in the form in which the
+// record object holds the records it loads: with UTF-8 output and the
+// decomposition of loaded text on, letters are decomposed as the loader
+// decomposes them; otherwise the text stays as typed.
+std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed);
 
 enum class SubfieldAction { Keep, Replace, Delete };
 

@@ -159,6 +159,34 @@ TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
     EXPECT_TRUE(kit_.Messages().empty());
 }
 
+// The windows give composed text; the records hold decomposed letters. The
+// change finds them, the review shows every character and the database gets
+// the record's own form.
+TEST_F(EndToEnd, ComposedTextFindsDecomposedRecordsAndTheReviewShowsEveryCharacter) {
+    const struct {
+        const char *tag, *code, *find, *replace;
+        int record;
+        const char* shown;  // in the review and in the stored record
+    } cases[] = {
+        {"264", "a", "Köln :", "Köln [Cologne] :", 2, "Ko\xCC\x88ln [Cologne] :"},
+        {"880", "c", "*Толстой.", "Толстой, Лев.", 3, "Л.Н. Толстои\xCC\x86, Лев."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        Define(c.tag, c.code, c.find, c.replace);
+        const std::string number = std::to_string(c.record);
+        Run(number + "\n", false);
+        const std::string modified =
+            pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+        EXPECT_NE(modified.find(std::string("|") + c.code + " " + c.shown), std::string::npos) << modified;
+        EXPECT_TRUE(modified.ends_with("\r\n\r\n")) << modified;
+
+        Run(number + "\n", true);
+        const std::string stored = RecordFromSegments(db_, "BIB", c.record);
+        EXPECT_NE(stored.find(std::string("\x1F") + c.code + c.shown), std::string::npos) << stored;
+    }
+}
+
 TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
     Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
     const std::size_t history = History("BIB", 1);
