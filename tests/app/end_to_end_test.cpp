@@ -314,6 +314,32 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
     Run("1\n", false);
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_EQ(kit_.Messages()[0].text.rfind("The run stopped because of an error", 0), 0u);
+    EXPECT_NE(kit_.Messages()[0].text.find("Login refused"), std::string::npos) << kit_.Messages()[0].text;
     EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+}
+
+// A read-only password the database refuses: the options window says so in
+// the driver's words, and takes the corrected password once it is tried.
+TEST_F(EndToEnd, OptionsWindowTriesTheCorrectedLoginAndNamesARefusal) {
+    settings_.ReadPWD = "wrong";
+    const std::string file = (config_.Root() / "Pellorin.INI").string();
+    ASSERT_TRUE(SaveOptionsSettings(file, settings_));
+    app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), " -i " + file);
+    app_->Start();
+    app_->Main()->mnuOptions->Click();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("Login refused: user name or password not accepted"), std::string::npos)
+        << kit_.Messages()[0].text;
+
+    FrmSkeletonOptions& w = *app_->Options();
+    w.txtReadPWD->SetText(kLoginPassword);
+    w.Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine", 0), 0u)
+        << kit_.Messages().back().text;
+    EXPECT_GT(w.lstOwningLibrary->ListCount(), 0);
+    EXPECT_GT(w.cmbHappening->ListCount(), 0);
+    w.Command1[2]->Click();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, kLoginPassword);
 }
 }  // namespace
