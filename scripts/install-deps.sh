@@ -14,7 +14,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libsqliteodbc sqlite3
   xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
-  unrtf yaz libxml2-utils
+  unrtf yaz libxml2-utils libxml2-dev
   libmarc-charset-perl unicode-data
   python3
 )

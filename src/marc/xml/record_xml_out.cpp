@@ -5,6 +5,7 @@
 #include "charset/utf8_char.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -84,7 +85,7 @@ std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, i
             const std::size_t tab = text.find('\t');
             label.clear();
             if (tab != std::string::npos) {
-                if (!bIgnoreDisplayLabel) label = " displayLabel=" + AddQuotes(text.substr(tab + 1));
+                if (!bIgnoreDisplayLabel) label = " displayLabel=" + AddQuotes(XmlConditionText(text.substr(tab + 1)));
                 text.erase(tab);
             }
             std::string separator;
@@ -160,31 +161,56 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         ">";
     out += kCrLf;
     out += "\t<marc:record>";
-    out += lineDepth2 + XmlTags("marc:leader", XmlConditionText(Leader().substr(0, 20) + "4500"));
+    // The leader, tags, indicators and codes go out as the schema allows
+    // them; whatever had to be changed for it is named among the warnings.
+    bool changed = false;
+    const std::string leader = marc::xml::MarcXmlLeader(Leader(), changed);
+    if (changed) AddWarning(outputWarnings_, "MARCXML: the leader is written as \"" + leader + "\"");
+    out += lineDepth2 + XmlTags("marc:leader", leader);
 
+    // The schema has every control field before the data fields.
+    std::string dataFields;
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
-        if (marc::record::IsControlTag(tag)) {
-            out += lineDepth2 +
-                   XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
+        const std::string shown = "MARCXML: field " + marc::record::ShownTag(tag);
+        const bool control = marc::record::IsControlTag(tag);
+        changed = false;
+        const std::string xmlTag = marc::xml::MarcXmlTag(tag, control, changed);
+        if (changed) AddWarning(outputWarnings_, shown + " is written with the tag " + xmlTag);
+        if (control) {
+            if (!dataFields.empty()) AddWarning(outputWarnings_, shown + " is written before the data fields");
+            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), XmlConditionText(FldText()));
             continue;
         }
         std::string subfields;
         SfdMoveTop();
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
+            const std::string code = SfdCode();
+            changed = false;
+            const std::string xmlCode = marc::xml::MarcXmlSubfieldCode(code, changed);
+            if (changed)
+                AddWarning(outputWarnings_,
+                           shown + ": subfield code " + marc::record::ShownTag(code) + " is written as " + xmlCode);
             subfields +=
                 lineDepth2 + "\t" +
-                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(SfdCode())), XmlConditionText(SfdText()));
+                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(xmlCode)), XmlConditionText(SfdText()));
         }
         const std::string ind = FldInd() + "  ";
-        const std::string field = XmlTags("marc:datafield tag=" + AddQuotes(XmlConditionText(tag)) +
-                                              " ind1=" + AddQuotes(XmlConditionText(ind.substr(0, 1))) +
-                                              " ind2=" + AddQuotes(XmlConditionText(ind.substr(1, 1))),
-                                          subfields);
-        if (Contains(field, "<marc:subfield")) out += lineDepth2 + field;
+        changed = false;
+        const std::string xmlInd{marc::xml::MarcXmlIndicator(ind[0], changed),
+                                 marc::xml::MarcXmlIndicator(ind[1], changed)};
+        if (changed)
+            AddWarning(outputWarnings_, shown + ": the indicators " + marc::record::ShownTag(ind.substr(0, 2)) +
+                                            " are written as \"" + xmlInd + "\"");
+        const std::string field =
+            XmlTags("marc:datafield tag=" + AddQuotes(xmlTag) + " ind1=" + AddQuotes(xmlInd.substr(0, 1)) +
+                        " ind2=" + AddQuotes(xmlInd.substr(1)),
+                    subfields);
+        if (Contains(field, "<marc:subfield")) dataFields += lineDepth2 + field;
     }
+    out += dataFields;
     out += kCrLf;
     out += "\t</marc:record>";
     out += kCrLf;
@@ -329,9 +355,10 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
         SfdMoveTop();
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
-            std::string codes = XmlConditionText(SfdText());
+            // Cut into codes of three before escaping, so no entity is cut.
+            std::string codes = SfdText();
             do {
-                line(XmlTags("dc:language", codes.substr(0, 3)));
+                line(XmlTags("dc:language", XmlConditionText(codes.substr(0, 3))));
                 codes.erase(0, std::min<std::size_t>(3, codes.size()));
             } while (codes.size() >= 3);
         }
@@ -449,7 +476,8 @@ std::string Utf8MarcRecordClass::MadsDocument() {
         for (const auto& [c, name] : kThesauri) {
             if (code == c) authority = name;
         }
-        if (code == "z" && FldFindFirst("040")) firstSubfieldText("f", authority);
+        if (code == "z" && FldFindFirst("040") && firstSubfieldText("f", authority))
+            authority = XmlConditionText(authority);
     }
     if (FldFindFirst("1")) wrap("<authority>", "</authority>", XmlHeadingElements(authority));
 
@@ -567,6 +595,7 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
         throw Error(5, "MarcClass", "XML output form " + std::to_string(sForm) + " is not available");
     }
 
+    outputWarnings_.clear();
     const int savedField = FldPointer();
     const int savedSubfield = SfdPointer();
     std::string text;
@@ -583,7 +612,12 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     if (sForm != 0 && !text.empty() && characterSetOut_ != "U") {
         text = Utf8CharClass::Marc82Utf8(text, characterSetOut_);
     }
-    return ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
+    text = ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
+    // Every form ends here: what XML cannot carry never reaches a document.
+    if (const std::size_t replaced = marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters))
+        AddWarning(outputWarnings_,
+                   "XML output: " + std::to_string(replaced) + " character(s) that XML cannot carry written as U+FFFD");
+    return text;
 }
 
 }  // namespace pellorin
