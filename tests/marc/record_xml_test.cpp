@@ -37,7 +37,10 @@ TEST(XmlMarkup, QuotesTagsAndEscapes) {
     EXPECT_EQ(rec.XmlTags("b", ""), "<b></b>");
     EXPECT_EQ(rec.XmlConditionText("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
     EXPECT_EQ(rec.XmlConditionText("&lt;"), "&amp;lt;");
-    EXPECT_EQ(rec.XmlConditionText("\x01\xC3\xA9"), "\x01\xC3\xA9");
+    // What XML cannot carry becomes U+FFFD in UTF-8 output; 8-bit text waits for its conversion.
+    EXPECT_EQ(rec.XmlConditionText("\x01\xC3\xA9"), "\xEF\xBF\xBD\xC3\xA9");
+    rec.SetCharacterSetOut("M");
+    EXPECT_EQ(rec.XmlConditionText("\x01\xE2"), "\x01\xE2");
 }
 
 TEST(XmlMarkup, LesserNonZero) {
@@ -253,8 +256,7 @@ TEST(XmlRecordOut, MarcXmlIsWellFormed) {
     rec.FldAdd("520", "  ", Sfd("$aA 'quoted' \x01 text & more"));
     const std::string path = ::testing::TempDir() + "marcxml_wellformed.xml";
     std::ofstream(path, std::ios::binary) << rec.XMLRecordOut(0);
-    EXPECT_EQ(std::system((lint + " --noout " + path + " 2>/dev/null").c_str()) == 0, false)
-        << "a C0 control is not allowed in XML 1.0";
+    EXPECT_EQ(std::system((lint + " --noout " + path).c_str()), 0) << "a C0 control becomes U+FFFD";
     rec.FldFindFirst("520");
     rec.FldDelete();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << rec.XMLRecordOut(0);

@@ -573,6 +573,67 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
+std::string XmlCarriable(std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            const bool allowed = lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r';
+            if (allowed) {
+                out += static_cast<char>(lead);
+            } else {
+                out += kReplacement;
+            }
+            ++i;
+            continue;
+        }
+        // The length the lead announces and the range its first continuation octet
+        // must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        std::size_t valid = length == 0 ? 0 : 1;
+        while (valid > 0 && valid < length && i + valid < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + valid]);
+            const bool inRange = valid == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+            if (!inRange) break;
+            ++valid;
+        }
+        const std::string_view sequence = text.substr(i, std::max<std::size_t>(valid, 1));
+        const bool nonCharacter = sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
+        if (length != 0 && valid == length && !nonCharacter) {
+            out += sequence;
+        } else {
+            out += kReplacement;  // one for the whole broken sequence
+        }
+        i += sequence.size();
+    }
+    return out;
+}
+
+bool TagInList(std::string_view list, std::string_view tag) {
+    if (tag.size() != 3) return false;
+    for (std::size_t at = list.find(tag); at != std::string_view::npos; at = list.find(tag, at + 1)) {
+        const bool starts = at == 0 || list[at - 1] == ' ';
+        const bool ends = at + tag.size() == list.size() || list[at + tag.size()] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
 std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
     if (first == 0) return second;
     if (second == 0) return first;

@@ -21,6 +21,19 @@ std::string XmlWrap(std::string_view tag, std::string_view text);
 // The five XML special characters replaced by their entities, each once.
 std::string XmlEscape(std::string_view text);
 
+// UTF-8 text with what an XML 1.0 document cannot carry replaced by U+FFFD:
+// C0 controls other than TAB, LF and CR, each octet sequence that is not
+// UTF-8 (overlong forms and surrogates included), U+FFFE and U+FFFF.
+std::string XmlCarriable(std::string_view text);
+
+// A three-character tag in a list of tags separated by blanks.
+bool TagInList(std::string_view list, std::string_view tag);
+
+// Namespaces and schema locations the documents name.
+inline constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+inline constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
+
 // The nearer of two search results where 0 means "not found".
 std::int64_t NearerFound(std::int64_t first, std::int64_t second);
 
