@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   unixodbc unixodbc-dev libsqliteodbc libsqlite3-dev sqlite3 libssl-dev
   libwxgtk3.2-dev xvfb xauth xdotool x11-apps
-  unrtf yaz libxml2-utils
+  unrtf yaz libxml2-utils libxml2-dev
   libmarc-charset-perl unicode-data
   python3
 )

@@ -2,7 +2,6 @@
 // leaves in the record, well-formedness and validity against the MODS schema.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,9 @@ const std::vector<SampleRecord>& SampleRecords() {
           {"034", "1 $aa$b250000$dW0050000$eE0100000$fN0500000$gN0400000"},
           {"052", "  $a5830"},
           {"245", "00$aCarte de France /$cIGN."},
-          {"255", "  $aScale 1:250,000$bLambert conformal conic proj.$c(W 5\xC2\xB0--E 10\xC2\xB0/N 50\xC2\xB0--N 40\xC2\xB0)."},
+          {"255",
+           "  $aScale 1:250,000$bLambert conformal conic proj.$c(W 5\xC2\xB0--E 10\xC2\xB0/N 50\xC2\xB0--N "
+           "40\xC2\xB0)."},
           {"260", "  $aParis :$bIGN,$c1990."},
           {"300", "  $a1 map :$bcol. ;$c100 x 90 cm."},
           {"651", " 0$aFrance$vMaps."},
@@ -190,9 +191,12 @@ const std::vector<SampleRecord>& SampleRecords() {
           {"245", "10$6880-02$aVoina i mir /$cL. Tolstoi."},
           {"260", "  $6880-03$aMoskva :$bNauka,$c1999."},
           {"880", "1 $6100-01/(N$a\xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9, \xD0\x9B\xD0\xB5\xD0\xB2"},
-          {"880", "10$6245-02/(N$a\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xBC\xD0\xB8\xD1\x80 /"
-                  "$c\xD0\x9B. \xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9."},
-          {"880", "  $6260-03/(N$a\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 :$b\xD0\x9D\xD0\xB0\xD1\x83\xD0\xBA\xD0\xB0"},
+          {"880",
+           "10$6245-02/(N$a\xD0\x92\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0 \xD0\xB8 \xD0\xBC\xD0\xB8\xD1\x80 /"
+           "$c\xD0\x9B. \xD0\xA2\xD0\xBE\xD0\xBB\xD1\x81\xD1\x82\xD0\xBE\xD0\xB9."},
+          {"880",
+           "  $6260-03/(N$a\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 "
+           ":$b\xD0\x9D\xD0\xB0\xD1\x83\xD0\xBA\xD0\xB0"},
           {"880", "10$6245-04/(2/r$a\xD7\xA1\xD7\xA4\xD7\xA8"}}},
     };
     return records;
@@ -213,9 +217,167 @@ TEST(ModsDocument, EveryKindValidatesUnderEveryForm) {
             const auto verdict = XmlLint(xml, "mods-3-7.xsd");
             if (!verdict) GTEST_SKIP() << "xmllint or the MODS schema is not at hand";
             EXPECT_EQ(*verdict, "") << sample.name << " form " << form;
-            if (getenv("MODS_DUMP") && form == 5) std::cout << xml << "\n=====\n";
         }
     }
+}
+
+// The fields of a sample with every text made hostile: the XML special characters, controls and octets that
+// are not UTF-8; with labels, every other subfield also carries a display label after a TAB holding the same.
+std::vector<FixtureField> Hostile(const std::vector<FixtureField>& fields, bool withLabels) {
+    const std::string junk = " &<>\"'\x01\x1B\x7F\xC3(\xFF\xED\xA0\x80\xEF\xBF\xBF";
+    std::vector<FixtureField> out;
+    for (const auto& [tag, data] : fields) {
+        if (tag == "008") {
+            out.push_back({tag, data.substr(0, 35) + "<&\x01" + data.substr(38)});
+        } else if (tag.rfind("00", 0) == 0) {
+            out.push_back({tag, data + junk});
+        } else {
+            std::string text = data.substr(0, 2);
+            int count = 0;
+            for (std::size_t at = 2; at < data.size();) {
+                const std::size_t next = std::min(data.find('$', at + 1), data.size());
+                text += data.substr(at, next - at) + junk;
+                if (withLabels && ++count % 2 == 0) text += "\tLabel" + junk;
+                at = next;
+            }
+            out.push_back({tag, text});
+        }
+    }
+    return out;
+}
+
+TEST(ModsDocument, HostileTextsAreEscapedAndStayValid) {
+    for (const SampleRecord& sample : SampleRecords()) {
+        for (std::int32_t form : {1, 3, 5}) {
+            Utf8MarcRecordClass rec;
+            rec.SetMarcRecordIn(BuildRecord(sample.leader, Hostile(sample.fields, false)));
+            const std::string xml = rec.XMLRecordOut(form);
+            EXPECT_NE(xml.find(" &amp;&lt;&gt;&quot;&apos;\xEF\xBF\xBD"), std::string::npos) << xml;
+            const auto verdict = XmlLint(xml, "mods-3-7.xsd");
+            if (!verdict) GTEST_SKIP() << "xmllint or the MODS schema is not at hand";
+            EXPECT_EQ(*verdict, "") << sample.name << " form " << form;
+        }
+    }
+}
+
+// Display labels carried in subfield texts land on elements that the schema gives no such attribute; the
+// documents stay well-formed whatever the texts hold, in every form.
+TEST(ModsDocument, HostileLabelledTextsGiveWellFormedDocuments) {
+    for (const SampleRecord& sample : SampleRecords()) {
+        for (std::int32_t form : {0, 1, 2, 3, 4, 5}) {
+            Utf8MarcRecordClass rec;
+            rec.SetMarcRecordIn(BuildRecord(sample.leader, Hostile(sample.fields, true)));
+            const auto verdict = XmlLint(rec.XMLRecordOut(form));
+            if (!verdict) GTEST_SKIP() << "xmllint is not at hand";
+            EXPECT_EQ(*verdict, "") << sample.name << " form " << form;
+        }
+    }
+}
+
+TEST(ModsDocument, FrameAndForms) {
+    Utf8MarcRecordClass rec = Loaded(SampleRecords().front());
+    const std::string xml = rec.XMLRecordOut(1);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?> \r\n"
+                        "<modsCollection xmlns:xlink=\"http://www.w3.org/1999/xlink\"\r\n"
+                        "     xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+                        "     xmlns=\"http://www.loc.gov/mods/v3\"\r\n"
+                        "     xsi:schemaLocation=\"http://www.loc.gov/mods/v3 "
+                        "http://www.loc.gov/standards/mods/v3/mods-3-2.xsd\">\r\n"
+                        "\t<mods>\r\n\t\t<titleInfo>",
+                        0),
+              0u)
+        << xml;
+    const std::string end = "\r\n\t\t</recordInfo>\r\n\t</mods>\r\n</modsCollection>";
+    ASSERT_GE(xml.size(), end.size());
+    EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
+    EXPECT_EQ(xml.find("<mods>"), xml.rfind("<mods>"));
+
+    // The sections come in their order.
+    std::size_t previous = 0;
+    for (const char* element :
+         {"<titleInfo>", "<name ", "<typeOfResource>", "<genre ", "<originInfo>", "<language>", "<physicalDescription>",
+          "<abstract ", "<tableOfContents>", "<targetAudience>", "<note>", "<subject ", "<classification ",
+          "<relatedItem", "<identifier ", "<location>", "<recordInfo>"}) {
+        const std::size_t at = xml.find(element);
+        ASSERT_NE(at, std::string::npos) << element;
+        EXPECT_GT(at, previous) << element;
+        previous = at;
+    }
+
+    EXPECT_EQ(Loaded(SampleRecords().front()).XMLRecordOut(3), xml);
+    const std::string digital = Loaded(SampleRecords().front()).XMLRecordOut(5);
+    EXPECT_EQ(xml.find("keyDate"), std::string::npos);
+    EXPECT_NE(digital.find("<dateIssued keyDate=\"yes\" encoding=\"marc\">1985</dateIssued>"), std::string::npos);
+    EXPECT_NE(digital.find("usage=\"primary display\""), std::string::npos);
+}
+
+TEST(ModsDocument, RecordWithoutTheUsualFields) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BuildRecord("00000nam a2200000 a 4500", {{"009", "a local control field only"}}));
+    const std::string xml = rec.XMLRecordOut(1);
+    EXPECT_NE(xml.find("\t<mods>\r\n\t\t<typeOfResource>text</typeOfResource>\r\n\t\t<originInfo>\r\n\t\t\t<place>"
+                       "<placeTerm type=\"code\" authority=\"marccountry\"></placeTerm></place>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(
+        xml.find("<recordInfo>\r\n<recordCreationDate encoding=\"marc\"></recordCreationDate>\r\n\t\t</recordInfo>"),
+        std::string::npos);
+    const auto verdict = XmlLint(xml, "mods-3-7.xsd");
+    if (verdict) EXPECT_EQ(*verdict, "");
+}
+
+TEST(ModsDocument, CursorsAndOutputSetComeBackLabelsLeaveTheRecord) {
+    Utf8MarcRecordClass rec = ModsRecord("as", {{"245", "10$aAnnual report\tCover title$cby X\tResponsibility"},
+                                                {"650", " 0$aCats$xHistory$zFrance"},
+                                                {"773", "0 $tJournal\tIn:"}});
+    ASSERT_TRUE(rec.FldFindFirst("650"));
+    rec.SfdMoveNext(true);
+    rec.SfdMoveNext(true);
+    const int field = rec.FldPointer(), subfield = rec.SfdPointer();
+    const std::string first = rec.XMLRecordOut(1);
+    EXPECT_EQ(rec.FldPointer(), field);
+    EXPECT_EQ(rec.SfdPointer(), subfield);
+    EXPECT_EQ(rec.SfdText(), "France");
+    EXPECT_NE(first.find("<titleInfo displayLabel=\"Cover title\"><title>Annual report</title>"), std::string::npos);
+    EXPECT_NE(first.find("<note type=\"statement of responsibility\" displayLabel=\"Responsibility\">by X</note>"),
+              std::string::npos);
+
+    // The labels were cut off the record's texts: a second document has none of them.
+    const std::string second = rec.XMLRecordOut(1);
+    EXPECT_EQ(second.find("displayLabel"), std::string::npos) << second;
+    ASSERT_TRUE(rec.FldFindFirst("245") && rec.SfdFindFirst("a"));
+    EXPECT_EQ(rec.SfdText(), "Annual report");
+    ASSERT_TRUE(rec.FldFindFirst("773") && rec.SfdFindFirst("t"));
+    EXPECT_EQ(rec.SfdText(), "Journal");
+}
+
+TEST(ModsDocument, EightBitRecordIsWrittenInUtf8) {
+    Utf8MarcRecordClass rec = ModsRecord("am", {{"245", "10$aCaf\xC3\xA9 5\xE2\x81\xB0"}});
+    rec.SetCharacterSetOut("M");
+    const std::string xml = rec.XMLRecordOut(1);
+    EXPECT_EQ(rec.CharacterSetOut(), "M");
+    EXPECT_TRUE(xml.find("<title>Caf\xC3\xA9 5\xC2\xB0</title>") != std::string::npos ||
+                xml.find("<title>Cafe\xCC\x81 5\xC2\xB0</title>") != std::string::npos)
+        << xml;
+    const auto verdict = XmlLint(xml, "mods-3-7.xsd");
+    if (verdict) EXPECT_EQ(*verdict, "");
+}
+
+TEST(ModsDocument, AnEarlierSearchTextFiltersNoSection) {
+    Utf8MarcRecordClass rec = ModsRecord("am", {{"655", " 0$aMaps."}, {"655", " 0$aDiaries."}});
+    ASSERT_TRUE(rec.FldFindFirst("655", "Diaries"));
+    const std::string xml = rec.XMLRecordOut(1);
+    EXPECT_NE(xml.find("<genre authority=\"lcsh\">Maps.</genre>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<genre authority=\"lcsh\">Diaries.</genre>"), std::string::npos);
+}
+
+TEST(ModsDocument, KindsThatGetNoMods) {
+    Utf8MarcRecordClass authority;
+    authority.SetMarcRecordIn(BuildRecord("00000nz  a2200000n  4500", {{"100", "1 $aSmith, John"}}));
+    EXPECT_NE(authority.XMLRecordOut(1).find("<madsCollection"), std::string::npos);
+    Utf8MarcRecordClass holdings;
+    holdings.SetMarcRecordIn(BuildRecord("00000nx  a2200000n  4500", {{"852", "  $aDLC$hQA76"}}));
+    for (std::int32_t form : {1, 3, 5}) EXPECT_EQ(holdings.XMLRecordOut(form), "");
 }
 
 }  // namespace

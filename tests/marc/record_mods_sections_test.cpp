@@ -54,29 +54,29 @@ const std::string kMonographic = "<issuance>monographic</issuance>";
 TEST(ModsOrigin, PlacesPublishersAndDates) {
     const std::string code = "<place><placeTerm type=\"code\" authority=\"marccountry\">";
     const std::string text = "<place><placeTerm type=\"text\" authority=\"marccountry\">";
-    ExpectSection(ModsSection::Origin,
-                  {
-                      {{}, Origin({kEmptyPlace, kMonographic})},
-                      {{{"008", Fixed008({{15, "nyu"}})}, {"044", "  $aenk$afr"}, {"245", "10$aT"}, {"260", "  $aLondon"}},
-                       Origin({code + "nyu</placeTerm></place>", text + "enk</placeTerm></place>",
-                               text + "London</placeTerm></place>", kMonographic})},
-                      {{{"008", Fixed008({{15, "n|u"}})}}, Origin({kMonographic})},
-                      {{{"008", Fixed008({})}}, Origin({kMonographic})},
-                      {{{"008", Fixed008({{15, "fr"}})}}, Origin({code + "fr </placeTerm></place>", kMonographic})},
-                      // The 245 date comes before the 260 elements, cut at a TAB.
-                      {{{"245", "10$aT$f1850-1900\tInclusive$gbulk 1860"},
-                        {"260", "  $aA$bB$cC$gG"},
-                        {"260", "  $bB2$cC2"}},
-                       Origin({kEmptyPlace, "<dateIssued>1850-1900</dateIssued>", text + "A</placeTerm></place>",
-                               "<publisher>B</publisher>", "<dateIssued>C</dateIssued>", "<dateCreated>G</dateCreated>",
-                               "<publisher>B2</publisher>", "<dateIssued>C2</dateIssued>", kMonographic})},
-                      {{{"245", "10$aT$gbulk & more"}}, Origin({kEmptyPlace, "<dateIssued>bulk &amp; more</dateIssued>", kMonographic})},
-                      // Only the 260 fields after the first 245 are read.
-                      {{{"260", "  $bEarly"}, {"245", "10$aT"}}, Origin({kEmptyPlace, kMonographic})},
-                      {{{"260", "  $bNone"}}, Origin({kEmptyPlace, kMonographic})},
-                      {{{"250", "  $a2nd ed.$a<rev.>"}, {"250", "  $a3rd"}},
-                       Origin({kEmptyPlace, "<edition>2nd ed.</edition>", kMonographic})},
-                  });
+    ExpectSection(
+        ModsSection::Origin,
+        {
+            {{}, Origin({kEmptyPlace, kMonographic})},
+            {{{"008", Fixed008({{15, "nyu"}})}, {"044", "  $aenk$afr"}, {"245", "10$aT"}, {"260", "  $aLondon"}},
+             Origin({code + "nyu</placeTerm></place>", text + "enk</placeTerm></place>",
+                     text + "London</placeTerm></place>", kMonographic})},
+            {{{"008", Fixed008({{15, "n|u"}})}}, Origin({kMonographic})},
+            {{{"008", Fixed008({})}}, Origin({kMonographic})},
+            {{{"008", Fixed008({{15, "fr"}})}}, Origin({code + "fr </placeTerm></place>", kMonographic})},
+            // The 245 date comes before the 260 elements, cut at a TAB.
+            {{{"245", "10$aT$f1850-1900\tInclusive$gbulk 1860"}, {"260", "  $aA$bB$cC$gG"}, {"260", "  $bB2$cC2"}},
+             Origin({kEmptyPlace, "<dateIssued>1850-1900</dateIssued>", text + "A</placeTerm></place>",
+                     "<publisher>B</publisher>", "<dateIssued>C</dateIssued>", "<dateCreated>G</dateCreated>",
+                     "<publisher>B2</publisher>", "<dateIssued>C2</dateIssued>", kMonographic})},
+            {{{"245", "10$aT$gbulk & more"}},
+             Origin({kEmptyPlace, "<dateIssued>bulk &amp; more</dateIssued>", kMonographic})},
+            // Only the 260 fields after the first 245 are read.
+            {{{"260", "  $bEarly"}, {"245", "10$aT"}}, Origin({kEmptyPlace, kMonographic})},
+            {{{"260", "  $bNone"}}, Origin({kEmptyPlace, kMonographic})},
+            {{{"250", "  $a2nd ed.$a<rev.>"}, {"250", "  $a3rd"}},
+             Origin({kEmptyPlace, "<edition>2nd ed.</edition>", kMonographic})},
+        });
 }
 
 TEST(ModsOrigin, FixedFieldDatesAndKeyDate) {
@@ -87,8 +87,10 @@ TEST(ModsOrigin, FixedFieldDatesAndKeyDate) {
     ExpectSection(
         ModsSection::Origin,
         {
-            {{dates("s", "1985", "    ")}, Origin({place, "<dateIssued encoding=\"marc\">1985</dateIssued>", kMonographic})},
-            {{dates("e", "1985", "0611")}, Origin({place, "<dateIssued encoding=\"marc\">1985</dateIssued>", kMonographic})},
+            {{dates("s", "1985", "    ")},
+             Origin({place, "<dateIssued encoding=\"marc\">1985</dateIssued>", kMonographic})},
+            {{dates("e", "1985", "0611")},
+             Origin({place, "<dateIssued encoding=\"marc\">1985</dateIssued>", kMonographic})},
             {{dates("m", "1990", "9999")},
              Origin({place, "<dateIssued encoding=\"marc\" point=\"start\">1990</dateIssued>",
                      "<dateIssued encoding=\"marc\" point=\"end\">9999</dateIssued>", kMonographic})},
@@ -101,7 +103,8 @@ TEST(ModsOrigin, FixedFieldDatesAndKeyDate) {
              Origin({place, "<dateIssued encoding=\"marc\">1990</dateIssued>", "<copyrightDate>1989</copyrightDate>",
                      kMonographic})},
             {{dates("t", "    ", "1989")},
-             Origin({place, "<copyrightDate keyDate=\"yes\">1989</copyrightDate>", kMonographic}), true},
+             Origin({place, "<copyrightDate keyDate=\"yes\">1989</copyrightDate>", kMonographic}),
+             true},
             {{dates("q", "1800", "1899")},
              Origin({place,
                      "<dateIssued keyDate=\"yes\" qualifier=\"questionable\" encoding=\"marc\" point=\"start\">1800"
@@ -115,25 +118,25 @@ TEST(ModsOrigin, FixedFieldDatesAndKeyDate) {
 }
 
 TEST(ModsOrigin, CapturedAndOtherDatesIssuanceAndFrequency) {
-    ExpectSection(ModsSection::Origin,
-                  {
-                      {{{"033", "20$a1999$a2000$a2001"}, {"033", "0 $a1998$a1999"}, {"033", "  $a1997"}, {"033", "1 $b12"}},
-                       Origin({kEmptyPlace, "<dateCaptured encoding=\"iso8601\" point=\"start\">1999</dateCaptured>",
-                               "<dateCaptured encoding=\"iso8601\" point=\"end\">2000</dateCaptured>",
-                               "<dateCaptured encoding=\"iso8601\" point=\"start\">1998</dateCaptured>", kMonographic})},
-                      {{{"046", "  $l1999$k1998$j2001$b1700$d1750$m1$n2"}, {"046", "  $j2002"}},
-                       Origin({kEmptyPlace, "<dateIssued encoding=\"marc\" point=\"start\">1700</dateIssued>",
-                               "<dateIssued encoding=\"marc\" point=\"end\">1750</dateIssued>",
-                               "<dateModified>2001</dateModified>", "<dateCreated point=\"start\">1998</dateCreated>",
-                               "<dateCreated point=\"end\">1999</dateCreated>", "<dateValid point=\"start\">1</dateValid>",
-                               "<dateValid point=\"end\">2</dateValid>", "<dateModified>2002</dateModified>",
-                               kMonographic})},
-                      {{}, Origin({kEmptyPlace, "<issuance>continuing</issuance>"}), false, "as"},
-                      {{}, Origin({kEmptyPlace, "<issuance>continuing</issuance>"}), false, "ai"},
-                      {{{"310", "  $aQuarterly$b1990-"}, {"321", "  $aMonthly"}, {"321", "  $bbimonthly"}, {"310", "  $aAnnual"}},
-                       Origin({kEmptyPlace, kMonographic, "<frequency>Quarterly 1990-</frequency>",
-                               "<frequency>Monthly</frequency>", "<frequency>bimonthly</frequency>"})},
-                  });
+    ExpectSection(
+        ModsSection::Origin,
+        {
+            {{{"033", "20$a1999$a2000$a2001"}, {"033", "0 $a1998$a1999"}, {"033", "  $a1997"}, {"033", "1 $b12"}},
+             Origin({kEmptyPlace, "<dateCaptured encoding=\"iso8601\" point=\"start\">1999</dateCaptured>",
+                     "<dateCaptured encoding=\"iso8601\" point=\"end\">2000</dateCaptured>",
+                     "<dateCaptured encoding=\"iso8601\" point=\"start\">1998</dateCaptured>", kMonographic})},
+            {{{"046", "  $l1999$k1998$j2001$b1700$d1750$m1$n2"}, {"046", "  $j2002"}},
+             Origin({kEmptyPlace, "<dateIssued encoding=\"marc\" point=\"start\">1700</dateIssued>",
+                     "<dateIssued encoding=\"marc\" point=\"end\">1750</dateIssued>",
+                     "<dateModified>2001</dateModified>", "<dateCreated point=\"start\">1998</dateCreated>",
+                     "<dateCreated point=\"end\">1999</dateCreated>", "<dateValid point=\"start\">1</dateValid>",
+                     "<dateValid point=\"end\">2</dateValid>", "<dateModified>2002</dateModified>", kMonographic})},
+            {{}, Origin({kEmptyPlace, "<issuance>continuing</issuance>"}), false, "as"},
+            {{}, Origin({kEmptyPlace, "<issuance>continuing</issuance>"}), false, "ai"},
+            {{{"310", "  $aQuarterly$b1990-"}, {"321", "  $aMonthly"}, {"321", "  $bbimonthly"}, {"310", "  $aAnnual"}},
+             Origin({kEmptyPlace, kMonographic, "<frequency>Quarterly 1990-</frequency>",
+                     "<frequency>Monthly</frequency>", "<frequency>bimonthly</frequency>"})},
+        });
 }
 
 TEST(ModsLanguage, CodesFrom041Or008) {
@@ -184,26 +187,40 @@ TEST(ModsPhysicalDescription, FormsExtentsAndNotes) {
             {{}, ""},
             {{{"245", "10$aT$h[map]"}, {"246", "1 $aU$h[globe] &"}, {"240", "10$aV$hx"}},
              described({"<form authority=\"gmd\">[map]</form>", "<form authority=\"gmd\">[globe] &amp;</form>"}),
-             false, "pm"},
-            {{{"256", "  $aComputer data$aagain"}, {"256", "  $aSecond"}}, described({"<form>Computer data</form>"}), false,
+             false,
+             "pm"},
+            {{{"256", "  $aComputer data$aagain"}, {"256", "  $aSecond"}},
+             described({"<form>Computer data</form>"}),
+             false,
              "pm"},
             {{{"300", "  $a3 v. :$bill.$c24 cm.$e1 atlas"}, {"300", "  $e1 map$3note"}},
-             described({"<extent>3 v. : ill. 24 cm. 1 atlas</extent>", "<extent>1 map</extent>"}), false, "pm"},
+             described({"<extent>3 v. : ill. 24 cm. 1 atlas</extent>", "<extent>1 map</extent>"}),
+             false,
+             "pm"},
             {{{"300", "  $a2 v.$nPages//12 p.$dFacet & <x>"}, {"300", "  $a1 v.$nSecond//ignored$dIgnored"}},
              described({"<extent>2 v.</extent>", "<extent>1 v.</extent>", "<note type=\"Pages\">12 p.</note>",
                         "<note displayLabel=\"Physical facets\">Facet &amp; &lt;x&gt;</note>"}),
-             false, "pm"},
+             false,
+             "pm"},
             {{{"300", "  $nno delimiter"}}, "", false, "pm"},
-            {{{"856", "40$qtext/html"}, {"007", "cr ||||||||||a"}, {"007", "cr ||||||||||p"}, {"007", "cr ||||||||||r"},
-              {"007", "cr ||||||||||x"}, {"007", "ta ||||||||||a"}, {"007", "cr"}},
+            {{{"856", "40$qtext/html"},
+              {"007", "cr ||||||||||a"},
+              {"007", "cr ||||||||||p"},
+              {"007", "cr ||||||||||r"},
+              {"007", "cr ||||||||||x"},
+              {"007", "ta ||||||||||a"},
+              {"007", "cr"}},
              described({"<internetMediaType>text/html</internetMediaType>",
                         "<reformattingQuality>access</reformattingQuality>",
                         "<reformattingQuality>preservation</reformattingQuality>",
                         "<reformattingQuality>replacement</reformattingQuality>"}),
-             false, "pm"},
+             false,
+             "pm"},
             {{},
-             described({"<internetMediaType>image</internetMediaType>", "<digitalOrigin>reformatted digital</digitalOrigin>"}),
-             true, "pm"},
+             described({"<internetMediaType>image</internetMediaType>",
+                        "<digitalOrigin>reformatted digital</digitalOrigin>"}),
+             true,
+             "pm"},
         });
 }
 
@@ -211,17 +228,23 @@ TEST(ModsAbstractAndAudience, LinksAndAudienceTerms) {
     ExpectSection(
         ModsSection::AbstractAndAudience,
         {
-            {{{"520", "  $aSummary &$bmore.$uhttp://x.org/?a=1&b=2"}, {"520", "  $3Part"}, {"505", "0 $aOne --$tTwo$rThree$gFour"}},
+            {{{"520", "  $aSummary &$bmore.$uhttp://x.org/?a=1&b=2"},
+              {"520", "  $3Part"},
+              {"505", "0 $aOne --$tTwo$rThree$gFour"}},
              "|<abstract xlink:href=\"http://x.org/?a=1&amp;b=2\">Summary &amp; more.</abstract>|"
              "|<tableOfContents>One -- Two Three Four</tableOfContents>"},
             {{{"520", "  $aSummary\tScope"}}, "|<abstract displayLabel=\"Scope\">Summary</abstract>"},
             {{{"521", "  $aAges 4-8.$bSource.$3x"}, {"008", Fixed008({{22, "j"}})}},
              "|<targetAudience>Ages 4-8. Source.</targetAudience>|<targetAudience authority=\"marctarget\">juvenile"
              "</targetAudience>"},
-            {{{"008", Fixed008({{22, "a"}})}}, "|<targetAudience authority=\"marctarget\">preschool</targetAudience>",
-             false, "gm"},
-            {{{"008", Fixed008({{22, "g"}})}}, "|<targetAudience authority=\"marctarget\">general</targetAudience>",
-             false, "mm"},
+            {{{"008", Fixed008({{22, "a"}})}},
+             "|<targetAudience authority=\"marctarget\">preschool</targetAudience>",
+             false,
+             "gm"},
+            {{{"008", Fixed008({{22, "g"}})}},
+             "|<targetAudience authority=\"marctarget\">general</targetAudience>",
+             false,
+             "mm"},
             {{{"008", Fixed008({{22, "e"}})}}, "", false, "as"},
             {{{"008", Fixed008({{22, "e"}})}}, "", false, "em"},
             {{{"008", Fixed008({{22, "x"}})}}, ""},
@@ -234,8 +257,13 @@ TEST(ModsNotes, WhichFieldsAndHow) {
         {
             {{{"500", "  $aA note\tSource$aand more\tignored$5DLC"}},
              "|<note displayLabel=\"Source\">A note and more</note>"},
-            {{{"505", "0 $aContents"}, {"506", "  $aRestricted"}, {"510", "4 $aCited"}, {"520", "  $aSummary"},
-              {"521", "  $aAdults"}, {"539", "  $aFixed"}, {"540", "  $aTerms"}},
+            {{{"505", "0 $aContents"},
+              {"506", "  $aRestricted"},
+              {"510", "4 $aCited"},
+              {"520", "  $aSummary"},
+              {"521", "  $aAdults"},
+              {"539", "  $aFixed"},
+              {"540", "  $aTerms"}},
              ""},
             {{{"511", "0 $aPerformers"}, {"518", "  $3x$aVenue"}},
              "|<note type=\"performers\">Performers</note>|<note type=\"venue\">x Venue</note>"},
@@ -310,7 +338,8 @@ TEST(ModsSubjects, CodedSubjects) {
             {{{"045", "2 $bd1900$bd2000$bd2100"}},
              "|<subject><temporal encoding=\"iso8601\" point=\"start\">d1900</temporal></subject>"
              "|<subject><temporal encoding=\"iso8601\" point=\"end\">d2000</temporal></subject>"},
-            {{{"045", "2 $bd1900"}}, "|<subject><temporal encoding=\"iso8601\" point=\"start\">d1900</temporal></subject>"},
+            {{{"045", "2 $bd1900"}},
+             "|<subject><temporal encoding=\"iso8601\" point=\"start\">d1900</temporal></subject>"},
             {{{"045", "  $bd1900"}}, ""},
             {{{"043", "  $an-us---$bxx$cus"}, {"043", "  $ae-fr---"}},
              "|<subject><geographicCode authority=\"marcgac\">n-us---</geographicCode></subject>"
@@ -326,29 +355,32 @@ TEST(ModsSubjects, CodedSubjects) {
              "|<subject><cartographics><projection>Conic</projection></cartographics></subject>"
              "|<subject><cartographics><coordinates>(W 1--E 2)</coordinates></cartographics></subject>"},
             {{{"656", " 7$aDiarists.$2itoamc"}, {"656", " 7$2x"}, {"656", " 7$aPoets."}},
-             "|<subject><occupation>Diarists.</occupation></subject>|<subject><occupation>Poets.</occupation></subject>"},
+             "|<subject><occupation>Diarists.</occupation></subject>|<subject><occupation>Poets.</occupation></"
+             "subject>"},
         });
 }
 
 TEST(ModsClassification, AuthoritiesAndCodes) {
-    ExpectSection(
-        ModsSection::Classification,
-        {
-            {{{"050", "00$aQA76$bS6$aQA77"}, {"060", "00$aW1"}, {"080", "  $a821$bz$x(075)"}},
-             "|<classification authority=\"lcc\">QA76 S6 QA77</classification>"
-             "|<classification authority=\"nlm\">W1</classification>"
-             "|<classification authority=\"udc\">821 z (075)</classification>"},
-            {{{"082", "04$a813$222"}, {"082", "04$a814"}},
-             "|<classification authority=\"ddc\" edition=\"22\">813</classification>"
-             "|<classification authority=\"ddc\">814</classification>"},
-            {{{"084", "  $aKB 123$2rvk"}, {"084", "  $aNo source"}},
-             "|<classification authority=\"rvk\">KB 123</classification>"},
-            {{{"086", "0 $aA 1.1$bx"}, {"086", "1 $aCa1"}, {"086", "  $aZ 1$bignored$2other & co"}, {"086", "  $aNone"}},
-             "|<classification authority=\"sudocs\">A 1.1 x</classification>"
-             "|<classification authority=\"candocs\">Ca1</classification>"
-             "|<classification authority=\"other &amp; co\">Z 1</classification>"},
-            {{{"055", "00$aQA76"}, {"090", "  $aLocal"}}, ""},
-        });
+    ExpectSection(ModsSection::Classification,
+                  {
+                      {{{"050", "00$aQA76$bS6$aQA77"}, {"060", "00$aW1"}, {"080", "  $a821$bz$x(075)"}},
+                       "|<classification authority=\"lcc\">QA76 S6 QA77</classification>"
+                       "|<classification authority=\"nlm\">W1</classification>"
+                       "|<classification authority=\"udc\">821 z (075)</classification>"},
+                      {{{"082", "04$a813$222"}, {"082", "04$a814"}},
+                       "|<classification authority=\"ddc\" edition=\"22\">813</classification>"
+                       "|<classification authority=\"ddc\">814</classification>"},
+                      {{{"084", "  $aKB 123$2rvk"}, {"084", "  $aNo source"}},
+                       "|<classification authority=\"rvk\">KB 123</classification>"},
+                      {{{"086", "0 $aA 1.1$bx"},
+                        {"086", "1 $aCa1"},
+                        {"086", "  $aZ 1$bignored$2other & co"},
+                        {"086", "  $aNone"}},
+                       "|<classification authority=\"sudocs\">A 1.1 x</classification>"
+                       "|<classification authority=\"candocs\">Ca1</classification>"
+                       "|<classification authority=\"other &amp; co\">Z 1</classification>"},
+                      {{{"055", "00$aQA76"}, {"090", "  $aLocal"}}, ""},
+                  });
 }
 
 }  // namespace

@@ -900,8 +900,7 @@ private:
     // One element from a run of subfields with no nonfiling count, one blank between texts and labels kept:
     // from the current subfield, or from the first with the first code (empty when there is none)
     std::string ModsRun(const std::string& sElement, const std::string& sCodes, const std::string& sStop = "");
-    std::string ModsRunFromFirst(const std::string& sElement, const std::string& sCodes,
-                                 const std::string& sStop = "");
+    std::string ModsRunFromFirst(const std::string& sElement, const std::string& sCodes, const std::string& sStop = "");
     // The relator codes of the current field as a role
     std::string ModsRelatorCodes();
     friend struct RecordModsTestAccess;

@@ -45,8 +45,12 @@ std::string_view ResourceTypeTerm(std::string_view code) {
 }
 
 std::string_view FormOfItemTerm(std::string_view code) {
-    static constexpr std::array<Term, 6> kTerms = {
-        {{' ', "print"}, {'r', "print"}, {'a', "microfilm"}, {'b', "microfiche"}, {'f', "braille"}, {'s', "electronic"}}};
+    static constexpr std::array<Term, 6> kTerms = {{{' ', "print"},
+                                                    {'r', "print"},
+                                                    {'a', "microfilm"},
+                                                    {'b', "microfiche"},
+                                                    {'f', "braille"},
+                                                    {'s', "electronic"}}};
     return Lookup(code, kTerms);
 }
 

@@ -18,9 +18,10 @@ constexpr std::string_view kCrLfIndent3 = "\r\n\t\t\t";
 
 void Utf8MarcRecordClass::ModsLanguageSection(std::string& sOut, const std::string& sCrlfTabTab) {
     const auto language = [&](const std::string& authority, const std::string& code) {
-        sOut += sCrlfTabTab + XmlTags("language", XmlTags("languageTerm type=" + AddQuotes("code") +
-                                                              " authority=" + AddQuotes(authority),
-                                                          XmlConditionText(code)));
+        sOut +=
+            sCrlfTabTab +
+            XmlTags("language", XmlTags("languageTerm type=" + AddQuotes("code") + " authority=" + AddQuotes(authority),
+                                        XmlConditionText(code)));
     };
     if (!FldFindFirst("041")) {
         const std::string code = Get008Value(35, 3);

@@ -40,9 +40,9 @@ std::string Utf8MarcRecordClass::ModsLinkingEntryContent(const std::string& sCrl
     origin += ModsRunFromFirst("edition", "b");
     if (!origin.empty()) content += XmlTags("originInfo", origin);
     if (tag == "775" && FirstSubfieldText("e", text)) {
-        content += XmlTags("language", XmlTags("languageTerm type=" + AddQuotes("code") +
-                                                   " authority=" + AddQuotes("iso639-2b"),
-                                               XmlConditionText(text)));
+        content += XmlTags("language",
+                           XmlTags("languageTerm type=" + AddQuotes("code") + " authority=" + AddQuotes("iso639-2b"),
+                                   XmlConditionText(text)));
     }
     if (FirstSubfieldText("h", text)) {
         content += XmlTags("physicalDescription", XmlTags("extent", XmlConditionText(text)));
@@ -55,8 +55,8 @@ std::string Utf8MarcRecordClass::ModsLinkingEntryContent(const std::string& sCrl
     content += ModsRunFromFirst("identifier type=" + AddQuotes("issn"), "x");
     content += ModsRunFromFirst("identifier type=" + AddQuotes("isbn"), "z");
     // A record number of this institution's own catalog is a local identifier.
-    if (const std::string nuc = Nuc(); !nuc.empty() && FirstSubfieldText("w", text) &&
-                                       text.find(nuc) != std::string::npos) {
+    if (const std::string nuc = Nuc();
+        !nuc.empty() && FirstSubfieldText("w", text) && text.find(nuc) != std::string::npos) {
         content += ModsRun("identifier type=" + AddQuotes("local"), "w");
     }
     if (tag != "773") return content;
@@ -76,8 +76,8 @@ std::string Utf8MarcRecordClass::ModsLinkingEntryContent(const std::string& sCrl
             if (level == 3) {
                 details += XmlTags("extent", XmlTags("start", levels[level]));
             } else {
-                details += XmlTags("detail level=" + AddQuotes(std::to_string(level + 1)),
-                                   XmlTags("number", levels[level]));
+                details +=
+                    XmlTags("detail level=" + AddQuotes(std::to_string(level + 1)), XmlTags("number", levels[level]));
             }
         }
         content += XmlTags("part", details);

@@ -108,7 +108,8 @@ void Utf8MarcRecordClass::ModsOriginSection(std::string& sOut, const std::string
             const std::string ind1 = FldInd1();
             if (ind1 != "0" && ind1 != "1" && ind1 != "2") continue;
             add(XmlTags("dateCaptured" + iso8601 + start, XmlConditionText(text)));
-            if (ind1 == "2" && SfdFindNext("a")) add(XmlTags("dateCaptured" + iso8601 + end, XmlConditionText(SfdText())));
+            if (ind1 == "2" && SfdFindNext("a"))
+                add(XmlTags("dateCaptured" + iso8601 + end, XmlConditionText(SfdText())));
         }
     }
     static const DateSubfield kDates046[] = {

@@ -101,7 +101,8 @@ void Utf8MarcRecordClass::ModsLocationsAndAccess(std::string& sOut, const std::s
                 attributes = " " + vb::Trim(attributes + " usage=" + AddQuotes("primary display"));
             }
             if (FirstSubfieldText("u", text)) {
-                sOut += sCrlfTabTab + "<location><url" + attributes + ">" + XmlConditionText(text) + "</url></location>";
+                sOut +=
+                    sCrlfTabTab + "<location><url" + attributes + ">" + XmlConditionText(text) + "</url></location>";
             }
         }
     }
@@ -134,8 +135,8 @@ void Utf8MarcRecordClass::ModsRecordInfo(std::string& sOut, const std::string& s
                 "</recordIdentifier>";
     }
     const auto language = [&](const std::string& code) {
-        info += std::string(kCrLfIndent3) + "<languageOfCataloging><languageTerm authority=" +
-                AddQuotes("iso639-2b") + ">" + code + "</languageTerm></languageOfCataloging>";
+        info += std::string(kCrLfIndent3) + "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") +
+                ">" + code + "</languageTerm></languageOfCataloging>";
     };
     const bool cataloged = FldFindFirst("040") && FirstSubfieldText("b", text);
     if (cataloged) language(XmlConditionText(text));

@@ -57,7 +57,8 @@ void Utf8MarcRecordClass::ModsRelatedItems(std::string& sOut, const std::string&
         } else if (std::string mediaType; tag == "856" && FldInd2() == "2" && FirstSubfieldText("q", mediaType)) {
             content = XmlTags("physicalDescription", XmlTags("internetMediaType", XmlConditionText(mediaType)));
         }
-        if (!content.empty()) sOut += sCrlfTabTab + "<relatedItem" + typeText + label + ">" + content + "</relatedItem>";
+        if (!content.empty())
+            sOut += sCrlfTabTab + "<relatedItem" + typeText + label + ">" + content + "</relatedItem>";
         SetFldPointer(field);
     }
 }
@@ -102,8 +103,8 @@ void Utf8MarcRecordClass::ModsSeriesUniformTitle(std::string& sOut, const std::s
     std::string extras = ModsTitleForm();
     extras += ModsRunFromFirst("identifier type=" + AddQuotes("issn"), "x");
     if (title.empty() && extras.empty()) return;
-    sOut += sCrlfTabTab + "<relatedItem " + sTypeText + "><titleInfo>" + title + "</titleInfo>" + extras +
-            "</relatedItem>";
+    sOut +=
+        sCrlfTabTab + "<relatedItem " + sTypeText + "><titleInfo>" + title + "</titleInfo>" + extras + "</relatedItem>";
 }
 
 std::string Utf8MarcRecordClass::ModsOriginalVersion() {
