@@ -85,6 +85,23 @@ inline std::string ModsOf(ModsSection section, const std::vector<FixtureField>& 
     return RecordModsTestAccess::Write(rec, section, digital);
 }
 
+// A table of fields and the section they give, under form 5 when digital, of the kind given by leader/06-07.
+struct SectionCase {
+    std::vector<FixtureField> fields;
+    std::string expected;
+    bool digital = false;
+    std::string typeAndLevel = "am";
+};
+
+inline void ExpectSection(ModsSection section, const std::vector<SectionCase>& cases) {
+    for (const SectionCase& c : cases) {
+        std::string fields;
+        for (const auto& [tag, data] : c.fields) fields += tag + " " + data + "\n";
+        EXPECT_EQ(ModsOf(section, c.fields, c.digital, c.typeAndLevel), c.expected)
+            << fields << (c.digital ? "(digital collection) " : "") << c.typeAndLevel;
+    }
+}
+
 // xmllint's verdict on a document: empty when it passes, its messages when not, nothing when the tool
 // (or the schema asked for) is not at hand. The schema is a file name in the shared schema folder.
 inline std::optional<std::string> XmlLint(const std::string& document, const std::string& schema = "") {

@@ -323,7 +323,9 @@ TEST(ModsDocument, RecordWithoutTheUsualFields) {
         xml.find("<recordInfo>\r\n<recordCreationDate encoding=\"marc\"></recordCreationDate>\r\n\t\t</recordInfo>"),
         std::string::npos);
     const auto verdict = XmlLint(xml, "mods-3-7.xsd");
-    if (verdict) EXPECT_EQ(*verdict, "");
+    if (verdict) {
+        EXPECT_EQ(*verdict, "");
+    }
 }
 
 TEST(ModsDocument, CursorsAndOutputSetComeBackLabelsLeaveTheRecord) {
@@ -360,7 +362,9 @@ TEST(ModsDocument, EightBitRecordIsWrittenInUtf8) {
                 xml.find("<title>Cafe\xCC\x81 5\xC2\xB0</title>") != std::string::npos)
         << xml;
     const auto verdict = XmlLint(xml, "mods-3-7.xsd");
-    if (verdict) EXPECT_EQ(*verdict, "");
+    if (verdict) {
+        EXPECT_EQ(*verdict, "");
+    }
 }
 
 TEST(ModsDocument, AnEarlierSearchTextFiltersNoSection) {

@@ -12,26 +12,11 @@
 namespace pellorin {
 namespace {
 
+using testing::ExpectSection;
 using testing::FixtureField;
 using testing::kLine3;
-using testing::ModsOf;
 using testing::ModsRecord;
 using testing::ModsSection;
-
-struct SectionCase {
-    std::vector<FixtureField> fields;
-    std::string expected;
-    bool digital = false;
-};
-
-void ExpectSection(ModsSection section, const std::vector<SectionCase>& cases) {
-    for (const SectionCase& c : cases) {
-        std::string fields;
-        for (const auto& [tag, data] : c.fields) fields += tag + " " + data + "\n";
-        EXPECT_EQ(ModsOf(section, c.fields, c.digital), c.expected)
-            << fields << (c.digital ? "(digital collection)" : "");
-    }
-}
 
 std::string Related(const std::string& attributes, const std::string& content) {
     return "|<relatedItem" + attributes + ">" + content + "</relatedItem>";

@@ -12,27 +12,11 @@
 namespace pellorin {
 namespace {
 
+using testing::ExpectSection;
 using testing::FixtureField;
 using testing::kLine3;
-using testing::ModsOf;
 using testing::ModsRecord;
 using testing::ModsSection;
-
-struct SectionCase {
-    std::vector<FixtureField> fields;
-    std::string expected;
-    bool digital = false;
-    std::string typeAndLevel = "am";
-};
-
-void ExpectSection(ModsSection section, const std::vector<SectionCase>& cases) {
-    for (const SectionCase& c : cases) {
-        std::string fields;
-        for (const auto& [tag, data] : c.fields) fields += tag + " " + data + "\n";
-        EXPECT_EQ(ModsOf(section, c.fields, c.digital, c.typeAndLevel), c.expected)
-            << fields << (c.digital ? "(digital collection)" : "");
-    }
-}
 
 // An 008 of blanks with the given positions filled in.
 std::string Fixed008(std::initializer_list<std::pair<int, std::string>> positions) {
