@@ -1,11 +1,14 @@
 #pragma once
-// MODS output in the tests: the sections of the document one at a time (with
-// "|" standing for the line prefix of top-level elements), sample records of
-// each kind, and xmllint on whole documents.
+// MODS output in the tests: records built from fields, the sections of the
+// document one at a time (with "|" standing for the line prefix of top-level
+// elements), tables of fields and the section they give, and xmllint on whole
+// documents.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -109,7 +112,12 @@ inline std::optional<std::string> XmlLint(const std::string& document, const std
     const fs::path tool = PELLORIN_XMLLINT;
     const fs::path schemaPath = fs::path(PELLORIN_SCHEMA_DIR) / schema;
     if (!fs::exists(tool) || (!schema.empty() && !fs::exists(schemaPath))) return std::nullopt;
-    const fs::path file = fs::path(::testing::TempDir()) / "mods_document.xml";
+    // A file of its own, since test programs run side by side.
+    std::string name = (fs::path(::testing::TempDir()) / "mods_document_XXXXXX").string();
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) return std::nullopt;
+    close(descriptor);
+    const fs::path file = name;
     std::ofstream(file, std::ios::binary | std::ios::trunc) << document;
     std::string command = tool.string() + " --nonet --noout ";
     if (!schema.empty()) command += "--schema " + schemaPath.string() + " ";
