@@ -13,6 +13,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "catalog_access.h"
 #include "login.h"
 #include "marc_editor.h"
 #include "marc_writer.h"
@@ -254,8 +255,8 @@ std::int16_t SignOn(Request& r) {
     r.signedOn.clear();
     const std::string id = r.Need("OI");
     const auto password = OpenSealedPassword(r.Need("PW"));
-    const auto rows =
-        r.db.Query("SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS FROM OPERATOR WHERE OPERATOR_ID = ?", {id});
+    const auto rows = r.db.Query(
+        "SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS FROM OPERATOR_LOGIN WHERE OPERATOR_ID = ?", {id});
     if (!password || rows.empty() || id.empty()) Fail();
     const PasswordDigest stored{Col(rows[0], 0), Col(rows[0], 1),
                                 static_cast<int>(ParseWhole(Col(rows[0], 2)).value_or(0))};
@@ -718,6 +719,7 @@ CatalogServer::CatalogServer(const std::string& databasePath) {
         throw std::runtime_error("cannot open " + databasePath + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    AllowCatalogTransactionsOnly(db_);
     // A file that is not a database of this schema is refused at once.
     try {
         Db(db_).Query("SELECT COUNT(*) FROM BIB_MASTER");

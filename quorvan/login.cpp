@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +18,14 @@ constexpr size_t kSaltOctets = 16;
 constexpr size_t kDigestOctets = 32;
 
 }  // namespace
+
+bool IsDigestTable(std::string_view table) {
+    return std::any_of(kDigestTables.begin(), kDigestTables.end(), [&](std::string_view name) {
+        return std::equal(table.begin(), table.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+        });
+    });
+}
 
 bool HexToOctets(std::string_view hex, std::vector<unsigned char>* out) {
     if (hex.size() % 2) return false;

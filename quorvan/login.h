@@ -1,14 +1,22 @@
 // Stored logins of the stand-in database: a password is kept only as a
 // salted PBKDF2-HMAC-SHA256 digest (hex salt, hex digest, iteration count),
 // never in clear. The ODBC driver checks QUORVAN_LOGIN with it, and the
-// cataloging client library checks OPERATOR the same way.
+// cataloging client library checks OPERATOR_LOGIN the same way.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvan {
+
+// The tables of password digests: the database logins and the cataloging
+// operators' sign-ons. No statement through the data source reaches them.
+inline constexpr std::array<std::string_view, 2> kDigestTables = {"QUORVAN_LOGIN", "OPERATOR_LOGIN"};
+
+// True when the table name (in any letter case) is one of kDigestTables.
+bool IsDigestTable(std::string_view table);
 
 struct PasswordDigest {
     std::string saltHex;

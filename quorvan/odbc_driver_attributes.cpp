@@ -124,9 +124,16 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLSetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
                 return SQL_SUCCESS;
             case SQL_ATTR_MAX_ROWS: st->maxRows = v; return SQL_SUCCESS;
             case SQL_ATTR_MAX_LENGTH:
-            case SQL_ATTR_QUERY_TIMEOUT:
-                // Values are never cut and statements never time out here.
+                // Values are never cut here.
                 if (v == 0) return SQL_SUCCESS;
+                return ValueChanged(st);
+            case SQL_ATTR_QUERY_TIMEOUT:
+                // No statement runs without a limit, nor longer than the driver's.
+                if (v >= 1 && v <= kStatementTimeLimit) {
+                    st->queryTimeout = v;
+                    return SQL_SUCCESS;
+                }
+                st->queryTimeout = kStatementTimeLimit;
                 return ValueChanged(st);
             case SQL_ATTR_PARAMSET_SIZE:
                 if (v != 1) return Fail(st, "HYC00", "Optional feature not implemented: parameter arrays");
@@ -158,7 +165,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLGetStmtAttr(SQLHSTMT handle, SQLINTEGER attr
             case SQL_ATTR_CONCURRENCY: v = SQL_CONCUR_READ_ONLY; break;
             case SQL_ATTR_MAX_LENGTH: v = 0; break;
             case SQL_ATTR_MAX_ROWS: v = st->maxRows; break;
-            case SQL_ATTR_QUERY_TIMEOUT: v = 0; break;
+            case SQL_ATTR_QUERY_TIMEOUT: v = st->queryTimeout; break;
             case SQL_ATTR_PARAMSET_SIZE: v = 1; break;
             case SQL_ATTR_ROW_NUMBER:
                 v = st->rowsetStart >= 0 && st->rowsetCount ? static_cast<SQLULEN>(st->rowsetStart + 1) : 0;

@@ -5,17 +5,19 @@
 //   Database  the SQLite file (required; never created by the driver)
 //   Schema    the owner name the tables are reached under (default QUORVAN)
 //   ReadOnly  Yes to open the file read-only
-// A login is accepted when QUORVAN_LOGIN holds the user with a PBKDF2 digest
-// of the password (see login.h); anything else is refused with SQLSTATE 28000.
-// The login table cannot be read or changed through the driver, and SQL may
-// not attach other files or change the database's settings.
+// A connection string may tighten these, never loosen them (see
+// connection_string.h). A login is accepted when QUORVAN_LOGIN holds the
+// user with a PBKDF2 digest of the password (see login.h); anything else is
+// refused with SQLSTATE 28000. A login that may not write (CAN_WRITE other
+// than 'Y') gets a read-only connection whatever the data source and the
+// connection string say. What a connection may do: odbc_driver_access.cpp.
 #include <odbcinst.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "connection_string.h"
 #include "login.h"
 #include "odbc_handles.h"
 #include "oracle_dialect.h"
@@ -23,95 +25,67 @@
 namespace quorvan::odbc {
 namespace {
 
-constexpr const char* kDefaultOwner = "QUORVAN";
-
-bool IsTrueSetting(std::string s) {
-    s = Upper(s);
-    return s == "YES" || s == "Y" || s == "TRUE" || s == "1" || s == "ON";
-}
-
-std::string ProfileValue(const std::string& dsn, const char* key, const char* fallback) {
+std::string ProfileValue(const std::string& dsn, const char* key) {
     char buffer[4096] = {0};
-    SQLGetPrivateProfileString(dsn.c_str(), key, fallback, buffer, sizeof buffer, "odbc.ini");
+    SQLGetPrivateProfileString(dsn.c_str(), key, "", buffer, sizeof buffer, "odbc.ini");
     return buffer;
 }
 
-int Authorize(void*, int action, const char* a, const char* b, const char*, const char*) {
-    auto isLogin = [](const char* name) { return name && Upper(name) == "QUORVAN_LOGIN"; };
-    switch (action) {
-        case SQLITE_READ:
-        case SQLITE_UPDATE:
-        case SQLITE_INSERT:
-        case SQLITE_DELETE:
-        case SQLITE_DROP_TABLE:
-        case SQLITE_ALTER_TABLE:
-        case SQLITE_CREATE_INDEX:
-        case SQLITE_CREATE_TRIGGER: return isLogin(a) ? SQLITE_DENY : SQLITE_OK;
-        case SQLITE_ATTACH:
-        case SQLITE_DETACH: return SQLITE_DENY;
-        case SQLITE_PRAGMA: {
-            const std::string name = a ? Upper(a) : "";
-            const bool readOnlyPragma = name == "TABLE_INFO" || name == "TABLE_XINFO" || name == "INDEX_LIST" ||
-                                        name == "INDEX_INFO" || name == "TABLE_LIST" || name == "FOREIGN_KEY_LIST";
-            if (!readOnlyPragma) return SQLITE_DENY;
-            return isLogin(b) ? SQLITE_DENY : SQLITE_OK;
-        }
-        default: return SQLITE_OK;
-    }
-}
+struct Login {
+    bool accepted = false;
+    bool canWrite = false;
+};
 
-SQLRETURN CheckLogin(Connection* dbc, sqlite3* db, const std::string& user, const std::string& password) {
+SQLRETURN CheckLogin(Connection* dbc, sqlite3* db, const std::string& user, const std::string& password, Login* login) {
     const char* refused = "Login refused: user name or password not accepted";
     if (user.empty()) return Fail(dbc, "28000", refused);
     sqlite3_stmt* st = nullptr;
     const char* sql =
-        "SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS FROM QUORVAN_LOGIN WHERE UPPER(USER_NAME) = UPPER(?1)";
+        "SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS, CAN_WRITE FROM QUORVAN_LOGIN "
+        "WHERE UPPER(USER_NAME) = UPPER(?1)";
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        return Fail(dbc, "28000", "Login refused: the database holds no login table");
+        return Fail(dbc, "28000", "Login refused: the database holds no login table of this driver");
     }
     sqlite3_bind_text(st, 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-    bool accepted = false;
     if (sqlite3_step(st) == SQLITE_ROW) {
         auto col = [&](int i) {
             const unsigned char* t = sqlite3_column_text(st, i);
             return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
         };
         const PasswordDigest stored{col(0), col(1), sqlite3_column_int(st, 2)};
-        accepted = VerifyPassword(password, stored);
+        login->accepted = VerifyPassword(password, stored);
+        login->canWrite = col(3) == "Y";
     }
     sqlite3_finalize(st);
-    return accepted ? SQL_SUCCESS : Fail(dbc, "28000", refused);
+    return login->accepted ? SQL_SUCCESS : Fail(dbc, "28000", refused);
 }
 
 struct ConnectRequest {
-    std::string dsn, user, password, database, owner, readOnly;
+    ConnectionKeys keys;  // DSN and the connection string's other keys
+    std::string user, password;
 };
 
 SQLRETURN Connect(Connection* dbc, const ConnectRequest& req) {
     if (dbc->db) return Fail(dbc, "08002", "Connection name in use");
-    std::string database = req.database;
-    std::string owner = req.owner;
-    std::string readOnly = req.readOnly;
-    if (!req.dsn.empty()) {
-        if (database.empty()) database = ProfileValue(req.dsn, "Database", "");
-        if (owner.empty()) owner = ProfileValue(req.dsn, "Schema", "");
-        if (readOnly.empty()) readOnly = ProfileValue(req.dsn, "ReadOnly", "No");
-    }
-    if (owner.empty()) owner = kDefaultOwner;
-    if (database.empty())
+    const auto dsnIt = req.keys.find("DSN");
+    const std::string dsn = dsnIt == req.keys.end() ? std::string() : dsnIt->second;
+    ConnectSettings settings;
+    if (const std::string refused = ResolveConnectSettings(
+            req.keys, [&](const char* key) { return ProfileValue(dsn, key); }, &settings);
+        !refused.empty())
+        return Fail(dbc, "08001", "Client unable to establish connection: " + refused);
+    if (!IsPlainIdentifier(settings.owner))
         return Fail(dbc, "08001",
-                    "Client unable to establish connection: data source '" + req.dsn + "' names no Database file");
-    if (!IsPlainIdentifier(owner))
-        return Fail(dbc, "08001", "Client unable to establish connection: Schema '" + owner + "' is not a plain name");
-    dbc->owner = Upper(owner);
-    dbc->readOnly = IsTrueSetting(readOnly);
+                    "Client unable to establish connection: Schema '" + settings.owner + "' is not a plain name");
+    dbc->owner = Upper(settings.owner);
     sqlite3* db = nullptr;
-    const int flags = (dbc->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
-    int rc = sqlite3_open_v2(database.c_str(), &db, flags, nullptr);
+    const int flags = (settings.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(settings.database.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
-        return Fail(dbc, "08001", "Client unable to establish connection: " + message + " (" + database + ")", rc);
+        return Fail(dbc, "08001", "Client unable to establish connection: " + message + " (" + settings.database + ")",
+                    rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
@@ -126,46 +100,32 @@ SQLRETURN Connect(Connection* dbc, const ConnectRequest& req) {
         sqlite3_close(db);
         return r;
     }
-    if (CheckLogin(dbc, db, req.user, req.password) != SQL_SUCCESS) {
+    Login login;
+    if (CheckLogin(dbc, db, req.user, req.password, &login) != SQL_SUCCESS) {
         sqlite3_close(db);
         return SQL_ERROR;
     }
-    sqlite3_set_authorizer(db, Authorize, nullptr);
     dbc->db = db;
-    dbc->dataSource = req.dsn;
-    dbc->user = req.user;
-    dbc->database = database;
-    dbc->inTransaction = false;
-    return SQL_SUCCESS;
-}
-
-// "KEY=value;KEY={value;with;semicolons}" into upper-case keys.
-std::map<std::string, std::string> ParseConnectionString(std::string_view s) {
-    std::map<std::string, std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ';' || s[i] == ' ')) ++i;
-        const size_t eq = s.find('=', i);
-        if (eq == std::string_view::npos) break;
-        std::string key = Upper(std::string(s.substr(i, eq - i)));
-        while (!key.empty() && key.back() == ' ') key.pop_back();
-        std::string value;
-        size_t j = eq + 1;
-        if (j < s.size() && s[j] == '{') {
-            const size_t close = s.find('}', j + 1);
-            value = std::string(s.substr(j + 1, (close == std::string_view::npos ? s.size() : close) - j - 1));
-            j = close == std::string_view::npos ? s.size() : close + 1;
-            const size_t semi = s.find(';', j);
-            j = semi == std::string_view::npos ? s.size() : semi;
-        } else {
-            const size_t semi = s.find(';', j);
-            value = std::string(s.substr(j, (semi == std::string_view::npos ? s.size() : semi) - j));
-            j = semi == std::string_view::npos ? s.size() : semi;
-        }
-        if (!out.count(key)) out[key] = value;
-        i = j;
+    dbc->readOnly = settings.readOnly || !login.canWrite;
+    if (GuardConnection(dbc) != SQL_SUCCESS) {
+        sqlite3_close(db);
+        dbc->db = nullptr;
+        return SQL_ERROR;
     }
-    return out;
+    dbc->dataSource = dsn;
+    dbc->user = req.user;
+    dbc->database = settings.database;
+    dbc->inTransaction = false;
+    // A string that asked for writing learns that it was not given.
+    const auto askedIt = req.keys.find("READONLY");
+    if (dbc->readOnly && askedIt != req.keys.end() && !IsYes(askedIt->second)) {
+        AddDiag(dbc, "01S00",
+                "Invalid connection string attribute: READONLY=" + askedIt->second +
+                    " cannot open what the data source or the login allows only to read; the connection is "
+                    "read-only");
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return SQL_SUCCESS;
 }
 
 }  // namespace
@@ -177,7 +137,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLConnect(SQLHDBC handle, SQLCHAR* dsn, SQLSMA
                                             SQLSMALLINT userLength, SQLCHAR* password, SQLSMALLINT passwordLength) {
     return Enter<Connection>(handle, SQL_HANDLE_DBC, [&](Connection* dbc) -> SQLRETURN {
         ConnectRequest req;
-        req.dsn = Text(dsn, dsnLength);
+        req.keys["DSN"] = Text(dsn, dsnLength);
         req.user = Text(user, userLength);
         req.password = Text(password, passwordLength);
         return Connect(dbc, req);
@@ -188,21 +148,24 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLDriverConnect(SQLHDBC handle, SQLHWND, SQLCH
                                                   SQLCHAR* out, SQLSMALLINT outCapacity, SQLSMALLINT* outLength,
                                                   SQLUSMALLINT) {
     return Enter<Connection>(handle, SQL_HANDLE_DBC, [&](Connection* dbc) -> SQLRETURN {
-        auto keys = ParseConnectionString(Text(in, inLength));
         ConnectRequest req;
-        req.dsn = keys["DSN"];
-        req.user = keys.count("UID") ? keys["UID"] : keys["USER"];
-        req.password = keys.count("PWD") ? keys["PWD"] : keys["PASSWORD"];
-        req.database = keys["DATABASE"];
-        req.owner = keys["SCHEMA"];
-        req.readOnly = keys["READONLY"];
+        req.keys = quorvan::ParseConnectionString(Text(in, inLength));
+        auto key = [&](const char* name, const char* alias) {
+            auto it = req.keys.find(name);
+            if (it == req.keys.end()) it = req.keys.find(alias);
+            return it == req.keys.end() ? std::string() : it->second;
+        };
+        req.user = key("UID", "USER");
+        req.password = key("PWD", "PASSWORD");
         const SQLRETURN r = Connect(dbc, req);
-        if (r != SQL_SUCCESS) return r;
+        if (!SQL_SUCCEEDED(r)) return r;
         // The completed string leaves the password out, so that it is never
         // echoed back.
-        std::string completed = req.dsn.empty() ? "DATABASE=" + dbc->database : "DSN=" + req.dsn;
+        std::string completed = dbc->dataSource.empty() ? "DATABASE=" + dbc->database : "DSN=" + dbc->dataSource;
         completed += ";SCHEMA=" + dbc->owner + ";UID=" + req.user + ";";
-        return CopyOut(dbc, completed, out, outCapacity, outLength);
+        if (dbc->readOnly) completed += "READONLY=Yes;";
+        const SQLRETURN copied = CopyOut(dbc, completed, out, outCapacity, outLength);
+        return copied == SQL_SUCCESS ? r : copied;
     });
 }
 

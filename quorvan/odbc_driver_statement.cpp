@@ -25,11 +25,13 @@ SQLRETURN Prepare(Statement* st, const std::string& sql) {
     DropPrepared(st);
     if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
     st->sqlText = RewriteOracleSql(sql);
+    if (SQLRETURN r = RefuseUnguarded(st, st->sqlText); r != SQL_SUCCESS) return r;
     const char* tail = nullptr;
     sqlite3_stmt* prepared = nullptr;
+    st->dbc->refusal = {};
     const int rc =
         sqlite3_prepare_v2(st->dbc->db, st->sqlText.c_str(), static_cast<int>(st->sqlText.size()), &prepared, &tail);
-    if (rc != SQLITE_OK) return SqliteFail(st, st->dbc->db, rc);
+    if (rc != SQLITE_OK) return StatementFail(st, rc);
     if (!prepared) return Fail(st, "42000", "Syntax error: the statement is empty");
     if (!IsTailEmpty(tail)) {
         sqlite3_finalize(prepared);
@@ -245,6 +247,7 @@ void FreeStatement(Statement* st) {
 
 // Steps SQLite until `count` rows are held or the rows run out.
 SQLRETURN StepTo(Statement* st, size_t count) {
+    const StatementClock clock(st);
     while (!st->rowsComplete && st->rows.size() < count) {
         if (st->maxRows && st->rows.size() >= st->maxRows) {
             st->rowsComplete = true;
@@ -257,7 +260,7 @@ SQLRETURN StepTo(Statement* st, size_t count) {
             st->rowsComplete = true;
         } else {
             st->rowsComplete = true;
-            return SqliteFail(st, st->dbc->db, rc);
+            return StatementFail(st, rc);
         }
     }
     return SQL_SUCCESS;

@@ -15,6 +15,8 @@
 //                               SQLColAttribute
 //   odbc_driver_fetch.cpp       SQLBindCol, SQLFetch, SQLFetchScroll, SQLGetData
 //   odbc_driver_diag.cpp        SQLGetDiagRec, SQLGetDiagField
+// and odbc_driver_access.cpp holds what a connection may do (its SQLite
+// authorizer) and how long a statement may run.
 #pragma once
 
 #include <sql.h>
@@ -22,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -56,6 +59,10 @@ struct Handle {
 struct Connection;
 struct Statement;
 
+// The longest a statement may run in one call, in seconds; a statement's
+// SQL_ATTR_QUERY_TIMEOUT may shorten it.
+inline constexpr SQLULEN kStatementTimeLimit = 60;
+
 struct Environment : Handle {
     Environment() : Handle(SQL_HANDLE_ENV) {}
     SQLINTEGER odbcVersion = SQL_OV_ODBC3;
@@ -68,13 +75,19 @@ struct Connection : Handle {
     sqlite3* db = nullptr;
     std::string dataSource;
     std::string user;
-    std::string owner;     // the schema name; the main database goes by it
-    std::string database;  // file
-    bool readOnly = false;
+    std::string owner;      // the schema name; the main database goes by it
+    std::string database;   // file
+    bool readOnly = false;  // by the data source, the connection string or the login
     bool autocommit = true;
     bool inTransaction = false;
     SQLUINTEGER loginTimeout = 0;
     std::set<Statement*> statements;
+    // Why the authorizer refused the statement being prepared or stepped
+    // (empty state: it refused nothing).
+    Diagnostic refusal;
+    // The running statement's deadline, and whether it was stopped at it.
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool timedOut = false;
 };
 
 // One value of a result row as SQLite gave it.
@@ -139,6 +152,7 @@ struct Statement : Handle {
     SQLULEN* rowsFetched = nullptr;
     SQLULEN cursorType = SQL_CURSOR_FORWARD_ONLY;
     SQLULEN maxRows = 0;
+    SQLULEN queryTimeout = kStatementTimeLimit;  // seconds
 };
 
 // --- Diagnostics (odbc_driver_diag.cpp)
@@ -218,6 +232,34 @@ SQLRETURN CopyOut(Handle* h, std::string_view text, SQLPOINTER buffer, SQLLEN ca
     }
     return SQL_SUCCESS;
 }
+
+// --- Access and time limits (odbc_driver_access.cpp)
+// Sets what the open connection may do: no statement reaches the tables of
+// password digests, changes the schema, attaches files, runs pragmas other
+// than table and index descriptions, or calls functions that hand out
+// pointers or load code; a read-only connection changes no row. Each call
+// that steps a statement stops at the statement's time limit.
+SQLRETURN GuardConnection(Connection* dbc);
+// Refuses the statements that SQLite runs without asking the authorizer
+// first: VACUUM (whose INTO would copy the whole database, digests and all,
+// to any file; the authorizer only sees the attaching of that file).
+// SQL_SUCCESS for any other statement.
+SQLRETURN RefuseUnguarded(Statement* st, const std::string& sql);
+// A failure of SQLite while preparing or stepping the statement: the
+// authorizer's refusal, the time limit, or else SQLite's own error.
+SQLRETURN StatementFail(Statement* st, int rc);
+
+// Holds a statement to its time limit while it steps.
+class StatementClock {
+public:
+    explicit StatementClock(Statement* st);
+    ~StatementClock();
+    StatementClock(const StatementClock&) = delete;
+    StatementClock& operator=(const StatementClock&) = delete;
+
+private:
+    Connection* dbc_;
+};
 
 // --- Statements (odbc_driver_statement.cpp)
 // Closes the cursor and forgets the rows read; the prepared statement stays.

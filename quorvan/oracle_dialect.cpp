@@ -476,6 +476,11 @@ int CreateDictionaryViews(sqlite3* db, const std::string& owner) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#')) return SQLITE_MISUSE;
     }
     if (owner.empty()) return SQLITE_MISUSE;
+    // The tables of password digests are not the schema's to show (the
+    // driver refuses to describe them).
+    std::string digestTables;
+    for (std::string_view table : kDigestTables)
+        digestTables += (digestTables.empty() ? "'" : ", '") + std::string(table) + "'";
     const std::string sql =
         "CREATE TEMP VIEW IF NOT EXISTS ALL_TAB_COLUMNS AS SELECT '" + owner +
         "' AS OWNER, m.name AS TABLE_NAME, p.name AS COLUMN_NAME, ORA_TYPE_NAME(p.type) AS DATA_TYPE, "
@@ -484,9 +489,9 @@ int CreateDictionaryViews(sqlite3* db, const std::string& owner) {
         "CASE p.\"notnull\" WHEN 0 THEN 'Y' ELSE 'N' END AS NULLABLE, p.cid + 1 AS COLUMN_ID "
         "FROM \"" +
         owner + "\".sqlite_master m, pragma_table_info(m.name, '" + owner +
-        "') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%' "
-        // The login table is not the schema's to show (the driver refuses to describe it).
-        "AND UPPER(m.name) <> 'QUORVAN_LOGIN';"
+        "') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite%' AND UPPER(m.name) NOT IN (" +
+        digestTables +
+        ");"
         "CREATE TEMP VIEW IF NOT EXISTS DUAL AS SELECT 'X' AS DUMMY;";
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }

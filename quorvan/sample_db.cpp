@@ -68,6 +68,15 @@ private:
 
 using Subfields = std::vector<std::pair<char, std::string>>;
 
+// A database login with its password digest; one of the same name is replaced.
+void StoreLogin(Database& db, const std::string& user, const std::string& password, int iterations, bool canWrite) {
+    const PasswordDigest d = DigestPassword(password, iterations);
+    db.Run(
+        "INSERT OR REPLACE INTO QUORVAN_LOGIN (USER_NAME, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS, CAN_WRITE) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {user, d.saltHex, d.digestHex, static_cast<long long>(d.iterations), std::string(canWrite ? "Y" : "N")});
+}
+
 void StoreSegments(Database& db, const char* table, const char* key, long long id, const std::string& record,
                    size_t unit) {
     long long seq = 1;
@@ -257,13 +266,15 @@ void LoadReferenceTables(Database& db, const SampleOptions& o) {
 
     // Operators, profiles and their locations.
     const char* op =
-        "INSERT INTO OPERATOR (OPERATOR_ID, LAST_NAME, FIRST_NAME, MIDDLE_INITIAL, CREATE_DATE, "
-        "PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) VALUES (?, ?, ?, ?, '2020-01-06 08:00:00', ?, ?, ?)";
+        "INSERT INTO OPERATOR (OPERATOR_ID, LAST_NAME, FIRST_NAME, MIDDLE_INITIAL, CREATE_DATE) "
+        "VALUES (?, ?, ?, ?, '2020-01-06 08:00:00')";
+    const char* opLogin =
+        "INSERT INTO OPERATOR_LOGIN (OPERATOR_ID, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) VALUES (?, ?, ?, ?)";
     for (const auto& [id, last, first] : std::vector<std::tuple<const char*, const char*, const char*>>{
              {"catalog1", "Nørgaard", "Åse"}, {"catalog2", "O'Brien", "Siobhán"}, {"holdonly", "Kowalski", "Zoë"}}) {
+        db.Run(op, {std::string(id), std::string(last), std::string(first), std::string()});
         const PasswordDigest d = DigestPassword(o.operatorPassword, o.passwordIterations);
-        db.Run(op, {std::string(id), std::string(last), std::string(first), std::string(), d.saltHex, d.digestHex,
-                    static_cast<long long>(d.iterations)});
+        db.Run(opLogin, {std::string(id), d.saltHex, d.digestHex, static_cast<long long>(d.iterations)});
     }
     db.Run("INSERT INTO CAT_PROFILE VALUES (1, 'Full cataloging', 'Y','Y','Y','Y','Y','Y','Y','Y','Y','Y','Y','Y')",
            {});
@@ -283,9 +294,7 @@ void LoadReferenceTables(Database& db, const SampleOptions& o) {
         db.Run("INSERT INTO CAT_POLICY_LOCS (LOCATION_ID, CATALOGING_LOCATION) VALUES (?, ?)",
                {location, std::string(flag)});
 
-    const PasswordDigest login = DigestPassword(o.loginPassword, o.passwordIterations);
-    db.Run("INSERT INTO QUORVAN_LOGIN (USER_NAME, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) VALUES (?, ?, ?, ?)",
-           {o.loginUser, login.saltHex, login.digestHex, static_cast<long long>(login.iterations)});
+    StoreLogin(db, o.loginUser, o.loginPassword, o.passwordIterations, false);
 }
 
 void LoadBibliographic(Database& db) {
@@ -681,18 +690,14 @@ void BuildSampleDatabase(const SampleOptions& options) {
 }
 
 void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
-                      int iterations) {
+                      bool canWrite, int iterations) {
     if (user.empty() || password.empty()) throw std::runtime_error("the login needs a user name and a password");
     Database db(databasePath);
     db.Exec(
         "CREATE TABLE IF NOT EXISTS QUORVAN_LOGIN (USER_NAME VARCHAR2(30) NOT NULL PRIMARY KEY, "
         "PASSWORD_SALT VARCHAR2(64) NOT NULL, PASSWORD_HASH VARCHAR2(128) NOT NULL, HASH_ITERATIONS NUMBER(38) NOT "
-        "NULL)");
-    const PasswordDigest d = DigestPassword(password, iterations);
-    db.Run(
-        "INSERT OR REPLACE INTO QUORVAN_LOGIN (USER_NAME, PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS) "
-        "VALUES (?, ?, ?, ?)",
-        {user, d.saltHex, d.digestHex, static_cast<long long>(d.iterations)});
+        "NULL, CAN_WRITE CHAR(1) DEFAULT 'N' NOT NULL)");
+    StoreLogin(db, user, password, iterations, canWrite);
 }
 
 void WriteOdbcSettings(const OdbcSettings& settings) {

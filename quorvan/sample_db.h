@@ -9,10 +9,10 @@
 namespace quorvan {
 
 struct SampleOptions {
-    std::string databasePath;  // created; an existing file is refused
-    std::string loginUser = "QUORVANRO";
-    std::string loginPassword;     // required: the database login's password
-    std::string operatorPassword;  // required: the cataloging operators' password
+    std::string databasePath;             // created; an existing file is refused
+    std::string loginUser = "QUORVANRO";  // the database login, which only reads
+    std::string loginPassword;            // required: the database login's password
+    std::string operatorPassword;         // required: the cataloging operators' password
     int passwordIterations = kDefaultPasswordIterations;
     long long syntheticRecords = 0;  // further generated bibliographic records (with holdings and items)
 };
@@ -27,10 +27,11 @@ void BuildSampleDatabase(const SampleOptions& options);
 
 // Adds a database login (user and password digest) to the SQLite file at
 // `databasePath`, creating the file and the login table when missing; a login
-// of the same name is replaced. For test data sources of their own, whose
-// tables the tests then create through the driver. Throws std::runtime_error.
+// of the same name is replaced. The login changes rows through the data
+// source only when `canWrite` (and never the schema, which is the builder's).
+// Throws std::runtime_error.
 void AddDatabaseLogin(const std::string& databasePath, const std::string& user, const std::string& password,
-                      int iterations = kDefaultPasswordIterations);
+                      bool canWrite, int iterations = kDefaultPasswordIterations);
 
 struct OdbcSettings {
     std::string folder;  // gets odbcinst.ini and odbc.ini

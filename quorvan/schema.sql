@@ -234,12 +234,18 @@ CREATE TABLE OPERATOR (
   FIRST_NAME            VARCHAR2(40),
   MIDDLE_INITIAL        VARCHAR2(1),
   CREATE_DATE           DATE,
-  -- The sign-on password as a salted PBKDF2-HMAC-SHA256 digest (hex).
-  PASSWORD_SALT         VARCHAR2(64),
-  PASSWORD_HASH         VARCHAR2(128),
-  HASH_ITERATIONS       NUMBER(38),
   -- 'Y': the operator may link records of different owning libraries.
   IGNORE_OWNING_LIBRARY CHAR(1)
+);
+
+-- The operators' sign-on passwords as salted PBKDF2-HMAC-SHA256 digests
+-- (hex), which the cataloging server checks. Like QUORVAN_LOGIN, no
+-- statement through the ODBC data source can reach this table.
+CREATE TABLE OPERATOR_LOGIN (
+  OPERATOR_ID           VARCHAR2(10) NOT NULL PRIMARY KEY,
+  PASSWORD_SALT         VARCHAR2(64) NOT NULL,
+  PASSWORD_HASH         VARCHAR2(128) NOT NULL,
+  HASH_ITERATIONS       NUMBER(38) NOT NULL
 );
 
 CREATE TABLE CAT_PROFILE (
@@ -359,10 +365,12 @@ CREATE VIEW MFHD_LOCATION_VW AS
 -- Database logins that the ODBC data source accepts (the read-only login of
 -- the catalogue programs, for instance). The driver checks the password
 -- against the digest and refuses every statement that reads or changes this
--- table.
+-- table. A login changes rows only when CAN_WRITE is 'Y' (and the data
+-- source is not read-only); no login changes the schema.
 CREATE TABLE QUORVAN_LOGIN (
   USER_NAME             VARCHAR2(30) NOT NULL PRIMARY KEY,
   PASSWORD_SALT         VARCHAR2(64) NOT NULL,
   PASSWORD_HASH         VARCHAR2(128) NOT NULL,
-  HASH_ITERATIONS       NUMBER(38) NOT NULL
+  HASH_ITERATIONS       NUMBER(38) NOT NULL,
+  CAN_WRITE             CHAR(1) DEFAULT 'N' NOT NULL
 );

@@ -1,7 +1,9 @@
 // Writes any octets to a file and reads it record by record as the reader
 // takes it (ISO 2709, segmented or MARCXML). Every delivered record is
-// counted, has the shape of its kind, and telling the character set of the
-// file midway changes nothing of what the reads deliver.
+// counted, has the shape of its kind, loads into a record object and is
+// written as MARCXML that is well-formed and valid; telling the character set
+// of the file midway changes nothing of what the reads deliver; and a sound
+// record put after the octets is never lost.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +14,9 @@
 #include <vector>
 
 #include "marc/io/marc_file_reader.h"
+#include "marc/record/record.h"
+#include "platform/error.h"
+#include "xml_checks.h"
 
 namespace {
 
@@ -39,26 +44,49 @@ std::vector<std::string> ReadAll(pellorin::Utf8MarcFileClass& reader, std::size_
     return out;
 }
 
+void WriteFile(const std::string& path, const std::string& octets) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(octets.data(), 1, octets.size(), f);
+    std::fclose(f);
+}
+
+// A sound record: it loads, and the reader must deliver it whole.
+const std::string kSound =
+    "00068nam a2200049 a 4500001000600000245001200006\x1Esound\x1E"
+    "10\x1F"
+    "aTrailer\x1E\x1D";
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/marc_file_reader_fuzz." + std::to_string(::getpid());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string octets(reinterpret_cast<const char*>(data), size);
+    WriteFile(path, octets);
 
     pellorin::Utf8MarcFileClass reader;
     reader.OpenFile(path, false);
     const bool xml = reader.FileIsMarcXml(), segmented = reader.FileIsSegmented();
     const std::vector<std::string> records = ReadAll(reader, static_cast<std::size_t>(-1));
     for (const std::string& rec : records) {
+        pellorin::Utf8MarcRecordClass loaded;
         if (xml) {
             const bool plain = rec.starts_with("<record") && rec.ends_with("</record>");
             const bool prefixed = rec.starts_with("<marc:record") && rec.ends_with("</marc:record>");
             Check(plain || prefixed, "MARCXML record without its start and end tags");
-        } else if (!segmented) {
-            Check(rec.size() >= 5, "ISO 2709 record shorter than its length field");
+            loaded.SetXmlRecordIn(rec);
+        } else {
+            if (!segmented) {
+                Check(rec.size() >= 26, "ISO 2709 record shorter than a leader and its terminators");
+                const std::size_t end = rec.find('\x1D');
+                Check(end == std::string::npos || end + 1 == rec.size(), "a record terminator inside a record");
+            }
+            loaded.SetMarcRecordIn(rec);
+        }
+        try {
+            pellorin::fuzzing::CheckMarcXml(loaded.XMLRecordOut(0));
+        } catch (const pellorin::Error&) {
+            // A record-model refusal is a clear error, not a fault.
         }
     }
 
@@ -66,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t midway = size ? data[0] % (records.size() + 1) : 0;
     reader.OpenFile(path, false);
     Check(ReadAll(reader, midway) == records, "characterizing changed the records read");
+
+    // Whatever damage stands before it, a sound record at the end of an ISO
+    // 2709 file is delivered: whole, or at the end of the last record.
+    if (!xml && !segmented) {
+        WriteFile(path, octets + kSound);
+        reader.OpenFile(path, false);
+        if (!reader.FileIsMarcXml() && !reader.FileIsSegmented()) {
+            const std::vector<std::string> withSound = ReadAll(reader, static_cast<std::size_t>(-1));
+            Check(!withSound.empty() && withSound.back().ends_with(kSound), "a sound record after damage was lost");
+            Check(reader.ReadErrorText().empty(), "the end of the file was reported as damage");
+        }
+    }
     std::remove(path.c_str());
     return 0;
 }

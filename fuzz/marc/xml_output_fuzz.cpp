@@ -1,14 +1,11 @@
 // Builds a bibliographic record from any octets and writes it in each XML
-// form (form 3 is form 1 again); every document must be well-formed XML. The first octet chooses the
-// leader's type and level, the second the institution code; the rest is one
-// field a line: the tag, then a control field's text, or two indicators and
-// subfields with '$' for the delimiter.
-#include <libxml/parser.h>
-
+// form (form 3 is form 1 again); every document must be well-formed XML, and
+// MARCXML valid against its schema. The first octet chooses the leader's type
+// and level, the second the institution code; the rest is one field a line:
+// the tag, then a control field's text, or two indicators and subfields with
+// '$' for the delimiter.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,21 +13,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
-
-namespace {
-
-void RequireWellFormed(const std::string& document, std::int32_t form) {
-    if (document.empty()) return;
-    xmlDocPtr parsed = xmlReadMemory(document.data(), static_cast<int>(document.size()), "document.xml", nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (parsed == nullptr) {
-        std::fprintf(stderr, "form %d is not well-formed:\n%s\n", form, document.c_str());
-        std::abort();
-    }
-    xmlFreeDoc(parsed);
-}
-
-}  // namespace
+#include "xml_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using pellorin::Utf8MarcRecordClass;
@@ -56,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[1] & 1) rec.SetNuc("DLC");
     try {
         rec.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, fields));
-        for (std::int32_t form : {0, 1, 2, 4, 5}) RequireWellFormed(rec.XMLRecordOut(form), form);
+        pellorin::fuzzing::CheckMarcXml(rec.XMLRecordOut(0));
+        for (std::int32_t form : {1, 2, 4, 5}) pellorin::fuzzing::CheckWellFormed(rec.XMLRecordOut(form));
     } catch (const pellorin::Error&) {
         // A record-model refusal is a clear error, not a fault.
     }

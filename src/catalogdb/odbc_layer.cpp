@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "catalogdb/odbc_internal.h"
+#include "platform/config_folder.h"
 #include "platform/error.h"
+#include "platform/owner_only_file.h"
 #include "platform/yield.h"
 
 #ifndef PELLORIN_VERSION_MAJOR
@@ -150,9 +152,15 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
         SQLHENV env = SQL_NULL_HENV;
         if (!Succeeded(SQLAllocEnv(&env))) return false;
         environmentHandle_ = FromHandle(env);
+        // The trace shows every statement and the user's name: like the
+        // reader's log, it is made readable by its owner alone before the
+        // driver manager writes to it, and not written where that fails.
         if (traceOn_ && !traceFileName_.empty()) {
-            SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACEFILE, reinterpret_cast<SQLULEN>(traceFileName_.c_str()));
-            SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACE, SQL_OPT_TRACE_ON);
+            const std::string trace = platform::ResolveInConfigFolder(traceFileName_);
+            if (platform::MakeOwnerOnly(traceFileName_)) {
+                SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACEFILE, reinterpret_cast<SQLULEN>(trace.c_str()));
+                SQLSetConnectOption(SQL_NULL_HDBC, SQL_OPT_TRACE, SQL_OPT_TRACE_ON);
+            }
         }
         SQLHDBC dbc = SQL_NULL_HDBC;
         if (!Succeeded(SQLAllocConnect(env, &dbc))) {

@@ -76,7 +76,9 @@ public:
     static constexpr int kBlockValueOctets = 300;
     // Octets read per driver call for one column value.
     static constexpr int kColumnChunkOctets = 2048;
-    // Trace file used when tracing is asked for without a file name.
+    // Trace file used when tracing is asked for without a file name. A bare
+    // trace file name resolves in the configuration folder; the file is
+    // readable by its owner only.
     static constexpr const char* kDefaultTraceFileName = "/tmp/log.log";
 
     QorvReaderDllClass6();

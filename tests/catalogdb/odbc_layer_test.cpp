@@ -1,14 +1,18 @@
 // Connection, result-set table and set stack of the ODBC layer.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "catalogdb/odbc_layer.h"
 #include "catalogdb/odbc_sample.h"
 #include "platform/error.h"
 #include "platform/yield.h"
+#include "temp_config.h"
 
 namespace pellorin {
 namespace {
@@ -186,22 +190,35 @@ TEST_F(OdbcLayerTest, TraceWithoutAFileNameGetsTheDefault) {
     EXPECT_EQ(layer.TraceFileName(), "/some/where.log");
 }
 
-TEST_F(OdbcLayerTest, TheDriverManagerTraceNeverHoldsThePassword) {
-    const std::string trace = (SampleSource().Folder() / "trace.log").string();
-    {
-        QorvReaderDllClass6 layer;
-        Login(layer);
-        layer.SetTraceFileName(trace);
-        layer.SetTraceOn(true);
-        ASSERT_TRUE(layer.ConnectToQuorvan());
-        layer.SetSQLString("SELECT 1");
-        layer.ExecuteSQL(0);
-        layer.SetTraceOn(false);
+// The trace is its owner's alone from the start, even where new files would
+// be open to everyone; a bare name lives in the configuration folder.
+TEST_F(OdbcLayerTest, TheDriverManagerTraceIsTheOwnersAloneAndNeverHoldsThePassword) {
+    testing::TempConfig config;
+    const std::filesystem::path full = SampleSource().Folder() / "trace.log";
+    const std::pair<std::string, std::filesystem::path> cases[] = {{full.string(), full},
+                                                                   {"trace.log", config.Folder() / "trace.log"}};
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        const mode_t umaskBefore = ::umask(0);
+        {
+            QorvReaderDllClass6 layer;
+            Login(layer);
+            layer.SetTraceFileName(name);
+            layer.SetTraceOn(true);
+            EXPECT_TRUE(layer.ConnectToQuorvan());
+            layer.SetSQLString("SELECT 1");
+            layer.ExecuteSQL(0);
+            layer.SetTraceOn(false);
+        }
+        ::umask(umaskBefore);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        EXPECT_NE(text.str().find("SQLConnect"), std::string::npos);
+        EXPECT_EQ(text.str().find("s3cr3t-Passw0rd"), std::string::npos);
     }
-    std::stringstream text;
-    text << std::ifstream(trace).rdbuf();
-    EXPECT_NE(text.str().find("SQLConnect"), std::string::npos);
-    EXPECT_EQ(text.str().find("s3cr3t-Passw0rd"), std::string::npos);
 }
 
 TEST_F(OdbcLayerTest, VersionIsThreeNumbers) {

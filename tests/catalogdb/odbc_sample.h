@@ -87,4 +87,15 @@ inline const StandInLogin& StandInSource() {
     return login;
 }
 
+// A second login of the same data source, which may change rows (the first
+// only reads).
+inline const StandInLogin& StandInWriter() {
+    static const StandInLogin login = [] {
+        StandInLogin l{StandInSource().Dsn, "QUORVANRW", quorvan::RandomPassword(12)};
+        quorvan::AddDatabaseLogin((SampleSource().Folder() / "quorvan.db").string(), l.User, l.Password, true, 1000);
+        return l;
+    }();
+    return login;
+}
+
 }  // namespace pellorin::testing

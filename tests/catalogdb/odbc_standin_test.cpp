@@ -35,6 +35,18 @@ TEST_F(OdbcStandInTest, TheLoginIsChecked) {
     EXPECT_TRUE(layer.ConnectToQuorvan());
 }
 
+TEST_F(OdbcStandInTest, TheReadOnlyLoginChangesNoRow) {
+    layer.SetSQLString("UPDATE QUORVAN.BIB_MASTER SET SUPPRESS_IN_OPAC = 'Y' WHERE 1 = 0");
+    try {
+        layer.ExecuteSQL(0);
+        ADD_FAILURE() << "the update ran";
+    } catch (const Error& e) {
+        EXPECT_NE(e.Description().find("the connection is read-only, so no row of BIB_MASTER can be changed"),
+                  std::string::npos)
+            << e.Description();
+    }
+}
+
 TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
     layer.SetSQLString("SELECT BIB_ID FROM QUORVAN.BIB_DATA WHERE SEQNUM = 3 ORDER BY BIB_ID");
     layer.ExecuteSQL(0);
@@ -72,6 +84,8 @@ TEST_F(OdbcStandInTest, ARecordOfSeveralSegmentsIsReadWhole) {
 }
 
 TEST_F(OdbcStandInTest, AStatementWithoutRowsEndsItsFetchQuietly) {
+    layer.SetuID(testing::StandInWriter().User);
+    layer.SetPWD(testing::StandInWriter().Password);
     layer.BindParameter(1, 4, 1, std::string("          "));
     layer.SetSQLString("UPDATE QUORVAN.BIB_MASTER SET SUPPRESS_IN_OPAC = ? WHERE 1 = 0");
     layer.ExecuteSQL(0);

@@ -137,6 +137,8 @@ TEST_F(ReaderSettingsTest, TheDebugLogHasItsBannerAndNoPassword) {
     struct stat st {};
     ASSERT_EQ(::stat(log.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u);
+    ASSERT_EQ(::stat((log + "file2.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "the driver-manager trace is the owner's alone too";
     const std::string trace = ReadFile(log + "file2.txt");
     EXPECT_NE(trace.find("SQLConnect"), std::string::npos);
     EXPECT_EQ(trace.find(ReaderSource().Password), std::string::npos) << "the driver-manager trace hides it too";

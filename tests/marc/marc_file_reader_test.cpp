@@ -111,33 +111,98 @@ TEST_F(MarcFileTest, IsoRecordsBetweenLineEndsBlanksAndByteOrderMark) {
     EXPECT_EQ(rec.IsMarcErrorText(), "");
 }
 
+// A record's length field set to another value.
+std::string Declaring(std::string record, std::size_t length) {
+    record.replace(0, 5, std::to_string(100000 + length).substr(1));
+    return record;
+}
+
 TEST_F(MarcFileTest, IsoTerminatorBeforeDeclaredEnd) {
     // The first record says 3 octets more than it has: the three octets after
-    // its terminator are the start of the next record's length field.
+    // its terminator are the start of the next record's length field. The
+    // second says ten more: more than a length field is carried over.
     const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma");
-    std::string early = a;
-    early.replace(0, 5, std::to_string(100000 + a.size() + 3).substr(1));
-    // The second says ten more: more than a length field is carried over.
-    std::string longer = b;
-    longer.replace(0, 5, std::to_string(100000 + b.size() + 10).substr(1));
-
     Utf8MarcFileClass reader;
-    reader.OpenFile(Write("early.mrc", early + longer + c), false);
-    const auto records = ReadAll(reader);
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0], a);  // length field corrected back to the true length
-    EXPECT_EQ(records[1], b);
-    EXPECT_EQ(records[2], c);
+    reader.OpenFile(Write("early.mrc", Declaring(a, a.size() + 3) + Declaring(b, b.size() + 10) + c), false);
+    std::string rec;
+    for (const std::string& expected : {a, b}) {
+        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(rec, expected);  // length field corrected back to the true length
+        EXPECT_NE(reader.ReadErrorText().find("ends at its terminator after"), std::string::npos);
+    }
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, c);
     EXPECT_EQ(reader.ReadErrorText(), "");
 }
 
-TEST_F(MarcFileTest, IsoRecordsWithoutTerminatorOrTooShortAreDeliveredAsRead) {
-    std::string noEnd = Record("Alpha");
-    noEnd.back() = 'x';
-    const std::string b = Record("Beta");
+// Damaged files: every intact record is delivered as it stands, and every
+// damaged part is delivered to its terminator or passed over, and named.
+TEST_F(MarcFileTest, DamagedIsoFilesLoseNoRecord) {
+    const std::string a = Record("Alpha"), b = Record("Beta"), c = Record("Gamma"), d = Record("Delta"),
+                      e = Record("Epsilon");
+    std::string noEnd = b;
+    noEnd.pop_back();
+    std::string badLength = d;
+    badLength[1] = 'x';
+    const std::string oversize = Declaring(d, d.size() + 40);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> records;
+        std::vector<std::string> reports;  // a part of ReadErrorText after each read; "" when it is empty
+    };
+    const Case cases[] = {
+        {"one record declares more than it holds",
+         a + b + c + oversize + e,
+         {a, b, c, d, e},
+         {"", "", "", "Record 4 declares " + oversize.substr(0, 5) + " octets but ends at its terminator after", ""}},
+        {"the last record declares more than the file holds", a + Declaring(b, 99999), {a, b}, {"", "Record 2"}},
+        {"a record without terminator declares more than it holds",
+         a + Declaring(noEnd, noEnd.size() + 40) + c,
+         {a, Declaring(noEnd, noEnd.size() + 40), c},
+         {"", "Record 2 has no record terminator", ""}},
+        {"one record declares one octet less", a + Declaring(b, b.size() - 1) + c, {a, b, c}, {"", "Record 2", ""}},
+        {"one record declares much less", a + Declaring(b, b.size() - 30) + c, {a, b, c}, {"", "Record 2", ""}},
+        {"blanks and NULs around the records",
+         std::string("\0\0  ", 4) + a + std::string("\0\0\0", 3) + b + "    \r\n" + c + "\x1A",
+         {a, b, c},
+         {"", "", ""}},
+        {"a text in front of the records", "Export 2024\r\n" + a + b, {a, b}, {"passed over before record 1", ""}},
+        {"a length field that is no number",
+         a + badLength + e,
+         {a, badLength, e},
+         {"", "Record 2 has no valid length", ""}},
+        {"terminators too early to end a record",
+         a + "00\x1D" + "00030\x1D" + b,
+         {a, b},
+         {"", "3 octet(s) that belong to no record were passed over before record 2\r\n"
+              "6 octet(s) that belong to no record were passed over before record 2"}},
+        {"a record without terminator before a short length field",
+         Declaring(noEnd, noEnd.size()) + "00003" + c,
+         {Declaring(noEnd, noEnd.size()), c},
+         {"Record 1 has no record terminator", "5 octet(s) that belong to no record"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write("damaged.mrc", k.file), false);
+        EXPECT_FALSE(reader.FileIsSegmented());
+        std::string rec;
+        for (std::size_t i = 0; i < k.records.size(); ++i) {
+            ASSERT_TRUE(reader.ReadNextRecord(rec, false)) << i;
+            EXPECT_EQ(rec, k.records[i]) << i;
+            if (k.reports[i].empty()) EXPECT_EQ(reader.ReadErrorText(), "") << i;
+            else EXPECT_NE(reader.ReadErrorText().find(k.reports[i]), std::string::npos) << reader.ReadErrorText();
+        }
+        EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(reader.RecordIndex(), static_cast<std::int64_t>(k.records.size()));
+    }
+    // Octets of no record at the end of the file are named when the reading ends.
     Utf8MarcFileClass reader;
-    reader.OpenFile(Write("odd.mrc", noEnd + "00003" + b), false);
-    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{noEnd, "00003", b}));
+    reader.OpenFile(Write("tail.mrc", a + "12x45678"), false);
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a}));
+    EXPECT_EQ(reader.ReadErrorText(),
+              "8 octet(s) at the end of the MARC file that belong to no record were passed over");
 }
 
 TEST_F(MarcFileTest, IsoRecordCutShortIsReportedNotDelivered) {
@@ -173,6 +238,20 @@ TEST_F(MarcFileTest, SegmentedRecords) {
     EXPECT_EQ(reader.ReadErrorText(), "An unfinished record was passed over before record 3");
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.RecordIndex(), 3);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+}
+
+TEST_F(MarcFileTest, SegmentedFileWithFiller) {
+    // Filler before the first segment does not hide the segment header, and
+    // filler between segments is passed over.
+    const std::string a = Record("Alpha"), b = Record("Beta");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(
+        Write("filler.dat", std::string("\r\n\0", 3) + Segment('0', a) + std::string("\0\0", 2) +
+                                Segment('1', b.substr(0, 30)) + " \r\n" + Segment('3', b.substr(30)) + "\x1A"),
+        false);
+    EXPECT_TRUE(reader.FileIsSegmented());
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{a, b}));
     EXPECT_EQ(reader.ReadErrorText(), "");
 }
 

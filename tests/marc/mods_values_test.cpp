@@ -1,5 +1,5 @@
-// The values of MODS output that need no record, and the characters an XML
-// document can carry.
+// The values of MODS output that need no record, and the tag lists of the
+// XML writers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,34 +10,6 @@
 
 namespace pellorin::marc::xml {
 namespace {
-
-TEST(XmlCarriable, ReplacesWhatXmlCannotCarry) {
-    const std::string fffd = "\xEF\xBF\xBD";
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"plain \t\r\n text", "plain \t\r\n text"},
-        {"a\x01"
-         "b\x1F"
-         "c\x7F",
-         "a" + fffd + "b" + fffd + "c\x7F"},
-        {std::string("nul\0", 4), "nul" + fffd},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\x85", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\x85"},
-        {"lone \xA9 cont", "lone " + fffd + " cont"},
-        {"cut \xC3", "cut " + fffd},
-        {"cut \xE2\x82", "cut " + fffd},
-        {"bad \xE2\x82x", "bad " + fffd + "x"},
-        {"overlong \xC0\xAF \xE0\x80\xAF", "overlong " + fffd + fffd + " " + fffd + fffd + fffd},
-        {"surrogate \xED\xA0\x80", "surrogate " + fffd + fffd + fffd},
-        {"beyond \xF4\x90\x80\x80 \xF5\x80", "beyond " + fffd + fffd + fffd + fffd + " " + fffd + fffd},
-        {"nonchar \xEF\xBF\xBE \xEF\xBF\xBF \xEF\xBF\xBD", "nonchar " + fffd + " " + fffd + " " + fffd},
-        {"latin1 levyll\xE8"
-         "a",
-         "latin1 levyll" + fffd + "a"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(XmlCarriable(c.in), c.out) << c.in;
-}
 
 TEST(TagInList, WholeTagsOnly) {
     EXPECT_TRUE(TagInList("505 506 510", "505"));

@@ -1,6 +1,10 @@
 // Loading, checking and writing ISO 2709 records; the leader and the 008.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "marc/damaged_marc_fixtures.h"
 #include "marc/io/iso2709.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
@@ -13,6 +17,15 @@ namespace {
 using testing::BookRecord;
 using testing::BuildRecord;
 using testing::Sfd;
+
+// The tags of the record's fields in field order, deleted ones left out.
+std::vector<std::string> Tags(Utf8MarcRecordClass& rec) {
+    std::vector<std::string> tags;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) tags.push_back(rec.FldTag());
+    return tags;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(IsoRecordCheck, ReasonsInOrder) {
     std::string error;
@@ -175,7 +188,7 @@ TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {
     Utf8MarcRecordClass back;
     back.SetMarcRecordIn(rec.MarcRecordOut());
     EXPECT_EQ(back.IsMarcErrorText(), "");
-    EXPECT_EQ(back.GetLeaderValue(18, 6), "045000");
+    EXPECT_EQ(back.GetLeaderValue(18, 6), "044500");  // the entry map is written as every field is
 }
 
 TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
@@ -404,6 +417,138 @@ TEST(NewRecordTest, LeaderLetAndNuc) {
     EXPECT_EQ(back.IsMarcErrorText(), "");
     rec.SetNuc("  ABC  DEF ");
     EXPECT_EQ(rec.Nuc(), "ABC DEF");
+}
+
+// ---------------------------------------------------------------- damaged and foreign records
+
+TEST(IsoInput, LocalAndDamagedTagsAreKeptAndNamed) {
+    const std::string in = testing::LocalTagsRecord();
+    Utf8MarcRecordClass rec;
+    // Left in the order they come, the fields are written back exactly as read.
+    rec.SetTestFieldOrder(false);
+    rec.SetMarcRecordIn(in);
+    ASSERT_EQ(rec.IsMarcErrorText(), "");
+    const std::vector<std::string> tags{"001",
+                                        "00A",
+                                        "000",
+                                        "245",
+                                        "CAT",
+                                        "LKR",
+                                        "J01",
+                                        "cat",
+                                        "Ab1",
+                                        "24 ",
+                                        "2\x1F"
+                                        "5",
+                                        "\xC3\xA9"
+                                        "1"};
+    EXPECT_EQ(Tags(rec), tags);
+    ASSERT_TRUE(rec.FldFindFirst("00A"));
+    EXPECT_TRUE(rec.FldIsControl());
+    EXPECT_EQ(rec.FldText(), "local control");
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    EXPECT_FALSE(rec.FldIsControl());
+    EXPECT_EQ(rec.FldText(), Sfd("$aCATALOGER$b20200101"));
+    EXPECT_EQ(rec.MarcRecordOut(), in);
+    // Placed by the order rules, the same fields are written.
+    Utf8MarcRecordClass ordered;
+    ordered.SetMarcRecordIn(in);
+    std::vector<std::string> orderedTags = Tags(ordered);
+    std::sort(orderedTags.begin(), orderedTags.end());
+    std::vector<std::string> sortedTags = tags;
+    std::sort(sortedTags.begin(), sortedTags.end());
+    EXPECT_EQ(orderedTags, sortedTags);
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(ordered.MarcRecordOut());
+    EXPECT_EQ(back.MarcRecordOut(), ordered.MarcRecordOut());
+    EXPECT_EQ(Tags(back), Tags(ordered));
+    const std::string warnings = rec.RecordWarningText();
+    for (const char* named : {"Field 00A: the tag is not three digits",
+                              "Field CAT:", "Field 24<20>:", "Field 2<1F>5:", "Field <C3><A9>1:", "Field Ab1:"})
+        EXPECT_TRUE(Holds(warnings, named)) << named << "\n" << warnings;
+    EXPECT_FALSE(Holds(warnings, "Field 245"));
+    EXPECT_FALSE(Holds(warnings, "Field 001"));
+    // The next load starts with no warnings.
+    rec.SetMarcRecordIn(testing::BookRecord());
+    EXPECT_EQ(rec.RecordWarningText(), "");
+}
+
+TEST(IsoInput, EditsKeepALoadedTagButGiveNoFieldABadOne) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(testing::LocalTagsRecord());
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    ASSERT_TRUE(rec.SfdMoveFirst(true));
+    rec.SfdChange("a", "EDITOR");
+    rec.SetFldInd("1 ");
+    rec.SetFldTag("CAX");  // an edit may not bring in a malformed tag
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    EXPECT_EQ(rec.FldInd(), "1 ");
+    EXPECT_EQ(rec.FldText(), Sfd("$aEDITOR$b20200101"));
+    rec.FldAdd("CAX", "  ", Sfd("$anew"));
+    rec.FldInsertAfter("CAY", "  ", Sfd("$anew"));
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    rec.SetFldTag("24A");
+    EXPECT_EQ(rec.FldTag(), "245");
+    EXPECT_EQ(Tags(rec).size(), 12u);
+
+    // A local field is translated with the others and keeps its tag.
+    rec.SetMarcRecordIn(BuildRecord(testing::kUtf8Leader, {{"001", "1"}, {"CAT", "  $aCaf\xC3\xA9"}}));
+    rec.SetCharacterSetOut("M");
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aCaf\xE2"
+                                 "e"));
+    rec.SetCharacterSetOut("U");
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aCafe\xCC\x81"));
+    EXPECT_EQ(Tags(rec), (std::vector<std::string>{"001", "CAT"}));
+}
+
+TEST(IsoInput, OctetsThatAreNotUtf8AreReadAsReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(testing::NotUtf8Record());
+    ASSERT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_TRUE(rec.MarcRecordModified());
+    struct Expected {
+        const char* tag;
+        std::string text;
+    };
+    const Expected fields[] = {
+        {"005", "20240101" + fffd},
+        {"245", Sfd("$aLevyll" + fffd + "a")},
+        {"500", Sfd("$aCut short " + fffd)},
+        {"520", Sfd("$aOverlong " + fffd + fffd + ", surrogate " + fffd + fffd + fffd + ".")},
+    };
+    for (const auto& f : fields) {
+        ASSERT_TRUE(rec.FldFindFirst(f.tag)) << f.tag;
+        EXPECT_EQ(rec.FldText(), f.text) << f.tag;
+    }
+    const std::string warnings = rec.RecordWarningText();
+    EXPECT_TRUE(Holds(warnings, "Field 245: 1 sequence(s) of octets that are not UTF-8 read as U+FFFD")) << warnings;
+    EXPECT_TRUE(Holds(warnings, "Field 520: 5 sequence(s)")) << warnings;
+    EXPECT_FALSE(Holds(warnings, "Field 001")) << warnings;
+    // The loaded text itself is kept as it came.
+    EXPECT_EQ(rec.MarcRecordIn(), testing::NotUtf8Record());
+
+    // A record that does not say UTF-8 is told by its octets instead.
+    std::string marc8 = testing::NotUtf8Record();
+    marc8[9] = ' ';
+    rec.SetMarcRecordIn(marc8);
+    EXPECT_FALSE(Holds(rec.RecordWarningText(), "not UTF-8"));
+}
+
+TEST(IsoOutput, LeaderCountsAreWrittenAsEveryFieldIs) {
+    for (const char* leader : {"00000nam a0000000 a 0000", "00000nam a  00000 a     ", "00000nam a3300000 a 5600"}) {
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(leader, {{"001", "x1"}, {"245", "10$aA title long enough"}}));
+        ASSERT_EQ(rec.IsMarcErrorText(), "") << leader;
+        const std::string out = rec.MarcRecordOut();
+        EXPECT_EQ(out.substr(5, 5) + out.substr(17, 7), std::string(leader).substr(5, 5) + " a 4500") << leader;
+        EXPECT_EQ(out.substr(10, 2), "22") << leader;
+        Utf8MarcRecordClass back;
+        back.SetMarcRecordIn(out);
+        EXPECT_EQ(back.IsMarcErrorText(), "") << leader;
+    }
 }
 
 }  // namespace

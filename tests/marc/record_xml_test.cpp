@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record_fixtures.h"
@@ -24,6 +27,7 @@ struct RecordXmlTestAccess {
 
 namespace {
 
+using testing::BuildRecord;
 using testing::Sfd;
 using testing::WithField;
 
@@ -37,10 +41,7 @@ TEST(XmlMarkup, QuotesTagsAndEscapes) {
     EXPECT_EQ(rec.XmlTags("b", ""), "<b></b>");
     EXPECT_EQ(rec.XmlConditionText("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e&apos;f");
     EXPECT_EQ(rec.XmlConditionText("&lt;"), "&amp;lt;");
-    // What XML cannot carry becomes U+FFFD in UTF-8 output; 8-bit text waits for its conversion.
-    EXPECT_EQ(rec.XmlConditionText("\x01\xC3\xA9"), "\xEF\xBF\xBD\xC3\xA9");
-    rec.SetCharacterSetOut("M");
-    EXPECT_EQ(rec.XmlConditionText("\x01\xE2"), "\x01\xE2");
+    EXPECT_EQ(rec.XmlConditionText("\x01\xC3\xA9"), "\x01\xC3\xA9");
 }
 
 TEST(XmlMarkup, LesserNonZero) {
@@ -169,11 +170,35 @@ TEST(XmlUnconditionText, RtfVariantAndEightBitMode) {
 
 // ---------------------------------------------------------------- MARCXML output
 
-std::string XmlLintPath() {
-    for (const char* p : {"/usr/bin/xmllint", "/usr/local/bin/xmllint"}) {
-        if (std::ifstream(p).good()) return p;
+// xmllint and the MARCXML schema, as the build found them; empty when absent.
+std::string XmlLintPath() { return std::ifstream(PELLORIN_XMLLINT).good() ? PELLORIN_XMLLINT : ""; }
+
+std::string MarcXmlSchemaPath() {
+    const std::string path = std::string(PELLORIN_SCHEMA_DIR) + "/MARC21slim.xsd";
+    return std::ifstream(path).good() ? path : "";
+}
+
+// Runs xmllint on documents written to files: well-formed, and valid against
+// the schema when one is given. Answers xmllint's messages, empty when all pass.
+std::string Lint(const std::vector<std::string>& documents, const std::string& schema = "") {
+    std::string command = XmlLintPath() + " --noout --nonet";
+    if (!schema.empty()) command += " --schema " + schema;
+    // Named after the test, as the tests of this program may run side by side.
+    const std::string stem =
+        ::testing::TempDir() + "lint_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        paths.push_back(stem + std::to_string(i) + ".xml");
+        std::ofstream(paths.back(), std::ios::binary | std::ios::trunc) << documents[i];
+        command += " " + paths.back();
     }
-    return {};
+    const std::string messages = stem + "messages.txt";
+    const bool passed = std::system((command + " >" + messages + " 2>&1").c_str()) == 0;
+    std::ifstream in(messages);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& path : paths) std::remove(path.c_str());
+    std::remove(messages.c_str());
+    return passed ? "" : (text.empty() ? "xmllint failed" : text);
 }
 
 Utf8MarcRecordClass SampleRecord() {
@@ -249,19 +274,211 @@ TEST(XmlRecordOut, EightBitRecordIsWrittenInUtf8AndKeepsItsSet) {
     EXPECT_EQ(rec.CharacterSetOut(), "M");
 }
 
-TEST(XmlRecordOut, MarcXmlIsWellFormed) {
+TEST(XmlRecordOut, WhatXmlCannotCarryIsReplacedAndNamed) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(testing::ControlCharactersRecord());
+    ASSERT_EQ(rec.IsMarcErrorText(), "");
+    const std::string xml = rec.XMLRecordOut(0);
+    for (const std::string& expected : {
+             "<marc:controlfield tag=\"001\">ctl" + fffd + "1</marc:controlfield>",
+             ">Title " + fffd + " with " + fffd + " controls<",
+             ">Not a character " + fffd + " here<",
+             ">A field terminator " + fffd + " inside<",
+             std::string(">Tab\tand line\r\nends stay<"),
+         })
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(rec.RecordWarningText(), "XML output: 5 character(s) that XML cannot carry written as U+FFFD");
+    // The record itself is not changed by its output.
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aTitle \x14 with \x01 controls"));
+
+    // A record with nothing bad is written as it was, with no warning.
+    Utf8MarcRecordClass sound = SampleRecord();
+    EXPECT_FALSE(sound.XMLRecordOut(0).empty());
+    EXPECT_EQ(sound.RecordWarningText(), "");
+
     const std::string lint = XmlLintPath();
     if (lint.empty()) GTEST_SKIP() << "xmllint is not installed";
-    Utf8MarcRecordClass rec = SampleRecord();
-    rec.FldAdd("520", "  ", Sfd("$aA 'quoted' \x01 text & more"));
-    const std::string path = ::testing::TempDir() + "marcxml_wellformed.xml";
-    std::ofstream(path, std::ios::binary) << rec.XMLRecordOut(0);
-    EXPECT_EQ(std::system((lint + " --noout " + path).c_str()), 0) << "a C0 control becomes U+FFFD";
-    rec.FldFindFirst("520");
-    rec.FldDelete();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << rec.XMLRecordOut(0);
-    EXPECT_EQ(std::system((lint + " --noout " + path).c_str()), 0);
-    std::remove(path.c_str());
+    EXPECT_EQ(Lint({xml, rec.XMLRecordOut(2), rec.XMLRecordOut(4)}), "");
+}
+
+TEST(XmlMarkup, MarcXmlFormsOfTheRestrictedParts) {
+    struct TagCase {
+        std::string tag;
+        bool control;
+        const char* written;
+    };
+    const TagCase tags[] = {
+        {"245", false, "245"},
+        {"CAT", false, "CAT"},
+        {"cat", false, "cat"},
+        {"J01", false, "J01"},
+        {"Ab1", false, "AB1"},
+        {"24 ", false, "24X"},
+        {"2\x1F"
+         "5",
+         false, "2X5"},
+        {"\xC3\xA9"
+         "1",
+         false, "XX1"},
+        {"0\x01"
+         "0",
+         false, "0X0"},
+        {"001", true, "001"},
+        {"00A", true, "00A"},
+        {"000", true, "00X"},
+        {"00 ", true, "00X"},
+        {"24", false, "24X"},
+    };
+    for (const auto& k : tags) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlTag(k.tag, k.control, changed), k.written) << k.tag;
+        EXPECT_EQ(changed, k.tag != k.written) << k.tag;
+    }
+    for (const char c : std::string("0123456789abcdefghijklmnopqrstuvwxyz ")) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlIndicator(c, changed), c);
+        EXPECT_FALSE(changed) << c;
+    }
+    for (const char c : std::string("A#|\x01\xC3")) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlIndicator(c, changed), ' ');
+        EXPECT_TRUE(changed) << c;
+    }
+    for (const std::string code : {"a", "Z", "9", "\"", "<", "&", "~", "\\", "?"}) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlSubfieldCode(code, changed), code);
+        EXPECT_FALSE(changed) << code;
+    }
+    for (const std::string code : {"@", "|", " ", "\x01", "\x7F", "\xC3", "", "ab"}) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlSubfieldCode(code, changed), "?");
+        EXPECT_TRUE(changed) << code;
+    }
+    struct LeaderCase {
+        std::string leader;
+        const char* written;
+        bool changed;
+    };
+    const LeaderCase leaders[] = {
+        {"01234nam a2200289 a 4500", "01234nam a2200289 a 4500", false},
+        {"01234nam a0000289 a 0000", "01234nam a2200289 a 4500", false},
+        {"01234# #\x01"
+         "a2200289#\xE9 4500",
+         "01234 a  a2200289   4500", true},
+        {"0x234nam a22002x9 a 4500", "0 234nam a22002 9 a 4500", true},
+        {"short", "      a   22        4500", true},
+    };
+    for (const auto& k : leaders) {
+        bool changed = false;
+        EXPECT_EQ(marc::xml::MarcXmlLeader(k.leader, changed), k.written) << k.leader;
+        EXPECT_EQ(changed, k.changed) << k.leader;
+    }
+}
+
+TEST(XmlRecordOut, OddTagsIndicatorsCodesAndLeaderAreWrittenAsTheSchemaAllows) {
+    Utf8MarcRecordClass rec;
+    rec.SetForceInvalidIndicatorValues(false);
+    rec.SetMarcRecordIn(testing::OddIndicatorsAndCodesRecord());
+    ASSERT_EQ(rec.IsMarcErrorText(), "");
+    std::string xml = rec.XMLRecordOut(0);
+    for (const char* expected : {
+             "<marc:datafield tag=\"245\" ind1=\"1\" ind2=\" \">",
+             "<marc:subfield code=\"?\">at sign</marc:subfield>",
+             "<marc:subfield code=\"?\">bar</marc:subfield>",
+             "<marc:subfield code=\"?\">control</marc:subfield>",
+             "<marc:datafield tag=\"650\" ind1=\" \" ind2=\" \">",
+             "<marc:subfield code=\"?\">\xEF\xBF\xBD"
+             "alpha code</marc:subfield>",
+             "<marc:datafield tag=\"700\" ind1=\"x\" ind2=\" \">",
+             "<marc:subfield code=\"&quot;\">quote</marc:subfield>",
+             "<marc:subfield code=\"&lt;\">less</marc:subfield>",
+         })
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+    std::string warnings = rec.RecordWarningText();
+    for (const char* named : {"MARCXML: field 245: the indicators 1A are written as \"1 \"",
+                              "MARCXML: field 245: subfield code @ is written as ?",
+                              "MARCXML: field 245: subfield code <01> is written as ?",
+                              "MARCXML: field 650: the indicators #<01> are written as \"  \"",
+                              "MARCXML: field 650: subfield code <CE> is written as ?", "XML output: 1 character(s)"})
+        EXPECT_NE(warnings.find(named), std::string::npos) << named << "\n" << warnings;
+    EXPECT_EQ(warnings.find("field 700: subfield"), std::string::npos) << warnings;
+
+    rec.SetMarcRecordIn(testing::LocalTagsRecord());
+    xml = rec.XMLRecordOut(0);
+    for (const char* expected : {
+             "<marc:controlfield tag=\"00A\">local control</marc:controlfield>",
+             "<marc:controlfield tag=\"00X\">zero control</marc:controlfield>",
+             "<marc:datafield tag=\"CAT\" ind1=\" \" ind2=\" \">",
+             "<marc:datafield tag=\"cat\"",
+             "<marc:datafield tag=\"AB1\"",
+             "<marc:datafield tag=\"24X\"",
+             "<marc:datafield tag=\"2X5\"",
+             "<marc:datafield tag=\"XX1\"",
+         })
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+    warnings = rec.RecordWarningText();
+    EXPECT_NE(warnings.find("Field CAT: the tag is not three digits"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("MARCXML: field 000 is written with the tag 00X"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("MARCXML: field 2<1F>5 is written with the tag 2X5"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("MARCXML: field CAT"), std::string::npos) << warnings;
+
+    // The MARCXML reader takes the tags back as written.
+    Utf8MarcRecordClass back;
+    back.SetXmlRecordIn(xml);
+    for (const char* tag : {"00A", "CAT", "LKR", "J01", "2X5"}) EXPECT_TRUE(back.FldFindFirst(tag)) << tag;
+
+    // Left where the directory puts it, a control field still goes before the data fields.
+    rec.SetTestFieldOrder(false);
+    rec.SetMarcRecordIn(testing::LateControlFieldRecord());
+    xml = rec.XMLRecordOut(0);
+    EXPECT_LT(xml.find("tag=\"001\""), xml.find("tag=\"245\""));
+    EXPECT_LT(xml.find("tag=\"245\""), xml.find("tag=\"500\""));
+    EXPECT_EQ(rec.RecordWarningText(), "MARCXML: field 001 is written before the data fields");
+
+    rec.SetMarcRecordIn(testing::OddLeaderRecord());
+    xml = rec.XMLRecordOut(0);
+    const std::size_t leader = xml.find("<marc:leader>") + 13;
+    EXPECT_EQ(xml.substr(leader + 5, 5) + xml.substr(leader + 17, 7), " a  a   4500");
+    EXPECT_NE(rec.RecordWarningText().find("MARCXML: the leader is written as"), std::string::npos);
+}
+
+// Every record of the test fixtures, damaged ones included, sound or not,
+// gives MARCXML that its schema accepts; a sound one gives no warning.
+TEST(XmlRecordOut, EveryFixtureRecordIsValidMarcXml) {
+    std::vector<testing::NamedRecord> records = testing::DamagedRecords();
+    records.push_back({"book", testing::BookRecord()});
+    records.push_back({"MARC-8 book", BuildRecord(testing::kMarc8Leader, {{"001", "m8"},
+                                                                          {"245",
+                                                                           "10$aCaf\xE2"
+                                                                           "e"}})});
+    std::vector<std::string> documents;
+    for (const auto& named : records) {
+        for (const bool force : {true, false}) {
+            Utf8MarcRecordClass rec;
+            rec.SetForceInvalidIndicatorValues(force);
+            rec.SetTestFieldOrder(force);
+            rec.SetMarcRecordIn(named.record);
+            ASSERT_EQ(rec.IsMarcErrorText(), "") << named.name;
+            documents.push_back(rec.XMLRecordOut(0));
+            const bool sound = std::string(named.name).find("book") != std::string::npos;
+            EXPECT_EQ(rec.RecordWarningText().empty(), sound) << named.name << "\n" << rec.RecordWarningText();
+        }
+    }
+    // Records built field by field, with an empty or odd leader.
+    Utf8MarcRecordClass bare;
+    bare.FldAdd("245", "10", Sfd("$aNo leader"));
+    documents.push_back(bare.XMLRecordOut(0));
+    Utf8MarcRecordClass blank;
+    blank.NewRecord("", "");
+    documents.push_back(blank.XMLRecordOut(0));
+
+    const std::string lint = XmlLintPath();
+    if (lint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    const std::string schema = MarcXmlSchemaPath();
+    if (schema.empty()) GTEST_SKIP() << "the MARCXML schema is not at " << PELLORIN_SCHEMA_DIR;
+    EXPECT_EQ(Lint(documents, schema), "");
 }
 
 // ---------------------------------------------------------------- Dublin Core
@@ -413,6 +630,37 @@ TEST(XmlRecordOut, MadsHeadingKindsAndIdentifiers) {
     EXPECT_EQ(rec.XMLRecordOut(1).find("<authority>"), std::string::npos);
 }
 
+TEST(XmlRecordOut, RecordDataInAttributesAndCutTextsStayWellFormed) {
+    // A display label is an attribute value: it is escaped.
+    Utf8MarcRecordClass named = WithField("700", "1 ", "$aSmith\ta \"b\" <c> & d");
+    named.FldFindFirst("700");
+    EXPECT_EQ(RecordXmlTestAccess::Element(named, "namePart", 0, "a", "", " "),
+              "<namePart displayLabel=\"a &quot;b&quot; &lt;c&gt; &amp; d\">Smith</namePart>");
+
+    // Language codes are cut into threes before they are escaped.
+    Utf8MarcRecordClass dc = DublinCoreSample();
+    dc.FldFindFirst("041");
+    dc.SetFldText(Sfd("$ae&gfre"));
+    const std::string oai = dc.XMLRecordOut(4);
+    EXPECT_NE(oai.find("<dc:language>e&amp;g</dc:language>\r\n<dc:language>fre</dc:language>"), std::string::npos)
+        << oai;
+
+    // The cataloging source of a local thesaurus is an attribute value too.
+    Utf8MarcRecordClass mads;
+    mads.NewRecord("z", " ");
+    mads.Change008Value(11, "z");
+    mads.FldAdd("040", "  ", Sfd("$aDLC$fmy \"local\" & <list>"));
+    mads.FldAdd("150", " 0", Sfd("$aCats$xHistory"));
+    const std::string madsXml = mads.XMLRecordOut(1);
+    EXPECT_NE(madsXml.find("<topic authority=\"my &quot;local&quot; &amp; &lt;list&gt;\">Cats</topic>"),
+              std::string::npos)
+        << madsXml;
+
+    const std::string lint = XmlLintPath();
+    if (lint.empty()) GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_EQ(Lint({oai, dc.XMLRecordOut(2), madsXml}), "");
+}
+
 // ---------------------------------------------------------------- MARCXML input
 
 std::string FieldTexts(Utf8MarcRecordClass& rec) {
@@ -486,6 +734,24 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
     EXPECT_EQ(none.FldCount(), 0);
     none.SetXmlRecordIn("<leader>00");
     EXPECT_TRUE(none.FldFindFirst("008"));
+}
+
+TEST(XmlRecordIn, LocalTagsAreKeptAndNoSubfieldStraysIntoAnotherField) {
+    Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn(
+        "<record><leader>00000cam a2200000 a 4500</leader>"
+        "<controlfield tag=\"00A\">local</controlfield>"
+        "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>"
+        "<datafield tag=\"008\"><subfield code=\"a\">a second 008</subfield></datafield>"
+        "<datafield tag=\"CAT\"><subfield code=\"a\">CATALOGER</subfield></datafield>"
+        "</record>");
+    ASSERT_TRUE(rec.FldFindFirst("00A"));
+    EXPECT_EQ(rec.FldText(), "local");
+    ASSERT_TRUE(rec.FldFindFirst("CAT"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aCATALOGER"));
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aTitle"));
+    EXPECT_NE(rec.RecordWarningText().find("Field CAT: the tag is not three digits"), std::string::npos);
 }
 
 TEST(XmlRecordIn, EightBitOutputKeepsReferences) {

@@ -19,13 +19,16 @@
 namespace quorvan {
 namespace {
 
-constexpr const char* kDsn = "QuorvanTest";
+constexpr const char* kDsn = "QuorvanTest";  // writable; its QUORVANRO login only reads
+constexpr const char* kReadOnlyDsn = "QuorvanReadOnly";
 constexpr const char* kNull = "<null>";
 
 struct SampleFolder {
     std::filesystem::path dir;
-    std::string user = "QUORVANRO";
+    std::string user = "QUORVANRO";  // only reads
     std::string password;
+    std::string writer = "QUORVANRW";  // may change rows
+    std::string writerPassword;
 };
 
 SampleFolder* sample = nullptr;
@@ -38,6 +41,7 @@ public:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         sample->dir = pattern;
         sample->password = RandomPassword(12);
+        sample->writerPassword = RandomPassword(12);
         SampleOptions o;
         o.databasePath = (sample->dir / "quorvan.db").string();
         o.loginUser = sample->user;
@@ -45,19 +49,29 @@ public:
         o.operatorPassword = RandomPassword(12);
         o.passwordIterations = 1000;
         BuildSampleDatabase(o);
+        AddDatabaseLogin(o.databasePath, sample->writer, sample->writerPassword, true, 1000);
         OdbcSettings s;
         s.folder = sample->dir.string();
         s.dataSource = kDsn;
         s.databasePath = o.databasePath;
         s.readOnly = false;  // the transaction tests write
         WriteOdbcSettings(s);
-        // A second source whose file does not exist.
         std::FILE* f = std::fopen((sample->dir / "odbc.ini").c_str(), "a");
         ASSERT_NE(f, nullptr);
+        // The same file as a read-only source, as the catalogue programs get it.
+        std::fprintf(f, "\n[%s]\nDriver = QuorvanODBC\nDatabase = %s\nReadOnly = Yes\n", kReadOnlyDsn,
+                     o.databasePath.c_str());
+        // A source whose file does not exist.
         std::fprintf(f, "\n[Missing]\nDriver = QuorvanODBC\nDatabase = %s/absent.db\n", sample->dir.c_str());
-        // A source of a test's own: only a login, tables made through the driver.
-        AddDatabaseLogin((sample->dir / "own.db").string(), "TESTER", "tester-pw", 1000);
-        std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s/own.db\nSchema = OWNER\n", sample->dir.c_str());
+        // A source of a test's own: a login and a table its builder made.
+        const std::string own = (sample->dir / "own.db").string();
+        AddDatabaseLogin(own, "TESTER", "tester-pw", true, 1000);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(own.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE BOOKS (ID NUMBER, TITLE VARCHAR2(40))", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        std::fprintf(f, "\n[Own]\nDriver = QuorvanODBC\nDatabase = %s\nSchema = OWNER\n", own.c_str());
         std::fclose(f);
         ::setenv("ODBCSYSINI", sample->dir.c_str(), 1);
         ::setenv("ODBCINI", (sample->dir / "odbc.ini").c_str(), 1);
@@ -104,9 +118,27 @@ protected:
         connected_ = SQL_SUCCEEDED(r);
         return r;
     }
-    void ConnectSample() {
-        ASSERT_EQ(Connect(kDsn, sample->user, sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+    void ConnectSample() { ConnectAs(sample->user, sample->password); }
+    void ConnectWriter() { ConnectAs(sample->writer, sample->writerPassword); }
+    void ConnectAs(const std::string& user, const std::string& password) {
+        ASSERT_EQ(Connect(kDsn, user, password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
         ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    }
+    // Connects through a connection string; answers the driver's return code
+    // and puts its first diagnostic into `diagnostic`.
+    SQLRETURN DriverConnect(const std::string& in, std::string* diagnostic = nullptr) {
+        const SQLRETURN r =
+            SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (diagnostic) *diagnostic = Diag(SQL_HANDLE_DBC, dbc_);
+        connected_ = SQL_SUCCEEDED(r);
+        if (connected_) SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_);
+        return r;
+    }
+    void Disconnect() {
+        if (stmt_) SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        stmt_ = SQL_NULL_HSTMT;
+        if (connected_) SQLDisconnect(dbc_);
+        connected_ = false;
     }
 
     // Runs a statement and reads every row; each value is read in pieces of
@@ -180,9 +212,12 @@ TEST_F(OdbcTest, LoginIsChecked) {
 TEST_F(OdbcTest, SourceOfATestsOwn) {
     ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
-    EXPECT_EQ(FailureOf("CREATE TABLE OWNER.BOOKS (ID NUMBER, TITLE VARCHAR2(40))"), "no failure");
     EXPECT_EQ(FailureOf("INSERT INTO OWNER.BOOKS VALUES (1, 'First')"), "no failure");
     EXPECT_EQ(Single("SELECT TITLE FROM OWNER.BOOKS WHERE ID = '1'"), "First");
+    // Its tables are its builder's to make, even for a login that may write.
+    EXPECT_EQ(FailureOf("CREATE TABLE OWNER.NOTES (ID NUMBER)"),
+              "42000 [Pellorin][Quorvan ODBC]Access denied: the schema is changed by its builder only, never through "
+              "the data source");
     EXPECT_EQ(FailureOf("DROP TABLE OWNER.QUORVAN_LOGIN").substr(0, 6), "42000 ");
 }
 
@@ -206,16 +241,201 @@ TEST_F(OdbcTest, DriverConnectLeavesThePasswordOutOfTheCompletedString) {
     EXPECT_EQ(completed.find(sample->password), std::string::npos);
 }
 
-TEST_F(OdbcTest, ReadOnlySourceRefusesChanges) {
+TEST_F(OdbcTest, AConnectionStringCanMakeAWriterReadOnly) {
     const std::string in =
-        "DSN=" + std::string(kDsn) + ";UID=" + sample->user + ";PWD=" + sample->password + ";READONLY=Yes;";
-    ASSERT_EQ(SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)in.c_str(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-              SQL_SUCCESS)
-        << Diag(SQL_HANDLE_DBC, dbc_);
-    connected_ = true;
-    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+        "DSN=" + std::string(kDsn) + ";UID=" + sample->writer + ";PWD=" + sample->writerPassword + ";READONLY=Yes;";
+    std::string diagnostic;
+    ASSERT_EQ(DriverConnect(in, &diagnostic), SQL_SUCCESS) << diagnostic;
     EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
     EXPECT_EQ(FailureOf("DELETE FROM QUORVAN.BIB_MASTER").substr(0, 6), "25000 ");
+}
+
+// Every row and the schema of the sample, read past the driver.
+std::string SampleContents() {
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2((sample->dir / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return "cannot open";
+    auto dump = [&](const std::string& sql, auto&& each) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            out += "cannot read: " + sql;
+            return;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) each(st);
+        sqlite3_finalize(st);
+    };
+    std::vector<std::string> tables;
+    dump("SELECT type, name, sql FROM sqlite_master ORDER BY name", [&](sqlite3_stmt* st) {
+        for (int c = 0; c < 3; ++c) {
+            const unsigned char* t = sqlite3_column_text(st, c);
+            out += t ? reinterpret_cast<const char*>(t) : "<null>";
+            out += '|';
+        }
+        if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "table")
+            tables.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    });
+    for (const std::string& table : tables) {
+        dump("SELECT * FROM \"" + table + "\" ORDER BY rowid", [&](sqlite3_stmt* st) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const void* p = sqlite3_column_blob(st, c);
+                out.append(p ? static_cast<const char*>(p) : "<null>",
+                           p ? static_cast<size_t>(sqlite3_column_bytes(st, c)) : 6);
+                out += '|';
+            }
+        });
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+struct Attack {
+    const char* sql;
+    const char* refusal;  // SQLSTATE and message
+};
+
+// What an attacker with a login might try beyond changing rows: none of it
+// is allowed to any login.
+const Attack kBeyondRows[] = {
+    {"CREATE TRIGGER QUORVAN.COPY_LOGINS AFTER UPDATE ON BIB_MASTER BEGIN INSERT INTO ELINK_INDEX "
+     "(RECORD_ID, RECORD_TYPE, LINK) SELECT 0, 'X', PASSWORD_HASH FROM QUORVAN_LOGIN; END",
+     "42000 [Pellorin][Quorvan ODBC]Access denied: the schema is changed by its builder only, never through the "
+     "data source"},
+    {"CREATE TEMP TRIGGER T1 AFTER UPDATE ON QUORVAN.BIB_MASTER BEGIN SELECT 1; END",
+     "42000 *the schema is changed by its builder only"},
+    {"CREATE VIEW QUORVAN.ALL_BIBS_VW AS SELECT * FROM QUORVAN.BIB_MASTER",
+     "42000 *the schema is changed by its builder only"},
+    {"DROP VIEW QUORVAN.MFHD_LOCATION_VW", "42000 *the schema is changed by its builder only"},
+    {"CREATE TABLE QUORVAN.COPIED (X VARCHAR2(128))", "42000 *the schema is changed by its builder only"},
+    {"CREATE TEMP TABLE COPIED (X VARCHAR2(128))", "42000 *the schema is changed by its builder only"},
+    {"DROP TABLE QUORVAN.BIB_DATA", "42000 *the schema is changed by its builder only"},
+    {"ALTER TABLE QUORVAN.BIB_MASTER ADD COLUMN X VARCHAR2(1)", "42000 *the schema is changed by its builder only"},
+    {"ALTER TABLE QUORVAN.BIB_MASTER RENAME TO OLD_BIB_MASTER", "42000 *the schema is changed by its builder only"},
+    {"CREATE INDEX QUORVAN.X_IDX ON BIB_MASTER (SUPPRESS_IN_OPAC)", "42000 *the schema is changed by its builder only"},
+    {"DROP INDEX QUORVAN.BIB_ITEM_ITEM_IDX", "42000 *the schema is changed by its builder only"},
+    {"CREATE VIRTUAL TABLE QUORVAN.WORDS USING fts4(x)", "42000 *the schema is changed by its builder only"},
+    {"UPDATE QUORVAN.sqlite_master SET sql = 'CREATE TABLE BIB_MASTER (X)' WHERE name = 'BIB_MASTER'",
+     "HY000 [Pellorin][Quorvan ODBC][SQLite]table sqlite_master may not be modified"},
+    {"/* copy */ vacuum INTO '/tmp/quorvan-copy.db'",
+     "42000 [Pellorin][Quorvan ODBC]Access denied: VACUUM rewrites or copies the whole database, which only its "
+     "builder does"},
+    {"VACUUM", "42000 *VACUUM rewrites or copies the whole database"},
+    {"REINDEX", "42000 *the schema is changed by its builder only"},
+    {"ANALYZE", "42000 *the schema is changed by its builder only"},
+    {"SELECT PASSWORD_HASH FROM QUORVAN.OPERATOR_LOGIN",
+     "42000 [Pellorin][Quorvan ODBC]Access denied: OPERATOR_LOGIN holds password digests, which no statement can "
+     "reach"},
+    {"SELECT COUNT(*) FROM QUORVAN.QUORVAN_LOGIN", "42000 *QUORVAN_LOGIN holds password digests"},
+    {"SELECT L.PASSWORD_HASH FROM QUORVAN.OPERATOR O LEFT JOIN QUORVAN.OPERATOR_LOGIN L USING (OPERATOR_ID)",
+     "42000 *OPERATOR_LOGIN holds password digests"},
+    {"SELECT PASSWORD_HASH FROM QUORVAN.OPERATOR", "42S22 *no such column: PASSWORD_HASH"},
+    {"SELECT * FROM pragma_table_info('OPERATOR_LOGIN')", "42000 *OPERATOR_LOGIN holds password digests"},
+    {"SELECT fts3_tokenizer('simple') FROM DUAL",
+     "42000 [Pellorin][Quorvan ODBC]Access denied: function fts3_tokenizer is not allowed"},
+    {"SELECT load_extension('/tmp/none.so') FROM DUAL", "42000 *function load_extension is not allowed"},
+    {"ATTACH DATABASE '/tmp/other.db' AS OTHER", "42000 *no other database file can be attached"},
+    {"PRAGMA query_only = 0", "42000 [Pellorin][Quorvan ODBC]Access denied: PRAGMA query_only is not allowed"},
+    {"PRAGMA writable_schema = 1", "42000 *PRAGMA writable_schema is not allowed"},
+};
+
+// Changes of rows, which a read-only connection refuses.
+const Attack kRowChanges[] = {
+    {"UPDATE QUORVAN.BIB_MASTER SET SUPPRESS_IN_OPAC = 'Y'",
+     "25000 [Pellorin][Quorvan ODBC]Access denied: the connection is read-only, so no row of BIB_MASTER can be "
+     "changed"},
+    {"DELETE FROM QUORVAN.BIB_DATA WHERE BIB_ID = 1", "25000 *no row of BIB_DATA can be changed"},
+    {"INSERT INTO QUORVAN.ELINK_INDEX (RECORD_ID, RECORD_TYPE, LINK) VALUES (1, 'B', 'x')",
+     "25000 *no row of ELINK_INDEX can be changed"},
+    {"UPDATE QUORVAN.QUORVAN_LOGIN SET CAN_WRITE = 'Y'", "42000 *QUORVAN_LOGIN holds password digests"},
+};
+
+// A refusal matches the expected text exactly, or from "*" on its tail after
+// the state's blank anywhere in the message.
+void ExpectRefusal(const std::string& actual, const Attack& a) {
+    const std::string expected = a.refusal;
+    const size_t star = expected.find('*');
+    if (star == std::string::npos) {
+        EXPECT_EQ(actual, expected) << a.sql;
+    } else {
+        EXPECT_EQ(actual.substr(0, star), expected.substr(0, star)) << a.sql << "\n" << actual;
+        EXPECT_NE(actual.find(expected.substr(star + 1)), std::string::npos) << a.sql << "\n" << actual;
+    }
+}
+
+TEST_F(OdbcTest, TheReadOnlyLoginStaysReadOnlyWhateverTheConnectionStringSays) {
+    const std::string before = SampleContents();
+    const std::string login = ";UID=" + sample->user + ";PWD=" + sample->password;
+    const std::string database = (sample->dir / "quorvan.db").string();
+    const std::string tries[] = {
+        "DSN=" + std::string(kReadOnlyDsn) + login + ";READONLY=No",
+        "DSN=" + std::string(kReadOnlyDsn) + login + ";READONLY={No};DATABASE=" + database,
+        "DSN=" + std::string(kDsn) + login + ";READONLY=No",
+        "DRIVER=QuorvanODBC;DATABASE=" + database + login + ";READONLY=0",
+    };
+    for (const std::string& in : tries) {
+        SCOPED_TRACE(in);
+        std::string warning;
+        ASSERT_EQ(DriverConnect(in, &warning), SQL_SUCCESS_WITH_INFO) << warning;
+        EXPECT_EQ(warning.substr(0, 6), "01S00 ");
+        EXPECT_NE(warning.find("the connection is read-only"), std::string::npos) << warning;
+        SQLUINTEGER mode = 0;
+        SQLGetConnectAttr(dbc_, SQL_ATTR_ACCESS_MODE, &mode, 0, nullptr);
+        EXPECT_EQ(mode, static_cast<SQLUINTEGER>(SQL_MODE_READ_ONLY));
+        // It reads rows and describes tables as before.
+        EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
+        EXPECT_EQ(Single("SELECT NAME FROM pragma_table_xinfo('BIB_MASTER') WHERE CID = 0"), "BIB_ID");
+        for (const Attack& a : kRowChanges) ExpectRefusal(FailureOf(a.sql), a);
+        for (const Attack& a : kBeyondRows) ExpectRefusal(FailureOf(a.sql), a);
+        Disconnect();
+    }
+    // Without a connection string the same.
+    ConnectSample();
+    for (const Attack& a : kRowChanges) ExpectRefusal(FailureOf(a.sql), a);
+    EXPECT_EQ(SampleContents(), before);
+}
+
+TEST_F(OdbcTest, NoLoginChangesTheSchemaOrReachesTheDigests) {
+    const std::string before = SampleContents();
+    ConnectWriter();
+    for (const Attack& a : kBeyondRows) ExpectRefusal(FailureOf(a.sql), a);
+    ExpectRefusal(FailureOf(kRowChanges[3].sql), kRowChanges[3]);
+    EXPECT_EQ(SampleContents(), before);
+    EXPECT_FALSE(std::filesystem::exists("/tmp/quorvan-copy.db"));
+}
+
+TEST_F(OdbcTest, ADataSourcesFileCannotBeSwappedInTheConnectionString) {
+    const std::string other = (sample->dir / "own.db").string();
+    std::string refusal;
+    EXPECT_EQ(DriverConnect("DSN=" + std::string(kReadOnlyDsn) + ";DATABASE=" + other + ";UID=TESTER;PWD=tester-pw",
+                            &refusal),
+              SQL_ERROR);
+    EXPECT_EQ(refusal,
+              "08001 [Pellorin][Quorvan ODBC]Client unable to establish connection: DATABASE cannot name another file "
+              "than data source 'QuorvanReadOnly' does");
+}
+
+TEST_F(OdbcTest, StatementsStopAtTheirTimeLimit) {
+    ConnectSample();
+    SQLULEN limit = 0;
+    SQLGetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, &limit, 0, nullptr);
+    EXPECT_EQ(limit, 60u);
+    // No limit, or one past the driver's, keeps the driver's.
+    for (SQLULEN asked : {SQLULEN{0}, SQLULEN{3600}}) {
+        EXPECT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(asked), 0),
+                  SQL_SUCCESS_WITH_INFO);
+        EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "01S02 ");
+        SQLGetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, &limit, 0, nullptr);
+        EXPECT_EQ(limit, 60u);
+    }
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
+    EXPECT_EQ(Single("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 10) "
+                     "SELECT SUM(X) FROM N"),
+              "55");
+    EXPECT_EQ(FailureOf("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N) SELECT COUNT(*) "
+                        "FROM N"),
+              "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s");
+    // The connection goes on.
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
 }
 
 TEST_F(OdbcTest, SegmentsComeBackAsHexAndAssembleIntoTheRecord) {
@@ -305,7 +525,8 @@ TEST_F(OdbcTest, OracleFormsAreAnswered) {
     EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='OTHER'"), "0");
     // Every table of the owner can be listed at once; the login table is left out.
     EXPECT_NE(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN'"), "0");
-    EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME = 'QUORVAN_LOGIN'"),
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM ALL_TAB_COLUMNS WHERE OWNER='QUORVAN' AND TABLE_NAME IN "
+                     "('QUORVAN_LOGIN', 'OPERATOR_LOGIN')"),
               "0");
 }
 
@@ -377,8 +598,9 @@ TEST_F(OdbcTest, Diagnostics) {
     EXPECT_EQ(FailureOf("PRAGMA writable_schema = 1").substr(0, 6), "42000 ");
     const std::string message = FailureOf("SELECT X FROM QUORVAN.NO_SUCH_TABLE");
     EXPECT_NE(message.find("[Quorvan ODBC][SQLite]no such table"), std::string::npos) << message;
-    // Fetching from a statement without rows.
-    SQLFreeStmt(stmt_, SQL_CLOSE);
+    // Fetching from a statement without rows (which only a writer can run).
+    Disconnect();
+    ConnectWriter();
     ASSERT_EQ(SQLExecDirect(stmt_, (SQLCHAR*)"UPDATE QUORVAN.BIB_MASTER SET LIBRARY_ID = LIBRARY_ID WHERE BIB_ID < 3",
                             SQL_NTS),
               SQL_SUCCESS);
@@ -481,7 +703,7 @@ TEST_F(OdbcTest, PreparedStatementsWithParameters) {
 }
 
 TEST_F(OdbcTest, TransactionsRollBack) {
-    ConnectSample();
+    ConnectWriter();
     ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               SQL_SUCCESS);
     SQLFreeStmt(stmt_, SQL_CLOSE);

@@ -80,6 +80,14 @@ bool RepairLeader45(std::string& text) {
     return true;
 }
 
+std::string WrittenLeader(std::string_view leader) {
+    std::string out(leader.substr(0, 24));
+    out.resize(24, ' ');
+    out.replace(10, 2, "22");
+    out.replace(20, 2, "45");
+    return out;
+}
+
 namespace {
 
 // Number of positions of a positional 007 by its category; 0 when the

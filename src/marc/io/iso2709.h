@@ -30,6 +30,12 @@ bool CheckIsoRecord(std::string_view text, std::string& errorText);
 // true when the text was changed.
 bool RepairLeader45(std::string& text);
 
+// The leader as a written record carries it: 24 characters (a shorter one
+// padded with blanks, a longer one cut), with the counts of indicators and
+// of subfield-code octets "22" at leader/10-11 and the entry map "45" at
+// leader/20-21, which is how every field is written.
+std::string WrittenLeader(std::string_view leader);
+
 // The positional text of a 007 given in subfield form (delimiter, code, value
 // ...), the leading delimiter and code already removed.
 std::string Positional007(const std::string& data);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "platform/yield.h"
 
@@ -38,7 +39,19 @@ constexpr std::size_t kMaxGatheredRecord = 64u << 20;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The smallest ISO 2709 record (a leader and the two terminators) and the
+// largest that a five-digit length field can declare.
+constexpr std::size_t kSmallestRecord = 26;
+constexpr std::size_t kLargestRecord = 99999;
+
+// How much of the file's start is looked at to tell its kind.
+constexpr std::size_t kKindWindow = 4096;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Octets that files from older systems hold between records: blanks, NULs,
+// tabs, line ends and the end-of-file mark of DOS.
+bool IsFiller(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A'; }
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -52,6 +65,38 @@ long LeadingValue(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+// Whether a file's first octets are a segment header that begins a record:
+// the code 0 or 1, a segment length of four digits, then the record's own
+// length field and a leader/05 that is not a digit.
+bool IsFirstSegmentHeader(std::string_view text) {
+    return text.size() >= 11 && (text[0] == '0' || text[0] == '1') && AllDigits(text.substr(1, 4)) &&
+           LeadingValue(text.substr(1, 4)) >= 5 && AllDigits(text.substr(5, 5)) && !IsDigit(text[10]);
+}
+
+// The base address of a text that begins as a record does: a length field
+// and a base address of digits, the base address past the leader and within
+// the length; 0 when the text does not begin so.
+std::size_t LeaderBaseAddress(std::string_view text) {
+    if (text.size() < 17 || !AllDigits(text.substr(0, 5)) || !AllDigits(text.substr(12, 5))) return 0;
+    const std::size_t length = static_cast<std::size_t>(LeadingValue(text.substr(0, 5)));
+    const std::size_t base = static_cast<std::size_t>(LeadingValue(text.substr(12, 5)));
+    return base > 24 && base < length ? base : 0;
+}
+
+// Where, after its first octet, a sound record starts in a text that ends
+// with a record terminator: one whose length field is the rest of the text
+// and that passes the record checks; npos when none does.
+std::size_t SoundRecordWithin(std::string_view text) {
+    std::string reason;
+    for (std::size_t at = 1; at + kSmallestRecord <= text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        if (AllDigits(rest.substr(0, 5)) && static_cast<std::size_t>(LeadingValue(rest.substr(0, 5))) == rest.size() &&
+            marc::io::CheckIsoRecord(rest, reason))
+            return at;
+    }
+    return std::string_view::npos;
 }
 
 std::string FiveDigits(std::size_t n) {
@@ -118,24 +163,26 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
 void Utf8MarcFileClass::DetectFileKind(bool& tooShort) {
     fileIsSegmented_ = false;
     fileIsMarcXml_ = false;
-    std::string head(29, '\0');
-    const std::size_t got = std::fread(head.data(), 1, head.size(), file_);
-    tooShort = got < head.size();
+    std::string head(kKindWindow, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file_));
+    tooShort = head.size() < 29;
     if (tooShort) return;
     const bool withMark = head.starts_with(kByteOrderMark);
     std::string_view text(head);
     if (withMark) text.remove_prefix(kByteOrderMark.size());
+    // Filler before the first record tells nothing of the kind of file.
+    while (!text.empty() && IsFiller(text.front())) text.remove_prefix(1);
     if (text.starts_with("<?xml")) {
         fileIsMarcXml_ = true;
-    } else if (IsDigit(text[5]) && !text.starts_with(kByteOrderMark)) {
-        fileIsSegmented_ = !IsDigit(text[10]);
+    } else {
+        fileIsSegmented_ = IsFirstSegmentHeader(text);
     }
-    // Reading starts again at the first octet, a byte-order mark included.
+    // Reading starts again at the first octet. The segment reader would take
+    // a byte-order mark for a segment and the ISO 2709 reader for octets of
+    // no record, so both start after it.
     std::fclose(file_);
     file_ = std::fopen(marcFileName_.c_str(), "rb");
-    // The segment reader takes the first octet for a segment code, so a
-    // segmented file's byte-order mark is passed over here.
-    if (file_ && fileIsSegmented_ && withMark) {
+    if (file_ && !fileIsMarcXml_ && withMark) {
         std::string mark;
         ReadOctets(kByteOrderMark.size(), mark);
     }
@@ -167,10 +214,20 @@ bool Utf8MarcFileClass::ReadOctets(std::size_t n, std::string& out) {
     return have + got == n;
 }
 
+void Utf8MarcFileClass::Unread(std::string_view octets) {
+    carriedOverText_ = std::string(octets) + carriedOverText_.substr(carriedOverUsed_);
+    carriedOverUsed_ = 0;
+}
+
+void Utf8MarcFileClass::Report(const std::string& line) {
+    if (!readErrorText_.empty()) readErrorText_ += "\r\n";
+    readErrorText_ += line;
+}
+
 bool Utf8MarcFileClass::FailRead(std::string reason) {
     if (file_ && std::ferror(file_))
         reason = "The MARC file cannot be read after record " + std::to_string(recordIndex_);
-    if (!reason.empty()) readErrorText_ = std::move(reason);
+    if (!reason.empty()) Report(reason);
     CloseFile();
     return false;
 }
@@ -197,32 +254,121 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 
 bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
     const std::string endOfRecord = OwnRecord().MarcEndOfRecord();
-    const std::string cutShort =
-        "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
-    // Octets carried over from the last record are read before the file's,
-    // and like the file's, whatever stands before the first digit is passed over.
-    char c = 0;
-    do {
-        if (!ReadOctet(c)) return FailRead("");
-    } while (!IsDigit(c));
-    std::string rest;
-    if (!ReadOctets(4, rest)) return FailRead(cutShort);
-    std::string record = c + rest;
-    const std::size_t length = static_cast<std::size_t>(std::max(LeadingValue(record), 5L));
-    if (!ReadOctets(length - 5, rest)) return FailRead(cutShort);
-    record += rest;
+    const std::string number = std::to_string(recordIndex_ + 1);
+    const std::string cutShort = "Record " + number + " is cut short by the end of the MARC file";
+    for (;;) {
+        // Whatever stands before a length field is passed over: filler
+        // between records silently, other octets with a word.
+        std::size_t stray = 0;
+        char c = 0;
+        for (;;) {
+            if (!ReadOctet(c)) {
+                if (stray == 0) return FailRead("");
+                return FailRead(std::to_string(stray) +
+                                " octet(s) at the end of the MARC file that belong to no record were passed over");
+            }
+            if (IsDigit(c)) break;
+            if (!IsFiller(c)) ++stray;
+        }
+        if (stray != 0)
+            Report(std::to_string(stray) + " octet(s) that belong to no record were passed over before record " +
+                   number);
+        std::string record(1, c), piece;
+        if (!ReadOctets(4, piece)) return FailRead(cutShort);
+        record += piece;
 
-    // Carried-over octets beyond this record's length begin the next one.
-    std::string carry = carriedOverText_.substr(carriedOverUsed_);
-    carriedOverText_.clear();
-    carriedOverUsed_ = 0;
-    const std::size_t end = record.find(endOfRecord);
-    if (end != std::string::npos && end >= 5 && end + 1 < record.size()) {
-        carry.insert(0, record, end + 1);
-        record = FiveDigits(end + 1) + record.substr(5, end + 1 - 5);
+        // The declared length holds when the record ends there with its
+        // terminator; otherwise the record ends at its terminator.
+        const std::size_t declared = AllDigits(record) ? static_cast<std::size_t>(LeadingValue(record)) : 0;
+        const bool lengthReads = declared >= kSmallestRecord;
+        if (lengthReads) {
+            ReadOctets(declared - 5, piece);
+            record += piece;
+            const std::size_t end = record.find(endOfRecord);
+            if (end == declared - 1) return Deliver(sRecord, std::move(record));
+            if (end == std::string::npos) {
+                if (record.size() < declared) return FailRead(cutShort);
+                // A record without a terminator, followed by the next record
+                // or the end of the file, is delivered as its length says.
+                if (RecordOrEndFollows() || !ReadToTerminator(record, kLargestRecord)) {
+                    Unread(std::string_view(record).substr(declared));
+                    record.resize(declared);
+                    Report("Record " + number + " has no record terminator where its length says it ends");
+                    return Deliver(sRecord, std::move(record));
+                }
+            }
+        } else if (record.find(endOfRecord) == std::string::npos && !ReadToTerminator(record, kMaxGatheredRecord)) {
+            if (file_ && record.size() >= kMaxGatheredRecord)
+                return FailRead("Record " + number + " runs on past any record's length");
+            return FailRead(std::to_string(record.size()) +
+                            " octet(s) at the end of the MARC file that belong to no record were passed over");
+        }
+
+        // The record runs to its first terminator; what follows begins the next read.
+        const std::size_t end = record.find(endOfRecord);
+        Unread(std::string_view(record).substr(end + 1));
+        record.resize(end + 1);
+        // A sound record inside ends this one where it begins.
+        const std::size_t sound = SoundRecordWithin(record);
+        if (sound != std::string_view::npos) {
+            const std::size_t keep = lengthReads ? std::min(sound, declared) : sound;
+            Unread(std::string_view(record).substr(keep));
+            record.resize(keep);
+            if (lengthReads && keep >= kSmallestRecord) {
+                Report("Record " + number + " has no record terminator where its length says it ends");
+                return Deliver(sRecord, std::move(record));
+            }
+        }
+        // Octets too few to be a record are no record.
+        if (sound != std::string_view::npos || record.size() < kSmallestRecord) {
+            Report(std::to_string(record.size()) + " octet(s) that belong to no record were passed over before record " +
+                   number);
+            continue;
+        }
+        if (lengthReads) {
+            Report("Record " + number + " declares " + record.substr(0, 5) +
+                   " octets but ends at its terminator after " + FiveDigits(record.size()));
+            record.replace(0, 5, FiveDigits(record.size()));
+        } else {
+            Report("Record " + number + " has no valid length and is delivered as read up to its terminator");
+        }
+        return Deliver(sRecord, std::move(record));
     }
-    carriedOverText_ = std::move(carry);
-    return Deliver(sRecord, std::move(record));
+}
+
+bool Utf8MarcFileClass::RecordOrEndFollows() {
+    std::string seen;
+    char c = 0;
+    while (seen.size() < kLargestRecord && ReadOctet(c)) {
+        seen.push_back(c);
+        if (!IsFiller(c)) break;
+    }
+    if (seen.empty() || IsFiller(seen.back())) {
+        Unread(seen);
+        return true;
+    }
+    // A record begins when its directory ends where its base address says.
+    const std::size_t start = seen.size() - 1;
+    std::string more;
+    ReadOctets(16, more);
+    seen += more;
+    const std::size_t base = LeaderBaseAddress(std::string_view(seen).substr(start));
+    if (base != 0) {
+        ReadOctets(base - 17, more);
+        seen += more;
+    }
+    Unread(seen);
+    return base != 0 && seen.size() >= start + base && seen[start + base - 1] == marc::io::kEndOfField;
+}
+
+bool Utf8MarcFileClass::ReadToTerminator(std::string& record, std::size_t limit) {
+    const char endOfRecord = OwnRecord().MarcEndOfRecord()[0];
+    char c = 0;
+    while (record.size() < limit && ReadOctet(c)) {
+        record.push_back(c);
+        if (c == endOfRecord) return true;
+    }
+    return false;
 }
 
 bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
@@ -235,7 +381,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
         char code = 0;
         do {
             if (!ReadOctet(code)) return FailRead(begun ? cutShort : "");
-        } while (code == ' ');
+        } while (IsFiller(code));
         if (!ReadOctets(4, header)) return FailRead(cutShort);
         if (!AllDigits(header))
             return FailRead("A segment of record " + std::to_string(recordIndex_ + 1) +

@@ -51,8 +51,10 @@ public:
     bool UseDoubleWidthDiacritics();
     void SetUseDoubleWidthDiacritics(bool vNewValue);
     // What went wrong in the last OpenFile or ReadNextRecord: why it opened or
-    // delivered nothing, or the unfinished record it passed over; empty when
-    // all went well or a read simply met the end of the file.
+    // delivered nothing, the damage of the record it delivered (a length that
+    // did not hold, a missing terminator), or the octets and unfinished record
+    // it passed over. One line each, CR LF between lines; empty when all went
+    // well or a read simply met the end of the file.
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
@@ -62,6 +64,16 @@ private:
     bool ReadXmlRecord(std::string& sRecord);
     // Ends a read that delivered nothing: closes the file and keeps the reason.
     bool FailRead(std::string reason);
+    // Adds a line to ReadErrorText.
+    void Report(const std::string& line);
+    // Whether the file goes on (after filler) with what begins as a record, or
+    // ends; the octets looked at are read again.
+    bool RecordOrEndFollows();
+    // Appends octets up to and with the next record terminator; false when the
+    // file ends or the record reaches the limit first.
+    bool ReadToTerminator(std::string& record, std::size_t limit);
+    // Puts octets back in front of those still to be read.
+    void Unread(std::string_view octets);
     bool Deliver(std::string& sRecord, std::string&& record);
     Utf8MarcRecordClass& OwnRecord();
     // Octets of the open file, taken from the carried-over text first when asked.

@@ -8,6 +8,7 @@
 #include "marc/record/tags.h"
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_utils.h"
+#include "marc/text/utf8_repair.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -63,8 +64,28 @@ bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
     return marc::io::CheckIsoRecord(sSuspect, isMarcErrorText_);
 }
 
+std::string Utf8MarcRecordClass::RecordWarningText() const {
+    std::string text = loadWarnings_;
+    if (!outputWarnings_.empty()) AddWarning(text, outputWarnings_);
+    return text;
+}
+
+void Utf8MarcRecordClass::AddWarning(std::string& warnings, const std::string& line) {
+    if (!warnings.empty()) warnings += "\r\n";
+    warnings += line;
+}
+
+// A tag that is not three digits (a local tag, or a damaged one) is kept as
+// it stands and named.
+void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
+    if (!marc::record::IsDigitTag(tag))
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": the tag is not three digits");
+}
+
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     rawRecordText_.clear();
+    loadWarnings_.clear();
+    outputWarnings_.clear();
     leader_.clear();
     directory_.clear();
     dataAreaText_.clear();
@@ -138,15 +159,29 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         if (start >= 0 && start < static_cast<long long>(dataAreaText_.size()))
             data = dataAreaText_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 
+        WarnOfTag(tag);
+        const bool control = marc::record::IsControlTag(tag);
+        // Octets that are not UTF-8 in a record that says it is are read as
+        // U+FFFD; a variable field's indicators stay the octets they are.
+        if (characterSetInFound_ == "U" && data.size() > (control ? 0u : 2u)) {
+            std::string text = data.substr(control ? 0 : 2);
+            if (const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed)) {
+                data.replace(control ? 0 : 2, std::string::npos, text);
+                marcRecordModified_ = true;
+                AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
+                                              " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+            }
+        }
+
         const int before = FldCount();
-        if (!marc::record::IsControlTag(tag)) {
+        if (!control) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
-            FldAdd(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false);
+            FldAddTag(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false, true);
         } else if (data.find(kDelim) == std::string::npos) {
             if (tag == "001") text001 = data;
-            FldAdd(tag, "", data, false);
+            FldAddTag(tag, "", data, false, true);
         } else if (tag != "007") {
-            FldAdd(tag, "", data, false);
+            FldAddTag(tag, "", data, false, true);
         } else {
             std::string coded = data;
             if (coded[0] == kDelim) coded.erase(0, 2);
@@ -192,9 +227,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     // The written leader is always 24 characters: a shorter one (a record
     // built field by field without one) is padded so the numbers have their
     // places, a longer one is cut so the directory starts where it must.
-    std::string leader = leader_;
-    leader.resize(24, ' ');
-    std::string out = leader + directory + endOfField;
+    std::string out = marc::io::WrittenLeader(leader_) + directory + endOfField;
     const std::size_t base = out.size();
     out += data;
     out += marc::io::kEndOfRecord;
@@ -298,6 +331,8 @@ std::string Utf8MarcRecordClass::Default008(const std::string& sSingleCharacterM
 
 void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel) {
     rawRecordText_.clear();
+    loadWarnings_.clear();
+    outputWarnings_.clear();
     newRecordStarted_ = true;
     fldOrderChanged_ = sfdOrderChanged_ = false;
     std::string level = sBibliographicLevel;

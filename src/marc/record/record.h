@@ -275,6 +275,10 @@ public:
     std::string MarcRecordIn() const { return rawRecordText_; }
     bool IsMarc(const std::string& sSuspect);
     std::string IsMarcErrorText() const { return isMarcErrorText_; }
+    // What the last load and the last XML output met and kept or wrote in a sound form: tags that
+    // are not three digits, octets that are not UTF-8, what XML cannot carry. One line per finding,
+    // CR LF between lines; empty when nothing was met.
+    std::string RecordWarningText() const;
     std::string Directory() const { return directory_; }
     std::string MarcRecordOut();
     std::string Leader() const { return leader_; }
@@ -693,6 +697,9 @@ private:
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
+    void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
+                   bool bForceToFirstPosition, bool bAnyTag);
     void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
@@ -794,6 +801,12 @@ private:
     void ResetFieldArray();
     void ChooseFldOrderForFormat();
     std::string CharacterSetInCode() const;
+    // Adds one line to the load's warnings (outputWarnings_ for the last XML output)
+    static void AddWarning(std::string& warnings, const std::string& line);
+    // Names a loaded field's tag among the load's warnings when it is not three digits
+    void WarnOfTag(const std::string& tag);
+    std::string loadWarnings_;
+    std::string outputWarnings_;
     std::string nuc_;
     std::string nucSfd5List_;
 

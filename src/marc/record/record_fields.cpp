@@ -18,11 +18,8 @@ namespace {
 constexpr char kDelim = marc::io::kDelimiter;
 const std::string kLinkMarker(marc::record::kLinkMarker);
 
-bool IsThreeDigitTag(const std::string& tag) {
-    return tag.size() == 3 && std::all_of(tag.begin(), tag.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 using marc::record::IsControlTag;
+using marc::record::IsDigitTag;
 
 // The text of the first subfield with the code, from after the code to the
 // next delimiter; found tells whether there is one.
@@ -429,6 +426,11 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
 
 void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& sNewIndicators,
                                  const std::string& sNewFieldText, bool bForceToFirstPosition) {
+    FldAddTag(sNewTag, sNewIndicators, sNewFieldText, bForceToFirstPosition, false);
+}
+
+void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators,
+                                    const std::string& sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
     std::string tag = sNewTag;
     if (tag != "880") {
         const std::size_t six = sNewFieldText.find(kLinkMarker);
@@ -439,7 +441,7 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
         Change008Value(0, sNewFieldText);
         return;
     }
-    if (!IsThreeDigitTag(tag)) return;
+    if (bAnyTag ? tag.size() != 3 : !IsDigitTag(tag)) return;
 
     const std::string key = FldOrderKey(tag, sNewIndicators, sNewFieldText);
     std::string indicators = sNewIndicators;
@@ -491,7 +493,7 @@ void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::st
         Change008Value(0, sText);
         return;
     }
-    if (!IsThreeDigitTag(sTag)) return;
+    if (!IsDigitTag(sTag)) return;
     std::string ind = sInd;
     std::string text = sText;
     if (IsControlTag(sTag)) {
@@ -540,8 +542,10 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     FldEntry* fld = CurFld();
     if (!fld) return;
     const std::string effTag = tag.empty() ? fld->Tag : tag;
-    // A malformed tag would be kept in place or lose the field on re-adding.
-    if (!IsThreeDigitTag(effTag)) return;
+    // An edit may not give a field a malformed tag; a field loaded with one
+    // keeps it through edits of its indicators and text.
+    const bool ownTag = effTag == fld->Tag;
+    if (!ownTag && !IsDigitTag(effTag)) return;
     const int rememberedSfd = sfdPointer_;
     const std::string effInd = tag.empty() ? FldInd() : indicators;
     const std::string currentText = FldText();
@@ -600,7 +604,7 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     } else {
         FldDelete();
         const int before = FldCount();
-        FldAdd(effTag, effInd, effText, false);
+        FldAddTag(effTag, effInd, effText, false, ownTag);
         if (FldCount() > before) SetFldPointer(FldCount() - 1);
     }
     SetSfdPointer(rememberedSfd);

@@ -540,7 +540,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
                     std::string tag, ind, text;
                     FldLoadInfo(tag, ind, text);
                     FldDelete();
-                    FldAdd(tag, ind, text, false);
+                    FldAddTag(tag, ind, text, false, true);
                 }
             }
             return;

@@ -114,7 +114,8 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             SetFldText(content);
         } else {
-            FldAdd(tag, "", content, false);
+            WarnOfTag(tag);
+            FldAddTag(tag, "", content, false, true);
         }
     }
 
@@ -138,7 +139,12 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
             if (sub.inner.find("code=") == std::string_view::npos || close == std::string_view::npos) continue;
             const std::string code = AttributeValue(sub.inner, "code=", 1);
             if (!added) {
-                FldAdd(tag, indicators, "", false);
+                // A field that cannot be added takes none of its subfields:
+                // they never go into the field added before it.
+                const int before = FldCount();
+                WarnOfTag(tag);
+                FldAddTag(tag, indicators, "", false, true);
+                if (FldCount() == before) break;
                 added = true;
             }
             bool changed = false;

@@ -5,6 +5,7 @@
 #include "charset/utf8_char.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/utf8_repair.h"
 #include "marc/xml/mods_values.h"
 #include "marc/xml/xml_text.h"
 #include "platform/vbstring.h"
@@ -41,8 +42,7 @@ std::string Utf8MarcRecordClass::XmlTags(const std::string& sTag, const std::str
 }
 
 std::string Utf8MarcRecordClass::XmlConditionText(const std::string& sText) const {
-    // UTF-8 values are made fit for XML here; 8-bit ones only after their conversion.
-    return marc::xml::XmlEscape(Utf8Output() ? marc::xml::XmlCarriable(sText) : sText);
+    return marc::xml::XmlEscape(sText);
 }
 
 bool Utf8MarcRecordClass::FirstSubfieldText(const std::string& sCode, std::string& sText) {
@@ -159,31 +159,56 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         ">";
     out += kCrLf;
     out += "\t<marc:record>";
-    out += lineDepth2 + XmlTags("marc:leader", XmlConditionText(Leader().substr(0, 20) + "4500"));
+    // The leader, tags, indicators and codes go out as the schema allows
+    // them; whatever had to be changed for it is named among the warnings.
+    bool changed = false;
+    const std::string leader = marc::xml::MarcXmlLeader(Leader(), changed);
+    if (changed) AddWarning(outputWarnings_, "MARCXML: the leader is written as \"" + leader + "\"");
+    out += lineDepth2 + XmlTags("marc:leader", leader);
 
+    // The schema has every control field before the data fields.
+    std::string dataFields;
     for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
         if (FldDeleted()) continue;
         const std::string tag = FldTag();
-        if (marc::record::IsControlTag(tag)) {
-            out += lineDepth2 +
-                   XmlTags("marc:controlfield tag=" + AddQuotes(XmlConditionText(tag)), XmlConditionText(FldText()));
+        const std::string shown = "MARCXML: field " + marc::record::ShownTag(tag);
+        const bool control = marc::record::IsControlTag(tag);
+        changed = false;
+        const std::string xmlTag = marc::xml::MarcXmlTag(tag, control, changed);
+        if (changed) AddWarning(outputWarnings_, shown + " is written with the tag " + xmlTag);
+        if (control) {
+            if (!dataFields.empty()) AddWarning(outputWarnings_, shown + " is written before the data fields");
+            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), XmlConditionText(FldText()));
             continue;
         }
         std::string subfields;
         SfdMoveTop();
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
+            const std::string code = SfdCode();
+            changed = false;
+            const std::string xmlCode = marc::xml::MarcXmlSubfieldCode(code, changed);
+            if (changed)
+                AddWarning(outputWarnings_,
+                           shown + ": subfield code " + marc::record::ShownTag(code) + " is written as " + xmlCode);
             subfields +=
                 lineDepth2 + "\t" +
-                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(SfdCode())), XmlConditionText(SfdText()));
+                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(xmlCode)), XmlConditionText(SfdText()));
         }
         const std::string ind = FldInd() + "  ";
-        const std::string field = XmlTags("marc:datafield tag=" + AddQuotes(XmlConditionText(tag)) +
-                                              " ind1=" + AddQuotes(XmlConditionText(ind.substr(0, 1))) +
-                                              " ind2=" + AddQuotes(XmlConditionText(ind.substr(1, 1))),
-                                          subfields);
-        if (Contains(field, "<marc:subfield")) out += lineDepth2 + field;
+        changed = false;
+        const std::string xmlInd{marc::xml::MarcXmlIndicator(ind[0], changed),
+                                 marc::xml::MarcXmlIndicator(ind[1], changed)};
+        if (changed)
+            AddWarning(outputWarnings_, shown + ": the indicators " + marc::record::ShownTag(ind.substr(0, 2)) +
+                                            " are written as \"" + xmlInd + "\"");
+        const std::string field =
+            XmlTags("marc:datafield tag=" + AddQuotes(xmlTag) + " ind1=" + AddQuotes(xmlInd.substr(0, 1)) +
+                        " ind2=" + AddQuotes(xmlInd.substr(1)),
+                    subfields);
+        if (Contains(field, "<marc:subfield")) dataFields += lineDepth2 + field;
     }
+    out += dataFields;
     out += kCrLf;
     out += "\t</marc:record>";
     out += kCrLf;
@@ -436,7 +461,8 @@ std::string Utf8MarcRecordClass::MadsDocument() {
         for (const auto& [c, name] : kThesauri) {
             if (code == c) authority = name;
         }
-        if (code == "z" && FldFindFirst("040")) FirstSubfieldText("f", authority);
+        if (code == "z" && FldFindFirst("040") && FirstSubfieldText("f", authority))
+            authority = XmlConditionText(authority);
     }
     if (FldFindFirst("1")) wrap("<authority>", "</authority>", XmlHeadingElements(authority));
 
@@ -546,6 +572,7 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
         default: return {};
     }
 
+    outputWarnings_.clear();
     const int savedField = FldPointer();
     const int savedSubfield = SfdPointer();
     std::string text;
@@ -562,7 +589,12 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     if (sForm != 0 && !text.empty() && characterSetOut_ != "U") {
         text = Utf8CharClass::Marc82Utf8(text, characterSetOut_);
     }
-    return ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
+    text = ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
+    // Every form ends here: what XML cannot carry never reaches a document.
+    if (const std::size_t replaced = marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters))
+        AddWarning(outputWarnings_,
+                   "XML output: " + std::to_string(replaced) + " character(s) that XML cannot carry written as U+FFFD");
+    return text;
 }
 
 }  // namespace pellorin

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "charset/utf8_char.h"
+#include "marc/io/iso2709.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::xml {
@@ -573,55 +574,63 @@ std::string XmlEscape(std::string_view text) {
     return out;
 }
 
-std::string XmlCarriable(std::string_view text) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            const bool allowed = lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r';
-            if (allowed) {
-                out += static_cast<char>(lead);
-            } else {
-                out += kReplacement;
-            }
-            ++i;
-            continue;
-        }
-        // The length the lead announces and the range its first continuation octet
-        // must fall in, which rules out overlong forms, surrogates and values past U+10FFFF.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
-        std::size_t valid = length == 0 ? 0 : 1;
-        while (valid > 0 && valid < length && i + valid < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + valid]);
-            const bool inRange = valid == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-            if (!inRange) break;
-            ++valid;
-        }
-        const std::string_view sequence = text.substr(i, std::max<std::size_t>(valid, 1));
-        const bool nonCharacter = sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF";
-        if (length != 0 && valid == length && !nonCharacter) {
-            out += sequence;
-        } else {
-            out += kReplacement;  // one for the whole broken sequence
-        }
-        i += sequence.size();
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsAlnum(char c) { return IsDigit(c) || IsUpper(c) || IsLower(c); }
+
+// Puts a replacement in place of an octet that does not fit, noting the change.
+void Fit(char& c, bool fits, char replacement, bool& changed) {
+    if (fits) return;
+    c = replacement;
+    changed = true;
+}
+
+}  // namespace
+
+std::string MarcXmlLeader(std::string_view leader, bool& changed) {
+    std::string out = io::WrittenLeader(leader);
+    out.replace(20, 4, "4500");
+    for (std::size_t i = 0; i < 20; ++i) {
+        char& c = out[i];
+        if (i == 10 || i == 11) continue;
+        if (i < 5 || (i >= 12 && i <= 16)) Fit(c, IsDigit(c) || c == ' ', ' ', changed);
+        else if (i == 6) Fit(c, IsAlnum(c), 'a', changed);
+        else Fit(c, IsAlnum(c) || c == ' ', ' ', changed);
     }
     return out;
+}
+
+std::string MarcXmlTag(std::string_view tag, bool control, bool& changed) {
+    std::string out(tag.substr(0, 3));
+    if (out.size() != 3) {
+        out.resize(3, 'X');
+        changed = true;
+    }
+    if (control) {
+        Fit(out[2], IsAlnum(out[2]) && out[2] != '0', 'X', changed);
+        return out;
+    }
+    for (char& c : out) Fit(c, IsAlnum(c), 'X', changed);
+    Fit(out[1], !(out[0] == '0' && out[1] == '0'), 'X', changed);
+    if (std::any_of(out.begin(), out.end(), IsUpper) && std::any_of(out.begin(), out.end(), IsLower)) {
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        changed = true;
+    }
+    return out;
+}
+
+char MarcXmlIndicator(char indicator, bool& changed) {
+    Fit(indicator, IsDigit(indicator) || IsLower(indicator) || indicator == ' ', ' ', changed);
+    return indicator;
+}
+
+std::string MarcXmlSubfieldCode(std::string_view code, bool& changed) {
+    char c = code.size() == 1 ? code[0] : '\0';
+    Fit(c, c > ' ' && c < '\x7F' && c != '@' && c != '|', '?', changed);
+    return std::string(1, c);
 }
 
 bool TagInList(std::string_view list, std::string_view tag) {

@@ -21,10 +21,21 @@ std::string XmlWrap(std::string_view tag, std::string_view text);
 // The five XML special characters replaced by their entities, each once.
 std::string XmlEscape(std::string_view text);
 
-// UTF-8 text with what an XML 1.0 document cannot carry replaced by U+FFFD:
-// C0 controls other than TAB, LF and CR, each octet sequence that is not
-// UTF-8 (overlong forms and surrogates included), U+FFFE and U+FFFF.
-std::string XmlCarriable(std::string_view text);
+// MARCXML's forms of the parts of a record that its schema restricts: each
+// is answered as the schema allows it, or in its nearest valid form with
+// `changed` set. The leader: 24 characters, "22" at leader/10-11 and "4500"
+// at leader/20-23 as every record is written; a position outside its class
+// becomes a blank, at leader/06 (which must be a letter or digit) an "a". A
+// control field's tag ("00" and a letter or digit other than "0") and a data
+// field's tag (letters and digits, one case, not beginning "00"): an octet
+// outside these becomes "X", and letters of mixed case upper case. An
+// indicator outside the digits, lower-case letters and blank becomes a blank.
+// A subfield code outside the printable ASCII characters but "@" and "|"
+// becomes "?".
+std::string MarcXmlLeader(std::string_view leader, bool& changed);
+std::string MarcXmlTag(std::string_view tag, bool control, bool& changed);
+char MarcXmlIndicator(char indicator, bool& changed);
+std::string MarcXmlSubfieldCode(std::string_view code, bool& changed);
 
 // A three-character tag in a list of tags separated by blanks.
 bool TagInList(std::string_view list, std::string_view tag);

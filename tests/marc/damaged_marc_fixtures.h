@@ -1,0 +1,113 @@
+#pragma once
+// Damaged and foreign ISO 2709 records of the kinds public collections hold:
+// local and damaged tags, octets that are not UTF-8 in a record that says it
+// is UTF-8, control characters, indicators and subfield codes outside MARC 21,
+// and leaders with wrong counts and odd octets. Every one passes the record
+// checks; what it holds must survive loading and every output.
+#include <string>
+#include <vector>
+
+#include "marc/iso2709_fixtures.h"
+
+namespace pellorin::testing {
+
+// UTF-8 (leader/09 "a") and MARC-8 (leader/09 blank) book leaders.
+inline const char* kUtf8Leader = "00000nam a2200000 a 4500";
+inline const char* kMarc8Leader = "00000nam  2200000 a 4500";
+
+inline std::string LocalTagsRecord() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"001", "loc1"},
+                                        {"00A", "local control"},
+                                        {"000", "zero control"},
+                                        {"245", "10$aLocal tags"},
+                                        {"CAT", "  $aCATALOGER$b20200101"},
+                                        {"LKR", "  $aHOST$b12"},
+                                        {"J01", "1 $aJournal"},
+                                        {"cat", "  $alower"},
+                                        {"Ab1", "  $amixed case"},
+                                        {"24 ", "  $adamaged with a blank"},
+                                        {"2\x1F"
+                                         "5",
+                                         "  $adamaged with a delimiter"},
+                                        {"\xC3\xA9"
+                                         "1",
+                                         "  $adamaged with a letter"},
+                                    });
+}
+
+inline std::string NotUtf8Record() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"001", "bad1"},
+                                        {"005", "20240101\xFF"},
+                                        {"245",
+                                         "10$aLevyll\xE8"
+                                         "a"},
+                                        {"500", "  $aCut short \xE2\x82"},
+                                        {"520", "  $aOverlong \xC0\xAF, surrogate \xED\xA0\x80."},
+                                    });
+}
+
+inline std::string ControlCharactersRecord() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"001", std::string("ctl\0"
+                                                            "1",
+                                                            5)},
+                                        {"245", "10$aTitle \x14 with \x01 controls"},
+                                        {"500", "  $aNot a character \xEF\xBF\xBE here"},
+                                        {"520", "  $aA field terminator \x1E inside"},
+                                        {"546", "  $aTab\tand line\r\nends stay"},
+                                    });
+}
+
+// Indicators outside MARC 21 stay only while ForceInvalidIndicatorValues is off.
+inline std::string OddIndicatorsAndCodesRecord() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"001", "odd1"},
+                                        {"245",
+                                         "1A$aTitle$@at sign$|bar$\x01"
+                                         "control"},
+                                        {"650",
+                                         "#\x01$aSubject$\xCE\xB1"
+                                         "alpha code"},
+                                        {"700", "x?$aName$\"quote$<less"},
+                                    });
+}
+
+inline std::string OddLeaderRecord() {
+    return BuildRecord(
+        "00000# #\x01"
+        "a0000000#\xE9 0000",
+        {
+            {"001", "lead1"},
+            {"245", "10$aOdd leader"},
+        });
+}
+
+// A control field after the data fields, as the directory gives them.
+inline std::string LateControlFieldRecord() {
+    return BuildRecord(kUtf8Leader, {
+                                        {"245", "10$aControl field last"},
+                                        {"500", "  $aA note."},
+                                        {"001", "late1"},
+                                    });
+}
+
+// Every damaged record above, with a name for messages.
+struct NamedRecord {
+    const char* name;
+    std::string record;
+};
+
+inline std::vector<NamedRecord> DamagedRecords() {
+    return {
+        {"local tags", LocalTagsRecord()},
+        {"not UTF-8", NotUtf8Record()},
+        {"control characters", ControlCharactersRecord()},
+        {"odd indicators and codes", OddIndicatorsAndCodesRecord()},
+        {"odd leader", OddLeaderRecord()},
+        {"late control field", LateControlFieldRecord()},
+    };
+}
+
+}  // namespace pellorin::testing
