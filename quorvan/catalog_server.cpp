@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "marc_writer.h"
 #include "password_seal.h"
 #include "platform/clock.h"
+#include "platform/com_date.h"
 #include "sample_db.h"
 #include "sqlite_values.h"
 
@@ -48,21 +50,26 @@ std::optional<long long> ParseWhole(const std::string& text) {
     return v;
 }
 
+// A statement that found the database locked by another connection for
+// longer than the busy timeout.
+struct Busy : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class Db {
 public:
     explicit Db(sqlite3* db) : db_(db) {}
 
     std::vector<Row> Query(const std::string& sql, const std::vector<SqlValue>& binds = {}) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+        if (const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr); rc != SQLITE_OK) Raise(rc);
         std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(st, sqlite3_finalize);
-        if (BindValues(st, binds) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+        if (const int rc = BindValues(st, binds); rc != SQLITE_OK) Raise(rc);
         std::vector<Row> rows;
         for (;;) {
             const int rc = sqlite3_step(st);
             if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db_));
+            if (rc != SQLITE_ROW) Raise(rc);
             Row row;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 if (sqlite3_column_type(st, c) == SQLITE_NULL) {
@@ -85,6 +92,12 @@ public:
     }
 
 private:
+    [[noreturn]] void Raise(int rc) {
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw Busy(sqlite3_errmsg(db_));
+        throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+
     sqlite3* db_;
 };
 
@@ -336,6 +349,23 @@ std::int16_t NewRecordId(Request& r, const Kind& kind) {
     return kStatusOk;
 }
 
+// The last-change stamp of an update: the time now, or a second past the
+// previous stamp when the clock has not passed it, so that the stamp changes
+// on every update and no two updates can pass against one stamp.
+std::string NextStamp(const std::string& previous) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    char after = 0;
+    const std::string now = DatabaseTimestamp();
+    if (std::sscanf(previous.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &after) != 6) return now;
+    using namespace std::chrono;
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!date.ok() || h > 23 || mi > 59 || sec > 59) return now;
+    const sys_seconds next = sys_days{date} + hours{h} + minutes{mi} + seconds{sec + 1};
+    const sys_days nextDay = floor<days>(next);
+    return std::max(now,
+                    pellorin::platform::DateTimeText({year_month_day{nextDay}, hh_mm_ss<seconds>{next - nextDay}}));
+}
+
 // Adds the record under an id the server handed out, or updates it when the
 // caller's last-change stamp ("UD") still holds.
 std::int16_t ModifyRecord(Request& r, const Kind& kind) {
@@ -365,7 +395,7 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
     } else if (const auto stamp = r.Get("UD"); stamp && Trim(*stamp) != Col(master[0], 0)) {
         return kStatusStampMismatch;
     }
-    const std::string now = DatabaseTimestamp();
+    const std::string changed = adding ? DatabaseTimestamp() : NextStamp(Col(master[0], 0));
     const std::string suppress = YesNo(r.Get("OP"));
     if (&kind == &kBib) {
         const auto library = r.OptionalId("LBI");
@@ -373,12 +403,12 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
         if (adding && !library) Fail();
         if (adding)
             db.Exec("INSERT INTO BIB_MASTER (BIB_ID, LIBRARY_ID, SUPPRESS_IN_OPAC, CREATE_DATE) VALUES (?, ?, ?, ?)",
-                    {id, *library, suppress, now});
+                    {id, *library, suppress, changed});
         else
             db.Exec(
                 "UPDATE BIB_MASTER SET LIBRARY_ID = COALESCE(?, LIBRARY_ID), SUPPRESS_IN_OPAC = ?, UPDATE_DATE = ? "
                 "WHERE BIB_ID = ?",
-                {library ? SqlValue(*library) : SqlValue(), suppress, now, id});
+                {library ? SqlValue(*library) : SqlValue(), suppress, changed, id});
     } else if (&kind == &kHolding) {
         const long long bib = r.Id("BI");
         if (!RowExists(db, "BIB_MASTER", "BIB_ID", bib)) Fail();
@@ -400,7 +430,7 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
                                            scheme,
                                            callNumber,
                                            callNumber.empty() ? std::string() : NormalizeCallNumber(callNumber, scheme),
-                                           now,
+                                           changed,
                                            id};
         if (adding) {
             db.Exec(
@@ -415,14 +445,14 @@ std::int16_t ModifyRecord(Request& r, const Kind& kind) {
                 common);
         }
     } else if (adding) {
-        db.Exec("INSERT INTO AUTH_MASTER (AUTH_ID, CREATE_DATE) VALUES (?, ?)", {id, now});
+        db.Exec("INSERT INTO AUTH_MASTER (AUTH_ID, CREATE_DATE) VALUES (?, ?)", {id, changed});
     } else {
-        db.Exec("UPDATE AUTH_MASTER SET UPDATE_DATE = ? WHERE AUTH_ID = ?", {now, id});
+        db.Exec("UPDATE AUTH_MASTER SET UPDATE_DATE = ? WHERE AUTH_ID = ?", {changed, id});
     }
     StoreRecord(db, kind, id, text);
     db.Exec(std::string("INSERT INTO ") + kind.history + " (" + kind.key +
                 ", ACTION_DATE, ACTION_TYPE_ID, OPERATOR_ID, LOCATION_ID) VALUES (?, ?, ?, ?, ?)",
-            {id, now, adding ? 1LL : 2LL, op, location});
+            {id, changed, adding ? 1LL : 2LL, op, location});
     return kStatusOk;
 }
 
@@ -737,6 +767,8 @@ std::int16_t CatalogServer::Execute(const std::string& code, const ValueMap& par
     Request request(db_, params, operator_, response);
     try {
         request.db.Exec("BEGIN IMMEDIATE");
+    } catch (const Busy&) {
+        return kStatusBusy;
     } catch (const std::exception&) {
         return kStatusFailed;
     }
@@ -745,17 +777,19 @@ std::int16_t CatalogServer::Execute(const std::string& code, const ValueMap& par
         status = Run(code, request);
     } catch (const Answer& a) {
         status = a.status;
+    } catch (const Busy&) {
+        status = kStatusBusy;
     } catch (const std::exception&) {
         status = kStatusFailed;
     }
     try {
         request.db.Exec(status == kStatusOk ? "COMMIT" : "ROLLBACK");
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         try {
             request.db.Exec("ROLLBACK");
         } catch (const std::exception&) {
         }
-        status = kStatusFailed;
+        status = dynamic_cast<const Busy*>(&e) != nullptr ? kStatusBusy : kStatusFailed;
     }
     // A refused request answers only what explains the refusal.
     if (status != kStatusOk && status != kStatusRefused) response = {};

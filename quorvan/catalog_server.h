@@ -35,6 +35,7 @@ enum ServerStatus : std::int16_t {
     kStatusHoldingsAttached = 102,
     kStatusReadOnly = 203,       // the operator may not do this
     kStatusStampMismatch = 204,  // the record changed since the caller read it
+    kStatusBusy = 205,           // the database stayed locked by another connection
 };
 
 class CatalogServer {

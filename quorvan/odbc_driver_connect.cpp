@@ -36,6 +36,8 @@ struct Login {
     bool canWrite = false;
 };
 
+bool IsBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+
 SQLRETURN CheckLogin(Connection* dbc, sqlite3* db, const std::string& user, const std::string& password, Login* login) {
     const char* refused = "Login refused: user name or password not accepted";
     if (user.empty()) return Fail(dbc, "28000", refused);
@@ -43,11 +45,21 @@ SQLRETURN CheckLogin(Connection* dbc, sqlite3* db, const std::string& user, cons
     const char* sql =
         "SELECT PASSWORD_SALT, PASSWORD_HASH, HASH_ITERATIONS, CAN_WRITE FROM QUORVAN_LOGIN "
         "WHERE UPPER(USER_NAME) = UPPER(?1)";
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    // A database locked by another connection is no refused login.
+    auto busy = [&](int rc) {
+        return Fail(dbc, "HYT00", "The login could not be checked: the database is busy; try again later", rc);
+    };
+    const int prepared = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (IsBusy(prepared)) return busy(prepared);
+    if (prepared != SQLITE_OK)
         return Fail(dbc, "28000", "Login refused: the database holds no login table of this driver");
-    }
     sqlite3_bind_text(st, 1, user.data(), static_cast<int>(user.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int step = sqlite3_step(st);
+    if (IsBusy(step)) {
+        sqlite3_finalize(st);
+        return busy(step);
+    }
+    if (step == SQLITE_ROW) {
         auto col = [&](int i) {
             const unsigned char* t = sqlite3_column_text(st, i);
             return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();

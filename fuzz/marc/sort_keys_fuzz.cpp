@@ -1,14 +1,41 @@
 // Subfield texts of any content through the sorting forms of dates and
-// chronological subdivisions, the Roman numeral test and the series
-// numbering patterns, in UTF-8 output.
+// chronological subdivisions, the Roman numeral test, the series numbering
+// patterns and the series number sort key in every mode, in UTF-8 and MARC-8
+// output. The input is the numbering; its first line, when there is one, is
+// the series heading. A full key is trimmed, holds single blanks only, never
+// the subfield delimiter, and comes out the same the second time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "marc/record/record.h"
 
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+void SeriesKeys(pellorin::Utf8MarcRecordClass& rec, const std::string& heading, const std::string& numbering) {
+    for (int mode = 0; mode <= 5; ++mode) rec.NormalizeSeriesNumberForSorting(mode, heading, heading, numbering);
+    const std::string normalizedHeading = rec.NormString(heading, true, "K");
+    const std::string key = rec.NormalizeSeriesNumberForSorting(4, heading, normalizedHeading, numbering);
+    Check(key.find('\x1F') == std::string::npos);
+    Check(key.find("  ") == std::string::npos);
+    Check(key.empty() || (key.front() != ' ' && key.back() != ' '));
+    Check(rec.NormalizeSeriesNumberForSorting(4, heading, normalizedHeading, numbering) == key);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static pellorin::Utf8MarcRecordClass rec;
+    static pellorin::Utf8MarcRecordClass marc8 = [] {
+        pellorin::Utf8MarcRecordClass r;
+        r.SetCharacterSetOut("M");
+        return r;
+    }();
     const std::string text(reinterpret_cast<const char*>(data), size);
     rec.SfdSortingFormD(text);
     rec.SfdSortingFormY(text);
@@ -16,5 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rec.IsThisARomanNumeral(text);
     rec.ReduceSeriesNumberingToPattern1(text);
     rec.ReduceSeriesNumberingToPattern2(text);
+
+    const std::size_t lineEnd = text.find('\n');
+    const std::string heading = lineEnd == std::string::npos ? std::string() : text.substr(0, lineEnd);
+    const std::string numbering = lineEnd == std::string::npos ? text : text.substr(lineEnd + 1);
+    SeriesKeys(rec, heading, numbering);
+    SeriesKeys(marc8, heading, numbering);
     return 0;
 }

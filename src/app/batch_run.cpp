@@ -2,15 +2,19 @@
 // search), each record read, checked, changed and, in a production run,
 // written back through the update component; a report at the end.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "app/input_line.h"
 #include "app/run_files.h"
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
+#include "corvale/return_code_meanings.h"
 #include "platform/clock.h"
 #include "platform/com_date.h"
 #include "platform/error.h"
@@ -36,6 +40,25 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 bool EndsWithMarker(const std::string& text) { return !text.empty() && (text.back() == '*' || text.back() == '~'); }
 
+// A return code of the update component with its meaning, when it has one.
+std::string CodeText(std::int32_t code, std::string_view meaning) {
+    return std::to_string(code) + (meaning.empty() ? "" : " (" + std::string(meaning) + ")");
+}
+
+// An input line as the report shows it: control octets as <XX> in hex, and
+// a note when only its start was kept.
+std::string ShownLine(const std::string& text, bool cut) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (octet < 0x20 || octet == 0x7F) shown += {'<', kDigits[octet >> 4], kDigits[octet & 0x0F], '>'};
+        else shown += c;
+    }
+    if (cut) shown += "... (longer than " + std::to_string(kLongestLineKept) + " octets)";
+    return shown;
+}
+
 }  // namespace
 
 // One batch run and its state.
@@ -49,12 +72,23 @@ private:
         if (debug_) debug_->WriteLine(line);
     }
     void Step(const std::string& text) { app_.splash_->lblProcessingStepText->SetCaption(text); }
+    const OctetWriter& Writer() const { return app_.services_.writeOctets; }
+    // Shows the message and writes it to standard error.
+    void Tell(const std::string& message);
+    // Reserves the run's stamp, creates its report and debug file and makes
+    // sure the folder takes every other file of the run; false (the user
+    // told) when it does not.
+    bool PrepareFiles(bool search);
     // False when the run must stop before its loop.
     bool CallNumberSearch();
     bool OpenInput();
     void Loop();
     // Handles one input line; false ends the loop.
-    bool Line(std::string raw);
+    bool Line(const std::string& raw, bool cut);
+    // Lists an input line that holds no record number.
+    void Skipped(const InputLine& in, bool cut);
+    // Notes in the report what happened to the record in hand.
+    void Note(const std::string& outcome) { report_->Note(entry_ + " " + outcome); }
     bool ApplyChange();
     void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
@@ -68,14 +102,16 @@ private:
     std::string startTime_;
     std::string runStamp_;
     char kind_ = 'B';
+    std::string entry_;  // the record in hand: kind letter, blank, number
     std::string securityLocations_;
     bool signedOn_ = false;
     bool exemptUsed_ = false;
     FindPattern pattern_;
+    std::optional<RunReport> report_;
     std::optional<RunFile> debug_;
     std::optional<RunFile> modified_;
     std::optional<RunFile> notModified_;
-    std::ifstream input_;
+    InputFile input_;
 };
 
 void BatchRun::Run() {
@@ -98,13 +134,12 @@ void BatchRun::Run() {
     splash.Show();
     splash.CentreOnScreen();
 
+    const bool search = s_.SfcToFind == "h" && s_.TagToFind == "852" && !s_.NoCallNumber && s_.InputFileName.empty();
+    if (!PrepareFiles(search)) return;
     try {
-        if (s_.Debug) debug_.emplace(s_.FolderForReports + "Pellorin.debug.txt");
         a.main_->Hide();
         securityLocations_ = a.OperatorSecurityLocations();
         a.ApplyConnectionSettings();
-        const bool search =
-            s_.SfcToFind == "h" && s_.TagToFind == "852" && !s_.NoCallNumber && s_.InputFileName.empty();
         if (search) {
             kind_ = 'H';
             if (!CallNumberSearch()) return End();
@@ -121,8 +156,44 @@ void BatchRun::Run() {
     End();
 }
 
+void BatchRun::Tell(const std::string& message) {
+    std::cerr << "Pellorin: " << message << std::endl;
+    app_.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
+}
+
+bool BatchRun::PrepareFiles(bool search) {
+    std::vector<std::string> further;
+    if (search) further.emplace_back(kScratchSuffix);
+    if (!app_.Production) {
+        further.emplace_back(kModifiedSuffix);
+        further.emplace_back(kNotModifiedSuffix);
+    }
+    try {
+        std::string stamp;
+        report_.emplace(ReserveRunFiles(s_.FolderForReports, runStamp_, further, stamp, Writer()), s_,
+                        RunReportInfo{startTime_, "", app_.Production, ""});
+        runStamp_ = stamp;
+        if (s_.Debug) debug_.emplace(RunFile::ClaimDebugFile(s_.FolderForReports, Writer()));
+        return true;
+    } catch (const Error& e) {
+        if (report_) ::unlink(report_->Path().c_str());
+        Tell("The run cannot start: " + e.Description() +
+             "\n\nNo record was read or changed. Choose a reports folder that the program can write in the "
+             "options.");
+        return false;
+    }
+}
+
 void BatchRun::Stopped(const std::string& why, const std::string& number) {
-    Debug("Unexpected error: " + number);
+    // The files may be what failed: what can still be noted is noted.
+    try {
+        Debug("Unexpected error: " + number);
+    } catch (const Error&) {
+    }
+    try {
+        report_->Note("The run stopped because of an error (" + number + "): " + why);
+    } catch (const Error&) {
+    }
     app_.kit_.MessageBox("The run stopped because of an error (" + number + "):\n" + why +
                              "\n\nThe report shows the records handled up to this point.",
                          forms::MsgButtons::OK, kProgramTitle);
@@ -130,7 +201,7 @@ void BatchRun::Stopped(const std::string& why, const std::string& number) {
 
 bool BatchRun::CallNumberSearch() {
     Skeleton& a = app_;
-    RunFile scratch(RunFileName(s_.FolderForReports, runStamp_, ".Scratch.txt"));
+    RunFile scratch = RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, kScratchSuffix), Writer());
     const std::string first = s_.IndicatorsToFind.substr(0, 1);
     const bool truncated = EndsWithMarker(s_.TextToFind);
     std::string type;
@@ -166,13 +237,12 @@ bool BatchRun::CallNumberSearch() {
 }
 
 bool BatchRun::OpenInput() {
-    input_.open(s_.InputFileName, std::ios::binary);
-    if (input_) return true;
-    const int number = errno;
-    Debug("Open file error " + std::to_string(number));
-    app_.kit_.MessageBox("Error opening your file " + s_.InputFileName + "\n" + std::to_string(number) + " (" +
-                             std::strerror(number) + ")",
-                         forms::MsgButtons::OK, "");
+    std::string problem;
+    int number = 0;
+    if (input_.Open(s_.InputFileName, problem, number)) return true;
+    Debug(number != 0 ? "Open file error " + std::to_string(number) : "Input file refused: " + problem);
+    report_->Note("The input file could not be used: " + problem);
+    app_.kit_.MessageBox(problem, forms::MsgButtons::OK, "");
     return false;
 }
 
@@ -194,26 +264,42 @@ void BatchRun::Loop() {
     Step("Retrieving records");
 
     std::string line;
-    while (!a.cancel_ && std::getline(input_, line)) {
-        if (!Line(std::move(line))) break;
-        line.clear();
+    bool cut = false;
+    while (!a.cancel_ && input_.Next(line, cut)) {
+        if (!Line(line, cut)) break;
     }
 }
 
-bool BatchRun::Line(std::string raw) {
+void BatchRun::Skipped(const InputLine& in, bool cut) {
+    const std::string entry = "Line " + std::to_string(input_.LineNumber()) + ": >" + ShownLine(in.text, cut) + "<";
+    ++tally_.LinesSkipped;
+    AppendToList(tally_.SkippedList, entry);
+    report_->Note(entry + " skipped, no record number");
+}
+
+bool BatchRun::Line(const std::string& raw, bool cut) {
     Skeleton& a = app_;
     CatalogReader& r = *a.reader_;
     a.DoEvents();
-    const InputLine in = ReadInputLine(std::move(raw));
+    const InputLine in = ReadInputLine(raw);
     const std::string& line = in.text;
     Debug("Line retrieved from file: >" + line + "<");
+    if (cut) {
+        Debug("Line is too long to be a number");
+        Skipped(in, cut);
+        return true;
+    }
     switch (in.kind) {
         case InputLineKind::Empty: Debug("Line is empty"); return true;
         case InputLineKind::NotNumeric:
             Debug("Number is not numeric at " + std::to_string(in.badPosition));
+            Skipped(in, cut);
             return true;
         // No record is read or written under a number that does not fit.
-        case InputLineKind::OutOfRange: Debug("Number is out of range"); return true;
+        case InputLineKind::OutOfRange:
+            Debug("Number is out of range");
+            Skipped(in, cut);
+            return true;
         case InputLineKind::Number: break;
     }
     const std::int32_t number = in.number;
@@ -222,7 +308,7 @@ bool BatchRun::Line(std::string raw) {
     a.DoEvents();
     Debug("Line is acceptable; counted as " + std::to_string(tally_.RecordsRead) + "; value " + std::to_string(number));
 
-    const std::string entry = std::string(1, kind_) + " " + std::to_string(number);
+    entry_ = std::string(1, kind_) + " " + std::to_string(number);
     std::string text;
     double lastChange = 0;
     std::int32_t owningLibrary = 0;
@@ -230,8 +316,9 @@ bool BatchRun::Line(std::string raw) {
     std::int32_t holdBib = 0;
     bool suppress = false;
     auto notAllowed = [&] {
-        AppendToList(tally_.NotAllowedList, entry);
+        AppendToList(tally_.NotAllowedList, entry_);
         ++tally_.RecordsNotAllowed;
+        Note("operator not allowed to update");
         return true;
     };
     if (kind_ == 'B') {
@@ -251,6 +338,7 @@ bool BatchRun::Line(std::string raw) {
         if (!s_.AllOwningLibraries && s_.OwningLibraryString.find(" " + library + " ") == std::string::npos) {
             Debug("Record excluded by owning library");
             ++tally_.RecordsExcluded;
+            Note("excluded by owning library");
             return true;
         }
     } else if (kind_ == 'H') {
@@ -266,8 +354,9 @@ bool BatchRun::Line(std::string raw) {
         exemptUsed_ = exemptUsed_ || exempt;
         if (!exempt && !r.OperatorHoldUpdate()) return notAllowed();
         if (!exempt && securityLocations_.find(" " + location + " ") == std::string::npos) {
-            AppendToList(tally_.NotAllowedHereList, entry);
+            AppendToList(tally_.NotAllowedHereList, entry_);
             ++tally_.RecordsNotAllowedHere;
+            Note("operator not allowed to update this location");
             return true;
         }
     } else {
@@ -278,8 +367,9 @@ bool BatchRun::Line(std::string raw) {
         if (!r.OperatorAuthUpdate()) return notAllowed();
     }
     if (text.empty()) {
-        AppendToList(tally_.EmptyList, entry);
+        AppendToList(tally_.EmptyList, entry_);
         ++tally_.RecordsEmpty;
+        Note("came up 'empty' when retrieved");
         return true;
     }
     Utf8MarcRecordClass& rec = a.Record();
@@ -290,7 +380,8 @@ bool BatchRun::Line(std::string raw) {
     const bool changed = ApplyChange();
     Debug(std::string("Changed overall? ") + TrueFalse(changed));
     if (!changed) {
-        if (!a.Production) WriteReview(notModified_, ".RecordsNotModified.txt", 0);
+        if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
+        Note("examined, not changed");
         return true;
     }
 
@@ -306,11 +397,13 @@ bool BatchRun::Line(std::string raw) {
     }
     if (a.cancel_) {
         if (a.Production) --tally_.RecordsUpdated;
+        Note("changed but left unwritten: the run was cancelled");
         return false;
     }
     if (!a.Production) {
         Debug("Writing record to review file");
-        WriteReview(modified_, ".RecordsModified.txt", 1);
+        WriteReview(modified_, kModifiedSuffix, 1);
+        Note("would have been updated");
         return true;
     }
     Debug("Attempting to update");
@@ -329,11 +422,12 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
         std::string password = s_.WritePWD;
         const std::int32_t code = a.updater_->Connect(path, user, password);
         if (code != 0) {
+            const std::string reason = CodeText(code, corvale::ConnectCodeMeaning(code));
             Debug("Cannot sign on because " + std::to_string(code));
-            tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + std::to_string(code);
-            a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + std::to_string(code), forms::MsgButtons::OK,
-                              kProgramTitle);
+            tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
             --tally_.RecordsUpdated;
+            Note("changed but left unwritten: " + tally_.SignOnFailure);
+            a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
             return false;
         }
         signedOn_ = true;
@@ -343,6 +437,15 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     double when = lastChange;
     std::int32_t happening = s_.Happening;
     std::int32_t code = 0;
+    // The report tells that the record went to be written before it goes, so
+    // that a run killed meanwhile still names it; a record the report cannot
+    // name is not written.
+    try {
+        report_->Begin(entry_ + " sent for update: ");
+    } catch (const Error&) {
+        --tally_.RecordsUpdated;
+        throw;
+    }
     if (kind_ == 'B') {
         Debug("");
         Debug("Bib update info");
@@ -358,13 +461,16 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     } else {
         code = a.updater_->UpdateAuthorityRecord(id, marc, when, happening);
     }
-    Debug("Return from update: " + std::to_string(code));
-    if (code != 0) {
+    if (code == 0) {
+        report_->End("updated");
+    } else {
+        const std::string reason = "Reason: " + CodeText(code, corvale::UpdateCodeMeaning(kind_, code));
         --tally_.RecordsUpdated;
-        AppendToList(tally_.FailedList,
-                     std::string(1, kind_) + " " + std::to_string(number) + ".  Reason: " + std::to_string(code));
+        AppendToList(tally_.FailedList, entry_ + ".  " + reason);
         ++tally_.RecordsFailed;
+        report_->End("not updated.  " + reason);
     }
+    Debug("Return from update: " + std::to_string(code));
     return true;
 }
 
@@ -393,7 +499,7 @@ bool BatchRun::ApplyChange() {
 }
 
 void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm) {
-    if (!file) file.emplace(RunFileName(s_.FolderForReports, runStamp_, suffix));
+    if (!file) file.emplace(RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, suffix), Writer()));
     file->Write(app_.services_.displayText(app_.Record(), outputForm));
     file->WriteLine("");
 }
@@ -404,17 +510,38 @@ void BatchRun::End() {
     a.splash_->Command1->SetVisible(false);
     a.DoEvents();
     const std::string endTime = DateTimeText(platform::ToLocalTime(platform::Now()));
-    if (modified_) modified_->Close();
-    if (notModified_) notModified_->Close();
-    RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string()};
-    try {
-        RunFile report(RunFileName(s_.FolderForReports, runStamp_, ".Report.txt"));
-        WriteRunReport(report, tally_, s_, info);
-        report.Close();
-    } catch (const std::exception& e) {
-        a.kit_.MessageBox(std::string("The report of the run could not be written:\n") + e.what(),
-                          forms::MsgButtons::OK, kProgramTitle);
-    }
+    std::string trouble;
+    const auto attempt = [&trouble](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const Error& e) {
+            trouble += e.Description() + "\n";
+        }
+    };
+    attempt([&] {
+        if (modified_) modified_->Close();
+    });
+    attempt([&] {
+        if (notModified_) notModified_->Close();
+    });
+    const RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string()};
+    const std::string report = RunReportText(tally_, s_, info);
+    bool written = false;
+    attempt([&] {
+        report_->Finish(report, Writer());
+        written = true;
+    });
+    attempt([&] {
+        if (debug_) debug_->Close();
+    });
+    if (trouble.empty()) return;
+    std::string message = "Files of the run could not be written:\n" + trouble;
+    if (!written)
+        message += "\nThe report in " + report_->Path() + " holds only what the run noted before the failure. " +
+                   "The counts of the run:\n\n" + RunReportCounts(tally_, a.Production) +
+                   "\nThe whole report follows on standard error.";
+    Tell(message);
+    if (!written) std::cerr << report << std::flush;
 }
 
 void Skeleton::PerformRun() {

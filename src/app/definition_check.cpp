@@ -2,6 +2,7 @@
 // its saving.
 
 #include "app/skeleton.h"
+#include "app/subfield_change.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
@@ -25,6 +26,8 @@ bool Skeleton::ValidateAndSaveDefinition() {
 
     const std::string textToFind = vb::Trim(w.txtTextToFind->Text());
     if (textToFind.empty()) return refuse("You must supply the text to find.", w.txtTextToFind);
+    if (const std::string fault = SubfieldTextFault(textToFind); !fault.empty())
+        return refuse("The text to find " + fault + ".", w.txtTextToFind);
 
     const std::string tag = vb::Trim(w.txtTag->Text());
     if (tag.empty()) return refuse("You must supply the tag; it must be 3 characters long.", w.txtTag);
@@ -37,6 +40,8 @@ bool Skeleton::ValidateAndSaveDefinition() {
         return refuse("You must supply the subfield code ; it must be 1 character long.", w.txtSfc);
 
     const std::string replacement = vb::Trim(w.txtReplacementText->Text());
+    if (const std::string fault = SubfieldTextFault(replacement); !fault.empty())
+        return refuse("The replacement text " + fault + ".", w.txtReplacementText);
     if (replacement.empty()) {
         if (kit_.MessageBox("Do you wish to delete this subfield?", forms::MsgButtons::YesNoCancel, "") !=
             forms::MsgAnswer::Yes) {

@@ -1,21 +1,137 @@
 #include "app/run_files.h"
 
-#include "platform/error.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace pellorin::app {
 
-RunFile::RunFile(const std::string& path) : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) {
-        throw Error(kAppErrorBase + 1, "Pellorin", "Cannot create the file " + path);
+namespace {
+
+// Runs at once that would share a stamp or a debug file take a suffix; so
+// many of them would be no batch work.
+constexpr int kMostSuffixes = 1000;
+
+constexpr const char* kSource = "Pellorin";
+
+// A new file, never one that exists: the descriptor, or -1 with errno set.
+int OpenNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+
+[[noreturn]] void CannotCreate(const std::string& path, int number) {
+    throw Error(kRunFileError, kSource, "Cannot create the file " + path + ": " + std::strerror(number));
+}
+
+// The head of the report, down to the connection information (and the
+// exemption line when the run used it).
+std::string ReportHead(const ApplicationSettings& settings, const RunReportInfo& info) {
+    const std::string stars(38, '*');
+    std::string head = stars + "\r\n*\r\n* Program to change text in a subfield\r\n*\r\n";
+    head += "* Run started: " + info.startTime + "\r\n";
+    head += "* Run ended:   " +
+            (info.endTime.empty() ? std::string("(not yet; what the run did so far is listed below)") : info.endTime) +
+            "\r\n";
+    head += "*\r\n" + stars + "\r\n\r\n";
+    if (!info.production) head += "Run performed as test\r\n\r\n";
+    head += "Quorvan connection information:\r\n";
+    head += "\tData source:       " + settings.DSN + "\r\n";
+    head += "\tTable name prefix: " + settings.TNP + "\r\n";
+    head += "\tRead-only UID:     " + settings.ReadUID + "\r\n";
+    head += "\tQuorvan UID:       " + settings.WriteUID + "\r\n\r\n";
+    if (!info.exemptOperatorUsed.empty())
+        head += "Permission and location checks were skipped for the exempt operator " + info.exemptOperatorUsed +
+                "\r\n\r\n";
+    return head;
+}
+
+}  // namespace
+
+RunFile::RunFile(std::string path, int fd, OctetWriter writer)
+    : path_(std::move(path)), fd_(fd), writer_(std::move(writer)) {}
+
+RunFile RunFile::CreateNew(const std::string& path, OctetWriter writer) {
+    std::optional<RunFile> file = CreateIfAbsent(path, std::move(writer));
+    if (!file) CannotCreate(path, EEXIST);
+    return std::move(*file);
+}
+
+std::optional<RunFile> RunFile::CreateIfAbsent(const std::string& path, OctetWriter writer) {
+    const int fd = OpenNew(path);
+    if (fd < 0 && errno == EEXIST) return std::nullopt;
+    if (fd < 0) CannotCreate(path, errno);
+    return RunFile(path, fd, std::move(writer));
+}
+
+RunFile RunFile::ClaimDebugFile(const std::string& folder, OctetWriter writer) {
+    for (int n = 1; n <= kMostSuffixes; ++n) {
+        const std::string path =
+            folder + (n == 1 ? "Pellorin.debug.txt" : "Pellorin.debug-" + std::to_string(n) + ".txt");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) CannotCreate(path, errno);
+        // A running run holds its debug file locked; the lock goes with it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int number = errno;
+            ::close(fd);
+            if (number == EWOULDBLOCK) continue;
+            CannotCreate(path, number);
+        }
+        RunFile file(path, fd, std::move(writer));
+        if (::ftruncate(fd, 0) != 0) file.Fail("emptied", errno);
+        return file;
+    }
+    CannotCreate(folder + "Pellorin.debug.txt", EEXIST);
+}
+
+RunFile::RunFile(RunFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_), writer_(std::move(other.writer_)) {
+    other.fd_ = -1;
+}
+
+RunFile& RunFile::operator=(RunFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        path_ = std::move(other.path_);
+        fd_ = other.fd_;
+        writer_ = std::move(other.writer_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+RunFile::~RunFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void RunFile::Fail(const char* what, int number) const {
+    throw Error(kRunFileError, kSource, "The file " + path_ + " could not be " + what + ": " + std::strerror(number));
+}
+
+void RunFile::Write(const std::string& text) {
+    if (fd_ < 0) Fail("written", EBADF);
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const long written = writer_ ? writer_(fd_, data, left) : ::write(fd_, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) Fail("written", errno);
+        if (written == 0) Fail("written", EIO);
+        data += written;
+        left -= static_cast<std::size_t>(written);
     }
 }
 
-void RunFile::WriteLine(const std::string& line) { out_ << line << "\r\n"; }
-
-void RunFile::Write(const std::string& text) { out_ << text; }
-
 void RunFile::Close() {
-    if (out_.is_open()) out_.close();
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        const int number = errno;
+        ::close(fd);
+        Fail("written", number);
+    }
+    if (::close(fd) != 0) Fail("closed", errno);
 }
 
 void AppendToList(std::string& list, const std::string& entry) {
@@ -24,55 +140,31 @@ void AppendToList(std::string& list, const std::string& entry) {
     list += entry;
 }
 
-void WriteCountLine(RunFile* file, std::int32_t count, const std::string& label, bool always) {
-    if (file == nullptr) return;
+void WriteCountLine(std::string& text, std::int32_t count, const std::string& label, bool always) {
     if (count <= 0 && !always) return;
     const std::string padded = "        " + std::to_string(count);
-    file->WriteLine(padded.substr(padded.size() - 8) + " " + label);
+    text += padded.substr(padded.size() - 8) + " " + label + "\r\n";
 }
 
-void WriteRunReport(RunFile& file, const RunTally& tally, const ApplicationSettings& settings,
-                    const RunReportInfo& info) {
-    const std::string stars(38, '*');
-    file.WriteLine(stars);
-    file.WriteLine("*");
-    file.WriteLine("* Program to change text in a subfield");
-    file.WriteLine("*");
-    file.WriteLine("* Run started: " + info.startTime);
-    file.WriteLine("* Run ended:   " + info.endTime);
-    file.WriteLine("*");
-    file.WriteLine(stars);
-    file.WriteLine("");
-    if (!info.production) {
-        file.WriteLine("Run performed as test");
-        file.WriteLine("");
-    }
-    file.WriteLine("Quorvan connection information:");
-    file.WriteLine("\tData source:       " + settings.DSN);
-    file.WriteLine("\tTable name prefix: " + settings.TNP);
-    file.WriteLine("\tRead-only UID:     " + settings.ReadUID);
-    file.WriteLine("\tQuorvan UID:       " + settings.WriteUID);
-    file.WriteLine("");
-    if (!info.exemptOperatorUsed.empty()) {
-        file.WriteLine("Permission and location checks were skipped for the exempt operator " +
-                       info.exemptOperatorUsed);
-        file.WriteLine("");
-    }
-    WriteCountLine(&file, tally.RecordsRead, "records read", true);
-    WriteCountLine(&file, tally.RecordsEmpty, "records recalled but empty (listed below)", false);
-    WriteCountLine(&file, tally.RecordsNotAllowed, "operator not allowed to update (listed below)", false);
-    WriteCountLine(&file, tally.RecordsNotAllowedHere, "operator not allowed to update this location (listed below)",
+std::string RunReportCounts(const RunTally& tally, bool production) {
+    std::string text;
+    WriteCountLine(text, tally.RecordsRead, "records read", true);
+    WriteCountLine(text, tally.LinesSkipped, "input lines skipped, not record numbers (listed below)", false);
+    WriteCountLine(text, tally.RecordsEmpty, "records recalled but empty (listed below)", false);
+    WriteCountLine(text, tally.RecordsNotAllowed, "operator not allowed to update (listed below)", false);
+    WriteCountLine(text, tally.RecordsNotAllowedHere, "operator not allowed to update this location (listed below)",
                    false);
-    WriteCountLine(&file, tally.RecordsExcluded, "records excluded by owning library", false);
-    WriteCountLine(&file, tally.RecordsExamined, "records actually examined", false);
-    WriteCountLine(&file, tally.RecordsUpdated, info.production ? "records updated" : "records would have been updated",
+    WriteCountLine(text, tally.RecordsExcluded, "records excluded by owning library", false);
+    WriteCountLine(text, tally.RecordsExamined, "records actually examined", false);
+    WriteCountLine(text, tally.RecordsUpdated, production ? "records updated" : "records would have been updated",
                    false);
-    WriteCountLine(&file, tally.RecordsFailed, "could not be updated due to Quorvan errors (listed below)", false);
-    file.WriteLine("");
-    if (!tally.SignOnFailure.empty()) {
-        file.WriteLine(tally.SignOnFailure);
-        file.WriteLine("");
-    }
+    WriteCountLine(text, tally.RecordsFailed, "could not be updated due to Quorvan errors (listed below)", false);
+    return text;
+}
+
+std::string RunReportText(const RunTally& tally, const ApplicationSettings& settings, const RunReportInfo& info) {
+    std::string text = ReportHead(settings, info) + RunReportCounts(tally, info.production) + "\r\n";
+    if (!tally.SignOnFailure.empty()) text += tally.SignOnFailure + "\r\n\r\n";
     const struct {
         const std::string& list;
         const char* heading;
@@ -81,17 +173,86 @@ void WriteRunReport(RunFile& file, const RunTally& tally, const ApplicationSetti
         {tally.NotAllowedList, "These records couldn't be updated; operator not allowed"},
         {tally.NotAllowedHereList, "These records couldn't be updated; operator not allowed in this location"},
         {tally.FailedList, "These records couldn't be updated because of a Quorvan problem"},
+        {tally.SkippedList, "These input lines were skipped; they hold no record number"},
     };
     for (const auto& l : lists) {
         if (l.list.empty()) continue;
-        file.WriteLine(l.heading);
-        file.WriteLine(l.list);
-        file.WriteLine("");
+        text += std::string(l.heading) + "\r\n" + l.list + "\r\n\r\n";
+    }
+    return text;
+}
+
+RunReport::RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info)
+    : file_(std::move(file)) {
+    file_.Write(ReportHead(settings, info) +
+                "Records as they were handled (the counts follow at the end of the run):\r\n");
+}
+
+void RunReport::Note(const std::string& text) {
+    file_.WriteLine((lineOpen_ ? "\r\n\t" : "\t") + text);
+    lineOpen_ = false;
+}
+
+void RunReport::Begin(const std::string& text) {
+    file_.Write((lineOpen_ ? "\r\n\t" : "\t") + text);
+    lineOpen_ = true;
+}
+
+void RunReport::End(const std::string& text) {
+    file_.WriteLine(text);
+    lineOpen_ = false;
+}
+
+void RunReport::Finish(const std::string& wholeReport, const OctetWriter& writer) {
+    const std::string whole = file_.Path() + ".new";
+    try {
+        RunFile file = RunFile::CreateNew(whole, writer);
+        file.Write(wholeReport);
+        file.Close();
+    } catch (const Error&) {
+        ::unlink(whole.c_str());
+        throw;
+    }
+    if (::rename(whole.c_str(), file_.Path().c_str()) != 0) {
+        const int number = errno;
+        ::unlink(whole.c_str());
+        throw Error(
+            kRunFileError, kSource,
+            "The file " + file_.Path() + " could not be replaced by the whole report: " + std::strerror(number));
     }
 }
 
 std::string RunFileName(const std::string& folder, const std::string& runStamp, const std::string& suffix) {
     return folder + "Pellorin." + runStamp + suffix;
+}
+
+RunFile ReserveRunFiles(const std::string& folder, const std::string& startStamp,
+                        const std::vector<std::string>& furtherSuffixes, std::string& stamp,
+                        const OctetWriter& writer) {
+    for (int n = 1; n <= kMostSuffixes; ++n) {
+        stamp = n == 1 ? startStamp : startStamp + "-" + std::to_string(n);
+        const std::string reportPath = RunFileName(folder, stamp, kReportSuffix);
+        std::optional<RunFile> report = RunFile::CreateIfAbsent(reportPath, writer);
+        if (!report) continue;
+        bool clash = false;
+        for (const std::string& suffix : furtherSuffixes) {
+            const std::string path = RunFileName(folder, stamp, suffix);
+            const int probe = OpenNew(path);
+            if (probe < 0) {
+                const int number = errno;
+                ::unlink(reportPath.c_str());
+                if (number == EEXIST) {
+                    clash = true;
+                    break;
+                }
+                CannotCreate(path, number);
+            }
+            ::close(probe);
+            ::unlink(path.c_str());
+        }
+        if (!clash) return std::move(*report);
+    }
+    CannotCreate(RunFileName(folder, startStamp, kReportSuffix), EEXIST);
 }
 
 }  // namespace pellorin::app

@@ -1,36 +1,73 @@
 #pragma once
 // The files of a batch run (report, review, scratch and debug files): text
 // written line by line, every line ending in carriage return and line feed,
-// and the run's tally with the report built from it.
+// every write and close checked; the names that keep one run's files apart
+// from another's; and the run's tally with the report built from it.
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
+#include "platform/error.h"
 
 namespace pellorin::app {
 
-// One output file of a run, created anew (an old file of the name is
-// overwritten) and written line by line.
+// The number of the error raised when a file of the run (its input file
+// included) cannot be created, read, written or closed.
+inline constexpr std::int32_t kRunFileError = kAppErrorBase + 1;
+
+// How octets reach a file: as write(2) answers, the octets written or -1
+// with errno set. Empty means the system's write; tests give one that fails
+// as a full disk does.
+using OctetWriter = std::function<long(int fd, const char* data, std::size_t size)>;
+
+// One output file of a run, written line by line. Each write reaches the
+// system at once, so a run that is killed leaves what it wrote. A failed
+// write or close raises kRunFileError naming the file and the reason.
 class RunFile {
 public:
-    // Raises pellorin::Error when the file cannot be created.
-    explicit RunFile(const std::string& path);
+    // A new file; raises when a file of the name exists or cannot be created.
+    static RunFile CreateNew(const std::string& path, OctetWriter writer = {});
+    // A new file, or nothing when a file of the name exists; raises when it
+    // cannot be created.
+    static std::optional<RunFile> CreateIfAbsent(const std::string& path, OctetWriter writer = {});
+    // The run's debug file "Pellorin.debug.txt" in the folder, emptied for
+    // this run, unless a run that is still going writes it: then the first
+    // of "Pellorin.debug-2.txt", "-3"... that no running run holds.
+    static RunFile ClaimDebugFile(const std::string& folder, OctetWriter writer = {});
+
+    RunFile(RunFile&& other) noexcept;
+    RunFile& operator=(RunFile&& other) noexcept;
+    RunFile(const RunFile&) = delete;
+    RunFile& operator=(const RunFile&) = delete;
+    // A file not closed by Close is closed unchecked (the run has stopped).
+    ~RunFile();
+
     const std::string& Path() const { return path_; }
-    void WriteLine(const std::string& line);
-    // Writes text as it stands (it holds its own line breaks).
+    void WriteLine(const std::string& line) { Write(line + "\r\n"); }
+    // Writes text as it stands (it holds its own line breaks, or the rest
+    // of its line follows).
     void Write(const std::string& text);
+    // Puts the file on the disk and closes it.
     void Close();
 
 private:
+    RunFile(std::string path, int fd, OctetWriter writer);
+    [[noreturn]] void Fail(const char* what, int number) const;
+
     std::string path_;
-    std::ofstream out_;
+    int fd_ = -1;
+    OctetWriter writer_;
 };
 
 // The counts and lists of one run.
 struct RunTally {
     std::int32_t RecordsRead = 0;
+    std::int32_t LinesSkipped = 0;
+    std::string SkippedList;
     std::int32_t RecordsEmpty = 0;
     std::string EmptyList;
     std::int32_t RecordsNotAllowed = 0;
@@ -49,26 +86,67 @@ struct RunTally {
 // empty, then a tab and the entry.
 void AppendToList(std::string& list, const std::string& entry);
 
-// One count line: the count right-aligned in 8 characters (a count of more
-// than 8 digits keeps its last 8), a blank and the label. Nothing when there
-// is no file, or when the count is 0 or less and `always` is false.
-void WriteCountLine(RunFile* file, std::int32_t count, const std::string& label, bool always);
+// One count line added to text: the count right-aligned in 8 characters (a
+// count of more than 8 digits keeps its last 8), a blank and the label.
+// Nothing when the count is 0 or less and `always` is false.
+void WriteCountLine(std::string& text, std::int32_t count, const std::string& label, bool always);
 
 // What the report needs besides the tally.
 struct RunReportInfo {
     std::string startTime;  // "yyyy-mm-dd hh:mm:ss"
-    std::string endTime;
+    std::string endTime;    // empty while the run goes on
     bool production = false;
     // The operator named by the settings as exempt from the permission and
     // location checks, when the run used the exemption.
     std::string exemptOperatorUsed;
 };
 
-// Writes the whole report of a run.
-void WriteRunReport(RunFile& file, const RunTally& tally, const ApplicationSettings& settings,
-                    const RunReportInfo& info);
+// The count lines of the report.
+std::string RunReportCounts(const RunTally& tally, bool production);
+
+// The whole report of a run that reached its end.
+std::string RunReportText(const RunTally& tally, const ApplicationSettings& settings, const RunReportInfo& info);
+
+// The report of a run while it goes: its head, then one line per record as
+// it is handled, so that a run that is killed leaves a report of what it did
+// (without the closing counts). At the end the whole report takes its place.
+class RunReport {
+public:
+    // Writes the head into the new report file.
+    RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info);
+    const std::string& Path() const { return file_.Path(); }
+    // One line of what happened to a record or an input line.
+    void Note(const std::string& text);
+    // The start of a line whose end comes when the outcome is known, and
+    // that end; a note meanwhile ends the line unfinished.
+    void Begin(const std::string& text);
+    void End(const std::string& text);
+    // Replaces the report by the whole report, put on the disk first under a
+    // name of its own. A failure leaves the report of the run so far.
+    void Finish(const std::string& wholeReport, const OctetWriter& writer);
+
+private:
+    RunFile file_;
+    bool lineOpen_ = false;
+};
 
 // The name of a file of the run: folder + "Pellorin." + stamp + suffix.
 std::string RunFileName(const std::string& folder, const std::string& runStamp, const std::string& suffix);
+
+// Reserves the run's stamp in the folder and creates its report there: the
+// start stamp, or that stamp with "-2", "-3"... when a file of the run under
+// it exists already (so that no two runs share a file and no file is ever
+// replaced). Each further file the run will write (the suffixes) is created
+// and removed again, so that a folder the run cannot write fails here,
+// before the first record. Raises kRunFileError.
+RunFile ReserveRunFiles(const std::string& folder, const std::string& startStamp,
+                        const std::vector<std::string>& furtherSuffixes, std::string& stamp,
+                        const OctetWriter& writer = {});
+
+// The suffixes of the run's files.
+inline constexpr const char* kReportSuffix = ".Report.txt";
+inline constexpr const char* kModifiedSuffix = ".RecordsModified.txt";
+inline constexpr const char* kNotModifiedSuffix = ".RecordsNotModified.txt";
+inline constexpr const char* kScratchSuffix = ".Scratch.txt";
 
 }  // namespace pellorin::app

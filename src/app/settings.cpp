@@ -7,8 +7,8 @@
 
 #include "app/password.h"
 #include "marc/record/ini.h"
+#include "marc/record/record.h"
 #include "platform/owner_only_file.h"
-#include "platform/settings_switch.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
@@ -38,19 +38,25 @@ Int RoundedValue(const std::string& text) {
 
 std::string TrueFalse(bool b, const char* yes, const char* no) { return b ? yes : no; }
 
+// A buffer that holds any definition text a person would write whole, and
+// one longer than the definition check accepts.
+constexpr std::int64_t kWholeTextBuffer = 1 << 20;
+
 }  // namespace
 
-void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues& filled) {
+void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues& filled,
+                  Utf8MarcRecordClass& truthTest) {
+    auto isTrue = [&truthTest](const std::string& text) { return truthTest.IsTrue(text); };
     s.ReadUID = IniReadOrEmpty(file, "Read", "UID", 30);
     s.ReadPWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Read", "PWD", 80));
 
     s.TagToFind = IniReadOrEmpty(file, "Definition", "TagToFind", 10);
     s.IndicatorsToFind = IniReadOrEmpty(file, "Definition", "IndicatorsToFind", 10);
     s.SfcToFind = IniReadOrEmpty(file, "Definition", "SfcToFind", 10);
-    s.TextToFind = IniReadOrEmpty(file, "Definition", "TextToFind", 4000);
-    s.ReplacementText = IniReadOrEmpty(file, "Definition", "ReplacementText", 4000);
-    s.AllOccurrences = platform::IsTrue(IniRead(file, "Definition", "AllOccurrences", "T", 10));
-    s.Debug = platform::IsTrue(IniRead(file, "Definition", "Debug", "F", 10));
+    s.TextToFind = IniReadOrEmpty(file, "Definition", "TextToFind", kWholeTextBuffer);
+    s.ReplacementText = IniReadOrEmpty(file, "Definition", "ReplacementText", kWholeTextBuffer);
+    s.AllOccurrences = isTrue(IniRead(file, "Definition", "AllOccurrences", "T", 10));
+    s.Debug = isTrue(IniRead(file, "Definition", "Debug", "F", 10));
 
     s.DSN = IniReadOrEmpty(file, "Connection", "DSN", 30);
     s.TNP = IniReadOrEmpty(file, "Connection", "TNP", 30);
@@ -58,8 +64,7 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
 
     s.OwningLibraryString = " " + IniReadOrEmpty(file, "Miscellaneous", "OwningLibraryString", 260) + " ";
     s.Happening = RoundedValue<std::int32_t>(IniReadOrEmpty(file, "Miscellaneous", "Happening", 30));
-    s.AllOwningLibraries =
-        platform::IsTrue(vb::Left(IniRead(file, "Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT", 20), 1));
+    s.AllOwningLibraries = isTrue(vb::Left(IniRead(file, "Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT", 20), 1));
     s.ExemptOperator = IniReadOrEmpty(file, "Miscellaneous", "ExemptOperator", 30);
 
     s.FolderForReports = IniReadOrEmpty(file, "Folders", "FolderForReports", 260);
@@ -74,10 +79,10 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
     filled.FilledWritePWD = s.WritePWD;
 }
 
-void LoadInputFileSettings(const std::string& file, ApplicationSettings& s) {
+void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8MarcRecordClass& truthTest) {
     s.InputFileName = IniReadOrEmpty(file, "InputFile", "FileName", 260);
     s.FileType = RoundedValue<std::int16_t>(IniRead(file, "InputFile", "FileType", "0", 15));
-    s.NoCallNumber = platform::IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
+    s.NoCallNumber = truthTest.IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
 }
 
 bool SaveOptionsSettings(const std::string& file, const ApplicationSettings& s) {

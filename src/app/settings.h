@@ -2,8 +2,13 @@
 // The application's settings in memory, one field per key of the settings
 // file, and the connection values the option lists were last filled with.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+namespace pellorin {
+class Utf8MarcRecordClass;
+}
 
 namespace pellorin::app {
 
@@ -52,12 +57,21 @@ inline constexpr const char* kDefaultSettingsFileName = "Pellorin.INI";
 // empty: the user's home folder, ending in "/".
 std::string DefaultReportsFolder();
 
+// The longest text to find or replacement text that the settings file keeps
+// whole; the definition check refuses a longer one.
+inline constexpr std::size_t kLongestDefinitionText = 3999;
+
 // Reads the sections Read, Definition, Connection, Miscellaneous, Folders and
 // Write, and sets the reference copies. A missing file or key gives defaults.
-void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings, FilledValues& filled);
+// Switches are read through the record object's truth test. The text to find
+// and the replacement are read whole, so that the definition check sees a
+// text too long to keep.
+void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings, FilledValues& filled,
+                  Utf8MarcRecordClass& truthTest);
 
 // Reads the section InputFile.
-void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings& settings);
+void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings& settings,
+                           Utf8MarcRecordClass& truthTest);
 
 // Writes what the options window saves (both passwords scrambled). The file
 // is kept readable by its owner only. False when a key could not be written.

@@ -13,6 +13,7 @@
 
 #include "app/catalog_reader.h"
 #include "app/catalog_updater.h"
+#include "app/run_files.h"
 #include "app/settings.h"
 #include "app/windows.h"
 #include "marc/record/record.h"
@@ -20,12 +21,14 @@
 namespace pellorin::app {
 
 // What the application takes from outside: how to make a database reader,
-// how to create the update component, and the display text of the held
-// record for the review files (output form 1 plain text, 0 hex display).
+// how to create the update component, the display text of the held record
+// for the review files (output form 1 plain text, 0 hex display), and how
+// the run's files are written (empty: the system's write).
 struct Services {
     std::function<std::unique_ptr<CatalogReader>()> newReader;
     std::function<std::unique_ptr<CatalogUpdater>()> newUpdater;
     std::function<std::string(Utf8MarcRecordClass&, int outputForm)> displayText;
+    OctetWriter writeOctets;
 };
 
 struct OwningLibraryEntry {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "app/settings.h"
+#include "platform/codepage.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
@@ -53,7 +55,30 @@ SubfieldDecision EndRule(const std::string& S, const FindPattern& p, const std::
     return Replace(S.substr(0, S.size() - n) + R);
 }
 
+// Two hex digits of an octet.
+std::string Hex(unsigned char octet) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[octet >> 4], kDigits[octet & 0x0F]};
+}
+
 }  // namespace
+
+std::string SubfieldTextFault(std::string_view text) {
+    if (text.size() > kLongestDefinitionText)
+        return "is " + std::to_string(text.size()) + " octets long; it may be at most " +
+               std::to_string(kLongestDefinitionText) + " octets";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto octet = static_cast<unsigned char>(text[i]);
+        if (octet < 0x20 || octet == 0x7F)
+            return "holds the control character 0x" + Hex(octet) + " at octet " + std::to_string(i + 1) +
+                   "; a subfield's text cannot hold control characters";
+    }
+    if (const std::size_t bad = platform::FirstMalformedUtf8(text); bad != std::string_view::npos)
+        return "is not UTF-8 at octet " + std::to_string(bad + 1) + " (0x" +
+               Hex(static_cast<unsigned char>(text[bad])) +
+               "); records hold UTF-8 text, so save the settings file in UTF-8 or type the text again";
+    return {};
+}
 
 FindPattern RemoveMarkers(const std::string& textToFind) {
     FindPattern p;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pellorin::app {
 
@@ -19,6 +20,12 @@ struct FindPattern {
     bool anyText = false;             // the text to find was "*" alone
     int markersRemovedLength = 0;     // the length after the last marker removed, 0 when none was
 };
+
+// Why a text to find or a replacement cannot go into a subfield, or an empty
+// text when it can: longer than the settings file keeps, a control octet
+// (one would add a subfield or break the record), or octets that are not
+// UTF-8. Positions are 1-based octet positions.
+std::string SubfieldTextFault(std::string_view text);
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);

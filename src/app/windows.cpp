@@ -52,8 +52,8 @@ void FrmSkeletonMain::Form_Load() {
     CentreOnScreen();
     SetCaption("Program to change text in a subfield");
     app_.SettingsFileName = SettingsFileFromCommandLine(app_.CommandLine(), kDefaultSettingsFileName);
-    LoadSettings(app_.SettingsFileName, app_.Settings, app_.Filled);
-    LoadInputFileSettings(app_.SettingsFileName, app_.Settings);
+    LoadSettings(app_.SettingsFileName, app_.Settings, app_.Filled, app_.Record());
+    LoadInputFileSettings(app_.SettingsFileName, app_.Settings, app_.Record());
     if (app_.Settings.NoCallNumber) chkNoCallNumberSearch->SetChecked(true);
 
     const ApplicationSettings& s = app_.Settings;

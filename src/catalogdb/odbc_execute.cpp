@@ -30,7 +30,7 @@ void QorvReaderDllClass6::ExecuteSearch() { ExecuteSQL(-1); }
 
 void QorvReaderDllClass6::ExecuteSQL(int ixSet) {
     if (sqlString_.empty()) RaiseAppError(kNoSqlString, kSource, "No SQLString supplied");
-    ConnectToQuorvan();
+    RequireConnection();
     if (ixSet >= 0) SetResultSet(ixSet);
     AssignStatementHandle();
     OdbcResultSet& set = Current();
@@ -124,6 +124,7 @@ void QorvReaderDllClass6::CollectErrorText() {
                 // A message longer than the buffer arrives cut to it.
                 const std::size_t held =
                     std::min<std::size_t>(static_cast<std::size_t>(length), SQL_MAX_MESSAGE_LENGTH - 1);
+                text += "SQLSTATE " + std::string(reinterpret_cast<const char*>(state)) + ": ";
                 text.append(reinterpret_cast<const char*>(message), held);
                 text += " Native error: " + PaddedDecimal(native);
             }

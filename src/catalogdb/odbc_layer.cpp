@@ -133,6 +133,13 @@ std::string QorvReaderDllClass6::Version() {
 
 void QorvReaderDllClass6::ConnectToQorv() { ConnectToQuorvan(); }
 
+void QorvReaderDllClass6::RequireConnection() {
+    if (ConnectToQuorvan()) return;
+    RaiseAppError(
+        kStatementAllocationError, kSource,
+        "Could not connect to the data source " + dsn_ + (uid_.empty() ? "" : " as " + uid_) + ": " + lastErrorText_);
+}
+
 bool QorvReaderDllClass6::ConnectToQuorvan() {
     if (connected_) return true;
     if (environmentHandle_ != 0 && databaseHandle_ != 0) {
@@ -150,7 +157,10 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
             return true;
         }
         SQLHENV env = SQL_NULL_HENV;
-        if (!Succeeded(SQLAllocEnv(&env))) return false;
+        if (!Succeeded(SQLAllocEnv(&env))) {
+            lastErrorText_ = "The driver manager could not allocate an environment";
+            return false;
+        }
         environmentHandle_ = FromHandle(env);
         // The trace shows every statement and the user's name: like the
         // reader's log, it is made readable by its owner alone before the
@@ -164,6 +174,7 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
         }
         SQLHDBC dbc = SQL_NULL_HDBC;
         if (!Succeeded(SQLAllocConnect(env, &dbc))) {
+            CollectErrorText();
             FreeOwnedHandles();
             return false;
         }
@@ -187,7 +198,10 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
         if (!traceOn_) SQLSetConnectOption(dbc, SQL_OPT_TRACE, SQL_OPT_TRACE_OFF);
     }
     SQLHSTMT stmt = SQL_NULL_HSTMT;
-    if (!Succeeded(SQLAllocStmt(ToHandle(databaseHandle_), &stmt))) return false;
+    if (!Succeeded(SQLAllocStmt(ToHandle(databaseHandle_), &stmt))) {
+        CollectErrorText();
+        return false;
+    }
     retrieveStatement_ = FromHandle(stmt);
     resultSets_[0].StatementHandle = retrieveStatement_;
     connected_ = environmentReady_ = connectionReady_ = true;

@@ -90,6 +90,9 @@ public:
     bool CheckResultSet(int icSet);
     bool ConnectToQuorvan();
     void ConnectToQorv();
+    // Connects; a failed connect raises the application-error base plus 1003
+    // with the data source, the user and the driver's messages.
+    void RequireConnection();
     void Disconnect();
     void AssignStatementHandle();
     const std::string& PWD() const { return pwd_; }

@@ -327,6 +327,7 @@ private:
     // --- Settings file and debug log (reader_settings.cpp)
     void MyReadSettings();
     void MyWriteSettings();
+    bool SettingIsTrue(const std::string& value);
     void OpenDebugLog();
     // Appends one line to the debug log when debugging is on.
     void DebugLine(const std::string& line) const;
@@ -426,6 +427,8 @@ private:
     void RetrieveRecordFromSegments(const std::string& tableName, const std::string& recordNumber,
                                     std::string& recordText);
     void RetrieveHoldDetails(const std::string& recordNumber);
+    // Reads the record's text again once its last-change stamp is read.
+    void ReadTextAfterStamp(const char* dataTable, const std::string& recordNumber, std::string& recordText);
     void FillLibraryNames();
     void FillHoldLocation();
     const LibraryCacheEntry* FindLibrary(const std::string& id) const;

@@ -87,7 +87,7 @@ void QorvReaderClass7::MyCheckQuorvanConnection() {
         Layer().SetTraceOn(true);
         Layer().SetTraceFileName(debugFileName_ + "file2.txt");
     }
-    Layer().ConnectToQuorvan();
+    Layer().RequireConnection();
     DebugLine("MCQC about to MyGetQorvVersion");
     MyGetQorvVersion();
 }
@@ -176,6 +176,11 @@ void QorvReaderClass7::TestDatabaseForUnicode() {
     DebugLine(std::string("Tested? ") + TrueFalse(unicodeTested_) + " testing already? " + TrueFalse(probeRunning_));
     if (unicodeTested_ || probeRunning_) return;
     probeRunning_ = true;
+    // A probe that fails is made again by the next statement.
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{probeRunning_};
     DebugLine("About to TestConnectionData");
     TestConnectionData();
     DebugLine("About to CheckConnection");
@@ -228,7 +233,6 @@ void QorvReaderClass7::TestDatabaseForUnicode() {
     unicodeTested_ = true;
     DebugLine("About to QorvReaderDll.PopResultSet");
     frame.Close();
-    probeRunning_ = false;
     DebugLine("Leaving TDFU at " + DebugTimeStamp());
 }
 

@@ -87,6 +87,17 @@ void QorvReaderClass7::RetrieveRecordFromSegments(const std::string& tableName, 
     frame.Close();
 }
 
+// The stamp of the last change is read after the text, so a change saved in
+// between would pair an older text with a newer stamp, and an update made
+// from the two would pass its stamp check and undo that change. Read once
+// more after the stamp, the text is never older than the stamp: a change
+// saved meanwhile leaves a stamp older than the text, which the update
+// refuses.
+void QorvReaderClass7::ReadTextAfterStamp(const char* dataTable, const std::string& recordNumber,
+                                          std::string& recordText) {
+    RetrieveRecordFromSegments(Table(dataTable), recordNumber, recordText);
+}
+
 void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
     SetIsRetrieval(true);
     TestConnectionData();
@@ -118,6 +129,7 @@ void QorvReaderClass7::RetrieveBibRecord(const std::string& sBibRecordNumber) {
         ReadHistory("BIB_HISTORY WHERE BIB_ID = ", bibRecordNumber_, " AND ACTION_TYPE_ID = 1", bib_);
     }
     frame.Close();
+    ReadTextAfterStamp("BIB_DATA", bibRecordNumber_, bibRecord_);
 }
 
 void QorvReaderClass7::RetrieveHoldRecord(const std::string& sHoldRecordNumber) {
@@ -130,6 +142,7 @@ void QorvReaderClass7::RetrieveHoldRecord(const std::string& sHoldRecordNumber) 
     if (!holdRecord_.empty()) {
         SetIsRetrieval(true);
         RetrieveHoldDetails(holdRecordNumber_);
+        ReadTextAfterStamp("MFHD_DATA", holdRecordNumber_, holdRecord_);
     }
     SetIsRetrieval(false);
 }
@@ -142,7 +155,10 @@ void QorvReaderClass7::RetrieveAuthRecord(const std::string& sAuthRecordNumber) 
     ClearAuthDetails();
     CheckConnection();
     RetrieveRecordFromSegments(Table("AUTH_DATA"), authRecordNumber_, authRecord_);
-    if (!authRecord_.empty()) RetrieveAuthHistory();
+    if (!authRecord_.empty()) {
+        RetrieveAuthHistory();
+        ReadTextAfterStamp("AUTH_DATA", authRecordNumber_, authRecord_);
+    }
     SetIsRetrieval(false);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/config_folder.h"
 #include "platform/error.h"
 #include "platform/owner_only_file.h"
-#include "platform/settings_switch.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -114,21 +113,28 @@ void QorvReaderClass7::WriteSettings() {
 
 void QorvReaderClass7::MyReadSettings() {
     if (Ini::IniReadOrEmpty(kSettingsFile, "General", "Version", kVersionValue).empty()) return;
-    if (platform::IsTrue(Ini::IniRead(kSettingsFile, "General", "SettingsAreAutomatic", "FALSE", kLongValue))) {
+    if (SettingIsTrue(Ini::IniRead(kSettingsFile, "General", "SettingsAreAutomatic", "FALSE", kLongValue))) {
         settingsAreAutomatic_ = true;
     } else {
         settingsAreAutomatic_ = false;
         if (settingsCallExplicit_) return;
     }
     const std::string numeric = Ini::IniRead(kSettingsFile, "General", "ItemBarcodeIsNumeric", "TRUE", kFlagValue);
-    if (!platform::IsTrue(numeric.substr(0, 4))) SetItemBarcodeIsNumeric(false);
+    if (!SettingIsTrue(numeric.substr(0, 4))) SetItemBarcodeIsNumeric(false);
     const std::string atTop = Ini::IniRead(kSettingsFile, "General", "ItemSequenceNewItemsAtTop", "TRUE", kFlagValue);
-    SetItemSequenceNewItemsAtTop(platform::IsTrue(atTop.substr(0, 4)));
+    SetItemSequenceNewItemsAtTop(SettingIsTrue(atTop.substr(0, 4)));
     SetDSN(Ini::IniReadOrEmpty(kSettingsFile, "Login", "DSN", kLongValue));
     SetuID(Ini::IniReadOrEmpty(kSettingsFile, "Login", "UID", kLongValue));
     SetPWD(Ini::IniReadOrEmpty(kSettingsFile, "Login", "PWD", kLongValue));
     const std::string prefix = Ini::IniReadOrEmpty(kSettingsFile, "Tables", "TableNamePrefix$", kLongValue);
     if (!prefix.empty()) SetTableNamePrefix(prefix);
+}
+
+// The record object's truth test; the reader's own record serves for it, made
+// now when the settings are read before the rest of construction.
+bool QorvReaderClass7::SettingIsTrue(const std::string& value) {
+    if (!ownRecord_) ownRecord_ = std::make_unique<Utf8MarcRecordClass>();
+    return ownRecord_->IsTrue(value);
 }
 
 void QorvReaderClass7::MyWriteSettings() {

@@ -167,7 +167,10 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     encrypt_->Encrypt(Password, sealed);
     SetValue("OI", UserName);
     SetValue("PW", sealed);
-    if (Execute("OPERVAL") != 0) return fail(crInvalidUserNameOrPassword);
+    // A sign-on that could not be checked because the database was busy is no
+    // refused password.
+    if (const std::int16_t status = Execute("OPERVAL"); status != 0)
+        return fail(status == kStatusBusy ? crCannotConnect : crInvalidUserNameOrPassword);
 
     operatorId_ = UserName;
     SetValue("OI", operatorId_);

@@ -27,6 +27,7 @@ inline constexpr std::int16_t kPieceCountOutOfRange = 51;  // item piece count o
 inline constexpr std::int16_t kStatusBlocked = 2;           // the item is blocked, its reasons in the response
 inline constexpr std::int16_t kStatusBoundWithSeveral = 4;  // ISBNDWITH: bound with more than one record
 inline constexpr std::int16_t kStatusRecordChanged = 204;   // a modify against a stale last-change stamp
+inline constexpr std::int16_t kStatusBusy = 205;            // the database stayed locked by another connection
 inline constexpr std::int16_t kStatusLinkedToOrder = 212;   // MFHDRELINK: the holdings record is on an order
 
 // The number at the start of a text, the lenient way: leading blanks, a sign

@@ -72,6 +72,16 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t FirstMalformedUtf8(std::string_view text) {
+    char32_t cp = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = DecodeUtf8(text, i, cp);
+        if (length == 0) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 std::string Utf8ToWindows1252(std::string_view text, char replacement) {
     std::string out;
     out.reserve(text.size());

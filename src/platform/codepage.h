@@ -3,6 +3,7 @@
 // windows and files, converted to and from UTF-8 at the boundary with the
 // window toolkit.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,5 +21,10 @@ std::string Utf8ToWindows1252(std::string_view text, char replacement = '?');
 
 // The code point of one Windows-1252 octet.
 char32_t Windows1252CodePoint(unsigned char octet);
+
+// The 0-based position of the first octet that is not part of well-formed
+// UTF-8 (overlong forms, surrogates and code points above U+10FFFF included);
+// npos when the whole text is well formed.
+std::size_t FirstMalformedUtf8(std::string_view text);
 
 }  // namespace pellorin::platform

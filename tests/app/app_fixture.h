@@ -260,13 +260,15 @@ protected:
     // Keys that replace those of the settings text: section, key, value.
     using Overrides = std::vector<std::array<std::string, 3>>;
 
-    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& commandLine = "") {
+    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& commandLine = "",
+               OctetWriter writeOctets = {}) {
         pellorin::testing::TempConfig::Write(settingsFile_, settingsText);
         for (const auto& o : overrides) Ini::IniWrite(settingsFile_, o[0], o[1], o[2]);
         Services services;
         services.newReader = [db = db_] { return std::make_unique<FakeReader>(db); };
         services.newUpdater = [c = component_] { return std::make_unique<FakeUpdater>(c); };
         services.displayText = ListFields;
+        services.writeOctets = std::move(writeOctets);
         app_ = std::make_unique<Skeleton>(kit_, services, commandLine.empty() ? " -i " + settingsFile_ : commandLine);
         app_->Start();
     }
@@ -292,16 +294,18 @@ protected:
     std::string settingsFile_;
 };
 
-// The report's fixed head for the fixture's settings.
-inline std::string ReportHead(bool production) {
+// The report's fixed head of a run at the tests' clock, for the connection
+// settings given (by default the fixture's).
+inline std::string ReportHead(bool production, const std::string& dsn = "QuorvanSample",
+                              const std::string& prefix = "QORVDB.", const std::string& readUid = "reader",
+                              const std::string& writeUid = "cataloger") {
     std::string head =
         "**************************************\r\n*\r\n* Program to change text in a subfield\r\n*\r\n"
         "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
         "**************************************\r\n\r\n";
     if (!production) head += "Run performed as test\r\n\r\n";
-    head +=
-        "Quorvan connection information:\r\n\tData source:       QuorvanSample\r\n"
-        "\tTable name prefix: QORVDB.\r\n\tRead-only UID:     reader\r\n\tQuorvan UID:       cataloger\r\n\r\n";
+    head += "Quorvan connection information:\r\n\tData source:       " + dsn + "\r\n\tTable name prefix: " + prefix +
+            "\r\n\tRead-only UID:     " + readUid + "\r\n\tQuorvan UID:       " + writeUid + "\r\n\r\n";
     return head;
 }
 

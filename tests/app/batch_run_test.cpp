@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "failing_writer.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
@@ -44,10 +45,12 @@ TEST_F(BatchRunTest, TestRunWritesReviewFilesAndReportAndChangesNothing) {
               "Form 0\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=650   0$aPoetry.\r\n\r\n");
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       3 records read\r\n"
+                            "       1 input lines skipped, not record numbers (listed below)\r\n"
                             "       1 records recalled but empty (listed below)\r\n"
                             "       2 records actually examined\r\n"
                             "       1 records would have been updated\r\n\r\n"
-                            "These records came up 'empty' when retrieved\r\n\tB 42\r\n\r\n");
+                            "These records came up 'empty' when retrieved\r\n\tB 42\r\n\r\n"
+                            "These input lines were skipped; they hold no record number\r\n\tLine 3: >2a<\r\n\r\n");
     EXPECT_FALSE(Main().Visible());
 }
 
@@ -81,7 +84,8 @@ TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
                             "       2 records updated\r\n"
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
-                            "\tB 3.  Reason: 41\r\n\r\n");
+                            "\tB 3.  Reason: 41 (date-time stamps do not match: the record was changed since it "
+                            "was read)\r\n\r\n");
 }
 
 TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
@@ -232,13 +236,13 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
     Input("1\n2\n");
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
     EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
     EXPECT_TRUE(component_->updates.empty());
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
 }
 
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
@@ -313,6 +317,42 @@ TEST_F(BatchRunTest, DebugFileTracesTheRunWithoutThePassword) {
     };
     for (const char* line : expected) EXPECT_NE(debug.find(line), std::string::npos) << line;
     EXPECT_EQ(debug.find("catpw"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, TheReportNamesEachOutcomeAsItHappens) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["2"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["3"] = {Bib({{"245", "10$aOthello."}})};
+    db_->bib["4"] = {Bib({{"245", "10$aHamlet."}}), 46000, "2"};
+    component_->updateCodes[2] = 41;
+    Input("1\n2\n3\n4\n99\n1x\n");
+    // The whole report cannot take the place of the report so far.
+    Start(Settings("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n"),
+          {{"Miscellaneous", "OwningLibraryString", "1"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"}}, "",
+          FailWritesTo(".Report.txt.new", EIO));
+    Main().chkProductionRun->SetChecked(true);
+    ::testing::internal::CaptureStderr();
+    Main().mnuPerform->Click();
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    const std::string report = Report();
+    const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
+    ASSERT_NE(report.find(handled), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find(handled) + handled.size()),
+              "\tB 1 sent for update: updated\r\n"
+              "\tB 2 sent for update: not updated.  Reason: 41 (date-time stamps do not match: the record was "
+              "changed since it was read)\r\n"
+              "\tB 3 examined, not changed\r\n"
+              "\tB 4 excluded by owning library\r\n"
+              "\tB 99 came up 'empty' when retrieved\r\n"
+              "\tLine 6: >1x< skipped, no record number\r\n");
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    const std::string& told = kit_.Messages()[0].text;
+    EXPECT_NE(told.find(".Report.txt.new could not be written: Input/output error"), std::string::npos) << told;
+    EXPECT_NE(told.find("       5 records read\r\n       1 input lines skipped"), std::string::npos) << told;
+    EXPECT_NE(stderrText.find("These records couldn't be updated because of a Quorvan problem\r\n\tB 2."),
+              std::string::npos)
+        << stderrText;
+    EXPECT_FALSE(ReportExists(".Report.txt.new"));
 }
 
 // The change rules applied to real records: each row one subfield 650 $a.

@@ -1,147 +1,11 @@
-// The whole program headless against a copy of the sample database: the real
-// database reader through unixODBC and the stand-in driver, and the update
-// component created by its class id, signing on to the cataloging client.
+// The whole program headless against a copy of the sample database.
 
-#include <dlfcn.h>
-#include <sqlite3.h>
-
-#include "app/library_services.h"
-#include "app_fixture.h"
-#include "platform/com.h"
-#include "sample_db.h"
-#include "sqlite_rows.h"
+#include "end_to_end_fixture.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
-using pellorin::testing::QueryRows;
-using pellorin::testing::RecordFromSegments;
-namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kLoginPassword = "Ro-login-pw7";
-const std::string kOperatorPassword = "Op-sample-pw3";
-
-pellorin::platform::com::HRESULT CallEntry(const char* library, const char* name) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return pellorin::platform::com::CO_E_DLLNOTFOUND;
-    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, name));
-    return entry == nullptr ? pellorin::platform::com::E_FAIL : entry();
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    // One data source for the test program (the driver manager keeps what it
-    // read of its settings); each test gets a fresh copy of the sample behind it.
-    static void SetUpTestSuite() {
-        suite_ = fs::temp_directory_path() / ("pellorin-e2e-" + std::to_string(::getpid()));
-        fs::remove_all(suite_);
-        fs::create_directories(suite_);
-        master_ = suite_ / "master.db";
-        quorvan::OdbcSettings odbc;
-        odbc.folder = suite_.string();
-        odbc.dataSource = "PellorinRun";
-        odbc.databasePath = (suite_ / "quorvan.db").string();
-        quorvan::WriteOdbcSettings(odbc);
-        ::setenv("ODBCSYSINI", odbc.folder.c_str(), 1);
-        ::setenv("ODBCINI", (odbc.folder + "/odbc.ini").c_str(), 1);
-        quorvan::SampleOptions options;
-        options.databasePath = master_.string();
-        options.loginPassword = kLoginPassword;
-        options.operatorPassword = kOperatorPassword;
-        options.passwordIterations = 1000;
-        quorvan::BuildSampleDatabase(options);
-    }
-    static void TearDownTestSuite() { fs::remove_all(suite_); }
-
-    void SetUp() override {
-        client_ = config_.Root() / "client";
-        reports_ = (config_.Root() / "reports").string() + "/";
-        fs::create_directories(client_);
-        fs::create_directories(reports_);
-        database_ = suite_ / "quorvan.db";
-        for (const char* end : {"", "-wal", "-shm"}) fs::remove(database_.string() + end);
-        fs::copy_file(master_, database_);
-        quorvan::WriteClientSettings(client_.string(), database_.string());
-        ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
-        ASSERT_EQ(CallEntry(CORVALE_LIBRARY_PATH, "DllRegisterServer"), 0);
-        ASSERT_EQ(sqlite3_open(database_.c_str(), &db_), SQLITE_OK);
-        pellorin::platform::SetNowSource([] {
-            std::tm tm{};
-            tm.tm_year = 2026 - 1900, tm.tm_mon = 11, tm.tm_mday = 12, tm.tm_hour = 9, tm.tm_min = 5, tm.tm_sec = 7;
-            tm.tm_isdst = -1;
-            return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-        });
-
-        settings_.ReadUID = "QUORVANRO";
-        settings_.ReadPWD = kLoginPassword;
-        settings_.DSN = "PellorinRun";
-        settings_.TNP = "QUORVAN.";
-        settings_.QuorvanPath = client_.string() + "/";
-        settings_.FolderForReports = reports_;
-        settings_.WriteUID = "catalog1";
-        settings_.WritePWD = kOperatorPassword;
-        settings_.Happening = 1;
-        settings_.OwningLibraryString = "  ";
-        settings_.InputFileName = (config_.Root() / "input.txt").string();
-    }
-    void TearDown() override {
-        app_.reset();
-        sqlite3_close(db_);
-        pellorin::platform::SetNowSource({});
-    }
-
-    // Writes the settings and the input file, starts the program and chooses Perform.
-    void Run(const std::string& input, bool production) {
-        const std::string file = (config_.Root() / "Pellorin.INI").string();
-        ASSERT_TRUE(SaveOptionsSettings(file, settings_));
-        ASSERT_TRUE(SaveDefinitionSettings(file, settings_));
-        if (!settings_.InputFileName.empty()) pellorin::testing::TempConfig::Write(settings_.InputFileName, input);
-        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), " -i " + file);
-        app_->Start();
-        app_->Main()->chkProductionRun->SetChecked(production);
-        app_->Main()->mnuPerform->Click();
-        ASSERT_TRUE(kit_.QuitRequested());
-    }
-    void Define(const char* tag, const char* code, const char* find, const char* replace, int fileType = 0) {
-        settings_.TagToFind = tag;
-        settings_.SfcToFind = code;
-        settings_.TextToFind = find;
-        settings_.ReplacementText = replace;
-        settings_.FileType = static_cast<std::int16_t>(fileType);
-    }
-
-    std::string Report() const {
-        return pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Report.txt");
-    }
-    std::string ReportHead(bool production) const {
-        std::string head =
-            "**************************************\r\n*\r\n* Program to change text in a subfield\r\n*\r\n"
-            "* Run started: 2026-12-12 09:05:07\r\n* Run ended:   2026-12-12 09:05:07\r\n*\r\n"
-            "**************************************\r\n\r\n";
-        if (!production) head += "Run performed as test\r\n\r\n";
-        head +=
-            "Quorvan connection information:\r\n\tData source:       PellorinRun\r\n"
-            "\tTable name prefix: QUORVAN.\r\n\tRead-only UID:     QUORVANRO\r\n\tQuorvan UID:       " +
-            settings_.WriteUID + "\r\n\r\n";
-        return head;
-    }
-    std::size_t History(const std::string& kind, int id) {
-        return QueryRows(db_,
-                         "SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " + std::to_string(id))
-            .size();
-    }
-
-    pellorin::testing::TempConfig config_;
-    pellorin::platform::forms::ScriptedToolkit kit_;
-    std::unique_ptr<Skeleton> app_;
-    ApplicationSettings settings_;
-    fs::path client_, database_;
-    std::string reports_;
-    sqlite3* db_ = nullptr;
-    bool touched_ = false;
-    static inline fs::path suite_, master_;
-};
 
 TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
     Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
@@ -252,10 +116,10 @@ TEST_F(EndToEnd, SignOnFailureWritesNothing) {
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27\r\n\r\n");
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27");
+    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
 }
 
 TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
@@ -276,7 +140,8 @@ TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
                             "       1 records actually examined\r\n"
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
-                            "\tB 1.  Reason: 41\r\n\r\n");
+                            "\tB 1.  Reason: 41 (date-time stamps do not match: the record was changed since it "
+                            "was read)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 }
 
@@ -285,7 +150,14 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
     Define("650", "a", "Computer programming.", "X");
     Run("1\n", false);
     ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text.rfind("The run stopped because of an error", 0), 0u);
+    const std::string& told = kit_.Messages()[0].text;
+    EXPECT_EQ(told.rfind("The run stopped because of an error", 0), 0u);
+    // The driver's own state and words, not a statement without a reason.
+    EXPECT_NE(told.find("Could not connect to the data source PellorinRun as QUORVANRO: SQLSTATE 28000: "),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Login refused"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Can't retrieve error message text"), std::string::npos) << told;
     EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
 }
 }  // namespace

@@ -1,22 +1,31 @@
 #include "app/run_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "failing_writer.h"
 #include "platform/error.h"
 #include "temp_config.h"
+#include "unwritable_folder.h"
 
 using namespace pellorin::app;
+using pellorin::app::testing::FailWritesTo;
+using pellorin::testing::TempConfig;
+namespace fs = std::filesystem;
 
 namespace {
 
 class RunFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = config_.Root();
+        folder_ = config_.Root().string() + "/";
         settings_.DSN = "QUORVAN";
         settings_.TNP = "qdb.";
         settings_.ReadUID = "reader";
@@ -24,15 +33,10 @@ protected:
     }
 
     std::string Report(const RunTally& tally, bool production) {
-        const std::string path = (folder_ / "report.txt").string();
-        RunFile file(path);
-        WriteRunReport(file, tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, ""});
-        file.Close();
-        return pellorin::testing::TempConfig::Read(path);
+        return RunReportText(tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, ""});
     }
-
-    pellorin::testing::TempConfig config_;
-    std::filesystem::path folder_;
+    TempConfig config_;
+    std::string folder_;
     ApplicationSettings settings_;
 };
 
@@ -72,9 +76,12 @@ TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
     tally.RecordsNotAllowed = 2;
     AppendToList(tally.NotAllowedList, "H 3");
     AppendToList(tally.NotAllowedList, "H 4");
+    tally.LinesSkipped = 1;
+    AppendToList(tally.SkippedList, "Line 6: >x1<");
     tally.SignOnFailure = "Cannot sign on to Quorvan.  Reason: 27";
     EXPECT_EQ(Report(tally, true), std::string(kHeader) + kConnection +
                                        "       5 records read\r\n"
+                                       "       1 input lines skipped, not record numbers (listed below)\r\n"
                                        "       1 records recalled but empty (listed below)\r\n"
                                        "       2 operator not allowed to update (listed below)\r\n"
                                        "       3 records actually examined\r\n"
@@ -91,24 +98,152 @@ TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
                                        "\r\n"
                                        "These records couldn't be updated because of a Quorvan problem\r\n"
                                        "\tH 77.  Reason: 42\r\n"
+                                       "\r\n"
+                                       "These input lines were skipped; they hold no record number\r\n"
+                                       "\tLine 6: >x1<\r\n"
                                        "\r\n");
 }
 
 TEST_F(RunFiles, CountLinesKeepTheirLastEightDigits) {
-    const std::string path = (folder_ / "counts.txt").string();
-    RunFile file(path);
-    WriteCountLine(&file, 123456789, "big", false);
-    WriteCountLine(&file, 0, "skipped", false);
-    WriteCountLine(&file, -3, "skipped", false);
-    WriteCountLine(&file, 0, "kept", true);
-    WriteCountLine(nullptr, 5, "nowhere", true);
-    file.Close();
-    EXPECT_EQ(pellorin::testing::TempConfig::Read(path), "23456789 big\r\n       0 kept\r\n");
+    std::string text;
+    WriteCountLine(text, 123456789, "big", false);
+    WriteCountLine(text, 0, "skipped", false);
+    WriteCountLine(text, -3, "skipped", false);
+    WriteCountLine(text, 0, "kept", true);
+    EXPECT_EQ(text, "23456789 big\r\n       0 kept\r\n");
+    EXPECT_EQ(RunFileName("/r/", "20261212.090000", ".Report.txt"), "/r/Pellorin.20261212.090000.Report.txt");
 }
 
-TEST_F(RunFiles, FileThatCannotBeCreatedRaises) {
-    EXPECT_THROW(RunFile((folder_ / "missing" / "x.txt").string()), pellorin::Error);
-    EXPECT_EQ(RunFileName("/r/", "20261212.090000", ".Report.txt"), "/r/Pellorin.20261212.090000.Report.txt");
+TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
+    const std::string old = TempConfig::Write(folder_ + "old.txt", "kept").string();
+    EXPECT_THROW(RunFile::CreateNew(old), pellorin::Error);
+    EXPECT_EQ(TempConfig::Read(old), "kept");
+    EXPECT_FALSE(RunFile::CreateIfAbsent(old).has_value());
+    EXPECT_THROW(RunFile::CreateNew(folder_ + "missing/x.txt"), pellorin::Error);
+
+    RunFile full = RunFile::CreateNew(folder_ + "full.txt", FailWritesTo("", ENOSPC, 10));
+    full.WriteLine("12345");
+    try {
+        full.WriteLine("6789012345");
+        FAIL() << "a full disk went unnoticed";
+    } catch (const pellorin::Error& e) {
+        EXPECT_EQ(e.Number(), kRunFileError);
+        EXPECT_EQ(e.Description(), "The file " + folder_ + "full.txt could not be written: No space left on device");
+    }
+    EXPECT_EQ(TempConfig::Read(folder_ + "full.txt"), "12345\r\n678");
+}
+
+TEST_F(RunFiles, AFileSizeLimitStopsTheWriteWithItsReason) {
+    // The system's own write, in a child process under a limit of 100 octets.
+    const std::string path = folder_ + "limited.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RunFile file = RunFile::CreateNew(path);
+        try {
+            for (int i = 0; i < 20; ++i) file.WriteLine("0123456789");
+        } catch (const pellorin::Error& e) {
+            ::_exit(e.Description().find("File too large") != std::string::npos ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(fs::file_size(path), 100u);
+}
+
+TEST_F(RunFiles, EachRunGetsAStampOfItsOwn) {
+    const std::vector<std::string> review = {kModifiedSuffix, kNotModifiedSuffix};
+    struct Case {
+        std::vector<std::string> present;  // files of earlier runs
+        std::string stamp;                 // the stamp the run gets
+    } cases[] = {
+        {{}, "20261212.090507"},
+        {{"Pellorin.20261212.090507.Report.txt"}, "20261212.090507-2"},
+        {{"Pellorin.20261212.090507.Report.txt", "Pellorin.20261212.090507-2.Report.txt"}, "20261212.090507-3"},
+        // A review file left by a run whose report was removed.
+        {{"Pellorin.20261212.090507.RecordsNotModified.txt"}, "20261212.090507-2"},
+        {{"Pellorin.20261212.090507-2.Report.txt"}, "20261212.090507"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        fs::remove_all(folder_ + "reports");
+        const std::string reports = folder_ + "reports/";
+        fs::create_directories(reports);
+        for (const auto& name : c.present) TempConfig::Write(reports + name, "earlier run");
+        std::string stamp;
+        RunFile report = ReserveRunFiles(reports, "20261212.090507", review, stamp);
+        EXPECT_EQ(stamp, c.stamp);
+        EXPECT_EQ(report.Path(), reports + "Pellorin." + c.stamp + ".Report.txt");
+        // Earlier files are untouched, and the probes leave nothing behind.
+        std::size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(reports)) {
+            ++files;
+            if (entry.path() != report.Path()) {
+                EXPECT_EQ(TempConfig::Read(entry.path()), "earlier run");
+            }
+        }
+        EXPECT_EQ(files, c.present.size() + 1);
+    }
+}
+
+TEST_F(RunFiles, AFolderThatCannotTakeTheFilesFailsBeforeTheRun) {
+    std::string stamp;
+    try {
+        ReserveRunFiles(folder_ + "absent/", "20261212.090507", {}, stamp);
+        FAIL() << "a missing folder went unnoticed";
+    } catch (const pellorin::Error& e) {
+        EXPECT_NE(
+            e.Description().find("Cannot create the file " + folder_ + "absent/Pellorin.20261212.090507.Report.txt"),
+            std::string::npos)
+            << e.Description();
+    }
+    pellorin::testing::UnwritableFolder readOnly(folder_ + "readonly");
+    if (readOnly.Writable()) GTEST_SKIP() << "the folder cannot be made read-only here";
+    EXPECT_THROW(ReserveRunFiles(readOnly.Path(), "20261212.090507", {}, stamp), pellorin::Error);
+}
+
+TEST_F(RunFiles, TheDebugFileOfARunningRunIsLeftAlone) {
+    TempConfig::Write(folder_ + "Pellorin.debug.txt", "an old run's trace");
+    RunFile first = RunFile::ClaimDebugFile(folder_);
+    EXPECT_EQ(first.Path(), folder_ + "Pellorin.debug.txt");
+    EXPECT_EQ(TempConfig::Read(first.Path()), "") << "an old trace gives way to the new run";
+    first.WriteLine("first run");
+    {
+        RunFile second = RunFile::ClaimDebugFile(folder_);
+        EXPECT_EQ(second.Path(), folder_ + "Pellorin.debug-2.txt");
+        second.WriteLine("second run");
+        second.Close();
+    }
+    EXPECT_EQ(TempConfig::Read(folder_ + "Pellorin.debug.txt"), "first run\r\n");
+    first.Close();
+    EXPECT_EQ(RunFile::ClaimDebugFile(folder_).Path(), folder_ + "Pellorin.debug.txt");
+}
+
+TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
+    const std::string path = folder_ + "Pellorin.x.Report.txt";
+    RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, ""});
+    report.Note("B 1 updated");
+    report.Begin("B 2 sent for update: ");
+    const std::string sofar = TempConfig::Read(path);
+    EXPECT_NE(sofar.find("* Run ended:   (not yet; what the run did so far is listed below)\r\n"), std::string::npos);
+    EXPECT_EQ(sofar.substr(sofar.find("Records as they were handled")),
+              "Records as they were handled (the counts follow at the end of the run):\r\n"
+              "\tB 1 updated\r\n\tB 2 sent for update: ");
+    report.Note("The run stopped");
+    EXPECT_EQ(TempConfig::Read(path).substr(sofar.size()), "\r\n\tThe run stopped\r\n");
+
+    // A whole report that cannot be written leaves the report so far.
+    const std::string before = TempConfig::Read(path);
+    EXPECT_THROW(report.Finish("whole report\r\n", FailWritesTo("", ENOSPC, 5)), pellorin::Error);
+    EXPECT_EQ(TempConfig::Read(path), before);
+    EXPECT_FALSE(fs::exists(path + ".new"));
+    report.Finish("whole report\r\n", {});
+    EXPECT_EQ(TempConfig::Read(path), "whole report\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "marc/record/record.h"
 #include "temp_config.h"
 
 using namespace pellorin::app;
@@ -21,13 +22,14 @@ protected:
     ApplicationSettings Load() {
         ApplicationSettings s;
         FilledValues filled;
-        LoadSettings(file_, s, filled);
-        LoadInputFileSettings(file_, s);
+        LoadSettings(file_, s, filled, record_);
+        LoadInputFileSettings(file_, s, record_);
         return s;
     }
     std::string Contents() { return pellorin::testing::TempConfig::Read(file_); }
 
     pellorin::testing::TempConfig config_;
+    pellorin::Utf8MarcRecordClass record_;
     std::string file_;
 };
 
@@ -73,6 +75,30 @@ TEST_F(SettingsFile, ValuesAreReadByTheirRules) {
     }
 }
 
+TEST_F(SettingsFile, SwitchesAreReadThroughTheRecordsTruthTest) {
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{"Yes.", true}, {"T.", true}, {" true ", true}, {"-1", true},   {"y", true},
+                 {"No.", false}, {"F", false}, {"0", false},     {"Yess", false}};
+    for (const Case& c : cases) {
+        Write(std::string("[Definition]\nAllOccurrences=") + c.value + "\nDebug=" + c.value +
+              "\n[Miscellaneous]\nBooleansDefaultTrue=" + c.value + "\n[InputFile]\nNoCallNumber=" + c.value + "\n");
+        const ApplicationSettings s = Load();
+        EXPECT_EQ(s.AllOccurrences, c.on) << '"' << c.value << '"';
+        EXPECT_EQ(s.Debug, c.on) << '"' << c.value << '"';
+        EXPECT_EQ(s.NoCallNumber, c.on) << '"' << c.value << '"';
+    }
+}
+
+TEST_F(SettingsFile, DefinitionTextsAreReadWhole) {
+    const std::string text(5000, 'x');
+    Write("[Definition]\nTextToFind=" + text + "\nReplacementText=" + text + "y\n");
+    const ApplicationSettings s = Load();
+    EXPECT_EQ(s.TextToFind, text);
+    EXPECT_EQ(s.ReplacementText, text + "y");
+}
+
 TEST_F(SettingsFile, SavedSettingsLoadBackAndPasswordsStayHidden) {
     ApplicationSettings s;
     s.ReadUID = "reader";
@@ -112,8 +138,8 @@ TEST_F(SettingsFile, SavedSettingsLoadBackAndPasswordsStayHidden) {
 
     ApplicationSettings back;
     FilledValues filled;
-    LoadSettings(file_, back, filled);
-    LoadInputFileSettings(file_, back);
+    LoadSettings(file_, back, filled, record_);
+    LoadInputFileSettings(file_, back, record_);
     EXPECT_EQ(back.ReadPWD, "r-secret");
     EXPECT_EQ(back.WritePWD, "w-secret-longer");
     EXPECT_EQ(filled.FilledWritePWD, "w-secret-longer");

@@ -89,3 +89,34 @@ TEST(SubfieldChange, DecisionsAreTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SubfieldChange, TextsThatCannotGoIntoASubfieldAreNamedWithTheirPosition) {
+    struct Case {
+        std::string text;
+        const char* fault;  // the start of the fault, empty when the text is fine
+    } cases[] = {
+        {"Caf\xC3\xA9 \xE4\xB8\xAD *", ""},
+        {std::string(3999, 'x'), ""},
+        {std::string(4000, 'x'), "is 4000 octets long; it may be at most 3999 octets"},
+        {"ab\x1F"
+         "cX",
+         "holds the control character 0x1F at octet 3;"},
+        {"tab\there", "holds the control character 0x09 at octet 4;"},
+        {std::string("nul\0", 4), "holds the control character 0x00 at octet 4;"},
+        {"del\x7F", "holds the control character 0x7F at octet 4;"},
+        {"Caf\xE9", "is not UTF-8 at octet 4 (0xE9);"},
+        {"\xC0\xAF", "is not UTF-8 at octet 1 (0xC0);"},          // overlong
+        {"a\xED\xA0\x80", "is not UTF-8 at octet 2 (0xED);"},     // a surrogate
+        {"ab\xE4\xB8", "is not UTF-8 at octet 3 (0xE4);"},        // cut short
+        {"\xF4\x90\x80\x80", "is not UTF-8 at octet 1 (0xF4);"},  // above U+10FFFF
+    };
+    for (const auto& c : cases) {
+        const std::string fault = SubfieldTextFault(c.text);
+        if (*c.fault == '\0') EXPECT_EQ(fault, "") << c.text.substr(0, 20);
+        else EXPECT_EQ(fault.rfind(c.fault, 0), 0u) << fault;
+    }
+}
+
+}  // namespace

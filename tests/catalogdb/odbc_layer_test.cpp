@@ -131,14 +131,16 @@ TEST_F(OdbcLayerTest, AFailedConnectAnswersFalseWithTheDriverMessages) {
     EXPECT_NE(layer.LastErrorText().find("Data source name not found"), std::string::npos) << layer.LastErrorText();
     EXPECT_EQ(layer.EnvironmentHandle(), 0);
     EXPECT_EQ(layer.DatabaseHandle(), 0);
-    // An execution then fails at the statement allocation.
+    // An execution then raises the connect failure with the driver's state and message.
     layer.SetSQLString("SELECT 1");
     try {
         layer.ExecuteSQL(0);
         FAIL() << "executed without a connection";
     } catch (const Error& e) {
         EXPECT_EQ(e.Number(), kAppErrorBase + 1003);
-        EXPECT_EQ(e.Description(), "Could not allocate a statement handle for set 1");
+        EXPECT_EQ(e.Description().rfind("Could not connect to the data source NoSuchSource: SQLSTATE IM002: ", 0), 0u)
+            << e.Description();
+        EXPECT_NE(e.Description().find("Data source name not found"), std::string::npos) << e.Description();
     }
 }
 

@@ -30,7 +30,8 @@ TEST_F(OdbcStandInTest, TheLoginIsChecked) {
     refused.SetuID(StandInSource().User);
     refused.SetPWD(StandInSource().Password + "x");
     EXPECT_FALSE(refused.ConnectToQuorvan());
-    EXPECT_NE(refused.LastErrorText(), "");
+    EXPECT_NE(refused.LastErrorText().find("SQLSTATE 28000: "), std::string::npos) << refused.LastErrorText();
+    EXPECT_NE(refused.LastErrorText().find("Login refused"), std::string::npos) << refused.LastErrorText();
     EXPECT_EQ(refused.LastErrorText().find(StandInSource().Password), std::string::npos);
     EXPECT_TRUE(layer.ConnectToQuorvan());
 }

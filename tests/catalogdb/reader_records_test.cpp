@@ -118,7 +118,8 @@ TEST_F(ReaderRecordsTest, BibliographicStatusAndOwningLibrary) {
     const std::int64_t afterFirst = reader.SqlStatementsSubmitted();
     reader.RetrieveBibRecord(kBibThreePieces);
     EXPECT_EQ(reader.BibOwningLibraryDisplayName(), "Bibliothèque de musique Émile Ducharme");
-    EXPECT_EQ(reader.SqlStatementsSubmitted() - afterFirst, 4) << "record, master, two history; library cached";
+    EXPECT_EQ(reader.SqlStatementsSubmitted() - afterFirst, 5)
+        << "record, master, two history, the record again after its stamp; library cached";
 
     reader.RetrieveBibRecord(kBibTwoWhole);  // SUPPRESS_IN_OPAC "n"
     EXPECT_TRUE(reader.BibRecordIsSuppressed());

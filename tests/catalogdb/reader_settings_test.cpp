@@ -76,6 +76,22 @@ TEST_F(ReaderSettingsTest, TheFileIsReadAtConstruction) {
     EXPECT_THROW(QorvReaderClass7(), Error) << "a version without a DSN is refused by the DSN let";
 }
 
+TEST_F(ReaderSettingsTest, SwitchesAreReadThroughTheRecordsTruthTest) {
+    // The first four characters of each item flag, in their search form.
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{"Yes.", true}, {"T.", true}, {" y ", true},  {"-1", true}, {"TRUE", true},
+                 {"no", false},  {"0", false}, {"Tru", false}, {"", false}};
+    for (const Case& c : cases) {
+        WriteSettings(std::string("[General]\nVersion=1.0.0\nSettingsAreAutomatic=") + c.value +
+                      "\nItemSequenceNewItemsAtTop=" + c.value + "\n[Login]\nDSN=SomeSource\n");
+        QorvReaderClass7 r;
+        EXPECT_EQ(r.ItemSequenceNewItemsAtTop(), c.on) << '"' << c.value << '"';
+        EXPECT_EQ(r.SettingsAreAutomatic(), c.on) << '"' << c.value << '"';
+    }
+}
+
 TEST_F(ReaderSettingsTest, WrittenSettingsComeBackExceptThePrefixAndItemFlags) {
     QorvReaderClass7 r;
     r.SetDSN("Written");

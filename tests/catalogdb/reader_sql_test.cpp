@@ -115,6 +115,24 @@ TEST_F(ReaderSqlTest, VersionIsReadOnceAndNeverFails) {
     EXPECT_EQ(wrongOwner.QorvMajorVersion(), 2000) << "neither version statement can run";
 }
 
+TEST_F(ReaderSqlTest, ARefusedLoginIsReportedWithTheDriversStateAndMessage) {
+    QorvReaderClass7 refused;
+    SignOn(refused);
+    refused.SetPWD(ReaderSource().Password + "x");
+    // Every attempt tells why, the second as well as the first.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        std::string message;
+        EXPECT_EQ(NumberOf([&] { refused.RetrieveBibRecord("1"); }, &message), kAppErrorBase + 1003) << attempt;
+        EXPECT_EQ(message.rfind("Could not connect to the data source " + ReaderSource().Dsn + " as " +
+                                    ReaderSource().User + ": SQLSTATE 28000: ",
+                                0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("Login refused"), std::string::npos) << message;
+        EXPECT_EQ(message.find(ReaderSource().Password), std::string::npos);
+    }
+}
+
 TEST_F(ReaderSqlTest, CallersStatementsRunOnNumberedSets) {
     int first = 0;
     reader.SetResultSet(0);

@@ -2,7 +2,6 @@
 // A signed-on update component over a fresh copy of the sample database,
 // created only through class-id activation.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "component_entry.h"
 #include "corvale/corvale_interface.h"
 #include "marc_writer.h"
 #include "platform/com_date.h"
@@ -31,13 +31,7 @@ using pellorin::testing::RecordFromSegments;
 
 inline const std::string kOperatorPassword = "Kv9-tape-orchid";
 
-// Runs an exported entry point of a component library.
-inline pellorin::platform::com::HRESULT CallEntry(const char* library, const char* name) {
-    void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) return pellorin::platform::com::CO_E_DLLNOTFOUND;
-    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, name));
-    return entry == nullptr ? pellorin::platform::com::E_FAIL : entry();
-}
+using pellorin::testing::CallEntry;
 
 // A COM date of a "YYYY-MM-DD HH:MM:SS" text.
 inline double ComDate(const std::string& stamp) {

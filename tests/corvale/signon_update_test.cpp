@@ -112,6 +112,32 @@ TEST_F(UpdateTest, BibliographicUpdateRewritesSegmentsMasterAndHistory) {
     EXPECT_EQ(UpdateBib(6, again, Stamp("BIB", 6)), ubSuccess);
 }
 
+TEST_F(UpdateTest, TheStampChangesOnEveryUpdateWhateverTheClockSays) {
+    // A stamp the clock has not reached: two updates within its second.
+    Exec("UPDATE BIB_MASTER SET UPDATE_DATE = '2099-12-31 23:59:59' WHERE BIB_ID = 6");
+    const double read = Stamp("BIB", 6);
+    std::string first = Replace(RecordFromSegments(db_, "BIB", 6), "Paper 40", "Paper XL");
+    ASSERT_EQ(UpdateBib(6, first, read), ubSuccess);
+    EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2100-01-01 00:00:00");
+    EXPECT_EQ(One("SELECT MAX(ACTION_DATE) FROM BIB_HISTORY WHERE BIB_ID = 6"), "2100-01-01 00:00:00");
+    // A second writer that read the record at the same stamp loses.
+    std::string second = Replace(RecordFromSegments(db_, "BIB", 6), "Paper XL", "Paper 41");
+    EXPECT_EQ(UpdateBib(6, second, read), ubDateTimeStampsDoNotMatch);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 6), first);
+    ASSERT_EQ(UpdateBib(6, second, Stamp("BIB", 6)), ubSuccess);
+    EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2100-01-01 00:00:01");
+}
+
+TEST_F(CorvaleTest, SignOnToABusyDatabaseIsNoRefusedPassword) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(SignOn(), crCannotConnect);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(SignOn(), crSuccess);
+}
+
 TEST_F(UpdateTest, BibliographicRefusals) {
     const double when = Stamp("BIB", 1);
     const std::string original = RecordFromSegments(db_, "BIB", 1);

@@ -1,14 +1,18 @@
-// Word lists, character sets and numeric keys used to key series numbering.
+// Word lists, character sets, caption passes and numeric keys used to key
+// series numbering.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "marc/record/record.h"
+#include "marc/sort/series_number_captions.h"
 #include "marc/sort/series_number_key.h"
 #include "marc/sort/series_number_lists.h"
+#include "marc/sort/series_number_sort_key.h"
 
 namespace pellorin::marc::sort {
 namespace {
@@ -361,12 +365,171 @@ TEST(SeriesHeadingInitials, CaptionsRepeatingTheHeadingAreDropped) {
         {"Studies IV", "STUDIES IV", "IV 00000002", "IV 00000002"},
         {"Annals", "ANNALS", "HFT 00000002", "HFT 00000002"},
         {"Annals of science", "ANNALS OF SCIENCE", "ANNALS SER 00000002", "SER 00000002"},
+        {" ", " ", "UP 00000144", "UP 00000144"},
     };
     for (const Case& c : cases) {
         std::string key = c.key;
         RemoveHeadingInitialsFromKey(c.original, c.heading, key, kForm, noDelimiters);
         EXPECT_EQ(key, c.expected) << c.key << " / " << c.heading;
     }
+}
+
+// The record's search form and the lists in UTF-8, as the key builder gets them.
+class SeriesKeyPasses : public ::testing::Test {
+protected:
+    SeriesKeyPasses() {
+        tools_.lists = &lists_;
+        tools_.kNormalize = kForm_;
+        tools_.delimiter = "\x1F";
+    }
+
+    // " \x1F ": what a caption letter becomes.
+    static std::string M() { return " \x1F "; }
+
+    Utf8MarcRecordClass rec_;
+    std::function<std::string(std::string_view)> kForm_ = [this](std::string_view text) {
+        return rec_.NormString(text, true, "K");
+    };
+    SeriesNumberLists lists_ = BuildSeriesNumberLists("\x1F", "⁰¹²³⁴⁵⁶⁷⁸⁹", "₀₁₂₃₄₅₆₇₈₉");
+    SeriesKeyTools tools_;
+    SeriesCaptionTools captionTools_{lists_.captionWords, lists_.numberMarker, kForm_};
+};
+
+TEST_F(SeriesKeyPasses, CharacterPassHyphensBracketsAndMarks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Hyphens: between numbers a blank, between a letter and a number
+        // nothing, between a number and a letter or inside a word kept.
+        {"12-15", "12 15"},
+        {"A-1", "A1"},
+        {"1-A", "1-A"},
+        {"1-a", "1-A"},
+        {"nouv-ser", "NOUV-SER"},
+        {"-3", "3"},
+        {"123-", "123"},
+        {"12-", "12-"},
+        {"3.-4", "3 4"},
+        {"v.-", "V "},
+        {"x-,", "X ,"},
+        // An Arabic article with its hyphen.
+        {"al-3", "3"},
+        {"no. 3 al-4", "NO  3 4"},
+        {"AL-3", "AL3"},
+        // Opening brackets and "=" start a new piece, except at the start.
+        {"[3]", "3 "},
+        {"v. 3 (1999)", "V  3 ; 1999 "},
+        {"3=4", "3; 4"},
+        {"3 & 4 + 5 # 6", "3   4   5   6"},
+        {"a\\b", "A/B"},
+        // A digit after a raised or lowered digit is set apart.
+        {"x¹2", "X 2"},
+        {"x₃4", "X 4"},
+        {"12", "12"},
+        // The delimiter and the separators stay.
+        {"3\x1F;4,5/6", "3\x1F;4,5/6"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(SeriesNumberCharacterPass(in, tools_), out) << in;
+}
+
+TEST_F(SeriesKeyPasses, VolumeCaptions) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"v. 3", "\x1F . 3"},
+        {"v3", "\x1F 3"},
+        {"Bd. 2, v 4", "Bd. 2, " + M() + " 4"},
+        {"3-v.4", "3-" + M() + ".4"},
+        {"V 12", "\x1F  12"},
+        {"Bd. 3 V. 2", "Bd. 3 " + M() + ". 2"},
+        // After a numbered part ("3.") a capital V before a number is a Roman five.
+        {"Bd. 3. V. 2", "Bd. 3. V. 2"},
+        // A capital V with a full stop at the start, a Roman numeral, a Roman
+        // five between numbers, the last octet: never marked.
+        {"V. 3", "V. 3"},
+        {"IV. 3", "IV. 3"},
+        {"3 V 4", "3 V 4"},
+        {"3 v", "3 v"},
+        // A volume letter with no number after it ends the pass.
+        {"3 v. A", "3 v. A"},
+        // A caption word after the letter marks it all the same.
+        {"3 v Heft", "3 " + M() + " Heft"},
+        // The letter ends a word, or a caption word stands before it.
+        {"vol. 3", "vol. 3"},
+        {"Bdv. 3", "Bdv. 3"},
+        {"Bd. V. 3", "Bd. V. 3"},
+        {"v", "v"},
+        {"v.", "v."},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(SeparateVolumeCaptions(in, true, captionTools_), out) << in;
+    // Without capitals only the small letter is looked at.
+    EXPECT_EQ(SeparateVolumeCaptions("V 12", false, captionTools_), "V 12");
+    EXPECT_EQ(SeparateVolumeCaptions("v 12", false, captionTools_), "\x1F  12");
+}
+
+TEST_F(SeriesKeyPasses, LetterDesignations) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"H. 2", "\x1F . 2"},
+        {"h 2", "\x1F  2"},
+        {"T. 5", "\x1F . 5"},
+        {"d. 3", "\x1F . 3"},
+        {"[h.] 3", "[" + M() + ".] 3"},
+        {"h: 3", "\x1F : 3"},
+        // A capital before a blank is no caption; nor is a letter followed by a letter.
+        {"H 5", "H 5"},
+        {"ST 5", "ST 5"},
+        {"HEFT 5", "HEFT 5"},
+        {"no. 5", "no. 5"},
+        {"2d", "2d"},
+        // Series phrases stay.
+        {"N.F. 3", "N.F. 3"},
+        {"N.S. 3", "N.S. 3"},
+        // "F." after a numbered part is a series.
+        {"2. F., Bd. 4", "2.  SER , Bd. 4"},
+        // Only after a number has been passed, from the end.
+        {"3 H.", "3 H."},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(SeparateLetterDesignations("dfhjnprst", in, true, captionTools_), out) << in;
+    }
+    EXPECT_EQ(SeparateLetterDesignations("dfhjnprst", "H. 2", false, captionTools_), "H. 2");
+}
+
+TEST_F(SeriesKeyPasses, SeriesPhrasesAndRomanFirstWords) {
+    struct Case {
+        std::ptrdiff_t position;
+        std::string text;
+        std::string_view list1, list2;
+        bool phrase;
+    };
+    const std::vector<Case> cases = {
+        {1, "N.F. 3", kSeriesWords, kNewSeriesWords, true},
+        {3, "N.F. 3", kNewSeriesWords, kSeriesWords, true},
+        {1, "H. 2", kSeriesWords, kHorsSerieWords, false},
+        // A word of the first list on both sides is no phrase.
+        {6, "NEUE F NEUE", kNewSeriesWords, kSeriesWords, false},
+        // The word before counts only when the one before it is no partner.
+        {10, "SER NEUE F 2", kNewSeriesWords, kSeriesWords, false},
+        {10, "BD. NEUE F 2", kNewSeriesWords, kSeriesWords, true},
+        // A comma before the letter ends the phrase.
+        {7, "NEUE, F 2", kNewSeriesWords, kSeriesWords, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSeriesPhraseAt(c.position, c.text, c.list1, c.list2, kForm_), c.phrase) << c.text;
+    }
+    const std::vector<std::pair<std::string, bool>> roman = {
+        {"IV. 3", true}, {"V. 3", false}, {"v. xii", true}, {"V", true}, {"", true}, {"Bd. 3", false},
+    };
+    for (const auto& [text, isRoman] : roman) EXPECT_EQ(FirstWordIsRomanNumeral(text, kForm_), isRoman) << text;
+}
+
+TEST_F(SeriesKeyPasses, FirstNumberKey) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Heft 3, Nr. 12", "00000003 NR 00000012"},
+        {"Heft A", "HEFT A"},
+        {"Kapitel", ""},
+        {"Chap. iv", "IV"},
+        {"v. 0012a", "00000012 A"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(SeriesNumberFirstNumberKey(in, kForm_), out) << in;
 }
 
 }  // namespace

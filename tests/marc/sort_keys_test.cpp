@@ -1,5 +1,5 @@
-// Sorting keys of headings, heading dates and chronological subdivisions, and
-// Roman numerals.
+// Sorting keys of headings, heading dates and chronological subdivisions,
+// Roman numerals and series numbering.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -195,6 +195,146 @@ TEST(SeriesNumberingPattern, TextAsWritten) {
          "d. 0"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(rec.ReduceSeriesNumberingToPattern2(in), out) << in;
+}
+
+// The full series key (mode 4) of numberings as they are written.
+TEST(SeriesNumberSortKey, NumberingsOfRealShapes) {
+    Utf8MarcRecordClass rec;
+    const std::vector<Case> cases = {
+        // Captions before numbers drop out; numbers are eight digits.
+        {"v. 12", "00000012"},
+        {"V 12", "00000012"},
+        {"Bd. 3, Heft 2", "00000003 00000002"},
+        {"Heft 3, Nr. 12", "00000003 00000012"},
+        {"vol. 1, no. 2", "00000001 00000002"},
+        {"Jahrg. 3, Heft 2", "00000003 00000002"},
+        {"v.12 pt.2", "00000012 00000002"},
+        {"H. 2", "00000002"},
+        {"Bd. 2, v 4", "00000002 00000004"},
+        {"3-v.4", "00000003 00000004"},
+        {"123456789", "123456789"},
+        // Ranges, dates, letters.
+        {"12-15", "00000012 00000015"},
+        {"v. 1-3", "00000001 00000003"},
+        {"no. 4/5", "00000004 00000005"},
+        {"1999-2000", "00001999 00002000"},
+        {"no 12 (1999)", "00000012 00001999"},
+        {"no. 12a", "00000012 A"},
+        {"A-1", "A 00000001"},
+        {"1-A", "00000001 A"},
+        {"3 v. A", "00000003 V A"},
+        {"12-", "00000012"},
+        {"al-3", "00000003"},
+        // Roman numerals.
+        {"t. II", "T II"},
+        {"Bd. XII", "BD XII"},
+        {"IV. 3", "IV 00000003"},
+        // Numero abbreviations and signs, any case.
+        {"N:o 5", "00000005"},
+        {"N.o 5", "00000005"},
+        {"n;O 5", "00000005"},
+        {"N:r 5", "00000005"},
+        {"N\xC2\xB0 5", "00000005"},
+        {"n.\xC2\xB0 5", "00000005"},
+        {"N\xE2\x81\xB0 5", "00000005"},
+        // Series, new series, conference and supplement words.
+        {"new ser., no. 4", "NEW SER 00000004"},
+        {"n.s., v. 7", "NEW SER 00000007"},
+        {"N.F. 3", "NEW SER 00000003"},
+        {"Neue Folge, Bd. 5", "NEW SER 00000005"},
+        {"2nd ser., v. 5", "SER 00000002 00000005"},
+        {"1st ser.", "SER 00000001"},
+        {"3. Reihe, Bd. 2", "SER 00000003 00000002"},
+        {"2. F., Bd. 4", "SER 00000002 00000004"},
+        {"Congress 5", "CONG 00000005"},
+        {"dai 3 go, 4", "00000003 00000004"},
+        // Without digits: the captions alone, leading marks and chapter captions dropped.
+        {"Supplement", "SUP"},
+        {"[Supplement]", "SUP"},
+        {"Neue Folge", "NEW SER"},
+        {"- Kap. iv", "IV"},
+        {"Chapter", ""},
+        {"", ""},
+    };
+    for (const auto& [in, key] : cases)
+        EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, "Annals", "ANNALS", in), key) << in;
+}
+
+TEST(SeriesNumberSortKey, CaptionsRepeatingTheHeading) {
+    Utf8MarcRecordClass rec;
+    struct HeadingCase {
+        std::string original, heading, numbering, key;
+    };
+    const std::vector<HeadingCase> cases = {
+        {"American book collectors", "AMERICAN BOOK COLLECTORS", "ABC 12", "00000012"},
+        {"Annals of science", "ANNALS OF SCIENCE", "Annals 4", "00000004"},
+        {"Journal", "JOURNAL", "Annals 4", "ANNALS 00000004"},
+        {"Schriften (Berlin)", "SCHRIFTEN BERLIN", "BS 1", "00000001"},
+    };
+    for (const HeadingCase& c : cases) {
+        EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, c.original, c.heading, c.numbering), c.key) << c.numbering;
+    }
+}
+
+TEST(SeriesNumberSortKey, OtherModes) {
+    Utf8MarcRecordClass rec;
+    struct ModeCase {
+        int mode;
+        std::string numbering, key;
+    };
+    const std::vector<ModeCase> cases = {
+        {1, "v. 3", "V 3"},
+        {1, "", ""},
+        {2, "v. 0012a", "V 00000012 A"},
+        {2, "Heft 3, Nr. 12", "HEFT 00000003 NR 00000012"},
+        {2, "", ""},
+        {3, "Heft 3, Nr. 12", "00000003 NR 00000012"},
+        {3, "Heft A", "HEFT A"},
+        {3, "Kap. iv", "IV"},
+        {3, "", ""},
+        {0, "v. 3", ""},
+        {5, "v. 3", ""},
+    };
+    for (const ModeCase& c : cases) {
+        EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(c.mode, "Annals", "ANNALS", c.numbering), c.key)
+            << c.mode << " " << c.numbering;
+    }
+}
+
+TEST(SeriesNumberSortKey, EightBitOutput) {
+    Utf8MarcRecordClass rec;
+    rec.SetCharacterSetOut("M");
+    // The MARC-8 degree sign as a numero sign.
+    const std::vector<Case> cases = {
+        {"v. 3", "00000003"},
+        {"N\xC0 5", "00000005"},
+        {"2nd ser., v. 5", "SER 00000002 00000005"},
+    };
+    for (const auto& [in, key] : cases) EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, "", "", in), key) << in;
+}
+
+TEST(SeriesNumberSortKey, ListsAreBuiltOnceInTheEncodingOfTheFirstKey) {
+    // A digit after a raised digit is a number of its own: "5" and "3", not "53".
+    const std::string raised =
+        "no. 5\xC2\xB2"
+        "3";
+    Utf8MarcRecordClass fresh;
+    EXPECT_EQ(fresh.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003");
+
+    // Built under MARC-8 output, the lists hold the raised digits in that form
+    // and are not built again when the output turns to UTF-8.
+    Utf8MarcRecordClass built;
+    built.SetCharacterSetOut("M");
+    built.NormalizeSeriesNumberForSorting(3, "", "", "1");
+    built.SetCharacterSetOut("U");
+    EXPECT_EQ(built.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000053");
+
+    // The plain numeric key builds nothing.
+    Utf8MarcRecordClass plain;
+    plain.SetCharacterSetOut("M");
+    plain.NormalizeSeriesNumberForSorting(2, "", "", "1");
+    plain.SetCharacterSetOut("U");
+    EXPECT_EQ(plain.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003");
 }
 
 }  // namespace

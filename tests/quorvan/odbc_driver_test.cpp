@@ -209,6 +209,20 @@ TEST_F(OdbcTest, LoginIsChecked) {
     EXPECT_EQ(Connect(kDsn, "quorvanro", sample->password), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
 }
 
+TEST_F(OdbcTest, LoginToALockedDatabaseIsNoRefusal) {
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((sample->dir / "own.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(Connect("Own", "tester", "tester-pw"), SQL_ERROR);
+    const std::string busy = Diag(SQL_HANDLE_DBC, dbc_);
+    EXPECT_NE(busy.substr(0, 6), "28000 ") << busy;
+    EXPECT_TRUE(busy.find("busy") != std::string::npos || busy.find("locked") != std::string::npos) << busy;
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+}
+
 TEST_F(OdbcTest, SourceOfATestsOwn) {
     ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
     ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);

@@ -17,6 +17,7 @@
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
 #include "marc/sort/series_key.h"
+#include "marc/sort/series_number_sort_key.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/mark_buffer.h"
 
@@ -349,6 +350,15 @@ public:
     // One field text between the 8-bit output set and the OCLC screen font
     std::string Marc2OclcScreenFont(const std::string& sField);
     std::string OclcScreenFont2Marc(const std::string& sField);
+    // Entry points kept for callers of earlier versions: the first two accept their arguments and do nothing,
+    // the third answers the empty text
+    void ZZZ_TranslateMarc2Utf8OneField_Save(const std::string& /*sMarcRecordFormat*/, const std::string& /*sTag*/,
+                                             std::string& /*sIndicators*/, std::string& /*sField*/, bool& /*bChanged*/,
+                                             bool& /*bError*/) {}
+    void ZZZ_TranslateMarc2Utf8OneFieldFindBreak_Save(const std::string& /*sWork*/, const std::string& /*sPiece*/,
+                                                      const std::string& /*sCharacterSet*/,
+                                                      const std::string& /*sNextCharacterSet*/) {}
+    std::string TranslateUtf8Text2Marc(const std::string& /*sIn*/) const { return {}; }
     // ==== text/: text utilities and normalization
     // --- Character-aware string utilities and case (record_text.cpp)
     // Splicing, cutting and measuring: octets, or UTF-8 characters in UTF-8 mode where a name says characters
@@ -439,6 +449,10 @@ public:
     // Series numbering reduced to its pattern: numbers "0", capital abbreviations "A", a Roman numeral "R"
     std::string ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering);
     std::string ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering);
+    // Series numbering as a sort key: 1 its search form, 2 its numbers padded, 3 from its first number, 4 the full
+    // key with captions reduced and those repeating the heading dropped; any other mode the empty text
+    std::string NormalizeSeriesNumberForSorting(int NormalizationMode, std::string_view sOriginalHeading,
+                                                std::string_view sHeading, std::string_view sSeriesSubfieldV);
     // ==== display/: display texts, RTF and labels
     // --- Formatted display of the whole record (record_display.cpp)
     // Formatted text of the whole record: fixed-field block and field lines, plain or RTF
@@ -580,6 +594,13 @@ public:
     std::string SeriesNumberingPatternDlc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternDpcc(std::int32_t& lReturnFieldPointer);
     std::string SeriesNumberingPatternLocal(std::int32_t& lReturnFieldPointer);
+    // --- Place names and geographic subdivisions (record_rules_places.cpp)
+    // Qualifier abbreviations to the names of subdivisions (AustralianSubdivisionPractice chooses for Australia),
+    // the jurisdiction-word test of a normalized qualifier, a qualified place as subfields z, names abbreviated
+    void ExpandPlaceAbbreviation(std::string& sZ2, const std::string& sOldField, std::string& sField);
+    bool IndirectSubdivisionFormIsJurisdiction(const std::string& sIn) const;
+    std::string IndirectSubdivisionForm(const std::string& sHeading);
+    std::string AbbreviatePlaceName(const std::string& sIn, bool bOnlyReturnAbbreviations);
 
 private:
     // State every family shares: the character object, the held record, its field
@@ -866,6 +887,12 @@ private:
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
+    // The word lists and character sets of the series key, in the output encoding of their first use; the key's
+    // tools built on them
+    void InitializeSeriesNumberLists();
+    marc::sort::SeriesKeyTools SeriesKeyToolsOfRecord();
+    bool seriesListsReady_ = false;
+    marc::sort::SeriesNumberLists seriesNumberLists_;
 
     // ==== display/: display texts, RTF and labels
     // --- Formatted display of the whole record (record_display.cpp)

@@ -1,9 +1,11 @@
-// Sorting keys of headings, dates and chronological subdivisions, and
-// Roman numerals.
+// Sorting keys of headings, dates and chronological subdivisions, Roman
+// numerals, series numbering keys and patterns.
 
 #include "marc/record/record.h"
 #include "marc/sort/roman_numerals.h"
 #include "marc/sort/series_key.h"
+#include "marc/sort/series_number_key.h"
+#include "marc/sort/series_number_sort_key.h"
 #include "marc/sort/sort_forms.h"
 #include "platform/vbstring.h"
 
@@ -151,6 +153,51 @@ std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_vie
 
 std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) {
     return marc::sort::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
+}
+
+// ---------------------------------------------------------------- series number sort key
+
+std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(int NormalizationMode,
+                                                                 std::string_view sOriginalHeading,
+                                                                 std::string_view sHeading,
+                                                                 std::string_view sSeriesSubfieldV) {
+    const auto kForm = [this](std::string_view text) { return NormString(text, true, "K"); };
+    switch (NormalizationMode) {
+        case 1: return NormString(sSeriesSubfieldV, true, "K");
+        case 2: return marc::sort::SeriesNumberNumericKey(sSeriesSubfieldV, kForm);
+        case 3:
+            if (!seriesListsReady_) InitializeSeriesNumberLists();
+            return marc::sort::SeriesNumberFirstNumberKey(sSeriesSubfieldV, kForm);
+        case 4:
+            if (!seriesListsReady_) InitializeSeriesNumberLists();
+            return marc::sort::BuildSeriesNumberSortKey(sOriginalHeading, sHeading, sSeriesSubfieldV,
+                                                        SeriesKeyToolsOfRecord());
+        default: return {};
+    }
+}
+
+void Utf8MarcRecordClass::InitializeSeriesNumberLists() {
+    const std::string superscripts = MarcSuperscript0() + MarcSuperscript1() + MarcSuperscript2() + MarcSuperscript3() +
+                                     MarcSuperscript4() + MarcSuperscript5() + MarcSuperscript6() + MarcSuperscript7() +
+                                     MarcSuperscript8() + MarcSuperscript9();
+    const std::string subscripts = MarcSubscript0() + MarcSubscript1() + MarcSubscript2() + MarcSubscript3() +
+                                   MarcSubscript4() + MarcSubscript5() + MarcSubscript6() + MarcSubscript7() +
+                                   MarcSubscript8() + MarcSubscript9();
+    seriesNumberLists_ = marc::sort::BuildSeriesNumberLists(MarcDelimiter(), superscripts, subscripts);
+    seriesListsReady_ = true;
+}
+
+marc::sort::SeriesKeyTools Utf8MarcRecordClass::SeriesKeyToolsOfRecord() {
+    marc::sort::SeriesKeyTools tools;
+    tools.lists = &seriesNumberLists_;
+    tools.kNormalize = [this](std::string_view text) { return NormString(text, true, "K"); };
+    tools.removeDelimiters = [this](std::string_view text) { return RemoveDelimiters(text, "", ""); };
+    tools.delimiter = MarcDelimiter();
+    tools.superscriptZero = MarcSuperscript0();
+    tools.miagkiiZnak = MarcMiagkiiZnak();
+    tools.angstrom = MarcAngstrom();
+    tools.degree = MarcDegree();
+    return tools;
 }
 
 }  // namespace pellorin

@@ -493,7 +493,9 @@ void RemoveHeadingInitialsFromKey(std::string_view originalHeading, std::string_
         // The heading's first word followed by the initials of the others.
         const std::vector<std::string_view> headingWords = Words(heading);
         blank = key.find(' ');
-        if (heading.find(' ') != std::string_view::npos && blank != std::string::npos && blank >= 2) {
+        // A heading of blanks alone has no words to abbreviate.
+        if (heading.find(' ') != std::string_view::npos && !headingWords.empty() && blank != std::string::npos &&
+            blank >= 2) {
             std::string abbreviation(headingWords.front());
             for (std::size_t k = 1; k < headingWords.size(); ++k) {
                 abbreviation += headingWords[k][0];

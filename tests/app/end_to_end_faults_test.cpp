@@ -1,0 +1,271 @@
+// The whole program headless against a copy of the sample database when
+// things go wrong around it: runs killed in the middle, runs side by side,
+// a full or read-only reports folder, odd input files, definition texts that
+// cannot go into a record, and a refused login.
+
+#include <fcntl.h>
+
+#include <map>
+#include <regex>
+
+#include "child_process.h"
+#include "end_to_end_fixture.h"
+#include "failing_writer.h"
+#include "unwritable_folder.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::testing::ChildProcess;
+using pellorin::testing::TempConfig;
+
+namespace {
+
+class EndToEndFaults : public EndToEnd {
+protected:
+    // A headless run of the program in a process of its own, on the settings
+    // and input file that Run would use.
+    std::unique_ptr<ChildProcess> StartChild(const std::string& input, bool production,
+                                             const std::string& holdAtChange = "") {
+        WriteSettings(input);
+        std::vector<std::string> args = {BATCH_CHILD_PATH, SettingsFile(), production ? "production" : "test"};
+        if (!holdAtChange.empty()) args.insert(args.end(), {"--hold-at-change", holdAtChange});
+        auto child = std::make_unique<ChildProcess>(args);
+        EXPECT_TRUE(child->Started());
+        return child;
+    }
+    std::string ReportOf(const std::string& stamp) const {
+        return TempConfig::Read(reports_ + "Pellorin." + stamp + ".Report.txt");
+    }
+    // The text of the first 245 $a of a stored bibliographic record.
+    std::string Title(int id) {
+        pellorin::Utf8MarcRecordClass record;
+        record.SetMarcRecordIn(RecordFromSegments(db_, "BIB", id));
+        record.FldMoveTop();
+        if (!record.FldFindNext("245")) return "";
+        for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true))
+            if (record.SfdCode() == "a") return record.SfdText();
+        return "";
+    }
+};
+
+TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
+    // Every run appends a full stop to each title, four times over the same
+    // eight records, all three at once.
+    Define("245", "a", "*", "*.");
+    const int kRuns = 3, kRounds = 4, kRecords = 8;
+    std::string input;
+    for (int round = 0; round < kRounds; ++round)
+        for (int id = 1; id <= kRecords; ++id) input += std::to_string(id) + "\n";
+    std::map<int, std::string> titles;
+    std::map<int, std::size_t> history;
+    for (int id = 1; id <= kRecords; ++id) {
+        titles[id] = Title(id);
+        history[id] = History("BIB", id);
+    }
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (int n = 0; n < kRuns; ++n) runs.push_back(StartChild(input, true));
+    for (auto& run : runs) {
+        const int status = run->Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run->Output();
+        EXPECT_EQ(run->Output(), "") << "no message";
+    }
+
+    // Three reports under stamps of their own; in each, every record was
+    // written or refused for its stamp.
+    std::map<int, int> refused;
+    for (const std::string stamp : {"20261212.090507", "20261212.090507-2", "20261212.090507-3"}) {
+        SCOPED_TRACE(stamp);
+        const std::string report = ReportOf(stamp);
+        EXPECT_NE(report.find("      32 records read\r\n      32 records actually examined\r\n"), std::string::npos)
+            << report;
+        const std::regex failed("\tB ([0-9]+)\\.  Reason: 41 \\(date-time stamps do not match");
+        int failures = 0;
+        for (std::sregex_iterator m(report.begin(), report.end(), failed), end; m != end; ++m) {
+            ++refused[std::stoi((*m)[1])];
+            ++failures;
+        }
+        const int updated = kRounds * kRecords - failures;
+        if (updated > 0) {
+            EXPECT_NE(report.find(std::to_string(updated) + " records updated\r\n"), std::string::npos);
+        }
+    }
+    EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507-4.Report.txt"));
+    // Each update a report counts as written is in the record, and no other.
+    for (int id = 1; id <= kRecords; ++id) {
+        SCOPED_TRACE(id);
+        const int written = kRuns * kRounds - refused[id];
+        EXPECT_EQ(Title(id), titles[id] + std::string(static_cast<std::size_t>(written), '.'));
+        EXPECT_EQ(History("BIB", id), history[id] + static_cast<std::size_t>(written));
+    }
+}
+
+TEST_F(EndToEndFaults, AKilledRunLeavesAReportOfWhatItChanged) {
+    Define("245", "a", "*", "*.");
+    const std::size_t first = History("BIB", 1), second = History("BIB", 3), third = History("BIB", 6);
+    auto run = StartChild("1\n3\n6\n", true, "3");
+    ASSERT_TRUE(run->WaitForLine("holding")) << run->Output();
+    run->Kill(SIGKILL);
+    const int status = run->Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const std::string report = ReportOf("20261212.090507");
+    EXPECT_NE(report.find("* Run ended:   (not yet; what the run did so far is listed below)\r\n"), std::string::npos);
+    const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
+    ASSERT_NE(report.find(handled), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.find(handled) + handled.size()),
+              "\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n");
+    EXPECT_EQ(History("BIB", 1), first + 1);
+    EXPECT_EQ(History("BIB", 3), second + 1);
+    EXPECT_EQ(History("BIB", 6), third);
+
+    // A run afterwards does its whole work under a name of its own.
+    Run("1\n3\n6\n", true);
+    EXPECT_EQ(ReportOf("20261212.090507"), report);
+    EXPECT_EQ(ReportOf("20261212.090507-2"), ReportHead(true) +
+                                                 "       3 records read\r\n"
+                                                 "       3 records actually examined\r\n"
+                                                 "       3 records updated\r\n\r\n");
+    EXPECT_EQ(History("BIB", 6), third + 1);
+}
+
+TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
+    Define("245", "a", "*", "*.");
+    // The report's file system takes its head and two records' lines.
+    Services services = LibraryServices();
+    std::string head = ReportHead(true);
+    head.replace(head.find("2026-12-12 09:05:07", head.find("Run ended")), 19,
+                 "(not yet; what the run did so far is listed below)");
+    head += "Records as they were handled (the counts follow at the end of the run):\r\n";
+    services.writeOctets = FailWritesTo(
+        ".Report.txt", ENOSPC, head.size() + 2 * std::string("\tB 1 sent for update: updated\r\n").size() + 10);
+    const std::size_t before[] = {History("BIB", 1), History("BIB", 3), History("BIB", 6), History("BIB", 7)};
+    ::testing::internal::CaptureStderr();
+    Run("1\n3\n6\n7\n", true, services);
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+    // Two records went, and then nothing more was written to the database.
+    EXPECT_EQ(History("BIB", 1), before[0] + 1);
+    EXPECT_EQ(History("BIB", 3), before[1] + 1);
+    EXPECT_EQ(History("BIB", 6), before[2]);
+    EXPECT_EQ(History("BIB", 7), before[3]);
+    ASSERT_EQ(kit_.Messages().size(), 2u);
+    EXPECT_NE(kit_.Messages()[0].text.find("could not be written: No space left on device"), std::string::npos)
+        << kit_.Messages()[0].text;
+    const std::string& told = kit_.Messages()[1].text;
+    EXPECT_NE(told.find("       3 records read\r\n       3 records actually examined\r\n       2 records updated\r\n"),
+              std::string::npos)
+        << told;
+    EXPECT_NE(stderrText.find(told), std::string::npos);
+    EXPECT_NE(stderrText.find(ReportHead(true) + "       3 records read\r\n"), std::string::npos) << stderrText;
+    // The report on the disk names what was written.
+    const std::string report = ReportOf("20261212.090507");
+    EXPECT_NE(report.find("\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n"), std::string::npos)
+        << report;
+}
+
+TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
+    Define("245", "a", "*", "*.");
+    pellorin::testing::UnwritableFolder readOnly(config_.Root() / "readonly");
+    if (readOnly.Writable()) GTEST_SKIP() << "the folder cannot be made read-only here";
+    settings_.FolderForReports = readOnly.Path();
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    ::testing::internal::CaptureStderr();
+    Run("1\n", true);
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    const std::string& told = kit_.Messages()[0].text;
+    EXPECT_EQ(told.rfind("The run cannot start: Cannot create the file " + readOnly.Path() +
+                             "Pellorin.20261212.090507.Report.txt: Permission denied",
+                         0),
+              0u)
+        << told;
+    EXPECT_NE(told.find("No record was read or changed."), std::string::npos);
+    EXPECT_NE(stderrText.find(told), std::string::npos);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+}
+
+TEST_F(EndToEndFaults, InputFilesThatHoldNoRecordNumbersEndWithAClearMessage) {
+    Define("245", "a", "*", "*");
+    struct Case {
+        std::string content;  // "<dir>" makes the input a folder
+        const char* message;  // what the message says after the file name
+    } cases[] = {
+        {"\xFF\xFE" + std::string("1\0\n\0", 4), " is UTF-16 text;"},
+        {"<dir>", "\n21 (Is a directory)"},
+        {"", " is empty: it holds no record numbers."},
+        {std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         " is not a text file: it holds a zero octet at octet 8;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fs::remove_all(reports_);
+        fs::create_directories(reports_);
+        fs::remove_all(settings_.InputFileName);
+        kit_ = {};
+        if (c.content == "<dir>") {
+            fs::create_directories(settings_.InputFileName);
+            Perform("", false);
+            fs::remove_all(settings_.InputFileName);
+        } else {
+            Perform(c.content, false);
+        }
+        ASSERT_EQ(kit_.Messages().size(), 1u);
+        EXPECT_NE(kit_.Messages()[0].text.find(settings_.InputFileName + c.message), std::string::npos)
+            << kit_.Messages()[0].text;
+        const std::string report = Report();
+        EXPECT_NE(report.find("       0 records read\r\n"), std::string::npos) << report;
+        app_.reset();
+    }
+}
+
+TEST_F(EndToEndFaults, LinesThatAreNoRecordNumbersAreListedAndOtherLineEndsServe) {
+    Define("245", "a", "*", "*");
+    // A byte-order mark, lines ending in CR alone, and lines of no number.
+    Run("\xEF\xBB\xBF"
+        "1\r3\rabc\r\n\r\n99999999999\n6 x\n\x01\x1F\n7",
+        false);
+    EXPECT_EQ(Report(),
+              ReportHead(false) +
+                  "       3 records read\r\n"
+                  "       4 input lines skipped, not record numbers (listed below)\r\n"
+                  "       3 records actually examined\r\n"
+                  "       3 records would have been updated\r\n\r\n"
+                  "These input lines were skipped; they hold no record number\r\n"
+                  "\tLine 3: >abc<\r\n\tLine 5: >99999999999<\r\n\tLine 6: >6 x<\r\n\tLine 7: ><01><1F><\r\n\r\n");
+}
+
+TEST_F(EndToEndFaults, DefinitionTextsThatCannotGoIntoARecordAreRefused) {
+    struct Case {
+        std::string find, replace;
+        const char* message;
+    } cases[] = {
+        {"Computer programming.",
+         "Programming\x1F"
+         "zExtra",
+         "The replacement text holds the control character 0x1F at octet 12;"},
+        {"Computer programming.", std::string(5000, 'x'),
+         "The replacement text is 5000 octets long; it may be at most 3999 octets."},
+        {"Computer programming.", "Programmation (caf\xE9)", "The replacement text is not UTF-8 at octet 19 (0xE9);"},
+        {"Computer\x1F"
+         "aprogramming.",
+         "X", "The text to find holds the control character 0x1F at octet 9;"},
+    };
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        kit_ = {};
+        Define("650", "a", c.find.c_str(), c.replace.c_str());
+        Perform("1\n", true);
+        ASSERT_EQ(kit_.Messages().size(), 1u);
+        EXPECT_EQ(kit_.Messages()[0].text.rfind(c.message, 0), 0u) << kit_.Messages()[0].text;
+        EXPECT_FALSE(kit_.QuitRequested()) << "the window stays for the text to be mended";
+        EXPECT_EQ(app_->Splash(), nullptr);
+        app_.reset();
+    }
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+    EXPECT_TRUE(fs::is_empty(reports_));
+}
+
+}  // namespace
