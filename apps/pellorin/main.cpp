@@ -2,22 +2,50 @@
 //
 //   pellorin [-i SETTINGS]
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/library_services.h"
 #include "app/skeleton.h"
 #include "platform/wx/wx_toolkit.h"
 
+namespace {
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return (value != nullptr && *value != '\0') ? value : nullptr;
+}
+
+// Says what the windows need and how to try the program without a desktop.
+int NoDisplay(const std::string& why) {
+    std::cerr << "pellorin: " << why
+              << "\nIts windows need a desktop session (a display named by DISPLAY or WAYLAND_DISPLAY)."
+                 "\nTo try it without one, run it under a virtual display:  xvfb-run -a pellorin [-i SETTINGS]\n";
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace pellorin;
+    if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
+        return NoDisplay("there is no display to open its windows on: DISPLAY is not set.");
     std::unique_ptr<app::Skeleton> program;
     const std::string commandLine = app::JoinArguments(argc, argv);
-    return platform::wx::RunApplication(
+    const int code = platform::wx::RunApplication(
         argc, argv,
         [&](platform::forms::Toolkit& kit) {
             program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), commandLine);
             program->Start();
         },
         [&] { program.reset(); });
+    if (code != platform::wx::kToolkitDidNotStart) return code;
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = Variable(name)) named += std::string(named.empty() ? "" : ", ") + name + "=" + value;
+    }
+    return NoDisplay("the display it was given (" + named + ") could not be opened.");
 }

@@ -3,7 +3,10 @@
 // the registered update component and client library, and a settings file
 // with a sample change ready to Perform.
 //
-//   pellorin_sample_setup --dir FOLDER
+//   pellorin_sample_setup --dir FOLDER [--records N]
+//
+// --records adds N generated bibliographic records (numbers from 100000 on,
+// each with a 245 $a "Synthetic title number ..."), for runs of some length.
 //
 // The database login's password comes from QUORVAN_DB_PASSWORD and the
 // operators' password from QUORVAN_OPERATOR_PASSWORD; a password not given is
@@ -12,6 +15,7 @@
 
 #include <dlfcn.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +33,13 @@ std::string Password(const char* variable) {
     return (value != nullptr && *value != '\0') ? value : quorvan::RandomPassword(16);
 }
 
+// A count of records given on the command line; -1 when it is none.
+long long Count(const std::string& text) {
+    long long n = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return (error == std::errc() && end == text.data() + text.size() && n >= 0) ? n : -1;
+}
+
 bool Register(const char* library) {
     void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return false;
@@ -40,12 +51,20 @@ bool Register(const char* library) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    if (argc != 3 || std::string(argv[1]) != "--dir") {
-        std::cerr << "usage: pellorin_sample_setup --dir FOLDER\n";
+    std::string dir;
+    long long records = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--dir") dir = argv[i + 1];
+        else if (option == "--records") records = Count(argv[i + 1]);
+        else records = -1;
+    }
+    if (argc % 2 == 0 || dir.empty() || records < 0) {
+        std::cerr << "usage: pellorin_sample_setup --dir FOLDER [--records N]\n";
         return 2;
     }
     try {
-        const fs::path folder = fs::absolute(argv[2]);
+        const fs::path folder = fs::absolute(dir);
         fs::create_directories(folder / "reports");
         fs::create_directories(folder / "validation");
         const std::string database = (folder / "quorvan.db").string();
@@ -55,6 +74,7 @@ int main(int argc, char** argv) {
         sample.databasePath = database;
         sample.loginPassword = Password("QUORVAN_DB_PASSWORD");
         sample.operatorPassword = Password("QUORVAN_OPERATOR_PASSWORD");
+        sample.syntheticRecords = records;
         quorvan::BuildSampleDatabase(sample);
         quorvan::OdbcSettings odbc;
         odbc.folder = folder.string();

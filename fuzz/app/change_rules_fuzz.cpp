@@ -1,6 +1,7 @@
 // The subfield change rules and the input-file lines on arbitrary text: the
 // input is split at NUL octets into the text to find, the replacement, the
-// subfield text and an input line.
+// subfield text and an input line. The text to find and the replacement are
+// brought to the records' form first, as a run does.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "app/input_line.h"
 #include "app/subfield_change.h"
+#include "marc/record/record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> parts(4);
@@ -17,10 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[i] == 0 && part + 1 < parts.size()) ++part;
         else parts[part] += static_cast<char>(data[i]);
     }
-    const pellorin::app::FindPattern pattern = pellorin::app::RemoveMarkers(parts[0]);
+    static pellorin::Utf8MarcRecordClass record;
+    pellorin::app::FindPattern pattern = pellorin::app::RemoveMarkers(parts[0]);
+    pattern.text = pellorin::app::InRecordForm(record, pattern.text);
+    const std::string replacement = pellorin::app::InRecordForm(record, parts[1]);
     std::string lines;
     const auto decision =
-        pellorin::app::DecideSubfieldChange(parts[2], pattern, parts[1], [&](const std::string& l) { lines += l; });
+        pellorin::app::DecideSubfieldChange(parts[2], pattern, replacement, [&](const std::string& l) { lines += l; });
     if (decision.action == pellorin::app::SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();

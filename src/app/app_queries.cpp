@@ -18,8 +18,11 @@ namespace {
 // plain number.
 bool IsId(const std::string& id) { return !id.empty() && vb::IsAllDigits(id); }
 
-std::string ErrorNumber(const std::exception& e) {
-    if (const auto* err = dynamic_cast<const Error*>(&e)) return std::to_string(err->Number());
+// The error's number and, on the next line, what the database and its
+// driver said (a refused login among it).
+std::string ErrorNumberAndText(const std::exception& e) {
+    if (const auto* err = dynamic_cast<const Error*>(&e))
+        return std::to_string(err->Number()) + (err->Description().empty() ? "" : "\n" + err->Description());
     return e.what();
 }
 
@@ -36,12 +39,14 @@ void Skeleton::RunStatement(int slot, const std::string& sql) {
 
 void Skeleton::FillOptionLists() {
     const ApplicationSettings& s = Settings;
+    optionListsFilled_ = false;
     if (s.ReadPWD.empty() || s.ReadUID.empty() || s.DSN.empty() || s.TNP.empty()) {
         OwningLibraries.clear();
         HappeningLocations.clear();
         return;
     }
-    if (FillOwningLibraries(*options_->lstOwningLibrary)) FillHappeningLocations(*options_->cmbHappening);
+    optionListsFilled_ =
+        FillOwningLibraries(*options_->lstOwningLibrary) && FillHappeningLocations(*options_->cmbHappening);
 }
 
 bool Skeleton::FillOwningLibraries(forms::ListBox& list) {
@@ -62,9 +67,9 @@ bool Skeleton::FillOwningLibraries(forms::ListBox& list) {
         }
         return true;
     } catch (const std::exception& e) {
-        kit_.MessageBox(
-            "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n" + ErrorNumber(e),
-            forms::MsgButtons::OK, "");
+        kit_.MessageBox("Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n" +
+                            ErrorNumberAndText(e),
+                        forms::MsgButtons::OK, "");
         list.Clear();
         return false;
     }
@@ -117,9 +122,9 @@ bool Skeleton::FillHappeningLocations(forms::ComboBox& box) {
         for (const auto& entry : HappeningLocations) box.AddItem(entry.LocationText);
         return true;
     } catch (const std::exception& e) {
-        kit_.MessageBox(
-            "Severe error encountered while retrieving a list of Quorvan 'happening' locations:\n\n" + ErrorNumber(e),
-            forms::MsgButtons::OK, "");
+        kit_.MessageBox("Severe error encountered while retrieving a list of Quorvan 'happening' locations:\n\n" +
+                            ErrorNumberAndText(e),
+                        forms::MsgButtons::OK, "");
         return false;
     }
 }

@@ -108,6 +108,7 @@ private:
     bool exemptUsed_ = false;
     FindPattern pattern_;
     std::optional<RunReport> report_;
+    std::string replacement_;
     std::optional<RunFile> debug_;
     std::optional<RunFile> modified_;
     std::optional<RunFile> notModified_;
@@ -248,13 +249,16 @@ bool BatchRun::OpenInput() {
 
 void BatchRun::Loop() {
     Skeleton& a = app_;
-    pattern_ = RemoveMarkers(s_.TextToFind);
-    s_.TextToFind = pattern_.text;
-    Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) + " truncated R? " +
-          TrueFalse(pattern_.bTruncatedRight) + " length " + std::to_string(pattern_.markersRemovedLength));
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
+    // What was typed is matched and written in the form the records hold.
+    pattern_ = RemoveMarkers(s_.TextToFind);
+    pattern_.text = InRecordForm(rec, pattern_.text);
+    replacement_ = InRecordForm(rec, s_.ReplacementText);
+    s_.TextToFind = pattern_.text;
+    Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) + " truncated R? " +
+          TrueFalse(pattern_.bTruncatedRight) + " length " + std::to_string(pattern_.markersRemovedLength));
     rec.SetFldOrderFolder(s_.ValidationPath);
     a.reader_->SetOperatorId(s_.WriteUID);
     a.reader_->RetrieveOperatorPermissions("");
@@ -486,7 +490,7 @@ bool BatchRun::ApplyChange() {
             if (rec.SfdCode() != s_.SfcToFind) continue;
             const std::string before = rec.SfdText();
             Debug("Subfield is interesting: >" + s_.SfcToFind + "< >" + before + "<");
-            const SubfieldDecision decision = DecideSubfieldChange(before, pattern_, s_.ReplacementText, sink);
+            const SubfieldDecision decision = DecideSubfieldChange(before, pattern_, replacement_, sink);
             if (decision.action == SubfieldAction::Keep) continue;
             if (decision.action == SubfieldAction::Delete) rec.SfdDelete(true);
             else rec.SetSfdText(decision.newText);

@@ -106,21 +106,26 @@ bool Skeleton::ValidateAndSaveOptions() {
     if (entered.TNP.back() != '.') entered.TNP += '.';
     if (entered.QuorvanPath.back() != '/') entered.QuorvanPath += '/';
 
-    // 10. Taking the new connection values.
+    // 10. Taking the new connection values. Lists that could not be filled
+    // with the connection in force (a login the database refused) are filled
+    // again with the values typed, on a fresh connection, so that a corrected
+    // login is tried before the operator's locations are looked at.
     const bool dsnChanged = entered.DSN != Filled.FilledDSN;
     const bool tnpChanged = entered.TNP != Filled.FilledTNP;
     const bool operatorChanged = entered.WriteUID != Filled.FilledWriteUID;
-    if (dsnChanged || tnpChanged || operatorChanged) {
+    const bool listsUnfilled = !optionListsFilled_;
+    if (dsnChanged || tnpChanged || operatorChanged || listsUnfilled) {
         savedConnection = s;
         CopyConnection(entered, s);
         connectionTaken = true;
-        if (dsnChanged) CreateFreshReader();
+        if (dsnChanged || listsUnfilled) CreateFreshReader();
     }
 
     // 11. and 12. Refills.
     bool refilled = false;
     bool locationsRefilled = false;
-    if (dsnChanged || tnpChanged) {
+    if (dsnChanged || tnpChanged || listsUnfilled) {
+        optionListsFilled_ = false;
         savedLibraries = OwningLibraries;
         librariesSaved = true;
         if (!FillOwningLibraries(*w.lstOwningLibrary)) return failedRefill();
@@ -133,7 +138,7 @@ bool Skeleton::ValidateAndSaveOptions() {
         locationsSaved = true;
         if (!FillHappeningLocations(*w.cmbHappening)) return failedRefill();
         if (w.cmbHappening->ListCount() > 0) w.cmbHappening->SetListIndex(0);
-        refilled = locationsRefilled = true;
+        refilled = locationsRefilled = optionListsFilled_ = true;
     }
     if (operatorChanged && !locationsRefilled) {
         savedLocations = HappeningLocations;

@@ -74,6 +74,7 @@ public:
     // Application queries.
     std::vector<OwningLibraryEntry> OwningLibraries;
     std::vector<HappeningLocationEntry> HappeningLocations;
+    // Fills both lists; remembers whether both could be filled.
     void FillOptionLists();
     bool FillOwningLibraries(forms::ListBox& list);
     bool FillHappeningLocations(forms::ComboBox& box);
@@ -123,6 +124,9 @@ private:
     std::unique_ptr<Utf8MarcRecordClass> record_;
     std::unique_ptr<CatalogUpdater> updater_;
     bool cancel_ = false;
+    // Whether the options window's lists were filled with the connection in
+    // force; when not, its OK fills them again with the values typed.
+    bool optionListsFilled_ = false;
     int searchResultSet_ = 0;
     friend class BatchRun;
 };

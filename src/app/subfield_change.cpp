@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/settings.h"
+#include "marc/record/record.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -103,6 +104,12 @@ FindPattern RemoveMarkers(const std::string& textToFind) {
         p.markersRemovedLength = static_cast<int>(p.text.size());
     }
     return p;
+}
+
+std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) {
+    if (record.CharacterSetOut() != "U" || record.DisableUtf8Decomposition()) return typed;
+    bool changed = false;
+    return record.DecomposeUnicodeCharactersInString(typed, changed);
 }
 
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace pellorin {
+class Utf8MarcRecordClass;
+}
+
 namespace pellorin::app {
 
 // The text to find with its markers taken off, and what the markers said.
@@ -29,6 +33,12 @@ std::string SubfieldTextFault(std::string_view text);
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
+
+// A text typed in the windows (composed Unicode) in the form in which the
+// record object holds the records it loads: with UTF-8 output and the
+// decomposition of loaded text on, letters are decomposed as the loader
+// decomposes them; otherwise the text stays as typed.
+std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed);
 
 enum class SubfieldAction { Keep, Replace, Delete };
 

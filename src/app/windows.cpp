@@ -45,6 +45,8 @@ FrmSkeletonMain::FrmSkeletonMain(forms::Toolkit& kit, Skeleton& app)
     mnuExit->onClick = [this] { mnuExit_Click(); };
     mnuPerform->onClick = [this] { mnuPerform_Click(); };
     mnuOptions->onClick = [this] { mnuOptions_Click(); };
+    // The title bar's close is Exit.
+    onClose = [this] { mnuExit_Click(); };
 }
 
 void FrmSkeletonMain::Form_Load() {
@@ -142,6 +144,8 @@ FrmSkeletonOptions::FrmSkeletonOptions(forms::Toolkit& kit, Skeleton& app)
     for (int i = 0; i < static_cast<int>(Command1.size()); ++i) {
         Command1[static_cast<std::size_t>(i)]->onClick = [this, i] { Command1_Click(i); };
     }
+    // The title bar's close is Cancel.
+    onClose = [this] { Command1_Click(1); };
     for (forms::TextBox* box :
          {txtDSN, txtTNP, txtReadUID, txtReadPWD, txtWriteUID, txtWritePWD, txtQuorvanPath, txtFolderForReports}) {
         box->onGotFocus = [box] {
@@ -228,6 +232,9 @@ FrmSkeletonSplash::FrmSkeletonSplash(forms::Toolkit& kit, Skeleton& app)
     Command1 = &Add<forms::Button>("Command1", "&Cancel");
     onLoad = [this] { Form_Load(); };
     Command1->onClick = [this] { Command1_Click(); };
+    // The title bar's close cancels the run, even while the Cancel button is
+    // not yet enabled; the window stays until the run has ended.
+    onClose = [this] { Command1_Click(); };
 }
 
 void FrmSkeletonSplash::Command1_Click() { app_.SetCancel(); }

@@ -89,7 +89,10 @@ void QorvReaderDllClass6::MyExecuteSQL(const std::string& sSQL, OdbcHandle& lStm
         if (set.RowsPerFetch > 1) BindBlockColumns(lStmt);
         return;
     }
-    CollectErrorText();
+    // Without a connection the statement has no handle to tell why; the
+    // failed connection's own diagnostics (the driver's text) say it.
+    if (connected_) CollectErrorText();
+    else if (lastErrorText_.empty()) lastErrorText_ = "No connection to the data source";
     const std::string handle = PaddedDecimal(lStmt);
     throw Error(kAppErrorBase + kExecutionError, handle + " QorvReadDLL",
                 handle + " : " + sSQL + " : " + lastErrorText_ + kLineFeed + "Return: " + PaddedDecimal(rc));

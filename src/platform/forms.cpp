@@ -189,6 +189,11 @@ void Form::Unload() {
     if (onUnload) onUnload();
 }
 
+void Form::RequestClose() {
+    if (onClose) onClose();
+    else Unload();
+}
+
 void Form::SetEnabled(bool enabled) {
     enabled_ = enabled;
     toolkit_.FormChanged(*this);
@@ -211,6 +216,79 @@ void Form::CentreOnScreen() { Move((toolkit_.ScreenWidth() - width_) / 2, (toolk
 void Form::ControlChanged(Control& control, Property what) { toolkit_.ControlChanged(control, what); }
 
 void Form::FocusMovedTo(Control* control) { focused_ = control; }
+
+// --- File dialogs ---
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char OtherCase(char c) { return static_cast<char>(c ^ 0x20); }
+
+// One glob pattern ("*.ini", "*.[ch]") matching without regard to case.
+std::string PatternIgnoringCase(const std::string& pattern) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '[') {
+            // A bracket expression gains the other case of each letter in it;
+            // a "]" right after the opening (or after "!") is a member.
+            const std::size_t start = i;
+            std::size_t j = i + 1;
+            if (j < pattern.size() && (pattern[j] == '!' || pattern[j] == '^')) ++j;
+            if (j < pattern.size() && pattern[j] == ']') ++j;
+            while (j < pattern.size() && pattern[j] != ']') ++j;
+            if (j == pattern.size()) {
+                out += "[[]";  // no closing bracket: an ordinary character
+                continue;
+            }
+            for (std::size_t k = start; k < j; ++k) {
+                out += pattern[k];
+                if (k > start && IsAsciiLetter(pattern[k])) out += OtherCase(pattern[k]);
+            }
+            out += ']';
+            i = j;
+        } else if (c == '\\' && i + 1 < pattern.size()) {
+            const char next = pattern[++i];
+            if (IsAsciiLetter(next)) out += std::string("[") + next + OtherCase(next) + "]";
+            else out += std::string("\\") + next;
+        } else if (IsAsciiLetter(c)) {
+            out += std::string("[") + c + OtherCase(c) + "]";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string FilterIgnoringCase(const std::string& filter) {
+    // Descriptions and patterns alternate; a pattern may list several
+    // globs separated by ";".
+    std::string out;
+    std::size_t start = 0;
+    for (int part = 0;; ++part) {
+        const std::size_t bar = filter.find('|', start);
+        const std::string piece = filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (part % 2 == 0) {
+            out += piece;
+        } else {
+            std::size_t from = 0;
+            while (true) {
+                const std::size_t semicolon = piece.find(';', from);
+                out += PatternIgnoringCase(
+                    piece.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+                if (semicolon == std::string::npos) break;
+                out += ';';
+                from = semicolon + 1;
+            }
+        }
+        if (bar == std::string::npos) break;
+        out += '|';
+        start = bar + 1;
+    }
+    return out;
+}
 
 // --- Scripted toolkit ---
 

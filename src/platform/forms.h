@@ -199,6 +199,9 @@ public:
     void Hide();
     // Hides the form and raises onUnload; the form may be loaded again.
     void Unload();
+    // The user's close request (the title bar's close button): runs onClose,
+    // the window's own Cancel, or unloads a form that has none.
+    void RequestClose();
     bool Visible() const { return visible_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -217,6 +220,7 @@ public:
 
     std::function<void()> onLoad;
     std::function<void()> onUnload;
+    std::function<void()> onClose;
 
 private:
     friend class Control;
@@ -244,6 +248,11 @@ struct FileDialogOptions {
     std::string filter;  // "description|pattern" pairs
     std::string title;
 };
+
+// The filter with every pattern made to match file names whatever their
+// letter case ("*.ini" becomes "*.[iI][nN][iI]"), for toolkits whose
+// patterns match case by case; the descriptions stay as they are.
+std::string FilterIgnoringCase(const std::string& filter);
 
 enum class MousePointer { Default, Hourglass };
 

@@ -37,7 +37,8 @@ struct FakeDatabase {
     bool bibUpdate = true, holdUpdate = true, authUpdate = true;
     std::map<std::string, std::vector<std::vector<std::string>>> rows;  // statement -> rows
     std::vector<std::string> searchRows;
-    std::string failOn;  // a statement holding this text raises a database error
+    std::string failOn;           // a statement holding this text raises a database error
+    std::string refusedPassword;  // a login with this password is refused
     std::vector<std::string> executed;
     std::vector<std::string> retrieved;  // "B 123" for each retrieval
     std::string searchType, searchNumber;
@@ -57,7 +58,7 @@ public:
         db_->dsn = dsn;
     }
     void SetuID(const std::string&) override {}
-    void SetPWD(const std::string&) override {}
+    void SetPWD(const std::string& pwd) override { pwd_ = pwd; }
     std::string TableNamePrefix() const override { return prefix_; }
     void SetTableNamePrefix(const std::string& p) override { prefix_ = (!p.empty() && p.back() == '.') ? p : p + "."; }
     int ResultSet() const override { return current_; }
@@ -70,6 +71,8 @@ public:
         if (!sql.empty()) sql_ = sql;
         if (resultSet >= 0) SetResultSet(resultSet);
         if (db_->dsn.empty()) RaiseInvalidProperty("QorvReader", "Invalid value for DSN property");
+        if (!db_->refusedPassword.empty() && pwd_ == db_->refusedPassword)
+            throw Error(-2147467259, "QorvReaderDll", "[QuorvanODBC]Login refused: user name or password not accepted");
         if (!db_->failOn.empty() && sql_.find(db_->failOn) != std::string::npos)
             throw Error(-2147217900, "QorvReaderDll", "ORA-00942: table or view does not exist");
         db_->executed.push_back(sql_);
@@ -150,6 +153,7 @@ private:
     }
 
     std::shared_ptr<FakeDatabase> db_;
+    std::string pwd_;
     std::string prefix_;
     std::string sql_;
     std::vector<Set> sets_ = std::vector<Set>(1);
@@ -267,7 +271,7 @@ protected:
         Services services;
         services.newReader = [db = db_] { return std::make_unique<FakeReader>(db); };
         services.newUpdater = [c = component_] { return std::make_unique<FakeUpdater>(c); };
-        services.displayText = ListFields;
+        services.displayText = displayText_;
         services.writeOctets = std::move(writeOctets);
         app_ = std::make_unique<Skeleton>(kit_, services, commandLine.empty() ? " -i " + settingsFile_ : commandLine);
         app_->Start();
@@ -292,6 +296,7 @@ protected:
     std::unique_ptr<Skeleton> app_;
     std::string reports_;
     std::string settingsFile_;
+    std::function<std::string(Utf8MarcRecordClass&, int)> displayText_ = ListFields;
 };
 
 // The report's fixed head of a run at the tests' clock, for the connection

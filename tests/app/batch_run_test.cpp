@@ -1,3 +1,4 @@
+#include "app/library_services.h"
 #include "app_fixture.h"
 #include "failing_writer.h"
 
@@ -178,6 +179,7 @@ TEST_F(BatchRunTest, CallNumberSearchSuppliesHoldingsThroughTheScratchFile) {
     EXPECT_EQ(ReportFile(".Scratch.txt"), "77\r\n78\r\n\r\n");
     // Truncated forms take the replacement literally; the exact match puts it in front.
     const std::string modified = ReportFile(".RecordsModified.txt");
+    std::cerr << "RAW[" << modified << "]";
     EXPECT_NE(modified.find("$hPS3545 .I4*45$iB3"), std::string::npos) << modified;
     EXPECT_NE(modified.find("$hPS3545 .I4PS3545 .I3$iB3"), std::string::npos) << modified;
 }
@@ -228,6 +230,46 @@ TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
                             "       2 records read\r\n"
                             "       2 records actually examined\r\n"
                             "       1 records updated\r\n\r\n");
+}
+
+// The progress window's title-bar close is its Cancel, also before the
+// Cancel button is enabled; the window stays until the run has ended.
+TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
+    const struct {
+        const char* when;
+        std::function<bool(FrmSkeletonSplash&)> now;
+        const char* counts;
+        std::size_t updates;
+    } cases[] = {
+        {"while the second record is changed",
+         [](FrmSkeletonSplash& w) { return w.lblRecordsChanged->Caption() == "Changed: 2"; },
+         "       2 records read\r\n       2 records actually examined\r\n       1 records updated\r\n\r\n", 1},
+        {"before the records are read", [](FrmSkeletonSplash& w) { return !w.Command1->Enabled(); },
+         "       0 records read\r\n\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        app_.reset();
+        component_->updates.clear();
+        std::filesystem::remove_all(reports_);
+        std::filesystem::create_directories(reports_);
+        for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+        Input("1\n2\n3\n");
+        bool closed = false;
+        kit_.onDoEvents = [&] {
+            FrmSkeletonSplash* w = app_->Splash();
+            if (w != nullptr && w->Visible() && !closed && c.now(*w)) {
+                closed = true;
+                w->RequestClose();
+            }
+        };
+        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
+        kit_.onDoEvents = {};
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(app_->Splash()->Visible());
+        EXPECT_EQ(component_->updates.size(), c.updates);
+        EXPECT_EQ(Report(), ReportHead(true) + c.counts);
+    }
 }
 
 TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
@@ -355,6 +397,32 @@ TEST_F(BatchRunTest, TheReportNamesEachOutcomeAsItHappens) {
     EXPECT_FALSE(ReportExists(".Report.txt.new"));
 }
 
+// The review files as the program writes them: the record's display text
+// with every character the record holds (in the form loading gave it), then
+// one empty line.
+TEST_F(BatchRunTest, ReviewEntriesShowEveryCharacterAndEndInOneEmptyLine) {
+    displayText_ = ReviewText;
+    db_->bib["1"] = {Bib({{"650", " 0$aDrama."}, {"880", "10$6245-01$aВойна и мир /"}})};
+    db_->bib["2"] = {Bib({{"650", " 0$aDrama."}, {"700", "1 $aDvořák, Antonín."}})};
+    db_->bib["3"] = {Bib({{"650", " 0$aPoetry."}})};
+    Input("1\n2\n3\n");
+    Perform("TagToFind=650\nSfcToFind=a\nTextToFind=Drama.\nReplacementText=Köln: Drama.\n");
+
+    const std::string modified = ReportFile(".RecordsModified.txt");
+    const std::string first =
+        "*650: 0: |a Ko\xCC\x88ln: Drama.\r\n 880:10: |6 245-01 |a Вои\xCC\x86на и мир /\r\n\r\nRec stat:";
+    const std::string second =
+        "*650: 0: |a Ko\xCC\x88ln: Drama.\r\n 700:1 : |a Dvor\xCC\x8C"
+        "a\xCC\x81k, Antoni\xCC\x81n.\r\n\r\n";
+    EXPECT_EQ(modified.rfind("Rec stat:", 0), 0u) << modified;
+    EXPECT_NE(modified.find(first), std::string::npos) << modified;
+    EXPECT_TRUE(modified.ends_with(second)) << modified;
+
+    const std::string unchanged = ReportFile(".RecordsNotModified.txt");
+    EXPECT_TRUE(unchanged.ends_with("Poetry.\r\n\r\n")) << unchanged;
+    EXPECT_FALSE(unchanged.ends_with("\r\n\r\n\r\n")) << unchanged;
+}
+
 // The change rules applied to real records: each row one subfield 650 $a.
 TEST_F(BatchRunTest, ChangeRulesOnRecords) {
     struct Case {
@@ -376,6 +444,11 @@ TEST_F(BatchRunTest, ChangeRulesOnRecords) {
         {"*cd*", "X", " 0$acdef", " 0$aXef"},
         {"*cd*", "X", " 0$aabCD", ""},
         {"Drama.", "Plays.", " 0$bDrama.", ""},
+        // Typed text is composed; the loaded record holds decomposed letters.
+        {"*Müller.", "Köln", " 0$aHans Müller.", " 0$aHans Ko\xCC\x88ln"},
+        {"MÜLLER*", "X", " 0$amüller hans", " 0$aX hans"},
+        {"Köln", "*, Germany", " 0$aKo\xCC\x88ln", " 0$aKo\xCC\x88ln, Germany"},
+        {"*ö*", "oe", " 0$aKöln", " 0$aKoeln"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.find) + " -> " + c.replace + " on " + c.field);

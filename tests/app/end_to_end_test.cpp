@@ -23,6 +23,36 @@ TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
     EXPECT_TRUE(kit_.Messages().empty());
 }
 
+// The windows give composed text; the records hold decomposed letters. The
+// change finds them, the review shows every character and the database gets
+// the record's own form.
+TEST_F(EndToEnd, ComposedTextFindsDecomposedRecordsAndTheReviewShowsEveryCharacter) {
+    const struct {
+        const char *tag, *code, *find, *replace;
+        int record;
+        const char* shown;  // in the review and in the stored record
+    } cases[] = {
+        {"264", "a", "Köln :", "Köln [Cologne] :", 2, "Ko\xCC\x88ln [Cologne] :"},
+        {"880", "c", "*Толстой.", "Толстой, Лев.", 3, "Л.Н. Толстои\xCC\x86, Лев."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        // Each case's runs take the clock's one stamp: clear the earlier case's files.
+        for (const auto& file : fs::directory_iterator(reports_)) fs::remove(file.path());
+        Define(c.tag, c.code, c.find, c.replace);
+        const std::string number = std::to_string(c.record);
+        Run(number + "\n", false);
+        const std::string modified =
+            pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+        EXPECT_NE(modified.find(std::string("|") + c.code + " " + c.shown), std::string::npos) << modified;
+        EXPECT_TRUE(modified.ends_with("\r\n\r\n")) << modified;
+
+        Run(number + "\n", true);
+        const std::string stored = RecordFromSegments(db_, "BIB", c.record);
+        EXPECT_NE(stored.find(std::string("\x1F") + c.code + c.shown), std::string::npos) << stored;
+    }
+}
+
 TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
     Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
     const std::size_t history = History("BIB", 1);
@@ -159,5 +189,30 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
     EXPECT_NE(told.find("Login refused"), std::string::npos) << told;
     EXPECT_EQ(told.find("Can't retrieve error message text"), std::string::npos) << told;
     EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+}
+
+// A read-only password the database refuses: the options window says so in
+// the driver's words, and takes the corrected password once it is tried.
+TEST_F(EndToEnd, OptionsWindowTriesTheCorrectedLoginAndNamesARefusal) {
+    settings_.ReadPWD = "wrong";
+    const std::string file = (config_.Root() / "Pellorin.INI").string();
+    ASSERT_TRUE(SaveOptionsSettings(file, settings_));
+    app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), " -i " + file);
+    app_->Start();
+    app_->Main()->mnuOptions->Click();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("Login refused: user name or password not accepted"), std::string::npos)
+        << kit_.Messages()[0].text;
+
+    FrmSkeletonOptions& w = *app_->Options();
+    w.txtReadPWD->SetText(kLoginPassword);
+    w.Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine", 0), 0u)
+        << kit_.Messages().back().text;
+    EXPECT_GT(w.lstOwningLibrary->ListCount(), 0);
+    EXPECT_GT(w.cmbHappening->ListCount(), 0);
+    w.Command1[2]->Click();
+    EXPECT_FALSE(w.Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, kLoginPassword);
 }
 }  // namespace

@@ -214,7 +214,8 @@ TEST_F(OptionsWindowTest, FailedRefillAnsweredNoPutsTheOldConnectionBack) {
     const auto& messages = kit_.Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages[messages.size() - 2].text,
-              "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n-2147217900");
+              "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n-2147217900\n"
+              "ORA-00942: table or view does not exist");
     EXPECT_EQ(messages.back().text,
               "There are one or more problems with your definition so far.\n\nDo you want to try again ?");
     EXPECT_FALSE(W().Visible());
@@ -266,6 +267,70 @@ TEST_F(OptionsWindowTest, CancelClosesWithoutSavingAndTheWindowOpensAgain) {
     EXPECT_EQ(app_->Settings.DSN, "QuorvanSample");
     Main().mnuOptions->Click();
     EXPECT_EQ(W().txtDSN->Text(), "QuorvanSample");
+}
+
+// A read-only login the database refused when the window opened: OK tries
+// the login typed before it looks at the operator's locations, and a refusal
+// is reported with what the database said.
+TEST_F(OptionsWindowTest, CorrectedLoginIsTriedBeforeTheLocationsAreChecked) {
+    db_->refusedPassword = "wrong";
+    kit_.QueueAnswer(MsgAnswer::OK);  // the fill's message at opening
+    Open({{"Read", "PWD", Password::ScramblePassword("wrong")}});
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text,
+              "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n-2147467259\n"
+              "[QuorvanODBC]Login refused: user name or password not accepted");
+    EXPECT_EQ(W().cmbHappening->ListCount(), 0);
+
+    // OK without a correction: the login is tried again and refused again.
+    kit_.QueueAnswer(MsgAnswer::OK);
+    kit_.QueueAnswer(MsgAnswer::Yes);  // try again
+    W().Command1[2]->Click();
+    ASSERT_EQ(kit_.Messages().size(), 3u);
+    EXPECT_NE(kit_.Messages()[1].text.find("Login refused"), std::string::npos);
+    EXPECT_EQ(kit_.Messages()[2].text.rfind("There are one or more problems with your definition so far.", 0), 0u);
+    EXPECT_TRUE(W().Visible());
+
+    // The corrected password fills both lists on a fresh connection.
+    const int readers = db_->readersMade;
+    W().txtReadPWD->SetText("readpw");
+    W().Command1[2]->Click();
+    EXPECT_EQ(db_->readersMade, readers + 1);
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine", 0), 0u);
+    EXPECT_EQ(W().lstOwningLibrary->ListCount(), 3);
+    EXPECT_EQ(W().cmbHappening->ListCount(), 2);
+    EXPECT_EQ(Password::UnscramblePassword(Saved("Read", "PWD")), "readpw");
+
+    W().Command1[2]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "8");
+    for (const auto& m : kit_.Messages()) EXPECT_EQ(m.text.find("'happening' locations associated"), std::string::npos);
+}
+
+// The title bar's close is the window's Cancel: nothing is kept and the main
+// window comes back; the main window's close is Exit.
+TEST_F(OptionsWindowTest, TitleBarCloseActsAsCancelAndOnTheMainWindowAsExit) {
+    Open();
+    W().txtDSN->SetText("Changed");
+    W().RequestClose();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_TRUE(Main().Enabled());
+    EXPECT_EQ(app_->Settings.DSN, "QuorvanSample");
+    EXPECT_FALSE(kit_.QuitRequested());
+    Main().RequestClose();
+    EXPECT_TRUE(kit_.QuitRequested());
+    EXPECT_EQ(Saved("Connection", "DSN"), "QuorvanSample");
+}
+
+TEST_F(OptionsWindowTest, BrowsingAcceptsTheClientSettingsFileWhateverItsCase) {
+    Open();
+    for (const char* name : {"Quorvan.INI", "QUORVAN.ini", "quorvan.Ini"}) {
+        W().txtQuorvanPath->SetText("");
+        kit_.QueueFile(std::string("/srv/client/") + name);
+        W().Command1[0]->Click();
+        EXPECT_EQ(W().txtQuorvanPath->Text(), "/srv/client/") << name;
+    }
 }
 
 TEST_F(OptionsWindowTest, FocusSelectsTheWholeText) {

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The program in a real window: under a virtual X display, with the sample
-# library system set up in a folder of its own, take a picture of the main
-# window, tick "Production run" and click Perform as a user would, and check
-# the report the run wrote.
+# The program in real windows: under a virtual X display of 1366x768 with a
+# window manager, and the sample library system set up in a folder of its own.
+#  1. The main window and the options window fit the screen (pictures of
+#     both are kept); the options window's title-bar close is its Cancel.
+#  2. "Production run" ticked and Perform clicked as a user would: the
+#     report of the run is checked.
+#  3. A long production run whose progress window is closed by its title
+#     bar: the run stops, the program ends and its report says so.
 #
 #   real_window_test.sh BUILD_FOLDER OUTPUT_FOLDER
-# Exits 77 (skipped) when the X tools are missing.
+# Exits 77 (skipped) when the X tools or the window manager are missing.
 set -euo pipefail
 build=$1
 out=$2
-for tool in xvfb-run xdotool xwd; do
+for tool in xvfb-run xdotool xwd xwininfo openbox wmctrl; do
   command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
-"$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" > /dev/null
+# Records 100000 and up are generated, enough for a run of some length.
+"$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" --records 2000 > /dev/null
 export ODBCSYSINI=$work/sample ODBCINI=$work/sample/odbc.ini
 # In sanitized builds, memory the window toolkit's own libraries keep to the
 # end is no leak of the program's; the program's own leaks still count.
@@ -27,28 +32,85 @@ for lib in libgtk-3 libgdk-3 libgdk_pixbuf libglib-2.0 libgobject-2.0 libgio-2.0
 done > "$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 mkdir -p "$out"
+rm -f "$out"/*.xwd
 
 cat > "$work/session.sh" <<'SESSION'
 set -euo pipefail
 build=$1 work=$2 out=$3
-"$build/apps/pellorin/pellorin" -i "$work/sample/Pellorin.INI" > "$work/program.log" 2>&1 &
-pid=$!
-win=$(timeout 30 xdotool search --sync --onlyvisible --name "Program to change text in a subfield" | head -1)
-sleep 1
-xwd -silent -id "$win" > "$out/main-window.xwd"
+settings=$work/sample/Pellorin.INI
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
+for _ in $(seq 1 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.2; done
+
+fail() { echo "$*"; tail -40 "$work/program.log"; exit 1; }
+start() {
+  "$build/apps/pellorin/pellorin" -i "$settings" > "$work/program.log" 2>&1 &
+  pid=$!
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "Program to change text in a subfield" | head -1)
+  sleep 1
+}
+# The window with its frame lies within the 1366x768 screen.
+fits() {
+  local id=$1 what=$2 X Y WIDTH HEIGHT SCREEN frameX frameY
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  frameX=$(xwininfo -frame -id "$id" | sed -n 's/.*Absolute upper-left X: *//p')
+  frameY=$(xwininfo -frame -id "$id" | sed -n 's/.*Absolute upper-left Y: *//p')
+  echo "$what: frame at $frameX,$frameY, window $WIDTH x $HEIGHT at $X,$Y"
+  [ "$frameX" -ge 0 ] && [ "$frameY" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+    fail "the $what does not fit a 1366x768 screen"
+}
+# Ends when the program has; fails when it is still running after the time given.
+ended() {
+  for _ in $(seq 1 "$1"); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
+  if kill -0 "$pid" 2> /dev/null; then kill "$pid"; fail "the program did not end: $2"; fi
+  wait "$pid" || fail "the program failed"
+}
+
+# 1. The windows fit; the options window's close is its Cancel.
+start
+fits "$win" "main window"
+xwd -silent -root > "$out/main-window.xwd"
 # The command bar runs along the top: Exit, Perform, Options; the production
 # box stands below it.
+xdotool mousemove --window "$win" 225 22 click 1
+options=$(timeout 30 xdotool search --sync --onlyvisible --name "Change text program - Options" | head -1)
+sleep 1
+fits "$options" "options window"
+xwd -silent -root > "$out/options-window.xwd"
+wmctrl -i -c "$options"
+sleep 1
+wmctrl -l | grep -q "Change text program - Options" && fail "the options window did not close"
+wmctrl -l | grep -q "Program to change text in a subfield" || fail "closing the options window hid the main window"
+kill -0 "$pid" 2> /dev/null || fail "closing the options window ended the program"
+
+# 2. The sample's production run.
 xdotool mousemove --window "$win" 18 56 click 1
 sleep 0.5
 xdotool mousemove --window "$win" 100 22 click 1
-for _ in $(seq 1 120); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
-if kill -0 "$pid" 2> /dev/null; then echo "the program did not end after its run"; kill "$pid"; exit 1; fi
-wait "$pid" || { echo "the program failed:"; tail -40 "$work/program.log"; exit 1; }
-SESSION
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/session.sh" "$build" "$work" "$out"
+ended 120 "after its run"
+mkdir -p "$work/first"
+mv "$work"/sample/reports/Pellorin.*.Report.txt "$work/first/"
 
-[ -s "$out/main-window.xwd" ] || { echo "no picture of the main window"; exit 1; }
-reports=("$work"/sample/reports/Pellorin.*.Report.txt)
+# 3. Every generated record changed and written; the progress window is closed
+# by its title bar once the run is under way.
+seq 100000 101999 > "$work/sample/generated.txt"
+sed -i -e 's/^TagToFind=.*/TagToFind=245/' -e 's/^TextToFind=.*/TextToFind=*/' \
+       -e 's/^ReplacementText=.*/ReplacementText=*/' -e "s|^FileName=.*|FileName=$work/sample/generated.txt|" \
+       "$settings"
+start
+xdotool mousemove --window "$win" 18 56 click 1
+sleep 0.5
+xdotool mousemove --window "$win" 100 22 click 1
+progress=$(timeout 30 xdotool search --sync --onlyvisible --name "^Change text program$" | head -1)
+sleep 2
+wmctrl -i -c "$progress"
+ended 60 "after its progress window was closed"
+SESSION
+xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/session.sh" "$build" "$work" "$out"
+
+for picture in main-window options-window; do
+  [ -s "$out/$picture.xwd" ] || { echo "no picture of the $picture"; exit 1; }
+done
+reports=("$work"/first/Pellorin.*.Report.txt)
 [ -f "${reports[0]}" ] || { echo "no report was written"; cat "$work/program.log"; exit 1; }
 cp "${reports[0]}" "$out/report.txt"
 # The report after its two time lines.
@@ -71,4 +133,14 @@ if [ "$actual" != "$expected" ]; then
   echo "unexpected report:"; cat -A "${reports[0]}"; exit 1
 fi
 grep -q $'^\\* Run started: [0-9-]* [0-9:]*\r$' "${reports[0]}" || { echo "no start time"; exit 1; }
-echo "report as expected; picture in $out/main-window.xwd"
+
+# The cancelled run read some of the records and wrote only those it read.
+cancelled=("$work"/sample/reports/Pellorin.*.Report.txt)
+[ -f "${cancelled[0]}" ] || { echo "the cancelled run wrote no report"; exit 1; }
+cp "${cancelled[0]}" "$out/cancelled-report.txt"
+read_count=$(sed -n 's/^ *\([0-9]*\) records read\r$/\1/p' "${cancelled[0]}")
+updated=$(sed -n 's/^ *\([0-9]*\) records updated\r$/\1/p' "${cancelled[0]}")
+if [ -z "$read_count" ] || [ "$read_count" -lt 1 ] || [ "$read_count" -ge 2000 ] || [ "${updated:-0}" -gt "$read_count" ]; then
+  echo "the run went on after its progress window was closed:"; cat -A "${cancelled[0]}"; exit 1
+fi
+echo "reports as expected (the closed run stopped after $read_count of 2000 records); pictures in $out"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marc/record/record.h"
+
 using namespace pellorin::app;
 
 namespace {
@@ -75,6 +77,32 @@ TEST(SubfieldChange, MatchFormsAndReplacementForms) {
         if (c.action == SubfieldAction::Replace) {
             EXPECT_EQ(d.newText, c.result) << c.find << " / " << c.S;
         }
+    }
+}
+
+// Typed text is brought to the form loaded records have: decomposed letters
+// (and, where that changed the text, single blanks), unless the record object
+// keeps loaded text as it is or does not hold UTF-8.
+TEST(SubfieldChange, TypedTextTakesTheFormOfLoadedRecords) {
+    const struct {
+        const char* typed;
+        const char* expected;
+        bool disable;
+        const char* outputSet;
+    } cases[] = {
+        {"Müller", "Mu\xCC\x88ller", false, "U"},
+        {"Köln  am Rhein", "Ko\xCC\x88ln am Rhein", false, "U"},
+        {"plain  text", "plain  text", false, "U"},
+        {"Mu\xCC\x88ller", "Mu\xCC\x88ller", false, "U"},
+        {"Müller", "Müller", true, "U"},
+        {"Müller", "Müller", false, "M"},
+        {"", "", false, "U"},
+    };
+    for (const auto& c : cases) {
+        pellorin::Utf8MarcRecordClass record;
+        record.SetDisableUtf8Decomposition(c.disable);
+        record.SetCharacterSetOut(c.outputSet);
+        EXPECT_EQ(InRecordForm(record, c.typed), c.expected) << c.typed << " " << c.outputSet;
     }
 }
 

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include "app_fixture.h"
 
 #include "marc/record/ini.h"
@@ -130,6 +134,29 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutSaving) {
     Main().mnuExit->Click();
     EXPECT_TRUE(kit_.QuitRequested());
     EXPECT_EQ(pellorin::Ini::IniReadOrEmpty(settingsFile_, "Definition", "TagToFind", 10), "245");
+}
+
+// Without a display the program says what it needs and ends with a failure
+// code before the window toolkit starts (or once it found the display it was
+// given cannot be opened).
+TEST(Program, WithoutADisplayItSaysWhatItNeeds) {
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4711"}) {
+        SCOPED_TRACE(environment);
+        // The toolkit's libraries keep memory when they give up; that is no
+        // leak of the program's.
+        const std::string command =
+            std::string(environment) + " ASAN_OPTIONS=detect_leaks=0 " + PELLORIN_PROGRAM_PATH + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+        EXPECT_NE(output.find("Its windows need a desktop session"), std::string::npos) << output;
+        EXPECT_NE(output.find("xvfb-run -a pellorin"), std::string::npos) << output;
+    }
 }
 
 // --- The definition check ---

@@ -4,47 +4,26 @@
 #include <string>
 
 #include "marc/iso2709_fixtures.h"
+#include "marc/mods_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record_fixtures.h"
 
 namespace pellorin {
 
-struct RecordModsTestAccess {
-    static std::string Titles(Utf8MarcRecordClass& rec, bool digital) {
-        std::string out;
-        rec.ModsTitleSection(out, "|", digital);
-        return out;
-    }
-    static std::string Names(Utf8MarcRecordClass& rec, bool digital) {
-        std::string out;
-        rec.ModsNameSection(out, "|", digital);
-        return out;
-    }
-    static std::string ResourceType(const Utf8MarcRecordClass& rec) {
-        std::string out;
-        rec.ModsResourceType(out, "|");
-        return out;
-    }
-    static std::string Genre655(Utf8MarcRecordClass& rec) {
-        std::string out;
-        rec.ModsGenreTerms(out, "|");
-        return out;
-    }
-};
-
 namespace {
 
+using testing::ModsSection;
 using testing::Sfd;
 using testing::WithField;
 
 std::string Titles(const std::string& tag, const std::string& ind, const std::string& text, bool digital = false) {
     Utf8MarcRecordClass rec = WithField(tag, ind, text);
-    return RecordModsTestAccess::Titles(rec, digital);
+    return RecordModsTestAccess::Write(rec, ModsSection::Titles, digital);
 }
 
 std::string Names(const std::string& tag, const std::string& ind, const std::string& text, bool digital = false) {
     Utf8MarcRecordClass rec = WithField(tag, ind, text);
-    return RecordModsTestAccess::Names(rec, digital);
+    return RecordModsTestAccess::Write(rec, ModsSection::Names, digital);
 }
 
 TEST(ModsTitles, TypesAndNonfiling) {
@@ -81,12 +60,12 @@ TEST(ModsTitles, DigitalCollectionTrimsPunctuation) {
 
 TEST(ModsTitles, TabLabelMovesToTitleInfoAndShortensRecord) {
     Utf8MarcRecordClass rec = WithField("246", "1 ", "$aAnnual report\tCover title");
-    EXPECT_EQ(RecordModsTestAccess::Titles(rec, false),
+    EXPECT_EQ(RecordModsTestAccess::Write(rec, ModsSection::Titles),
               "|<titleInfo type=\"alternative\" displayLabel=\"Cover title\"><title>Annual report</title></titleInfo>");
     rec.FldFindFirst("246");
     rec.SfdFindFirst("a");
     EXPECT_EQ(rec.SfdText(), "Annual report");
-    EXPECT_EQ(RecordModsTestAccess::Titles(rec, false),
+    EXPECT_EQ(RecordModsTestAccess::Write(rec, ModsSection::Titles),
               "|<titleInfo type=\"alternative\"><title>Annual report</title></titleInfo>");
 
     EXPECT_EQ(Titles("246", "1 ", "$iSpine & title:$aAnnual report\tCover title"),
@@ -122,8 +101,8 @@ TEST(ModsNames, PartsOfEachKind) {
     EXPECT_EQ(Names("100", "1 ", "$aSmith, John,$cSir,$d1900-1980$qJ.$4aut$uMIT$9Smith"),
               "|<name type=\"personal\"><role><roleTerm type=\"text\">Creator</roleTerm></role>"
               "<namePart>Smith, John, J.</namePart><namePart type=\"date\">1900-1980</namePart>"
-              "<namePart type=\"termsOfAddress\">Sir,</namePart><namePart type=\"code\">aut</namePart>"
-              "<namePart type=\"affiliation\">MIT</namePart><displayForm>Smith</displayForm></name>");
+              "<namePart type=\"termsOfAddress\">Sir,</namePart><role><roleTerm type=\"code\">aut</roleTerm></role>"
+              "<affiliation>MIT</affiliation><displayForm>Smith</displayForm></name>");
     EXPECT_EQ(Names("710", "2 ", "$aAcme & Co.$bSales.$bEast.$ceditor$eauthor"),
               "|<name type=\"corporate\"><namePart>Acme &amp; Co.</namePart><namePart>Sales.</namePart>"
               "<namePart>East.</namePart><namePart>editor</namePart><namePart>author</namePart></name>");
@@ -131,7 +110,8 @@ TEST(ModsNames, PartsOfEachKind) {
               "|<name type=\"corporate\"><namePart>Meeting</namePart><namePart>1999</namePart></name>");
     EXPECT_EQ(Names("111", "2 ", "$aMeeting$n(1st :$d1999 :$cParis)$4aut"),
               "|<name type=\"conference\"><role><roleTerm type=\"text\">Creator</roleTerm></role>"
-              "<namePart>Meeting (1st : 1999 : Paris)</namePart><namePart type=\"code\">aut</namePart></name>");
+              "<namePart>Meeting (1st : 1999 : Paris)</namePart><role><roleTerm type=\"code\">aut</roleTerm></role>"
+              "</name>");
 }
 
 TEST(ModsNames, GenericAttributes) {
@@ -155,13 +135,14 @@ TEST(ModsResourceType, LeaderTypeAndLevel) {
         {"t", "c", "|<typeOfResource collection=\"yes\" manuscript=\"yes\">text</typeOfResource>"},
         {"p", "c", "|<typeOfResource collection=\"yes\" manuscript=\"yes\">mixed material</typeOfResource>"},
         {"e", "m", "|<typeOfResource>cartographic</typeOfResource>"},
-        {"j", "m", "|<typeOfResource>sound recording - musical</typeOfResource>"},
+        {"j", "m", "|<typeOfResource>sound recording-musical</typeOfResource>"},
+        {"i", "m", "|<typeOfResource>sound recording-nonmusical</typeOfResource>"},
         {"o", "c", ""},
     };
     for (const auto& c : cases) {
         Utf8MarcRecordClass rec;
         rec.NewRecord(c.type, c.level);
-        EXPECT_EQ(RecordModsTestAccess::ResourceType(rec), c.expected) << c.type << c.level;
+        EXPECT_EQ(RecordModsTestAccess::Write(rec, ModsSection::ResourceType), c.expected) << c.type << c.level;
     }
 }
 
@@ -243,7 +224,7 @@ TEST(ModsGenres, GenreFields) {
     rec.FldAdd("655", " 7", Sfd("$aPosters"));
     rec.FldAdd("655", " 0", Sfd("$2lcsh"));
     EXPECT_EQ(GenreSection(rec), "");
-    EXPECT_EQ(RecordModsTestAccess::Genre655(rec),
+    EXPECT_EQ(RecordModsTestAccess::Write(rec, ModsSection::Genres),
               "|<genre authority=\"aat\">Diaries.</genre>"
               "|<genre authority=\"lcsh\">Maps - Early works - History</genre>"
               "|<genre>Maps &amp; plans</genre>"

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 using namespace pellorin::platform::forms;
@@ -98,6 +99,49 @@ TEST_F(FormsTest, ScriptedAnswersAreRecorded) {
     EXPECT_EQ(kit.OpenFile({"/data", ".INI files|*.ini", "Find Quorvan.INI"}), "/data/Quorvan.ini");
     EXPECT_EQ(kit.OpenFile({}), std::nullopt);
     EXPECT_EQ(kit.FileDialogs()[0].title, "Find Quorvan.INI");
+}
+
+TEST_F(FormsTest, CloseRequestRunsTheFormsOwnCloseOrUnloads) {
+    int unloads = 0, closes = 0;
+    form.onUnload = [&] { ++unloads; };
+    form.Show();
+    form.RequestClose();
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(unloads, 1);
+
+    form.onClose = [&] { ++closes; };
+    form.Show();
+    form.RequestClose();
+    EXPECT_TRUE(form.Visible());  // what the handler does is up to it
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(unloads, 1);
+}
+
+TEST_F(FormsTest, FilterPatternsMatchWhateverTheCase) {
+    const struct {
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {".INI files|*.ini", ".INI files|*.[iI][nN][iI]"},
+        {"all files (*.*)|*.*", "all files (*.*)|*.*"},
+        {"Text|*.txt;*.lst|Any|*", "Text|*.[tT][xX][tT];*.[lL][sS][tT]|Any|*"},
+        {"C|*.[ch]", "C|*.[cChH]"},
+        {"Odd|a[b", "Odd|[aA][[][bB]"},
+        {"Escaped|\\*x", "Escaped|\\*[xX]"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FilterIgnoringCase(c.filter), c.expected) << c.filter;
+
+    // The shell's own pattern matching, as the dialogs use it.
+    const std::string pattern = FilterIgnoringCase(".INI files|*.ini").substr(11);
+    for (const char* name : {"Quorvan.INI", "quorvan.ini", "Quorvan.Ini"})
+        EXPECT_EQ(fnmatch(pattern.c_str(), name, 0), 0) << name;
+    for (const char* name : {"Quorvan.INF", "quorvan.ini.bak", "quorvanini"})
+        EXPECT_NE(fnmatch(pattern.c_str(), name, 0), 0) << name;
+    const std::string brackets = FilterIgnoringCase("C|*.[ch]").substr(2);
+    EXPECT_EQ(fnmatch(brackets.c_str(), "main.H", 0), 0);
+    EXPECT_NE(fnmatch(brackets.c_str(), "main.o", 0), 0);
+    EXPECT_EQ(fnmatch(FilterIgnoringCase("Odd|a[b").substr(4).c_str(), "A[B", 0), 0);
 }
 
 TEST_F(FormsTest, FocusRaisesGotFocus) {

@@ -512,7 +512,7 @@ public:
     std::string XmlUnconditionText(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     std::string XmlUnconditionTextForRTF(const std::string& sText, bool bTranslateUnknownAmpsersandNotations);
     static std::int64_t LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2);
-    // --- MODS sections (record_mods.cpp)
+    // --- MODS document, titles and names (record_mods.cpp)
     // A MODS name element from the current name field, appended to the output text; the shared element writer
     void XmlModsAssembleNamePersonal(std::string& sOut, const std::string& sRole, const std::string& sType,
                                      const std::string& sCrlfTabTab, const std::string& sAuthority);
@@ -523,8 +523,18 @@ public:
     void XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sField, const std::string& sType,
                                     const std::string& sRole, const std::string& sCrlfTabTab,
                                     const std::string& sAuthority) const;
+    // --- MODS resource type and genres (record_mods_genre.cpp)
     // The MODS genre elements that the fixed-length data imply; the output text after appending
     std::string XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab);
+    // --- MODS origin information (record_mods_origin.cpp)
+    // (the sections of these four groups are private)
+    // --- MODS language, physical description, abstracts, audience and notes (record_mods_description.cpp)
+    // --- MODS subjects and classification (record_mods_subjects.cpp)
+    // --- MODS related items and linking entries (record_mods_related.cpp, record_mods_linking.cpp)
+    // --- MODS identifiers, locations, access conditions and record information (record_mods_record_info.cpp)
+    // The text written before a digital collection's object identifier in its handle (empty by default)
+    const std::string& ModsHandlePrefix() const { return modsHandlePrefix_; }
+    void SetModsHandlePrefix(const std::string& vNewValue) { modsHandlePrefix_ = vNewValue; }
     // ==== rules/: cataloging rules
     // --- Cataloging rules: record kind, theses, scripts, 880 tags, authority tracings (record_rules.cpp)
     // Record kind: serial leader/06-07 (the held leader when empty), RDA cataloging, national authority source
@@ -919,15 +929,57 @@ private:
     // The MADS document of an authority record; the heading elements of the current field
     std::string MadsDocument();
     std::string XmlHeadingElements(const std::string& sAuthority);
+    // The text of the current field's first subfield with the code; false (text untouched) when it has none
+    bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
-    // --- MODS sections (record_mods.cpp)
-    // The MODS title and name sections of the held record
+    // --- MODS document, titles and names (record_mods.cpp)
+    // The MODS document of a bibliographic record, its title and name sections
+    std::string ModsDocument(bool bDigitalCollection);
     void ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
     void ModsNameSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // One element from a run of subfields with no nonfiling count, one blank between texts and labels kept:
+    // from the current subfield, or from the first with the first code (empty when there is none)
+    std::string ModsRun(const std::string& sElement, const std::string& sCodes, const std::string& sStop = "");
+    std::string ModsRunFromFirst(const std::string& sElement, const std::string& sCodes, const std::string& sStop = "");
+    // The relator codes of the current field as a role
+    std::string ModsRelatorCodes();
+    friend struct RecordModsTestAccess;
+    // --- MODS resource type and genres (record_mods_genre.cpp)
     // The MODS resource type from the leader, and the genres of the 655 fields
     void ModsResourceType(std::string& sOut, const std::string& sCrlfTabTab) const;
     void ModsGenreTerms(std::string& sOut, const std::string& sCrlfTabTab);
-    friend struct RecordModsTestAccess;
+    // --- MODS origin information (record_mods_origin.cpp)
+    void ModsOriginSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // --- MODS language, physical description, abstracts, audience and notes (record_mods_description.cpp)
+    void ModsLanguageSection(std::string& sOut, const std::string& sCrlfTabTab);
+    void ModsPhysicalDescription(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    void ModsAbstractAndAudience(std::string& sOut, const std::string& sCrlfTabTab);
+    void ModsNoteSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    // --- MODS subjects and classification (record_mods_subjects.cpp)
+    // The subjects of the 6XX fields, those of the coded fields (045 043 752 034 255 656), the classifications
+    void ModsSubjectFields(std::string& sOut, const std::string& sCrlfTabTab);
+    void ModsCodedSubjects(std::string& sOut, const std::string& sCrlfTabTab);
+    void ModsClassification(std::string& sOut, const std::string& sCrlfTabTab);
+    // --- MODS related items and linking entries (record_mods_related.cpp, record_mods_linking.cpp)
+    void ModsRelatedItems(std::string& sOut, const std::string& sCrlfTabTab);
+    // Series written as they are read (440, 490, 830); the contents of the other kinds of related item
+    void ModsSeriesStatement(std::string& sOut, const std::string& sCrlfTabTab, const std::string& sTypeText);
+    void ModsSeriesStatements(std::string& sOut, const std::string& sCrlfTabTab, const std::string& sTypeText);
+    void ModsSeriesUniformTitle(std::string& sOut, const std::string& sCrlfTabTab, const std::string& sTypeText);
+    std::string ModsOriginalVersion();
+    std::string ModsNameTitle(const std::string& sTag, const std::string& sCrlfTabTab);
+    std::string ModsAnalyticTitle(bool bUniform);
+    // The part numbers of the subfields n and p after the first subfield with the code; the form of subfield h
+    std::string ModsPartNumbers(const std::string& sAfterCode);
+    std::string ModsTitleForm();
+    // The display label attribute of a linking entry, and the content of its related item
+    std::string ModsLinkingEntryLabel(const std::string& sTag);
+    std::string ModsLinkingEntryContent(const std::string& sCrlfTabTab);
+    // --- MODS identifiers, locations, access conditions and record information (record_mods_record_info.cpp)
+    void ModsIdentifiers(std::string& sOut, const std::string& sCrlfTabTab);
+    void ModsLocationsAndAccess(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    void ModsRecordInfo(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection);
+    std::string modsHandlePrefix_;
 
     // ==== rules/: cataloging rules
     // --- Cataloging rules: record kind, theses, scripts, 880 tags, authority tracings (record_rules.cpp)

@@ -1,14 +1,16 @@
-// MODS output: titles and names of a bibliographic record.
-#include <cstdint>
+// MODS output: the document of a bibliographic record, its titles and names.
 #include <string>
 #include <string_view>
 
 #include "marc/record/record.h"
+#include "marc/xml/xml_text.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
 
 namespace {
+
+constexpr std::string_view kMods32Schema = "http://www.loc.gov/standards/mods/v3/mods-3-2.xsd";
 
 // The nonfiling count held in an indicator: a digit gives its value, anything else none.
 int NonfilingCount(const std::string& indicator) {
@@ -18,16 +20,63 @@ int NonfilingCount(const std::string& indicator) {
 
 }  // namespace
 
+std::string Utf8MarcRecordClass::ModsDocument(bool bDigitalCollection) {
+    // A normalized text left by the caller's last field search would filter
+    // the searches below that pass none.
+    fldFindText_.clear();
+
+    const std::string crlf = "\r\n";
+    const std::string crlfTabTab = crlf + "\t\t";
+    std::string out = XmlDeclaration();
+    out += crlf + "<modsCollection xmlns:xlink=" + AddQuotes(std::string(marc::xml::kXlinkNamespace));
+    out += crlf + "     xmlns:xsi=" + AddQuotes(std::string(marc::xml::kSchemaInstanceNamespace));
+    out += crlf + "     xmlns=" + AddQuotes(std::string(marc::xml::kModsNamespace));
+    out += crlf + "     xsi:schemaLocation=" +
+           AddQuotes(std::string(marc::xml::kModsNamespace) + " " + std::string(kMods32Schema)) + ">";
+    out += crlf + "\t<mods>";
+    ModsTitleSection(out, crlfTabTab, bDigitalCollection);
+    ModsNameSection(out, crlfTabTab, bDigitalCollection);
+    ModsResourceType(out, crlfTabTab);
+    out = XmlRecordOutGenreSection(out, crlfTabTab);
+    ModsGenreTerms(out, crlfTabTab);
+    ModsOriginSection(out, crlfTabTab, bDigitalCollection);
+    ModsLanguageSection(out, crlfTabTab);
+    ModsPhysicalDescription(out, crlfTabTab, bDigitalCollection);
+    ModsAbstractAndAudience(out, crlfTabTab);
+    ModsNoteSection(out, crlfTabTab, bDigitalCollection);
+    ModsSubjectFields(out, crlfTabTab);
+    ModsCodedSubjects(out, crlfTabTab);
+    ModsClassification(out, crlfTabTab);
+    ModsRelatedItems(out, crlfTabTab);
+    ModsIdentifiers(out, crlfTabTab);
+    ModsLocationsAndAccess(out, crlfTabTab, bDigitalCollection);
+    ModsRecordInfo(out, crlfTabTab, bDigitalCollection);
+    out += crlf + "\t</mods>";
+    out += crlf + "</modsCollection>";
+    return out;
+}
+
+std::string Utf8MarcRecordClass::ModsRun(const std::string& sElement, const std::string& sCodes,
+                                         const std::string& sStop) {
+    return XmlElementFromSubfields(sElement, 0, sCodes, sStop, " ", false, false);
+}
+
+std::string Utf8MarcRecordClass::ModsRunFromFirst(const std::string& sElement, const std::string& sCodes,
+                                                  const std::string& sStop) {
+    if (sCodes.empty() || !SfdFindFirst(sCodes.substr(0, 1))) return {};
+    return ModsRun(sElement, sCodes, sStop);
+}
+
 void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, const std::string& sField,
                                                      const std::string& sType, const std::string& sRole,
                                                      const std::string& sCrlfTabTab,
                                                      const std::string& sAuthority) const {
     std::string attributes;
-    if (!sType.empty()) attributes = "type=" + AddQuotes(sType);
+    if (!sType.empty()) attributes = "type=" + AddQuotes(XmlConditionText(sType));
     if (!sAuthority.empty()) {
         // A text holding a double quote is ready attribute text from the caller.
         if (sAuthority.find('"') == std::string::npos) {
-            attributes += " authority=" + AddQuotes(sAuthority);
+            attributes += " authority=" + AddQuotes(XmlConditionText(sAuthority));
         } else {
             attributes += sAuthority;
         }
@@ -36,7 +85,7 @@ void Utf8MarcRecordClass::XmlModsAssembleNameGeneric(std::string& sOut, const st
     if (sField.empty()) return;
     std::string content = sField;
     if (!sRole.empty()) {
-        content = XmlTags("role", XmlTags("roleTerm type=" + AddQuotes("text"), sRole)) + sField;
+        content = XmlTags("role", XmlTags("roleTerm type=" + AddQuotes("text"), XmlConditionText(sRole))) + sField;
     }
     sOut += sCrlfTabTab + XmlTags("name " + attributes, content);
 }
@@ -45,17 +94,14 @@ void Utf8MarcRecordClass::XmlModsAssembleNamePersonal(std::string& sOut, const s
                                                       const std::string& sType, const std::string& sCrlfTabTab,
                                                       const std::string& sAuthority) {
     if (!SfdFindFirst("a")) return;
-    auto part = [&](const std::string& element, const std::string& codes) {
-        return XmlElementFromSubfields(element, 0, codes, "", " ", false, false);
-    };
-    std::string parts = part("namePart", "aq");
-    if (SfdFindFirst("d")) parts += part("namePart type=" + AddQuotes("date"), "d");
-    if (SfdFindFirst("b") || SfdFindFirst("c")) parts += part("namePart type=" + AddQuotes("termsOfAddress"), "bc");
+    std::string parts = ModsRun("namePart", "aq");
+    if (SfdFindFirst("d")) parts += ModsRun("namePart type=" + AddQuotes("date"), "d");
+    if (SfdFindFirst("b") || SfdFindFirst("c")) parts += ModsRun("namePart type=" + AddQuotes("termsOfAddress"), "bc");
     std::string role = sRole;
     if (role.empty() && SfdFindFirst("e")) role = SfdText();
-    if (SfdFindFirst("4")) parts += part("namePart type=" + AddQuotes("code"), "4");
-    if (SfdFindFirst("u")) parts += part("namePart type=" + AddQuotes("affiliation"), "u");
-    if (SfdFindFirst("9")) parts += part("displayForm", "9");
+    parts += ModsRelatorCodes();
+    parts += ModsRunFromFirst("affiliation", "u");
+    parts += ModsRunFromFirst("displayForm", "9");
     XmlModsAssembleNameGeneric(sOut, parts, sType, role, sCrlfTabTab, sAuthority);
 }
 
@@ -63,17 +109,14 @@ void Utf8MarcRecordClass::XmlModsAssembleNameCorporate(std::string& sOut, const 
                                                        const std::string& sType, const std::string& sCrlfTabTab,
                                                        const std::string& sAuthority) {
     if (!SfdFindFirst("a")) return;
-    auto part = [&](const std::string& element, const std::string& codes, const std::string& stop) {
-        return XmlElementFromSubfields(element, 0, codes, stop, " ", false, false);
-    };
-    std::string parts = part("namePart", "a", "");
+    std::string parts = ModsRun("namePart", "a");
     if (SfdFindFirst("b")) {
-        parts += part("namePart", "b", "b");
-        while (SfdFindNext("b")) parts += part("namePart", "b", "b");
+        parts += ModsRun("namePart", "b", "b");
+        while (SfdFindNext("b")) parts += ModsRun("namePart", "b", "b");
     }
-    if (SfdFindFirst("c") || SfdFindFirst("d") || SfdFindFirst("n")) parts += part("namePart", "cdn", "");
-    if (SfdFindFirst("e")) parts += part("namePart", "e", "");
-    if (SfdFindFirst("4")) parts += part("namePart type=" + AddQuotes("code"), "4", "");
+    if (SfdFindFirst("c") || SfdFindFirst("d") || SfdFindFirst("n")) parts += ModsRun("namePart", "cdn");
+    parts += ModsRunFromFirst("namePart", "e");
+    parts += ModsRelatorCodes();
     XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sCrlfTabTab, sAuthority);
 }
 
@@ -81,11 +124,13 @@ void Utf8MarcRecordClass::XmlModsAssembleNameConference(std::string& sOut, const
                                                         const std::string& sType, const std::string& sCrlfTabTab,
                                                         const std::string& sAuthority) {
     if (!SfdFindFirst("a")) return;
-    std::string parts = XmlElementFromSubfields("namePart", 0, "acdenq", "", " ", false, false);
-    if (SfdFindFirst("4")) {
-        parts += XmlElementFromSubfields("namePart type=" + AddQuotes("code"), 0, "4", "", " ", false, false);
-    }
+    std::string parts = ModsRun("namePart", "acdenq");
+    parts += ModsRelatorCodes();
     XmlModsAssembleNameGeneric(sOut, parts, sType, sRole, sCrlfTabTab, sAuthority);
+}
+
+std::string Utf8MarcRecordClass::ModsRelatorCodes() {
+    return ModsRunFromFirst("role><roleTerm type=" + AddQuotes("code"), "4");
 }
 
 void Utf8MarcRecordClass::ModsTitleSection(std::string& sOut, const std::string& sCrlfTabTab, bool bDigitalCollection) {
@@ -120,7 +165,7 @@ void Utf8MarcRecordClass::ModsTitleSection(std::string& sOut, const std::string&
             const std::string text = SfdText();
             const auto tab = text.find('\t');
             if (tab != std::string::npos) {
-                label = " displayLabel=" + AddQuotes(text.substr(tab + 1));
+                label = " displayLabel=" + AddQuotes(XmlConditionText(text.substr(tab + 1)));
                 SetSfdText(text.substr(0, tab));
             }
         }
@@ -162,202 +207,6 @@ void Utf8MarcRecordClass::ModsNameSection(std::string& sOut, const std::string& 
         } else {
             XmlModsAssembleNameCorporate(sOut, role, "corporate", sCrlfTabTab, authority);
         }
-    }
-}
-
-}  // namespace pellorin
-
-namespace pellorin {
-
-namespace {
-
-struct GenreTerm {
-    char code;
-    const char* term;
-};
-
-constexpr GenreTerm kContentsTerms[] = {
-    {'a', "abstract or summary"},
-    {'b', "bibliography"},
-    {'c', "catalog"},
-    {'d', "dictionary"},
-    {'e', "encyclopedia"},
-    {'f', "handbook"},
-    {'g', "legal article"},
-    {'i', "index"},
-    {'j', "patent"},
-    {'k', "discography"},
-    {'l', "legislation"},
-    {'m', "theses"},
-    {'n', "survey of literature"},
-    {'o', "review"},
-    {'p', "programmed text"},
-    {'q', "filmography"},
-    {'r', "directory"},
-    {'s', "statistics"},
-    {'t', "technical report"},
-    {'v', "legal case and case notes"},
-    {'w', "law report or digest"},
-    {'z', "treaty"},
-};
-
-constexpr GenreTerm kSerialTypeTerms[] = {{'d', "database"},  {'l', "looseleaf"},  {'m', "series"},
-                                          {'n', "newspaper"}, {'p', "periodical"}, {'w', "web site"}};
-
-constexpr GenreTerm kLiteraryFormTerms[] = {
-    {'1', "fiction"},       {'c', "comic strip"}, {'d', "drama"},       {'e', "essay"},  {'f', "novel"},
-    {'h', "humor, satire"}, {'i', "letter"},      {'j', "short story"}, {'p', "poetry"}, {'s', "speech"}};
-
-constexpr GenreTerm kMusicTextTerms[] = {
-    {'a', "autobiography"},
-    {'b', "biography"},
-    {'c', "conference publication"},
-    {'d', "drama"},
-    {'e', "essay"},
-    {'f', "fiction"},
-    {'g', "reporting"},
-    {'h', "history"},
-    {'k', "humor, satire"},
-    {'i', "instruction"},
-    {'j', "language instruction"},
-    {'m', "memoir"},
-    {'o', "folktale"},
-    {'p', "poetry"},
-    {'r', "rehearsal"},
-    {'s', "speech"},
-    {'t', "interview"},
-};
-
-constexpr GenreTerm kMapTerms[] = {{'a', "map"}, {'b', "map"}, {'c', "map"}, {'d', "globe"}, {'e', "atlas"}};
-
-constexpr GenreTerm kVisualTerms[] = {
-    {'a', "art original"},
-    {'b', "kit/graphic"},
-    {'c', "art reproduction"},
-    {'d', "diorama"},
-    {'f', "filmstrip"},
-    {'i', "picture"},
-    {'k', "graphic"},
-    {'l', "technical drawing"},
-    {'m', "motion picture"},
-    {'n', "chart"},
-    {'o', "flash card"},
-    {'p', "microscope slide"},
-    {'q', "model"},
-    {'r', "realia"},
-    {'s', "slide"},
-    {'t', "transparency"},
-    {'v', "videorecording"},
-    {'w', "toy"},
-};
-
-constexpr GenreTerm kComputerFileTerms[] = {
-    {'a', "numeric data"}, {'e', "database"}, {'f', "font"}, {'g', "game"}, {'h', "sound"}};
-
-}  // namespace
-
-void Utf8MarcRecordClass::ModsResourceType(std::string& sOut, const std::string& sCrlfTabTab) const {
-    std::string attributes;
-    if (GetLeaderValue(7, 1) == "c") attributes = " collection=" + AddQuotes("yes");
-    const std::string type = GetLeaderValue(6, 1);
-    if (type.size() != 1) return;
-    if (std::string_view("dfpt").find(type[0]) != std::string_view::npos) {
-        attributes += " manuscript=" + AddQuotes("yes");
-    }
-    std::string term;
-    switch (type[0]) {
-        case 'a':
-        case 't': term = "text"; break;
-        case 'c':
-        case 'd': term = "notated music"; break;
-        case 'e':
-        case 'f': term = "cartographic"; break;
-        case 'g': term = "moving image"; break;
-        case 'i': term = "sound recording - nonmusical"; break;
-        case 'j': term = "sound recording - musical"; break;
-        case 'k': term = "still image"; break;
-        case 'm': term = "software, multimedia"; break;
-        case 'p': term = "mixed material"; break;
-        case 'r': term = "three dimensional object"; break;
-        default: return;
-    }
-    sOut += sCrlfTabTab + XmlTags("typeOfResource" + attributes, term);
-}
-
-std::string Utf8MarcRecordClass::XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab) {
-    auto write = [&](const char* term) {
-        sOut += sCrlfTabTab + XmlTags("genre authority=" + AddQuotes("marcgt"), term);
-    };
-    // Every code found anywhere in the positions gives its term, in the order of the table.
-    auto contained = [&](int start, int length, const auto& terms, char skip = '\0') {
-        const std::string codes = Get008Value(start, length);
-        for (const auto& t : terms) {
-            if (t.code != skip && codes.find(t.code) != std::string::npos) write(t.term);
-        }
-    };
-    // The one position selects at most one term.
-    auto equal = [&](int position, const auto& terms) {
-        const std::string code = Get008Value(position, 1);
-        if (code.size() != 1) return false;
-        for (const auto& t : terms) {
-            if (t.code == code[0]) {
-                write(t.term);
-                return true;
-            }
-        }
-        return false;
-    };
-    constexpr GenreTerm kConference[] = {{'1', "conference publication"}};
-    constexpr GenreTerm kFestschrift[] = {{'1', "festschrift"}};
-    constexpr GenreTerm kBiography[] = {{'a', "biography"}, {'b', "biography"}, {'c', "biography"}, {'d', "biography"}};
-    const std::string kind = MarcRecordFormat();
-    if (kind == "B") {
-        contained(24, 4, kContentsTerms);
-        equal(29, kConference);
-        equal(30, kFestschrift);
-        equal(33, kLiteraryFormTerms);
-        equal(34, kBiography);
-    } else if (kind == "S") {
-        equal(21, kSerialTypeTerms);
-        contained(24, 4, kContentsTerms, 'j');
-        equal(29, kConference);
-    } else if (kind == "M") {
-        contained(30, 2, kMusicTextTerms);
-    } else if (kind == "P") {
-        if (!equal(25, kMapTerms) && FldMoveTop()) {
-            while (FldFindNext("007", "")) {
-                const std::string kindOfMap = FldText().substr(0, 2);
-                if (kindOfMap == "ad") write("atlas");
-                if (kindOfMap == "aj") write("map");
-                if (kindOfMap == "aq") write("model");
-                if (kindOfMap == "ar") write("remote sensing image");
-            }
-        }
-    } else if (kind == "F") {
-        equal(33, kVisualTerms);
-    } else if (kind == "D") {
-        equal(26, kComputerFileTerms);
-    }
-    return sOut;
-}
-
-void Utf8MarcRecordClass::ModsGenreTerms(std::string& sOut, const std::string& sCrlfTabTab) {
-    if (!FldMoveTop()) return;
-    while (FldFindNext("655", "")) {
-        std::string authority;
-        const std::string ind2 = FldInd2();
-        if (ind2 == "0") authority = "lcsh";
-        if (ind2 == "1") authority = "lcshac";
-        if (ind2 == "2") authority = "mesh";
-        if (ind2 == "3") authority = "nal";
-        if (ind2 == "5") authority = "csh";
-        if (ind2 == "6") authority = "rvm";
-        if (ind2 == "7" && SfdFindFirst("2")) authority = SfdText();
-        std::string tag = "genre";
-        if (!authority.empty()) tag += " authority=" + AddQuotes(authority);
-        SfdMoveFirst(true);
-        const std::string element = XmlElementFromSubfields(tag, 0, "abvxyz", "", " - ", false, false);
-        if (!element.empty()) sOut += sCrlfTabTab + element;
     }
 }
 

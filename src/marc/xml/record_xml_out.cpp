@@ -6,8 +6,8 @@
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/xml/mods_values.h"
 #include "marc/xml/xml_text.h"
-#include "platform/error.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim";
-constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr std::string_view kMarcSlimSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
 constexpr std::string_view kBibliographicKinds = "BDFMPSU";
 constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
@@ -25,19 +24,12 @@ constexpr std::string_view kDcqNamespace = "http://purl.org/dc/qualifiers/1.0/";
 constexpr std::string_view kDcmesDtd = "http://dublincore.org/documents/2001/11/28/dcmes-xml/dcmes-xml-dtd.dtd";
 constexpr std::string_view kOaiDcNamespace = "http://www.openarchives.org/OAI/2.0/oai_dc/";
 constexpr std::string_view kOaiDcSchema = "http://www.openarchives.org/OAI/2.0/oai_dc.xsd";
-constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
-constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
 constexpr std::string_view kMadsSchema = "http://www.loc.gov/standards/mads/mads.xsd";
 constexpr std::string_view kAllLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kSubdivisions = "v -- x -- y -- z -- ";
 constexpr std::string_view kSubdivisions630 = "v -- x -- y -- z-- ";
 
 bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
-
-// A tag is in a list of tags separated by blanks.
-bool TagIn(std::string_view list, const std::string& tag) {
-    return tag.size() == 3 && Contains(std::string(" ") + std::string(list) + " ", " " + tag + " ");
-}
 
 }  // namespace
 
@@ -51,6 +43,12 @@ std::string Utf8MarcRecordClass::XmlTags(const std::string& sTag, const std::str
 
 std::string Utf8MarcRecordClass::XmlConditionText(const std::string& sText) const {
     return marc::xml::XmlEscape(sText);
+}
+
+bool Utf8MarcRecordClass::FirstSubfieldText(const std::string& sCode, std::string& sText) {
+    if (!SfdFindFirst(sCode)) return false;
+    sText = SfdText();
+    return true;
 }
 
 std::string Utf8MarcRecordClass::XmlElementFromSubfields(std::string sElement, int iNonfilingCharacters,
@@ -154,7 +152,7 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     out += kCrLf;
     out += "<marc:collection xmlns:marc=" + marc::xml::XmlQuoted(kMarcSlimNamespace);
     out += kCrLf;
-    out += "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
+    out += "     xmlns:xsi=" + marc::xml::XmlQuoted(marc::xml::kSchemaInstanceNamespace);
     out += kCrLf;
     out +=
         "     xsi:schemaLocation=" + AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) +
@@ -226,7 +224,7 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
     if (bOai) {
         out += crlf + "<oai_dc:dc xmlns:dc=" + marc::xml::XmlQuoted(kDcNamespace);
         out += crlf + "     xmlns:oai_dc=" + marc::xml::XmlQuoted(kOaiDcNamespace);
-        out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
+        out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(marc::xml::kSchemaInstanceNamespace);
         out += crlf +
                "     xsi:schemaLocation=" + AddQuotes(std::string(kOaiDcNamespace) + " " + std::string(kOaiDcSchema)) +
                ">";
@@ -244,7 +242,7 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
     auto line = [&](const std::string& text) { out += crlf + text; };
     auto eachField = [&](std::string_view tags, const auto& action) {
         for (bool more = FldMoveTop() && FldMoveNext(true); more; more = FldMoveNext(true)) {
-            if (!FldDeleted() && TagIn(tags, FldTag())) action();
+            if (!FldDeleted() && marc::xml::TagInList(tags, FldTag())) action();
         }
     };
     auto eachFieldBeginning = [&](const std::string& digit, const auto& action) {
@@ -258,11 +256,6 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
             line(XmlTags("dc:subject", XmlTags("rdf:Description", XmlTags("dcq:subjectQualifier", qualifier) +
                                                                       element("rdf:value", all, separator))));
         }
-    };
-    auto firstSubfieldText = [&](const std::string& code, std::string& text) {
-        if (!SfdFindFirst(code)) return false;
-        text = SfdText();
-        return true;
     };
 
     if (FldFindFirst("245")) line(element("dc:title", all, " "));
@@ -294,7 +287,7 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
     if (bOai) eachField("540", [&] { line(element("dc:rights", all, " ")); });
     const std::string_view noteExceptions = bOai ? "506 530 546" : "506 530 540 546";
     eachFieldBeginning("5", [&](const std::string& tag) {
-        if (!TagIn(noteExceptions, tag)) line(element("dc:description", all, " "));
+        if (!marc::xml::TagInList(noteExceptions, tag)) line(element("dc:description", all, " "));
     });
 
     bool dateFrom260 = false;
@@ -335,17 +328,17 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
 
     eachField("856", [&] {
         std::string text;
-        if (firstSubfieldText("q", text)) line(XmlTags("dc:format", XmlConditionText(text)));
-        if (firstSubfieldText("u", text)) line(XmlTags("dc:identifier", XmlConditionText(text)));
+        if (FirstSubfieldText("q", text)) line(XmlTags("dc:format", XmlConditionText(text)));
+        if (FirstSubfieldText("u", text)) line(XmlTags("dc:identifier", XmlConditionText(text)));
     });
     if (haveReproductionFormat) {
         line(XmlTags("dc:format", reproductionFormat));
-    } else if (std::string text; FldFindFirst("300") && firstSubfieldText("a", text)) {
+    } else if (std::string text; FldFindFirst("300") && FirstSubfieldText("a", text)) {
         line(XmlTags("dc:format", XmlConditionText(text)));
     }
     eachField("340", [&] {
         std::string text;
-        if (firstSubfieldText("a", text)) line(XmlTags("dc:format", XmlConditionText(text)));
+        if (FirstSubfieldText("a", text)) line(XmlTags("dc:format", XmlConditionText(text)));
     });
     eachField("786", [&] { line(element("dc:source", "ot", " ")); });
     eachField("546", [&] {
@@ -355,12 +348,9 @@ std::string Utf8MarcRecordClass::DublinCoreDocument(bool bOai) {
         SfdMoveTop();
         while (SfdMoveNext(true)) {
             if (SfdDeleted()) continue;
-            // Cut into codes of three before escaping, so no entity is cut.
-            std::string codes = SfdText();
-            do {
-                line(XmlTags("dc:language", XmlConditionText(codes.substr(0, 3))));
-                codes.erase(0, std::min<std::size_t>(3, codes.size()));
-            } while (codes.size() >= 3);
+            for (const std::string& code : marc::xml::CodesOfThree(SfdText(), Utf8Output())) {
+                line(XmlTags("dc:language", XmlConditionText(code)));
+            }
         }
     }
     line(XmlTags("dc:language", XmlConditionText(Get008Value(35, 3))));
@@ -448,18 +438,13 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     const std::string crlfTabTab = crlf + "\t\t";
     const std::string crlfTab3 = crlf + "\t\t\t";
     std::string out = XmlDeclaration();
-    out += crlf + "<madsCollection xmlns:xlink=" + marc::xml::XmlQuoted(kXlinkNamespace);
-    out += crlf + "     xmlns=" + marc::xml::XmlQuoted(kModsNamespace);
-    out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(kSchemaInstanceNamespace);
+    out += crlf + "<madsCollection xmlns:xlink=" + marc::xml::XmlQuoted(marc::xml::kXlinkNamespace);
+    out += crlf + "     xmlns=" + marc::xml::XmlQuoted(marc::xml::kModsNamespace);
+    out += crlf + "     xmlns:xsi=" + marc::xml::XmlQuoted(marc::xml::kSchemaInstanceNamespace);
     out += crlf + "     xsi:schemaLocation=" + marc::xml::XmlQuoted(kMadsSchema) + ">";
     out += crlf + "\t<mads>";
     auto wrap = [&](const std::string& start, const std::string& end, const std::string& heading) {
         if (!heading.empty()) out += crlfTabTab + start + crlf + heading + crlfTabTab + end;
-    };
-    auto firstSubfieldText = [&](const std::string& code, std::string& text) {
-        if (!SfdFindFirst(code)) return false;
-        text = SfdText();
-        return true;
     };
 
     // Subject-style headings take the thesaurus of 008/11; name headings are "naf".
@@ -476,7 +461,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
         for (const auto& [c, name] : kThesauri) {
             if (code == c) authority = name;
         }
-        if (code == "z" && FldFindFirst("040") && firstSubfieldText("f", authority))
+        if (code == "z" && FldFindFirst("040") && FirstSubfieldText("f", authority))
             authority = XmlConditionText(authority);
     }
     if (FldFindFirst("1")) wrap("<authority>", "</authority>", XmlHeadingElements(authority));
@@ -484,7 +469,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     if (FldMoveTop()) {
         while (FldFindNext("5")) {
             std::string type = "other", w;
-            if (firstSubfieldText("w", w)) {
+            if (FirstSubfieldText("w", w)) {
                 switch (w.empty() ? 'n' : w[0]) {
                     case 'a': type = "earlier"; break;
                     case 'b': type = "later"; break;
@@ -500,16 +485,11 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     }
     if (FldMoveTop()) {
         while (FldFindNext("7")) {
-            if (!TagIn("700 710 711 730 750 751 755", FldTag())) continue;
-            const std::string ind = FldInd() + "  ";
-            std::string thesaurus;
-            static const std::pair<char, const char*> kSecondIndicator[] = {
-                {'0', "lcsh"}, {'1', "lcshac"}, {'2', "mesh"}, {'3', "nal"}, {'5', "csh"}, {'6', "rvm"}};
-            for (const auto& [c, name] : kSecondIndicator) {
-                if (ind[1] == c) thesaurus = name;
-            }
-            if (ind[1] == '7') {
-                if (firstSubfieldText("2", thesaurus)) thesaurus = XmlConditionText(thesaurus);
+            if (!marc::xml::TagInList("700 710 711 730 750 751 755", FldTag())) continue;
+            const std::string ind2 = FldInd2();
+            std::string thesaurus(marc::xml::ThesaurusOfIndicator(ind2));
+            if (ind2 == "7") {
+                if (FirstSubfieldText("2", thesaurus)) thesaurus = XmlConditionText(thesaurus);
                 SfdMoveTop();
             }
             if (thesaurus.empty()) continue;
@@ -519,7 +499,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     if (FldMoveTop()) {
         while (FldFindNext("4")) {
             std::string w;
-            const std::string type = firstSubfieldText("w", w) && !w.empty() && w[0] == 'd' ? "acronym" : "other";
+            const std::string type = FirstSubfieldText("w", w) && !w.empty() && w[0] == 'd' ? "acronym" : "other";
             SfdMoveTop();
             wrap("<variant type=" + AddQuotes(type) + ">", "</variant>", XmlHeadingElements(""));
         }
@@ -530,7 +510,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     };
     std::string value;
     if (FldFindFirst("010")) {
-        if (firstSubfieldText("a", value)) identifier("lccn", value);
+        if (FirstSubfieldText("a", value)) identifier("lccn", value);
     } else if (FldMoveTop()) {
         while (FldFindNext("035")) {
             SfdMoveFirst(true);
@@ -544,14 +524,14 @@ std::string Utf8MarcRecordClass::MadsDocument() {
     if (FldMoveTop()) {
         while (FldFindNext("02")) {
             const std::string tag = FldTag();
-            if (tag == "020" && firstSubfieldText("a", value)) identifier("isbn", value);
-            if (tag == "022" && firstSubfieldText("a", value)) identifier("issn", value);
+            if (tag == "020" && FirstSubfieldText("a", value)) identifier("isbn", value);
+            if (tag == "022" && FirstSubfieldText("a", value)) identifier("issn", value);
         }
     }
 
     std::string info;
     const bool have040 = FldFindFirst("040");
-    if (have040 && firstSubfieldText("a", value)) {
+    if (have040 && FirstSubfieldText("a", value)) {
         info += "\t\t\t<recordContentSource authority=" + AddQuotes("marcorg") + ">" + XmlConditionText(value) +
                 "</recordContentSource>" + crlfTab3;
     }
@@ -566,7 +546,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
         const std::string source = FldFindFirst("003") ? " source=" + AddQuotes(XmlConditionText(FldText())) : "";
         info += crlfTab3 + "<recordIdentifier" + source + ">" + id + "</recordIdentifier>";
     }
-    if (FldFindFirst("040") && firstSubfieldText("b", value)) {
+    if (FldFindFirst("040") && FirstSubfieldText("b", value)) {
         info += crlfTab3 + "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") + ">" +
                 XmlConditionText(value) + "</languageTerm></languageOfCataloging>";
     }
@@ -591,9 +571,6 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
             break;
         default: return {};
     }
-    if (sForm != 0 && sForm != 2 && sForm != 4 && kind != "A") {
-        throw Error(5, "MarcClass", "XML output form " + std::to_string(sForm) + " is not available");
-    }
 
     outputWarnings_.clear();
     const int savedField = FldPointer();
@@ -602,7 +579,7 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     if (sForm == 0) {
         text = MarcXmlDocument();
     } else if (sForm == 1 || sForm == 3 || sForm == 5) {
-        text = MadsDocument();
+        text = kind == "A" ? MadsDocument() : ModsDocument(sForm == 5);
     } else {
         text = XmlDeclaration() + DublinCoreDocument(sForm == 4);
     }

@@ -633,6 +633,16 @@ std::string MarcXmlSubfieldCode(std::string_view code, bool& changed) {
     return std::string(1, c);
 }
 
+bool TagInList(std::string_view list, std::string_view tag) {
+    if (tag.size() != 3) return false;
+    for (std::size_t at = list.find(tag); at != std::string_view::npos; at = list.find(tag, at + 1)) {
+        const bool starts = at == 0 || list[at - 1] == ' ';
+        const bool ends = at + tag.size() == list.size() || list[at + tag.size()] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
 std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
     if (first == 0) return second;
     if (second == 0) return first;

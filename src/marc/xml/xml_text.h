@@ -37,6 +37,14 @@ std::string MarcXmlTag(std::string_view tag, bool control, bool& changed);
 char MarcXmlIndicator(char indicator, bool& changed);
 std::string MarcXmlSubfieldCode(std::string_view code, bool& changed);
 
+// A three-character tag in a list of tags separated by blanks.
+bool TagInList(std::string_view list, std::string_view tag);
+
+// Namespaces and schema locations the documents name.
+inline constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+inline constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
+
 // The nearer of two search results where 0 means "not found".
 std::int64_t NearerFound(std::int64_t first, std::int64_t second);
 

@@ -1,10 +1,13 @@
 #include "platform/wx/wx_toolkit.h"
 
 #include <wx/filedlg.h>
+#include <wx/scrolwin.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/yield.h"
 
@@ -53,9 +56,10 @@ public:
 
     std::optional<std::string> OpenFile(const forms::FileDialogOptions& options) override {
         // "description|pattern|description|pattern" is also wxWidgets' form.
-        wxFileDialog dialog(nullptr, FromUtf8(options.title), FromUtf8(options.initialFolder), wxEmptyString,
-                            FromUtf8(options.filter.empty() ? std::string("All files|*") : options.filter),
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        wxFileDialog dialog(
+            nullptr, FromUtf8(options.title), FromUtf8(options.initialFolder), wxEmptyString,
+            FromUtf8(options.filter.empty() ? std::string("All files|*") : forms::FilterIgnoringCase(options.filter)),
+            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return ToUtf8(dialog.GetPath());
     }
@@ -127,6 +131,49 @@ public:
     }
 
 private:
+    // Space around controls, and what a window manager's frame may add to a
+    // window's height (title bar and borders).
+    static constexpr int kGap = 6;
+    static constexpr int kDecorationAllowance = 64;
+
+    // A label with the controls that follow it, kept in one column.
+    struct Group {
+        std::vector<wxWindow*> widgets;
+        int height = 0;
+    };
+
+    // The groups in as few columns as fit the height (one group taller than
+    // it stands alone), their heights as even as the order allows.
+    static std::vector<std::vector<const Group*>> Columns(const std::vector<Group>& groups, int height) {
+        const auto pack = [&](int capacity) {
+            std::vector<std::vector<const Group*>> columns;
+            int used = 0;
+            for (const Group& g : groups) {
+                if (columns.empty() || (used + g.height > capacity && used > 0)) {
+                    columns.emplace_back();
+                    used = 0;
+                }
+                columns.back().push_back(&g);
+                used += g.height;
+            }
+            return columns;
+        };
+        auto columns = pack(height);
+        if (columns.size() < 2) return columns;
+        int total = 0;
+        int tallest = 0;
+        for (const Group& g : groups) {
+            total += g.height;
+            tallest = std::max(tallest, g.height);
+        }
+        const auto count = columns.size();
+        for (int capacity = std::max(tallest, total / static_cast<int>(count)); capacity < height; capacity += kGap) {
+            auto even = pack(capacity);
+            if (even.size() <= count) return even;
+        }
+        return columns;
+    }
+
     // Guards against echoing a widget's own change back into it.
     struct Sync {
         explicit Sync(WxToolkit& t) : t_(t), was_(t.syncing_) { t_.syncing_ = true; }
@@ -144,17 +191,19 @@ private:
             if (event.GetEventObject() == frame) FrameDestroyed(frame);
         });
         frame->Bind(wxEVT_CLOSE_WINDOW, [this, &form](wxCloseEvent& event) {
-            // Closing a window is the same as its form being unloaded; the
-            // last one ends the program.
-            event.Veto();
-            form.Unload();
+            // The title bar's close is the form's own Cancel; the frame stays
+            // for the form to hide. Once no form shows, the program ends.
+            if (event.CanVeto()) event.Veto();
+            form.RequestClose();
             bool anyVisible = false;
             for (auto& [f, fr] : frames_) anyVisible = anyVisible || f->Visible();
             if (!anyVisible) Quit();
         });
-        auto* panel = new wxPanel(frame);
+        // The controls scroll only when even columns cannot fit the screen.
+        auto* panel = new wxScrolledWindow(frame);
         auto* rows = new wxBoxSizer(wxVERTICAL);
         wxBoxSizer* commandBar = nullptr;
+        std::vector<Group> groups;
         bool startGroup = true;
         std::string lastOptionGroup;
         for (const auto& c : form.Controls()) {
@@ -234,17 +283,33 @@ private:
                 widget = new wxStaticText(panel, wxID_ANY, FromUtf8(control.Caption()));
             }
             widgets_[&control] = widget;
-            rows->Add(widget, 0, wxLEFT | wxRIGHT | wxTOP, 6);
+            // A label opens a group: it stays in one column with the
+            // controls that follow it.
+            if (groups.empty() || dynamic_cast<wxStaticText*>(widget) != nullptr) groups.emplace_back();
+            groups.back().widgets.push_back(widget);
+            groups.back().height += widget->GetBestSize().GetHeight() + kGap;
             for (auto what : {forms::Property::Items, forms::Property::Selection, forms::Property::Enabled,
                               forms::Property::Visible}) {
                 Sync sync(*this);
                 Update(control, widget, what);
             }
         }
+        const wxRect screen = wxGetClientDisplayRect();
+        const int commandsHeight = commandBar != nullptr ? commandBar->CalcMin().GetHeight() + kGap : 0;
+        auto* columns = new wxBoxSizer(wxHORIZONTAL);
+        for (const auto& column : Columns(groups, screen.GetHeight() - kDecorationAllowance - commandsHeight - kGap)) {
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            for (const Group* group : column)
+                for (wxWindow* widget : group->widgets) sizer->Add(widget, 0, wxLEFT | wxRIGHT | wxTOP, kGap);
+            columns->Add(sizer, 0, wxRIGHT, kGap);
+        }
+        rows->Add(columns);
         rows->AddSpacer(8);
         panel->SetSizer(rows);
-        rows->SetSizeHints(frame);
-        frame->SetSize(frame->GetBestSize());
+        panel->SetScrollRate(8, 8);
+        const wxSize wanted = rows->CalcMin();
+        frame->SetClientSize(std::min(wanted.GetWidth(), screen.GetWidth() - kGap),
+                             std::min(wanted.GetHeight(), screen.GetHeight() - kDecorationAllowance));
         const wxSize size = frame->GetSize();
         form.SetSize(size.GetWidth(), size.GetHeight());
         frame->Enable(form.Enabled());
@@ -303,10 +368,13 @@ private:
 
 class Application : public wxApp {
 public:
-    Application(const std::function<void(forms::Toolkit&)>& start, const std::function<void()>& finish)
-        : start_(start), finish_(finish) {}
+    Application(const std::function<void(forms::Toolkit&)>& start, const std::function<void()>& finish, bool& started)
+        : start_(start), finish_(finish), started_(started) {}
 
     bool OnInit() override {
+        started_ = true;
+        // The toolkit runs: its messages go to its own windows again.
+        delete wxLog::SetActiveTarget(nullptr);
         toolkit_ = std::make_unique<WxToolkit>();
         SetYieldHook([this] { toolkit_->DoEvents(); });
         // The first form appears once the event loop runs.
@@ -323,6 +391,7 @@ public:
 private:
     std::function<void(forms::Toolkit&)> start_;
     std::function<void()> finish_;
+    bool& started_;
     std::unique_ptr<WxToolkit> toolkit_;
 };
 
@@ -330,9 +399,14 @@ private:
 
 int RunApplication(int argc, char** argv, const std::function<void(forms::Toolkit&)>& start,
                    const std::function<void()>& finish) {
-    auto* app = new Application(start, finish);
+    bool started = false;
+    auto* app = new Application(start, finish, started);
     wxApp::SetInstance(app);
-    return wxEntry(argc, argv);
+    // Until the toolkit has opened its display, what it has to say goes to
+    // the terminal: a message window cannot show without a display.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    const int code = wxEntry(argc, argv);
+    return started ? code : kToolkitDidNotStart;
 }
 
 }  // namespace pellorin::platform::wx
