@@ -21,9 +21,11 @@
 # 0x21-0x7E (the row 21 23 20, the ideographic space, is the one key with a
 # blank). Rows dropped: the two keys whose second octet is a blank
 # (21 20 3D, 21 20 40) and the rows of first octet 0x7F, which are no EACC
-# characters. The table holds 15,739 rows in ascending key order; a second
-# array lists the row numbers in ascending order of code point, stable on
-# key, so a search by value finds the lowest key first.
+# characters. Every row keeps the data's code point, also the three
+# supplementary ideographs beyond U+FFFF. The table holds 15,739 rows in
+# ascending key order; a second array lists the row numbers in ascending
+# order of code point, stable on key, so a search by value finds the lowest
+# key first.
 use strict;
 use warnings;
 use File::Basename qw(dirname);
@@ -50,11 +52,6 @@ my @sets = (
 );
 my %setOf = map { $sets[$_][0] => $_ } 0 .. $#sets;
 
-# EACC rows whose code point lies beyond the Basic Multilingual Plane. The
-# EACC table holds code points of up to four hex digits, and these rows keep
-# the first four digits of the data's five (U+212C4 becomes U+212C).
-my %eaccBeyondBmp = ('217559' => 0x212C, '222A34' => 0x2251, '223339' => 0x22C4);
-
 my (@octetRows, %eacc);
 for my $k (keys %$db) {
     next if $k =~ /^\d+$/;    # the keys by code point repeat the rows
@@ -66,15 +63,9 @@ for my $k (keys %$db) {
         die "bad EACC key $key" unless $key =~ /^[0-9A-F]{6}$/;
         my @oct = map { hex } unpack('(A2)3', $key);
         next if $key ne '212320' && grep { $_ < 0x21 || $_ > 0x7E } @oct;
-        my $value;
-        if (exists $eaccBeyondBmp{$key}) {
-            die "EACC $key: expected a five-digit value, got $ucs" unless length $ucs == 5;
-            $value = $eaccBeyondBmp{$key};
-        } else {
-            die "EACC $key: value $ucs beyond the Basic Multilingual Plane" unless length $ucs == 4;
-            $value = hex $ucs;
-        }
-        die "EACC $key: value not a three-octet character" if $value < 0x800;
+        die "EACC $key: value $ucs is no code point" unless $ucs =~ /^[0-9A-F]{4,5}$/;
+        my $value = hex $ucs;
+        die "EACC $key: value not of three or four UTF-8 octets" if $value < 0x800;
         die "EACC key $key twice" if exists $eacc{$key};
         $eacc{$key} = $value;
         next;
@@ -87,7 +78,6 @@ for my $k (keys %$db) {
     die "$charset: octet $octet twice" if $octetRows[$set]{$octet};
     $octetRows[$set]{$octet} = [hex $ucs, $code->is_combining() ? 1 : 0];
 }
-die 'EACC rows beyond the Basic Multilingual Plane are missing' if grep { !exists $eacc{$_} } keys %eaccBeyondBmp;
 
 my $src = dirname(__FILE__) . '/../src/charset';
 my %files = ('marc8_code_table_data.cpp' => OctetSets(), 'eacc_table_data.cpp' => Eacc());

@@ -1,28 +1,145 @@
 // Arbitrary octets through the character-set translations in both
 // directions: as field text of every set, as a whole record loaded in every
-// set and asked for in every other, and through the state-free helpers.
+// set and asked for in every other, and through the state-free helpers. The
+// same octets also choose a UTF-8 field text, which must come back from
+// MARC-8 as the same characters (see RoundTripForm for what "same" means).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "charset/eacc_table.h"
+#include "charset/marc8_tables.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/charset_detect.h"
 #include "marc/translate/double_width.h"
+#include "marc/translate/mark_buffer.h"
 #include "marc/translate/windows_text.h"
 
 namespace {
+
+using namespace pellorin;
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+// Characters that the UTF-8 texts are made of: Basic Latin but "#" (so that
+// the text never holds a character reference, which MARC-8 reads as the
+// character it names), every character of the MARC-8 tables, every
+// combining mark, a sample of EACC with the ideographs beyond U+FFFF, and
+// characters that MARC-8 lacks, controls and directional marks among them.
+const std::vector<std::string>& Repertoire() {
+    static const std::vector<std::string> chars = [] {
+        std::vector<char32_t> cps;
+        for (char32_t c = 0x20; c < 0x7F; ++c)
+            if (c != '#') cps.push_back(c);
+        for (const auto& table :
+             {charset::Utf8ToMarc8Table(), charset::Utf8ToMarc8TableK(), charset::Utf8ToMarc8TableO()})
+            for (const auto& row : table) cps.push_back(row.ucs);
+        for (std::size_t i = 0; i < charset::kEaccRowCount; i += 97) cps.push_back(charset::kEaccRows[i].ucs);
+        for (const char32_t c :
+             {0x212C4, 0x2251B, 0x22C4D, 0x79F1, 0x20000, 0x1F600, 0x2603, 0x00E9, 0x014B, 0x0343, 0x0344,
+              0x0361,  0x0360,  0x0305,  0x200E, 0x200F,  0x001B,  0x0001, 0x007F, 0x0088, 0x02BE})
+            cps.push_back(c);
+        std::vector<std::string> out;
+        for (const char32_t c : cps) out.push_back(charset::EncodeCodePoint(c));
+        // Subfields, which the text needs often.
+        for (const char code : {'a', 'b', 'c', 'z'}) out.push_back(std::string{'\x1F', code});
+        return out;
+    }();
+    return chars;
+}
+
+// A text of the repertoire, two octets choosing each character. (No
+// subfield 6: in an 880 field it gets the script written into it.)
+std::string Utf8TextOf(std::string_view bytes) {
+    const auto& chars = Repertoire();
+    std::string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::size_t pick = (static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
+        text += chars[pick % chars.size()];
+    }
+    return text;
+}
+
+// The characters that a UTF-8 text gives back from MARC-8, when they are
+// the same: empty subfields are not carried, the directional marks are
+// dropped, the right half ring comes back as the alif (MARC-8 writes both
+// as one octet), and the combining marks of one letter come back in the
+// order that reading MARC-8 gives them (ascending class, a stable order
+// within one class). A mark with no letter before it in its subfield keeps
+// its place. Characters outside MARC-8 are written as references and read
+// back as themselves.
+std::string RoundTripForm(std::string text, std::string_view outputSet) {
+    const auto& lists = marc::translate::MarkLists();
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const bool empty = text[at] == '\x1F' && at + 2 < text.size() && text[at + 2] == '\x1F';
+        if (!empty) out += text.substr(at, text[at] == '\x1F' ? std::min<std::size_t>(2, text.size() - at) : 1);
+        at += text[at] == '\x1F' ? 2 : 1;
+    }
+    text.clear();
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(out[at])));
+        const std::string ch = out.substr(at, n);
+        at += n;
+        if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
+        text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;
+    }
+
+    const auto isMark = [&](std::string_view ch) {
+        std::string table, marc8;
+        bool changed = false, error = false;
+        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, table, ch, marc8, changed, error);
+        return !error && charset::Marc8CharacterIsCombining(table, marc8) &&
+               marc::translate::MarkClassOf(lists.utf8ClassList, ch) >= 0;
+    };
+    out.clear();
+    bool letter = false;  // a character that can carry marks stands before
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == '\x1F') {
+            out += text.substr(at, 2);
+            at += 2;
+            letter = false;
+            continue;
+        }
+        const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
+        std::vector<std::string> marks;
+        std::size_t end = at;
+        while (end < text.size()) {
+            const std::size_t m =
+                static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[end])));
+            const std::string ch = text.substr(end, m);
+            if (!isMark(ch)) break;
+            marks.push_back(ch);
+            end += m;
+        }
+        if (marks.empty()) {
+            out += text.substr(at, n);
+            at += n;
+            letter = true;
+            continue;
+        }
+        if (letter)
+            std::stable_sort(marks.begin(), marks.end(), [&](const std::string& a, const std::string& b) {
+                return marc::translate::MarkClassOf(lists.utf8ClassList, a) <
+                       marc::translate::MarkClassOf(lists.utf8ClassList, b);
+            });
+        for (const auto& m : marks) out += m;
+        at = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace pellorin;
     if (size < 1) return 0;
     const char* sets[] = {"M", "O", "K", "U", "L"};
     const std::string_view all(reinterpret_cast<const char*>(data), size);
@@ -47,6 +164,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rec.DecomposeUnicodeCharactersInString(text, decomposed);
         rec.AdjustDoubleHalfDiacritics(text);
         rec.TranslateMarc2Utf8OneFieldLcPattern("880", text);
+    }
+    {
+        // UTF-8 to MARC-8 and back gives the same characters.
+        static Utf8CharClass chr;
+        const std::string flavour = sets[data[0] % 3];
+        // The text as a record holds it, its double-width marks as halves.
+        const std::string utf8 = marc::translate::AdjustDoubleHalfDiacritics(Utf8TextOf(text), false, chr);
+        std::string marc8 = utf8, codes, ind = "00";
+        bool changed = false, error = false;
+        rec.SetCharacterSetOut(flavour);
+        rec.TranslateUtf82MarcOneField(codes, tag, marc8, changed, error);
+        std::string back = marc8;
+        rec.SetCharacterSetIn(flavour);
+        rec.SetCharacterSetOut("U");
+        rec.TranslateMarc2Utf8OneField("B", tag, ind, back, changed, error);
+        Check(back == RoundTripForm(utf8, flavour));
     }
     {
         const std::string verdict = marc::translate::CharacterizeCharacterSet(text, false);

@@ -18,17 +18,16 @@ std::optional<std::string> EaccToUtf8(std::string_view eacc) {
     const auto* row =
         std::lower_bound(std::begin(kEaccRows), end, key, [](const EaccRow& r, std::uint32_t k) { return r.key < k; });
     if (row == end || row->key != key) return std::nullopt;
-    return EncodeUtf8(static_cast<char16_t>(row->ucs));
+    return EncodeCodePoint(row->ucs);
 }
 
 std::optional<std::string> Utf8ToEacc(std::string_view utf8) {
-    if (utf8.size() != 3) return std::nullopt;
-    const auto cp = DecodeBmpUtf8(utf8);
+    const auto cp = DecodeUtf8(utf8);
     if (!cp) return std::nullopt;
-    const auto ucs = static_cast<char16_t>(*cp);
+    const char32_t ucs = *cp;
     const auto* end = std::end(kEaccRowsByValue);
     const auto* at = std::lower_bound(std::begin(kEaccRowsByValue), end, ucs,
-                                      [](std::uint16_t row, char16_t u) { return kEaccRows[row].ucs < u; });
+                                      [](std::uint16_t row, char32_t u) { return kEaccRows[row].ucs < u; });
     if (at == end || kEaccRows[*at].ucs != ucs) return std::nullopt;
     const std::uint32_t key = kEaccRows[*at].key;
     return std::string{static_cast<char>(key >> 16), static_cast<char>((key >> 8) & 0xFF),

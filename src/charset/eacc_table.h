@@ -1,8 +1,9 @@
 #pragma once
 // The East Asian Character Code (EACC, MARC-8 set "$1") to Unicode table:
 // every row an EACC character (three octets packed big-endian into one
-// number, 0x213021 for the octets 21 30 21) and the code point of the
-// Basic Multilingual Plane it stands for. Rows are in ascending key order;
+// number, 0x213021 for the octets 21 30 21) and the code point it stands
+// for: mostly of the Basic Multilingual Plane, a few of the supplementary
+// ideographs beyond it. Rows are in ascending key order;
 // several keys may share a code point, and a search by code point answers
 // the lowest of them.
 
@@ -16,7 +17,7 @@ namespace pellorin::charset {
 
 struct EaccRow {
     std::uint32_t key;  // three EACC octets, big-endian
-    std::uint16_t ucs;  // code point; its UTF-8 form is always three octets
+    char32_t ucs;       // code point; its UTF-8 form is three octets, four beyond U+FFFF
 };
 
 inline constexpr std::size_t kEaccRowCount = 15739;
@@ -31,8 +32,8 @@ extern const std::uint16_t kEaccRowsByValue[kEaccRowCount];
 std::optional<std::string> EaccToUtf8(std::string_view eacc);
 
 // The three EACC octets of the lowest key whose character is the given
-// UTF-8 text; nullopt unless the text is one well-formed three-octet
-// character that the table holds.
+// UTF-8 text; nullopt unless the text is one well-formed character that the
+// table holds.
 std::optional<std::string> Utf8ToEacc(std::string_view utf8);
 
 }  // namespace pellorin::charset

@@ -90,18 +90,15 @@ constexpr std::uint8_t kJoiners[] = {0x8D, 0x8E};
 
 // The one-character translation in the script sets keeps the blank, which
 // the code tables list in Basic Latin only, and the zero-width non-joiner of
-// Extended Arabic in Basic Arabic as well ...
+// Extended Arabic in Basic Arabic as well.
 constexpr SetChange kScriptSetAdditions[] = {
     {BasicHebrew, 0x20, 0x0020}, {BasicCyrillic, 0x20, 0x0020},  {ExtendedCyrillic, 0xA0, 0x0020},
     {BasicArabic, 0x20, 0x0020}, {ExtendedArabic, 0xA0, 0x0020}, {BasicGreek, 0x20, 0x0020},
     {BasicArabic, 0x8E, 0x200C},
 };
-// ... and keeps out the zero-width joiner of Extended Arabic (code point unused).
-constexpr SetChange kScriptSetRemovals[] = {{ExtendedArabic, 0x8D, 0}};
-
-// Rows of the table from Unicode that no code table has: the right half
-// ring read as the alif, and the dagger at an unused Extended Latin octet.
-constexpr Utf8ToMarc8Row kReverseOnlyRows[] = {{0x02BE, 0xAE, '1'}, {0x2020, 0xBB, '1'}};
+// The row of the table from Unicode that no code table has: the right half
+// ring written as the alif, which MARC-8 uses for it.
+constexpr Utf8ToMarc8Row kReverseOnlyRows[] = {{0x02BE, 0xAE, '1'}};
 
 // --- Building
 
@@ -169,7 +166,6 @@ const CharacterTables& Characters() {
         CharacterTables t;
         for (std::size_t i = 0; i < kMarc8SetCount; ++i) t.sets[i] = Code(static_cast<Marc8Set>(i));
         for (const SetChange& c : kScriptSetAdditions) t.sets[static_cast<std::size_t>(c.set)][c.octet].ucs = c.ucs;
-        for (const SetChange& c : kScriptSetRemovals) t.sets[static_cast<std::size_t>(c.set)][c.octet] = {};
         // Every flavour has the "K" superscripts, subscripts and Greek
         // letters where Extended Latin leaves the octet free, and the OCLC
         // script small l.

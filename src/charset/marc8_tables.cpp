@@ -61,15 +61,24 @@ const Utf8ToMarc8Row* FindRow(std::span<const Utf8ToMarc8Row> sorted, char32_t u
     return it != sorted.end() && it->ucs == ucs ? &*it : nullptr;
 }
 
-// The variant rows of the flavour, then the table from Unicode.
+// The variant rows of the flavour, then the table from Unicode. The library
+// system's own set reads some Latin octets as other characters (C7 and C8
+// are superscripts there): a row at such an octet is no row for "K".
 const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t ucs) {
     static const std::vector<Utf8ToMarc8Row> sorted = SortedByCharacter(Utf8ToMarc8Table());
     static const std::vector<Utf8ToMarc8Row> sortedK = SortedByCharacter(Utf8ToMarc8TableK());
     static const std::vector<Utf8ToMarc8Row> sortedO = SortedByCharacter(Utf8ToMarc8TableO());
+    const bool k = characterSetOut == "K";
     const Utf8ToMarc8Row* row = nullptr;
-    if (characterSetOut == "K") row = FindRow(sortedK, ucs);
+    if (k) row = FindRow(sortedK, ucs);
     if (characterSetOut == "O") row = FindRow(sortedO, ucs);
-    return row != nullptr ? row : FindRow(sorted, ucs);
+    if (row != nullptr) return row;
+    row = FindRow(sorted, ucs);
+    if (k && row != nullptr && row->set == '1' &&
+        Marc8CharacterTable(Marc8Set::ExtendedLatin, true)[row->octet].ucs !=
+            Marc8CharacterTable(Marc8Set::ExtendedLatin, false)[row->octet].ucs)
+        return nullptr;
+    return row;
 }
 
 }  // namespace
@@ -101,6 +110,14 @@ Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::
     return result;
 }
 
+bool Marc8CharacterIsCombining(std::string_view designation, std::string_view marc8) {
+    const auto designated = Designate(designation);
+    if (!designated || marc8.size() != 1) return false;
+    int octet = static_cast<unsigned char>(marc8[0]);
+    if (octet + designated->adjustment >= 0 && octet + designated->adjustment <= 255) octet += designated->adjustment;
+    return Marc8CharacterTable(designated->set, false)[static_cast<std::size_t>(octet)].mark;
+}
+
 void TranslateUtf8Character(std::string_view characterSetOut, std::string& tableName, std::string_view utf8,
                             std::string& marc8, bool& changed, bool& error) {
     tableName.assign(1, '1');
@@ -112,7 +129,7 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
         marc8.clear();
     } else if (!utf8.empty() && static_cast<unsigned char>(utf8[0]) >= 0x7F) {
         marc8.clear();
-        const auto ucs = DecodeBmpUtf8(utf8);
+        const auto ucs = DecodeUtf8(utf8);
         const Utf8ToMarc8Row* row = ucs ? LookUpReverse(characterSetOut, *ucs) : nullptr;
         if (row != nullptr) {
             marc8.assign(1, static_cast<char>(row->octet));

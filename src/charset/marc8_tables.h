@@ -46,6 +46,12 @@ std::span<const Utf8ToMarc8Row> Utf8ToMarc8TableO();
 void TranslateUtf8Character(std::string_view characterSetOut, std::string& tableName, std::string_view utf8,
                             std::string& marc8, bool& changed, bool& error);
 
+// Whether the MARC-8 character (one octet) is a combining mark of the set
+// that the designation names: MARC-8 writes such a mark before its base
+// character. Only the marks of the code tables are; an octet of another set
+// that coincides with a mark octet of Extended Latin is none.
+bool Marc8CharacterIsCombining(std::string_view designation, std::string_view marc8);
+
 // The MARC-8 set code ("1", "3", "5", "6", "7", "8") of the character with
 // the given UCS hex form (four digits; any other length answers "?").
 std::string Marc8SetOfUcsHex(std::string_view ucsHex);

@@ -43,14 +43,18 @@ std::string EncodeUtf8(char16_t unit) {
     return out;
 }
 
+std::string EncodeCodePoint(char32_t cp) {
+    if (cp < 0x10000) return EncodeUtf8(static_cast<char16_t>(cp));
+    return {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)), Octet(0x80 | ((cp >> 6) & 0x3F)),
+            Octet(0x80 | (cp & 0x3F))};
+}
+
 std::string Ucs2Utf8(std::string_view ucs) {
     if (ucs.size() == 2) return EncodeUtf8(static_cast<char16_t>(At(ucs, 0) << 8 | At(ucs, 1)));
     if (ucs.size() == 4) {
         const std::uint32_t high = (At(ucs, 0) << 8 | At(ucs, 1)) & 0x3FF;
         const std::uint32_t low = (At(ucs, 2) << 8 | At(ucs, 3)) & 0x3FF;
-        const std::uint32_t cp = 0x10000 + (high << 10) + low;
-        return {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)), Octet(0x80 | ((cp >> 6) & 0x3F)),
-                Octet(0x80 | (cp & 0x3F))};
+        return EncodeCodePoint(0x10000 + (high << 10) + low);
     }
     return std::string(ucs.substr(0, 2));
 }
@@ -130,6 +134,14 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
                                          : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     // Only the shortest, standard octets of that code point stand for it.
     if (EncodeUtf8(static_cast<char16_t>(cp)) != utf8) return std::nullopt;
+    return cp;
+}
+
+std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
+    if (utf8.size() != 4) return DecodeBmpUtf8(utf8);
+    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+    const char32_t cp = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    if (cp < 0x10000 || cp > 0x10FFFF || EncodeCodePoint(cp) != utf8) return std::nullopt;
     return cp;
 }
 

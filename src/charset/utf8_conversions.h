@@ -30,6 +30,9 @@ constexpr std::int64_t PackedUtf8(char32_t cp) {
 // encoded like any other value.
 std::string EncodeUtf8(char16_t unit);
 
+// The UTF-8 octets (one to four) of a code point of any plane.
+std::string EncodeCodePoint(char32_t cp);
+
 // UTF-8 of a UCS form of two or four octets; any other length answers its
 // first two octets unchanged.
 std::string Ucs2Utf8(std::string_view ucs);
@@ -69,6 +72,10 @@ std::string Hex2Char(std::string_view hex);
 // The code point of a text that is exactly one well-formed UTF-8 character
 // of two or three octets; nullopt for anything else.
 std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
+
+// The code point of a text that is exactly one well-formed UTF-8 character
+// of two to four octets; nullopt for anything else.
+std::optional<char32_t> DecodeUtf8(std::string_view utf8);
 
 // The value of exactly four upper-case hex digits (a UCS hex form of the
 // Basic Multilingual Plane); nullopt for anything else.

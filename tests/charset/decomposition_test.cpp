@@ -11,7 +11,7 @@ namespace {
 
 using testing::Octets;
 
-std::string U(char16_t ucs) { return charset::EncodeUtf8(ucs); }
+std::string U(char32_t ucs) { return charset::EncodeCodePoint(ucs); }
 
 TEST(SubstituteUtf8Char, TableSizesAndOrder) {
     EXPECT_EQ(charset::kCanonicalDecompositionCount + charset::OtherReplacementCount(), 527u);
@@ -109,10 +109,11 @@ TEST(SubstituteUtf8Char, OnlyTheFirstCharacterIsReplaced) {
 TEST(SubstituteUtf8Char, PrivateUseSubstitutesAreNotReported) {
     const struct {
         char16_t pua;
-        char16_t substitute;
-    } cases[] = {{0xE8B1, 0x318D}, {0xE900, 0x53F0}, {0xE925, 0x961D}, {0xE930, 0x4E99}, {0xE97C, 0x55D4},
-                 {0xE97E, 0x6168}, {0xE994, 0x56A5}, {0xE996, 0x5F25}, {0xE9C6, 0x7E8A}, {0xE9D8, 0x784E},
-                 {0xE9E0, 0x5406}, {0xE9FB, 0x586D}, {0xEA00, 0x212C}, {0xEA04, 0x349E}};
+        char32_t substitute;
+    } cases[] = {{0xE8B1, 0x318D},  {0xE900, 0x53F0}, {0xE925, 0x961D},  {0xE930, 0x4E99}, {0xE97C, 0x55D4},
+                 {0xE97E, 0x6168},  {0xE994, 0x56A5}, {0xE996, 0x5F25},  {0xE9C6, 0x7E8A}, {0xE9D8, 0x784E},
+                 {0xE9E0, 0x5406},  {0xE9FB, 0x586D}, {0xEA00, 0x212C4}, {0xEA01, 0x3761}, {0xEA02, 0x2251B},
+                 {0xEA03, 0x22C4D}, {0xEA04, 0x349E}};
     Utf8CharClass c;
     for (const auto& t : cases) {
         std::string out;

@@ -28,7 +28,7 @@ Translation Translate(std::string_view flavour, std::string_view designation, st
     return t;
 }
 
-std::string U(char16_t ucs) { return charset::EncodeUtf8(ucs); }
+std::string U(char32_t ucs) { return charset::EncodeCodePoint(ucs); }
 
 struct Case {
     const char* flavour;
@@ -159,10 +159,10 @@ TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
         const char* eacc;
         const char* utf8;  // nullptr: error
     } cases[] = {
-        {"213021", "E4B880"}, {"212320", "E38080"}, {"212321", "E38080"},  {"707771", "E9BBA2"},
-        {"217559", "E284AC"}, {"692421", "E38181"}, {"692578", "E3829C"},  {"6F2465", "E384B2"},
-        {"212121", nullptr},  {"2130", nullptr},    {"21302121", nullptr}, {"A130A1", nullptr},
-        {"7F2019", nullptr},  {"21203D", nullptr},  {"707772", nullptr},   {"", nullptr},
+        {"213021", "E4B880"},   {"212320", "E38080"}, {"212321", "E38080"},  {"707771", "E9BBA2"},
+        {"217559", "F0A18B84"}, {"692421", "E38181"}, {"692578", "E3829C"},  {"6F2465", "E384B2"},
+        {"212121", nullptr},    {"2130", nullptr},    {"21302121", nullptr}, {"A130A1", nullptr},
+        {"7F2019", nullptr},    {"21203D", nullptr},  {"707772", nullptr},   {"", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.eacc);
@@ -197,7 +197,7 @@ TEST(EaccTable, CountsBoundsAndOrder) {
     EXPECT_EQ(kEaccRows[charset::kEaccRowCount - 1].key, 0x707771u);
 
     std::map<unsigned, int> perFirstOctet;
-    std::map<std::uint16_t, int> perValue;
+    std::map<char32_t, int> perValue;
     for (std::size_t i = 0; i < charset::kEaccRowCount; ++i) {
         const auto& row = kEaccRows[i];
         if (i > 0) {
@@ -261,8 +261,17 @@ TEST(EaccTable, TellingRows) {
     EXPECT_EQ(eacc("212B33"), U(0x3002));
     EXPECT_EQ(eacc("212B35"), U(0x3001));
     EXPECT_EQ(eacc("212F30"), U(0x3007));
-    EXPECT_EQ(eacc("222A34"), U(0x2251));
-    EXPECT_EQ(eacc("223339"), U(0x22C4));
+    // Three supplementary ideographs, in both directions; their first four
+    // digits are other characters that EACC does not hold.
+    const struct {
+        const char* key;
+        char32_t ucs;
+    } beyondBmp[] = {{"217559", 0x212C4}, {"222A34", 0x2251B}, {"223339", 0x22C4D}};
+    for (const auto& row : beyondBmp) {
+        EXPECT_EQ(eacc(row.key), U(row.ucs)) << row.key;
+        EXPECT_EQ(charset::Utf8ToEacc(U(row.ucs)), Octets(row.key)) << row.key;
+        EXPECT_FALSE(charset::Utf8ToEacc(U(row.ucs >> 4)).has_value()) << row.key;
+    }
     EXPECT_EQ(eacc("213022"), U(0x4E01));
     for (unsigned i = 0; i <= 0x52; ++i)
         EXPECT_EQ(*charset::EaccToUtf8(std::string{0x69, 0x24, char(0x21 + i)}), U(0x3041 + i));

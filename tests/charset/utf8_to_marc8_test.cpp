@@ -27,7 +27,7 @@ Result ToMarc8(std::string_view flavour, std::string_view utf8) {
     return r;
 }
 
-std::string U(char16_t ucs) { return charset::EncodeUtf8(ucs); }
+std::string U(char32_t ucs) { return charset::EncodeCodePoint(ucs); }
 
 TEST(TranslateUtf82MarcOneCharacter, FoundCharacters) {
     const struct {
@@ -43,7 +43,7 @@ TEST(TranslateUtf82MarcOneCharacter, FoundCharacters) {
         {"M", 0x2089, "39", "3"}, {"M", 0x03E1, "7E", "8"}, {"M", 0x00B2, "32", "4"}, {"K", 0x00B2, "C2", "1"},
         {"M", 0x2113, "C1", "1"}, {"O", 0x2113, "BE", "1"}, {"K", 0x2113, "A0", "1"}, {"M", 0x03B1, "61", "8"},
         {"K", 0x03B1, "AF", "1"}, {"M", 0x03B3, "64", "8"}, {"K", 0x03B2, "BE", "1"}, {"M", 0x02BE, "AE", "1"},
-        {"M", 0x2020, "BB", "1"}, {"M", 0x0098, "88", "1"}, {"M", 0x200C, "8E", "1"}, {"M", 0x05D0, "60", "5"},
+        {"K", 0x00B9, "C1", "1"}, {"M", 0x0098, "88", "1"}, {"M", 0x200C, "8E", "1"}, {"M", 0x05D0, "60", "5"},
         {"M", 0xFB1E, "4E", "5"}, {"M", 0x00C6, "A5", "1"}, {"K", 0x00B0, "90", "1"}, {"M", 0x00B0, "C0", "1"},
         {"O", 0x00B0, "C0", "1"}, {"K", 0x00C6, "A5", "1"}, {"M", 0x20AC, "C8", "1"}, {"M", 0x0042 + 0x05, "47", "1"},
     };
@@ -66,6 +66,11 @@ TEST(TranslateUtf82MarcOneCharacter, EastAsianTakesTheLowestKey) {
     r = ToMarc8("M", U(0x4E00));
     EXPECT_EQ(r.marc8, Octets("213021"));
     EXPECT_EQ(r.table, "9");
+    // A supplementary ideograph that EACC holds.
+    r = ToMarc8("M", U(0x212C4));
+    EXPECT_FALSE(r.error);
+    EXPECT_EQ(r.marc8, Octets("217559"));
+    EXPECT_EQ(r.table, "9");
 }
 
 TEST(TranslateUtf82MarcOneCharacter, DirectionalMarksAreDropped) {
@@ -87,12 +92,29 @@ TEST(TranslateUtf82MarcOneCharacter, Errors) {
         EXPECT_EQ(r.table, "1");
         EXPECT_FALSE(r.changed);
     }
-    // Anything from 0x7F up that no table holds empties them.
-    for (const std::string& value :
-         {Octets("7F"), U(0x00E9), U(0x4E00) + "x", U(0x0E01) /* Thai: no set */, Octets("F09F9880"), Octets("E4B8"),
-          Octets("C3"), Octets("E43880"), Octets("C0C1") /* overlong "A" */}) {
+    // Anything from 0x7F up that no table holds empties them: among them
+    // the dagger (no MARC-8 octet reads as it) and, in the library system's
+    // own set, the sharp s and the euro sign, whose Extended Latin octets it
+    // reads as superscripts.
+    const struct {
+        const char* flavour;
+        std::string value;
+    } refused[] = {{"M", Octets("7F")},
+                   {"M", U(0x00E9)},
+                   {"M", U(0x4E00) + "x"},
+                   {"M", U(0x0E01)},
+                   {"M", Octets("F09F9880")},
+                   {"M", Octets("E4B8")},
+                   {"M", Octets("C3")},
+                   {"M", Octets("E43880")},
+                   {"M", Octets("C0C1") /* overlong "A" */},
+                   {"M", U(0x2020)},
+                   {"K", U(0x00DF)},
+                   {"K", U(0x20AC)},
+                   {"M", U(0x212C) /* the first four digits of an EACC ideograph */}};
+    for (const auto& [flavour, value] : refused) {
         SCOPED_TRACE(value);
-        const Result r = ToMarc8("M", value);
+        const Result r = ToMarc8(flavour, value);
         EXPECT_TRUE(r.error);
         EXPECT_EQ(r.marc8, "");
         EXPECT_EQ(r.table, "1");
@@ -103,8 +125,8 @@ TEST(TranslateUtf82MarcOneCharacter, Errors) {
 TEST(Utf8ToMarc8Tables, RowsAndDeviations) {
     const auto rows = charset::Utf8ToMarc8Table();
     // The code tables read from Unicode to MARC-8, without Basic Latin and
-    // the Greek symbols, with the two added rows.
-    EXPECT_EQ(rows.size(), 477u);
+    // the Greek symbols, with the added row.
+    EXPECT_EQ(rows.size(), 476u);
     EXPECT_EQ(charset::Utf8ToMarc8TableK().size(), 38u);
     EXPECT_EQ(charset::Utf8ToMarc8TableO().size(), 1u);
     std::set<char32_t> characters;
@@ -161,6 +183,9 @@ TEST(Utf8ToMarc8Tables, EveryForwardCharacterComesBack) {
 TEST(Utf8ToMarc8Tables, OnlyOneWellFormedCharacterIsLookedUp) {
     EXPECT_EQ(charset::DecodeBmpUtf8(Octets("C3A9")), char32_t{0xE9});
     EXPECT_EQ(charset::DecodeBmpUtf8(Octets("E4B880")), char32_t{0x4E00});
+    EXPECT_EQ(charset::DecodeUtf8(Octets("F0A18B84")), char32_t{0x212C4});
+    for (const char* bad : {"F09F98", "F0818B84" /* overlong */, "F4908080" /* beyond U+10FFFF */, "F0A18B8441"})
+        EXPECT_FALSE(charset::DecodeUtf8(Octets(bad)).has_value()) << bad;
     for (const char* bad : {"", "41", "C3", "C0A9", "E08080", "E4B8", "E43880", "C3A941", "F09F9880"})
         EXPECT_FALSE(charset::DecodeBmpUtf8(Octets(bad)).has_value()) << bad;
     EXPECT_EQ(charset::CodePointOfUcsHex("05D0"), char32_t{0x05D0});

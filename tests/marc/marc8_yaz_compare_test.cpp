@@ -1,9 +1,10 @@
 // MARC-8 records translated to UTF-8 compared with an independent converter,
-// yaz-marcdump of the YAZ toolkit. The test is skipped where yaz is missing.
-// Stacked combining marks are compared as sets: this system orders them by
-// combining class (within the class of marks above, the mark nearest the
-// letter first), yaz keeps their MARC-8 order. The remaining differences are
-// listed with their reasons.
+// yaz-marcdump of the YAZ toolkit, and the MARC-8 that this system writes
+// read by yaz. The tests are skipped where yaz is missing. Stacked combining
+// marks are compared as sets: this system orders them by combining class
+// (within the class of marks above, the mark nearest the letter first), yaz
+// keeps their MARC-8 order, so two marks above one letter come out of yaz in
+// the other order. The remaining differences are listed with their reasons.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,6 +21,8 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_samples.h"
+#include "marc/translate/double_width.h"
 
 namespace pellorin {
 namespace {
@@ -179,6 +182,42 @@ TEST(Marc8AgainstYaz, StackedMarksOrder) {
     EXPECT_EQ(theirs[1].second,
               "10\x1F"
               "ae\xCC\x81\xCC\x80");
+}
+
+// The character references ("&#x", hex digits, ";") of a text replaced by
+// their characters.
+std::string ResolveReferences(std::string s) {
+    for (std::size_t at = s.find("&#x"); at != std::string::npos; at = s.find("&#x", at + 1)) {
+        const std::size_t semi = s.find(';', at);
+        if (semi == std::string::npos) break;
+        s.replace(at, semi + 1 - at, Utf8CharClass::UcsHex2Utf8(s.substr(at + 3, semi - at - 3)));
+    }
+    return s;
+}
+
+TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    Utf8MarcRecordClass ours;
+    ours.SetMarcRecordIn(pellorin::testing::ScriptSampleRecord());
+    const auto held = Fields(ours.MarcRecordOut());
+    ours.SetCharacterSetOut("M");
+    auto theirs = Fields(Yaz(ours.MarcRecordOut()));
+    theirs.erase(std::remove_if(theirs.begin(), theirs.end(), [](const auto& f) { return f.first == "066"; }),
+                 theirs.end());
+    ASSERT_EQ(theirs.size(), held.size());
+    Utf8CharClass chr;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        ASSERT_EQ(theirs[i].first, held[i].first);
+        // Characters outside MARC-8 are written as references, which yaz
+        // leaves as text; yaz joins the halves of a spanning mark.
+        std::string text = marc::translate::AdjustDoubleHalfDiacritics(ResolveReferences(theirs[i].second), false, chr);
+        if (held[i].first == "651") {
+            // yaz puts the mark of such a character on its reference's "&".
+            EXPECT_NE(text, held[i].second) << "no longer differs";
+            continue;
+        }
+        EXPECT_EQ(SortStackedMarks(text), SortStackedMarks(held[i].second)) << held[i].first;
+    }
 }
 
 }  // namespace

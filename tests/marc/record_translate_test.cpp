@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "charset/eacc_table.h"
 #include "charset/utf8_char.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_samples.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"
@@ -135,6 +137,23 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"880", "  ", Sfd("$a") + E + "(Na" + E + "(B\xE2" + Sfd("$bc\xE2"),
          Sfd("$a\xD0\x90") + acute + Sfd("$bc") + acute},
         {"001", "", "\x91", "[MARC+91]"},
+        // An explicit G1 designation holds past a change of G0 until G1 is
+        // designated again or the subfield ends; without one, G1 follows G0.
+        {"880", "  ", Sfd("$a") + E + "(N" + E + ")Q\xE8UG" + E + "(B \xE8x",
+         Sfd("$a\xD0\x88\xD1\x83\xD0\xB3 \xD0\x88x")},
+        {"245", "10", Sfd("$a") + E + "(NA\xE8", Sfd("$a\xD0\xB0\xD0\x88")},
+        {"245", "10", Sfd("$a") + E + ")Q\xE8" + Sfd("$b\xE8x"), Sfd("$a\xD0\x88$bx\xCC\x88")},
+        {"245", "10", Sfd("$a") + E + ")!E\xE2" + "e", Sfd("$ae") + acute},
+        // A bad escape keeps the character after it.
+        {"245", "10", Sfd("$aab") + E + ",cd", Sfd("$aabcd")},
+        // Marks before a reference belong to its character.
+        {"245", "10", Sfd("$a\xE2&#x03B1;"), Sfd("$a\xCE\xB1") + acute},
+        // The marks of the Greek, Hebrew and Arabic sets go behind their
+        // letter in every field, sorted with the Latin marks before them.
+        {"245", "10", Sfd("$a") + E + "(S\x22" + "a" + E + "(B", Sfd("$a\xCE\xB1") + acute},
+        {"245", "10", Sfd("$a") + E + "(2@`a" + E + "(B", Sfd("$a\xD7\x90\xD6\xB7\xD7\x91")},
+        {"245", "10", Sfd("$a\xE2") + E + "(2@`" + E + "(B", Sfd("$a\xD7\x90\xD6\xB7") + acute},
+        {"245", "10", Sfd("$a") + E + "(3Gn" + E + "(B", Sfd("$a\xD8\xA7\xD9\x8E")},
     };
     for (const M2U& c : cases) {
         std::string ind = c.ind, text = c.marc8;
@@ -223,6 +242,40 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
          Sfd("$aab")},
         // A Cyrillic letter with its mark: the mark is written in the Latin set.
         {"245", Sfd("$a\xD0\xB8\xCC\x86"), Sfd("$a\xE6") + E + "(NI" + E + "(B"},
+        // Extended Cyrillic is a G1 set of letters: its octets are no marks,
+        // at the start of a subfield or after a blank, and Extended Latin
+        // needs G1 back.
+        {"245", Sfd("$a\xD0\x84\xD0\xB2\xD0\xB0"), Sfd("$a") + E + ")Q\xE3" + E + "(NWA" + E + "(B" + E + ")!E"},
+        {"245", Sfd("$a\xD1\x81\xD1\x83\xD0\xB4\xD0\xB0 \xD0\x88"),
+         Sfd("$a") + E + "(NSUDA" + E + "(B " + E + ")Q\xE8" + E + ")!E"},
+        {"245", Sfd("$a\xD0\x88 x\xC3\xB8"), Sfd("$a") + E + ")Q\xE8" + E + "(B x" + E + ")!E" + E + "(B\xB2"},
+        // ASCII after Hebrew or Greek is written in ASCII.
+        {"880", Sfd("$a\xD7\x90\"\xD7\x91"), Sfd("$a") + E + "(2`" + E + "(B\"" + E + "(2a" + E + "(B"},
+        {"245", Sfd("$a\xCE\xB1;"), Sfd("$a") + E + "(Sa" + E + "(B;"},
+        // Stacked marks in the order that reading gives back.
+        {"245", Sfd("$au\xCC\x88\xCC\x84"), Sfd("$a\xE5\xE8u")},
+        {"245", Sfd("$au\xCC\x84\xCC\x88"), Sfd("$a\xE8\xE5u")},
+        {"245", Sfd("$ae\xCC\xA3\xCC\x82"),
+         Sfd("$a\xF2\xE3"
+             "e")},
+        // Marks of the script sets are written in their set before the letter.
+        {"245", Sfd("$a\xCE\xB7\xCD\x82"),
+         "\x1F"
+         "a" +
+             E + "(S$j" + E + "(B"},
+        {"245", Sfd("$a\xD7\x90\xD6\xB7"), Sfd("$a") + E + "(2@`" + E + "(B"},
+        // A mark on a character without a MARC-8 form stands before its
+        // reference; a mark with no letter in its subfield, and an escape,
+        // are references.
+        {"245", Sfd("$a\xC5\x8B\xCC\x81"), Sfd("$a\xE2&#x014b;"), true},
+        {"245", Sfd("$a\xCC\x81x"), Sfd("$a&#x0301;x")},
+        {"245",
+         Sfd("$aa\x1B"
+             "b"),
+         Sfd("$aa&#x001b;b")},
+        {"245", Sfd("$a\xE2\x80\xA0"), Sfd("$a&#x2020;"), true},
+        // A double-width mark is written as its two halves.
+        {"245", Sfd("$aat\xCD\xA1sa"), Sfd("$aa\xEBt\xECsa")},
     };
     for (const U2M& c : cases) {
         std::string codes, text = c.utf8;
@@ -231,6 +284,27 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         EXPECT_EQ(text, c.marc8) << c.utf8;
         EXPECT_EQ(error, c.error) << c.utf8;
         EXPECT_TRUE(changed || c.utf8 == c.marc8);
+    }
+    // East Asian text: a character outside EACC stands as a reference in
+    // ASCII between two East Asian runs.
+    {
+        const std::string chu = "\xE5\x87\xBA", xue = "\xE5\xAD\xA6";  // U+51FA, U+5B66
+        std::string codes, text = Sfd("$a") + chu + "\xE7\xA7\xB1" + xue;
+        bool changed = false, error = false;
+        r.TranslateUtf82MarcOneField(codes, "245", text, changed, error);
+        EXPECT_EQ(text, Sfd("$a") + E + "$1" + *charset::Utf8ToEacc(chu) + E + "(B&#x79f1;" + E + "$1" +
+                            *charset::Utf8ToEacc(xue) + E + "(B");
+        EXPECT_TRUE(error);
+    }
+    // The library system's own set reads the octets of the sharp s and the
+    // euro sign as superscripts: there they are references.
+    {
+        Utf8MarcRecordClass k;
+        k.SetCharacterSetOut("K");
+        std::string codes, text = Sfd("$a\xC3\x9F\xE2\x82\xAC\xC2\xB0");
+        bool changed = false, error = false;
+        k.TranslateUtf82MarcOneField(codes, "245", text, changed, error);
+        EXPECT_EQ(text, Sfd("$a&#x00df;&#x20ac;\x90"));
     }
     EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong("2"), "g");
     EXPECT_EQ(r.TranslateUtf82MarcShortCodeToLong("9"), "$1");
@@ -255,7 +329,9 @@ TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
     codes.clear();
     text = Sfd("$a") + alif + " 1999, " + alif;
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
-    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999" + E + "(3, G" + E + "(B");
+    // The blank joins the Arabic run; the comma, which the Arabic set reads
+    // as the Arabic comma, stays with the digits.
+    EXPECT_EQ(text, Sfd("$a") + E + "(3G " + E + "(B1999, " + E + "(3G" + E + "(B");
 
     text = Sfd("$a") + alif + ";" + alif;
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
@@ -379,6 +455,16 @@ TEST(RecordTranslation, ByteTableDirections) {
     n.FldAdd("245", "10", Sfd("$a\x90"));
     n.SetCharacterSetOut("M");
     EXPECT_EQ(FieldText(n, "245"), Sfd("$a\x90"));
+}
+
+TEST(RecordTranslation, LatinTextAfterAGOneSetKeepsItsEscapeForTheByteTables) {
+    // The library system's set has no Cyrillic: the byte tables drop that
+    // run, and keep the Latin text after it, which its escape announces.
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", "10$ax \xD0\x88 y\xC3\xB8"}}));
+    r.SetCharacterSetOut("M");
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$ax  y\xB2"));
 }
 
 TEST(RecordTranslation, WindowsTextRecords) {
@@ -547,6 +633,35 @@ TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
+}
+
+// The fields of the held record as tag, indicators and text; the 066, which
+// only describes the escapes of MARC-8, left out.
+std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {
+    std::vector<std::string> fields;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+        if (r.FldTag() != "066") fields.push_back(r.FldTag() + " " + r.FldInd() + r.FldText());
+    return fields;
+}
+
+TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
+    struct Case {
+        std::string flavour;
+        bool doubleWidth;
+    };
+    for (const Case& c : {Case{"M", false}, Case{"O", false}, Case{"K", false}, Case{"M", true}}) {
+        SCOPED_TRACE(c.flavour + (c.doubleWidth ? " double-width" : ""));
+        const std::string flavour = c.flavour;
+        Utf8MarcRecordClass r;
+        r.SetUseDoubleWidthDiacritics(c.doubleWidth);
+        r.SetMarcRecordIn(pellorin::testing::ScriptSampleRecord());
+        const std::vector<std::string> held = HeldFields(r);
+        r.SetCharacterSetOut(flavour);
+        r.SetCharacterSetOut("U");
+        const std::vector<std::string> back = HeldFields(r);
+        ASSERT_EQ(back.size(), held.size());
+        for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(back[i], held[i]);
+    }
 }
 
 // ---------------------------------------------------------------- decomposition

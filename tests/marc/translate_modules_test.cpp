@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/translate/bidi_pattern.h"
 #include "marc/translate/byte_tables.h"
@@ -30,8 +31,9 @@ struct CutRun {
 std::vector<CutRun> Cut(std::string work) {
     std::vector<CutRun> runs;
     std::string g0 = "s", g1 = "s", n0 = "s", n1 = "s", piece;
+    bool g1Designated = false;
     while (!work.empty()) {
-        FindMarc8Break(work, piece, g0, g1, n0, n1);
+        FindMarc8Break(work, piece, g0, g1, n0, n1, g1Designated);
         runs.push_back({piece, g0, g1});
         g0 = n0;
         g1 = n1;
@@ -59,6 +61,22 @@ TEST(Marc8Runs, DesignationsAndCuts) {
               (std::vector<CutRun>{{"", "s", "s"}, {"ab", "(N", ")Q"}, {Sfd("$bcd"), "s", "s"}, {"<next>", "s", "s"}}));
     // An escape at the very end ends the text.
     EXPECT_EQ(Cut("ab" + E), (std::vector<CutRun>{{"ab", "s", "s"}, {"<next>", "s", "s"}}));
+    // Once the field designates G1, a change of G0 leaves G1 alone (East
+    // Asian included); the next subfield starts in the default sets.
+    EXPECT_EQ(Cut(E + "(N" + E + ")Qa" + E + "(Bb" + E + "$1c" + Sfd("$bd")),
+              (std::vector<CutRun>{{"", "s", "s"},
+                                   {"", "(N", ")Q"},
+                                   {"a", "(N", ")Q"},
+                                   {"b", "s", ")Q"},
+                                   {"c", "$1", ")Q"},
+                                   {Sfd("$bd"), "s", "s"},
+                                   {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut(E + ")Qa" + Sfd("$bc")),
+              (std::vector<CutRun>{{"", "s", "s"}, {"a", "s", ")Q"}, {Sfd("$bc"), "s", "s"}, {"<next>", "s", "s"}}));
+    // An escape that begins no designation is dropped with the character
+    // after it; the sets stay and the text goes on.
+    EXPECT_EQ(Cut("ab" + E + ",cd"), (std::vector<CutRun>{{"ab", "s", "s"}, {"cd", "s", "s"}, {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut(E + "(Nab" + E + "xcd").at(2), (CutRun{"cd", "(N", ")Q"}));
 }
 
 TEST(Marc8Runs, CharacterizeAsciiRun) {
@@ -102,6 +120,39 @@ TEST(MarkBuffer, OrdersByClassAndArrival) {
     for (int i = 0; i < 12; ++i) b.Add("\xE2", l.marc8ClassList);
     EXPECT_EQ(b.Flush(), std::string(12, '\xE2'));
     EXPECT_EQ(b.Count(), 0);
+    // The marks of the script sets have their Unicode classes.
+    EXPECT_EQ(MarkClassOf(l.utf8ClassList, "\xD6\xB7"), 17);   // Hebrew patah
+    EXPECT_EQ(MarkClassOf(l.utf8ClassList, "\xD9\x91"), 33);   // Arabic shadda
+    EXPECT_EQ(MarkClassOf(l.utf8ClassList, "\xCC\x94"), 230);  // Greek rough breathing
+}
+
+TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
+    // A stack met from the end of UTF-8 text, released in MARC-8 order and
+    // read again, comes back in its UTF-8 order when that order is one that
+    // reading gives (ascending class).
+    using C = Utf8CharClass;
+    const CombiningMarkLists& l = MarkLists();
+    const std::vector<std::vector<std::string>> stacks = {
+        {C::Utf8Umlaut(), C::Utf8Macron()},
+        {C::Utf8Macron(), C::Utf8Umlaut()},
+        {C::Utf8Cedilla(), C::Utf8DotBelow(), C::Utf8Acute(), C::Utf8Grave(), C::Utf8CommaHighOffCenter()},
+        {C::Utf8DotBelow(), C::Utf8Underscore(), C::Utf8Acute()},
+        {"\xD6\xB8", "\xD6\xBC", "\xD7\x81"},  // qamats, dagesh, shin dot
+    };
+    CombiningMarkBuffer b;
+    for (const auto& stack : stacks) {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) b.Add(*it, l.utf8ClassList);
+        const std::string marc8Order = b.FlushInMarc8Order();
+        for (std::size_t at = 0; at < marc8Order.size();) {
+            const auto n =
+                static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(marc8Order[at])));
+            b.Add(marc8Order.substr(at, n), l.utf8ClassList);
+            at += n;
+        }
+        std::string utf8Order;
+        for (const auto& m : stack) utf8Order += m;
+        EXPECT_EQ(b.Flush(), utf8Order);
+    }
 }
 
 TEST(ByteTables, DirectionsBetweenEightBitSets) {

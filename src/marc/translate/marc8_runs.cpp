@@ -44,8 +44,7 @@ void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEsca
 }
 
 void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
-                    std::string& sNextG0, std::string& sNextG1) {
-    (void)sG1;
+                    std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
     const std::string entryG0 = sNextG0;
     const std::string entryG1 = sNextG1;
     const std::size_t escape = sWork.find(kEsc);
@@ -55,9 +54,15 @@ void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG
         sWork.erase(0, delimiter);
         sNextG0 = sNextG1 = std::string(kDefaultDesignation);
     };
+    // Every subfield starts in the default sets, whichever half was changed.
+    const bool defaults = sG0 == kDefaultDesignation && sG1 == kDefaultDesignation;
+    const auto designateG1 = [&](std::string d) {
+        sNextG1 = std::move(d);
+        bG1Designated = true;
+    };
 
     if (escape == std::string::npos) {
-        if (sG0 == kDefaultDesignation || delimiter == std::string::npos) {
+        if (defaults || delimiter == std::string::npos) {
             sPiece = std::move(sWork);
             sWork.clear();
         } else {
@@ -81,35 +86,39 @@ void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG
         } else if (has2 && c2 == '!') {
             std::string d{c1, c2};
             if (escape + 3 < sWork.size()) d += c3;
-            (c1 == '(' ? sNextG0 : sNextG1) = d;
+            if (c1 == '(') sNextG0 = d;
+            else designateG1(d);
             removed = 4;
         } else if (c1 == '$' && c2 == '1') {
-            sNextG0 = sNextG1 = "$1";
+            // East Asian in G0; G1 along with it while G1 was never designated.
+            sNextG0 = "$1";
+            if (!bG1Designated) sNextG1 = "$1";
             removed = 3;
         } else if (c1 == '$') {
             // The other East Asian forms: ",", with its final, designates G0
             // (so "$,1" reads as "$1"); ")" and "-" designate G1.
             std::string d{c1};
             if (has2) d += c2;
-            if (c2 == ',') {
-                AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
-                sNextG0 = d;
-            } else {
-                AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
-                sNextG1 = d;
-            }
-        } else {
+            AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
+            if (c2 == ',') sNextG0 = d;
+            else designateG1(d);
+        } else if (c1 == '(' || c1 == ')') {
             std::string d{c1};
             if (has2) d += c2;
             AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
-            (c1 == ')' ? sNextG1 : sNextG0) = d;
+            if (c1 == '(') sNextG0 = d;
+            else designateG1(d);
+        } else {
+            // No designation begins so: the escape and that character are
+            // dropped, the sets stay and the text goes on after them.
+            removed = 2;
         }
         if (removed > 0) {
             const std::size_t cut = escape + removed;
             sWork.erase(0, cut < sWork.size() ? cut : sWork.size());
         }
     }
-    if (sNextG0 != entryG0 && sNextG1 == entryG1) sNextG1 = CompanionG1(sNextG0);
+    if (!bG1Designated && sNextG0 != entryG0 && sNextG1 == entryG1) sNextG1 = CompanionG1(sNextG0);
 }
 
 void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther) {

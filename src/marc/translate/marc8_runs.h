@@ -16,9 +16,11 @@ inline constexpr std::string_view kDefaultDesignation = "s";
 // Cuts the next run off sWork into sPiece. sG0/sG1 are the designations in
 // force for the run; sNextG0/sNextG1 hold them on entry and receive the
 // designations for the run after it. The escape sequence that ends a run is
-// removed from sWork.
+// removed from sWork. bG1Designated (false at the start of a field) is raised
+// by the first escape that designates G1: until then a new G0 set brings its
+// companion G1 set along, from then on G1 holds until it is designated again.
 void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
-                    std::string& sNextG0, std::string& sNextG1);
+                    std::string& sNextG0, std::string& sNextG1, bool& bG1Designated);
 
 // Completes the designation read from the two characters after the escape at
 // 1-based position iEscape of sWork, and removes the escape sequence and

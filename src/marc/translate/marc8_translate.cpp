@@ -63,13 +63,13 @@ std::optional<std::string> CharacterOfHexDigits(std::string_view digits) {
 
 // ------------------------------------------------------------ MARC-8 to UTF-8
 
-void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_view sTag, std::string& sText,
-                       bool& bChanged, bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
-    if (sText.empty()) {
-        bChanged = false;
-        return;
-    }
-    buffer.Clear();
+namespace {
+
+// One run to UTF-8. Combining marks wait in the buffer for the character
+// after them, also past the end of the run: the field translation carries
+// them into the next run, where their letter follows the escape sequence.
+void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged,
+                              bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
     const bool eastAsian = sG0 == "$1" || sG0 == "$,1";
     const std::size_t width = eastAsian ? 3 : 1;
     const std::size_t usable = eastAsian ? sText.size() - sText.size() % 3 : sText.size();
@@ -82,8 +82,9 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_v
             const std::size_t semi = sText.find(';', i + 3);
             if (semi != std::string::npos) {
                 if (auto ch = CharacterOfHexDigits(std::string_view(sText).substr(i + 3, semi - i - 3))) {
-                    out += buffer.Flush();
+                    // The marks before a reference belong to its character.
                     out += *ch;
+                    out += buffer.Flush();
                     i = semi + 1;
                     bChanged = true;
                     continue;
@@ -102,27 +103,35 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_v
         } else if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
             out += buffer.Flush();
             out += utf8;
+        } else if (utf8.size() > 1 && MarkClassOf(lists.utf8ClassList, utf8) >= 0) {
+            // A combining mark of any set waits for its letter.
+            buffer.Add(utf8, lists.utf8ClassList);
+            bChanged = true;
         } else {
-            const bool mayBeMark =
-                eastAsian || sTag == "880" || kLatinCompatible.find(designation) != std::string_view::npos;
-            if (mayBeMark && (MarkListHolds(lists.utf8AboveList, utf8) || MarkListHolds(lists.utf8BelowList, utf8))) {
-                buffer.Add(utf8, lists.utf8ClassList);
-                bChanged = true;
-            } else {
-                const std::string marks = buffer.Flush();
-                out += utf8;
-                out += marks;
-            }
+            out += utf8;
+            out += buffer.Flush();
         }
         i += width;
     }
-    out += buffer.Flush();
     if (usable < sText.size()) {
         out += UntranslatedMarker(std::string_view(sText).substr(usable));
         bError = true;
         bChanged = true;
     }
     sText = std::move(out);
+}
+
+}  // namespace
+
+void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged, bool& bError,
+                       std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
+    if (sText.empty()) {
+        bChanged = false;
+        return;
+    }
+    buffer.Clear();
+    TranslateRunKeepingMarks(sG0, sG1, sText, bChanged, bError, sourceFlavour, buffer);
+    sText += buffer.Flush();
 }
 
 void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn) {
@@ -199,46 +208,21 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         }
     }
 
-    const CombiningMarkLists& lists = MarkLists();
     std::string work = sField, piece, out;
     std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
     std::string nextG0 = g0, nextG1 = g1;
-    std::string held;  // marks whose letter follows an escape sequence
+    bool g1Designated = false;
+    buffer.Clear();
     while (!work.empty()) {
-        FindMarc8Break(work, piece, g0, g1, nextG0, nextG1);
-        std::string ending;  // marks at the end of this run, for the letter after the next escape
-        if (g1 == kDefaultDesignation) {
-            std::size_t end = piece.size();
-            while (end > 0 && IsMarc8Mark(static_cast<unsigned char>(piece[end - 1]))) {
-                --end;
-                chr.SetMarc8Char(std::string_view(piece).substr(end, 1));
-                buffer.Add(chr.Utf8Char(), lists.utf8ClassList);
-            }
-            if (end < piece.size()) {
-                piece.erase(end);
-                ending = buffer.Flush();
-            }
-        }
+        FindMarc8Break(work, piece, g0, g1, nextG0, nextG1, g1Designated);
         bool runChanged = false;
-        TranslateMarc8Run(g0, g1, sTag, piece, runChanged, bError, options.sourceFlavour, buffer);
-        if (!held.empty() && !piece.empty()) {
-            if (piece[0] == io::kDelimiter) {
-                // Marks without a letter in their subfield stay at its end,
-                // so the next delimiter keeps its code right after it.
-                out += held;
-            } else {
-                const std::size_t first = static_cast<std::size_t>(chr.Utf8CharOctets(piece.substr(0, 1)));
-                piece.insert(std::min(first, piece.size()), held);
-            }
-            held.clear();
-        }
-        held += ending;
+        TranslateRunKeepingMarks(g0, g1, piece, runChanged, bError, options.sourceFlavour, buffer);
         out += AdjustDoubleHalfDiacritics(piece, options.useDoubleWidth, chr);
         g0 = nextG0;
         g1 = nextG1;
     }
     // Marks after the last letter of the field are kept at its end.
-    out += held;
+    out += buffer.Flush();
     if (out.find("&#") != std::string::npos) ResolveCharacterReferences(out);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
@@ -295,75 +279,195 @@ std::string UnmappableReference(std::string_view ch, Utf8CharClass& chr) {
     return "&#x" + hex + ";";
 }
 
-bool IsMark(const std::string& m) { return m.size() == 1 && IsMarc8Mark(static_cast<unsigned char>(m[0])); }
+// One MARC-8 character: the code of its set and its octets.
+struct Marc8Character {
+    std::string set;
+    std::string octets;
+};
+
+// A character with the combining marks that MARC-8 writes before it.
+struct Marc8Cluster {
+    std::vector<Marc8Character> marks;
+    Marc8Character base;
+};
+
+// The sets in force while a subfield is written, as a reader of the output
+// will see them: G0 by its set code ("1" ASCII), G1 as this system reads it
+// (the companion of G0 while the field never designated G1) and as the
+// standard reads it (whatever G1 was last designated), "1" being Extended
+// Latin. A subfield starts and ends in ASCII and Extended Latin.
+struct Marc8Sets {
+    std::string g0 = "1";
+    std::string g1 = "1";
+    std::string g1Standard = "1";
+    bool setEscapeWritten = false;  // an escape "(" or "$" (the closing escape depends on it)
+};
+
+std::string CompanionG1Code(std::string_view g0) {
+    if (g0 == "6") return ":";
+    if (g0 == "7") return ";";
+    if (g0 == "9") return "9";
+    return "1";
+}
+
+class Marc8Writer {
+public:
+    Marc8Writer(std::string& out, bool& g1Designated) : out_(out), g1Designated_(g1Designated) {}
+
+    // Text after a G1 designation or a character of a G1 set designates its
+    // G0 set again, also where G0 did not change, as readers that follow G0
+    // escapes alone expect.
+    void Write(const Marc8Character& c) {
+        if (c.set == ":" || c.set == ";") {
+            // Under East Asian G0 every octet is part of a three-octet character.
+            if (sets_.g0 == "9") DesignateG0("1");
+            if (sets_.g1 != c.set || sets_.g1Standard != c.set) DesignateG1(c.set);
+            announceG0_ = true;
+        } else {
+            // Latin: ASCII in G0, Extended Latin (marks included) in G1.
+            if (c.set == "1" && static_cast<unsigned char>(c.octets[0]) >= 0x80 &&
+                (sets_.g1 != "1" || sets_.g1Standard != "1"))
+                DesignateG1("1");
+            if (sets_.g0 != c.set || announceG0_) DesignateG0(c.set);
+        }
+        out_ += c.octets;
+    }
+
+    // Back to ASCII and Extended Latin: ESC "s" after the one-character
+    // sets alone, else ESC "(B" (always in an 880 field); ESC ")!E" for G1.
+    void Close(bool is880) {
+        if (sets_.g0 != "1") {
+            out_ += kEsc;
+            out_ += is880 || sets_.setEscapeWritten ? "(B" : "s";
+            sets_.g0 = "1";
+            if (!g1Designated_) sets_.g1 = "1";
+        }
+        if (sets_.g1 != "1" || sets_.g1Standard != "1") DesignateG1("1");
+    }
+
+private:
+    void DesignateG0(const std::string& set) {
+        const std::string designation = Marc8DesignationOfSetCode(set);
+        out_ += kEsc + designation;
+        if (designation[0] == '(' || designation[0] == '$') sets_.setEscapeWritten = true;
+        sets_.g0 = set;
+        if (!g1Designated_) sets_.g1 = CompanionG1Code(set);
+        announceG0_ = false;
+    }
+
+    void DesignateG1(const std::string& set) {
+        out_ += kEsc;
+        out_ += set == "1" ? ")!E" : Marc8DesignationOfSetCode(set);
+        sets_.g1 = sets_.g1Standard = set;
+        g1Designated_ = true;
+        announceG0_ = true;
+    }
+
+    std::string& out_;
+    bool& g1Designated_;
+    Marc8Sets sets_;
+    bool announceG0_ = false;
+};
 
 // One piece (a subfield, or the text before the first one), walked from its
-// end so that the marks after a letter can be written in front of it.
+// end so that the marks after a letter can be written in front of it. A
+// character without a MARC-8 form is written as a reference in ASCII and
+// carries its marks as a letter does; marks with no letter in the subfield
+// (after the subfield code) are written as references in their place.
 std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, bool& bChanged, bool& bError,
-                                  std::string& recordList, std::string& fieldList, std::string_view outputSet,
-                                  CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
+                                  std::string& recordList, std::string& fieldList, bool& g1Designated,
+                                  std::string_view outputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     const bool is880 = sTag == "880";
-    std::vector<std::string> parts;       // in reverse order
-    std::vector<std::string> fieldCodes;  // in reverse order
-    std::string current;
-    bool pending = false;
-    const std::string esc(1, kEsc);
     const CombiningMarkLists& lists = MarkLists();
-    std::string code, m;
+    // The delimiter and the subfield code carry no marks.
+    const std::size_t prefix =
+        !s.empty() && s[0] == io::kDelimiter
+            ? std::min(s.size(), 1 + static_cast<std::size_t>(
+                                         s.size() > 1 ? charset::Utf8CharOctets(static_cast<unsigned char>(s[1])) : 0))
+            : 0;
+    std::vector<Marc8Cluster> clusters;  // in reverse order
+    clusters.reserve(s.size());
+    std::vector<std::string> fieldCodes;  // in reverse order
+    std::vector<std::string> pending;     // marks met since the last letter, the last first
+    const auto translate = [&](std::string_view ch) {
+        Marc8Character c;
+        bool changed = false, error = false;
+        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, c.set, ch, c.octets, changed, error);
+        if (changed) bChanged = true;
+        if (error) c.octets.clear();
+        return std::pair{c, error};
+    };
+    const auto reference = [&](std::string_view ch) {
+        bChanged = true;
+        return Marc8Character{"1", UnmappableReference(ch, chr)};
+    };
+    // The pending marks in the order that MARC-8 writes them before their letter.
+    const auto takeMarks = [&] {
+        for (const std::string& m : pending) buffer.Add(m, lists.utf8ClassList);
+        pending.clear();
+        const std::string ordered = buffer.FlushInMarc8Order();
+        std::vector<Marc8Character> marks;
+        for (std::size_t at = 0; at < ordered.size();) {
+            const std::size_t n =
+                static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(ordered[at])));
+            marks.push_back(translate(std::string_view(ordered).substr(at, n)).first);
+            at += n;
+        }
+        return marks;
+    };
+    const auto marksAsReferences = [&] {
+        for (const std::string& m : pending) clusters.push_back({{}, reference(m)});
+        pending.clear();
+    };
+
     for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(s.size()); p >= 1;) {
         const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(s, p);
-        const std::string_view ch = s.substr(static_cast<std::size_t>(d - 1), static_cast<std::size_t>(p - d + 1));
-        bool changed = false, error = false;
-        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, code, ch, m, changed, error);
-        if (changed) bChanged = true;
-        if (error) {
-            bError = bChanged = true;
-            parts.push_back(UnmappableReference(ch, chr));
-        } else if (m.empty()) {
-            // directional marks vanish
-        } else if (IsMark(m)) {
-            buffer.Add(m, lists.marc8ClassList);
-            pending = true;
-        } else {
-            if (current.empty()) current = code;
-            if (is880) {
-                const std::string entry = " " + code + " ";
-                if (recordList.find(entry) == std::string::npos) recordList += entry;
-                fieldCodes.push_back(entry);
-            }
-            if (code != current) {
-                parts.push_back(esc + Marc8DesignationOfSetCode(current));
-                current = code;
-            }
-            parts.push_back(m);
-            if (pending) {
-                if (current != "1") {
-                    parts.push_back(esc + Marc8DesignationOfSetCode(current));
-                    current = "1";
-                }
-                parts.push_back(buffer.Flush());
-                pending = false;
-            }
-        }
+        const std::size_t at = static_cast<std::size_t>(d - 1);
+        const std::string_view ch = s.substr(at, static_cast<std::size_t>(p - d + 1));
         p = d - 1;
+        auto [c, error] = translate(ch);
+        const bool escape = ch.size() == 1 && ch[0] == kEsc;  // would switch sets for the reader
+        if (error || escape) {
+            if (error) bError = true;
+            c = reference(ch);
+        } else if (c.octets.empty()) {
+            continue;  // directional marks vanish
+        } else if (at >= prefix && ch.size() > 1 && MarkClassOf(lists.utf8ClassList, ch) >= 0 &&
+                   charset::Marc8CharacterIsCombining(c.set, c.octets)) {
+            pending.emplace_back(ch);
+            continue;
+        } else if (is880) {
+            const std::string entry = " " + c.set + " ";
+            if (recordList.find(entry) == std::string::npos) recordList += entry;
+            fieldCodes.push_back(entry);
+        }
+        if (at < prefix) {
+            marksAsReferences();
+            clusters.push_back({{}, std::move(c)});
+        } else {
+            clusters.push_back({takeMarks(), std::move(c)});
+        }
     }
-    if (!current.empty() && current != "1") parts.push_back(esc + Marc8DesignationOfSetCode(current));
-    if (pending) parts.push_back(buffer.Flush());
-
-    std::string r;
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) r += *it;
+    marksAsReferences();
     for (auto it = fieldCodes.rbegin(); it != fieldCodes.rend(); ++it) fieldList += *it;
 
-    const std::size_t last = r.rfind(kEsc);
-    if (last != std::string::npos) {
-        const bool endsLatin = r.compare(last + 1, 2, "(B") == 0;
-        if (!is880 && r.find(esc + "$") == std::string::npos && r.find(esc + "(") == std::string::npos) {
-            if (r.compare(last + 1, 1, "s") != 0) r += esc + "s";
-        } else if (!endsLatin) {
-            r += esc + "(B";
-        }
+    std::string r;
+    Marc8Writer writer(r, g1Designated);
+    for (auto it = clusters.rbegin(); it != clusters.rend(); ++it) {
+        for (const Marc8Character& mark : it->marks) writer.Write(mark);
+        writer.Write(it->base);
     }
+    writer.Close(is880);
     return r;
+}
+
+// Whether every octet of the text reads as itself in the set of the designation.
+bool ReadsAsItselfIn(std::string_view designation, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const charset::Marc8ToUtf8Result r = charset::TranslateMarc8Character("M", designation, text.substr(i, 1));
+        if (r.error || r.changed) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -389,6 +493,8 @@ void Adjust880ScriptRuns(std::string& sResult) {
         runs.push_back(std::move(run));
         at = next;
     }
+    // Latin text joins the script run only where the script's set reads
+    // every character of it as the same character.
     std::string previous;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         Run& run = runs[k];
@@ -406,7 +512,8 @@ void Adjust880ScriptRuns(std::string& sResult) {
                 out += esc + "(B";
             }
         };
-        if (candidate && !other && (previous == "(2" || previous == "(N") && (punct || digits)) {
+        if (candidate && !other && (previous == "(2" || previous == "(N") && (punct || digits) &&
+            ReadsAsItselfIn(previous, run.text)) {
             joinScript();
             continue;
         }
@@ -414,17 +521,22 @@ void Adjust880ScriptRuns(std::string& sResult) {
             const std::string& t = run.text;
             const bool single = t == "," || t == ";" || t == "?" || t == "%";
             const std::size_t firstDigit = t.find_first_of("0123456789");
-            if (!single && punct && firstDigit == std::string::npos) {
+            if (!single && punct && firstDigit == std::string::npos && ReadsAsItselfIn(previous, t)) {
                 joinScript();
                 continue;
             }
-            if (!single && punct) {
+            if (!single && punct && firstDigit != std::string::npos) {
+                // The digits stay Latin; the punctuation around them joins
+                // the Arabic runs where it reads the same there.
                 const std::size_t lastDigit = t.find_last_of("0123456789");
-                out += t.substr(0, firstDigit);
-                out += esc + "(B" + t.substr(firstDigit, lastDigit - firstDigit + 1);
+                const std::string leading = t.substr(0, firstDigit);
                 const std::string trailing = t.substr(lastDigit + 1);
-                if (hasNext) runs[k + 1].text.insert(0, trailing);
-                else out += trailing;  // the Latin run ends the subfield
+                const bool leadingJoins = ReadsAsItselfIn(previous, leading);
+                const bool trailingJoins = hasNext && ReadsAsItselfIn(previous, trailing);
+                if (leadingJoins) out += leading;
+                out += esc + "(B" + (leadingJoins ? "" : leading) + t.substr(firstDigit, lastDigit - firstDigit + 1);
+                if (trailingJoins) runs[k + 1].text.insert(0, trailing);
+                else out += trailing;
                 previous = "(B";
                 continue;
             }
@@ -438,24 +550,28 @@ void Adjust880ScriptRuns(std::string& sResult) {
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
+    // MARC-8 writes a double-width mark as its two halves.
+    const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
+    const std::string text = doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText;
     std::string result, fieldList;
     const bool is880 = sTag == "880";
+    bool g1Designated = false;
     std::size_t at = 0;
-    while (at < sText.size()) {
+    while (at < text.size()) {
         std::size_t end;
-        if (sText[at] == io::kDelimiter) {
-            end = sText.find(io::kDelimiter, at + 1);
+        if (text[at] == io::kDelimiter) {
+            end = text.find(io::kDelimiter, at + 1);
             // An empty subfield is not carried over.
             if (end == at + 2) {
                 at = end;
                 continue;
             }
         } else {
-            end = sText.find(io::kDelimiter, at);
+            end = text.find(io::kDelimiter, at);
         }
-        if (end == std::string::npos) end = sText.size();
-        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(sText).substr(at, end - at), bChanged, bError,
-                                                  sRecordSetCodes, fieldList, sOutputSet, buffer, chr);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(text).substr(at, end - at), bChanged, bError,
+                                                  sRecordSetCodes, fieldList, g1Designated, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
         at = end;

@@ -22,10 +22,11 @@ struct Marc8ToUtf8Options {
     bool useDoubleWidth = false;      // spanning marks as double-width marks
 };
 
-// One run of MARC-8 text under its G0 and G1 designations to UTF-8. Octets
-// without a translation become "[MARC+" hex "]" and set bError.
-void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string_view sTag, std::string& sText,
-                       bool& bChanged, bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer);
+// One run of MARC-8 text under its G0 and G1 designations to UTF-8, each
+// combining mark (of any set) behind the character after it. Octets without
+// a translation become "[MARC+" hex "]" and set bError.
+void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged, bool& bError,
+                       std::string_view sourceFlavour, CombiningMarkBuffer& buffer);
 
 // Latin text of the 8-bit set characterSetIn ("M", "O", "K") to UTF-8
 // without the full MARC-8 tables: Extended Latin, the special octets of the O
@@ -55,13 +56,19 @@ std::string Marc8DesignationOfSetCode(std::string_view sShortCharacterSetCode);
 // A blank-separated list of set codes as 066 / subfield 6 values, each with the prefix.
 std::string SetCodeListToDesignations(std::string_view sList, std::string_view sPrefix);
 
-// One UTF-8 field text to MARC-8 of the output set. For an 880 field the set
-// codes met are gathered into sRecordSetCodes (" x " entries, once each).
+// One UTF-8 field text to MARC-8 of the output set, written so that the
+// MARC-8 translation (and any reader of the standard) gives the same
+// characters back: marks in front of their letter in the order that reading
+// restores, escapes wherever the set changes, each subfield closed in ASCII
+// and Extended Latin, and characters without a MARC-8 form (and marks
+// without a letter) as references in ASCII. For an 880 field the set codes
+// met are gathered into sRecordSetCodes (" x " entries, once each).
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr);
 
 // The Latin runs between the script runs of an 880 subfield in Hebrew,
-// Cyrillic or Arabic joined to the script where they hold only punctuation.
+// Cyrillic or Arabic joined to the script where they hold only punctuation
+// (and digits) that the script's set reads as the same characters.
 void Adjust880ScriptRuns(std::string& sResult);
 
 // Whether every character of the UTF-8 text belongs to the Latin or the

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 
 namespace pellorin::marc::translate {
 
@@ -69,6 +70,19 @@ CombiningMarkLists BuildLists() {
         {"", "\xCD\x84", "230", 'a'},  // dialytika tonos U+0344
         {"", "\xCD\x85", "220", 'b'},  // ypogegrammeni U+0345
     };
+    // The marks of the MARC-8 script sets that Extended Latin does not hold.
+    struct ScriptMark {
+        char32_t ucs;
+        const char* cls;
+    };
+    const ScriptMark scriptMarks[] = {
+        {0x0314, "230"},                                                                      // Greek rough breathing
+        {0x05B0, "010"}, {0x05B1, "011"}, {0x05B2, "012"}, {0x05B3, "013"}, {0x05B4, "014"},  // Hebrew points
+        {0x05B5, "015"}, {0x05B6, "016"}, {0x05B7, "017"}, {0x05B8, "018"}, {0x05B9, "019"},
+        {0x05BB, "020"}, {0x05BC, "021"}, {0x05BF, "023"}, {0x05C1, "024"}, {0xFB1E, "026"},
+        {0x064B, "027"}, {0x064C, "028"}, {0x064D, "029"}, {0x064E, "030"}, {0x064F, "031"},  // Arabic vowel signs
+        {0x0650, "032"}, {0x0651, "033"}, {0x0652, "034"},
+    };
     CombiningMarkLists lists;
     for (const Row& r : rows) {
         if (!r.marc8.empty()) {
@@ -78,6 +92,7 @@ CombiningMarkLists BuildLists() {
         lists.utf8ClassList += r.utf8 + r.cls;
         (r.place == 'a' ? lists.utf8AboveList : lists.utf8BelowList) += r.utf8;
     }
+    for (const ScriptMark& m : scriptMarks) lists.utf8ClassList += charset::EncodeCodePoint(m.ucs) + m.cls;
     return lists;
 }
 
@@ -126,7 +141,16 @@ void CombiningMarkBuffer::Add(std::string_view mark, std::string_view classList)
     e.arrival = count_;
 }
 
-std::string CombiningMarkBuffer::Flush() {
+std::string CombiningMarkBuffer::Flush() { return Release(false); }
+
+std::string CombiningMarkBuffer::FlushInMarc8Order() { return Release(true); }
+
+std::string CombiningMarkBuffer::Release(bool marc8Order) {
+    // Whether a, before b, arrived in the order that the release wants.
+    const auto inOrder = [marc8Order](const Entry& a, const Entry& b) {
+        const bool latestFirst = (a.cls == 230) != marc8Order;
+        return latestFirst ? a.arrival > b.arrival : a.arrival < b.arrival;
+    };
     std::string out;
     if (count_ == 0) return out;
     int limit = count_ - 1;
@@ -135,7 +159,7 @@ std::string CombiningMarkBuffer::Flush() {
         for (int j = 0; j < limit; ++j) {
             Entry& a = entries_[static_cast<std::size_t>(j)];
             Entry& b = entries_[static_cast<std::size_t>(j + 1)];
-            if (a.cls > b.cls || (a.cls == 230 && b.cls == 230 && a.arrival < b.arrival)) {
+            if (a.cls > b.cls || (a.cls == b.cls && !inOrder(a, b))) {
                 std::swap(a, b);
                 exchanged = true;
             }

@@ -15,10 +15,14 @@ namespace pellorin::marc::translate {
 // three decimal digits; the other lists are plain concatenations of marks.
 struct CombiningMarkLists {
     std::string marc8ClassList;  // the 29 MARC-8 mark octets with their classes
-    std::string utf8ClassList;   // the UTF-8 forms of the 33 marks with their classes
-    std::string marc8MarkList;   // the 29 MARC-8 mark octets
-    std::string utf8AboveList;   // UTF-8 marks written above the letter
-    std::string utf8BelowList;   // UTF-8 marks written below the letter
+    // The UTF-8 forms of the 33 marks with their classes, and of the marks
+    // that only the Greek, Hebrew and Arabic sets of MARC-8 hold (the rough
+    // breathing, the Hebrew points, the Arabic vowel signs) with their
+    // Unicode classes: every combining mark that MARC-8 text can carry.
+    std::string utf8ClassList;
+    std::string marc8MarkList;  // the 29 MARC-8 mark octets
+    std::string utf8AboveList;  // UTF-8 marks written above the letter
+    std::string utf8BelowList;  // UTF-8 marks written below the letter
 };
 
 // The lists, built once from the named marks of the character object.
@@ -41,10 +45,17 @@ public:
     // The pending marks in ascending class (within class 230 the latest first,
     // within every other class in order of arrival), concatenated; empties it.
     std::string Flush();
+    // The pending marks, met from the end of a UTF-8 text (its last mark
+    // first), in the order in which MARC-8 writes them before their letter,
+    // so that Flush reads them back in their UTF-8 order: ascending class,
+    // within class 230 in order of arrival, within every other class the
+    // latest first; empties it.
+    std::string FlushInMarc8Order();
     void Clear() { count_ = 0; }
     int Count() const { return count_; }
 
 private:
+    std::string Release(bool marc8Order);
     struct Entry {
         std::string mark;
         int cls = 0;

@@ -161,7 +161,9 @@ void Utf8MarcRecordClass::TranslateEveryFieldIntoUtf8(const std::function<void(i
 void Utf8MarcRecordClass::TranslateMarc2Utf8Text(const std::string& sMarc8CharacterSetCode0,
                                                  const std::string& sMarc8CharacterSetCode1, const std::string& sTag,
                                                  std::string& sText, bool& bChanged, bool& bError) {
-    marc::translate::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sTag, sText, bChanged, bError,
+    // Every set moves its combining marks, whatever the tag.
+    (void)sTag;
+    marc::translate::TranslateMarc8Run(sMarc8CharacterSetCode0, sMarc8CharacterSetCode1, sText, bChanged, bError,
                                        CharacterSetIn(), markBuffer_);
 }
 
