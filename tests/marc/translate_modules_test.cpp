@@ -181,6 +181,12 @@ TEST(ByteTables, DirectionsBetweenEightBitSets) {
     EXPECT_EQ(ByteTableEscapePass(t, E + "p" + E + "sx", changed), "x");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Bab", changed), "ab");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Nab12", changed), "\xC1\xC2");
+    // A G1 designation keeps the ASCII text after it; only characters of a
+    // set that K cannot hold are dropped.
+    EXPECT_EQ(ByteTableEscapePass(t, E + ")Qab\xE8" + "12" + E + "sc", changed), "ab12c");
+    EXPECT_EQ(ByteTableEscapePass(t, E + ")!E\xC3x", changed), "\x93x");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "$)1ab\xA1", changed), "ab");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "-Fa" + Sfd("$b") + "c", changed), "a" + Sfd("$b") + "c");
     // Escapes dropped without any other change still change the text.
     changed = false;
     EXPECT_EQ(ByteTableEscapePass(t, "ab" + E + "(Bcd", changed), "abcd");
