@@ -645,10 +645,19 @@ void Utf8MarcRecordClass::FldDelete() {
 // ---------------------------------------------------------------- order tables
 
 char Utf8MarcRecordClass::FldOrderKind(const std::string& format) {
-    if (format == "A") return 'A';
-    if (format.size() == 1 && std::string("BDFMPSU").find(format) != std::string::npos) return 'B';
-    if (format == "H") return 'H';
-    return 'O';
+    if (format.size() != 1) return 'O';
+    switch (format[0]) {
+        case 'A': return 'A';
+        case 'B':
+        case 'D':
+        case 'F':
+        case 'M':
+        case 'P':
+        case 'S':
+        case 'U': return 'B';
+        case 'H': return 'H';
+        default: return 'O';
+    }
 }
 
 Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
