@@ -44,6 +44,16 @@ SQLRETURN PrepareRewritten(Statement* st, std::string_view oracleSql, unsigned f
     return SQL_SUCCESS;
 }
 
+// True when the statement's parameters are the given number of plain "?",
+// the ones that the lifted literals took.
+bool TakesExactly(sqlite3_stmt* prepared, size_t parameters) {
+    if (static_cast<size_t>(sqlite3_bind_parameter_count(prepared)) != parameters) return false;
+    for (int i = 1; i <= static_cast<int>(parameters); ++i) {
+        if (sqlite3_bind_parameter_name(prepared, i) != nullptr) return false;
+    }
+    return true;
+}
+
 // A SELECT runs as the prepared form kept for its text with the compared
 // literals lifted out, the literals bound to it; so a statement that differs
 // from an earlier one only in such literals is not prepared again. False when
@@ -55,8 +65,7 @@ bool PrepareKept(Statement* st, LiftedStatement& lifted) {
     if (!prepared) {
         const size_t diagnostics = st->diagnostics.size();
         if (PrepareRewritten(st, lifted.text, SQLITE_PREPARE_PERSISTENT, &prepared) != SQL_SUCCESS ||
-            (!lifted.literals.empty() &&
-             static_cast<size_t>(sqlite3_bind_parameter_count(prepared)) != lifted.literals.size())) {
+            (!lifted.literals.empty() && !TakesExactly(prepared, lifted.literals.size()))) {
             sqlite3_finalize(prepared);
             st->diagnostics.resize(diagnostics);
             return false;

@@ -91,8 +91,10 @@ bool ScanTokens(std::string_view sql, OnToken&& on) {
             while (e < n && IsNameChar(static_cast<unsigned char>(sql[e]))) ++e;
             push(TokenKind::kName, e);
         } else if (c == '?') {
-            push(TokenKind::kParameter, i + 1);
-        } else if (c == ':' && IsNameChar(next)) {
+            size_t e = i + 1;
+            while (e < n && IsDigit(static_cast<unsigned char>(sql[e]))) ++e;
+            push(TokenKind::kParameter, e);
+        } else if ((c == ':' || c == '@' || c == '$' || c == '#') && IsNameChar(next)) {
             size_t e = i + 1;
             while (e < n && IsNameChar(static_cast<unsigned char>(sql[e]))) ++e;
             push(TokenKind::kParameter, e);
@@ -343,6 +345,8 @@ std::optional<Literal> LiftableValue(const TokenView& t) {
 }  // namespace
 
 std::optional<LiftedStatement> LiftComparedLiterals(std::string_view sql) {
+    // SQLite reads a statement up to its first zero octet.
+    if (sql.find('\0') != std::string_view::npos) return std::nullopt;
     std::vector<TokenView> tokens;
     tokens.reserve(64);
     if (ScanTokens(sql, [&](TokenKind kind, std::string_view text) { tokens.push_back({kind, text}); }))

@@ -28,7 +28,7 @@ enum class TokenKind {
     kQuotedName,  // "..." with "" for a quote inside
     kName,        // identifier or keyword
     kNumber,      // 12, 1.5, .5, 1E3
-    kParameter,   // ? or :name
+    kParameter,   // ?, ?12, or :name, @name, $name, #name
     kOperator,    // || != <> <= >= = < > + - * / %
     kPunct,       // ( ) , . ;
     kOther,       // anything else, one octet
@@ -65,8 +65,8 @@ struct LiftedStatement {
 // >=): a whole number of up to 18 digits or a text other than ''. Literals
 // inside result columns stay (their text names the column), as do those
 // written against a further name or literal. A SELECT with parameters of its
-// own comes back unchanged; nothing comes back for any other statement or
-// one with an unterminated quote.
+// own comes back unchanged; nothing comes back for any other statement, one
+// with an unterminated quote or one holding a zero octet.
 std::optional<LiftedStatement> LiftComparedLiterals(std::string_view sql);
 
 }  // namespace quorvan

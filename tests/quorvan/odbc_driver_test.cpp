@@ -813,6 +813,62 @@ TEST_F(OdbcTest, AKeptStatementMeetsTheAuthorizerAfterTheSchemaChanges) {
     build("DROP VIEW BOOKS; ALTER TABLE BOOKS_KEPT RENAME TO BOOKS");
 }
 
+// A refused statement is never kept: sent again, it is refused again with
+// the same words, and so is one that differs only in the literals it
+// compares with.
+TEST_F(OdbcTest, ARefusedStatementIsRefusedEachTimeItIsSent) {
+    ConnectSample();
+    const Attack compared[] = {
+        {"SELECT COUNT(*) FROM QUORVAN.QUORVAN_LOGIN WHERE CAN_WRITE = 'N'",
+         "42000 [Pellorin][Quorvan ODBC]Access denied: QUORVAN_LOGIN holds password digests, which no statement can "
+         "reach"},
+        {"SELECT COUNT(*) FROM QUORVAN.QUORVAN_LOGIN WHERE CAN_WRITE = 'Y'", "42000 *QUORVAN_LOGIN holds password"},
+        {"SELECT load_extension('/tmp/none.so') FROM DUAL WHERE 1 = 1",
+         "42000 *function load_extension is not allowed"},
+        {"SELECT load_extension('/tmp/none.so') FROM DUAL WHERE 1 = 2",
+         "42000 *function load_extension is not allowed"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const Attack& a : compared) ExpectRefusal(FailureOf(a.sql), a);
+        for (const Attack& a : kBeyondRows) ExpectRefusal(FailureOf(a.sql), a);
+        for (const Attack& a : kRowChanges) ExpectRefusal(FailureOf(a.sql), a);
+    }
+}
+
+// A kept statement is asked about again by the authorizer wherever its
+// literal decides what it reaches: the table that a description pragma
+// describes is read when the statement runs.
+TEST_F(OdbcTest, AKeptStatementMeetsTheAuthorizerForTheLiteralsItRunsWith) {
+    ConnectSample();
+    const std::string described = "SELECT NAME FROM pragma_table_info WHERE arg = '%' AND cid = 0";
+    auto describe = [&](const std::string& table) {
+        std::string sql = described;
+        return sql.replace(sql.find('%'), 1, table);
+    };
+    EXPECT_EQ(Single(describe("BIB_MASTER")), "BIB_ID");
+    ExpectRefusal(FailureOf(describe("OPERATOR_LOGIN")), {"", "42000 *OPERATOR_LOGIN holds password digests"});
+    EXPECT_EQ(Single(describe("LOCATION")), "LOCATION_ID");
+    ExpectRefusal(FailureOf(describe("QUORVAN_LOGIN")), {"", "42000 *QUORVAN_LOGIN holds password digests"});
+}
+
+// The time limit holds for a kept statement as for one prepared afresh, and
+// the statement runs to its end again afterwards.
+TEST_F(OdbcTest, AKeptStatementStopsAtItsTimeLimit) {
+    ConnectSample();
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
+    const std::string counted =
+        "WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < %) SELECT COUNT(*) FROM N";
+    auto upTo = [&](const std::string& last) {
+        std::string sql = counted;
+        return sql.replace(sql.find('%'), 1, last);
+    };
+    EXPECT_EQ(Single(upTo("10")), "10");
+    EXPECT_EQ(FailureOf(upTo("100000000000000")),
+              "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s");
+    EXPECT_EQ(Single(upTo("20")), "20");
+}
+
 TEST_F(OdbcTest, TransactionsRollBack) {
     ConnectWriter();
     ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),

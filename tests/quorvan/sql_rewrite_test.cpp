@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "SELECT ORA_CONCAT((A), (ORA_CONCAT(B, C))) FROM T"},
         RewriteCase{"ConcatenationWithoutBlanks", "SELECT A ||B||'-'|| ? FROM T",
                     "SELECT ORA_CONCAT(A, B, '-', ?) FROM T"},
+        RewriteCase{"ConcatenatedParametersOfEveryForm", "SELECT ?2 || :a || @b || $c || #d FROM T",
+                    "SELECT ORA_CONCAT(?2, :a, @b, $c, #d) FROM T"},
         // Text inside quotes and comments is never touched.
         RewriteCase{"QuotesAndCommentsUntouched", "SELECT 'a || b', \"UNIQUE\" FROM T -- x || y\n",
                     "SELECT 'a || b', \"UNIQUE\" FROM T -- x || y\n"},
@@ -149,8 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A SELECT with parameters of its own keeps its literals and its numbering.
         LiftCase{"OwnParameters", "SELECT A FROM T WHERE B = ? AND C = 1", "SELECT A FROM T WHERE B = ? AND C = 1",
                  Texts{}},
-        LiftCase{"NamedParameters", "SELECT A FROM T WHERE B = :b AND C = 1", "SELECT A FROM T WHERE B = :b AND C = 1",
-                 Texts{}},
+        LiftCase{"NamedParameters", "SELECT A FROM T WHERE B = :b AND C = @c AND D = $d AND E = #e AND F = 1",
+                 "SELECT A FROM T WHERE B = :b AND C = @c AND D = $d AND E = #e AND F = 1", Texts{}},
+        LiftCase{"NumberedParameter", "SELECT A FROM T WHERE B = ?2 AND C = 1",
+                 "SELECT A FROM T WHERE B = ?2 AND C = 1", Texts{}},
         // Only SELECTs, and only whole ones.
         LiftCase{"NoUpdate", "UPDATE T SET A = 1 WHERE B = 2", nullptr, {}},
         LiftCase{"NoPragma", "PRAGMA cache_size = 10", nullptr, {}},
@@ -158,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         LiftCase{"NoUnterminatedText", "SELECT A FROM T WHERE B = 'x", nullptr, {}},
         LiftCase{"NoEmptyStatement", " -- nothing\n", nullptr, {}}),
     [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+
+// SQLite reads a statement no further than a zero octet, so literals past
+// one are not the statement's.
+TEST(LiftTest, NothingComesBackForAStatementWithAZeroOctet) {
+    EXPECT_FALSE(LiftComparedLiterals(std::string("SELECT A FROM T WHERE B = 1\0 AND C = 2", 38)).has_value());
+}
 
 TEST(RewriteDepthTest, DeepNestingDoesNotExhaustTheStack) {
     const std::string sql = "SELECT " + std::string(100000, '(') + "A || B" + std::string(100000, ')');
