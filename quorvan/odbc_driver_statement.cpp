@@ -81,9 +81,10 @@ SQLRETURN Prepare(Statement* st, const std::string& sql) {
     if (!st->dbc->db) return Fail(st, "08003", "Connection not open");
     if (st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
     DropPrepared(st);
-    if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
+    // A statement whose literals can be lifted has no unterminated quote.
     if (std::optional<LiftedStatement> lifted = LiftComparedLiterals(sql); lifted && PrepareKept(st, *lifted))
         return SQL_SUCCESS;
+    if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
     return PrepareRewritten(st, sql, 0, &st->prepared);
 }
 

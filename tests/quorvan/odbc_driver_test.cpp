@@ -827,6 +827,11 @@ TEST_F(OdbcTest, ARefusedStatementIsRefusedEachTimeItIsSent) {
          "42000 *function load_extension is not allowed"},
         {"SELECT load_extension('/tmp/none.so') FROM DUAL WHERE 1 = 2",
          "42000 *function load_extension is not allowed"},
+        // A quote or comment left open to the end of the text.
+        {"SELECT COUNT(*) FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 1 AND SUPPRESS_IN_OPAC = 'N",
+         "42000 [Pellorin][Quorvan ODBC]Syntax error: unterminated quoted text"},
+        {"SELECT COUNT(*) FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 1 /* AND SUPPRESS_IN_OPAC = 'N'",
+         "42000 *unterminated quoted text"},
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
