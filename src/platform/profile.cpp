@@ -156,16 +156,22 @@ bool ReplaceFile(const fs::path& path, const std::string& content) {
 
 std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::int64_t bufferSize, std::string_view fileName) {
-    const std::string fallback = vb::RTrim(defaultValue);
-    if (fileName.empty()) return CutToBuffer(fallback, bufferSize);
-    const auto content = ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
-    if (!content) return CutToBuffer(fallback, bufferSize);
-    const auto lines = SplitLines(*content);
-    const auto range = FindSection(lines, vb::TrimLineView(section));
-    if (!range) return CutToBuffer(fallback, bufferSize);
-    const auto at = FindKey(lines, *range, vb::TrimLineView(key));
-    if (!at) return CutToBuffer(fallback, bufferSize);
-    return CutToBuffer(DropQuotes(ValueOf(lines[*at].text)), bufferSize);
+    return std::move(ReadProfileStrings(section, {{key, defaultValue}}, bufferSize, fileName).front());
+}
+
+std::vector<std::string> ReadProfileStrings(std::string_view section, const std::vector<ProfileKey>& keys,
+                                            std::int64_t bufferSize, std::string_view fileName) {
+    std::vector<std::string> values;
+    values.reserve(keys.size());
+    const auto content = fileName.empty() ? std::nullopt : ReadWholeFile(ResolveInConfigFolder(std::string(fileName)));
+    const auto lines = content ? SplitLines(*content) : std::vector<Line>{};
+    const auto range = content ? FindSection(lines, vb::TrimLineView(section)) : std::nullopt;
+    for (const ProfileKey& k : keys) {
+        const auto at = range ? FindKey(lines, *range, vb::TrimLineView(k.key)) : std::nullopt;
+        values.push_back(
+            CutToBuffer(at ? DropQuotes(ValueOf(lines[*at].text)) : vb::RTrim(k.defaultValue), bufferSize));
+    }
+    return values;
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,

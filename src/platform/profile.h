@@ -21,6 +21,16 @@ namespace pellorin::platform {
 std::string ReadProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                               std::int64_t bufferSize, std::string_view fileName);
 
+// A key of a section with the default it reads as when it is missing.
+struct ProfileKey {
+    std::string_view key;
+    std::string_view defaultValue;
+};
+
+// ReadProfileString of each key in turn, with the file read once.
+std::vector<std::string> ReadProfileStrings(std::string_view section, const std::vector<ProfileKey>& keys,
+                                            std::int64_t bufferSize, std::string_view fileName);
+
 // Creates or replaces key=value in section, creating the file (and, for a bare
 // name, the configuration folder) and the section when they are missing. The
 // file is replaced as a whole, so a failed write leaves the old file intact.

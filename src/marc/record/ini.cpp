@@ -7,11 +7,18 @@ namespace pellorin::Ini {
 
 std::string IniRead(std::string_view fileName, std::string_view section, std::string_view key,
                     std::string_view defaultValue, std::int64_t bufferSize) {
+    return std::move(IniReadKeys(fileName, section, {{key, defaultValue}}, bufferSize).front());
+}
+
+std::vector<std::string> IniReadKeys(std::string_view fileName, std::string_view section,
+                                     const std::vector<platform::ProfileKey>& keys, std::int64_t bufferSize) {
     platform::Yield();
-    std::string value = platform::ReadProfileString(section, key, defaultValue, bufferSize, fileName);
-    if (const auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+    std::vector<std::string> values = platform::ReadProfileStrings(section, keys, bufferSize, fileName);
+    for (std::string& value : values) {
+        if (const auto nul = value.find('\0'); nul != std::string::npos) value.resize(nul);
+    }
     platform::Yield();
-    return value;
+    return values;
 }
 
 std::string IniReadOrEmpty(std::string_view fileName, std::string_view section, std::string_view key,

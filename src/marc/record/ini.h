@@ -8,6 +8,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/profile.h"
 
 namespace pellorin::Ini {
 
@@ -23,6 +26,10 @@ inline constexpr std::string_view kKeyLineInitials = "_|ABCDEFGHIJKLMNOPQRSTUVWX
 // pending window events run before and after the file access.
 std::string IniRead(std::string_view fileName, std::string_view section, std::string_view key,
                     std::string_view defaultValue, std::int64_t bufferSize);
+
+// IniRead of each key in turn, with the file read once.
+std::vector<std::string> IniReadKeys(std::string_view fileName, std::string_view section,
+                                     const std::vector<platform::ProfileKey>& keys, std::int64_t bufferSize);
 
 // As IniRead, with a buffer of at least 14; a missing key (or one whose value
 // is the not-found marker) answers the empty text.

@@ -16,15 +16,18 @@ constexpr std::int64_t kSettingsBufferSize = 15;
 }  // namespace
 
 void Utf8MarcRecordClass::ReadSettingsFile() {
-    const std::string file = iniFilePath_ + kSettingsFileName;
-    const auto read = [&](const char* key, const char* defaultValue) {
-        return IsTrue(Ini::IniRead(file, kSettingsSection, key, defaultValue, kSettingsBufferSize));
-    };
-    removeDuplicateOclcNumbers_ = read("RemoveDuplicateOclcNumbers", "False");
-    removeDuplicative035Fields_ = read("RemoveDuplicate035Fields", "True");
-    removeOclcAlphabeticPrefix_ = read("RemoveOclcAlphabeticPrefix", "False");
-    oclcNumbersHaveLeadingZeroes_ = read("OclcNumbersHaveLeadingZeroes", "False");
-    rdaReCast502Fields_ = read("RdaReCast502fields", "False");
+    const std::vector<std::string> values = Ini::IniReadKeys(iniFilePath_ + kSettingsFileName, kSettingsSection,
+                                                             {{"RemoveDuplicateOclcNumbers", "False"},
+                                                              {"RemoveDuplicate035Fields", "True"},
+                                                              {"RemoveOclcAlphabeticPrefix", "False"},
+                                                              {"OclcNumbersHaveLeadingZeroes", "False"},
+                                                              {"RdaReCast502fields", "False"}},
+                                                             kSettingsBufferSize);
+    removeDuplicateOclcNumbers_ = IsTrue(values[0]);
+    removeDuplicative035Fields_ = IsTrue(values[1]);
+    removeOclcAlphabeticPrefix_ = IsTrue(values[2]);
+    oclcNumbersHaveLeadingZeroes_ = IsTrue(values[3]);
+    rdaReCast502Fields_ = IsTrue(values[4]);
 }
 
 void Utf8MarcRecordClass::WriteSettingsSwitch(const char* key, bool value) const {
