@@ -3,6 +3,8 @@
 # 650 $a, write ISO 2709) against yaz-marcdump on the same generated records,
 # once in MARC-8 and once in UTF-8, and prints the ratio of CPU time (user +
 # system, so that other work on the machine does not count) for each file.
+# yaz-marcdump converts the characters of both files (-f ... -t UTF-8), as the
+# road reads each character of a record it loads.
 #
 #   bench/marc/file_road_compare.sh BUILD_DIR [RECORDS [RUNS]]
 #
@@ -50,4 +52,4 @@ compare() {
 
 echo "$records records, best of $runs runs, CPU seconds"
 compare MARC-8 "$work/marc8.mrc" -f MARC-8 -t UTF-8 -o marc
-compare UTF-8 "$work/utf8.mrc" -o marc
+compare UTF-8 "$work/utf8.mrc" -f UTF-8 -t UTF-8 -o marc
