@@ -1,6 +1,7 @@
 // Character-set translation of the held record: the character-set codes and
 // their detection, the re-translation that a change of the output set runs,
 // and the field translations between MARC-8 flavours, UTF-8 and Windows text.
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -375,7 +376,8 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
     bChanged = false;
     std::string text = sField;
-    if (text.empty()) return text;
+    // Text of ASCII octets alone holds nothing to decompose.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text;
     std::string replacement;
     for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(text.size()); p >= 1;) {
         const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(text, p);
