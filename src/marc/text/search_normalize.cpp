@@ -85,37 +85,52 @@ const AsciiNormTable& AsciiNorm(bool askedP, bool objectP) {
     return tables[(askedP ? 1 : 0) | (objectP ? 2 : 0)];
 }
 
-// Each character's normalized form under one scheme, as the character object
-// gives it: ASCII characters from the table, the others through the object.
-// Finish leaves the object holding the last character normalized, as a
-// character-by-character walk does.
+// The normalized form of UTF-8 text under one scheme, built character by
+// character as the character object gives each form (ASCII characters from
+// the table), with every run of blanks made one blank as it is written and,
+// with trim, no blank at either end. Finish leaves the object holding the last
+// character normalized, as a character-by-character walk does.
 class CharNormalizer {
 public:
-    CharNormalizer(Utf8CharClass& chr, std::string_view scheme)
-        : chr_(chr), scheme_(scheme), ascii_(AsciiNorm(scheme == "P", chr.NormalizationScheme() == "P")) {}
+    CharNormalizer(Utf8CharClass& chr, std::string_view scheme, std::size_t capacity, bool trim)
+        : chr_(chr), scheme_(scheme), ascii_(AsciiNorm(scheme == "P", chr.NormalizationScheme() == "P")), trim_(trim) {
+        out_.reserve(capacity);
+    }
 
-    // Appends the form of the character at text[at]; answers its octet count.
-    std::size_t Append(std::string_view text, std::size_t at, std::string& out) {
+    // Writes the form of the character at text[at]; answers its octet count.
+    std::size_t Append(std::string_view text, std::size_t at) {
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead < 0x80) {
-            out += ascii_[lead];
+            Write(ascii_[lead]);
             pending_ = text.substr(at);
             return 1;
         }
         chr_.SetUtf8Char(text.substr(at));
-        out += chr_.Utf8CharNorm(scheme_);
+        Write(chr_.Utf8CharNorm(scheme_));
         pending_ = {};
         return static_cast<std::size_t>(charset::Utf8CharOctets(lead));
     }
 
-    void Finish() {
+    // Writes octets as they are.
+    void Write(std::string_view octets) {
+        for (const char c : octets) {
+            if (c == ' ' && (out_.empty() ? trim_ : out_.back() == ' ')) continue;
+            out_ += c;
+        }
+    }
+
+    std::string Finish() {
         if (!pending_.empty()) chr_.SetUtf8Char(pending_);
+        if (trim_ && !out_.empty() && out_.back() == ' ') out_.pop_back();
+        return std::move(out_);
     }
 
 private:
     Utf8CharClass& chr_;
     std::string_view scheme_;
     const AsciiNormTable& ascii_;
+    bool trim_;
+    std::string out_;
     std::string_view pending_;  // from a last character taken from the table, not yet given to the object
 };
 
@@ -287,12 +302,9 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet) 
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
-    CharNormalizer normalizer(chr, "K");
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) i += normalizer.Append(text, i, out);
-    normalizer.Finish();
-    return CollapseBlanks(out, trim);
+    CharNormalizer normalizer(chr, "K", text.size(), trim);
+    for (std::size_t i = 0; i < text.size();) i += normalizer.Append(text, i);
+    return normalizer.Finish();
 }
 
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
@@ -326,20 +338,18 @@ std::string NormStringNaco(std::string_view text, bool trim, std::string_view sc
 
     std::string out;
     if (mode.utf8) {
-        out.reserve(text.size());
-        CharNormalizer normalizer(chr, scheme);
+        CharNormalizer normalizer(chr, scheme, text.size(), trim);
         std::size_t i = 0;
         while (i < text.size()) {
             const char c = text[i];
             if ((c == ',' && commaRule) || (c == '-' && hyphenRule)) {
-                out += c;
+                normalizer.Write(text.substr(i, 1));
                 ++i;
                 continue;
             }
-            i += normalizer.Append(text, i, out);
+            i += normalizer.Append(text, i);
         }
-        normalizer.Finish();
-        out = CollapseBlanks(out, trim);
+        out = normalizer.Finish();
     } else {
         out = NormString8Bit(text, trim, mode.characterSet);
     }
