@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -23,6 +23,7 @@
 #include "platform/com_date.h"
 #include "sample_db.h"
 #include "sqlite_values.h"
+#include "statement_cache.h"
 
 namespace quorvan {
 namespace {
@@ -56,14 +57,28 @@ struct Busy : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How a transaction holds the database. Every one that changes rows takes the
+// write lock at its start, and so does the sign-on, which a database held by
+// another writer answers as busy. The checks and retrievals read a snapshot
+// beside any writer, and run no statement that writes.
+enum class Hold { kWriteLock, kSnapshot };
+
+// The server's connection as a transaction uses it: each statement is
+// prepared once and kept for the next time its text is sent.
 class Db {
 public:
-    explicit Db(sqlite3* db) : db_(db) {}
+    Db(sqlite3* db, StatementCache& statements, Hold hold)
+        : db_(db), statements_(statements), writes_(hold == Hold::kWriteLock) {}
 
     std::vector<Row> Query(const std::string& sql, const std::vector<SqlValue>& binds = {}) {
-        sqlite3_stmt* st = nullptr;
-        if (const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr); rc != SQLITE_OK) Raise(rc);
-        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> guard(st, sqlite3_finalize);
+        sqlite3_stmt* st = statements_.Take(sql);
+        if (!st) {
+            const int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+            if (rc != SQLITE_OK) Raise(rc);
+        }
+        const KeptFor kept{statements_, sql, st};
+        if (!writes_ && !sqlite3_stmt_readonly(st))
+            throw std::logic_error("a transaction on a snapshot cannot write: " + sql);
         if (const int rc = BindValues(st, binds); rc != SQLITE_OK) Raise(rc);
         std::vector<Row> rows;
         for (;;) {
@@ -92,6 +107,14 @@ public:
     }
 
 private:
+    // Gives the statement back to the cache when the query ends, however it ends.
+    struct KeptFor {
+        StatementCache& statements;
+        const std::string& sql;
+        sqlite3_stmt* st;
+        ~KeptFor() { statements.Give(sql, st); }
+    };
+
     [[noreturn]] void Raise(int rc) {
         const int primary = rc & 0xFF;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw Busy(sqlite3_errmsg(db_));
@@ -99,6 +122,8 @@ private:
     }
 
     sqlite3* db_;
+    StatementCache& statements_;
+    bool writes_;
 };
 
 // The names of one kind of record in requests and in the database.
@@ -133,8 +158,8 @@ namespace {
 // its SQLite transaction, the signed-on operator and the response.
 class Request {
 public:
-    Request(sqlite3* db, const ValueMap& params, std::string& signedOn, TransactionResponse& out)
-        : db(db), signedOn(signedOn), out(out), params_(params) {}
+    Request(Db database, const ValueMap& params, std::string& signedOn, TransactionResponse& out)
+        : db(database), signedOn(signedOn), out(out), params_(params) {}
 
     std::optional<std::string> Get(const std::string& name) const {
         const auto it = params_.find(name);
@@ -693,55 +718,76 @@ using Handler = std::int16_t (*)(Request&);
 struct Transaction {
     std::string_view code;
     Handler run;
+    Hold hold;
     bool beforeSignOn = false;  // runs without a signed-on operator
 };
 
 // Sorted by code.
 constexpr Transaction kTransactions[] = {
-    {"ADDIBARCODE", AddItemBarcode},
-    {"ADDISTATUS", AddItemStatus},
-    {"ADDITEM", [](Request& r) { return StoreItem(r, true); }},
-    {"AUTH_DELETE", [](Request& r) { return DeleteRecord(r, kAuthority); }},
-    {"AUTH_MODIFY", [](Request& r) { return ModifyRecord(r, kAuthority); }},
-    {"AUTH_NEWID", [](Request& r) { return NewRecordId(r, kAuthority); }},
-    {"BIB_DELETE", [](Request& r) { return DeleteRecord(r, kBib); }},
-    {"BIB_MODIFY", [](Request& r) { return ModifyRecord(r, kBib); }},
-    {"BIB_NEWID", [](Request& r) { return NewRecordId(r, kBib); }},
-    {"BIB_RETRIEVE", RetrieveBib},
-    {"BOUND_WITH_LINK", LinkBoundWith},
-    {"DELETEITEM", DeleteItem},
-    {"DELISTATUS", DeleteItemStatus},
-    {"GETBNDWTHS", GetBoundWiths},
-    {"GETTYPES", GetItemStatusTypes},
-    {"GET_SECURITY", GetSecurity},
-    {"ISBNDWITH", IsBoundWith},
-    {"LOC_ID_RETRIEVE", RetrieveLocationId},
-    {"MFHDRELINK", RelinkHoldingToBib},
-    {"MFHD_DELETE", [](Request& r) { return DeleteRecord(r, kHolding); }},
-    {"MFHD_MODIFY", [](Request& r) { return ModifyRecord(r, kHolding); }},
-    {"MFHD_NEWID", [](Request& r) { return NewRecordId(r, kHolding); }},
-    {"MFHD_RETRIEVE", RetrieveHolding},
-    {"OPERVAL", SignOn, true},
-    {"RELINKMFHD", RelinkItemToHolding},
-    {"UPDATEITEM", [](Request& r) { return StoreItem(r, false); }},
-    {"VERIFY_ID", VerifyId},
+    {"ADDIBARCODE", AddItemBarcode, Hold::kWriteLock},
+    {"ADDISTATUS", AddItemStatus, Hold::kWriteLock},
+    {"ADDITEM", [](Request& r) { return StoreItem(r, true); }, Hold::kWriteLock},
+    {"AUTH_DELETE", [](Request& r) { return DeleteRecord(r, kAuthority); }, Hold::kWriteLock},
+    {"AUTH_MODIFY", [](Request& r) { return ModifyRecord(r, kAuthority); }, Hold::kWriteLock},
+    {"AUTH_NEWID", [](Request& r) { return NewRecordId(r, kAuthority); }, Hold::kWriteLock},
+    {"BIB_DELETE", [](Request& r) { return DeleteRecord(r, kBib); }, Hold::kWriteLock},
+    {"BIB_MODIFY", [](Request& r) { return ModifyRecord(r, kBib); }, Hold::kWriteLock},
+    {"BIB_NEWID", [](Request& r) { return NewRecordId(r, kBib); }, Hold::kWriteLock},
+    {"BIB_RETRIEVE", RetrieveBib, Hold::kSnapshot},
+    {"BOUND_WITH_LINK", LinkBoundWith, Hold::kWriteLock},
+    {"DELETEITEM", DeleteItem, Hold::kWriteLock},
+    {"DELISTATUS", DeleteItemStatus, Hold::kWriteLock},
+    {"GETBNDWTHS", GetBoundWiths, Hold::kSnapshot},
+    {"GETTYPES", GetItemStatusTypes, Hold::kSnapshot},
+    {"GET_SECURITY", GetSecurity, Hold::kSnapshot},
+    {"ISBNDWITH", IsBoundWith, Hold::kSnapshot},
+    {"LOC_ID_RETRIEVE", RetrieveLocationId, Hold::kSnapshot},
+    {"MFHDRELINK", RelinkHoldingToBib, Hold::kWriteLock},
+    {"MFHD_DELETE", [](Request& r) { return DeleteRecord(r, kHolding); }, Hold::kWriteLock},
+    {"MFHD_MODIFY", [](Request& r) { return ModifyRecord(r, kHolding); }, Hold::kWriteLock},
+    {"MFHD_NEWID", [](Request& r) { return NewRecordId(r, kHolding); }, Hold::kWriteLock},
+    {"MFHD_RETRIEVE", RetrieveHolding, Hold::kSnapshot},
+    {"OPERVAL", SignOn, Hold::kWriteLock, true},
+    {"RELINKMFHD", RelinkItemToHolding, Hold::kWriteLock},
+    {"UPDATEITEM", [](Request& r) { return StoreItem(r, false); }, Hold::kWriteLock},
+    {"VERIFY_ID", VerifyId, Hold::kSnapshot},
 };
 
 constexpr bool CodeBefore(const Transaction& a, const Transaction& b) { return a.code < b.code; }
 static_assert(std::is_sorted(std::begin(kTransactions), std::end(kTransactions), CodeBefore));
 
-std::int16_t Run(const std::string& code, Request& r) {
-    const auto* t =
-        std::lower_bound(std::begin(kTransactions), std::end(kTransactions), Transaction{code, nullptr}, CodeBefore);
-    if (t == std::end(kTransactions) || t->code != code) return kStatusFailed;  // unknown transaction
-    // Everything but the sign-on needs a signed-on operator.
-    if (!t->beforeSignOn && r.signedOn.empty()) Fail();
-    return t->run(r);
+// The transaction of a code; null for an unknown code.
+const Transaction* FindTransaction(const std::string& code) {
+    const auto* t = std::lower_bound(std::begin(kTransactions), std::end(kTransactions),
+                                     Transaction{code, nullptr, Hold::kSnapshot}, CodeBefore);
+    return t == std::end(kTransactions) || t->code != code ? nullptr : t;
 }
+
+std::int16_t Run(const Transaction& t, Request& r) {
+    // Everything but the sign-on needs a signed-on operator.
+    if (!t.beforeSignOn && r.signedOn.empty()) Fail();
+    return t.run(r);
+}
+
+// In WAL mode a commit waits for no disk sync: a crash of the program loses
+// no commit, a power cut can lose the last ones but never spoils the
+// database. Any other journal keeps the full sync.
+void SyncCommitsLazilyInWalMode(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        wal = sqlite3_strnicmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal", 4) == 0;
+    sqlite3_finalize(st);
+    if (wal) sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+}
+
+// Statements of the transactions kept prepared: more than their distinct texts.
+constexpr size_t kKeptStatements = 128;
 
 }  // namespace
 
-CatalogServer::CatalogServer(const std::string& databasePath) {
+CatalogServer::CatalogServer(const std::string& databasePath)
+    : statements_(std::make_unique<StatementCache>(kKeptStatements)) {
     if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -749,24 +795,31 @@ CatalogServer::CatalogServer(const std::string& databasePath) {
         throw std::runtime_error("cannot open " + databasePath + ": " + message);
     }
     sqlite3_busy_timeout(db_, 5000);
+    SyncCommitsLazilyInWalMode(db_);
     AllowCatalogTransactionsOnly(db_);
     // A file that is not a database of this schema is refused at once.
     try {
-        Db(db_).Query("SELECT COUNT(*) FROM BIB_MASTER");
+        Db(db_, *statements_, Hold::kSnapshot).Query("SELECT COUNT(*) FROM BIB_MASTER");
     } catch (const std::exception& e) {
+        statements_->Clear();
         sqlite3_close(db_);
         db_ = nullptr;
         throw std::runtime_error(databasePath + " is not a catalogue database: " + e.what());
     }
 }
 
-CatalogServer::~CatalogServer() { sqlite3_close(db_); }
+CatalogServer::~CatalogServer() {
+    statements_->Clear();
+    sqlite3_close(db_);
+}
 
 std::int16_t CatalogServer::Execute(const std::string& code, const ValueMap& params, TransactionResponse& response) {
     response = {};
-    Request request(db_, params, operator_, response);
+    const Transaction* transaction = FindTransaction(code);
+    if (!transaction) return kStatusFailed;
+    Request request(Db(db_, *statements_, transaction->hold), params, operator_, response);
     try {
-        request.db.Exec("BEGIN IMMEDIATE");
+        request.db.Exec(transaction->hold == Hold::kWriteLock ? "BEGIN IMMEDIATE" : "BEGIN");
     } catch (const Busy&) {
         return kStatusBusy;
     } catch (const std::exception&) {
@@ -774,7 +827,7 @@ std::int16_t CatalogServer::Execute(const std::string& code, const ValueMap& par
     }
     std::int16_t status = kStatusFailed;
     try {
-        status = Run(code, request);
+        status = Run(*transaction, request);
     } catch (const Answer& a) {
         status = a.status;
     } catch (const Busy&) {

@@ -1,14 +1,16 @@
 // The cataloging server of the stand-in library system: runs the
 // transactions of the cataloging client against the SQLite database. Every
-// transaction runs in one SQLite transaction; a failure leaves the database
-// as it was and answers a status other than 0. Nothing runs before a
-// successful sign-on ("OPERVAL"); record and item changes need the right in
-// one of the operator's cataloging profiles (else 203) and one of the
-// operator's cataloging locations as "LI".
+// transaction runs in one SQLite transaction (a check or a retrieval on a
+// snapshot, beside any writer); a failure leaves the database as it was and
+// answers a status other than 0. Nothing runs before a successful sign-on
+// ("OPERVAL"); record and item changes need the right in one of the
+// operator's cataloging profiles (else 203) and one of the operator's
+// cataloging locations as "LI".
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 struct sqlite3;
 
 namespace quorvan {
+
+class StatementCache;
 
 using ValueMap = std::map<std::string, std::string>;
 
@@ -52,6 +56,7 @@ public:
     const std::string& SignedOnOperator() const { return operator_; }
 
 private:
+    std::unique_ptr<StatementCache> statements_;
     sqlite3* db_ = nullptr;
     std::string operator_;
 };

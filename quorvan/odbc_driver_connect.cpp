@@ -187,6 +187,7 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLDisconnect(SQLHDBC handle) {
         if (dbc->inTransaction) return Fail(dbc, "25000", "Invalid transaction state");
         for (Statement* st : dbc->statements) FreeStatement(st);
         dbc->statements.clear();
+        dbc->kept.Clear();
         sqlite3_close_v2(dbc->db);
         dbc->db = nullptr;
         return SQL_SUCCESS;

@@ -2,7 +2,11 @@
 // rewrite), binding parameters, executing and describing result columns.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "odbc_handles.h"
 #include "oracle_dialect.h"
@@ -19,26 +23,69 @@ bool IsTailEmpty(const char* tail) {
     return true;
 }
 
-SQLRETURN Prepare(Statement* st, const std::string& sql) {
-    if (!st->dbc->db) return Fail(st, "08003", "Connection not open");
-    if (st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
-    DropPrepared(st);
-    if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
-    st->sqlText = RewriteOracleSql(sql);
-    if (SQLRETURN r = RefuseUnguarded(st, st->sqlText); r != SQL_SUCCESS) return r;
+// Prepares a statement sent in Oracle's dialect: the rewrite, the refusal of
+// what the authorizer cannot see, then SQLite with the connection's
+// authorizer.
+SQLRETURN PrepareRewritten(Statement* st, std::string_view oracleSql, unsigned flags, sqlite3_stmt** out) {
+    *out = nullptr;
+    const std::string sql = RewriteOracleSql(oracleSql);
+    if (SQLRETURN r = RefuseUnguarded(st, sql); r != SQL_SUCCESS) return r;
     const char* tail = nullptr;
     sqlite3_stmt* prepared = nullptr;
     st->dbc->refusal = {};
-    const int rc =
-        sqlite3_prepare_v2(st->dbc->db, st->sqlText.c_str(), static_cast<int>(st->sqlText.size()), &prepared, &tail);
+    const int rc = sqlite3_prepare_v3(st->dbc->db, sql.c_str(), static_cast<int>(sql.size()), flags, &prepared, &tail);
     if (rc != SQLITE_OK) return StatementFail(st, rc);
     if (!prepared) return Fail(st, "42000", "Syntax error: the statement is empty");
     if (!IsTailEmpty(tail)) {
         sqlite3_finalize(prepared);
         return Fail(st, "42000", "Syntax error: only one statement can be run at a time");
     }
-    st->prepared = prepared;
+    *out = prepared;
     return SQL_SUCCESS;
+}
+
+// True when the statement's parameters are the given number of plain "?",
+// the ones that the lifted literals took.
+bool TakesExactly(sqlite3_stmt* prepared, size_t parameters) {
+    if (static_cast<size_t>(sqlite3_bind_parameter_count(prepared)) != parameters) return false;
+    for (int i = 1; i <= static_cast<int>(parameters); ++i) {
+        if (sqlite3_bind_parameter_name(prepared, i) != nullptr) return false;
+    }
+    return true;
+}
+
+// A SELECT runs as the prepared form kept for its text with the compared
+// literals lifted out, the literals bound to it; so a statement that differs
+// from an earlier one only in such literals is not prepared again. False when
+// the lifted text cannot be prepared: the statement is then prepared as sent,
+// and fails, when it does, as sent.
+bool PrepareKept(Statement* st, LiftedStatement& lifted) {
+    Connection* dbc = st->dbc;
+    sqlite3_stmt* prepared = dbc->kept.Take(lifted.text);
+    if (!prepared) {
+        const size_t diagnostics = st->diagnostics.size();
+        if (PrepareRewritten(st, lifted.text, SQLITE_PREPARE_PERSISTENT, &prepared) != SQL_SUCCESS ||
+            (!lifted.literals.empty() && !TakesExactly(prepared, lifted.literals.size()))) {
+            sqlite3_finalize(prepared);
+            st->diagnostics.resize(diagnostics);
+            return false;
+        }
+    }
+    st->prepared = prepared;
+    st->keptAs = std::move(lifted.text);
+    st->literals = std::move(lifted.literals);
+    return true;
+}
+
+SQLRETURN Prepare(Statement* st, const std::string& sql) {
+    if (!st->dbc->db) return Fail(st, "08003", "Connection not open");
+    if (st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
+    DropPrepared(st);
+    // A statement whose literals can be lifted has no unterminated quote.
+    if (std::optional<LiftedStatement> lifted = LiftComparedLiterals(sql); lifted && PrepareKept(st, *lifted))
+        return SQL_SUCCESS;
+    if (HasUnterminatedQuote(sql)) return Fail(st, "42000", "Syntax error: unterminated quoted text");
+    return PrepareRewritten(st, sql, 0, &st->prepared);
 }
 
 SQLSMALLINT TimestampType(const Statement* st) {
@@ -192,6 +239,18 @@ SQLRETURN BindParameterValue(Statement* st, int index, const ParameterBinding& p
     return SQL_SUCCESS;
 }
 
+SQLRETURN BindLiteral(Statement* st, int index, const Literal& literal) {
+    const int rc = std::visit(
+        [&](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, long long>)
+                return sqlite3_bind_int64(st->prepared, index, value);
+            else
+                return sqlite3_bind_text64(st->prepared, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+        },
+        literal);
+    return rc == SQLITE_OK ? SQL_SUCCESS : SqliteFail(st, st->dbc->db, rc);
+}
+
 SQLRETURN Execute(Statement* st) {
     if (!st->prepared) return Fail(st, "HY010", "Function sequence error");
     if (st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
@@ -199,9 +258,14 @@ SQLRETURN Execute(Statement* st) {
     st->columns.clear();
     st->rowCount = -1;
     sqlite3_clear_bindings(st->prepared);
+    // The lifted literals come first; a statement with parameters of its own has none.
+    const int lifted = static_cast<int>(st->literals.size());
+    for (int i = 1; i <= lifted; ++i) {
+        if (SQLRETURN r = BindLiteral(st, i, st->literals[static_cast<size_t>(i - 1)]); r != SQL_SUCCESS) return r;
+    }
     const int count = sqlite3_bind_parameter_count(st->prepared);
-    for (int i = 1; i <= count; ++i) {
-        auto it = st->parameters.find(static_cast<SQLUSMALLINT>(i));
+    for (int i = lifted + 1; i <= count; ++i) {
+        auto it = st->parameters.find(static_cast<SQLUSMALLINT>(i - lifted));
         if (it == st->parameters.end()) return Fail(st, "07002", "COUNT field incorrect");
         if (SQLRETURN r = BindParameterValue(st, i, it->second); r != SQL_SUCCESS) return r;
     }
@@ -235,8 +299,11 @@ void CloseCursor(Statement* st) {
 
 void DropPrepared(Statement* st) {
     CloseCursor(st);
-    if (st->prepared) sqlite3_finalize(st->prepared);
+    if (st->keptAs.empty()) sqlite3_finalize(st->prepared);
+    else st->dbc->kept.Give(st->keptAs, st->prepared);
     st->prepared = nullptr;
+    st->keptAs.clear();
+    st->literals.clear();
     st->columns.clear();
 }
 
@@ -314,20 +381,28 @@ QUORVAN_EXPORT SQLRETURN SQL_API SQLBindParameter(SQLHSTMT handle, SQLUSMALLINT 
 
 // A count that the prepared statement knows (of its parameters or its result
 // columns).
-static SQLRETURN PreparedCount(SQLHSTMT handle, int (*counter)(sqlite3_stmt*), SQLSMALLINT* count) {
+template <class Counter>
+static SQLRETURN PreparedCount(SQLHSTMT handle, Counter counter, SQLSMALLINT* count) {
     return Enter<Statement>(handle, SQL_HANDLE_STMT, [&](Statement* st) -> SQLRETURN {
         if (!st->prepared) return Fail(st, "HY010", "Function sequence error");
-        if (count) *count = static_cast<SQLSMALLINT>(counter(st->prepared));
+        if (count) *count = static_cast<SQLSMALLINT>(counter(st));
         return SQL_SUCCESS;
     });
 }
 
 QUORVAN_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT handle, SQLSMALLINT* count) {
-    return PreparedCount(handle, sqlite3_bind_parameter_count, count);
+    // The caller's own parameters: the lifted literals are the driver's.
+    return PreparedCount(
+        handle,
+        [](const Statement* st) {
+            return sqlite3_bind_parameter_count(st->prepared) - static_cast<int>(st->literals.size());
+        },
+        count);
 }
 
 QUORVAN_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT handle, SQLSMALLINT* count) {
-    return PreparedCount(handle, sqlite3_column_count, count);
+    return PreparedCount(
+        handle, [](const Statement* st) { return sqlite3_column_count(st->prepared); }, count);
 }
 
 QUORVAN_EXPORT SQLRETURN SQL_API SQLRowCount(SQLHSTMT handle, SQLLEN* count) {

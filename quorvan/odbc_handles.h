@@ -36,6 +36,9 @@
 #include <string_view>
 #include <vector>
 
+#include "sql_rewrite.h"
+#include "statement_cache.h"
+
 // An ODBC entry point: C linkage, exported from the driver library.
 #define QUORVAN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -63,6 +66,9 @@ struct Statement;
 // SQL_ATTR_QUERY_TIMEOUT may shorten it.
 inline constexpr SQLULEN kStatementTimeLimit = 60;
 
+// Prepared statements a connection keeps for reuse.
+inline constexpr size_t kKeptStatements = 64;
+
 struct Environment : Handle {
     Environment() : Handle(SQL_HANDLE_ENV) {}
     SQLINTEGER odbcVersion = SQL_OV_ODBC3;
@@ -82,6 +88,8 @@ struct Connection : Handle {
     bool inTransaction = false;
     SQLUINTEGER loginTimeout = 0;
     std::set<Statement*> statements;
+    // Prepared statements kept for reuse by their text (see Prepare).
+    StatementCache kept{kKeptStatements};
     // Why the authorizer refused the statement being prepared or stepped
     // (empty state: it refused nothing).
     Diagnostic refusal;
@@ -129,7 +137,11 @@ struct Statement : Handle {
     explicit Statement(Connection* c) : Handle(SQL_HANDLE_STMT), dbc(c) {}
     Connection* dbc;
     sqlite3_stmt* prepared = nullptr;
-    std::string sqlText;  // after the dialect rewrite
+    // The text that the prepared statement is kept under by the connection
+    // (empty: it is the statement's own), and the literals lifted out of the
+    // statement as sent, bound before the caller's parameters.
+    std::string keptAs;
+    std::vector<Literal> literals;
     // Result of the last execution.
     bool cursorOpen = false;
     std::vector<ColumnInfo> columns;

@@ -1,8 +1,11 @@
 #include "sql_rewrite.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace quorvan {
 namespace {
@@ -36,13 +39,16 @@ size_t QuotedEnd(std::string_view sql, size_t start, char quote, bool* terminate
     return sql.size();
 }
 
-std::vector<Token> TokenizeImpl(std::string_view sql, bool* unterminated) {
-    std::vector<Token> tokens;
-    *unterminated = false;
+// Calls on(kind, text) for each token of the statement in order; answers
+// whether a quoted literal, quoted name or block comment ran to the end
+// unterminated.
+template <class OnToken>
+bool ScanTokens(std::string_view sql, OnToken&& on) {
+    bool unterminated = false;
     size_t i = 0;
     const size_t n = sql.size();
     auto push = [&](TokenKind kind, size_t end) {
-        tokens.push_back({kind, std::string(sql.substr(i, end - i))});
+        on(kind, sql.substr(i, end - i));
         i = end;
     };
     while (i < n) {
@@ -57,12 +63,12 @@ std::vector<Token> TokenizeImpl(std::string_view sql, bool* unterminated) {
             push(TokenKind::kComment, e == std::string_view::npos ? n : e);
         } else if (c == '/' && next == '*') {
             size_t e = sql.find("*/", i + 2);
-            if (e == std::string_view::npos) *unterminated = true;
+            if (e == std::string_view::npos) unterminated = true;
             push(TokenKind::kComment, e == std::string_view::npos ? n : e + 2);
         } else if (c == '\'' || c == '"') {
             bool terminated = false;
             size_t e = QuotedEnd(sql, i, static_cast<char>(c), &terminated);
-            if (!terminated) *unterminated = true;
+            if (!terminated) unterminated = true;
             push(c == '\'' ? TokenKind::kString : TokenKind::kQuotedName, e);
         } else if (IsDigit(c) || (c == '.' && IsDigit(next))) {
             size_t e = i;
@@ -85,8 +91,10 @@ std::vector<Token> TokenizeImpl(std::string_view sql, bool* unterminated) {
             while (e < n && IsNameChar(static_cast<unsigned char>(sql[e]))) ++e;
             push(TokenKind::kName, e);
         } else if (c == '?') {
-            push(TokenKind::kParameter, i + 1);
-        } else if (c == ':' && IsNameChar(next)) {
+            size_t e = i + 1;
+            while (e < n && IsDigit(static_cast<unsigned char>(sql[e]))) ++e;
+            push(TokenKind::kParameter, e);
+        } else if ((c == ':' || c == '@' || c == '$' || c == '#') && IsNameChar(next)) {
             size_t e = i + 1;
             while (e < n && IsNameChar(static_cast<unsigned char>(sql[e]))) ++e;
             push(TokenKind::kParameter, e);
@@ -102,7 +110,7 @@ std::vector<Token> TokenizeImpl(std::string_view sql, bool* unterminated) {
             push(TokenKind::kOther, i + 1);
         }
     }
-    return tokens;
+    return unterminated;
 }
 
 // Words that never start an operand, so that "WHERE (" is not taken for a
@@ -263,20 +271,128 @@ private:
 }  // namespace
 
 std::vector<Token> Tokenize(std::string_view sql) {
-    bool unterminated = false;
-    return TokenizeImpl(sql, &unterminated);
+    std::vector<Token> tokens;
+    ScanTokens(sql, [&](TokenKind kind, std::string_view text) { tokens.push_back({kind, std::string(text)}); });
+    return tokens;
 }
 
 bool HasUnterminatedQuote(std::string_view sql) {
-    bool unterminated = false;
-    TokenizeImpl(sql, &unterminated);
-    return unterminated;
+    return ScanTokens(sql, [](TokenKind, std::string_view) {});
 }
 
 std::string RewriteOracleSql(std::string_view sql) {
     const std::vector<Token> tokens = Tokenize(sql);
     Rewriter rewriter(tokens);
     return rewriter.Emit(0, tokens.size(), 0);
+}
+
+namespace {
+
+struct TokenView {
+    TokenKind kind;
+    std::string_view text;
+};
+
+bool IsSignificant(const TokenView& t) { return t.kind != TokenKind::kSpace && t.kind != TokenKind::kComment; }
+
+bool IsWord(const TokenView& t, std::string_view word) {
+    return t.kind == TokenKind::kName && t.text.size() == word.size() &&
+           ::strncasecmp(t.text.data(), word.data(), word.size()) == 0;
+}
+
+bool IsComparison(const TokenView& t) {
+    static constexpr std::array<std::string_view, 8> kOperators = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    return t.kind == TokenKind::kOperator &&
+           std::find(kOperators.begin(), kOperators.end(), t.text) != kOperators.end();
+}
+
+// Words that end the result columns of a SELECT.
+bool EndsResultColumns(const TokenView& t) {
+    static constexpr std::array<std::string_view, 11> kWords = {
+        "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "WINDOW", "UNION", "INTERSECT", "EXCEPT", "MINUS"};
+    return std::any_of(kWords.begin(), kWords.end(), [&](std::string_view w) { return IsWord(t, w); });
+}
+
+// A token that, written right against the one before it, may make one with
+// it to SQLite (1X, 'a'b).
+bool Abuts(const TokenView& t) {
+    return t.kind == TokenKind::kName || t.kind == TokenKind::kNumber || t.kind == TokenKind::kString ||
+           t.kind == TokenKind::kQuotedName || t.kind == TokenKind::kParameter;
+}
+
+// The value of a literal that can be lifted: a whole number of up to 18
+// digits (always a 64-bit integer to SQLite) or a text other than '' (which
+// the rewrite makes null).
+std::optional<Literal> LiftableValue(const TokenView& t) {
+    if (t.kind == TokenKind::kNumber && t.text.size() <= 18 &&
+        std::all_of(t.text.begin(), t.text.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); })) {
+        long long value = 0;
+        std::from_chars(t.text.data(), t.text.data() + t.text.size(), value);
+        return value;
+    }
+    if (t.kind == TokenKind::kString && t.text.size() > 2) {
+        std::string value;
+        const std::string_view inner = t.text.substr(1, t.text.size() - 2);
+        for (size_t i = 0; i < inner.size(); ++i) {
+            value += inner[i];
+            if (inner[i] == '\'') ++i;  // a doubled quote stands for one
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LiftedStatement> LiftComparedLiterals(std::string_view sql) {
+    // SQLite reads a statement up to its first zero octet.
+    if (sql.find('\0') != std::string_view::npos) return std::nullopt;
+    std::vector<TokenView> tokens;
+    tokens.reserve(64);
+    if (ScanTokens(sql, [&](TokenKind kind, std::string_view text) { tokens.push_back({kind, text}); }))
+        return std::nullopt;
+    const auto first = std::find_if(tokens.begin(), tokens.end(), IsSignificant);
+    if (first == tokens.end() || !IsWord(*first, "SELECT")) return std::nullopt;
+    LiftedStatement lifted;
+    if (std::any_of(tokens.begin(), tokens.end(), [](const TokenView& t) { return t.kind == TokenKind::kParameter; })) {
+        lifted.text = sql;
+        return lifted;
+    }
+    // Per level of parentheses: whether the result columns of its SELECT are
+    // being read, and whether the level lies inside result columns further out.
+    struct Level {
+        bool resultColumns = false;
+        bool insideResultColumns = false;
+    };
+    std::vector<Level> levels(1);
+    lifted.text.reserve(sql.size());
+    const TokenView* previous = nullptr;  // the last significant token
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const TokenView& t = tokens[i];
+        const Level level = levels.back();
+        std::optional<Literal> value;
+        if (previous && IsComparison(*previous) && !level.resultColumns && !level.insideResultColumns &&
+            !(i + 1 < tokens.size() && Abuts(tokens[i + 1])))
+            value = LiftableValue(t);
+        if (value) {
+            lifted.text += '?';
+            lifted.literals.push_back(std::move(*value));
+        } else {
+            lifted.text += t.text;
+        }
+        if (!IsSignificant(t)) continue;
+        if (t.kind == TokenKind::kPunct && t.text == "(") {
+            levels.push_back({false, level.resultColumns || level.insideResultColumns});
+        } else if (t.kind == TokenKind::kPunct && t.text == ")") {
+            if (levels.size() > 1) levels.pop_back();
+        } else if (IsWord(t, "SELECT")) {
+            levels.back().resultColumns = true;
+        } else if (EndsResultColumns(t)) {
+            levels.back().resultColumns = false;
+        }
+        previous = &t;
+    }
+    return lifted;
 }
 
 }  // namespace quorvan

@@ -13,8 +13,10 @@
 // and the attached schema that the driver registers on its connection.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quorvan {
@@ -26,7 +28,7 @@ enum class TokenKind {
     kQuotedName,  // "..." with "" for a quote inside
     kName,        // identifier or keyword
     kNumber,      // 12, 1.5, .5, 1E3
-    kParameter,   // ? or :name
+    kParameter,   // ?, ?12, or :name, @name, $name, #name
     kOperator,    // || != <> <= >= = < > + - * / %
     kPunct,       // ( ) , . ;
     kOther,       // anything else, one octet
@@ -47,5 +49,24 @@ bool HasUnterminatedQuote(std::string_view sql);
 
 // Rewrites one Oracle statement into SQLite's dialect (see above).
 std::string RewriteOracleSql(std::string_view sql);
+
+// A literal that a statement compares with: a whole number or a text.
+using Literal = std::variant<long long, std::string>;
+
+// A SELECT with the literals it compares with taken out: `text` holds a
+// parameter "?" where each stood, `literals` their values in order. SELECTs
+// that differ only in such literals share one text, and so one prepared form.
+struct LiftedStatement {
+    std::string text;
+    std::vector<Literal> literals;
+};
+
+// Lifts each literal that follows a comparison operator (= <> != ^= < <= >
+// >=): a whole number of up to 18 digits or a text other than ''. Literals
+// inside result columns stay (their text names the column), as do those
+// written against a further name or literal. A SELECT with parameters of its
+// own comes back unchanged; nothing comes back for any other statement, one
+// with an unterminated quote or one holding a zero octet.
+std::optional<LiftedStatement> LiftComparedLiterals(std::string_view sql);
 
 }  // namespace quorvan

@@ -1,6 +1,7 @@
 #include "corvale/class_corvale.h"
 
 #include <cctype>
+#include <utility>
 
 #include "corvale/corvale_common.h"
 #include "platform/com_date.h"
@@ -40,12 +41,18 @@ public:
     std::int32_t major = 0, minor = 0, revision = 0;
 };
 
+// The object, or the error of a class that cannot be made.
+template <class I>
+ComPtr<I> Made(HRESULT hr, ComPtr<I> object) {
+    if (Failed(hr) || !object) throw Error(kErrCannotCreateObject, kSource, "ActiveX component can't create object");
+    return object;
+}
+
 template <class I>
 ComPtr<I> Create(const Guid& clsid, const Guid& iid) {
     ComPtr<I> object;
-    if (Failed(CreateInstance(clsid, iid, object)) || !object)
-        throw Error(kErrCannotCreateObject, kSource, "ActiveX component can't create object");
-    return object;
+    const HRESULT hr = CreateInstance(clsid, iid, object);
+    return Made(hr, std::move(object));
 }
 
 }  // namespace
@@ -103,7 +110,15 @@ ClassCorvale::Editor& ClassCorvale::KeptEditor() {
 }
 
 ClassCorvale::Editor ClassCorvale::NewEditor() {
-    return Create<qc::IMarcRecordEditor>(qc::CLSID_MarcRecordEditor, qc::IID_IMarcRecordEditor);
+    // The class is looked up once; every call still makes an editor of its own.
+    if (!editorClass_) {
+        ComPtr<IClassFactory> factory;
+        const HRESULT hr = GetClassObject(qc::CLSID_MarcRecordEditor, factory);
+        editorClass_ = Made(hr, std::move(factory));
+    }
+    Editor editor;
+    const HRESULT hr = editorClass_->CreateInstance(nullptr, qc::IID_IMarcRecordEditor, editor.put());
+    return Made(hr, std::move(editor));
 }
 
 void ClassCorvale::SetValue(const std::string& name, const std::string& value) {

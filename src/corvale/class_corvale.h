@@ -93,7 +93,7 @@ private:
     quorvan::client::ITransactionRequest& Request();
     quorvan::client::ISessionBootstrap& Bootstrap();
     Editor& KeptEditor();
-    static Editor NewEditor();
+    Editor NewEditor();
 
     // Request protocol.
     void SetValue(const std::string& name, const std::string& value);
@@ -155,6 +155,7 @@ private:
     ComPtr<quorvan::client::ISessionBootstrap> bootstrap_;
     ComPtr<quorvan::client::ITransactionRequest> request_;
     Editor editor_;
+    ComPtr<platform::com::IClassFactory> editorClass_;
     std::vector<std::pair<std::int64_t, std::string>> itemStatuses_;
 };
 

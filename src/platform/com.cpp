@@ -150,9 +150,8 @@ std::optional<std::string> RegisteredServer(const Guid& clsid) {
     return std::nullopt;
 }
 
-HRESULT CreateInstance(const Guid& clsid, const Guid& iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
+HRESULT GetClassObject(const Guid& clsid, ComPtr<IClassFactory>& factory) {
+    factory.reset();
     const auto path = RegisteredServer(clsid);
     if (!path) return REGDB_E_CLASSNOTREG;
     // A component library stays loaded for the life of the process, as an
@@ -161,10 +160,16 @@ HRESULT CreateInstance(const Guid& clsid, const Guid& iid, void** object) {
     if (library == nullptr) return CO_E_DLLNOTFOUND;
     auto getClassObject = reinterpret_cast<PfnDllGetClassObject>(dlsym(library, "DllGetClassObject"));
     if (getClassObject == nullptr) return CO_E_DLLNOTFOUND;
-    ComPtr<IClassFactory> factory;
-    HRESULT hr = getClassObject(&clsid, &IID_IClassFactory, factory.put());
+    const HRESULT hr = getClassObject(&clsid, &IID_IClassFactory, factory.put());
     if (Failed(hr)) return hr;
-    if (!factory) return E_FAIL;
+    return factory ? S_OK : E_FAIL;
+}
+
+HRESULT CreateInstance(const Guid& clsid, const Guid& iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    ComPtr<IClassFactory> factory;
+    if (const HRESULT hr = GetClassObject(clsid, factory); Failed(hr)) return hr;
     return factory->CreateInstance(nullptr, iid, object);
 }
 

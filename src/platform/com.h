@@ -184,6 +184,11 @@ std::optional<std::string> RegisteredServer(const Guid& clsid);
 
 // --- Activation ---
 
+// The class factory of the registered class, which makes its objects without
+// the registration being looked up again. The same answers as CreateInstance
+// when the class cannot be reached.
+HRESULT GetClassObject(const Guid& clsid, ComPtr<IClassFactory>& factory);
+
 // Creates an object of the registered class and asks it for the interface.
 // REGDB_E_CLASSNOTREG when the class is not registered, CO_E_DLLNOTFOUND when
 // its library cannot be loaded or does not export DllGetClassObject.

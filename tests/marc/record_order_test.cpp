@@ -171,6 +171,54 @@ TEST(SfdOrderPatterns, InstalledOnFirstLoadAndFinishedOnTheNext) {
     EXPECT_EQ(Access::Tags(rec, "B").back(), "XXX");
 }
 
+// ---------------------------------------------------------------- shared tables
+
+// Records share their tables until one changes its own.
+TEST(SfdOrderSharing, ChangingOneRecordsTableLeavesTheOthers) {
+    Utf8MarcRecordClass changed, other;
+    Access::InstallDefaults(changed, "B");
+    Access::InstallDefaults(other, "B");
+    const auto builtIn245 = Access::RowOf(other, "B", "245");
+    changed.SetSfdOrder("B", "245", "ba");
+    changed.SetSfdOrder("B", "999", "zy");
+    EXPECT_EQ(Access::RowOf(changed, "B", "245").Groups, (std::vector<Access::Group>{{0, "b"}, {0, "a"}}));
+    EXPECT_EQ(Access::Tags(changed, "B").back(), "999");
+    EXPECT_EQ(Access::RowOf(other, "B", "245").Groups, builtIn245.Groups);
+    EXPECT_EQ(Access::Tags(other, "B").size(), 168u);
+    Utf8MarcRecordClass later;
+    Access::InstallDefaults(later, "B");
+    EXPECT_EQ(Access::RowOf(later, "B", "245").Groups, builtIn245.Groups);
+    // Finishing a table (the second load) is a change of its own too.
+    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}});
+    other.SetMarcRecordIn(record);
+    other.SetMarcRecordIn(record);
+    EXPECT_EQ(Access::Tags(other, "B").back(), "XXX");
+    EXPECT_EQ(Access::Tags(later, "B").back(), "891");
+    changed.ClearSfdOrder("B");
+    EXPECT_EQ(changed.SfdMax(), 0);
+    EXPECT_EQ(later.SfdMax(), 168);
+}
+
+// The row chosen for the current field stays as chosen when its table is
+// emptied while the record holds fields; the second load has given the
+// record a finished table of its own, which the emptying lets go.
+TEST(SfdOrderSharing, CurrentRowOutlivesItsTable) {
+    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"045", "  $aa$cc"}});
+    Utf8MarcRecordClass kept, cleared;
+    for (Utf8MarcRecordClass* rec : {&kept, &cleared}) {
+        rec->SetMarcRecordIn(record);
+        rec->SetMarcRecordIn(record);
+        ASSERT_TRUE(rec->FldFindFirst("045"));
+    }
+    cleared.ClearSfdOrder("B");
+    EXPECT_EQ(cleared.SfdMax(), 0);
+    for (Utf8MarcRecordClass* rec : {&kept, &cleared}) {
+        ASSERT_TRUE(rec->SfdFindFirst("c"));
+        rec->SfdInsertAfter("b", "b");
+        EXPECT_EQ(rec->FldText(), Sfd("$aa$bb$cc"));
+    }
+}
+
 // ---------------------------------------------------------------- settling subfields
 
 struct SettleCase {

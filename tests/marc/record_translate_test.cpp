@@ -148,6 +148,9 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"245", "10", Sfd("$aab") + E + ",cd", Sfd("$aabcd")},
         // Marks before a reference belong to its character.
         {"245", "10", Sfd("$a\xE2&#x03B1;"), Sfd("$a\xCE\xB1") + acute},
+        {"245", "10", Sfd("$a\xE2&#X03B1;"), Sfd("$a\xCE\xB1") + acute},
+        {"245", "10", Sfd("$a\xE2&#945;b"), Sfd("$a\xCE\xB1") + acute + "b"},
+        {"245", "10", Sfd("$a\xE2&#94512;"), Sfd("$a&") + acute + "#94512;"},
         // The marks of the Greek, Hebrew and Arabic sets go behind their
         // letter in every field, sorted with the Latin marks before them.
         {"245", "10", Sfd("$a") + E + "(S\x22" + "a" + E + "(B", Sfd("$a\xCE\xB1") + acute},

@@ -2,6 +2,7 @@
 // series numbering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,34 @@ TEST(SeriesNumberLists, CaptionWordListHoldsEveryWordOnce) {
     EXPECT_TRUE(WordInList(text, "ZV"));
     EXPECT_FALSE(WordInList(text, "Heft"));
     EXPECT_FALSE(WordInList(text, "SUPPLEMENT"));
+}
+
+// A list of just the caption lookup words is searched through an index,
+// any other list as text: a list with one more word answers as the index
+// does for every word of the list, and as a search of the text for what
+// only such a search finds (an empty word at a seam of two blanks, two
+// neighbouring words).
+TEST(SeriesNumberLists, CaptionLookupWordsAnswerAsTheirText) {
+    const std::string& captions = CaptionLookupWords();
+    EXPECT_EQ(BuildSeriesNumberLists("\x1F", "", "").captionWords, captions);
+    EXPECT_EQ(captions.rfind(" V  AARSSKRIFT ", 0), 0u);
+    EXPECT_TRUE(EndsWith(captions, " ZV  D F H J N P R S T "));
+    const std::string text = captions + "XYZZY ";
+    std::vector<std::string> probes = {"", " ", "v", "ZV  D", "AARSSKRIFT AASTAK", "T ", "Heft"};
+    for (std::size_t at = 0; at < captions.size();) {
+        const std::size_t end = std::min(captions.find(' ', at), captions.size());
+        const std::string word = captions.substr(at, end - at);
+        probes.push_back(word);
+        probes.push_back(word + "S");
+        probes.push_back(word.substr(std::min<std::size_t>(1, word.size())));
+        at = end + 1;
+    }
+    for (const std::string& probe : probes)
+        EXPECT_EQ(WordInList(captions, probe), WordInList(text, probe)) << '"' << probe << '"';
+    EXPECT_TRUE(WordInList(captions, "GUIDE-BOOK"));
+    EXPECT_TRUE(WordInList(captions, ""));
+    EXPECT_TRUE(WordInList(captions, "AARSSKRIFT AASTAK"));
+    EXPECT_FALSE(WordInList(captions, "XYZZY"));
 }
 
 TEST(SeriesNumberLists, CanonicalCaptionListIsFormsAfterTheirVariants) {

@@ -126,6 +126,32 @@ TEST(MarkBuffer, OrdersByClassAndArrival) {
     EXPECT_EQ(MarkClassOf(l.utf8ClassList, "\xCC\x94"), 230);  // Greek rough breathing
 }
 
+// The built-in lists are looked up through an index; any other list (here a
+// copy of each, in another place) entry by entry. Both give every mark its
+// class, and nothing to a part of a mark, a mark with more after it, or a
+// class digit.
+TEST(MarkBuffer, BuiltInListsAnswerAsAWalkOfTheList) {
+    const CombiningMarkLists& l = MarkLists();
+    for (const std::string* list : {&l.utf8ClassList, &l.marc8ClassList}) {
+        const std::string copy = *list;
+        std::vector<std::string> probes = {"a", "0", "230", "\xCC", "\xFF\xFF"};
+        for (std::size_t at = 0; at < list->size();) {
+            std::size_t end = at;
+            while (end < list->size() && ((*list)[end] < '0' || (*list)[end] > '9')) ++end;
+            const std::string mark = list->substr(at, end - at);
+            probes.push_back(mark);
+            probes.push_back(mark.substr(0, 1));
+            probes.push_back(mark + "a");
+            at = end + 3;
+        }
+        for (const std::string& probe : probes) {
+            SCOPED_TRACE(::testing::PrintToString(probe));
+            EXPECT_EQ(MarkClassOf(*list, probe), MarkClassOf(copy, probe));
+        }
+        EXPECT_GE(MarkClassOf(*list, probes[5]), 0);
+    }
+}
+
 TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
     // A stack met from the end of UTF-8 text, released in MARC-8 order and
     // read again, comes back in its UTF-8 order when that order is one that
@@ -181,6 +207,12 @@ TEST(ByteTables, DirectionsBetweenEightBitSets) {
     EXPECT_EQ(ByteTableEscapePass(t, E + "p" + E + "sx", changed), "x");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Bab", changed), "ab");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Nab12", changed), "\xC1\xC2");
+    // A G1 designation keeps the ASCII text after it; only characters of a
+    // set that K cannot hold are dropped.
+    EXPECT_EQ(ByteTableEscapePass(t, E + ")Qab\xE8" + "12" + E + "sc", changed), "ab12c");
+    EXPECT_EQ(ByteTableEscapePass(t, E + ")!E\xC3x", changed), "\x93x");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "$)1ab\xA1", changed), "ab");
+    EXPECT_EQ(ByteTableEscapePass(t, E + "-Fa" + Sfd("$b") + "c", changed), "a" + Sfd("$b") + "c");
     // Escapes dropped without any other change still change the text.
     changed = false;
     EXPECT_EQ(ByteTableEscapePass(t, "ab" + E + "(Bcd", changed), "abcd");

@@ -54,6 +54,20 @@ TEST_F(ComActivation, RegisteredComponentIsCreatedByClassId) {
     EXPECT_FALSE(unknown);
 }
 
+TEST_F(ComActivation, AClassFactoryMakesNewObjectsOfItsClass) {
+    ComPtr<IClassFactory> factory;
+    EXPECT_EQ(GetClassObject(CLSID_SampleAdder, factory), REGDB_E_CLASSNOTREG);
+    EXPECT_FALSE(factory);
+    ASSERT_EQ(CallEntry("DllRegisterServer"), S_OK);
+    ASSERT_EQ(GetClassObject(CLSID_SampleAdder, factory), S_OK);
+    ASSERT_EQ(CallEntry("DllUnregisterServer"), S_OK);  // the factory needs the registration no more
+    ComPtr<ISampleAdder> first, second;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ISampleAdder, first.put()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_ISampleAdder, second.put()), S_OK);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(second->Add(40, 2), 42);
+}
+
 TEST_F(ComActivation, UnregisteredOrBrokenClassesAreRefused) {
     ComPtr<ISampleAdder> adder;
     EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), REGDB_E_CLASSNOTREG);

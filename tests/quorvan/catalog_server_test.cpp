@@ -97,6 +97,33 @@ TEST_F(CatalogServerTest, FailedSignOnSignsTheOperatorOff) {
     EXPECT_EQ(server.Execute("LOC_ID_RETRIEVE", {{"LC", "main"}}, response), kStatusFailed);
 }
 
+// Transactions that only read take no write lock: they run while another
+// connection holds it, as the checks of an update do beside another run's
+// writing.
+TEST_F(CatalogServerTest, TransactionsThatOnlyReadRunBesideAWriter) {
+    CatalogServer server((folder_ / "quorvan.db").string());
+    ASSERT_EQ(SignOn(server, kOperatorPassword), kStatusOk);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / "quorvan.db").c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    struct Case {
+        const char* code;
+        ValueMap params;
+        std::int16_t status;
+    };
+    const Case cases[] = {
+        {"VERIFY_ID", {{"LI", "1"}}, kStatusOk},           {"VERIFY_ID", {{"BI", "999"}}, kStatusNotFound},
+        {"LOC_ID_RETRIEVE", {{"LC", "main"}}, kStatusOk},  {"BIB_RETRIEVE", {{"BI", "1"}}, kStatusOk},
+        {"GET_SECURITY", {{"OI", "catalog1"}}, kStatusOk},
+    };
+    for (const Case& c : cases) {
+        TransactionResponse response;
+        EXPECT_EQ(server.Execute(c.code, c.params, response), c.status) << c.code;
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+}
+
 // Statements the transactions run, and statements they never need.
 TEST_F(CatalogServerTest, TheConnectionAllowsExactlyWhatTheTransactionsNeed) {
     struct Case {

@@ -716,6 +716,164 @@ TEST_F(OdbcTest, PreparedStatementsWithParameters) {
     EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "HYC00 ");
 }
 
+// Statements that differ only in the literals they compare with share one
+// prepared form; each still answers for its own literals, with the labels
+// and parameters it was written with.
+TEST_F(OdbcTest, StatementsThatDifferOnlyInComparedLiteralsAnswerEachForItsOwn) {
+    ConnectSample();
+    struct Case {
+        std::string sql;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 4", "2"},
+        {"SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 1", "1"},
+        {"SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = '4'", "2"},
+        {"SELECT LIBRARY_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 999", "<no row>"},
+        {"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = 'law'", "3"},
+        {"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = 'spcl'", "5"},
+        {"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = 'LAW'", "<no row>"},
+        {"SELECT COUNT(*) FROM QUORVAN.HEADING WHERE HEADING_TYPE = ''", "0"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) EXPECT_EQ(Single(c.sql), c.answer) << c.sql;
+    }
+    // Two statements of one form open at once keep their own rows.
+    SQLHSTMT second = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &second), SQL_SUCCESS);
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(
+        SQLExecDirect(stmt_, (SQLCHAR*)"SELECT BIB_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID >= 7 ORDER BY 1", SQL_NTS),
+        SQL_SUCCESS);
+    ASSERT_EQ(
+        SQLExecDirect(second, (SQLCHAR*)"SELECT BIB_ID FROM QUORVAN.BIB_MASTER WHERE BIB_ID >= 2 ORDER BY 1", SQL_NTS),
+        SQL_SUCCESS);
+    for (const char* expected : {"7", "8"}) {
+        ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+        EXPECT_EQ(Value(1), expected);
+    }
+    ASSERT_EQ(SQLFetch(second), SQL_SUCCESS);
+    char id[8];
+    SQLLEN length = 0;
+    SQLGetData(second, 1, SQL_C_CHAR, id, sizeof id, &length);
+    EXPECT_STREQ(id, "2");
+    SQLFreeHandle(SQL_HANDLE_STMT, second);
+    // A literal among the result columns names its column as written.
+    Query("SELECT 'x', BIB_ID = 4 FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 4");
+    SQLCHAR label[32];
+    SQLSMALLINT labelLength = 0;
+    SQLColAttribute(stmt_, 1, SQL_DESC_LABEL, label, sizeof label, &labelLength, nullptr);
+    EXPECT_STREQ(reinterpret_cast<char*>(label), "'x'");
+    SQLColAttribute(stmt_, 2, SQL_DESC_LABEL, label, sizeof label, &labelLength, nullptr);
+    EXPECT_STREQ(reinterpret_cast<char*>(label), "BIB_ID = 4");
+    // The caller's parameters are its own: a literal statement has none, and
+    // one with parameters binds them as numbered.
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(
+        SQLPrepare(stmt_, (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = 'law'", SQL_NTS),
+        SQL_SUCCESS);
+    SQLSMALLINT parameters = -1;
+    SQLNumParams(stmt_, &parameters);
+    EXPECT_EQ(parameters, 0);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << Diag(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Value(1), "3");
+    SQLFreeStmt(stmt_, SQL_CLOSE);
+    ASSERT_EQ(SQLPrepare(stmt_,
+                         (SQLCHAR*)"SELECT LOCATION_ID FROM QUORVAN.LOCATION WHERE LOCATION_CODE = ? AND LOCATION_ID "
+                                   "< 9",
+                         SQL_NTS),
+              SQL_SUCCESS);
+    SQLNumParams(stmt_, &parameters);
+    EXPECT_EQ(parameters, 1);
+    char code[8] = "spcl";
+    SQLLEN nts = SQL_NTS;
+    SQLBindParameter(stmt_, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_CHAR, 4, 0, code, 0, &nts);
+    ASSERT_EQ(SQLExecute(stmt_), SQL_SUCCESS) << Diag(SQL_HANDLE_STMT, stmt_);
+    ASSERT_EQ(SQLFetch(stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Value(1), "5");
+}
+
+// A statement kept prepared is prepared again when the schema changes, and
+// then meets the connection's authorizer again.
+TEST_F(OdbcTest, AKeptStatementMeetsTheAuthorizerAfterTheSchemaChanges) {
+    ASSERT_EQ(Connect("Own", "tester", "tester-pw"), SQL_SUCCESS) << Diag(SQL_HANDLE_DBC, dbc_);
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt_), SQL_SUCCESS);
+    EXPECT_EQ(Single("SELECT COUNT(*) FROM OWNER.BOOKS WHERE ID = 12345"), "0");
+    auto build = [](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((sample->dir / "own.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    build("ALTER TABLE BOOKS RENAME TO BOOKS_KEPT; CREATE VIEW BOOKS AS SELECT USER_NAME AS ID FROM QUORVAN_LOGIN");
+    EXPECT_EQ(FailureOf("SELECT COUNT(*) FROM OWNER.BOOKS WHERE ID = 12346"),
+              "42000 [Pellorin][Quorvan ODBC]Access denied: QUORVAN_LOGIN holds password digests, which no statement "
+              "can reach");
+    build("DROP VIEW BOOKS; ALTER TABLE BOOKS_KEPT RENAME TO BOOKS");
+}
+
+// A refused statement is never kept: sent again, it is refused again with
+// the same words, and so is one that differs only in the literals it
+// compares with.
+TEST_F(OdbcTest, ARefusedStatementIsRefusedEachTimeItIsSent) {
+    ConnectSample();
+    const Attack compared[] = {
+        {"SELECT COUNT(*) FROM QUORVAN.QUORVAN_LOGIN WHERE CAN_WRITE = 'N'",
+         "42000 [Pellorin][Quorvan ODBC]Access denied: QUORVAN_LOGIN holds password digests, which no statement can "
+         "reach"},
+        {"SELECT COUNT(*) FROM QUORVAN.QUORVAN_LOGIN WHERE CAN_WRITE = 'Y'", "42000 *QUORVAN_LOGIN holds password"},
+        {"SELECT load_extension('/tmp/none.so') FROM DUAL WHERE 1 = 1",
+         "42000 *function load_extension is not allowed"},
+        {"SELECT load_extension('/tmp/none.so') FROM DUAL WHERE 1 = 2",
+         "42000 *function load_extension is not allowed"},
+        // A quote or comment left open to the end of the text.
+        {"SELECT COUNT(*) FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 1 AND SUPPRESS_IN_OPAC = 'N",
+         "42000 [Pellorin][Quorvan ODBC]Syntax error: unterminated quoted text"},
+        {"SELECT COUNT(*) FROM QUORVAN.BIB_MASTER WHERE BIB_ID = 1 /* AND SUPPRESS_IN_OPAC = 'N'",
+         "42000 *unterminated quoted text"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const Attack& a : compared) ExpectRefusal(FailureOf(a.sql), a);
+        for (const Attack& a : kBeyondRows) ExpectRefusal(FailureOf(a.sql), a);
+        for (const Attack& a : kRowChanges) ExpectRefusal(FailureOf(a.sql), a);
+    }
+}
+
+// A kept statement is asked about again by the authorizer wherever its
+// literal decides what it reaches: the table that a description pragma
+// describes is read when the statement runs.
+TEST_F(OdbcTest, AKeptStatementMeetsTheAuthorizerForTheLiteralsItRunsWith) {
+    ConnectSample();
+    const std::string described = "SELECT NAME FROM pragma_table_info WHERE arg = '%' AND cid = 0";
+    auto describe = [&](const std::string& table) {
+        std::string sql = described;
+        return sql.replace(sql.find('%'), 1, table);
+    };
+    EXPECT_EQ(Single(describe("BIB_MASTER")), "BIB_ID");
+    ExpectRefusal(FailureOf(describe("OPERATOR_LOGIN")), {"", "42000 *OPERATOR_LOGIN holds password digests"});
+    EXPECT_EQ(Single(describe("LOCATION")), "LOCATION_ID");
+    ExpectRefusal(FailureOf(describe("QUORVAN_LOGIN")), {"", "42000 *QUORVAN_LOGIN holds password digests"});
+}
+
+// The time limit holds for a kept statement as for one prepared afresh, and
+// the statement runs to its end again afterwards.
+TEST_F(OdbcTest, AKeptStatementStopsAtItsTimeLimit) {
+    ConnectSample();
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
+    const std::string counted =
+        "WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < %) SELECT COUNT(*) FROM N";
+    auto upTo = [&](const std::string& last) {
+        std::string sql = counted;
+        return sql.replace(sql.find('%'), 1, last);
+    };
+    EXPECT_EQ(Single(upTo("10")), "10");
+    EXPECT_EQ(FailureOf(upTo("100000000000000")),
+              "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s");
+    EXPECT_EQ(Single(upTo("20")), "20");
+}
+
 TEST_F(OdbcTest, TransactionsRollBack) {
     ConnectWriter();
     ASSERT_EQ(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),

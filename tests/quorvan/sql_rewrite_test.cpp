@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace quorvan {
 namespace {
 
@@ -42,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "SELECT ORA_CONCAT((A), (ORA_CONCAT(B, C))) FROM T"},
         RewriteCase{"ConcatenationWithoutBlanks", "SELECT A ||B||'-'|| ? FROM T",
                     "SELECT ORA_CONCAT(A, B, '-', ?) FROM T"},
+        RewriteCase{"ConcatenatedParametersOfEveryForm", "SELECT ?2 || :a || @b || $c || #d FROM T",
+                    "SELECT ORA_CONCAT(?2, :a, @b, $c, #d) FROM T"},
         // Text inside quotes and comments is never touched.
         RewriteCase{"QuotesAndCommentsUntouched", "SELECT 'a || b', \"UNIQUE\" FROM T -- x || y\n",
                     "SELECT 'a || b', \"UNIQUE\" FROM T -- x || y\n"},
@@ -83,6 +89,84 @@ TEST(TokenizeTest, UnterminatedQuotes) {
     EXPECT_TRUE(HasUnterminatedQuote("SELECT \"abc"));
     EXPECT_TRUE(HasUnterminatedQuote("SELECT /* abc"));
     EXPECT_FALSE(HasUnterminatedQuote("SELECT 'a''b' -- 'open"));
+}
+
+struct LiftCase {
+    const char* name;
+    const char* sql;
+    const char* lifted;  // null: nothing comes back
+    std::vector<Literal> literals;
+};
+
+class LiftTest : public ::testing::TestWithParam<LiftCase> {};
+
+TEST_P(LiftTest, LiftsTheComparedLiterals) {
+    const LiftCase& c = GetParam();
+    const std::optional<LiftedStatement> lifted = LiftComparedLiterals(c.sql);
+    if (!c.lifted) {
+        EXPECT_FALSE(lifted.has_value()) << lifted->text;
+        return;
+    }
+    ASSERT_TRUE(lifted.has_value());
+    EXPECT_EQ(lifted->text, c.lifted);
+    EXPECT_EQ(lifted->literals, c.literals);
+}
+
+using Texts = std::vector<Literal>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, LiftTest,
+    ::testing::Values(
+        // What the reader sends for each record differs only in these.
+        LiftCase{"RecordNumbers",
+                 "SELECT ACTION_DATE FROM Q.BIB_HISTORY WHERE BIB_ID = 100001 AND ACTION_TYPE_ID <> 1 ORDER BY 1",
+                 "SELECT ACTION_DATE FROM Q.BIB_HISTORY WHERE BIB_ID = ? AND ACTION_TYPE_ID <> ? ORDER BY 1",
+                 Texts{100001LL, 1LL}},
+        LiftCase{"QuotedTexts", "select a from t where m = 'O''Brien' and n>='007' and o^='x'",
+                 "select a from t where m = ? and n>=? and o^=?", Texts{"O'Brien", "007", "x"}},
+        LiftCase{"EveryComparison", "SELECT A FROM T WHERE A=1 OR A<2 OR A>3 OR A<=4 OR A>=5 OR A!=6 OR A<>7",
+                 "SELECT A FROM T WHERE A=? OR A<? OR A>? OR A<=? OR A>=? OR A!=? OR A<>?",
+                 Texts{1LL, 2LL, 3LL, 4LL, 5LL, 6LL, 7LL}},
+        LiftCase{"LeadingZerosAndAComment", "SELECT A FROM T WHERE B = /* id */ 0042",
+                 "SELECT A FROM T WHERE B = /* id */ ?", Texts{42LL}},
+        LiftCase{"InsideASubqueryOfTheCondition", "SELECT A FROM T WHERE B IN (SELECT C FROM U WHERE D = 5)",
+                 "SELECT A FROM T WHERE B IN (SELECT C FROM U WHERE D = ?)", Texts{5LL}},
+        // A literal among the result columns names its column: it stays, at
+        // any depth, and in each SELECT of a compound.
+        LiftCase{"ResultColumnsStay",
+                 "SELECT A = 1, (SELECT B FROM U WHERE C = 2) FROM T WHERE D = 3 UNION SELECT E = 4 FROM V WHERE F = 5",
+                 "SELECT A = 1, (SELECT B FROM U WHERE C = 2) FROM T WHERE D = ? UNION SELECT E = 4 FROM V WHERE F = ?",
+                 Texts{3LL, 5LL}},
+        LiftCase{"ResultColumnsWithoutFrom", "SELECT 1 = 1 WHERE 2 = 2", "SELECT 1 = 1 WHERE 2 = ?", Texts{2LL}},
+        // Literals that are not compared, or not plainly a whole number or a
+        // text, stay as they are.
+        LiftCase{"OtherLiteralsStay",
+                 "SELECT A FROM T WHERE B = -1 AND C = 1.5 AND D = 1E3 AND E = 1234567890123456789 AND F = X'41' "
+                 "AND G = '' AND H BETWEEN 1 AND 2 AND I IN (3) ORDER BY 1 LIMIT 5",
+                 "SELECT A FROM T WHERE B = -1 AND C = 1.5 AND D = 1E3 AND E = 1234567890123456789 AND F = X'41' "
+                 "AND G = '' AND H BETWEEN 1 AND 2 AND I IN (3) ORDER BY 1 LIMIT 5",
+                 Texts{}},
+        LiftCase{"WrittenAgainstANameStays", "SELECT A FROM T WHERE B = 12AB AND C = 'x'D",
+                 "SELECT A FROM T WHERE B = 12AB AND C = 'x'D", Texts{}},
+        // A SELECT with parameters of its own keeps its literals and its numbering.
+        LiftCase{"OwnParameters", "SELECT A FROM T WHERE B = ? AND C = 1", "SELECT A FROM T WHERE B = ? AND C = 1",
+                 Texts{}},
+        LiftCase{"NamedParameters", "SELECT A FROM T WHERE B = :b AND C = @c AND D = $d AND E = #e AND F = 1",
+                 "SELECT A FROM T WHERE B = :b AND C = @c AND D = $d AND E = #e AND F = 1", Texts{}},
+        LiftCase{"NumberedParameter", "SELECT A FROM T WHERE B = ?2 AND C = 1",
+                 "SELECT A FROM T WHERE B = ?2 AND C = 1", Texts{}},
+        // Only SELECTs, and only whole ones.
+        LiftCase{"NoUpdate", "UPDATE T SET A = 1 WHERE B = 2", nullptr, {}},
+        LiftCase{"NoPragma", "PRAGMA cache_size = 10", nullptr, {}},
+        LiftCase{"NoWith", "WITH N AS (SELECT 1) SELECT * FROM N WHERE 1 = 1", nullptr, {}},
+        LiftCase{"NoUnterminatedText", "SELECT A FROM T WHERE B = 'x", nullptr, {}},
+        LiftCase{"NoEmptyStatement", " -- nothing\n", nullptr, {}}),
+    [](const ::testing::TestParamInfo<LiftCase>& info) { return std::string(info.param.name); });
+
+// SQLite reads a statement no further than a zero octet, so literals past
+// one are not the statement's.
+TEST(LiftTest, NothingComesBackForAStatementWithAZeroOctet) {
+    EXPECT_FALSE(LiftComparedLiterals(std::string("SELECT A FROM T WHERE B = 1\0 AND C = 2", 38)).has_value());
 }
 
 TEST(RewriteDepthTest, DeepNestingDoesNotExhaustTheStack) {

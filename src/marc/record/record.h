@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -292,7 +294,7 @@ public:
     // Subfield order: the pattern tables of the kinds of record
     void ClearSfdOrder(const std::string& sMarcFormat);
     void SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag, const std::string& sInstruction);
-    int SfdMax() const { return static_cast<int>(sfdOrderBib_.size()); }
+    int SfdMax() const { return sfdOrderBib_ ? static_cast<int>(sfdOrderBib_->Rows.size()) : 0; }
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
     std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
     void ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue);
@@ -797,7 +799,8 @@ private:
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).
     void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
-    SfdOrderRow currentSfdOrderRow_;
+    // The chosen row, which keeps its table alive while the record's table changes
+    std::shared_ptr<const SfdOrderRow> currentSfdOrderRow_;
     bool splitting_ = false;
 
     // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
@@ -819,25 +822,43 @@ private:
     static int FldOrderMethodFromName(const std::string& keyword);
     std::string DescribeFldOrder(const FldOrderTable& table) const;
     std::string fldOrderFolder_;
-    // Subfield-order tables: one row per tag, parsed from a pattern
+    // Subfield-order tables: one row per tag, parsed from a pattern, each
+    // tag's first row found through an index. Records share a table (all of
+    // them the built-in ones) until one changes it, which then changes a copy
+    // of its own; no table is held (null) while it is empty.
     struct SfdOrderTableRow {
         std::string Tag;
         SfdOrderRow Row;
     };
-    using SfdOrderTable = std::vector<SfdOrderTableRow>;
-    SfdOrderTable& SfdOrderTableOf(const std::string& format);
+    struct SfdOrderTable {
+        std::vector<SfdOrderTableRow> Rows;
+        std::unordered_map<std::string, std::size_t> FirstRowOfTag;
+        auto begin() const { return Rows.begin(); }
+        auto end() const { return Rows.end(); }
+    };
+    using SharedSfdOrderTable = std::shared_ptr<SfdOrderTable>;
+    SharedSfdOrderTable& SfdOrderTableSlot(const std::string& format);
+    const SfdOrderTable& SfdOrderTableOf(const std::string& format);
+    // The table of the format's group, made the record's own to be changed
+    SfdOrderTable& WritableSfdOrderTable(const std::string& format);
     static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
+    // The built-in table of a group ('A', 'B', 'H', other), parsed once for all records
+    static const SharedSfdOrderTable& BuiltInSfdOrder(char kind);
+    // Empties the format's table and, while the record holds no field, installs the built-in one
+    void InstallBuiltInSfdOrder(const std::string& format);
     void SetDefaultSfdOrderAuth();
     void SetDefaultSfdOrderBib();
     void SetDefaultSfdOrderHold();
     void SetDefaultSfdOrderOther();
     void SetDefaultSfdOrderOf(const std::string& format);
     void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
-    static void FinishSfdOrder(SfdOrderTable& table);
+    void FinishSfdOrder(const std::string& format);
     void SelectSfdOrderRow(const std::string& tag);
+    // The row SelectSfdOrderRow chose; a row without groups before the first choice
+    const SfdOrderRow& CurrentSfdOrderRow() const;
     int SfdOrderDirection(const FldEntry& fld, int slot);
     int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
-    SfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
+    SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     int sfdOrderTraceCount_ = 0;
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables

@@ -645,10 +645,9 @@ void Utf8MarcRecordClass::FldDelete() {
 // ---------------------------------------------------------------- order tables
 
 char Utf8MarcRecordClass::FldOrderKind(const std::string& format) {
-    if (format == "A") return 'A';
-    if (format.size() == 1 && std::string("BDFMPSU").find(format) != std::string::npos) return 'B';
-    if (format == "H") return 'H';
-    return 'O';
+    if (format.size() != 1) return 'O';
+    if (format[0] == 'A' || format[0] == 'H') return format[0];
+    return std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos ? 'B' : 'O';
 }
 
 Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {

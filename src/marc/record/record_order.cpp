@@ -3,6 +3,8 @@
 // files, the row of the current field's tag and the direction in which a
 // subfield must move to stand in order.
 #include <fstream>
+#include <memory>
+#include <span>
 
 #include "marc/io/iso2709.h"
 #include "marc/record/ini.h"
@@ -259,8 +261,10 @@ constexpr SfdOrderPattern kDefaultSfdOrderBib[] = {
     {"891", "9{638}{abcdefghijklmnouvwxyz}"},
 };
 
+// Holdings and the other kinds: any code in any order.
+constexpr SfdOrderPattern kDefaultSfdOrderAnyKind[] = {{"999", "{#abcdefghijklmnopqrstuvwxyz0123456789}"}};
+
 constexpr const char* kAnyCode = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr const char* kAnyOrder = "{#abcdefghijklmnopqrstuvwxyz0123456789}";
 constexpr std::size_t kSectionLimit = 32000;
 
 // The lines of one section of a configuration file, at most the first 32000
@@ -383,7 +387,7 @@ void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& s
 
 // ---------------------------------------------------------------- subfield-order tables
 
-Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::SfdOrderTableOf(const std::string& format) {
+Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::SfdOrderTableSlot(const std::string& format) {
     switch (FldOrderKind(format)) {
         case 'A': return sfdOrderAuth_;
         case 'B': return sfdOrderBib_;
@@ -392,29 +396,37 @@ Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::SfdOrderTableOf(const s
     }
 }
 
+const Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::SfdOrderTableOf(const std::string& format) {
+    static const SfdOrderTable kEmpty;
+    const SharedSfdOrderTable& table = SfdOrderTableSlot(format);
+    return table ? *table : kEmpty;
+}
+
+// A table another owner also holds (another record, the built-in tables, the
+// current row) is copied first.
+Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::WritableSfdOrderTable(const std::string& format) {
+    SharedSfdOrderTable& table = SfdOrderTableSlot(format);
+    if (!table) table = std::make_shared<SfdOrderTable>();
+    else if (table.use_count() > 1) table = std::make_shared<SfdOrderTable>(*table);
+    return *table;
+}
+
 void Utf8MarcRecordClass::ClearSfdOrder(const std::string& sMarcFormat) {
     orderTablesPending_ = true;
-    SfdOrderTableOf(sMarcFormat).clear();
+    SfdOrderTableSlot(sMarcFormat).reset();
 }
 
 void Utf8MarcRecordClass::SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag,
                                       const std::string& sInstruction) {
     if (FldCount() != 0) return;
-    ParseSfdOrderPattern(SfdOrderTableOf(sMarcFormat), sTag, sInstruction);
+    ParseSfdOrderPattern(WritableSfdOrderTable(sMarcFormat), sTag, sInstruction);
 }
 
 void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag,
                                                const std::string& pattern) {
-    SfdOrderTableRow* found = nullptr;
-    for (SfdOrderTableRow& each : table) {
-        if (each.Tag == tag) {
-            found = &each;
-            break;
-        }
-    }
-    if (!found) found = &table.emplace_back();
-    found->Tag = tag;
-    SfdOrderRow& row = found->Row;
+    const auto [first, added] = table.FirstRowOfTag.try_emplace(tag, table.Rows.size());
+    if (added) table.Rows.push_back({tag, {}});
+    SfdOrderRow& row = table.Rows[first->second].Row;
     row = SfdOrderRow{};
     std::string pending;
     int pendingType = 0;
@@ -451,32 +463,36 @@ void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::
     if (!pending.empty()) addGroup();
 }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderAuth() {
-    ClearSfdOrder("A");
-    for (const SfdOrderPattern& p : kDefaultSfdOrderAuth) SetSfdOrder("A", p.Tag, p.Pattern);
+const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdOrder(char kind) {
+    const auto parsed = [](std::span<const SfdOrderPattern> patterns) {
+        auto table = std::make_shared<SfdOrderTable>();
+        for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
+        return table;
+    };
+    static const SharedSfdOrderTable kAuth = parsed(kDefaultSfdOrderAuth);
+    static const SharedSfdOrderTable kBib = parsed(kDefaultSfdOrderBib);
+    static const SharedSfdOrderTable kAnyKind = parsed(kDefaultSfdOrderAnyKind);
+    return kind == 'A' ? kAuth : kind == 'B' ? kBib : kAnyKind;
 }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderBib() {
-    ClearSfdOrder("B");
-    for (const SfdOrderPattern& p : kDefaultSfdOrderBib) SetSfdOrder("B", p.Tag, p.Pattern);
+void Utf8MarcRecordClass::InstallBuiltInSfdOrder(const std::string& format) {
+    ClearSfdOrder(format);
+    if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(FldOrderKind(format));
 }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderHold() {
-    ClearSfdOrder("H");
-    SetSfdOrder("H", "999", kAnyOrder);
-}
+void Utf8MarcRecordClass::SetDefaultSfdOrderAuth() { InstallBuiltInSfdOrder("A"); }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderOther() {
-    ClearSfdOrder("O");
-    SetSfdOrder("O", "999", kAnyOrder);
-}
+void Utf8MarcRecordClass::SetDefaultSfdOrderBib() { InstallBuiltInSfdOrder("B"); }
+
+void Utf8MarcRecordClass::SetDefaultSfdOrderHold() { InstallBuiltInSfdOrder("H"); }
+
+void Utf8MarcRecordClass::SetDefaultSfdOrderOther() { InstallBuiltInSfdOrder("O"); }
 
 // The subfield-order step of loading a record: the built-in patterns for a
 // kind whose table is empty, else the catch-all row.
 void Utf8MarcRecordClass::SetDefaultSfdOrderOf(const std::string& format) {
-    SfdOrderTable& table = SfdOrderTableOf(format);
-    if (!table.empty()) {
-        FinishSfdOrder(table);
+    if (!SfdOrderTableOf(format).Rows.empty()) {
+        FinishSfdOrder(format);
         return;
     }
     switch (FldOrderKind(format)) {
@@ -512,28 +528,36 @@ void Utf8MarcRecordClass::SetSfdOrderFromFile(const std::string& kind, const std
     }
 }
 
-void Utf8MarcRecordClass::FinishSfdOrder(SfdOrderTable& table) {
-    if (!table.empty() && table.back().Tag == "XXX") return;
-    for (SfdOrderTableRow& each : table) {
+void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
+    const std::vector<SfdOrderTableRow>& rows = SfdOrderTableOf(format).Rows;
+    if (!rows.empty() && rows.back().Tag == "XXX") return;
+    SfdOrderTable& table = WritableSfdOrderTable(format);
+    for (SfdOrderTableRow& each : table.Rows) {
         if (each.Row.Groups.empty() || each.Row.Groups.back().Codes != kAnyCode)
             each.Row.Groups.push_back({1, kAnyCode});
     }
     SfdOrderTableRow catchAll;
     catchAll.Tag = "XXX";
     catchAll.Row.Groups.push_back({1, kAnyCode});
-    table.push_back(std::move(catchAll));
+    table.FirstRowOfTag.try_emplace(catchAll.Tag, table.Rows.size());
+    table.Rows.push_back(std::move(catchAll));
 }
 
+// The first row of the tag but the last row, else the last row. The current
+// row shares its table, so the table it points into never changes in place.
 void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
-    SfdOrderTable& table = SfdOrderTableOf(marcRecordFormat_);
-    if (table.empty()) FinishSfdOrder(table);
-    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-        if (table[i].Tag == tag) {
-            currentSfdOrderRow_ = table[i].Row;
-            return;
-        }
-    }
-    currentSfdOrderRow_ = table.back().Row;
+    if (SfdOrderTableOf(marcRecordFormat_).Rows.empty()) FinishSfdOrder(marcRecordFormat_);
+    const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
+    const std::size_t last = table->Rows.size() - 1;
+    const auto first = table->FirstRowOfTag.find(tag);
+    const std::size_t chosen = first != table->FirstRowOfTag.end() && first->second < last ? first->second : last;
+    const SfdOrderRow* row = &table->Rows[chosen].Row;
+    if (currentSfdOrderRow_.get() != row) currentSfdOrderRow_ = std::shared_ptr<const SfdOrderRow>(table, row);
+}
+
+const Utf8MarcRecordClass::SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
+    static const SfdOrderRow kNone;
+    return currentSfdOrderRow_ ? *currentSfdOrderRow_ : kNone;
 }
 
 // ---------------------------------------------------------------- direction test
@@ -542,7 +566,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
 // names it (with title preference, the first that also names "t"), else the
 // last group.
 int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool titlePreference) const {
-    const std::vector<SfdOrderGroup>& groups = currentSfdOrderRow_.Groups;
+    const std::vector<SfdOrderGroup>& groups = CurrentSfdOrderRow().Groups;
     const int highest = static_cast<int>(groups.size()) - 1;
     if (code.empty()) return highest;
     for (int g = 0; g < highest; ++g) {
@@ -555,10 +579,11 @@ int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool title
 }
 
 int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot) {
-    if (ignoreSfdOrder_ || currentSfdOrderRow_.Groups.empty()) return 0;
+    const SfdOrderRow& row = CurrentSfdOrderRow();
+    if (ignoreSfdOrder_ || row.Groups.empty()) return 0;
     auto at = [&fld](int s) -> const SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
     const SfdEntry& self = at(slot);
-    const std::string& repeated = currentSfdOrderRow_.AmbiguousCodes;
+    const std::string& repeated = row.AmbiguousCodes;
     auto isRepeated = [&repeated](const std::string& code) {
         return !code.empty() && repeated.find(code) != std::string::npos;
     };
@@ -576,7 +601,7 @@ int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot) {
     const int next = self.NextSfd;
     if (prev < 0 && next < 0) return 0;
     const int gs = SfdOrderGroupNumber(self.Code, title);
-    const SfdOrderGroup& group = currentSfdOrderRow_.Groups[static_cast<std::size_t>(gs)];
+    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(gs)];
     // 1-based place of a code in the group, 0 when the group does not name it.
     auto place = [&group](const std::string& code) {
         const std::size_t p = code.empty() ? std::string::npos : group.Codes.find(code);

@@ -360,7 +360,7 @@ void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, int& group,
     kind = 2;
     matches = 0;
     if (ignoreSfdOrder_ || code.empty()) return;
-    const SfdOrderRow& row = currentSfdOrderRow_;
+    const SfdOrderRow& row = CurrentSfdOrderRow();
     const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
     int skipped = -1;
     for (std::size_t g = 0; g < row.Groups.size(); ++g) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace pellorin::marc::sort {
 namespace {
@@ -564,7 +566,27 @@ const std::string& CanonicalCaptionListText() {
     return text;
 }
 
+const std::string& CaptionLookupWords() {
+    static const std::string words = " V " + CaptionWordListText() + std::string(kSingleLetterCaptions);
+    return words;
+}
+
 bool WordInList(std::string_view list, std::string_view word) {
+    // The caption lookup words that stand between two blanks, sorted: a word
+    // without blanks is in that list exactly when it is one of them.
+    static const std::vector<std::string_view> captions = [] {
+        const std::string_view text = CaptionLookupWords();
+        std::vector<std::string_view> words;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            if (end > at && at > 0 && end < text.size()) words.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        std::sort(words.begin(), words.end());
+        return words;
+    }();
+    if (!word.empty() && word.find(' ') == std::string_view::npos && list == CaptionLookupWords())
+        return std::binary_search(captions.begin(), captions.end(), word);
     std::string probe;
     probe.reserve(word.size() + 2);
     probe += ' ';
@@ -582,9 +604,7 @@ SeriesNumberLists BuildSeriesNumberLists(std::string_view delimiter, std::string
          {0xA7, 0xA8, 0xA9, 0xC5, 0xAB, 0xAE, 0xB0, 0xB7, 0xB8, 0xB9, 0xC0, 0xC2, 0xC4, 0xC5, 0xC6}) {
         lists.punctuationCharacters += static_cast<char>(octet);
     }
-    lists.captionWords = " V ";
-    lists.captionWords += CaptionWordListText();
-    lists.captionWords += kSingleLetterCaptions;
+    lists.captionWords = CaptionLookupWords();
     lists.leadingPunctuation = lists.punctuationCharacters + lists.bracketCharacters;
     lists.numberMarker = " ";
     lists.numberMarker += delimiter;

@@ -52,7 +52,13 @@ std::size_t DistinctCaptionWordCount();
 // form after its variants; it ends with "*V".
 const std::string& CanonicalCaptionListText();
 
-// True when the word is in the list (" WORD " occurs in it).
+// The caption words a record looks numbering up in: "V", the caption word
+// list and the single-letter captions.
+const std::string& CaptionLookupWords();
+
+// True when the word is in the list (" WORD " occurs in it). A list that
+// holds just the caption lookup words is searched through a sorted index of
+// them.
 bool WordInList(std::string_view list, std::string_view word);
 
 // The character sets and lists a record object keeps for keying series

@@ -31,6 +31,21 @@ std::string KOctetOfRunCharacter(std::string_view designator, char c) {
     return Octet((designator == "b" ? 0xD0u : 0xC0u) + static_cast<unsigned>(at));
 }
 
+// The octets of a G1 designation's rest after `designator` ("ESC ) F",
+// "ESC - F", "ESC ) ! E", "ESC $ ) F", "ESC $ - F"), or 0 when the escape
+// is no G1 designation.
+std::size_t G1DesignationLength(std::string_view designator, std::string_view rest) {
+    std::size_t at = 0;
+    if (designator == "$") {
+        if (rest.empty() || (rest[0] != ')' && rest[0] != '-')) return 0;
+        at = 1;
+    } else if (designator != ")" && designator != "-") {
+        return 0;
+    }
+    if (at < rest.size() && rest[at] == '!') ++at;
+    return at < rest.size() && rest[at] != kEsc ? at + 1 : 0;
+}
+
 }  // namespace
 
 std::string TranslationCodeOfNumber(long long number) {
@@ -105,6 +120,22 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
                 designator += rest[0];
                 rest.remove_prefix(1);
             }
+        }
+        if (const std::size_t g1 = G1DesignationLength(designator, rest)) {
+            // A G1 designation leaves G0 alone: the ASCII text after it is
+            // kept; characters of the designated set are kept only when it
+            // is Extended Latin.
+            const bool extendedLatin = rest[g1 - 1] == 'E';
+            rest.remove_prefix(g1);
+            std::size_t end = rest.find(kEsc);
+            if (end == std::string_view::npos) end = rest.size();
+            std::string run;
+            for (const char c : rest.substr(0, end)) {
+                if (extendedLatin || static_cast<unsigned char>(c) < 0x80) run += c;
+            }
+            out += ByteTableOctetPass(table, run, bChanged);
+            rest.remove_prefix(end);
+            continue;
         }
         std::size_t end = rest.find(kEsc);
         if (end == std::string_view::npos) end = rest.size();

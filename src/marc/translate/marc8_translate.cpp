@@ -59,6 +59,31 @@ std::optional<std::string> CharacterOfHexDigits(std::string_view digits) {
     return charset::UcsHex2Utf8(hex);
 }
 
+// A reference closed by a semicolon at the start of `text`'s octet `at`:
+// "&#x" or "&#X" with hexadecimal digits, or "&#" with one to four decimal
+// digits; the character it stands for and the octet after it.
+struct CharacterReference {
+    std::string character;
+    std::size_t end = 0;
+};
+
+std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, std::size_t at) {
+    if (text.compare(at, 2, "&#") != 0 || at + 2 >= text.size()) return std::nullopt;
+    const bool hex = text[at + 2] == 'x' || text[at + 2] == 'X';
+    const std::size_t start = at + (hex ? 3 : 2);
+    const std::size_t semi = text.find(';', start);
+    if (semi == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = text.substr(start, semi - start);
+    if (hex) {
+        if (auto ch = CharacterOfHexDigits(digits)) return CharacterReference{std::move(*ch), semi + 1};
+        return std::nullopt;
+    }
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return CharacterReference{charset::UcsNumericToUtf8(value), semi + 1};
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ MARC-8 to UTF-8
@@ -78,17 +103,14 @@ void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::s
     out.reserve(sText.size() + sText.size() / 2);
     std::string utf8;
     for (std::size_t i = 0; i < usable;) {
-        if (sText[i] == '&' && sText.compare(i + 1, 2, "#x") == 0) {
-            const std::size_t semi = sText.find(';', i + 3);
-            if (semi != std::string::npos) {
-                if (auto ch = CharacterOfHexDigits(std::string_view(sText).substr(i + 3, semi - i - 3))) {
-                    // The marks before a reference belong to its character.
-                    out += *ch;
-                    out += buffer.Flush();
-                    i = semi + 1;
-                    bChanged = true;
-                    continue;
-                }
+        if (sText[i] == '&') {
+            if (const auto reference = CharacterReferenceAt(sText, i)) {
+                // The marks before a reference belong to its character.
+                out += reference->character;
+                out += buffer.Flush();
+                i = reference->end;
+                bChanged = true;
+                continue;
             }
         }
         const std::string_view ch = std::string_view(sText).substr(i, width);
@@ -162,13 +184,8 @@ void ResolveCharacterReferences(std::string& sOut) {
             if (!ch) continue;
             sOut.replace(p, end - p + (withSemicolon ? 1 : 0), *ch);
         } else if (IsDigit(next)) {
-            const std::size_t semi = sOut.find(';', p + 2);
-            if (semi == std::string::npos || semi > p + 2 + 4) continue;
-            const std::string_view digits = std::string_view(sOut).substr(p + 2, semi - p - 2);
-            if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) continue;
-            std::int64_t value = 0;
-            for (const char c : digits) value = value * 10 + (c - '0');
-            sOut.replace(p, semi - p + 1, charset::UcsNumericToUtf8(value));
+            if (const auto reference = CharacterReferenceAt(sOut, p))
+                sOut.replace(p, reference->end - p, reference->character);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "marc/translate/mark_buffer.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
@@ -10,6 +12,8 @@ namespace pellorin::marc::translate {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int ClassValue(std::string_view digits) { return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0'); }
 
 // Calls visit(mark, classDigits) for each entry of a class list: a run of
 // non-digits (no mark holds an ASCII digit) and the three digits after it.
@@ -119,12 +123,50 @@ bool MarkListHolds(std::string_view list, std::string_view mark) {
     return false;
 }
 
+namespace {
+
+// The entries of one class list sorted by mark, with their classes.
+using ClassIndex = std::vector<std::pair<std::string_view, int>>;
+
+ClassIndex IndexOf(std::string_view classList) {
+    ClassIndex index;
+    ForEachClassEntry(classList, [&](std::string_view entry, std::string_view digits) {
+        if (digits.size() == 3) index.emplace_back(entry, ClassValue(digits));
+        return false;
+    });
+    // The first entry of a mark decides, as in a walk of the list.
+    std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return index;
+}
+
+// The index of the built-in class list that is `classList` itself (the same
+// octets in the same place), or null for any other list.
+const ClassIndex* BuiltInIndexOf(std::string_view classList) {
+    static const std::string_view utf8List = MarkLists().utf8ClassList;
+    static const std::string_view marc8List = MarkLists().marc8ClassList;
+    static const ClassIndex utf8Index = IndexOf(utf8List);
+    static const ClassIndex marc8Index = IndexOf(marc8List);
+    const auto same = [&](std::string_view list) {
+        return list.data() == classList.data() && list.size() == classList.size();
+    };
+    return same(utf8List) ? &utf8Index : same(marc8List) ? &marc8Index : nullptr;
+}
+
+}  // namespace
+
+// The built-in lists, which the translations consult for every character,
+// through their sorted index; any other list entry by entry.
 int MarkClassOf(std::string_view classList, std::string_view mark) {
     int cls = -1;
     if (mark.empty()) return cls;
+    if (const ClassIndex* index = BuiltInIndexOf(classList)) {
+        const auto found = std::lower_bound(index->begin(), index->end(), mark,
+                                            [](const auto& entry, std::string_view m) { return entry.first < m; });
+        return found != index->end() && found->first == mark ? found->second : cls;
+    }
     ForEachClassEntry(classList, [&](std::string_view entry, std::string_view digits) {
         if (entry != mark || digits.size() != 3) return false;
-        cls = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+        cls = ClassValue(digits);
         return true;
     });
     return cls;
