@@ -2,6 +2,8 @@
 // the first character of its value and refreshes the UCS form.
 #include "charset/utf8_char.h"
 
+#include <algorithm>
+
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 #include "platform/vbstring.h"
@@ -10,16 +12,16 @@ namespace pellorin {
 
 void Utf8CharClass::SetUtf8Char(std::string_view value) {
     if (!value.empty()) octetCount_ = charset::Utf8CharOctets(static_cast<unsigned char>(value[0]));
-    // A copy first: value may be a view of octets_ itself.
-    std::string octets(value.substr(0, static_cast<std::size_t>(octetCount_)));
-    octets_ = std::move(octets);
+    // Through a copy on the stack: value may be a view of octets_ itself.
+    char first[4];
+    const std::size_t count = std::min(value.size(), static_cast<std::size_t>(octetCount_));
+    std::copy_n(value.data(), count, first);
+    octets_.assign(first, count);
     packed_ = octetCount_ == 0 ? 0 : charset::Utf8Asc(octets_);
     DropCategory();
-    if (!refreshGuard_) {
-        refreshGuard_ = true;
-        SetUcsChar(charset::Utf82Ucs(octets_));
-        refreshGuard_ = false;
-    }
+    // The UCS form of at most four octets always has two or four octets (none
+    // for none), which the let of UcsChar would take as it stands.
+    if (!refreshGuard_) ucs_ = charset::Utf82Ucs(octets_);
 }
 
 void Utf8CharClass::SetUcsChar(std::string_view value) {

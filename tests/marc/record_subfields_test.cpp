@@ -239,6 +239,32 @@ TEST(SubfieldForms, StoredSearchAndNacoForms) {
     EXPECT_EQ(rec.NormalizationScheme(), "K");
 }
 
+// The forms are those of the subfield as it was stored, however the record
+// changed since and whenever they are first read.
+TEST(SubfieldForms, StayThoseOfTheSubfieldAsStored) {
+    const auto book = [] {
+        Utf8MarcRecordClass rec = WithField("700", "1 ", "$aSmith, John,$d1900-");
+        rec.FldAdd("008", "", "910523s1991    xx            000 0 eng d");
+        return rec;
+    };
+    Utf8MarcRecordClass rec = book();
+    rec.Change008Value(7, "2024");
+    ASSERT_TRUE(rec.FldFindFirst("008"));
+    EXPECT_EQ(rec.FldText().substr(7, 4), "2024");
+    Utf8MarcRecordClass unchanged = book();
+    ASSERT_TRUE(unchanged.FldFindFirst("008"));
+    EXPECT_EQ(rec.SfdNorm(), unchanged.SfdNorm());
+
+    // A serial's names have no open-date rule: a date stored now loses its hyphen.
+    rec.ChangeLeaderValue(7, "s");
+    rec.FldAdd("600", "1 ", Sfd("$aSmith, John,$d1900-"));
+    ASSERT_TRUE(rec.SfdFindFirst("d"));
+    EXPECT_EQ(rec.SfdNormNaco(), "1900");
+    ASSERT_TRUE(rec.FldFindFirst("700"));
+    ASSERT_TRUE(rec.SfdFindFirst("d"));
+    EXPECT_EQ(rec.SfdNormNaco(), "1900-");
+}
+
 TEST(SubfieldFind, TextTestOnSearchForms) {
     Utf8MarcRecordClass rec = WithField("650", " 0", "$aDrama$xHistory$xCriticism, textual");
     ASSERT_TRUE(rec.SfdFindFirst("x", "crit"));

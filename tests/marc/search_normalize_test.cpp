@@ -94,6 +94,40 @@ TEST(SearchFormUtf8, CharacterByCharacter) {
     EXPECT_EQ(NormStringUtf8(kDelim + "aSmith", true, chr), kDelim + "ASMITH");
 }
 
+// Every ASCII character, mixed with others, gets the form the character object
+// gives it under each pair of asked scheme and object scheme; the object is
+// left holding the last character of the text.
+TEST(SearchFormUtf8, EachCharacterAsTheCharacterObjectNormalizesIt) {
+    std::string text;
+    for (int c = 0; c < 0x80; ++c) {
+        text += static_cast<char>(c);
+        if (c % 16 == 0) text += "\xC3\xA9";      // e with acute
+        if (c % 16 == 8) text += "\xD0\x96";      // Cyrillic capital zhe
+        if (c % 32 == 4) text += "\xE2\x84\x93";  // script small l
+    }
+    for (const std::string_view objectScheme : {"K", "P"}) {
+        for (const std::string_view asked : {"K", "P"}) {
+            Utf8CharClass one;
+            one.SetNormalizationScheme(objectScheme);
+            std::string expected;
+            for (std::size_t i = 0; i < text.size(); i += static_cast<std::size_t>(one.Utf8CharOctets(""))) {
+                one.SetUtf8Char(std::string_view(text).substr(i));
+                expected += one.Utf8CharNorm(asked);
+            }
+            Utf8CharClass chr;
+            chr.SetNormalizationScheme(objectScheme);
+            // Tag 650 has no comma or hyphen rule: the NACO form is the plain form under the asked scheme.
+            EXPECT_EQ(NormStringNaco(text, false, asked, "B", "650", "x", kUtf8, chr), CollapseBlanks(expected, true))
+                << objectScheme << asked;
+            if (asked == "K") EXPECT_EQ(NormStringUtf8(text, false, chr), CollapseBlanks(expected, false));
+            for (const std::string_view last : {"a", "\xC3\xA9"}) {
+                NormStringUtf8(std::string("x") + std::string(last), false, chr);
+                EXPECT_EQ(chr.Utf8Char(), last);
+            }
+        }
+    }
+}
+
 TEST(NacoForm, CommaAndHyphenRules) {
     Utf8CharClass chr;
     const auto naco = [&chr](std::string_view text, std::string_view scheme, std::string_view kind,

@@ -308,7 +308,9 @@ void Utf8MarcRecordClass::Change008Value(int iStartingPosition, const std::strin
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
     fld.Changed = true;
     if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return;
-    std::string& text = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text;
+    SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)];
+    sfd.BuildForms();  // the stored forms stay those of the text as stored
+    std::string& text = sfd.Text;
     const std::size_t position = std::min(static_cast<std::size_t>(iStartingPosition), text.size());
     if (text.size() < position + sNew008Value.size()) text.resize(position + sNew008Value.size());
     text.replace(position, sNew008Value.size(), sNew008Value);

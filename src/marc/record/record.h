@@ -25,13 +25,39 @@
 
 namespace pellorin {
 
+// What the stored search and NACO forms of a subfield are built from: the
+// way it was stored, and the record's output mode, kind and scheme and the
+// field's tag and indicators as they stood then. The forms are built on first
+// read; a text changed in place has its forms built before the change.
+struct SfdFormsSource {
+    enum class Way : unsigned char {
+        Built,          // the forms are built (or there are none)
+        FirstSubfield,  // first subfield of a field: subfield a without its nonfiling characters
+        Inserted,       // a subfield inserted next to another
+        ControlText,    // the text of a control field replaced
+    };
+    Way way = Way::Built;
+    bool utf8 = true;  // the output mode: UTF-8, or octets of characterSet
+    char characterSet = 'U';
+    char scheme = 'K';       // the character object's scheme (Inserted, ControlText)
+    bool authority = false;  // leader/06 "z" (FirstSubfield)
+    std::string recordKind;  // the record format code
+    std::string tag, indicators, code;
+};
+
 // One subfield slot of a field. Slots are reused from 0 whenever the field is
 // rebuilt from its text; deletion only marks the slot.
 struct SfdEntry {
-    std::string Code;             // the subfield code (one character)
-    std::string Text;             // the text, in the record's output character set
-    std::string NormText;         // search form of Text (scheme "K")
-    std::string NacoText;         // NACO form of Text
+    std::string Code;  // the subfield code (one character)
+    std::string Text;  // the text, in the record's output character set
+    // Search form of Text (scheme "K") and NACO form of Text (record_subfields.cpp)
+    const std::string& NormText() const;
+    const std::string& NacoText() const;
+    // Builds the stored forms now, from the text as it stands (before an edit in place)
+    void BuildForms() const;
+    mutable SfdFormsSource FormsSource;
+    mutable std::string NormForm;  // built from FormsSource
+    mutable std::string NacoForm;
     int NextSfd = -1;             // next slot in subfield order
     int PrevSfd = -1;             // previous slot in subfield order
     int OrderGroupIndex = 0;      // subfield-order group the code fell into
@@ -757,8 +783,8 @@ private:
     bool SfdMoveFrom(int slot, bool forward, bool skipDeleted);
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
-    void StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld);
-    std::string SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag);
+    // The source of a stored subfield's forms in the current output mode, record kind and field
+    SfdFormsSource SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld, const std::string& code) const;
     void SplitFieldText(int fldSlot, const std::string& text);
     void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
                            bool tBefore) const;

@@ -52,7 +52,9 @@ void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLengt
     FldEntry* fld = CurFld();
     if (!fld || iMarcStartingPosition < 0 || iLength < 1 || !IsFixedFieldTag(fld->Tag)) return;
     if (fld->FirstSfd < 0 || fld->FirstSfd > fld->SfdHighest) throw Error(9, "MarcClass", "Subscript out of range");
-    std::string& data = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd)].Text;
+    SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd)];
+    sfd.BuildForms();  // the stored forms stay those of the text as stored
+    std::string& data = sfd.Text;
     if (data.empty()) {
         if (fld->Tag == "006") {
             data = std::string(18, ' ');

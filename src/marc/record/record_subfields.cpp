@@ -6,6 +6,8 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/nonfiling.h"
+#include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -19,7 +21,86 @@ constexpr char kDelim = marc::io::kDelimiter;
 
 using marc::record::IsControlTag;
 
+// The NACO form of a subfield: subfield a split at its first comma (the part
+// before it in the search form), any other code by its own rules.
+std::string NacoFormOf(const SfdFormsSource& source, std::string_view text, marc::text::TextMode mode,
+                       Utf8CharClass& chr) {
+    if (source.code != "a")
+        return marc::text::NormStringNaco(text, true, "P", source.recordKind, source.tag, source.code, mode, chr);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || comma + 1 == text.size())
+        return marc::text::NormString(text, true, mode, chr);
+    return marc::text::NormString(text.substr(0, comma), true, mode, chr) + ", " +
+           marc::text::NormString(text.substr(comma + 1), true, mode, chr);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- stored forms
+
+const std::string& SfdEntry::NormText() const {
+    BuildForms();
+    return NormForm;
+}
+
+const std::string& SfdEntry::NacoText() const {
+    BuildForms();
+    return NacoForm;
+}
+
+// The forms as they were when the subfield was stored. A field's first
+// subfield has them from subfield a without its nonfiling characters, the
+// search form under the character object's scheme "K", the NACO form under "P".
+void SfdEntry::BuildForms() const {
+    if (FormsSource.way == SfdFormsSource::Way::Built) return;
+    const SfdFormsSource& source = FormsSource;
+    const marc::text::TextMode mode{source.utf8, source.characterSet};
+    Utf8CharClass chr;
+    switch (source.way) {
+        case SfdFormsSource::Way::FirstSubfield: {
+            std::string text = Text;
+            if (source.code == "a") {
+                std::string indicators = source.indicators;
+                text = marc::text::RemoveNonfilingCharacters(
+                    source.authority ? "A" : "B", source.tag, indicators, text, true, mode.utf8,
+                    [&](std::string_view t) { return marc::text::UCaseFirstWord(t, false, mode.utf8, chr); });
+            }
+            chr.SetNormalizationScheme("K");
+            NormForm = marc::text::NormString(text, true, mode, chr);
+            chr.SetNormalizationScheme("P");
+            NacoForm = NacoFormOf(source, source.code == "a" ? text : Text, mode, chr);
+            break;
+        }
+        case SfdFormsSource::Way::Inserted:
+            chr.SetNormalizationScheme(std::string_view(&source.scheme, 1));
+            NormForm = marc::text::NormString(Text, true, mode, chr);
+            NacoForm = NacoFormOf(source, Text, mode, chr);
+            break;
+        case SfdFormsSource::Way::ControlText:
+            chr.SetNormalizationScheme(std::string_view(&source.scheme, 1));
+            NacoForm =
+                marc::text::NormStringNaco(Text, true, "P", source.recordKind, source.tag, source.code, mode, chr);
+            NormForm = marc::text::NormString(Text, true, mode, chr);
+            break;
+        case SfdFormsSource::Way::Built: break;
+    }
+    FormsSource.way = SfdFormsSource::Way::Built;
+}
+
+SfdFormsSource Utf8MarcRecordClass::SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld,
+                                                     const std::string& code) const {
+    SfdFormsSource source;
+    source.way = way;
+    source.utf8 = utf8Output_;
+    source.characterSet = characterSetOut_.empty() ? ' ' : characterSetOut_[0];
+    source.scheme = chr_.NormalizationScheme() == "P" ? 'P' : 'K';
+    source.authority = GetLeaderValue(6, 1) == "z";
+    source.recordKind = marcRecordFormat_;
+    source.tag = fld.Tag;
+    source.indicators = fld.Indicators;
+    source.code = code;
+    return source;
+}
 
 // ---------------------------------------------------------------- cursor
 
@@ -131,7 +212,7 @@ bool Utf8MarcRecordClass::NoteSfdFindCodes(const std::string& code) {
 
 bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
     if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
-    return !testText || sfdFindText_.empty() || sfd.NormText.compare(0, sfdFindText_.size(), sfdFindText_) == 0;
+    return !testText || sfdFindText_.empty() || sfd.NormText().compare(0, sfdFindText_.size(), sfdFindText_) == 0;
 }
 
 bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {
@@ -185,12 +266,12 @@ std::string Utf8MarcRecordClass::SfdText() const {
 
 std::string Utf8MarcRecordClass::SfdNorm() const {
     const SfdEntry* sfd = CurSfd();
-    return sfd ? sfd->NormText : "";
+    return sfd ? sfd->NormText() : "";
 }
 
 std::string Utf8MarcRecordClass::SfdNormNaco() const {
     const SfdEntry* sfd = CurSfd();
-    return sfd ? sfd->NacoText : "";
+    return sfd ? sfd->NacoText() : "";
 }
 
 bool Utf8MarcRecordClass::SfdDeleted() const {
@@ -204,6 +285,7 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     FldEntry* fld = CurFld();
     SfdEntry* sfd = CurSfd();
     if (!fld || !sfd || fld->IsControl) return;
+    sfd->BuildForms();  // a field moved by the change leaves this subfield behind with its forms
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
     sfd->Text = keepBlanks ? sSubfieldText : vb::Trim(sSubfieldText);
@@ -243,8 +325,8 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
     std::string closing;
     if (rule) {
         std::size_t p = sfd->Text.rfind(']');
-        if (p == std::string::npos && !sfd->NormText.empty()) {
-            char last = sfd->NormText.back();
+        if (p == std::string::npos && !sfd->NormText().empty()) {
+            char last = sfd->NormText().back();
             if (last >= 'A' && last <= 'Z') last = static_cast<char>(last - 'A' + 'a');
             p = sfd->Text.rfind(last);
         }
@@ -375,8 +457,9 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& c
     sfd.Deleted = false;
     sfd.Code = code;
     sfd.Text = text;
-    sfd.NormText.clear();
-    sfd.NacoText.clear();
+    sfd.NormForm.clear();
+    sfd.NacoForm.clear();
+    sfd.FormsSource.way = SfdFormsSource::Way::Built;
 }
 
 // Whether a subfield t stands before the anchor of an insertion, deleted
@@ -392,31 +475,6 @@ bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, boo
         if (!wholeField && s == anchor) return false;
     }
     return false;
-}
-
-// The NACO form of a subfield: subfield a split at its first comma (the part
-// before it in the search form), any other code by its own rules.
-std::string Utf8MarcRecordClass::SfdNacoForm(const std::string& code, const std::string& text, const std::string& tag) {
-    if (code != "a") return NormStringNaco(text, true, "P", marcRecordFormat_, tag, code);
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos || comma + 1 == text.size()) return NormString(text, true, "P");
-    return NormString(text.substr(0, comma), true, "K") + ", " + NormString(text.substr(comma + 1), true, "P");
-}
-
-// The stored forms of a field's first subfield: subfield a without its
-// nonfiling characters, and its NACO form split at the first comma.
-void Utf8MarcRecordClass::StoreFirstSfdForms(SfdEntry& sfd, const FldEntry& fld) {
-    const std::string rememberedScheme = normalizationScheme_;
-    std::string text = sfd.Text;
-    if (sfd.Code == "a") {
-        std::string indicators = fld.Indicators;
-        text = RemoveNonfilingCharacters(GetLeaderValue(6, 1) == "z" ? "A" : "B", fld.Tag, indicators, text, true);
-    }
-    SetNormalizationScheme("K");
-    sfd.NormText = NormString(text, true, "K");
-    SetNormalizationScheme("P");
-    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Code == "a" ? text : sfd.Text, fld.Tag);
-    SetNormalizationScheme(rememberedScheme);
 }
 
 void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
@@ -443,8 +501,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::strin
     const int slot = NewSfdSlot(fld);
     StoreSfd(fld, slot, code, keep ? text : vb::Trim(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
-    sfd.NormText = NormString(text, true, "K");
-    sfd.NacoText = SfdNacoForm(sfd.Code, sfd.Text, fld.Tag);
+    sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::Inserted, fld, sfd.Code);
     // Without a current subfield the new one goes to the end (after) or the
     // front (before) of the list.
     const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
@@ -524,8 +581,9 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         fld->Changed = true;
         SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd >= 0 ? fld->FirstSfd : 0)];
         sfd.Text = text;
-        sfd.NacoText = NormStringNaco(text, true, "P", marcRecordFormat_, fld->Tag, code);
-        sfd.NormText = NormString(text, true, "K");
+        sfd.NormForm.clear();
+        sfd.NacoForm.clear();
+        sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::ControlText, *fld, code);
         return;
     }
 
@@ -552,7 +610,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
-    StoreFirstSfdForms(sfd, *fld);
+    sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::FirstSubfield, *fld, sfd.Code);
     sfd.NextSfd = sfd.PrevSfd = -1;
     fld->FirstSfd = fld->LastSfd = slot;
     SetSfdPointer(slot);

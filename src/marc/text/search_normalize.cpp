@@ -2,6 +2,7 @@
 #include "marc/text/search_normalize.h"
 
 #include <algorithm>
+#include <array>
 
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
@@ -63,6 +64,75 @@ std::string MapUtf8Characters(std::string_view text, Utf8CharClass& chr, Take ta
     }
     return out;
 }
+
+// The normalized forms of the ASCII characters under one asked scheme and one
+// scheme of the character object, taken once from the per-character rules.
+using AsciiNormTable = std::array<std::string, 0x80>;
+
+const AsciiNormTable& AsciiNorm(bool askedP, bool objectP) {
+    static const std::array<AsciiNormTable, 4> tables = [] {
+        std::array<AsciiNormTable, 4> all;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            Utf8CharClass chr;
+            chr.SetNormalizationScheme((k & 2) != 0 ? "P" : "K");
+            for (std::size_t c = 0; c < all[k].size(); ++c) {
+                chr.SetUtf8Char(std::string(1, static_cast<char>(c)));
+                all[k][c] = chr.Utf8CharNorm((k & 1) != 0 ? "P" : "K");
+            }
+        }
+        return all;
+    }();
+    return tables[(askedP ? 1 : 0) | (objectP ? 2 : 0)];
+}
+
+// The normalized form of UTF-8 text under one scheme, built character by
+// character as the character object gives each form (ASCII characters from
+// the table), with every run of blanks made one blank as it is written and,
+// with trim, no blank at either end. Finish leaves the object holding the last
+// character normalized, as a character-by-character walk does.
+class CharNormalizer {
+public:
+    CharNormalizer(Utf8CharClass& chr, std::string_view scheme, std::size_t capacity, bool trim)
+        : chr_(chr), scheme_(scheme), ascii_(AsciiNorm(scheme == "P", chr.NormalizationScheme() == "P")), trim_(trim) {
+        out_.reserve(capacity);
+    }
+
+    // Writes the form of the character at text[at]; answers its octet count.
+    std::size_t Append(std::string_view text, std::size_t at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            Write(ascii_[lead]);
+            pending_ = text.substr(at);
+            return 1;
+        }
+        chr_.SetUtf8Char(text.substr(at));
+        Write(chr_.Utf8CharNorm(scheme_));
+        pending_ = {};
+        return static_cast<std::size_t>(charset::Utf8CharOctets(lead));
+    }
+
+    // Writes octets as they are.
+    void Write(std::string_view octets) {
+        for (const char c : octets) {
+            if (c == ' ' && (out_.empty() ? trim_ : out_.back() == ' ')) continue;
+            out_ += c;
+        }
+    }
+
+    std::string Finish() {
+        if (!pending_.empty()) chr_.SetUtf8Char(pending_);
+        if (trim_ && !out_.empty() && out_.back() == ' ') out_.pop_back();
+        return std::move(out_);
+    }
+
+private:
+    Utf8CharClass& chr_;
+    std::string_view scheme_;
+    const AsciiNormTable& ascii_;
+    bool trim_;
+    std::string out_;
+    std::string_view pending_;  // from a last character taken from the table, not yet given to the object
+};
 
 }  // namespace
 
@@ -179,8 +249,8 @@ std::string FoldSpecialLetter(unsigned char c) {
 }
 
 std::string CollapseBlanks(std::string_view text, bool trim) {
-    const std::string out = RemoveRepeatedCharacters(text, " ");
-    return trim ? vb::Trim(out) : out;
+    if (trim) text = vb::TrimView(text);
+    return RemoveRepeatedCharacters(text, " ");
 }
 
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet) {
@@ -232,7 +302,9 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet) 
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
-    return CollapseBlanks(MapUtf8Characters(text, chr, [&](std::string_view) { return chr.Utf8CharNorm("K"); }), trim);
+    CharNormalizer normalizer(chr, "K", text.size(), trim);
+    for (std::size_t i = 0; i < text.size();) i += normalizer.Append(text, i);
+    return normalizer.Finish();
 }
 
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
@@ -266,21 +338,18 @@ std::string NormStringNaco(std::string_view text, bool trim, std::string_view sc
 
     std::string out;
     if (mode.utf8) {
-        out.reserve(text.size());
+        CharNormalizer normalizer(chr, scheme, text.size(), trim);
         std::size_t i = 0;
         while (i < text.size()) {
-            const auto rest = text.substr(i);
-            const char c = rest[0];
+            const char c = text[i];
             if ((c == ',' && commaRule) || (c == '-' && hyphenRule)) {
-                out += c;
+                normalizer.Write(text.substr(i, 1));
                 ++i;
                 continue;
             }
-            chr.SetUtf8Char(rest);
-            out += chr.Utf8CharNorm(scheme);
-            i += static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(c)));
+            i += normalizer.Append(text, i);
         }
-        out = CollapseBlanks(out, trim);
+        out = normalizer.Finish();
     } else {
         out = NormString8Bit(text, trim, mode.characterSet);
     }

@@ -215,9 +215,12 @@ std::string RemoveRepeatedCharacters(std::string_view sText, std::string_view s)
     std::string out;
     out.reserve(sText.size());
     const std::size_t m = s.size();
+    const char last = s.back();
     for (const char c : sText) {
         out.push_back(c);
-        if (out.size() >= 2 * m && out.compare(out.size() - m, m, s) == 0 && out.compare(out.size() - 2 * m, m, s) == 0)
+        if (c != last || out.size() < 2 * m) continue;
+        const char* end = out.data() + out.size();
+        if (std::equal(s.begin(), s.end(), end - m) && std::equal(s.begin(), s.end(), end - 2 * m))
             out.resize(out.size() - m);
     }
     return out;

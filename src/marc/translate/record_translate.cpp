@@ -375,9 +375,13 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
     bChanged = false;
     std::string text = sField;
-    if (text.empty()) return text;
     std::string replacement;
     for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(text.size()); p >= 1;) {
+        // An ASCII character is neither replaced nor a spanning mark.
+        if (static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]) < 0x80) {
+            --p;
+            continue;
+        }
         const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(text, p);
         const std::size_t at = static_cast<std::size_t>(d - 1);
         chr_.SetUtf8Char(std::string_view(text).substr(at));
