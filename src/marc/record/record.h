@@ -732,6 +732,9 @@ private:
         bool PairedLcOrder = false;
     };
     FldEntry* CurFld();
+    // True when no subfield of the current field, deleted ones included,
+    // holds an octet from 0x80 up: no character of its text needs Unicode work.
+    bool FldIsAscii() const;
     std::string FldNormalized(const char* scheme);
     bool FldMatchesFind(bool testText = true);
     const FldEntry* CurFld() const;
@@ -799,8 +802,6 @@ private:
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).
     void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
-    // The chosen row, which keeps its table alive while the record's table changes
-    std::shared_ptr<const SfdOrderRow> currentSfdOrderRow_;
     bool splitting_ = false;
 
     // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
@@ -859,6 +860,10 @@ private:
     int SfdOrderDirection(const FldEntry& fld, int slot);
     int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
+    // The chosen row: its table, held alive while the record's table changes,
+    // and its index there
+    std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
+    std::size_t currentSfdOrderRow_ = 0;
     int sfdOrderTraceCount_ = 0;
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables

@@ -232,6 +232,16 @@ std::string Utf8MarcRecordClass::FldText() const {
     return text;
 }
 
+bool Utf8MarcRecordClass::FldIsAscii() const {
+    const FldEntry* fld = CurFld();
+    if (!fld) return true;
+    const auto ascii = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    return std::all_of(fld->Sfds.begin(), fld->Sfds.end(),
+                       [&](const SfdEntry& sfd) { return ascii(sfd.Code) && ascii(sfd.Text); });
+}
+
 // The field's heading in the form of a scheme; computed on every call.
 std::string Utf8MarcRecordClass::FldNormalized(const char* scheme) {
     if (!CurFld()) return "";

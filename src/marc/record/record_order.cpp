@@ -551,13 +551,13 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     const std::size_t last = table->Rows.size() - 1;
     const auto first = table->FirstRowOfTag.find(tag);
     const std::size_t chosen = first != table->FirstRowOfTag.end() && first->second < last ? first->second : last;
-    const SfdOrderRow* row = &table->Rows[chosen].Row;
-    if (currentSfdOrderRow_.get() != row) currentSfdOrderRow_ = std::shared_ptr<const SfdOrderRow>(table, row);
+    if (currentSfdOrderTable_ != table) currentSfdOrderTable_ = table;
+    currentSfdOrderRow_ = chosen;
 }
 
 const Utf8MarcRecordClass::SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
     static const SfdOrderRow kNone;
-    return currentSfdOrderRow_ ? *currentSfdOrderRow_ : kNone;
+    return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row : kNone;
 }
 
 // ---------------------------------------------------------------- direction test

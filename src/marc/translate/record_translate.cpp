@@ -269,7 +269,8 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         if (FldDeleted()) continue;
         platform::Yield();
         const int slot = FldPointer();
-        if (!marc::record::IsControlTag(FldTag())) {
+        // Spanning marks are never ASCII: a field without them stays as it is.
+        if (!marc::record::IsControlTag(FldTag()) && (bStoreEveryField || !FldIsAscii())) {
             SfdMoveFirst(true);
             const std::string text = FldText();
             std::string adjusted = AdjustDoubleHalfDiacritics(text);
@@ -434,7 +435,7 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
         const std::string tag = FldTag();
         // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
-        if (marc::record::InControlTagRange(tag)) continue;
+        if (marc::record::InControlTagRange(tag) || FldIsAscii()) continue;
         bool changed = false;
         const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
         if (changed) {
