@@ -8,6 +8,7 @@
 // files defining its members. Logic that needs no record state lives in
 // free functions of the family's modules.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -833,7 +834,18 @@ private:
     };
     struct SfdOrderTable {
         std::vector<SfdOrderTableRow> Rows;
-        std::unordered_map<std::string, std::size_t> FirstRowOfTag;
+        // Each tag's first row: a three-digit tag by its number, any other by name
+        std::array<std::int32_t, 1000> FirstRowOfNumber = MakeNoRows();
+        std::unordered_map<std::string, std::size_t> FirstRowOfOtherTag;
+        // The tag's first row, added at the end when the tag has none
+        std::size_t RowOfTagAdding(const std::string& tag);
+        // The tag's first row, or the number of rows when it has none
+        std::size_t FirstRowOf(const std::string& tag) const;
+        static std::array<std::int32_t, 1000> MakeNoRows() {
+            std::array<std::int32_t, 1000> none;
+            none.fill(-1);
+            return none;
+        }
         auto begin() const { return Rows.begin(); }
         auto end() const { return Rows.end(); }
     };
@@ -864,6 +876,7 @@ private:
     // and its index there
     std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
     std::size_t currentSfdOrderRow_ = 0;
+    std::string currentSfdOrderTag_;
     int sfdOrderTraceCount_ = 0;
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables

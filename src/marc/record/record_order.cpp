@@ -424,9 +424,7 @@ void Utf8MarcRecordClass::SetSfdOrder(const std::string& sMarcFormat, const std:
 
 void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag,
                                                const std::string& pattern) {
-    const auto [first, added] = table.FirstRowOfTag.try_emplace(tag, table.Rows.size());
-    if (added) table.Rows.push_back({tag, {}});
-    SfdOrderRow& row = table.Rows[first->second].Row;
+    SfdOrderRow& row = table.Rows[table.RowOfTagAdding(tag)].Row;
     row = SfdOrderRow{};
     std::string pending;
     int pendingType = 0;
@@ -536,23 +534,56 @@ void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
         if (each.Row.Groups.empty() || each.Row.Groups.back().Codes != kAnyCode)
             each.Row.Groups.push_back({1, kAnyCode});
     }
-    SfdOrderTableRow catchAll;
-    catchAll.Tag = "XXX";
-    catchAll.Row.Groups.push_back({1, kAnyCode});
-    table.FirstRowOfTag.try_emplace(catchAll.Tag, table.Rows.size());
-    table.Rows.push_back(std::move(catchAll));
+    table.Rows[table.RowOfTagAdding("XXX")].Row.Groups.push_back({1, kAnyCode});
 }
 
 // The first row of the tag but the last row, else the last row. The current
 // row shares its table, so the table it points into never changes in place.
+namespace {
+
+// The number of a three-digit tag, or -1.
+int TagNumber(const std::string& tag) {
+    if (tag.size() != 3) return -1;
+    int number = 0;
+    for (const char c : tag) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::size_t Utf8MarcRecordClass::SfdOrderTable::RowOfTagAdding(const std::string& tag) {
+    std::size_t row = FirstRowOf(tag);
+    if (row < Rows.size()) return row;
+    row = Rows.size();
+    if (const int number = TagNumber(tag); number >= 0)
+        FirstRowOfNumber[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(row);
+    else FirstRowOfOtherTag.emplace(tag, row);
+    Rows.push_back({tag, {}});
+    return row;
+}
+
+std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& tag) const {
+    if (const int number = TagNumber(tag); number >= 0) {
+        const std::int32_t row = FirstRowOfNumber[static_cast<std::size_t>(number)];
+        return row < 0 ? Rows.size() : static_cast<std::size_t>(row);
+    }
+    const auto found = FirstRowOfOtherTag.find(tag);
+    return found == FirstRowOfOtherTag.end() ? Rows.size() : found->second;
+}
+
 void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
-    if (SfdOrderTableOf(marcRecordFormat_).Rows.empty()) FinishSfdOrder(marcRecordFormat_);
+    const SfdOrderTable* held = SfdOrderTableSlot(marcRecordFormat_).get();
+    // The same tag in the same table chooses the same row again.
+    if (held && held == currentSfdOrderTable_.get() && tag == currentSfdOrderTag_) return;
+    if (!held || held->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
     const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
     const std::size_t last = table->Rows.size() - 1;
-    const auto first = table->FirstRowOfTag.find(tag);
-    const std::size_t chosen = first != table->FirstRowOfTag.end() && first->second < last ? first->second : last;
+    currentSfdOrderRow_ = std::min(table->FirstRowOf(tag), last);
     if (currentSfdOrderTable_ != table) currentSfdOrderTable_ = table;
-    currentSfdOrderRow_ = chosen;
+    currentSfdOrderTag_ = tag;
 }
 
 const Utf8MarcRecordClass::SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
