@@ -5,6 +5,8 @@
 #include "charset/marc8_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -43,9 +45,35 @@ std::optional<Designated> Designate(std::string_view d) {
         {")4", ExtendedArabic, 0},   {"(4", ExtendedArabic, 128},   {"8", BasicGreek, 0},
         {"(S", BasicGreek, 0},       {")S", BasicGreek, -128},
     };
-    for (const Entry& e : kDesignations)
-        if (e.designation == d) return Designated{e.set, e.adjustment};
-    return std::nullopt;
+    // Where the designation's entry is, by shape: one octet c at c; "(" or
+    // ")" and c at 128 + c or 256 + c; longer ones are looked for in the list.
+    constexpr auto slot = [](std::string_view designation) -> int {
+        const auto last = static_cast<unsigned char>(designation.back());
+        if (last >= 128) return -1;
+        if (designation.size() == 1) return last;
+        if (designation.size() == 2 && designation[0] == '(') return 128 + last;
+        if (designation.size() == 2 && designation[0] == ')') return 256 + last;
+        return -1;
+    };
+    static constexpr auto kBySlot = [&] {
+        std::array<std::int8_t, 384> bySlot{};
+        bySlot.fill(-1);
+        for (std::size_t i = 0; i < std::size(kDesignations); ++i)
+            if (const int at = slot(kDesignations[i].designation); at >= 0)
+                bySlot[static_cast<std::size_t>(at)] = static_cast<std::int8_t>(i);
+        return bySlot;
+    }();
+    if (d.empty()) return std::nullopt;
+    const int at = slot(d);
+    const Entry* entry = nullptr;
+    if (at >= 0) {
+        if (const int i = kBySlot[static_cast<std::size_t>(at)]; i >= 0) entry = &kDesignations[i];
+    } else {
+        const auto found = std::ranges::find(kDesignations, d, &Entry::designation);
+        if (found != std::end(kDesignations)) entry = found;
+    }
+    if (!entry) return std::nullopt;
+    return Designated{entry->set, entry->adjustment};
 }
 
 std::vector<Utf8ToMarc8Row> SortedByCharacter(std::span<const Utf8ToMarc8Row> rows) {
@@ -85,28 +113,43 @@ const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t u
 
 Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::string_view designation,
                                           std::string_view marc8) {
-    std::string compared(marc8);
-    std::optional<std::string> utf8;
-    if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) {
-        utf8 = compared == " " ? compared : EaccToUtf8(compared);
-    } else if (const auto designated = Designate(designation)) {
-        if (designated->adjustment != 0 && !compared.empty()) {
-            const int adjusted = static_cast<unsigned char>(compared[0]) + designated->adjustment;
-            if (adjusted >= 0 && adjusted <= 255) compared.assign(1, static_cast<char>(adjusted));
-        }
-        if (compared.size() == 1) {
-            const auto& table = Marc8CharacterTable(designated->set, characterSetIn == "K");
-            const char32_t ucs = table[static_cast<unsigned char>(compared[0])].ucs;
-            if (ucs != 0) utf8 = EncodeUtf8(static_cast<char16_t>(ucs));
-        }
-    }
     Marc8ToUtf8Result result;
-    if (!utf8) {
+    if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) {
+        std::optional<std::string> utf8 = marc8 == " " ? std::string(marc8) : EaccToUtf8(marc8);
+        if (!utf8) {
+            result.error = true;
+            return result;
+        }
+        result.changed = *utf8 != marc8;
+        result.utf8 = std::move(*utf8);
+        return result;
+    }
+    const auto designated = Designate(designation);
+    if (!designated || marc8.empty()) {
         result.error = true;
         return result;
     }
-    result.changed = *utf8 != compared;
-    result.utf8 = std::move(*utf8);
+    // A shifted set reads the first octet, moved into the set's half.
+    int octet = static_cast<unsigned char>(marc8[0]);
+    bool oneOctet = marc8.size() == 1;
+    if (const int adjusted = octet + designated->adjustment;
+        designated->adjustment != 0 && adjusted >= 0 && adjusted <= 255) {
+        octet = adjusted;
+        oneOctet = true;
+    }
+    if (!oneOctet) {
+        result.error = true;
+        return result;
+    }
+    const char32_t ucs =
+        Marc8CharacterTable(designated->set, characterSetIn == "K")[static_cast<std::size_t>(octet)].ucs;
+    if (ucs == 0) {
+        result.error = true;
+        return result;
+    }
+    // An octet and its character are the same text only for ASCII.
+    result.changed = ucs != static_cast<char32_t>(octet) || octet >= 0x80;
+    result.utf8 = EncodeUtf8(static_cast<char16_t>(ucs));
     return result;
 }
 
