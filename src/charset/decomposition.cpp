@@ -84,22 +84,36 @@ std::string Utf8Of(char32_t ucs) { return EncodeCodePoint(ucs); }
 
 std::size_t OtherReplacementCount() { return std::size(kOtherReplacements); }
 
-std::optional<std::string> ReplacementOf(char32_t ucs) {
+namespace {
+
+const Decomposition* CanonicalDecompositionOf(char32_t ucs) {
     const auto* end = std::end(kCanonicalDecompositions);
     const auto* d = std::lower_bound(std::begin(kCanonicalDecompositions), end, ucs,
                                      [](const Decomposition& e, char32_t u) { return e.ucs < u; });
-    if (d != end && d->ucs == ucs) {
+    return d != end && d->ucs == ucs ? d : nullptr;
+}
+
+const Other* OtherReplacementOf(char32_t ucs) {
+    const auto* end = std::end(kOtherReplacements);
+    const auto* o = std::lower_bound(std::begin(kOtherReplacements), end, ucs,
+                                     [](const Other& e, char32_t u) { return e.ucs < u; });
+    return o != end && o->ucs == ucs ? o : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> ReplacementOf(char32_t ucs) {
+    if (const Decomposition* d = CanonicalDecompositionOf(ucs)) {
         std::string text = Utf8Of(d->base);
         if (d->mark1 != 0) text += Utf8Of(d->mark1);
         if (d->mark2 != 0) text += Utf8Of(d->mark2);
         return text;
     }
-    const auto* oend = std::end(kOtherReplacements);
-    const auto* o = std::lower_bound(std::begin(kOtherReplacements), oend, ucs,
-                                     [](const Other& e, char32_t u) { return e.ucs < u; });
-    if (o != oend && o->ucs == ucs) return std::string(o->text);
+    if (const Other* o = OtherReplacementOf(ucs)) return std::string(o->text);
     return std::nullopt;
 }
+
+bool HasReplacement(char32_t ucs) { return CanonicalDecompositionOf(ucs) || OtherReplacementOf(ucs); }
 
 std::size_t PrivateUseSubstituteCount() {
     std::size_t n = 0;

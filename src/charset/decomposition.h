@@ -29,6 +29,9 @@ std::size_t OtherReplacementCount();
 // The replacement text of a character, or nullopt when it is not replaced.
 std::optional<std::string> ReplacementOf(char32_t ucs);
 
+// True when the character has a replacement text (without building it).
+bool HasReplacement(char32_t ucs);
+
 // Number of private-use characters with a standard substitute.
 std::size_t PrivateUseSubstituteCount();
 

@@ -656,8 +656,18 @@ void Utf8MarcRecordClass::FldDelete() {
 
 char Utf8MarcRecordClass::FldOrderKind(const std::string& format) {
     if (format.size() != 1) return 'O';
-    if (format[0] == 'A' || format[0] == 'H') return format[0];
-    return std::string_view("BDFMPSU").find(format[0]) != std::string_view::npos ? 'B' : 'O';
+    switch (format[0]) {
+        case 'A':
+        case 'H': return format[0];
+        case 'B':
+        case 'D':
+        case 'F':
+        case 'M':
+        case 'P':
+        case 'S':
+        case 'U': return 'B';
+        default: return 'O';
+    }
 }
 
 Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {

@@ -575,11 +575,10 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& ta
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
-    const SfdOrderTable* held = SfdOrderTableSlot(marcRecordFormat_).get();
-    // The same tag in the same table chooses the same row again.
-    if (held && held == currentSfdOrderTable_.get() && tag == currentSfdOrderTag_) return;
-    if (!held || held->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
     const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
+    // The same tag in the same table chooses the same row again.
+    if (table && table == currentSfdOrderTable_ && tag == currentSfdOrderTag_) return;
+    if (!table || table->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
     const std::size_t last = table->Rows.size() - 1;
     currentSfdOrderRow_ = std::min(table->FirstRowOf(tag), last);
     if (currentSfdOrderTable_ != table) currentSfdOrderTable_ = table;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <utility>
 
+#include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
@@ -393,8 +395,17 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
             text.replace(at, 1, MsoftAscii2Marc(text.substr(at, 1)));
             bChanged = true;
         } else {
-            const std::string hex = chr_.UcsHex();
             const std::size_t len = std::min(static_cast<std::size_t>(n), text.size() - at);
+            // A well-formed character of the first plane with no replacement
+            // and no spanning mark stays as it is.
+            if (len == 2 || len == 3) {
+                const auto ucs = charset::DecodeBmpUtf8(std::string_view(text).substr(at, len));
+                if (ucs && *ucs != 0x0360 && *ucs != 0x0361 && !charset::HasReplacement(*ucs)) {
+                    p = d - 1;
+                    continue;
+                }
+            }
+            const std::string hex = chr_.UcsHex();
             if (hex == "0360" || hex == "0361") {
                 const std::string right = hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight();
                 const std::string left = hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft();
