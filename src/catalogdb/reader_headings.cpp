@@ -1,5 +1,6 @@
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
+#include "marc/record/format.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -82,7 +83,7 @@ void QorvReaderClass7::SearchStandardNumber(const std::string& sRecordType, cons
     const std::string type = vb::UCase(vb::Trim(sRecordType));
     char kind = 0;
     if (!type.empty() && type[0] == 'A') kind = 'A';
-    else if (!type.empty() && std::string_view("BDFMPSU").find(type[0]) != std::string_view::npos) kind = 'B';
+    else if (!type.empty() && marc::record::FormatKind(type.substr(0, 1)) == 'B') kind = 'B';
     else RaiseAppError(kUnrecognizedRecordType, kSource, "Unrecognized RecordType code (must be A or B)");
     if (!sStandardNumberTag.empty()) SetStandardNumberTag(sStandardNumberTag);
     if (!sStandardNumberSubfieldCode.empty()) SetStandardNumberSubfieldCode(sStandardNumberSubfieldCode);

@@ -175,8 +175,9 @@ TEST_F(MarcFileTest, DamagedIsoFilesLoseNoRecord) {
         {"terminators too early to end a record",
          a + "00\x1D" + "00030\x1D" + b,
          {a, b},
-         {"", "3 octet(s) that belong to no record were passed over before record 2\r\n"
-              "6 octet(s) that belong to no record were passed over before record 2"}},
+         {"",
+          "3 octet(s) that belong to no record were passed over before record 2\r\n"
+          "6 octet(s) that belong to no record were passed over before record 2"}},
         {"a record without terminator before a short length field",
          Declaring(noEnd, noEnd.size()) + "00003" + c,
          {Declaring(noEnd, noEnd.size()), c},

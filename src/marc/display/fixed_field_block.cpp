@@ -348,16 +348,10 @@ std::string Layout0(char code, const FixedFieldBlockInput& in) {
         {F("NAME ", 14), F(" SUBJ ", 15), F(" SER ", 16), F(" KIND ", 9), F(" H/ESTAB ", 33), F(" T/EVAL ", 29),
          F(" IP ", 31), F(" RULES ", 10)},
     };
-    switch (code) {
+    switch (marc::record::FormatKind(std::string_view(&code, 1))) {
         case 'A': return (in.wrapper ? std::string("\\f1 ") : std::string()) + BlockText(authority, in, false);
         case 'H': return BlockText(HoldingsBlock(), in, false);
-        case 'B':
-        case 'D':
-        case 'F':
-        case 'M':
-        case 'P':
-        case 'S':
-        case 'U': return ShortCodeBibliographic(in);
+        case 'B': return ShortCodeBibliographic(in);
         default: return std::string(in.lineEnd) + "\n" + std::string(in.fld008);
     }
 }

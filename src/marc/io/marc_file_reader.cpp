@@ -321,8 +321,8 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
         }
         // Octets too few to be a record are no record.
         if (sound != std::string_view::npos || record.size() < kSmallestRecord) {
-            Report(std::to_string(record.size()) + " octet(s) that belong to no record were passed over before record " +
-                   number);
+            Report(std::to_string(record.size()) +
+                   " octet(s) that belong to no record were passed over before record " + number);
             continue;
         }
         if (lengthReads) {

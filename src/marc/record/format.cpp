@@ -110,4 +110,20 @@ std::vector<std::string> FieldArrayListing(const std::vector<FldEntry>& fields, 
     return lines;
 }
 
+char FormatKind(std::string_view formatCode) {
+    if (formatCode.size() != 1) return 'O';
+    switch (formatCode[0]) {
+        case 'A':
+        case 'H': return formatCode[0];
+        case 'B':
+        case 'D':
+        case 'F':
+        case 'M':
+        case 'P':
+        case 'S':
+        case 'U': return 'B';
+        default: return 'O';
+    }
+}
+
 }  // namespace pellorin::marc::record

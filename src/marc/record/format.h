@@ -27,6 +27,10 @@ bool SerialBibliographicRecord(std::string_view leader, std::string_view heldLea
 // does not name.
 std::string FormatCodeOf(std::string_view leader, std::string_view heldLeader);
 
+// The kind of a one-letter format code: 'A' authority, 'H' holdings, 'B'
+// bibliographic (B, D, F, M, P, S and U), 'O' anything else.
+char FormatKind(std::string_view formatCode);
+
 // Finds subfield `code` (a one-character code is looked for behind the
 // delimiter, a longer one as it is) in field from 1-based position start on.
 // Answers the position two characters after the start of what was found (the

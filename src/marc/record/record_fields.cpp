@@ -6,6 +6,7 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
+#include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "platform/vbstring.h"
@@ -654,21 +655,7 @@ void Utf8MarcRecordClass::FldDelete() {
 
 // ---------------------------------------------------------------- order tables
 
-char Utf8MarcRecordClass::FldOrderKind(const std::string& format) {
-    if (format.size() != 1) return 'O';
-    switch (format[0]) {
-        case 'A':
-        case 'H': return format[0];
-        case 'B':
-        case 'D':
-        case 'F':
-        case 'M':
-        case 'P':
-        case 'S':
-        case 'U': return 'B';
-        default: return 'O';
-    }
-}
+char Utf8MarcRecordClass::FldOrderKind(const std::string& format) { return marc::record::FormatKind(format); }
 
 Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
     switch (FldOrderKind(format)) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "charset/utf8_char.h"
+#include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
@@ -92,7 +93,7 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     std::string positions;
     if (kind == "A") {
         positions = "\x11";
-    } else if (kind.size() == 1 && std::string_view("BDFMPSU").find(kind) != std::string_view::npos) {
+    } else if (marc::record::FormatKind(kind) == 'B') {
         positions = "\x11\x12\x13";
     } else if (kind == "H") {
         positions = "\x11\x12";

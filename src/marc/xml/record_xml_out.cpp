@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "charset/utf8_char.h"
+#include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/text/utf8_repair.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim";
 constexpr std::string_view kMarcSlimSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
-constexpr std::string_view kBibliographicKinds = "BDFMPSU";
 constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
 constexpr std::string_view kDcqNamespace = "http://purl.org/dc/qualifiers/1.0/";
@@ -557,7 +557,7 @@ std::string Utf8MarcRecordClass::MadsDocument() {
 
 std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     const std::string kind = MarcRecordFormat();
-    const bool bibliographic = kind.size() == 1 && Contains(kBibliographicKinds, kind);
+    const bool bibliographic = marc::record::FormatKind(kind) == 'B';
     switch (sForm) {
         case 0: break;
         case 1:
