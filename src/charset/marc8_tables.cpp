@@ -124,31 +124,39 @@ Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::
         result.utf8 = std::move(*utf8);
         return result;
     }
+    const auto set = Marc8OctetSetOf(characterSetIn, designation);
+    if (!set || marc8.empty()) {
+        result.error = true;
+        return result;
+    }
+    // A shifted set reads the first octet, moved into the set's half; any
+    // other set reads exactly one octet.
+    const int shifted = static_cast<unsigned char>(marc8[0]) + set->adjustment;
+    if (marc8.size() != 1 && (set->adjustment == 0 || shifted < 0 || shifted > 255)) {
+        result.error = true;
+        return result;
+    }
+    return TranslateMarc8Octet(*set, static_cast<unsigned char>(marc8[0]));
+}
+
+std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, std::string_view designation) {
+    if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) return std::nullopt;
     const auto designated = Designate(designation);
-    if (!designated || marc8.empty()) {
-        result.error = true;
-        return result;
-    }
-    // A shifted set reads the first octet, moved into the set's half.
-    int octet = static_cast<unsigned char>(marc8[0]);
-    bool oneOctet = marc8.size() == 1;
-    if (const int adjusted = octet + designated->adjustment;
-        designated->adjustment != 0 && adjusted >= 0 && adjusted <= 255) {
-        octet = adjusted;
-        oneOctet = true;
-    }
-    if (!oneOctet) {
-        result.error = true;
-        return result;
-    }
-    const char32_t ucs =
-        Marc8CharacterTable(designated->set, characterSetIn == "K")[static_cast<std::size_t>(octet)].ucs;
+    if (!designated) return std::nullopt;
+    return Marc8OctetSet{&Marc8CharacterTable(designated->set, characterSetIn == "K"), designated->adjustment};
+}
+
+Marc8ToUtf8Result TranslateMarc8Octet(const Marc8OctetSet& set, unsigned char octet) {
+    Marc8ToUtf8Result result;
+    int read = octet;
+    if (const int shifted = read + set.adjustment; shifted >= 0 && shifted <= 255) read = shifted;
+    const char32_t ucs = (*set.table)[static_cast<std::size_t>(read)].ucs;
     if (ucs == 0) {
         result.error = true;
         return result;
     }
     // An octet and its character are the same text only for ASCII.
-    result.changed = ucs != static_cast<char32_t>(octet) || octet >= 0x80;
+    result.changed = ucs != static_cast<char32_t>(read) || read >= 0x80;
     result.utf8 = EncodeUtf8(static_cast<char16_t>(ucs));
     return result;
 }

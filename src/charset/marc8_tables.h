@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,21 @@ struct Marc8Entry {
 };
 // The octets 0x80 to 0xFF of a Latin text translation.
 using Marc8LatinTable = std::array<Marc8Entry, 128>;
+
+// The one-octet set that a designation chooses, for translating a run of
+// its characters without naming the set again for each: the set's table and
+// the shift of its octets into the table's half.
+struct Marc8OctetSet {
+    const std::array<Marc8Entry, 256>* table = nullptr;
+    int adjustment = 0;  // added to an octet when the result stays in 0-255
+};
+
+// Nullopt for EACC and for designations of no set; characterSetIn as for
+// TranslateMarc8Character.
+std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, std::string_view designation);
+
+// One octet of such a set, as TranslateMarc8Character answers it.
+Marc8ToUtf8Result TranslateMarc8Octet(const Marc8OctetSet& set, unsigned char octet);
 
 // The table of the record's Latin text translation for its 8-bit set
 // characterSetIn: "M", "O" and "K" each have their own; any other set has

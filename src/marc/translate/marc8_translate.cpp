@@ -102,6 +102,9 @@ void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::s
     std::string out;
     out.reserve(sText.size() + sText.size() / 2);
     std::string utf8;
+    // The sets of the run's one-octet characters, looked up once.
+    const auto g0Set = eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, sG0);
+    const auto g1Set = eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, sG1);
     for (std::size_t i = 0; i < usable;) {
         if (sText[i] == '&') {
             if (const auto reference = CharacterReferenceAt(sText, i)) {
@@ -114,9 +117,17 @@ void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::s
             }
         }
         const std::string_view ch = std::string_view(sText).substr(i, width);
-        const std::string_view designation = (eastAsian || static_cast<unsigned char>(ch[0]) < 128) ? sG0 : sG1;
+        const bool inG0 = eastAsian || static_cast<unsigned char>(ch[0]) < 128;
+        const std::optional<charset::Marc8OctetSet>& set = inG0 ? g0Set : g1Set;
         bool changed = false, error = false;
-        Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, designation, ch, utf8, changed, error);
+        if (set) {
+            charset::Marc8ToUtf8Result r = charset::TranslateMarc8Octet(*set, static_cast<unsigned char>(ch[0]));
+            utf8 = std::move(r.utf8);
+            changed = r.changed;
+            error = r.error;
+        } else {
+            Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sG0 : sG1, ch, utf8, changed, error);
+        }
         if (changed) bChanged = true;
         if (error) {
             out += UntranslatedMarker(ch);
@@ -131,7 +142,7 @@ void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::s
             bChanged = true;
         } else {
             out += utf8;
-            out += buffer.Flush();
+            if (buffer.Count() > 0) out += buffer.Flush();
         }
         i += width;
     }
