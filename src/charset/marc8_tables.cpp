@@ -5,8 +5,6 @@
 #include "charset/marc8_tables.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -45,35 +43,9 @@ std::optional<Designated> Designate(std::string_view d) {
         {")4", ExtendedArabic, 0},   {"(4", ExtendedArabic, 128},   {"8", BasicGreek, 0},
         {"(S", BasicGreek, 0},       {")S", BasicGreek, -128},
     };
-    // Where the designation's entry is, by shape: one octet c at c; "(" or
-    // ")" and c at 128 + c or 256 + c; longer ones are looked for in the list.
-    constexpr auto slot = [](std::string_view designation) -> int {
-        const auto last = static_cast<unsigned char>(designation.back());
-        if (last >= 128) return -1;
-        if (designation.size() == 1) return last;
-        if (designation.size() == 2 && designation[0] == '(') return 128 + last;
-        if (designation.size() == 2 && designation[0] == ')') return 256 + last;
-        return -1;
-    };
-    static constexpr auto kBySlot = [&] {
-        std::array<std::int8_t, 384> bySlot{};
-        bySlot.fill(-1);
-        for (std::size_t i = 0; i < std::size(kDesignations); ++i)
-            if (const int at = slot(kDesignations[i].designation); at >= 0)
-                bySlot[static_cast<std::size_t>(at)] = static_cast<std::int8_t>(i);
-        return bySlot;
-    }();
-    if (d.empty()) return std::nullopt;
-    const int at = slot(d);
-    const Entry* entry = nullptr;
-    if (at >= 0) {
-        if (const int i = kBySlot[static_cast<std::size_t>(at)]; i >= 0) entry = &kDesignations[i];
-    } else {
-        const auto found = std::ranges::find(kDesignations, d, &Entry::designation);
-        if (found != std::end(kDesignations)) entry = found;
-    }
-    if (!entry) return std::nullopt;
-    return Designated{entry->set, entry->adjustment};
+    for (const Entry& e : kDesignations)
+        if (e.designation == d) return Designated{e.set, e.adjustment};
+    return std::nullopt;
 }
 
 std::vector<Utf8ToMarc8Row> SortedByCharacter(std::span<const Utf8ToMarc8Row> rows) {

@@ -9,6 +9,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "platform/config_folder.h"
 #include "platform/profile.h"
 
@@ -542,14 +543,9 @@ void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
 namespace {
 
 // The number of a three-digit tag, or -1.
-int TagNumber(const std::string& tag) {
-    if (tag.size() != 3) return -1;
-    int number = 0;
-    for (const char c : tag) {
-        if (c < '0' || c > '9') return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+int TagNumber(std::string_view tag) {
+    if (!marc::record::IsDigitTag(tag)) return -1;
+    return (tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0');
 }
 
 }  // namespace

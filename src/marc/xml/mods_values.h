@@ -9,6 +9,9 @@
 
 namespace pellorin::marc::xml {
 
+// The line break and indent of an element three levels into a MODS record.
+inline constexpr std::string_view kCrLfIndent3 = "\r\n\t\t\t";
+
 // The subject thesaurus a second indicator names ("0" lcsh … "6" rvm); empty
 // for "7" (the source is in subfield 2) and for any other value.
 std::string_view ThesaurusOfIndicator(std::string_view indicator);

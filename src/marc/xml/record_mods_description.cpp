@@ -10,12 +10,6 @@
 
 namespace pellorin {
 
-namespace {
-
-constexpr std::string_view kCrLfIndent3 = "\r\n\t\t\t";
-
-}  // namespace
-
 void Utf8MarcRecordClass::ModsLanguageSection(std::string& sOut, const std::string& sCrlfTabTab) {
     const auto language = [&](const std::string& authority, const std::string& code) {
         sOut +=
@@ -50,7 +44,7 @@ void Utf8MarcRecordClass::ModsPhysicalDescription(std::string& sOut, const std::
                                                   bool bDigitalCollection) {
     std::string content;
     const auto add = [&](const std::string& element) {
-        content += kCrLfIndent3;
+        content += marc::xml::kCrLfIndent3;
         content += element;
     };
     const std::string marcform = "form authority=" + AddQuotes("marcform");

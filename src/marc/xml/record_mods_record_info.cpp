@@ -9,12 +9,6 @@
 
 namespace pellorin {
 
-namespace {
-
-constexpr std::string_view kCrLfIndent3 = "\r\n\t\t\t";
-
-}  // namespace
-
 void Utf8MarcRecordClass::ModsIdentifiers(std::string& sOut, const std::string& sCrlfTabTab) {
     const auto identifier = [&](const std::string& attributes, const std::string& text) {
         sOut += sCrlfTabTab + XmlTags("identifier" + attributes, text);
@@ -121,22 +115,23 @@ void Utf8MarcRecordClass::ModsRecordInfo(std::string& sOut, const std::string& s
     if (FldFindFirst("040") && FirstSubfieldText("a", text)) {
         info += "\t\t\t<recordContentSource authority=" + AddQuotes("marcorg") + ">" + XmlConditionText(text) +
                 "</recordContentSource>";
-        info += kCrLfIndent3;
+        info += marc::xml::kCrLfIndent3;
     }
     info += "<recordCreationDate encoding=" + AddQuotes("marc") + ">" + XmlConditionText(Get008Value(0, 6)) +
             "</recordCreationDate>";
     if (FldFindFirst("005")) {
-        info += std::string(kCrLfIndent3) + "<recordChangeDate encoding=" + AddQuotes("iso8601") + ">" +
+        info += std::string(marc::xml::kCrLfIndent3) + "<recordChangeDate encoding=" + AddQuotes("iso8601") + ">" +
                 XmlConditionText(FldText()) + "</recordChangeDate>";
     }
     const std::string source = FldFindFirst("003") ? " source=" + AddQuotes(XmlConditionText(FldText())) : "";
     if (FldFindFirst("001")) {
-        info += std::string(kCrLfIndent3) + "<recordIdentifier" + source + ">" + XmlConditionText(FldText()) +
-                "</recordIdentifier>";
+        info += std::string(marc::xml::kCrLfIndent3) + "<recordIdentifier" + source + ">" +
+                XmlConditionText(FldText()) + "</recordIdentifier>";
     }
     const auto language = [&](const std::string& code) {
-        info += std::string(kCrLfIndent3) + "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") +
-                ">" + code + "</languageTerm></languageOfCataloging>";
+        info += std::string(marc::xml::kCrLfIndent3) +
+                "<languageOfCataloging><languageTerm authority=" + AddQuotes("iso639-2b") + ">" + code +
+                "</languageTerm></languageOfCataloging>";
     };
     const bool cataloged = FldFindFirst("040") && FirstSubfieldText("b", text);
     if (cataloged) language(XmlConditionText(text));
