@@ -786,12 +786,13 @@ private:
     // subfield cursor's ends are cleared.
     bool SfdMoveFrom(int slot, bool forward, bool skipDeleted);
     int NewSfdSlot(FldEntry& fld);
-    void StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text, bool tBefore);
+    void StoreSfd(FldEntry& fld, int slot, std::string_view code, std::string_view text, bool tBefore);
     // The source of a stored subfield's forms in the current output mode, record kind and field
-    SfdFormsSource SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld, const std::string& code) const;
+    SfdFormsSource SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld, std::string_view code) const;
     void SplitFieldText(int fldSlot, const std::string& text);
-    void FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes, int& matches,
-                           bool tBefore) const;
+    // The group of the current row a stored code falls into (with a subfield t
+    // before it, the first that also names "t"), or -1 for none
+    int FindSfdOrderGroup(std::string_view code, bool tBefore) const;
     void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
     void FileSfdByOrder(bool trimAfterFrontward);
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
@@ -802,7 +803,12 @@ private:
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
     bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).
-    void InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text, bool after);
+    void InsertSfdNextToCurrent(FldEntry& fld, std::string_view code, std::string_view text, bool after);
+    // SfdInsertAfter: nothing for an empty code or text (but an 853 subfield a)
+    void InsertSfdAfterCurrent(std::string_view code, std::string_view text);
+    // SfdAdd after its edit-only cases (a duplicate OCLC number, subfield 6 to
+    // the front): appends to the current field and files the subfield by order
+    void AppendSfd(std::string_view code, std::string_view text);
     bool splitting_ = false;
 
     // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
@@ -871,12 +877,25 @@ private:
     const SfdOrderRow& CurrentSfdOrderRow() const;
     int SfdOrderDirection(const FldEntry& fld, int slot);
     int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
+    // Where each one-octet code falls in a row: the first group naming it
+    // (-1: none), the first naming it and "t", the last naming it, and
+    // whether the row calls it ambiguous.
+    struct SfdOrderCodeIndex {
+        std::array<std::int16_t, 256> First, FirstWithTitle, Last;
+        std::array<bool, 256> Ambiguous;
+        explicit SfdOrderCodeIndex(const SfdOrderRow& row);
+    };
+    // The chosen row's index, built on first use and kept for the chosen table
+    const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     // The chosen row: its table, held alive while the record's table changes,
     // and its index there
     std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
     std::size_t currentSfdOrderRow_ = 0;
     std::string currentSfdOrderTag_;
+    // Indexes of the chosen table's rows (by row), and the chosen row's
+    mutable std::vector<std::shared_ptr<const SfdOrderCodeIndex>> sfdOrderCodeIndexes_;
+    mutable const SfdOrderCodeIndex* sfdOrderCodeIndex_ = nullptr;
     int sfdOrderTraceCount_ = 0;
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables

@@ -576,7 +576,10 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     if (table && table == currentSfdOrderTable_ && tag == currentSfdOrderTag_) return;
     if (!table || table->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
     const std::size_t last = table->Rows.size() - 1;
-    currentSfdOrderRow_ = std::min(table->FirstRowOf(tag), last);
+    const std::size_t row = std::min(table->FirstRowOf(tag), last);
+    if (currentSfdOrderTable_ != table) sfdOrderCodeIndexes_.clear();
+    if (currentSfdOrderTable_ != table || currentSfdOrderRow_ != row) sfdOrderCodeIndex_ = nullptr;
+    currentSfdOrderRow_ = row;
     if (currentSfdOrderTable_ != table) currentSfdOrderTable_ = table;
     currentSfdOrderTag_ = tag;
 }
@@ -584,6 +587,40 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
 const Utf8MarcRecordClass::SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
     static const SfdOrderRow kNone;
     return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row : kNone;
+}
+
+Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row) {
+    First.fill(-1);
+    FirstWithTitle.fill(-1);
+    Last.fill(-1);
+    Ambiguous.fill(false);
+    for (std::size_t g = row.Groups.size(); g-- > 0;) {
+        const std::string& codes = row.Groups[g].Codes;
+        const bool namesTitle = codes.find('t') != std::string::npos;
+        const auto group = static_cast<std::int16_t>(g);
+        for (const char c : codes) {
+            const auto octet = static_cast<unsigned char>(c);
+            First[octet] = group;
+            if (namesTitle) FirstWithTitle[octet] = group;
+            if (Last[octet] < 0) Last[octet] = group;
+        }
+    }
+    for (const char c : row.AmbiguousCodes) Ambiguous[static_cast<unsigned char>(c)] = true;
+}
+
+// The chosen table is shared and never changed in place (a change copies it
+// first), so an index holds as long as its table stays chosen.
+const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrderCodeIndex() const {
+    if (sfdOrderCodeIndex_) return *sfdOrderCodeIndex_;
+    if (!currentSfdOrderTable_) {
+        static const SfdOrderCodeIndex kNone{SfdOrderRow{}};
+        return kNone;
+    }
+    if (sfdOrderCodeIndexes_.size() <= currentSfdOrderRow_) sfdOrderCodeIndexes_.resize(currentSfdOrderRow_ + 1);
+    auto& index = sfdOrderCodeIndexes_[currentSfdOrderRow_];
+    if (!index) index = std::make_shared<const SfdOrderCodeIndex>(CurrentSfdOrderRow());
+    sfdOrderCodeIndex_ = index.get();
+    return *index;
 }
 
 // ---------------------------------------------------------------- direction test
@@ -595,6 +632,12 @@ int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool title
     const std::vector<SfdOrderGroup>& groups = CurrentSfdOrderRow().Groups;
     const int highest = static_cast<int>(groups.size()) - 1;
     if (code.empty()) return highest;
+    if (code.size() == 1) {
+        const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
+        const auto octet = static_cast<unsigned char>(code[0]);
+        const int first = titlePreference ? index.FirstWithTitle[octet] : index.First[octet];
+        return first >= 0 && first < highest ? first : highest;
+    }
     for (int g = 0; g < highest; ++g) {
         const std::string& codes = groups[static_cast<std::size_t>(g)].Codes;
         if (codes.find(code) == std::string::npos) continue;

@@ -88,7 +88,7 @@ void SfdEntry::BuildForms() const {
 }
 
 SfdFormsSource Utf8MarcRecordClass::SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld,
-                                                     const std::string& code) const {
+                                                     std::string_view code) const {
     SfdFormsSource source;
     source.way = way;
     source.utf8 = utf8Output_;
@@ -354,33 +354,29 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
 
 // ---------------------------------------------------------------- subfield order
 
-void Utf8MarcRecordClass::FindSfdOrderGroup(const std::string& code, int& group, int& kind, std::string& codes,
-                                            int& matches, bool tBefore) const {
-    group = 1;
-    kind = 2;
-    matches = 0;
-    if (ignoreSfdOrder_ || code.empty()) return;
+int Utf8MarcRecordClass::FindSfdOrderGroup(std::string_view code, bool tBefore) const {
+    if (ignoreSfdOrder_ || code.empty()) return -1;
     const SfdOrderRow& row = CurrentSfdOrderRow();
     const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
+    if (code.size() == 1) {
+        const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
+        const auto octet = static_cast<unsigned char>(code[0]);
+        if (!(ambiguous && tBefore)) return index.First[octet];
+        // Every group naming the code lacks "t": the last of them, but never the first group
+        if (index.FirstWithTitle[octet] >= 0) return index.FirstWithTitle[octet];
+        return index.Last[octet] > 0 ? index.Last[octet] : -1;
+    }
     int skipped = -1;
     for (std::size_t g = 0; g < row.Groups.size(); ++g) {
-        const SfdOrderGroup& each = row.Groups[g];
-        if (each.Codes.find(code) == std::string::npos) continue;
-        if (ambiguous && tBefore && each.Codes.find('t') == std::string::npos) {
+        const std::string& codes = row.Groups[g].Codes;
+        if (codes.find(code) == std::string::npos) continue;
+        if (ambiguous && tBefore && codes.find('t') == std::string::npos) {
             skipped = static_cast<int>(g);
             continue;
         }
-        if (++matches == 1) {
-            group = static_cast<int>(g);
-            kind = each.Kind;
-            codes = each.Codes;
-        }
+        return static_cast<int>(g);
     }
-    if (matches == 0 && skipped > 0) {
-        group = skipped;
-        kind = row.Groups[static_cast<std::size_t>(skipped)].Kind;
-        codes = row.Groups[static_cast<std::size_t>(skipped)].Codes;
-    }
+    return skipped > 0 ? skipped : -1;
 }
 
 // Moves a subfield one place left (-1) or right (1) in the field's list.
@@ -445,18 +441,23 @@ int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
     return fld.SfdHighest;
 }
 
-void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, const std::string& code, const std::string& text,
+void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view code, std::string_view text,
                                    bool tBefore) {
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
-    int group, kind, matches;
-    std::string codes;
-    FindSfdOrderGroup(code, group, kind, codes, matches, tBefore);
-    sfd.OrderGroupIndex = group;
-    sfd.OrderGroupKind = kind;
-    sfd.OrderGroupCodes = codes;
+    // A code no group names is noted as group 1 of kind 2
+    const int group = FindSfdOrderGroup(code, tBefore);
+    sfd.OrderGroupIndex = group < 0 ? 1 : group;
+    if (group < 0) {
+        sfd.OrderGroupKind = 2;
+        sfd.OrderGroupCodes.clear();
+    } else {
+        const SfdOrderGroup& each = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(group)];
+        sfd.OrderGroupKind = each.Kind;
+        sfd.OrderGroupCodes = each.Codes;
+    }
     sfd.Deleted = false;
-    sfd.Code = code;
-    sfd.Text = text;
+    sfd.Code.assign(code);
+    sfd.Text.assign(text);
     sfd.NormForm.clear();
     sfd.NacoForm.clear();
     sfd.FormsSource.way = SfdFormsSource::Way::Built;
@@ -478,10 +479,14 @@ bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, boo
 }
 
 void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
+    InsertSfdAfterCurrent(sSubfieldCode, sSubfieldText);
+}
+
+void Utf8MarcRecordClass::InsertSfdAfterCurrent(std::string_view code, std::string_view text) {
     FldEntry* fld = CurFld();
     if (!fld || fld->IsControl) return;
-    if ((sSubfieldCode.empty() || sSubfieldText.empty()) && !(fld->Tag == "853" && sSubfieldCode == "a")) return;
-    InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, true);
+    if ((code.empty() || text.empty()) && !(fld->Tag == "853" && code == "a")) return;
+    InsertSfdNextToCurrent(*fld, code, text, true);
 }
 
 void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
@@ -492,14 +497,14 @@ void Utf8MarcRecordClass::SfdInsertBefore(const std::string& sSubfieldCode, cons
     InsertSfdNextToCurrent(*fld, sSubfieldCode, sSubfieldText, false);
 }
 
-void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::string& code, const std::string& text,
+void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view code, std::string_view text,
                                                  bool after) {
     fld.Changed = true;
     const int current = CurSfd() ? sfdPointer_ : -1;
     const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
-    StoreSfd(fld, slot, code, keep ? text : vb::Trim(text), tBefore);
+    StoreSfd(fld, slot, code, keep ? text : vb::TrimView(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
     sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::Inserted, fld, sfd.Code);
     // Without a current subfield the new one goes to the end (after) or the
@@ -532,7 +537,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, const std::strin
 void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
     // Without a current field there is nothing to add to.
     if (!CurFld()) return;
-    std::string code = sSubfieldCode;
+    const std::string& code = sSubfieldCode;
     std::string text = sSubfieldText;
 
     std::string oclcNumber;
@@ -564,7 +569,10 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         SfdInsertBefore(code, text);
         return;
     }
+    AppendSfd(code, text);
+}
 
+void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text) {
     FldEntry* fld = CurFld();
     if (code.size() != 1 || code == " ") {
         code = "9";
@@ -590,7 +598,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     if (fld->SfdHighest >= 0) {
         fld->Changed = true;
         if (SfdMoveLast(true)) {
-            SfdInsertAfter(code, text);
+            InsertSfdAfterCurrent(code, text);
             if (local && !splitting_ && !nuc_.empty()) {
                 const std::string value = vb::Trim(text.substr(0, text.find(kDelim)));
                 if (nuc_.find("(" + value) != std::string::npos ||
@@ -620,36 +628,38 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
-    auto cut = [trim](const std::string& t) { return trim ? vb::Trim(t) : t; };
+    auto cut = [trim](std::string_view t) { return trim ? vb::TrimView(t) : t; };
     struct SplittingScope {
         bool& flag;
         explicit SplittingScope(bool& f) : flag(f) { flag = true; }
         ~SplittingScope() { flag = false; }
     };
+    SplittingScope scope(splitting_);
     if (fld.IsControl) {
-        SplittingScope scope(splitting_);
-        SfdAdd("", cut(text));
+        SfdAdd("", std::string(cut(text)));
         return;
     }
-    std::size_t at = text.find(kDelim);
-    if (at == std::string::npos) return;
-    std::string code = at + 1 < text.size() ? text.substr(at + 1, 1) : "";
-    std::string rest = at + 2 < text.size() ? cut(text.substr(at + 2)) : "";
+    std::string_view all = text;
+    std::size_t at = all.find(kDelim);
+    if (at == std::string_view::npos) return;
+    std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
+    std::string_view rest = at + 2 < all.size() ? cut(all.substr(at + 2)) : std::string_view();
     while (true) {
-        std::string sfdText, nextCode;
+        std::string_view sfdText, nextCode;
         const std::size_t next = rest.find(kDelim);
-        if (next == std::string::npos) {
+        if (next == std::string_view::npos) {
             sfdText = rest;
-            rest.clear();
+            rest = {};
         } else {
-            nextCode = cut(next + 1 < rest.size() ? rest.substr(next + 1, 1) : "");
+            nextCode = cut(next + 1 < rest.size() ? rest.substr(next + 1, 1) : std::string_view());
             sfdText = cut(rest.substr(0, next));
-            rest = next + 2 < rest.size() ? cut(rest.substr(next + 2)) : "";
+            rest = next + 2 < rest.size() ? cut(rest.substr(next + 2)) : std::string_view();
         }
-        {
-            SplittingScope scope(splitting_);
-            SfdAdd(code, sfdText);
-        }
+        const FldEntry* current = CurFld();
+        if (!current) return;
+        // Only an 035 may make its field a duplicate as it is added.
+        if (removeDuplicateOclcNumbers_ && current->Tag == "035") SfdAdd(std::string(code), std::string(sfdText));
+        else AppendSfd(code, sfdText);
         if (rest.empty()) return;
         code = nextCode;
     }
