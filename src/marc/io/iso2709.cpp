@@ -1,9 +1,10 @@
 // ISO 2709 helpers that need no record state.
 #include "marc/io/iso2709.h"
 
-#include "marc/record/constants.h"
-
+#include <algorithm>
 #include <cstddef>
+
+#include "marc/record/constants.h"
 
 namespace pellorin::marc::io {
 
@@ -180,9 +181,17 @@ std::string Default008Tail(const std::string& formatCode) {
 }
 
 std::string ZeroPadded(long long value, int width) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (static_cast<int>(digits.size()) >= width) return digits.substr(digits.size() - width);
-    return std::string(width - digits.size(), '0') + digits;
+    std::string digits;
+    AppendZeroPadded(digits, value, width);
+    return digits;
+}
+
+void AppendZeroPadded(std::string& out, long long value, int width) {
+    unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    const std::size_t end = out.size() + static_cast<std::size_t>(std::max(width, 0));
+    out.resize(end, '0');
+    for (std::size_t at = end; at > end - static_cast<std::size_t>(std::max(width, 0)) && rest; --at, rest /= 10)
+        out[at - 1] = static_cast<char>('0' + rest % 10);
 }
 
 }  // namespace pellorin::marc::io

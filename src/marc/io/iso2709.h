@@ -46,5 +46,7 @@ std::string Default008Tail(const std::string& formatCode);
 
 // Right-aligned decimal digits with leading zeros (width digits).
 std::string ZeroPadded(long long value, int width);
+// ZeroPadded appended to out
+void AppendZeroPadded(std::string& out, long long value, int width);
 
 }  // namespace pellorin::marc::io

@@ -202,32 +202,48 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     RdaReCastAll502Fields();
     const int noted = fldPointer_;
     if (FldCount() < 1 || fldFirst_ == -1) return "";
-    const std::string endOfField(1, marc::io::kEndOfField);
     std::string directory;
     std::string data;
+    directory.reserve(12 * static_cast<std::size_t>(FldCount()));
+    data.reserve(rawRecordText_.size());
+    // The walk leaves the subfield cursor as a walk of the field cursor over
+    // the fields written would: that of the last one when no field was current.
+    int visited = -1;
     int steps = 0;
     for (int f = fldFirst_; f >= 0 && steps++ < FldCount(); f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-        if (fldArray_[static_cast<std::size_t>(f)].Deleted) continue;
-        SetFldPointer(f);
-        const std::string tag = FldTag();
-        std::string text = FldText();
-        if (text.empty()) continue;
-        text = FldInd() + text;
-        if (text.back() != marc::io::kEndOfField) text += endOfField;
-        if (tag.size() != 3) continue;
-        if (text.size() > 9999) RaiseTooLong("Field " + tag + " of " + std::to_string(text.size()) + " octets");
-        if (data.size() > 99999) RaiseTooLong("The data area");
-        directory += tag + marc::io::ZeroPadded(static_cast<long long>(text.size()), 4) +
-                     marc::io::ZeroPadded(static_cast<long long>(data.size()), 5);
-        data += text;
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        if (fld.Deleted) continue;
+        visited = f;
+        const std::size_t start = data.size();
+        if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;
+        const std::size_t textStart = data.size();
+        AppendFldText(fld, data);
+        if (data.size() == textStart || fld.Tag.size() != 3) {
+            data.resize(start);
+            continue;
+        }
+        if (data.back() != marc::io::kEndOfField) data += marc::io::kEndOfField;
+        const std::size_t length = data.size() - start;
+        if (length > 9999 || start > 99999) {
+            SetFldPointer(f);
+            if (length > 9999) RaiseTooLong("Field " + fld.Tag + " of " + std::to_string(length) + " octets");
+            RaiseTooLong("The data area");
+        }
+        directory += fld.Tag;
+        marc::io::AppendZeroPadded(directory, static_cast<long long>(length), 4);
+        marc::io::AppendZeroPadded(directory, static_cast<long long>(start), 5);
     }
+    if (visited >= 0 && (noted < 0 || noted >= FldCount())) SetFldPointer(visited);
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
     // The written leader is always 24 characters: a shorter one (a record
     // built field by field without one) is padded so the numbers have their
     // places, a longer one is cut so the directory starts where it must.
-    std::string out = marc::io::WrittenLeader(leader_) + directory + endOfField;
+    std::string out = marc::io::WrittenLeader(leader_);
+    out.reserve(out.size() + directory.size() + 1 + data.size() + 1);
+    out += directory;
+    out += marc::io::kEndOfField;
     const std::size_t base = out.size();
     out += data;
     out += marc::io::kEndOfRecord;

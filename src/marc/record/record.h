@@ -732,13 +732,21 @@ private:
         bool PairedOrder = false;
         bool PairedLcOrder = false;
     };
-    FldEntry* CurFld();
+    FldEntry* CurFld() {
+        return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
+                                                            : nullptr;
+    }
+    const FldEntry* CurFld() const {
+        return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
+                                                            : nullptr;
+    }
+    // Appends the field's text as FldText gives it to out
+    void AppendFldText(const FldEntry& fld, std::string& out) const;
     // True when no subfield of the current field, deleted ones included,
     // holds an octet from 0x80 up: no character of its text needs Unicode work.
     bool FldIsAscii() const;
     std::string FldNormalized(const char* scheme);
     bool FldMatchesFind(bool testText = true);
-    const FldEntry* CurFld() const;
     int FldNextPointer() const;
     int FldPrevPointer() const;
     // The moves' common part: slot made current, then with skipDeleted the

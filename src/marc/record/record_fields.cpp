@@ -54,16 +54,6 @@ long long OccurrenceNumber(const std::string& occurrence) {
 
 // ---------------------------------------------------------------- cursor
 
-FldEntry* Utf8MarcRecordClass::CurFld() {
-    if (fldPointer_ < 0 || fldPointer_ >= FldCount()) return nullptr;
-    return &fldArray_[static_cast<std::size_t>(fldPointer_)];
-}
-
-const FldEntry* Utf8MarcRecordClass::CurFld() const {
-    if (fldPointer_ < 0 || fldPointer_ >= FldCount()) return nullptr;
-    return &fldArray_[static_cast<std::size_t>(fldPointer_)];
-}
-
 void Utf8MarcRecordClass::SetFldPointer(int slot) {
     // A refused index leaves the subfield index as it was; with no current
     // field it designates nothing.
@@ -211,26 +201,36 @@ std::string Utf8MarcRecordClass::FldInd() const {
 }
 
 std::string Utf8MarcRecordClass::FldText() const {
-    const FldEntry* fld = CurFld();
-    if (!fld) return "";
-    const int highest = static_cast<int>(fld->Sfds.size()) - 1;
-    if (IsControlTag(fld->Tag)) {
-        // A control field whose one subfield was deleted has no data left.
-        if (fld->FirstSfd < 0 || fld->FirstSfd > highest) return "";
-        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(fld->FirstSfd)];
-        return sfd.Deleted ? "" : sfd.Text;
-    }
     std::string text;
-    int steps = 0;
-    for (int s = fld->FirstSfd; s >= 0; s = fld->Sfds[static_cast<std::size_t>(s)].NextSfd) {
-        if (s > highest || ++steps > highest + 1) return "";
-        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(s)];
-        if (sfd.Deleted) continue;
-        text += kDelim;
-        text += sfd.Code;
-        text += sfd.Text;
-    }
+    if (const FldEntry* fld = CurFld()) AppendFldText(*fld, text);
     return text;
+}
+
+void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out) const {
+    const int highest = static_cast<int>(fld.Sfds.size()) - 1;
+    if (IsControlTag(fld.Tag)) {
+        // A control field whose one subfield was deleted has no data left.
+        if (fld.FirstSfd < 0 || fld.FirstSfd > highest) return;
+        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)];
+        if (!sfd.Deleted) out += sfd.Text;
+        return;
+    }
+    // A broken chain gives nothing.
+    std::size_t length = 0;
+    int steps = 0;
+    for (int s = fld.FirstSfd; s >= 0; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        if (s > highest || ++steps > highest + 1) return;
+        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
+        if (!sfd.Deleted) length += 1 + sfd.Code.size() + sfd.Text.size();
+    }
+    out.reserve(out.size() + length);
+    for (int s = fld.FirstSfd; s >= 0; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
+        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
+        if (sfd.Deleted) continue;
+        out += kDelim;
+        out += sfd.Code;
+        out += sfd.Text;
+    }
 }
 
 bool Utf8MarcRecordClass::FldIsAscii() const {
@@ -559,10 +559,11 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     if (!ownTag && !IsDigitTag(effTag)) return;
     const int rememberedSfd = sfdPointer_;
     const std::string effInd = tag.empty() ? FldInd() : indicators;
-    const std::string currentText = FldText();
-    const std::string keyText = tag.empty() ? currentText : text;
+    // Without a tag the field keeps its own text.
+    const std::string ownText = tag.empty() ? FldText() : std::string();
+    const std::string& newText = tag.empty() ? ownText : text;
 
-    const std::string key = FldOrderKey(effTag, effInd, keyText);
+    const std::string key = FldOrderKey(effTag, effInd, newText);
     const std::size_t linkAt = key.find(kLinkMarker);
     const std::string head = key.substr(0, linkAt);
     const std::string link = linkAt == std::string::npos ? "" : key.substr(linkAt);
@@ -580,7 +581,7 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
                 preserved += pair + sfd.Text;
         }
     }
-    const std::string effText = preserved + (tag.empty() ? currentText : text);
+    const std::string effText = preserved + newText;
 
     bool inPlace;
     if (effText.find(kLinkMarker) != std::string::npos) {
