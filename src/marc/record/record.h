@@ -795,8 +795,9 @@ private:
     bool SfdMoveFrom(int slot, bool forward, bool skipDeleted);
     int NewSfdSlot(FldEntry& fld);
     void StoreSfd(FldEntry& fld, int slot, std::string_view code, std::string_view text, bool tBefore);
-    // The source of a stored subfield's forms in the current output mode, record kind and field
-    SfdFormsSource SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld, std::string_view code) const;
+    // Notes what a stored subfield's forms are built from: the current output mode, record kind and field
+    void SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource::Way way, const FldEntry& fld,
+                           std::string_view code) const;
     void SplitFieldText(int fldSlot, const std::string& text);
     // The group of the current row a stored code falls into (with a subfield t
     // before it, the first that also names "t"), or -1 for none

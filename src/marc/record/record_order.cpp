@@ -2,6 +2,7 @@
 // built-in defaults, the reading of the validation folder's configuration
 // files, the row of the current field's tag and the direction in which a
 // subfield must move to stand in order.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <span>
@@ -571,9 +572,12 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& ta
 }
 
 void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
+    // The same tag in the same table chooses the same row again. (Tags are
+    // short: a loop compares them faster than a call.)
+    const bool sameTag =
+        tag.size() == currentSfdOrderTag_.size() && std::equal(tag.begin(), tag.end(), currentSfdOrderTag_.begin());
     const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
-    // The same tag in the same table chooses the same row again.
-    if (table && table == currentSfdOrderTable_ && tag == currentSfdOrderTag_) return;
+    if (sameTag && table && table == currentSfdOrderTable_) return;
     if (!table || table->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
     const std::size_t last = table->Rows.size() - 1;
     const std::size_t row = std::min(table->FirstRowOf(tag), last);

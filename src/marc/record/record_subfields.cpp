@@ -87,19 +87,18 @@ void SfdEntry::BuildForms() const {
     FormsSource.way = SfdFormsSource::Way::Built;
 }
 
-SfdFormsSource Utf8MarcRecordClass::SfdFormsSourceOf(SfdFormsSource::Way way, const FldEntry& fld,
-                                                     std::string_view code) const {
-    SfdFormsSource source;
+void Utf8MarcRecordClass::SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource::Way way, const FldEntry& fld,
+                                            std::string_view code) const {
+    SfdFormsSource& source = sfd.FormsSource;
     source.way = way;
     source.utf8 = utf8Output_;
     source.characterSet = characterSetOut_.empty() ? ' ' : characterSetOut_[0];
     source.scheme = chr_.NormalizationScheme() == "P" ? 'P' : 'K';
-    source.authority = GetLeaderValue(6, 1) == "z";
+    source.authority = leader_.size() > 6 && leader_[6] == 'z';
     source.recordKind = marcRecordFormat_;
     source.tag = fld.Tag;
     source.indicators = fld.Indicators;
     source.code = code;
-    return source;
 }
 
 // ---------------------------------------------------------------- cursor
@@ -506,7 +505,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
     const int slot = NewSfdSlot(fld);
     StoreSfd(fld, slot, code, keep ? text : vb::TrimView(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
-    sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::Inserted, fld, sfd.Code);
+    SetSfdFormsSource(sfd, SfdFormsSource::Way::Inserted, fld, sfd.Code);
     // Without a current subfield the new one goes to the end (after) or the
     // front (before) of the list.
     const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
@@ -591,7 +590,7 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
         sfd.Text = text;
         sfd.NormForm.clear();
         sfd.NacoForm.clear();
-        sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::ControlText, *fld, code);
+        SetSfdFormsSource(sfd, SfdFormsSource::Way::ControlText, *fld, code);
         return;
     }
 
@@ -618,7 +617,7 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     const int slot = NewSfdSlot(*fld);
     StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
-    sfd.FormsSource = SfdFormsSourceOf(SfdFormsSource::Way::FirstSubfield, *fld, sfd.Code);
+    SetSfdFormsSource(sfd, SfdFormsSource::Way::FirstSubfield, *fld, sfd.Code);
     sfd.NextSfd = sfd.PrevSfd = -1;
     fld->FirstSfd = fld->LastSfd = slot;
     SetSfdPointer(slot);

@@ -387,7 +387,6 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
         }
         const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(text, p);
         const std::size_t at = static_cast<std::size_t>(d - 1);
-        chr_.SetUtf8Char(std::string_view(text).substr(at));
         const int n = chr_.Utf8CharOctets(std::string_view(text).substr(at, 1));
         const bool lastOctet = at + 1 >= text.size();
         if (n > 1 && (lastOctet || static_cast<unsigned char>(text[at + 1]) < 128)) {
@@ -405,6 +404,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
                     continue;
                 }
             }
+            chr_.SetUtf8Char(std::string_view(text).substr(at));
             const std::string hex = chr_.UcsHex();
             if (hex == "0360" || hex == "0361") {
                 const std::string right = hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight();
