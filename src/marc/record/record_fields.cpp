@@ -163,11 +163,17 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std:
         SetFldPointer(-1);
         return false;
     }
-    FldMoveFirst(true);
-    while (fldWasFound_) {
+    // Only a field of a wanted tag is made current to be tested; a find that
+    // fails leaves the subfield cursor as a walk over every field would.
+    int visited = -1;
+    for (int f = fldFirst_; f >= 0 && f < FldCount(); f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        visited = f;
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        if (fld.Deleted || !TagCompare(fldFindTag_, fld.Tag)) continue;
+        SetFldPointer(f);
         if (FldMatchesFind()) return true;
-        FldMoveNext(true);
     }
+    if (visited >= 0) SetFldPointer(visited);
     SetFldPointer(-1);
     return false;
 }

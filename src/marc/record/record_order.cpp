@@ -574,8 +574,8 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& ta
 void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     // The same tag in the same table chooses the same row again. (Tags are
     // short: a loop compares them faster than a call.)
-    const bool sameTag =
-        tag.size() == currentSfdOrderTag_.size() && std::equal(tag.begin(), tag.end(), currentSfdOrderTag_.begin());
+    bool sameTag = tag.size() == currentSfdOrderTag_.size();
+    for (std::size_t at = 0; sameTag && at < tag.size(); ++at) sameTag = tag[at] == currentSfdOrderTag_[at];
     const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
     if (sameTag && table && table == currentSfdOrderTable_) return;
     if (!table || table->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
