@@ -847,8 +847,23 @@ private:
         std::string Tag;
         SfdOrderRow Row;
     };
+    // Where each ASCII code falls in a row: the first group naming it (-1:
+    // none), the first naming it and "t", the last naming it, and whether the
+    // row calls it ambiguous.
+    struct SfdOrderCodeIndex {
+        static constexpr std::size_t kCodes = 128;
+        static bool Covers(std::string_view code) {
+            return code.size() == 1 && static_cast<unsigned char>(code[0]) < kCodes;
+        }
+        std::array<std::int16_t, kCodes> First, FirstWithTitle, Last;
+        std::array<bool, kCodes> Ambiguous;
+        explicit SfdOrderCodeIndex(const SfdOrderRow& row);
+    };
     struct SfdOrderTable {
         std::vector<SfdOrderTableRow> Rows;
+        // The code index of every row, built with a table that no record
+        // changes (the built-in ones); empty in any other
+        std::vector<SfdOrderCodeIndex> RowIndexes;
         // Each tag's first row: a three-digit tag by its number, any other by name
         std::array<std::int32_t, 1000> FirstRowOfNumber = MakeNoRows();
         std::unordered_map<std::string, std::size_t> FirstRowOfOtherTag;
@@ -872,6 +887,10 @@ private:
     static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
     // The built-in table of a group ('A', 'B', 'H', other), parsed once for all records
     static const SharedSfdOrderTable& BuiltInSfdOrder(char kind);
+    // A built-in table as loading finishes it, once for all records; null for any other table
+    static SharedSfdOrderTable FinishedBuiltInSfdOrder(const SharedSfdOrderTable& table);
+    // Every row ends with the catch-all group, and a catch-all row "XXX" ends the table
+    static void FinishSfdOrderTable(SfdOrderTable& table);
     // Empties the format's table and, while the record holds no field, installs the built-in one
     void InstallBuiltInSfdOrder(const std::string& format);
     void SetDefaultSfdOrderAuth();
@@ -886,15 +905,7 @@ private:
     const SfdOrderRow& CurrentSfdOrderRow() const;
     int SfdOrderDirection(const FldEntry& fld, int slot);
     int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
-    // Where each one-octet code falls in a row: the first group naming it
-    // (-1: none), the first naming it and "t", the last naming it, and
-    // whether the row calls it ambiguous.
-    struct SfdOrderCodeIndex {
-        std::array<std::int16_t, 256> First, FirstWithTitle, Last;
-        std::array<bool, 256> Ambiguous;
-        explicit SfdOrderCodeIndex(const SfdOrderRow& row);
-    };
-    // The chosen row's index, built on first use and kept for the chosen table
+    // The chosen row's code index, built on first use and kept for the chosen table
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     // The chosen row: its table, held alive while the record's table changes,

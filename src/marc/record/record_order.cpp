@@ -410,6 +410,7 @@ Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::WritableSfdOrderTable(c
     SharedSfdOrderTable& table = SfdOrderTableSlot(format);
     if (!table) table = std::make_shared<SfdOrderTable>();
     else if (table.use_count() > 1) table = std::make_shared<SfdOrderTable>(*table);
+    table->RowIndexes.clear();
     return *table;
 }
 
@@ -531,12 +532,39 @@ void Utf8MarcRecordClass::SetSfdOrderFromFile(const std::string& kind, const std
 void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
     const std::vector<SfdOrderTableRow>& rows = SfdOrderTableOf(format).Rows;
     if (!rows.empty() && rows.back().Tag == "XXX") return;
-    SfdOrderTable& table = WritableSfdOrderTable(format);
+    SharedSfdOrderTable& slot = SfdOrderTableSlot(format);
+    if (SharedSfdOrderTable finished = FinishedBuiltInSfdOrder(slot)) {
+        slot = std::move(finished);
+        return;
+    }
+    FinishSfdOrderTable(WritableSfdOrderTable(format));
+}
+
+void Utf8MarcRecordClass::FinishSfdOrderTable(SfdOrderTable& table) {
     for (SfdOrderTableRow& each : table.Rows) {
         if (each.Row.Groups.empty() || each.Row.Groups.back().Codes != kAnyCode)
             each.Row.Groups.push_back({1, kAnyCode});
     }
     table.Rows[table.RowOfTagAdding("XXX")].Row.Groups.push_back({1, kAnyCode});
+}
+
+Utf8MarcRecordClass::SharedSfdOrderTable Utf8MarcRecordClass::FinishedBuiltInSfdOrder(
+    const SharedSfdOrderTable& table) {
+    const auto finished = [](const SharedSfdOrderTable& builtIn) {
+        auto copy = std::make_shared<SfdOrderTable>(*builtIn);
+        FinishSfdOrderTable(*copy);
+        copy->RowIndexes.reserve(copy->Rows.size());
+        for (const SfdOrderTableRow& each : copy->Rows) copy->RowIndexes.emplace_back(each.Row);
+        return SharedSfdOrderTable(std::move(copy));
+    };
+    static const SharedSfdOrderTable kAuth = finished(BuiltInSfdOrder('A'));
+    static const SharedSfdOrderTable kBib = finished(BuiltInSfdOrder('B'));
+    static const SharedSfdOrderTable kAnyKind = finished(BuiltInSfdOrder('O'));
+    if (!table) return nullptr;
+    if (table == BuiltInSfdOrder('A')) return kAuth;
+    if (table == BuiltInSfdOrder('B')) return kBib;
+    if (table == BuiltInSfdOrder('O')) return kAnyKind;
+    return nullptr;
 }
 
 // The first row of the tag but the last row, else the last row. The current
@@ -604,12 +632,14 @@ Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row
         const auto group = static_cast<std::int16_t>(g);
         for (const char c : codes) {
             const auto octet = static_cast<unsigned char>(c);
+            if (octet >= kCodes) continue;
             First[octet] = group;
             if (namesTitle) FirstWithTitle[octet] = group;
             if (Last[octet] < 0) Last[octet] = group;
         }
     }
-    for (const char c : row.AmbiguousCodes) Ambiguous[static_cast<unsigned char>(c)] = true;
+    for (const char c : row.AmbiguousCodes)
+        if (static_cast<unsigned char>(c) < kCodes) Ambiguous[static_cast<unsigned char>(c)] = true;
 }
 
 // The chosen table is shared and never changed in place (a change copies it
@@ -619,6 +649,10 @@ const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrd
     if (!currentSfdOrderTable_) {
         static const SfdOrderCodeIndex kNone{SfdOrderRow{}};
         return kNone;
+    }
+    if (currentSfdOrderRow_ < currentSfdOrderTable_->RowIndexes.size()) {
+        sfdOrderCodeIndex_ = &currentSfdOrderTable_->RowIndexes[currentSfdOrderRow_];
+        return *sfdOrderCodeIndex_;
     }
     if (sfdOrderCodeIndexes_.size() <= currentSfdOrderRow_) sfdOrderCodeIndexes_.resize(currentSfdOrderRow_ + 1);
     auto& index = sfdOrderCodeIndexes_[currentSfdOrderRow_];
@@ -636,7 +670,7 @@ int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool title
     const std::vector<SfdOrderGroup>& groups = CurrentSfdOrderRow().Groups;
     const int highest = static_cast<int>(groups.size()) - 1;
     if (code.empty()) return highest;
-    if (code.size() == 1) {
+    if (SfdOrderCodeIndex::Covers(code)) {
         const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
         const auto octet = static_cast<unsigned char>(code[0]);
         const int first = titlePreference ? index.FirstWithTitle[octet] : index.First[octet];

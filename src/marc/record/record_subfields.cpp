@@ -357,7 +357,7 @@ int Utf8MarcRecordClass::FindSfdOrderGroup(std::string_view code, bool tBefore) 
     if (ignoreSfdOrder_ || code.empty()) return -1;
     const SfdOrderRow& row = CurrentSfdOrderRow();
     const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
-    if (code.size() == 1) {
+    if (SfdOrderCodeIndex::Covers(code)) {
         const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
         const auto octet = static_cast<unsigned char>(code[0]);
         if (!(ambiguous && tBefore)) return index.First[octet];
