@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "marc/damaged_marc_fixtures.h"
@@ -76,6 +77,22 @@ TEST(IsoRecordCheck, LeadingNumberReadsAsFarAsDigitsGo) {
     EXPECT_EQ(marc::io::LeadingNumber("ab"), 0);
     EXPECT_EQ(marc::io::LeadingNumber("-01/(N"), -1);
     EXPECT_EQ(marc::io::LeadingNumber(""), 0);
+}
+
+TEST(IsoRecordCheck, ZeroPaddedKeepsTheLastDigitsOfTheMagnitude) {
+    struct Case {
+        long long value;
+        int width;
+        const char* padded;
+    };
+    for (const Case& c : {Case{0, 5, "00000"}, Case{123, 5, "00123"}, Case{123456, 5, "23456"}, Case{-42, 4, "0042"},
+                          Case{7, 0, ""}, Case{99999, 5, "99999"}, Case{LLONG_MIN, 20, "09223372036854775808"},
+                          Case{5, 22, "0000000000000000000005"}}) {
+        EXPECT_EQ(marc::io::ZeroPadded(c.value, c.width), c.padded) << c.value << " in " << c.width;
+        std::string out = "tag";
+        marc::io::AppendZeroPadded(out, c.value, c.width);
+        EXPECT_EQ(out, std::string("tag") + c.padded);
+    }
 }
 
 TEST(IsoRecordCheck, LeaderRepairMovesOnlyASafe45) {

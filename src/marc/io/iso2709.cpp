@@ -187,11 +187,15 @@ std::string ZeroPadded(long long value, int width) {
 }
 
 void AppendZeroPadded(std::string& out, long long value, int width) {
+    // The 20 digits of the largest magnitude, right-aligned; wider is all zeros on the left
+    constexpr int kMostDigits = 20;
+    if (width <= 0) return;
+    if (width > kMostDigits) out.append(static_cast<std::size_t>(width - kMostDigits), '0');
+    const int shown = std::min(width, kMostDigits);
+    char digits[kMostDigits];
     unsigned long long rest = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-    const std::size_t end = out.size() + static_cast<std::size_t>(std::max(width, 0));
-    out.resize(end, '0');
-    for (std::size_t at = end; at > end - static_cast<std::size_t>(std::max(width, 0)) && rest; --at, rest /= 10)
-        out[at - 1] = static_cast<char>('0' + rest % 10);
+    for (int at = shown; at-- > 0; rest /= 10) digits[at] = static_cast<char>('0' + rest % 10);
+    out.append(digits, static_cast<std::size_t>(shown));
 }
 
 }  // namespace pellorin::marc::io

@@ -196,7 +196,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
 
 // ---------------------------------------------------------------- output
 
-std::string Utf8MarcRecordClass::MarcRecordOut() {
+std::string Utf8MarcRecordClass::MarcRecordOut() { return TakeRecordOut(true); }
+
+std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText) {
     // Every record taken out has its dissertation notes recast first,
     // whatever the record's recast setting says.
     RdaReCastAll502Fields();
@@ -204,8 +206,13 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
     if (FldCount() < 1 || fldFirst_ == -1) return "";
     std::string directory;
     std::string data;
-    directory.reserve(12 * static_cast<std::size_t>(FldCount()));
-    data.reserve(rawRecordText_.size());
+    // Without the text only the lengths are kept: each field is dropped once measured.
+    std::size_t dataSize = 0;
+    std::size_t fieldsWritten = 0;
+    if (keepText) {
+        directory.reserve(12 * static_cast<std::size_t>(FldCount()));
+        data.reserve(rawRecordText_.size());
+    }
     // The walk leaves the subfield cursor as a walk of the field cursor over
     // the fields written would: that of the last one when no field was current.
     int visited = -1;
@@ -214,6 +221,7 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
         const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
         if (fld.Deleted) continue;
         visited = f;
+        if (!keepText) data.clear();
         const std::size_t start = data.size();
         if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;
         const std::size_t textStart = data.size();
@@ -224,18 +232,28 @@ std::string Utf8MarcRecordClass::MarcRecordOut() {
         }
         if (data.back() != marc::io::kEndOfField) data += marc::io::kEndOfField;
         const std::size_t length = data.size() - start;
-        if (length > 9999 || start > 99999) {
+        if (length > 9999 || dataSize > 99999) {
             SetFldPointer(f);
             if (length > 9999) RaiseTooLong("Field " + fld.Tag + " of " + std::to_string(length) + " octets");
             RaiseTooLong("The data area");
         }
-        directory += fld.Tag;
-        marc::io::AppendZeroPadded(directory, static_cast<long long>(length), 4);
-        marc::io::AppendZeroPadded(directory, static_cast<long long>(start), 5);
+        if (keepText) {
+            directory += fld.Tag;
+            marc::io::AppendZeroPadded(directory, static_cast<long long>(length), 4);
+            marc::io::AppendZeroPadded(directory, static_cast<long long>(dataSize), 5);
+        }
+        dataSize += length;
+        ++fieldsWritten;
     }
     if (visited >= 0 && (noted < 0 || noted >= FldCount())) SetFldPointer(visited);
     SetFldPointer(noted);
     if (leader_.size() < 22 || leader_.compare(22, 2, "00") != 0) leader_ = leader_.substr(0, 22) + "00";
+    if (!keepText) {
+        // leader, directory and its terminator, data, record terminator
+        const std::size_t size = 24 + 12 * fieldsWritten + 1 + dataSize + 1;
+        if (size > 99999) RaiseTooLong("A record of " + std::to_string(size) + " octets");
+        return "";
+    }
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
     // The written leader is always 24 characters: a shorter one (a record
     // built field by field without one) is padded so the numbers have their

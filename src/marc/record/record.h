@@ -56,6 +56,8 @@ struct SfdEntry {
     const std::string& NacoText() const;
     // Builds the stored forms now, from the text as it stands (before an edit in place)
     void BuildForms() const;
+    // Builds the stored forms from a text the subfield held before an edit
+    void BuildFormsOf(std::string_view text) const;
     mutable SfdFormsSource FormsSource;
     mutable std::string NormForm;  // built from FormsSource
     mutable std::string NacoForm;
@@ -761,7 +763,9 @@ private:
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
-    void FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
+    // Replaces the current field; false when the field was deleted and added
+    // anew (it moved in field order), true when it was rebuilt in its slot
+    bool FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
     static char FldOrderKind(const std::string& format);
@@ -923,6 +927,9 @@ private:
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
+    // MarcRecordOut; without keepText it has all its effects on the held
+    // record (and its errors) but answers an empty text
+    std::string TakeRecordOut(bool keepText);
     void ResetFieldArray();
     void ChooseFldOrderForFormat();
     std::string CharacterSetInCode() const;

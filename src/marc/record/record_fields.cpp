@@ -555,14 +555,14 @@ void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::st
 
 // ---------------------------------------------------------------- replace and delete
 
-void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& indicators, const std::string& text) {
+bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& indicators, const std::string& text) {
     FldEntry* fld = CurFld();
-    if (!fld) return;
+    if (!fld) return true;
     const std::string effTag = tag.empty() ? fld->Tag : tag;
     // An edit may not give a field a malformed tag; a field loaded with one
     // keeps it through edits of its indicators and text.
     const bool ownTag = effTag == fld->Tag;
-    if (!ownTag && !IsDigitTag(effTag)) return;
+    if (!ownTag && !IsDigitTag(effTag)) return true;
     const int rememberedSfd = sfdPointer_;
     const std::string effInd = tag.empty() ? FldInd() : indicators;
     // Without a tag the field keeps its own text.
@@ -626,6 +626,7 @@ void Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
         if (FldCount() > before) SetFldPointer(FldCount() - 1);
     }
     SetSfdPointer(rememberedSfd);
+    return inPlace;
 }
 
 void Utf8MarcRecordClass::FldChange(const std::string& sTag, const std::string& sIndicators,

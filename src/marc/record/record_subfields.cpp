@@ -51,36 +51,38 @@ const std::string& SfdEntry::NacoText() const {
 // The forms as they were when the subfield was stored. A field's first
 // subfield has them from subfield a without its nonfiling characters, the
 // search form under the character object's scheme "K", the NACO form under "P".
-void SfdEntry::BuildForms() const {
+void SfdEntry::BuildForms() const { BuildFormsOf(Text); }
+
+void SfdEntry::BuildFormsOf(std::string_view text) const {
     if (FormsSource.way == SfdFormsSource::Way::Built) return;
     const SfdFormsSource& source = FormsSource;
     const marc::text::TextMode mode{source.utf8, source.characterSet};
     Utf8CharClass chr;
     switch (source.way) {
         case SfdFormsSource::Way::FirstSubfield: {
-            std::string text = Text;
+            std::string filing(text);
             if (source.code == "a") {
                 std::string indicators = source.indicators;
-                text = marc::text::RemoveNonfilingCharacters(
-                    source.authority ? "A" : "B", source.tag, indicators, text, true, mode.utf8,
+                filing = marc::text::RemoveNonfilingCharacters(
+                    source.authority ? "A" : "B", source.tag, indicators, filing, true, mode.utf8,
                     [&](std::string_view t) { return marc::text::UCaseFirstWord(t, false, mode.utf8, chr); });
             }
             chr.SetNormalizationScheme("K");
-            NormForm = marc::text::NormString(text, true, mode, chr);
+            NormForm = marc::text::NormString(filing, true, mode, chr);
             chr.SetNormalizationScheme("P");
-            NacoForm = NacoFormOf(source, source.code == "a" ? text : Text, mode, chr);
+            NacoForm = NacoFormOf(source, source.code == "a" ? std::string_view(filing) : text, mode, chr);
             break;
         }
         case SfdFormsSource::Way::Inserted:
             chr.SetNormalizationScheme(std::string_view(&source.scheme, 1));
-            NormForm = marc::text::NormString(Text, true, mode, chr);
-            NacoForm = NacoFormOf(source, Text, mode, chr);
+            NormForm = marc::text::NormString(text, true, mode, chr);
+            NacoForm = NacoFormOf(source, text, mode, chr);
             break;
         case SfdFormsSource::Way::ControlText:
             chr.SetNormalizationScheme(std::string_view(&source.scheme, 1));
             NacoForm =
-                marc::text::NormStringNaco(Text, true, "P", source.recordKind, source.tag, source.code, mode, chr);
-            NormForm = marc::text::NormString(Text, true, mode, chr);
+                marc::text::NormStringNaco(text, true, "P", source.recordKind, source.tag, source.code, mode, chr);
+            NormForm = marc::text::NormString(text, true, mode, chr);
             break;
         case SfdFormsSource::Way::Built: break;
     }
@@ -284,7 +286,12 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     FldEntry* fld = CurFld();
     SfdEntry* sfd = CurSfd();
     if (!fld || !sfd || fld->IsControl) return;
-    sfd->BuildForms();  // a field moved by the change leaves this subfield behind with its forms
+    // A field moved by the change leaves this subfield behind with the forms
+    // of its text before the change; one rebuilt in its slot needs none.
+    const int fldSlot = fldPointer_;
+    const int sfdSlot = sfdPointer_;
+    const bool formsPending = sfd->FormsSource.way != SfdFormsSource::Way::Built;
+    const std::string textBefore = formsPending ? sfd->Text : std::string();
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
     sfd->Text = keepBlanks ? sSubfieldText : vb::Trim(sSubfieldText);
@@ -298,7 +305,8 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
         text += each.Code;
         text += each.Text;
     }
-    FldReplace(fld->Tag, fld->Indicators, text);
+    if (FldReplace(fld->Tag, fld->Indicators, text) || !formsPending) return;
+    fldArray_[static_cast<std::size_t>(fldSlot)].Sfds[static_cast<std::size_t>(sfdSlot)].BuildFormsOf(textBefore);
 }
 
 // While the cursor rests on the first subfield after a move to the top, the

@@ -53,7 +53,7 @@ void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
 }
 
 void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
-    (void)MarcRecordOut();
+    (void)TakeRecordOut(false);
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
     std::string trimmed = vb::Trim(vNewValue);
