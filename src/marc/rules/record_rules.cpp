@@ -129,12 +129,25 @@ void Utf8MarcRecordClass::RdaReCastAll502Fields() {
     const int noted = fldPointer_;
     // A rewritten note may take a new slot elsewhere in the order, so the
     // walk can meet a field twice; the bound only guards a broken chain.
+    // Only a note is made current; with no field current at the start, the
+    // subfield cursor ends as a walk of the field cursor would leave it.
     long long steps = 0;
-    SetFldPointer(fldFirst_);
-    while (fldPointer_ >= 0 && steps++ <= static_cast<long long>(FldCount() + 1) * (FldCount() + 1)) {
-        if (!FldDeleted() && FldTag() == "502") RdaReCastCurrent502Field();
-        SetFldPointer(fldArray_[static_cast<std::size_t>(fldPointer_)].NextFld);
+    int visited = -1;
+    bool cursorOnVisited = false;
+    for (int f = fldFirst_;
+         f >= 0 && f < FldCount() && steps++ <= static_cast<long long>(FldCount() + 1) * (FldCount() + 1);
+         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        visited = f;
+        cursorOnVisited = true;
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        if (fld.Deleted || fld.Tag != "502") continue;
+        SetFldPointer(f);
+        RdaReCastCurrent502Field();
+        cursorOnVisited = false;
+        f = fldPointer_;
+        if (f < 0) break;
     }
+    if (cursorOnVisited && (noted < 0 || noted >= FldCount())) SetFldPointer(visited);
     SetFldPointer(noted);
 }
 
