@@ -57,6 +57,9 @@ TEST(RepairUtf8, ReplacesWhatCannotStand) {
         std::string text = k.in;
         EXPECT_EQ(RepairUtf8(text, k.what), k.replaced) << k.in;
         EXPECT_EQ(text, k.out) << k.in;
+        // The check agrees with the repair of ill-formed sequences
+        std::string wellFormed = k.in;
+        EXPECT_EQ(marc::text::IsWellFormedUtf8(k.in), RepairUtf8(wellFormed, kUtf8) == 0) << k.in;
     }
 }
 

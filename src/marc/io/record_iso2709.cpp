@@ -55,6 +55,7 @@ std::string Utf8MarcRecordClass::CharacterSetInCode() const {
 
 void Utf8MarcRecordClass::ResetFieldArray() {
     fldFirst_ = fldLast_ = fld008Slot_ = -1;
+    KeepSlotStorage();
     fldArray_.assign(1, FldEntry{});
 }
 
@@ -148,42 +149,50 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     ResetFieldArray();
+    const std::string_view directory = directory_;
+    const std::string_view dataArea = dataAreaText_;
     std::string text001;
-    for (std::size_t at = 0; at < directory_.size(); at += 12) {
-        const std::string entry = directory_.substr(at, 12);
-        const std::string tag = entry.substr(0, 3);
-        const long long length = marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : "") - 1;
-        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : "");
+    std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
+    for (std::size_t at = 0; at < directory.size(); at += 12) {
+        const std::string_view entry = directory.substr(at, 12);
+        const std::string tag(entry.substr(0, 3));
+        const long long length =
+            marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : std::string_view()) - 1;
+        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : std::string_view());
         if (length <= 0) continue;
-        std::string data;
-        if (start >= 0 && start < static_cast<long long>(dataAreaText_.size()))
-            data = dataAreaText_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+        std::string_view data;
+        if (start >= 0 && start < static_cast<long long>(dataArea.size()))
+            data = dataArea.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
 
         WarnOfTag(tag);
         const bool control = marc::record::IsControlTag(tag);
         // Octets that are not UTF-8 in a record that says it is are read as
         // U+FFFD; a variable field's indicators stay the octets they are.
-        if (characterSetInFound_ == "U" && data.size() > (control ? 0u : 2u)) {
-            std::string text = data.substr(control ? 0 : 2);
-            if (const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed)) {
-                data.replace(control ? 0 : 2, std::string::npos, text);
-                marcRecordModified_ = true;
-                AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
-                                              " sequence(s) of octets that are not UTF-8 read as U+FFFD");
-            }
+        const std::size_t textStart = control ? 0 : 2;
+        if (characterSetInFound_ == "U" && data.size() > textStart &&
+            !marc::text::IsWellFormedUtf8(data.substr(textStart))) {
+            std::string text(data.substr(textStart));
+            const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
+            repaired.assign(data.substr(0, textStart));
+            repaired += text;
+            data = repaired;
+            marcRecordModified_ = true;
+            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
+                                          " sequence(s) of octets that are not UTF-8 read as U+FFFD");
         }
 
         const int before = FldCount();
         if (!control) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
-            FldAddTag(tag, data.substr(0, 2), data.size() > 2 ? data.substr(2) : "", false, true);
-        } else if (data.find(kDelim) == std::string::npos) {
+            FldAddTag(tag, std::string(data.substr(0, 2)), data.size() > 2 ? data.substr(2) : std::string_view(), false,
+                      true);
+        } else if (data.find(kDelim) == std::string_view::npos) {
             if (tag == "001") text001 = data;
             FldAddTag(tag, "", data, false, true);
         } else if (tag != "007") {
             FldAddTag(tag, "", data, false, true);
         } else {
-            std::string coded = data;
+            std::string coded(data);
             if (coded[0] == kDelim) coded.erase(0, 2);
             FldAdd(tag, "", marc::io::Positional007(coded), false);
         }

@@ -656,6 +656,11 @@ private:
 
     // The field array and its list (slots are appended, never reused)
     std::vector<FldEntry> fldArray_;
+    // Storage left by the slots of records held before (subfield arrays and
+    // long texts, emptied), taken again by new slots: a record loaded after
+    // another allocates little. Bounded, so memory stays flat.
+    std::vector<std::vector<SfdEntry>> spareSfdArrays_;
+    std::vector<std::string> spareTexts_;
     int fldFirst_ = -1;
     int fldLast_ = -1;
     int fld008Slot_ = -1;
@@ -756,12 +761,16 @@ private:
     // each); no cursor end stays marked. Answers whether a field is current.
     bool FldMoveFrom(int slot, bool forward, bool skipDeleted);
     int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key, bool changed);
+    // Keeps the storage of the held record's slots for the slots of the next
+    void KeepSlotStorage();
+    // Gives a text emptied storage kept from an earlier slot, when there is some
+    void TakeSpareText(std::string& text);
     void UnlinkFld(int slot);
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
-    void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, const std::string& sNewFieldText,
+    void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
     // Replaces the current field; false when the field was deleted and added
     // anew (it moved in field order), true when it was rebuilt in its slot
@@ -773,9 +782,9 @@ private:
     FldOrderTable& PairedOptionsOf(const std::string& format);
     void SetDefaultFldOrderOther();
     void AppendCatchAllFldOrder(FldOrderTable& table);
-    std::string FldOrderKey(const std::string& tag, const std::string& indicators, const std::string& text);
+    std::string FldOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
-                                const std::string& text);
+                                std::string_view text);
     FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};
     FldOrderTable fldOrderHold_{{{"000", "999", 9}}};
@@ -802,7 +811,7 @@ private:
     // Notes what a stored subfield's forms are built from: the current output mode, record kind and field
     void SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource::Way way, const FldEntry& fld,
                            std::string_view code) const;
-    void SplitFieldText(int fldSlot, const std::string& text);
+    void SplitFieldText(int fldSlot, std::string_view text);
     // The group of the current row a stored code falls into (with a subfield t
     // before it, the first that also names "t"), or -1 for none
     int FindSfdOrderGroup(std::string_view code, bool tBefore) const;

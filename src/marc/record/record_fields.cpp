@@ -24,24 +24,24 @@ using marc::record::IsDigitTag;
 
 // The text of the first subfield with the code, from after the code to the
 // next delimiter; found tells whether there is one.
-std::string SubfieldValue(const std::string& text, char code, bool& found) {
-    const std::string mark{kDelim, code};
-    const std::size_t at = text.find(mark);
-    found = at != std::string::npos;
+std::string SubfieldValue(std::string_view text, char code, bool& found) {
+    const char mark[] = {kDelim, code};
+    const std::size_t at = text.find(std::string_view(mark, 2));
+    found = at != std::string_view::npos;
     if (!found) return "";
     const std::size_t start = at + 2;
     const std::size_t end = text.find(kDelim, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
-std::string LastSubfieldValue(const std::string& text, char code, bool& found) {
-    const std::string mark{kDelim, code};
-    const std::size_t at = text.rfind(mark);
-    found = at != std::string::npos;
+std::string LastSubfieldValue(std::string_view text, char code, bool& found) {
+    const char mark[] = {kDelim, code};
+    const std::size_t at = text.rfind(std::string_view(mark, 2));
+    found = at != std::string_view::npos;
     if (!found) return "";
     const std::size_t start = at + 2;
     const std::size_t end = text.find(kDelim, start);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 // The occurrence number of a subfield 6 as three digits (the absolute value of
@@ -331,15 +331,44 @@ int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string
     const int slot = FldCount();
     FldEntry& fld = fldArray_.back();
     fld = FldEntry{};
+    if (!spareSfdArrays_.empty()) {
+        fld.Sfds = std::move(spareSfdArrays_.back());
+        spareSfdArrays_.pop_back();
+    }
     fld.Tag = tag;
     fld.Indicators = indicators;
     fld.IsControl = IsControlTag(tag);
     const std::size_t link = key.find(kLinkMarker);
-    fld.OrderKey = key.substr(0, link);
-    fld.OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
+    fld.OrderKey.assign(key, 0, link);
+    if (link != std::string::npos) fld.OrderKeyLink.assign(key, link);
     fld.Changed = changed;
     fldArray_.emplace_back();
     return slot;
+}
+
+void Utf8MarcRecordClass::KeepSlotStorage() {
+    constexpr std::size_t kMostSpareArrays = 1000;
+    constexpr std::size_t kMostSpareTexts = 20000;
+    auto keepText = [this](std::string& text) {
+        if (text.capacity() <= std::string().capacity() || spareTexts_.size() >= kMostSpareTexts) return;
+        text.clear();
+        spareTexts_.push_back(std::move(text));
+    };
+    for (FldEntry& fld : fldArray_) {
+        if (fld.Sfds.capacity() == 0 || spareSfdArrays_.size() >= kMostSpareArrays) continue;
+        for (SfdEntry& sfd : fld.Sfds) {
+            keepText(sfd.Text);
+            keepText(sfd.OrderGroupCodes);
+        }
+        fld.Sfds.clear();
+        spareSfdArrays_.push_back(std::move(fld.Sfds));
+    }
+}
+
+void Utf8MarcRecordClass::TakeSpareText(std::string& text) {
+    if (spareTexts_.empty()) return;
+    text = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
 }
 
 void Utf8MarcRecordClass::UnlinkFld(int slot) {
@@ -447,33 +476,43 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
 }
 
 void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators,
-                                    const std::string& sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
+                                    std::string_view sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
     std::string tag = sNewTag;
     if (tag != "880") {
         const std::size_t six = sNewFieldText.find(kLinkMarker);
-        if (six != std::string::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 && sNewFieldText.size() >= six + 5)
+        if (six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 &&
+            sNewFieldText.size() >= six + 5)
             tag = "880";
     }
     if (tag == "008" && fld008Slot_ != -1) {
-        Change008Value(0, sNewFieldText);
+        Change008Value(0, std::string(sNewFieldText));
         return;
     }
     if (bAnyTag ? tag.size() != 3 : !IsDigitTag(tag)) return;
 
     const std::string key = FldOrderKey(tag, sNewIndicators, sNewFieldText);
     std::string indicators = sNewIndicators;
-    std::string text = sNewFieldText;
+    std::string_view text = sNewFieldText;
+    std::string reshaped;  // the text when it must change shape
     if (IsControlTag(tag)) {
         indicators.clear();
-        if (!text.empty() && text[0] == kDelim) text.erase(0, std::min<std::size_t>(2, text.size()));
-        if (tag == "008") text.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+        if (!text.empty() && text[0] == kDelim) text.remove_prefix(std::min<std::size_t>(2, text.size()));
+        if (tag == "008") {
+            reshaped = text;
+            reshaped.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+            text = reshaped;
+        }
     } else {
         indicators.resize(2, ' ');
         if (forceInvalidIndicatorValues_) {
             for (char& c : indicators)
                 if (!((c >= '0' && c <= '9') || c == ' ')) c = ' ';
         }
-        if (!text.empty() && text[0] != kDelim) text = std::string{kDelim, 'a'} + text;
+        if (!text.empty() && text[0] != kDelim) {
+            reshaped = std::string{kDelim, 'a'};
+            reshaped += text;
+            text = reshaped;
+        }
     }
 
     const int slot = AppendFldSlot(tag, indicators, key, true);
@@ -749,7 +788,7 @@ void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
 // ---------------------------------------------------------------- order keys
 
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::string& indicators,
-                                             const std::string& text) {
+                                             std::string_view text) {
     SelectSfdOrderRow(tag);
     const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
     std::string link;
@@ -792,7 +831,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
 }
 
 std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
-                                                 const std::string& indicators, const std::string& text) {
+                                                 const std::string& indicators, std::string_view text) {
     if (method == 9) return "*";
     std::string key = marc::io::ZeroPadded(row, 3);
     const std::string ind1 = indicators.substr(0, 1);
@@ -838,7 +877,7 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             key += tag.substr(0, 1);
             const std::string w = SubfieldValue(text, 'w', found);
             key += found && !w.empty() ? w.substr(0, 1) : (found ? "" : "n");
-            std::string heading = text;
+            std::string heading(text);
             const std::size_t wAt = heading.find(std::string{kDelim, 'w'});
             if (wAt == 0) {
                 heading.erase(0, 2);

@@ -443,8 +443,14 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
     ++fld.SfdHighest;
-    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty())
-        fld.Sfds.resize(fld.Sfds.size() + 5 + (fld.Sfds.empty() ? 1 : 0));
+    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty()) {
+        const std::size_t from = fld.Sfds.size();
+        fld.Sfds.resize(from + 5 + (from == 0 ? 1 : 0));
+        for (std::size_t s = from; s < fld.Sfds.size(); ++s) {
+            TakeSpareText(fld.Sfds[s].Text);
+            TakeSpareText(fld.Sfds[s].OrderGroupCodes);
+        }
+    }
     return fld.SfdHighest;
 }
 
@@ -631,7 +637,7 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     SetSfdPointer(slot);
 }
 
-void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
+void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
@@ -646,8 +652,8 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, const std::string& text) {
         SfdAdd("", std::string(cut(text)));
         return;
     }
-    std::string_view all = text;
-    std::size_t at = all.find(kDelim);
+    const std::string_view all = text;
+    const std::size_t at = all.find(kDelim);
     if (at == std::string_view::npos) return;
     std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
     std::string_view rest = at + 2 < all.size() ? cut(all.substr(at + 2)) : std::string_view();

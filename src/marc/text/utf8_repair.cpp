@@ -50,6 +50,20 @@ bool OutsideXml(std::string_view s, std::size_t at, std::size_t length) {
 
 }  // namespace
 
+bool IsWellFormedUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        std::size_t bad = 0;
+        const std::size_t length = WellFormedLength(text, at, bad);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 std::size_t RepairUtf8(std::string& text, Utf8Repair what) {
     std::size_t replaced = 0;
     std::string out;

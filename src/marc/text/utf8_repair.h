@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pellorin::marc::text {
 
@@ -18,5 +19,9 @@ enum class Utf8Repair {
 // than TAB, LF and CR and the characters U+FFFE and U+FFFF. Answers the number
 // of replacements; a text that needs none is not touched.
 std::size_t RepairUtf8(std::string& text, Utf8Repair what);
+
+// Whether the text is well-formed UTF-8 throughout: RepairUtf8 with
+// WellFormed would leave it as it is.
+bool IsWellFormedUtf8(std::string_view text);
 
 }  // namespace pellorin::marc::text
