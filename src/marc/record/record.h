@@ -877,6 +877,7 @@ private:
         // The code index of every row, built with a table that no record
         // changes (the built-in ones); empty in any other
         std::vector<SfdOrderCodeIndex> RowIndexes;
+        void IndexRows();
         // Each tag's first row: a three-digit tag by its number, any other by name
         std::array<std::int32_t, 1000> FirstRowOfNumber = MakeNoRows();
         std::unordered_map<std::string, std::size_t> FirstRowOfOtherTag;

@@ -468,6 +468,7 @@ const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdO
     const auto parsed = [](std::span<const SfdOrderPattern> patterns) {
         auto table = std::make_shared<SfdOrderTable>();
         for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
+        table->IndexRows();
         return table;
     };
     static const SharedSfdOrderTable kAuth = parsed(kDefaultSfdOrderAuth);
@@ -553,8 +554,7 @@ Utf8MarcRecordClass::SharedSfdOrderTable Utf8MarcRecordClass::FinishedBuiltInSfd
     const auto finished = [](const SharedSfdOrderTable& builtIn) {
         auto copy = std::make_shared<SfdOrderTable>(*builtIn);
         FinishSfdOrderTable(*copy);
-        copy->RowIndexes.reserve(copy->Rows.size());
-        for (const SfdOrderTableRow& each : copy->Rows) copy->RowIndexes.emplace_back(each.Row);
+        copy->IndexRows();
         return SharedSfdOrderTable(std::move(copy));
     };
     static const SharedSfdOrderTable kAuth = finished(BuiltInSfdOrder('A'));
@@ -588,6 +588,12 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::RowOfTagAdding(const std::string
     else FirstRowOfOtherTag.emplace(tag, row);
     Rows.push_back({tag, {}});
     return row;
+}
+
+void Utf8MarcRecordClass::SfdOrderTable::IndexRows() {
+    RowIndexes.clear();
+    RowIndexes.reserve(Rows.size());
+    for (const SfdOrderTableRow& each : Rows) RowIndexes.emplace_back(each.Row);
 }
 
 std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& tag) const {
