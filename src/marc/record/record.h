@@ -50,6 +50,7 @@ struct SfdFormsSource {
 // rebuilt from its text; deletion only marks the slot.
 struct SfdEntry {
     std::string Code;  // the subfield code (one character)
+    bool HasCode(char code) const { return Code.size() == 1 && Code[0] == code; }
     std::string Text;  // the text, in the record's output character set
     // Search form of Text (scheme "K") and NACO form of Text (record_subfields.cpp)
     const std::string& NormText() const;

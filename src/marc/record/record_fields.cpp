@@ -626,10 +626,15 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
                 preserved += pair + sfd.Text;
         }
     }
-    const std::string effText = preserved + newText;
+    std::string joined;  // the preserved subfields before the new text
+    std::string_view effText = newText;
+    if (!preserved.empty()) {
+        joined = preserved + newText;
+        effText = joined;
+    }
 
     bool inPlace;
-    if (effText.find(kLinkMarker) != std::string::npos) {
+    if (effText.find(kLinkMarker) != std::string_view::npos) {
         inPlace = true;
         fld->OrderKeyLink = link;
     } else if (head == fld->OrderKey && link == fld->OrderKeyLink) {

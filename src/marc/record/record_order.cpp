@@ -704,7 +704,7 @@ int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot) {
     if (isRepeated(self.Code)) {
         int steps = 0;
         for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest; s = at(s).NextSfd) {
-            if (!at(s).Deleted && at(s).Code == "t") {
+            if (!at(s).Deleted && at(s).HasCode('t')) {
                 title = true;
                 break;
             }

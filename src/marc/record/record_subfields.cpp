@@ -485,7 +485,7 @@ bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, boo
     for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
         const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
         if (!wholeField && s == anchor && !includeAnchor) return false;
-        if (!sfd.Deleted && sfd.Code == "t") return true;
+        if (!sfd.Deleted && sfd.HasCode('t')) return true;
         if (!wholeField && s == anchor) return false;
     }
     return false;
