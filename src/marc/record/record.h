@@ -764,8 +764,8 @@ private:
     int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key, bool changed);
     // Keeps the storage of the held record's slots for the slots of the next
     void KeepSlotStorage();
-    // Gives a text emptied storage kept from an earlier slot, when there is some
-    void TakeSpareText(std::string& text);
+    // text = value, in storage kept from an earlier slot when its own is too small
+    void AssignKeepingStorage(std::string& text, std::string_view value);
     void UnlinkFld(int slot);
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);

@@ -365,10 +365,12 @@ void Utf8MarcRecordClass::KeepSlotStorage() {
     }
 }
 
-void Utf8MarcRecordClass::TakeSpareText(std::string& text) {
-    if (spareTexts_.empty()) return;
-    text = std::move(spareTexts_.back());
-    spareTexts_.pop_back();
+void Utf8MarcRecordClass::AssignKeepingStorage(std::string& text, std::string_view value) {
+    if (value.size() > text.capacity() && !spareTexts_.empty()) {
+        text = std::move(spareTexts_.back());
+        spareTexts_.pop_back();
+    }
+    text.assign(value);
 }
 
 void Utf8MarcRecordClass::UnlinkFld(int slot) {

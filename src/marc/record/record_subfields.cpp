@@ -443,14 +443,8 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
     ++fld.SfdHighest;
-    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty()) {
-        const std::size_t from = fld.Sfds.size();
-        fld.Sfds.resize(from + 5 + (from == 0 ? 1 : 0));
-        for (std::size_t s = from; s < fld.Sfds.size(); ++s) {
-            TakeSpareText(fld.Sfds[s].Text);
-            TakeSpareText(fld.Sfds[s].OrderGroupCodes);
-        }
-    }
+    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty())
+        fld.Sfds.resize(fld.Sfds.size() + 5 + (fld.Sfds.empty() ? 1 : 0));
     return fld.SfdHighest;
 }
 
@@ -466,11 +460,11 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view cod
     } else {
         const SfdOrderGroup& each = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(group)];
         sfd.OrderGroupKind = each.Kind;
-        sfd.OrderGroupCodes = each.Codes;
+        AssignKeepingStorage(sfd.OrderGroupCodes, each.Codes);
     }
     sfd.Deleted = false;
     sfd.Code.assign(code);
-    sfd.Text.assign(text);
+    AssignKeepingStorage(sfd.Text, text);
     sfd.NormForm.clear();
     sfd.NacoForm.clear();
     sfd.FormsSource.way = SfdFormsSource::Way::Built;
