@@ -5,6 +5,8 @@
 #include "charset/marc8_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,15 +25,28 @@ struct Designated {
     int adjustment;  // added to the first octet when the result stays in 0-255
 };
 
+// A designation of one to three characters as one number; 0 for any other.
+constexpr std::uint32_t DesignationKey(std::string_view d) {
+    if (d.empty() || d.size() > 3) return 0;
+    std::uint32_t key = static_cast<std::uint32_t>(d.size()) << 24;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        key |= static_cast<std::uint32_t>(static_cast<unsigned char>(d[i])) << (16 - 8 * i);
+    return key;
+}
+
 std::optional<Designated> Designate(std::string_view d) {
     using enum Marc8Set;
     struct Entry {
+        std::uint32_t key;
+        Designated designated;
+    };
+    struct Row {
         std::string_view designation;
         Marc8Set set;
         int adjustment;
     };
     // The Latin designations choose the one table of both Latin sets.
-    static constexpr Entry kDesignations[] = {
+    static constexpr Row kDesignations[] = {
         {"1", BasicLatin, 0},        {"s", BasicLatin, 0},          {"(B", BasicLatin, 0},
         {")!E", BasicLatin, 0},      {"(!E", BasicLatin, 128},      {"2", GreekSymbols, 0},
         {"g", GreekSymbols, 0},      {"3", Subscripts, 0},          {"b", Subscripts, 0},
@@ -43,9 +58,20 @@ std::optional<Designated> Designate(std::string_view d) {
         {")4", ExtendedArabic, 0},   {"(4", ExtendedArabic, 128},   {"8", BasicGreek, 0},
         {"(S", BasicGreek, 0},       {")S", BasicGreek, -128},
     };
-    for (const Entry& e : kDesignations)
-        if (e.designation == d) return Designated{e.set, e.adjustment};
-    return std::nullopt;
+    // Keyed and sorted once, at compile time.
+    static constexpr auto kByKey = [] {
+        std::array<Entry, std::size(kDesignations)> byKey{};
+        for (std::size_t i = 0; i < byKey.size(); ++i) {
+            const Row& r = kDesignations[i];
+            byKey[i] = {DesignationKey(r.designation), {r.set, r.adjustment}};
+        }
+        std::ranges::sort(byKey, {}, &Entry::key);
+        return byKey;
+    }();
+    const std::uint32_t key = DesignationKey(d);
+    const auto it = std::ranges::lower_bound(kByKey, key, {}, &Entry::key);
+    if (key == 0 || it == kByKey.end() || it->key != key) return std::nullopt;
+    return it->designated;
 }
 
 std::vector<Utf8ToMarc8Row> SortedByCharacter(std::span<const Utf8ToMarc8Row> rows) {
@@ -120,9 +146,8 @@ std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, st
 
 Marc8ToUtf8Result TranslateMarc8Octet(const Marc8OctetSet& set, unsigned char octet) {
     Marc8ToUtf8Result result;
-    int read = octet;
-    if (const int shifted = read + set.adjustment; shifted >= 0 && shifted <= 255) read = shifted;
-    const char32_t ucs = (*set.table)[static_cast<std::size_t>(read)].ucs;
+    const unsigned char read = Marc8TableOctet(set, octet);
+    const char32_t ucs = (*set.table)[read].ucs;
     if (ucs == 0) {
         result.error = true;
         return result;

@@ -1,6 +1,8 @@
 #include "marc/translate/charset_detect.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pellorin::marc::translate {
 
@@ -44,7 +46,21 @@ constexpr std::array<OctetClass, 256> kClasses = BuildClasses();
 std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8) {
     if (isUtf8) return "U";
     std::array<bool, 256> present{};
-    for (std::size_t i = 24; i < record.size(); ++i) present[static_cast<unsigned char>(record[i])] = true;
+    for (std::size_t i = 24; i < record.size();) {
+        // Eight octets at a time while they all lie in 0x1D-0x7F, which tell nothing.
+        if (i + 8 <= record.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, record.data() + i, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            if (((word | (word - 0x1D1D1D1D1D1D1D1DULL)) & kHigh) == 0 &&
+                ((word + 0x0101010101010101ULL) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        present[static_cast<unsigned char>(record[i])] = true;
+        ++i;
+    }
     bool escape = false, kOnly = false, o190 = false, block = false;
     std::string report;
     for (std::size_t v = 0; v < 256; ++v) {
