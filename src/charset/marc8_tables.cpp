@@ -39,22 +39,34 @@ std::optional<Designated> Designate(std::string_view d) {
     constexpr auto key = DesignationKey;
     switch (key(d)) {
         // The Latin designations choose the one table of both Latin sets.
-        case key("1"): case key("s"): case key("(B"): case key(")!E"): return Designated{BasicLatin, 0};
+        case key("1"):
+        case key("s"):
+        case key("(B"):
+        case key(")!E"): return Designated{BasicLatin, 0};
         case key("(!E"): return Designated{BasicLatin, 128};
-        case key("2"): case key("g"): return Designated{GreekSymbols, 0};
-        case key("3"): case key("b"): return Designated{Subscripts, 0};
-        case key("4"): case key("p"): return Designated{Superscripts, 0};
-        case key("5"): case key("(2"): return Designated{BasicHebrew, 0};
+        case key("2"):
+        case key("g"): return Designated{GreekSymbols, 0};
+        case key("3"):
+        case key("b"): return Designated{Subscripts, 0};
+        case key("4"):
+        case key("p"): return Designated{Superscripts, 0};
+        case key("5"):
+        case key("(2"): return Designated{BasicHebrew, 0};
         case key(")2"): return Designated{BasicHebrew, -128};
-        case key("6"): case key("(N"): return Designated{BasicCyrillic, 0};
+        case key("6"):
+        case key("(N"): return Designated{BasicCyrillic, 0};
         case key(")N"): return Designated{BasicCyrillic, -128};
-        case key(":"): case key(")Q"): return Designated{ExtendedCyrillic, 0};
+        case key(":"):
+        case key(")Q"): return Designated{ExtendedCyrillic, 0};
         case key("(Q"): return Designated{ExtendedCyrillic, 128};
-        case key("7"): case key("(3"): return Designated{BasicArabic, 0};
+        case key("7"):
+        case key("(3"): return Designated{BasicArabic, 0};
         case key(")3"): return Designated{BasicArabic, -128};
-        case key(";"): case key(")4"): return Designated{ExtendedArabic, 0};
+        case key(";"):
+        case key(")4"): return Designated{ExtendedArabic, 0};
         case key("(4"): return Designated{ExtendedArabic, 128};
-        case key("8"): case key("(S"): return Designated{BasicGreek, 0};
+        case key("8"):
+        case key("(S"): return Designated{BasicGreek, 0};
         case key(")S"): return Designated{BasicGreek, -128};
         default: return std::nullopt;
     }

@@ -116,8 +116,8 @@ bool ReadsAsPlainAscii(const charset::Marc8OctetSet& set, unsigned char octet) {
 // the character after them, also past the end of the run: the field
 // translation carries them into the next run, where their letter follows the
 // escape sequence.
-void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged,
-                           bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
+void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
+                           std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
     const std::size_t width = sets.eastAsian ? 3 : 1;
     const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
@@ -463,10 +463,13 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             : 0;
     std::vector<Marc8Cluster> clusters;  // in reverse order
     clusters.reserve(s.size());
-    std::string fieldCodes;  // in reverse order
+    std::string fieldCodes;               // in reverse order
     std::vector<std::string> pending;     // marks met since the last letter, the last first
-    std::string setCode;  // one character
+    std::string setCode;                  // one character
     const auto translate = [&](std::string_view ch) {
+        // Basic Latin that MARC-8 writes as itself, answered at once.
+        if (ch.size() == 1 && ch[0] >= 0x1D && ch[0] <= 0x7E)
+            return std::pair{Marc8Character{'1', std::string(ch)}, false};
         Marc8Character c;
         bool changed = false, error = false;
         Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, setCode, ch, c.octets, changed, error);
