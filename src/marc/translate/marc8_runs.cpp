@@ -58,20 +58,29 @@ void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEsca
 
 std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::string_view sG0, std::string_view sG1,
                          std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
-    const std::string entryG0 = sNextG0;
-    const std::string entryG1 = sNextG1;
+    // Each half is assigned at most once here; whether that changed it.
+    bool g0Changed = false, g1Changed = false;
+    const auto assignG0 = [&](std::string_view d) {
+        g0Changed = sNextG0 != d;
+        sNextG0.assign(d);
+    };
+    const auto assignG1 = [&](std::string_view d) {
+        g1Changed = sNextG1 != d;
+        sNextG1.assign(d);
+    };
     const std::size_t escape = work.find(kEsc);
     const std::size_t delimiter = FurtherDelimiter(work);
     std::size_t taken = 0;
     const auto cutAtDelimiter = [&] {
         piece = work.substr(0, delimiter);
         taken = delimiter;
-        sNextG0 = sNextG1 = std::string(kDefaultDesignation);
+        assignG0(kDefaultDesignation);
+        assignG1(kDefaultDesignation);
     };
     // Every subfield starts in the default sets, whichever half was changed.
     const bool defaults = sG0 == kDefaultDesignation && sG1 == kDefaultDesignation;
-    const auto designateG1 = [&](std::string d) {
-        sNextG1 = std::move(d);
+    const auto designateG1 = [&](std::string_view d) {
+        assignG1(d);
         bG1Designated = true;
     };
 
@@ -95,18 +104,18 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
             // A lone escape at the end of the text ends it.
             removed = 1;
         } else if (c1 == 's' || c1 == 'p' || c1 == 'b' || c1 == 'g') {
-            sNextG0.assign(1, c1);
+            assignG0(std::string_view(&c1, 1));
             removed = 2;
         } else if (has2 && c2 == '!') {
             std::string d{c1, c2};
             if (escape + 3 < work.size()) d += c3;
-            if (c1 == '(') sNextG0 = d;
+            if (c1 == '(') assignG0(d);
             else designateG1(d);
             removed = 4;
         } else if (c1 == '$' && c2 == '1') {
             // East Asian in G0; G1 along with it while G1 was never designated.
-            sNextG0 = "$1";
-            if (!bG1Designated) sNextG1 = "$1";
+            assignG0("$1");
+            if (!bG1Designated) assignG1("$1");
             removed = 3;
         } else if (c1 == '$') {
             // The other East Asian forms: ",", with its final, designates G0
@@ -114,13 +123,13 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
             std::string d{c1};
             if (has2) d += c2;
             taken = CompleteMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, work);
-            if (c2 == ',') sNextG0 = d;
+            if (c2 == ',') assignG0(d);
             else designateG1(d);
         } else if (c1 == '(' || c1 == ')') {
             std::string d{c1};
             if (has2) d += c2;
             taken = CompleteMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, work);
-            if (c1 == '(') sNextG0 = d;
+            if (c1 == '(') assignG0(d);
             else designateG1(d);
         } else {
             // No designation begins so: the escape and that character are
@@ -129,7 +138,7 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
         }
         if (removed > 0) taken = std::min(escape + removed, work.size());
     }
-    if (!bG1Designated && sNextG0 != entryG0 && sNextG1 == entryG1) sNextG1 = CompanionG1(sNextG0);
+    if (!bG1Designated && g0Changed && !g1Changed) sNextG1 = CompanionG1(sNextG0);
     return taken;
 }
 

@@ -97,13 +97,12 @@ struct RunSets {
     std::optional<charset::Marc8OctetSet> g0Set, g1Set;  // nullopt for EACC and unknown designations
 };
 
-RunSets RunSetsOf(std::string_view g0, std::string_view g1, std::string_view sourceFlavour) {
-    RunSets sets{std::string(g0), std::string(g1), g0 == "$1" || g0 == "$,1", std::nullopt, std::nullopt};
-    if (!sets.eastAsian) {
-        sets.g0Set = charset::Marc8OctetSetOf(sourceFlavour, g0);
-        sets.g1Set = charset::Marc8OctetSetOf(sourceFlavour, g1);
-    }
-    return sets;
+void Designate(RunSets& sets, std::string_view g0, std::string_view g1, std::string_view sourceFlavour) {
+    sets.g0.assign(g0);
+    sets.g1.assign(g1);
+    sets.eastAsian = g0 == "$1" || g0 == "$,1";
+    sets.g0Set = sets.eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, g0);
+    sets.g1Set = sets.eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, g1);
 }
 
 // Whether an octet of the set reads as itself, an ASCII character other than
@@ -202,7 +201,9 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     buffer.Clear();
     std::string out;
     out.reserve(sText.size() + sText.size() / 2);
-    AppendRunKeepingMarks(RunSetsOf(sG0, sG1, sourceFlavour), sText, out, bChanged, bError, sourceFlavour, buffer);
+    RunSets sets;
+    Designate(sets, sG0, sG1, sourceFlavour);
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer);
     buffer.FlushInto(out);
     sText = std::move(out);
 }
@@ -282,11 +283,12 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
     std::string nextG0 = g0, nextG1 = g1;
     bool g1Designated = false;
-    RunSets sets = RunSetsOf(g0, g1, options.sourceFlavour);
+    RunSets sets;
+    Designate(sets, g0, g1, options.sourceFlavour);
     buffer.Clear();
     while (!work.empty()) {
         const std::size_t taken = NextMarc8Run(work, piece, g0, g1, nextG0, nextG1, g1Designated);
-        if (sets.g0 != g0 || sets.g1 != g1) sets = RunSetsOf(g0, g1, options.sourceFlavour);
+        if (sets.g0 != g0 || sets.g1 != g1) Designate(sets, g0, g1, options.sourceFlavour);
         bool runChanged = false;
         run.clear();
         AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer);
