@@ -164,7 +164,7 @@ Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::
 }
 
 std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, std::string_view designation) {
-    if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) return std::nullopt;
+    // The EACC designations choose no one-octet set.
     const auto designated = Designate(designation);
     if (!designated) return std::nullopt;
     return Marc8OctetSet{&Marc8CharacterTable(designated->set, characterSetIn == "K"), designated->adjustment};

@@ -97,12 +97,18 @@ struct RunSets {
     std::optional<charset::Marc8OctetSet> g0Set, g1Set;  // nullopt for EACC and unknown designations
 };
 
+// Points the sets at a pair of designations, looking up only what changed.
 void Designate(RunSets& sets, std::string_view g0, std::string_view g1, std::string_view sourceFlavour) {
+    const bool wasEastAsian = sets.eastAsian;
+    sets.eastAsian = g0 == "$1" || g0 == "$,1";
+    if (sets.eastAsian) {
+        sets.g0Set = sets.g1Set = std::nullopt;
+    } else {
+        if (wasEastAsian || sets.g0 != g0) sets.g0Set = charset::Marc8OctetSetOf(sourceFlavour, g0);
+        if (wasEastAsian || sets.g1 != g1) sets.g1Set = charset::Marc8OctetSetOf(sourceFlavour, g1);
+    }
     sets.g0.assign(g0);
     sets.g1.assign(g1);
-    sets.eastAsian = g0 == "$1" || g0 == "$,1";
-    sets.g0Set = sets.eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, g0);
-    sets.g1Set = sets.eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, g1);
 }
 
 // Whether an octet of the set reads as itself, an ASCII character other than
@@ -310,19 +316,30 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
 
 // ------------------------------------------------------------ UTF-8 to MARC-8
 
+namespace {
+
+// The designation of a one-character set code; the code itself for any other.
+std::string_view DesignationOfSetCode(const char& code) {
+    switch (code) {
+        case '1': return "(B";
+        case '2': return "g";
+        case '3': return "b";
+        case '4': return "p";
+        case '5': return "(2";
+        case '6': return "(N";
+        case '7': return "(3";
+        case '8': return "(S";
+        case '9': return "$1";
+        case ':': return ")Q";
+        case ';': return ")4";
+        default: return std::string_view(&code, 1);
+    }
+}
+
+}  // namespace
+
 std::string Marc8DesignationOfSetCode(std::string_view code) {
-    if (code == "1") return "(B";
-    if (code == "2") return "g";
-    if (code == "3") return "b";
-    if (code == "4") return "p";
-    if (code == "5") return "(2";
-    if (code == "6") return "(N";
-    if (code == "7") return "(3";
-    if (code == "8") return "(S";
-    if (code == "9") return "$1";
-    if (code == ":") return ")Q";
-    if (code == ";") return ")4";
-    return std::string(code);
+    return std::string(code.size() == 1 ? DesignationOfSetCode(code[0]) : code);
 }
 
 std::string SetCodeListToDesignations(std::string_view sList, std::string_view sPrefix) {
@@ -424,7 +441,7 @@ public:
 
 private:
     void DesignateG0(char set) {
-        const std::string designation = Marc8DesignationOfSetCode(std::string_view(&set, 1));
+        const std::string_view designation = DesignationOfSetCode(set);
         out_ += kEsc;
         out_ += designation;
         if (designation[0] == '(' || designation[0] == '$') sets_.setEscapeWritten = true;
@@ -435,7 +452,7 @@ private:
 
     void DesignateG1(char set) {
         out_ += kEsc;
-        out_ += set == '1' ? ")!E" : Marc8DesignationOfSetCode(std::string_view(&set, 1));
+        out_ += set == '1' ? ")!E" : DesignationOfSetCode(set);
         sets_.g1 = sets_.g1Standard = set;
         g1Designated_ = true;
         announceG0_ = true;
