@@ -5,6 +5,8 @@
 #include "charset/marc8_tables.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,29 +25,51 @@ struct Designated {
     int adjustment;  // added to the first octet when the result stays in 0-255
 };
 
+// A designation of one to three characters as one number; 0 for any other.
+constexpr std::uint32_t DesignationKey(std::string_view d) {
+    if (d.empty() || d.size() > 3) return 0;
+    std::uint32_t key = static_cast<std::uint32_t>(d.size()) << 24;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        key |= static_cast<std::uint32_t>(static_cast<unsigned char>(d[i])) << (16 - 8 * i);
+    return key;
+}
+
 std::optional<Designated> Designate(std::string_view d) {
     using enum Marc8Set;
-    struct Entry {
-        std::string_view designation;
-        Marc8Set set;
-        int adjustment;
-    };
-    // The Latin designations choose the one table of both Latin sets.
-    static constexpr Entry kDesignations[] = {
-        {"1", BasicLatin, 0},        {"s", BasicLatin, 0},          {"(B", BasicLatin, 0},
-        {")!E", BasicLatin, 0},      {"(!E", BasicLatin, 128},      {"2", GreekSymbols, 0},
-        {"g", GreekSymbols, 0},      {"3", Subscripts, 0},          {"b", Subscripts, 0},
-        {"4", Superscripts, 0},      {"p", Superscripts, 0},        {"5", BasicHebrew, 0},
-        {"(2", BasicHebrew, 0},      {")2", BasicHebrew, -128},     {"6", BasicCyrillic, 0},
-        {"(N", BasicCyrillic, 0},    {")N", BasicCyrillic, -128},   {":", ExtendedCyrillic, 0},
-        {")Q", ExtendedCyrillic, 0}, {"(Q", ExtendedCyrillic, 128}, {"7", BasicArabic, 0},
-        {"(3", BasicArabic, 0},      {")3", BasicArabic, -128},     {";", ExtendedArabic, 0},
-        {")4", ExtendedArabic, 0},   {"(4", ExtendedArabic, 128},   {"8", BasicGreek, 0},
-        {"(S", BasicGreek, 0},       {")S", BasicGreek, -128},
-    };
-    for (const Entry& e : kDesignations)
-        if (e.designation == d) return Designated{e.set, e.adjustment};
-    return std::nullopt;
+    constexpr auto key = DesignationKey;
+    switch (key(d)) {
+        // The Latin designations choose the one table of both Latin sets.
+        case key("1"):
+        case key("s"):
+        case key("(B"):
+        case key(")!E"): return Designated{BasicLatin, 0};
+        case key("(!E"): return Designated{BasicLatin, 128};
+        case key("2"):
+        case key("g"): return Designated{GreekSymbols, 0};
+        case key("3"):
+        case key("b"): return Designated{Subscripts, 0};
+        case key("4"):
+        case key("p"): return Designated{Superscripts, 0};
+        case key("5"):
+        case key("(2"): return Designated{BasicHebrew, 0};
+        case key(")2"): return Designated{BasicHebrew, -128};
+        case key("6"):
+        case key("(N"): return Designated{BasicCyrillic, 0};
+        case key(")N"): return Designated{BasicCyrillic, -128};
+        case key(":"):
+        case key(")Q"): return Designated{ExtendedCyrillic, 0};
+        case key("(Q"): return Designated{ExtendedCyrillic, 128};
+        case key("7"):
+        case key("(3"): return Designated{BasicArabic, 0};
+        case key(")3"): return Designated{BasicArabic, -128};
+        case key(";"):
+        case key(")4"): return Designated{ExtendedArabic, 0};
+        case key("(4"): return Designated{ExtendedArabic, 128};
+        case key("8"):
+        case key("(S"): return Designated{BasicGreek, 0};
+        case key(")S"): return Designated{BasicGreek, -128};
+        default: return std::nullopt;
+    }
 }
 
 std::vector<Utf8ToMarc8Row> SortedByCharacter(std::span<const Utf8ToMarc8Row> rows) {
@@ -61,17 +85,18 @@ const Utf8ToMarc8Row* FindRow(std::span<const Utf8ToMarc8Row> sorted, char32_t u
     return it != sorted.end() && it->ucs == ucs ? &*it : nullptr;
 }
 
-// The variant rows of the flavour, then the table from Unicode. The library
-// system's own set reads some Latin octets as other characters (C7 and C8
-// are superscripts there): a row at such an octet is no row for "K".
-const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t ucs) {
+// The variant rows of the flavour ("K", "O" or any other), then the table
+// from Unicode. The library system's own set reads some Latin octets as
+// other characters (C7 and C8 are superscripts there): a row at such an
+// octet is no row for "K".
+const Utf8ToMarc8Row* SearchReverse(char flavour, char32_t ucs) {
     static const std::vector<Utf8ToMarc8Row> sorted = SortedByCharacter(Utf8ToMarc8Table());
     static const std::vector<Utf8ToMarc8Row> sortedK = SortedByCharacter(Utf8ToMarc8TableK());
     static const std::vector<Utf8ToMarc8Row> sortedO = SortedByCharacter(Utf8ToMarc8TableO());
-    const bool k = characterSetOut == "K";
+    const bool k = flavour == 'K';
     const Utf8ToMarc8Row* row = nullptr;
     if (k) row = FindRow(sortedK, ucs);
-    if (characterSetOut == "O") row = FindRow(sortedO, ucs);
+    if (flavour == 'O') row = FindRow(sortedO, ucs);
     if (row != nullptr) return row;
     row = FindRow(sorted, ucs);
     if (k && row != nullptr && row->set == '1' &&
@@ -79,6 +104,33 @@ const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t u
             Marc8CharacterTable(Marc8Set::ExtendedLatin, false)[row->octet].ucs)
         return nullptr;
     return row;
+}
+
+// The search's answers for the characters of one flavour up to U+FFFF,
+// found once; the rows are few enough for 16-bit references.
+class ReverseIndex {
+public:
+    explicit ReverseIndex(char flavour) {
+        for (char32_t ucs = 0; ucs < at_.size(); ++ucs) {
+            const Utf8ToMarc8Row* row = SearchReverse(flavour, ucs);
+            if (row == nullptr) continue;
+            at_[ucs] = static_cast<std::uint16_t>(rows_.size() + 1);
+            rows_.push_back(*row);
+        }
+    }
+    const Utf8ToMarc8Row* Find(char32_t ucs) const {
+        return ucs < at_.size() && at_[ucs] != 0 ? &rows_[at_[ucs] - 1U] : nullptr;
+    }
+
+private:
+    std::vector<Utf8ToMarc8Row> rows_;
+    std::array<std::uint16_t, 0x10000> at_{};
+};
+
+const Utf8ToMarc8Row* LookUpReverse(std::string_view characterSetOut, char32_t ucs) {
+    static const ReverseIndex plain('M'), k('K'), o('O');
+    if (ucs >= 0x10000) return SearchReverse(characterSetOut == "K" ? 'K' : characterSetOut == "O" ? 'O' : 'M', ucs);
+    return (characterSetOut == "K" ? k : characterSetOut == "O" ? o : plain).Find(ucs);
 }
 
 }  // namespace
@@ -112,7 +164,7 @@ Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::
 }
 
 std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, std::string_view designation) {
-    if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) return std::nullopt;
+    // The EACC designations choose no one-octet set.
     const auto designated = Designate(designation);
     if (!designated) return std::nullopt;
     return Marc8OctetSet{&Marc8CharacterTable(designated->set, characterSetIn == "K"), designated->adjustment};
@@ -120,9 +172,8 @@ std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, st
 
 Marc8ToUtf8Result TranslateMarc8Octet(const Marc8OctetSet& set, unsigned char octet) {
     Marc8ToUtf8Result result;
-    int read = octet;
-    if (const int shifted = read + set.adjustment; shifted >= 0 && shifted <= 255) read = shifted;
-    const char32_t ucs = (*set.table)[static_cast<std::size_t>(read)].ucs;
+    const unsigned char read = Marc8TableOctet(set, octet);
+    const char32_t ucs = (*set.table)[read].ucs;
     if (ucs == 0) {
         result.error = true;
         return result;
@@ -145,14 +196,15 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
                             std::string& marc8, bool& changed, bool& error) {
     tableName.assign(1, '1');
     error = false;
-    static const std::string ltr = EncodeUtf8(0x200E);
-    static const std::string rtl = EncodeUtf8(0x200F);
-    if (utf8 == ltr || utf8 == rtl) {
+    if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x7F) {
+        const bool kept = utf8.size() == 1 && (utf8[0] == 0x1B || (utf8[0] >= 0x1D && utf8[0] <= 0x7E));
+        if (kept) marc8.assign(utf8);
+        else error = true;
+    } else if (const auto ucs = DecodeUtf8(utf8); ucs && (*ucs == 0x200E || *ucs == 0x200F)) {
         // Directional marks have no MARC-8 form and are dropped.
         marc8.clear();
-    } else if (!utf8.empty() && static_cast<unsigned char>(utf8[0]) >= 0x7F) {
+    } else {
         marc8.clear();
-        const auto ucs = DecodeUtf8(utf8);
         const Utf8ToMarc8Row* row = ucs ? LookUpReverse(characterSetOut, *ucs) : nullptr;
         if (row != nullptr) {
             marc8.assign(1, static_cast<char>(row->octet));
@@ -167,10 +219,6 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
         } else {
             error = true;
         }
-    } else {
-        const bool kept = utf8.size() == 1 && (utf8[0] == 0x1B || (utf8[0] >= 0x1D && utf8[0] <= 0x7E));
-        if (kept) marc8 = std::string(utf8);
-        else error = true;
     }
     if (!error) changed = marc8 != utf8;
 }

@@ -86,6 +86,12 @@ std::optional<Marc8OctetSet> Marc8OctetSetOf(std::string_view characterSetIn, st
 // One octet of such a set, as TranslateMarc8Character answers it.
 Marc8ToUtf8Result TranslateMarc8Octet(const Marc8OctetSet& set, unsigned char octet);
 
+// The octet of the set's table that an octet of the set reads.
+constexpr unsigned char Marc8TableOctet(const Marc8OctetSet& set, unsigned char octet) {
+    const int shifted = octet + set.adjustment;
+    return shifted >= 0 && shifted <= 255 ? static_cast<unsigned char>(shifted) : octet;
+}
+
 // The table of the record's Latin text translation for its 8-bit set
 // characterSetIn: "M", "O" and "K" each have their own; any other set has
 // only the rows that those three share.

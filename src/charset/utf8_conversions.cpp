@@ -27,21 +27,7 @@ std::uint32_t Hex2CharDigit(char c) {
 
 }  // namespace
 
-std::string EncodeUtf8(char16_t unit) {
-    const std::uint32_t c = unit;
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(Octet(c));
-    } else if (c < 0x800) {
-        out.push_back(Octet(0xC0 | (c >> 6)));
-        out.push_back(Octet(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(Octet(0xE0 | (c >> 12)));
-        out.push_back(Octet(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(Octet(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
+std::string EncodeUtf8(char16_t unit) { return std::string(Utf8OctetsOf(unit).View()); }
 
 std::string EncodeCodePoint(char32_t cp) {
     if (cp < 0x10000) return EncodeUtf8(static_cast<char16_t>(cp));
@@ -133,7 +119,7 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
     const unsigned cp = utf8.size() == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
                                          : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     // Only the shortest, standard octets of that code point stand for it.
-    if (EncodeUtf8(static_cast<char16_t>(cp)) != utf8) return std::nullopt;
+    if (Utf8OctetsOf(static_cast<char16_t>(cp)).View() != utf8) return std::nullopt;
     return cp;
 }
 

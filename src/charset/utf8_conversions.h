@@ -30,6 +30,20 @@ constexpr std::int64_t PackedUtf8(char32_t cp) {
 // encoded like any other value.
 std::string EncodeUtf8(char16_t unit);
 
+// The same octets held in place, for writing them without a string per character.
+struct Utf8Octets {
+    char octets[3] = {};
+    std::uint8_t size = 0;
+    constexpr std::string_view View() const { return {octets, size}; }
+};
+constexpr Utf8Octets Utf8OctetsOf(char16_t unit) {
+    const std::uint32_t c = unit;
+    const auto octet = [](std::uint32_t v) { return static_cast<char>(v & 0xFF); };
+    if (c < 0x80) return {{octet(c)}, 1};
+    if (c < 0x800) return {{octet(0xC0 | (c >> 6)), octet(0x80 | (c & 0x3F))}, 2};
+    return {{octet(0xE0 | (c >> 12)), octet(0x80 | ((c >> 6) & 0x3F)), octet(0x80 | (c & 0x3F))}, 3};
+}
+
 // The UTF-8 octets (one to four) of a code point of any plane.
 std::string EncodeCodePoint(char32_t cp);
 

@@ -130,6 +130,18 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"650", " 0", Sfd("$aa&#xzz b;c"), Sfd("$aa&#xzz b;c")},
         // Pending marks end at the delimiter.
         {"650", " 0", Sfd("$ab\xE2$cd"), Sfd("$ab") + acute + Sfd("$cd")},
+        // A mark goes behind the one letter after it, not behind the plain
+        // text that follows; a zero octet is no plain text.
+        {"650", " 0",
+         Sfd("$a\xE2"
+             "eab\xE1"
+             "cd"),
+         Sfd("$ae") + acute + "abc" + grave + "d"},
+        {"650", " 0", Sfd("$aab") + std::string(1, '\0') + "c", Sfd("$aab[MARC+00]c")},
+        // Plain text of a script set up to an escape; G0 in the upper half
+        // reads letters as Extended Latin.
+        {"880", "  ", Sfd("$a") + E + "(212`" + E + "(Bx", Sfd("$a12\xD7\x90x")},
+        {"245", "10", Sfd("$a") + E + "(!EA" + E + "(Bx", Sfd("$a\xE2\x84\x93x")},
         // Marks before an escape go to the letter after it.
         {"880", "  ", Sfd("$a\xE2") + E + "(Nab" + E + "(B", Sfd("$a\xD0\x90") + acute + "\xD0\x91"},
         // Marks at the end of a run followed by a new subfield, and at the

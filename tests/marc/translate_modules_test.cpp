@@ -249,6 +249,14 @@ TEST(CharsetDetection, VerdictsAndReport) {
         {"a\r\x1C"
          "b",
          "M Illegal character(s): 13 28"},
+        // Octets that tell something amid long plain stretches.
+        {"\x1D\x1E\x1F"
+         "abcdefghijkl\x7F",
+         "M Illegal character(s): 127"},
+        {"abcdefg\x90"
+         "abcdefgh" +
+             E + "abcdefg\x1C",
+         "X Illegal character(s): 28"},
     };
     for (const Case& c : cases) EXPECT_EQ(CharacterizeCharacterSet(rec(c.data), false), c.verdict) << c.data;
     // The leader is not examined; leader/09 "a" answers at once.

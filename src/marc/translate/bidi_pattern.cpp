@@ -10,6 +10,10 @@ namespace {
 
 bool HoldsRightToLeftLetters(std::string_view text, Utf8CharClass& chr) {
     for (std::size_t p = 0; p < text.size();) {
+        if (static_cast<unsigned char>(text[p]) < 0x80) {
+            ++p;  // Basic Latin
+            continue;
+        }
         chr.SetUtf8Char(text.substr(p));
         const std::string hex = chr.UcsHex();
         if ((hex >= "05D0" && hex <= "05F4") || (hex >= "0600" && hex <= "06FF")) return true;

@@ -89,13 +89,20 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 }
 
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
-    std::string out(text);
-    for (std::size_t i = out.size(); i-- > 0;) {
-        const TranslationSlot& slot = table.slots[static_cast<unsigned char>(out[i])];
+    // Each octet is replaced on its own, so one pass from the front, copying
+    // the stretches between flagged octets, gives the same text.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const TranslationSlot& slot = table.slots[static_cast<unsigned char>(text[i])];
         if (!slot.translate) continue;
-        out.replace(i, 1, slot.replacement);
+        out.append(text, kept, i - kept);
+        out += slot.replacement;
+        kept = i + 1;
         bChanged = true;
     }
+    out.append(text, kept);
     return out;
 }
 

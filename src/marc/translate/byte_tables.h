@@ -32,8 +32,8 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 // Makes the table an empty one under the given code.
 void ResetByteTable(ByteTable& table, std::string_view code);
 
-// Every flagged octet replaced by its slot's replacement, visited from the
-// last octet to the first so that no replacement is translated again.
+// Every flagged octet replaced by its slot's replacement; no replacement is
+// translated again.
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged);
 
 // The escape pass of the directions into K: escape runs of the superscript,

@@ -1,6 +1,8 @@
 #include "marc/translate/charset_detect.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pellorin::marc::translate {
 
@@ -43,21 +45,35 @@ constexpr std::array<OctetClass, 256> kClasses = BuildClasses();
 
 std::string CharacterizeCharacterSet(std::string_view record, bool isUtf8) {
     if (isUtf8) return "U";
-    std::array<bool, 256> present{};
-    for (std::size_t i = 24; i < record.size(); ++i) present[static_cast<unsigned char>(record[i])] = true;
-    bool escape = false, kOnly = false, o190 = false, block = false;
-    std::string report;
-    for (std::size_t v = 0; v < 256; ++v) {
-        if (!present[v]) continue;
-        switch (kClasses[v]) {
-            case OctetClass::Illegal: report += std::to_string(v) + " "; break;
+    bool escape = false, kOnly = false, o190 = false, block = false, anyIllegal = false;
+    std::array<bool, 256> illegal{};
+    for (std::size_t i = 24; i < record.size();) {
+        // Eight octets at a time while they all lie in 0x1D-0x7E, which tell nothing.
+        if (i + 8 <= record.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, record.data() + i, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            if (((word | (word - 0x1D1D1D1D1D1D1D1DULL)) & kHigh) == 0 &&
+                ((word + 0x0101010101010101ULL) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const auto octet = static_cast<unsigned char>(record[i]);
+        switch (kClasses[octet]) {
+            case OctetClass::Illegal: illegal[octet] = anyIllegal = true; break;
             case OctetClass::Escape: escape = true; break;
             case OctetClass::KOnly: kOnly = true; break;
             case OctetClass::Octet190: o190 = true; break;
             case OctetClass::Block192: block = true; break;
             case OctetClass::Common: break;
         }
+        ++i;
     }
+    // The illegal octets once each, in ascending order.
+    std::string report;
+    for (std::size_t v = 0; anyIllegal && v < illegal.size(); ++v)
+        if (illegal[v]) report += std::to_string(v) + " ";
     std::string verdict;
     if (block) verdict = escape ? "O" : (kOnly ? "K" : "Y");
     else if (o190) verdict = kOnly ? "K" : (escape ? "O" : "X");

@@ -44,25 +44,32 @@ void SplitWide(std::string& text, std::size_t i, const std::string& wide, const 
 
 std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
     std::string text(sIn);
-    if (text.size() <= 4) return text;
-    const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
-    const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft(), tilRight = Utf8CharClass::Utf8TildeDoubleRight();
-    const std::string wideLig = Utf8CharClass::Utf8DoubleWidthLigature();
-    const std::string wideTil = Utf8CharClass::Utf8DoubleWidthTilde();
+    AdjustDoubleHalfDiacriticsInPlace(text, useDoubleWidth, chr);
+    return text;
+}
+
+void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr) {
+    if (text.size() <= 4) return;
+    // The half marks (U+FE2x) all lead with 0xEF, the double-width marks (U+036x) with 0xCD.
+    if (text.find(useDoubleWidth ? '\xEF' : '\xCD') == std::string::npos) return;
+    static const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
+    static const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft();
+    static const std::string tilRight = Utf8CharClass::Utf8TildeDoubleRight();
+    static const std::string wideLig = Utf8CharClass::Utf8DoubleWidthLigature();
+    static const std::string wideTil = Utf8CharClass::Utf8DoubleWidthTilde();
     if (useDoubleWidth) {
-        if (text.find(ligLeft) == std::string::npos && text.find(tilLeft) == std::string::npos) return text;
+        if (text.find(ligLeft) == std::string::npos && text.find(tilLeft) == std::string::npos) return;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (At(text, i, ligLeft)) JoinHalves(text, i, ligLeft, ligRight, wideLig);
             else if (At(text, i, tilLeft)) JoinHalves(text, i, tilLeft, tilRight, wideTil);
         }
     } else {
-        if (text.find(wideLig) == std::string::npos && text.find(wideTil) == std::string::npos) return text;
+        if (text.find(wideLig) == std::string::npos && text.find(wideTil) == std::string::npos) return;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (At(text, i, wideLig)) SplitWide(text, i, wideLig, ligLeft, ligRight, chr);
             else if (At(text, i, wideTil)) SplitWide(text, i, wideTil, tilLeft, tilRight, chr);
         }
     }
-    return text;
 }
 
 }  // namespace pellorin::marc::translate

@@ -17,4 +17,7 @@ namespace pellorin::marc::translate {
 // chr is scratch for the general category of characters.
 std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr);
 
+// The same adjustment made to the text in place.
+void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr);
+
 }  // namespace pellorin::marc::translate

@@ -1,5 +1,7 @@
 #include "marc/translate/marc8_runs.h"
 
+#include <algorithm>
+
 #include "marc/io/iso2709.h"
 
 namespace pellorin::marc::translate {
@@ -25,100 +27,127 @@ std::size_t FurtherDelimiter(std::string_view work) {
 
 }  // namespace
 
-void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEscape, std::string& sWork) {
+namespace {
+
+// AdjustMarc8Designation on a view: answers how many octets of work the
+// escape sequence and everything before it take.
+std::size_t CompleteMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEscape, std::string_view work) {
     std::size_t removed = 3;
     const std::size_t escape = iEscape < 1 ? 0 : static_cast<std::size_t>(iEscape - 1);
     const std::size_t c3 = escape + 3;
-    const std::string finalChar = c3 < sWork.size() ? sWork.substr(c3, 1) : std::string();
+    const std::string_view finalChar = c3 < work.size() ? work.substr(c3, 1) : std::string_view();
     if (sNextCharacterSet == "$,") {
-        sNextCharacterSet = "$" + finalChar;
+        sNextCharacterSet = "$";
+        sNextCharacterSet += finalChar;
         removed = 4;
     } else if (sNextCharacterSet == "$-" || sNextCharacterSet == "$)") {
-        sNextCharacterSet = "$)" + finalChar;
+        sNextCharacterSet = "$)";
+        sNextCharacterSet += finalChar;
         removed = 4;
     } else if (sNextCharacterSet == "(B" || sNextCharacterSet == ")B") {
         sNextCharacterSet = std::string(kDefaultDesignation);
     }
-    const std::size_t cut = escape + removed;
-    sWork.erase(0, cut < sWork.size() ? cut : sWork.size());
+    return std::min(escape + removed, work.size());
 }
 
-void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
-                    std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
-    const std::string entryG0 = sNextG0;
-    const std::string entryG1 = sNextG1;
-    const std::size_t escape = sWork.find(kEsc);
-    const std::size_t delimiter = FurtherDelimiter(sWork);
+}  // namespace
+
+void AdjustMarc8Designation(std::string& sNextCharacterSet, std::ptrdiff_t iEscape, std::string& sWork) {
+    sWork.erase(0, CompleteMarc8Designation(sNextCharacterSet, iEscape, sWork));
+}
+
+std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::string_view sG0, std::string_view sG1,
+                         std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
+    // Each half is assigned at most once here; whether that changed it.
+    bool g0Changed = false, g1Changed = false;
+    const auto assignG0 = [&](std::string_view d) {
+        g0Changed = sNextG0 != d;
+        sNextG0.assign(d);
+    };
+    const auto assignG1 = [&](std::string_view d) {
+        g1Changed = sNextG1 != d;
+        sNextG1.assign(d);
+    };
+    const std::size_t escape = work.find(kEsc);
+    const std::size_t delimiter = FurtherDelimiter(work);
+    std::size_t taken = 0;
     const auto cutAtDelimiter = [&] {
-        sPiece = sWork.substr(0, delimiter);
-        sWork.erase(0, delimiter);
-        sNextG0 = sNextG1 = std::string(kDefaultDesignation);
+        piece = work.substr(0, delimiter);
+        taken = delimiter;
+        assignG0(kDefaultDesignation);
+        assignG1(kDefaultDesignation);
     };
     // Every subfield starts in the default sets, whichever half was changed.
     const bool defaults = sG0 == kDefaultDesignation && sG1 == kDefaultDesignation;
-    const auto designateG1 = [&](std::string d) {
-        sNextG1 = std::move(d);
+    const auto designateG1 = [&](std::string_view d) {
+        assignG1(d);
         bG1Designated = true;
     };
 
-    if (escape == std::string::npos) {
-        if (defaults || delimiter == std::string::npos) {
-            sPiece = std::move(sWork);
-            sWork.clear();
+    if (escape == std::string_view::npos) {
+        if (defaults || delimiter == std::string_view::npos) {
+            piece = work;
+            taken = work.size();
         } else {
             cutAtDelimiter();
         }
-    } else if (delimiter != std::string::npos && delimiter < escape) {
+    } else if (delimiter != std::string_view::npos && delimiter < escape) {
         cutAtDelimiter();
     } else {
-        sPiece = sWork.substr(0, escape);
-        const auto at = [&](std::size_t i) { return escape + i < sWork.size() ? sWork[escape + i] : '\0'; };
-        const bool has1 = escape + 1 < sWork.size();
-        const bool has2 = escape + 2 < sWork.size();
+        piece = work.substr(0, escape);
+        const auto at = [&](std::size_t i) { return escape + i < work.size() ? work[escape + i] : '\0'; };
+        const bool has1 = escape + 1 < work.size();
+        const bool has2 = escape + 2 < work.size();
         const char c1 = at(1), c2 = at(2), c3 = at(3);
-        std::size_t removed = 0;  // 0: the completion removes the sequence
+        std::size_t removed = 0;  // 0: the completion takes the sequence
         if (!has1) {
             // A lone escape at the end of the text ends it.
             removed = 1;
         } else if (c1 == 's' || c1 == 'p' || c1 == 'b' || c1 == 'g') {
-            sNextG0.assign(1, c1);
+            assignG0(std::string_view(&c1, 1));
             removed = 2;
         } else if (has2 && c2 == '!') {
             std::string d{c1, c2};
-            if (escape + 3 < sWork.size()) d += c3;
-            if (c1 == '(') sNextG0 = d;
+            if (escape + 3 < work.size()) d += c3;
+            if (c1 == '(') assignG0(d);
             else designateG1(d);
             removed = 4;
         } else if (c1 == '$' && c2 == '1') {
             // East Asian in G0; G1 along with it while G1 was never designated.
-            sNextG0 = "$1";
-            if (!bG1Designated) sNextG1 = "$1";
+            assignG0("$1");
+            if (!bG1Designated) assignG1("$1");
             removed = 3;
         } else if (c1 == '$') {
             // The other East Asian forms: ",", with its final, designates G0
             // (so "$,1" reads as "$1"); ")" and "-" designate G1.
             std::string d{c1};
             if (has2) d += c2;
-            AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
-            if (c2 == ',') sNextG0 = d;
+            taken = CompleteMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, work);
+            if (c2 == ',') assignG0(d);
             else designateG1(d);
         } else if (c1 == '(' || c1 == ')') {
             std::string d{c1};
             if (has2) d += c2;
-            AdjustMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, sWork);
-            if (c1 == '(') sNextG0 = d;
+            taken = CompleteMarc8Designation(d, static_cast<std::ptrdiff_t>(escape) + 1, work);
+            if (c1 == '(') assignG0(d);
             else designateG1(d);
         } else {
             // No designation begins so: the escape and that character are
             // dropped, the sets stay and the text goes on after them.
             removed = 2;
         }
-        if (removed > 0) {
-            const std::size_t cut = escape + removed;
-            sWork.erase(0, cut < sWork.size() ? cut : sWork.size());
-        }
+        if (removed > 0) taken = std::min(escape + removed, work.size());
     }
-    if (!bG1Designated && sNextG0 != entryG0 && sNextG1 == entryG1) sNextG1 = CompanionG1(sNextG0);
+    if (!bG1Designated && g0Changed && !g1Changed) sNextG1 = CompanionG1(sNextG0);
+    return taken;
+}
+
+void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
+                    std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
+    std::string_view piece;
+    const std::size_t taken = NextMarc8Run(sWork, piece, sG0, sG1, sNextG0, sNextG1, bG1Designated);
+    sPiece.assign(piece);
+    sWork.erase(0, taken);
 }
 
 void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther) {

@@ -22,6 +22,12 @@ inline constexpr std::string_view kDefaultDesignation = "s";
 void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
                     std::string& sNextG0, std::string& sNextG1, bool& bG1Designated);
 
+// FindMarc8Break on a view that stays as it is: piece views the run inside
+// work, and the answer is the number of octets of work that the run and the
+// escape sequence after it take.
+std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::string_view sG0, std::string_view sG1,
+                         std::string& sNextG0, std::string& sNextG1, bool& bG1Designated);
+
 // Completes the designation read from the two characters after the escape at
 // 1-based position iEscape of sWork, and removes the escape sequence and
 // everything before it from sWork.

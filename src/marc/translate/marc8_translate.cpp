@@ -90,68 +90,110 @@ std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, st
 
 namespace {
 
-// One run to UTF-8. Combining marks wait in the buffer for the character
-// after them, also past the end of the run: the field translation carries
-// them into the next run, where their letter follows the escape sequence.
-void TranslateRunKeepingMarks(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged,
-                              bool& bError, std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
-    const bool eastAsian = sG0 == "$1" || sG0 == "$,1";
-    const std::size_t width = eastAsian ? 3 : 1;
-    const std::size_t usable = eastAsian ? sText.size() - sText.size() % 3 : sText.size();
+// The sets of a pair of designations, looked up once for every run under them.
+struct RunSets {
+    std::string g0, g1;
+    bool eastAsian = false;
+    std::optional<charset::Marc8OctetSet> g0Set, g1Set;  // nullopt for EACC and unknown designations
+};
+
+// Points the sets at a pair of designations, looking up only what changed.
+void Designate(RunSets& sets, std::string_view g0, std::string_view g1, std::string_view sourceFlavour) {
+    const bool wasEastAsian = sets.eastAsian;
+    sets.eastAsian = g0 == "$1" || g0 == "$,1";
+    if (sets.eastAsian) {
+        sets.g0Set = sets.g1Set = std::nullopt;
+    } else {
+        if (wasEastAsian || sets.g0 != g0) sets.g0Set = charset::Marc8OctetSetOf(sourceFlavour, g0);
+        if (wasEastAsian || sets.g1 != g1) sets.g1Set = charset::Marc8OctetSetOf(sourceFlavour, g1);
+    }
+    sets.g0.assign(g0);
+    sets.g1.assign(g1);
+}
+
+// Whether an octet of the set reads as itself, an ASCII character other than
+// the "&" that may open a character reference.
+bool ReadsAsPlainAscii(const charset::Marc8OctetSet& set, unsigned char octet) {
+    return octet != 0 && octet < 0x80 && octet != '&' && set.adjustment <= 0 && (*set.table)[octet].ucs == octet;
+}
+
+// One run to UTF-8, appended to out. Combining marks wait in the buffer for
+// the character after them, also past the end of the run: the field
+// translation carries them into the next run, where their letter follows the
+// escape sequence.
+void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
+                           std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
+    const std::size_t width = sets.eastAsian ? 3 : 1;
+    const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
-    std::string out;
-    out.reserve(sText.size() + sText.size() / 2);
+    const auto untranslated = [&](std::string_view octets) {
+        out += UntranslatedMarker(octets);
+        bError = true;
+        bChanged = true;
+    };
+    // A translated character: a combining mark (of any set) waits for its
+    // letter, a delimiter releases the marks before it, any other character
+    // takes the waiting marks after it.
+    const auto place = [&](std::string_view utf8, int markClass) {
+        if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
+            buffer.FlushInto(out);
+            out += utf8;
+        } else if (markClass >= 0) {
+            buffer.Add(utf8, markClass);
+            bChanged = true;
+        } else {
+            out += utf8;
+            if (buffer.Count() > 0) buffer.FlushInto(out);
+        }
+    };
     std::string utf8;
-    // The sets of the run's one-octet characters, looked up once.
-    const auto g0Set = eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, sG0);
-    const auto g1Set = eastAsian ? std::nullopt : charset::Marc8OctetSetOf(sourceFlavour, sG1);
     for (std::size_t i = 0; i < usable;) {
-        if (sText[i] == '&') {
-            if (const auto reference = CharacterReferenceAt(sText, i)) {
+        const auto octet = static_cast<unsigned char>(text[i]);
+        if (octet == '&') {
+            if (const auto reference = CharacterReferenceAt(text, i)) {
                 // The marks before a reference belong to its character.
                 out += reference->character;
-                out += buffer.Flush();
+                buffer.FlushInto(out);
                 i = reference->end;
                 bChanged = true;
                 continue;
             }
         }
-        const std::string_view ch = std::string_view(sText).substr(i, width);
-        const bool inG0 = eastAsian || static_cast<unsigned char>(ch[0]) < 128;
-        const std::optional<charset::Marc8OctetSet>& set = inG0 ? g0Set : g1Set;
-        bool changed = false, error = false;
-        if (set) {
-            charset::Marc8ToUtf8Result r = charset::TranslateMarc8Octet(*set, static_cast<unsigned char>(ch[0]));
-            utf8 = std::move(r.utf8);
-            changed = r.changed;
-            error = r.error;
-        } else {
-            Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sG0 : sG1, ch, utf8, changed, error);
+        const bool inG0 = sets.eastAsian || octet < 128;
+        const std::optional<charset::Marc8OctetSet>& set = inG0 ? sets.g0Set : sets.g1Set;
+        if (!set) {
+            const std::string_view ch = text.substr(i, width);
+            bool changed = false, error = false;
+            Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sets.g0 : sets.g1, ch, utf8, changed,
+                                                          error);
+            if (changed) bChanged = true;
+            if (error) untranslated(ch);
+            else place(utf8, utf8.size() > 1 ? MarkClassOf(lists.utf8ClassList, utf8) : -1);
+            i += width;
+            continue;
         }
-        if (changed) bChanged = true;
-        if (error) {
-            out += UntranslatedMarker(ch);
-            bError = true;
-            bChanged = true;
-        } else if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
-            out += buffer.Flush();
-            out += utf8;
-        } else if (utf8.size() > 1 && MarkClassOf(lists.utf8ClassList, utf8) >= 0) {
-            // A combining mark of any set waits for its letter.
-            buffer.Add(utf8, lists.utf8ClassList);
-            bChanged = true;
-        } else {
-            out += utf8;
-            if (buffer.Count() > 0) out += buffer.Flush();
+        if (buffer.Count() == 0 && ReadsAsPlainAscii(*set, octet)) {
+            // A stretch of plain ASCII with no mark waiting is copied whole.
+            std::size_t end = i + 1;
+            while (end < usable && ReadsAsPlainAscii(*set, static_cast<unsigned char>(text[end]))) ++end;
+            out.append(text, i, end - i);
+            i = end;
+            continue;
         }
-        i += width;
+        const unsigned char read = charset::Marc8TableOctet(*set, octet);
+        const char32_t ucs = (*set->table)[read].ucs;
+        if (ucs == 0) {
+            untranslated(text.substr(i, 1));
+        } else {
+            // An octet and its character are the same text only for ASCII.
+            if (ucs != read || read >= 0x80) bChanged = true;
+            const auto unit = static_cast<char16_t>(ucs);
+            const charset::Utf8Octets encoded = charset::Utf8OctetsOf(unit);
+            place(encoded.View(), encoded.size > 1 ? Utf8MarkClassOf(unit) : -1);
+        }
+        ++i;
     }
-    if (usable < sText.size()) {
-        out += UntranslatedMarker(std::string_view(sText).substr(usable));
-        bError = true;
-        bChanged = true;
-    }
-    sText = std::move(out);
+    if (usable < text.size()) untranslated(text.substr(usable));
 }
 
 }  // namespace
@@ -163,8 +205,13 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
         return;
     }
     buffer.Clear();
-    TranslateRunKeepingMarks(sG0, sG1, sText, bChanged, bError, sourceFlavour, buffer);
-    sText += buffer.Flush();
+    std::string out;
+    out.reserve(sText.size() + sText.size() / 2);
+    RunSets sets;
+    Designate(sets, sG0, sG1, sourceFlavour);
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer);
+    buffer.FlushInto(out);
+    sText = std::move(out);
 }
 
 void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn) {
@@ -236,21 +283,29 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         }
     }
 
-    std::string work = sField, piece, out;
+    std::string_view work = sField, piece;
+    std::string run, out;
+    out.reserve(sField.size() + sField.size() / 2);
     std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
     std::string nextG0 = g0, nextG1 = g1;
     bool g1Designated = false;
+    RunSets sets;
+    Designate(sets, g0, g1, options.sourceFlavour);
     buffer.Clear();
     while (!work.empty()) {
-        FindMarc8Break(work, piece, g0, g1, nextG0, nextG1, g1Designated);
+        const std::size_t taken = NextMarc8Run(work, piece, g0, g1, nextG0, nextG1, g1Designated);
+        if (sets.g0 != g0 || sets.g1 != g1) Designate(sets, g0, g1, options.sourceFlavour);
         bool runChanged = false;
-        TranslateRunKeepingMarks(g0, g1, piece, runChanged, bError, options.sourceFlavour, buffer);
-        out += AdjustDoubleHalfDiacritics(piece, options.useDoubleWidth, chr);
+        run.clear();
+        AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer);
+        AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
+        out += run;
+        work.remove_prefix(taken);
         g0 = nextG0;
         g1 = nextG1;
     }
     // Marks after the last letter of the field are kept at its end.
-    out += buffer.Flush();
+    buffer.FlushInto(out);
     if (out.find("&#") != std::string::npos) ResolveCharacterReferences(out);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
@@ -261,19 +316,30 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
 
 // ------------------------------------------------------------ UTF-8 to MARC-8
 
+namespace {
+
+// The designation of a one-character set code; the code itself for any other.
+std::string_view DesignationOfSetCode(const char& code) {
+    switch (code) {
+        case '1': return "(B";
+        case '2': return "g";
+        case '3': return "b";
+        case '4': return "p";
+        case '5': return "(2";
+        case '6': return "(N";
+        case '7': return "(3";
+        case '8': return "(S";
+        case '9': return "$1";
+        case ':': return ")Q";
+        case ';': return ")4";
+        default: return std::string_view(&code, 1);
+    }
+}
+
+}  // namespace
+
 std::string Marc8DesignationOfSetCode(std::string_view code) {
-    if (code == "1") return "(B";
-    if (code == "2") return "g";
-    if (code == "3") return "b";
-    if (code == "4") return "p";
-    if (code == "5") return "(2";
-    if (code == "6") return "(N";
-    if (code == "7") return "(3";
-    if (code == "8") return "(S";
-    if (code == "9") return "$1";
-    if (code == ":") return ")Q";
-    if (code == ";") return ")4";
-    return std::string(code);
+    return std::string(code.size() == 1 ? DesignationOfSetCode(code[0]) : code);
 }
 
 std::string SetCodeListToDesignations(std::string_view sList, std::string_view sPrefix) {
@@ -309,7 +375,7 @@ std::string UnmappableReference(std::string_view ch, Utf8CharClass& chr) {
 
 // One MARC-8 character: the code of its set and its octets.
 struct Marc8Character {
-    std::string set;
+    char set = '1';
     std::string octets;
 };
 
@@ -325,17 +391,17 @@ struct Marc8Cluster {
 // standard reads it (whatever G1 was last designated), "1" being Extended
 // Latin. A subfield starts and ends in ASCII and Extended Latin.
 struct Marc8Sets {
-    std::string g0 = "1";
-    std::string g1 = "1";
-    std::string g1Standard = "1";
+    char g0 = '1';
+    char g1 = '1';
+    char g1Standard = '1';
     bool setEscapeWritten = false;  // an escape "(" or "$" (the closing escape depends on it)
 };
 
-std::string CompanionG1Code(std::string_view g0) {
-    if (g0 == "6") return ":";
-    if (g0 == "7") return ";";
-    if (g0 == "9") return "9";
-    return "1";
+char CompanionG1Code(char g0) {
+    if (g0 == '6') return ':';
+    if (g0 == '7') return ';';
+    if (g0 == '9') return '9';
+    return '1';
 }
 
 class Marc8Writer {
@@ -346,16 +412,16 @@ public:
     // G0 set again, also where G0 did not change, as readers that follow G0
     // escapes alone expect.
     void Write(const Marc8Character& c) {
-        if (c.set == ":" || c.set == ";") {
+        if (c.set == ':' || c.set == ';') {
             // Under East Asian G0 every octet is part of a three-octet character.
-            if (sets_.g0 == "9") DesignateG0("1");
+            if (sets_.g0 == '9') DesignateG0('1');
             if (sets_.g1 != c.set || sets_.g1Standard != c.set) DesignateG1(c.set);
             announceG0_ = true;
         } else {
             // Latin: ASCII in G0, Extended Latin (marks included) in G1.
-            if (c.set == "1" && static_cast<unsigned char>(c.octets[0]) >= 0x80 &&
-                (sets_.g1 != "1" || sets_.g1Standard != "1"))
-                DesignateG1("1");
+            if (c.set == '1' && static_cast<unsigned char>(c.octets[0]) >= 0x80 &&
+                (sets_.g1 != '1' || sets_.g1Standard != '1'))
+                DesignateG1('1');
             if (sets_.g0 != c.set || announceG0_) DesignateG0(c.set);
         }
         out_ += c.octets;
@@ -364,28 +430,29 @@ public:
     // Back to ASCII and Extended Latin: ESC "s" after the one-character
     // sets alone, else ESC "(B" (always in an 880 field); ESC ")!E" for G1.
     void Close(bool is880) {
-        if (sets_.g0 != "1") {
+        if (sets_.g0 != '1') {
             out_ += kEsc;
             out_ += is880 || sets_.setEscapeWritten ? "(B" : "s";
-            sets_.g0 = "1";
-            if (!g1Designated_) sets_.g1 = "1";
+            sets_.g0 = '1';
+            if (!g1Designated_) sets_.g1 = '1';
         }
-        if (sets_.g1 != "1" || sets_.g1Standard != "1") DesignateG1("1");
+        if (sets_.g1 != '1' || sets_.g1Standard != '1') DesignateG1('1');
     }
 
 private:
-    void DesignateG0(const std::string& set) {
-        const std::string designation = Marc8DesignationOfSetCode(set);
-        out_ += kEsc + designation;
+    void DesignateG0(char set) {
+        const std::string_view designation = DesignationOfSetCode(set);
+        out_ += kEsc;
+        out_ += designation;
         if (designation[0] == '(' || designation[0] == '$') sets_.setEscapeWritten = true;
         sets_.g0 = set;
         if (!g1Designated_) sets_.g1 = CompanionG1Code(set);
         announceG0_ = false;
     }
 
-    void DesignateG1(const std::string& set) {
+    void DesignateG1(char set) {
         out_ += kEsc;
-        out_ += set == "1" ? ")!E" : Marc8DesignationOfSetCode(set);
+        out_ += set == '1' ? ")!E" : DesignationOfSetCode(set);
         sets_.g1 = sets_.g1Standard = set;
         g1Designated_ = true;
         announceG0_ = true;
@@ -415,26 +482,32 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             : 0;
     std::vector<Marc8Cluster> clusters;  // in reverse order
     clusters.reserve(s.size());
-    std::vector<std::string> fieldCodes;  // in reverse order
+    std::string fieldCodes;               // in reverse order
     std::vector<std::string> pending;     // marks met since the last letter, the last first
+    std::string setCode;                  // one character
     const auto translate = [&](std::string_view ch) {
+        // Basic Latin that MARC-8 writes as itself, answered at once.
+        if (ch.size() == 1 && ch[0] >= 0x1D && ch[0] <= 0x7E)
+            return std::pair{Marc8Character{'1', std::string(ch)}, false};
         Marc8Character c;
         bool changed = false, error = false;
-        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, c.set, ch, c.octets, changed, error);
+        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, setCode, ch, c.octets, changed, error);
+        c.set = setCode[0];
         if (changed) bChanged = true;
         if (error) c.octets.clear();
-        return std::pair{c, error};
+        return std::pair{std::move(c), error};
     };
     const auto reference = [&](std::string_view ch) {
         bChanged = true;
-        return Marc8Character{"1", UnmappableReference(ch, chr)};
+        return Marc8Character{'1', UnmappableReference(ch, chr)};
     };
     // The pending marks in the order that MARC-8 writes them before their letter.
     const auto takeMarks = [&] {
+        std::vector<Marc8Character> marks;
+        if (pending.empty()) return marks;
         for (const std::string& m : pending) buffer.Add(m, lists.utf8ClassList);
         pending.clear();
         const std::string ordered = buffer.FlushInMarc8Order();
-        std::vector<Marc8Character> marks;
         for (std::size_t at = 0; at < ordered.size();) {
             const std::size_t n =
                 static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(ordered[at])));
@@ -461,13 +534,13 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         } else if (c.octets.empty()) {
             continue;  // directional marks vanish
         } else if (at >= prefix && ch.size() > 1 && MarkClassOf(lists.utf8ClassList, ch) >= 0 &&
-                   charset::Marc8CharacterIsCombining(c.set, c.octets)) {
+                   charset::Marc8CharacterIsCombining(std::string_view(&c.set, 1), c.octets)) {
             pending.emplace_back(ch);
             continue;
         } else if (is880) {
-            const std::string entry = " " + c.set + " ";
+            const std::string entry{' ', c.set, ' '};
             if (recordList.find(entry) == std::string::npos) recordList += entry;
-            fieldCodes.push_back(entry);
+            fieldCodes += c.set;
         }
         if (at < prefix) {
             marksAsReferences();
@@ -477,7 +550,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         }
     }
     marksAsReferences();
-    for (auto it = fieldCodes.rbegin(); it != fieldCodes.rend(); ++it) fieldList += *it;
+    for (auto it = fieldCodes.rbegin(); it != fieldCodes.rend(); ++it) fieldList += {' ', *it, ' '};
 
     std::string r;
     Marc8Writer writer(r, g1Designated);

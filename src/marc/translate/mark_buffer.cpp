@@ -1,6 +1,8 @@
 #include "marc/translate/mark_buffer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -139,27 +141,69 @@ ClassIndex IndexOf(std::string_view classList) {
     return index;
 }
 
-// The index of the built-in class list that is `classList` itself (the same
-// octets in the same place), or null for any other list.
-const ClassIndex* BuiltInIndexOf(std::string_view classList) {
-    static const std::string_view utf8List = MarkLists().utf8ClassList;
+// The classes of the UTF-8 class list by code point: a table for the
+// two-octet characters, where the marks of the Latin, Greek, Hebrew and
+// Arabic sets lie, and a sorted list for the rest.
+class CodePointClasses {
+public:
+    explicit CodePointClasses(std::string_view classList) {
+        std::fill(low_.begin(), low_.end(), std::int16_t{-1});
+        ForEachClassEntry(classList, [&](std::string_view entry, std::string_view digits) {
+            const auto ucs = charset::DecodeUtf8(entry);
+            // The first entry of a mark decides, as in a walk of the list.
+            if (digits.size() != 3 || !ucs || Of(*ucs) >= 0) return false;
+            const int cls = ClassValue(digits);
+            if (*ucs < low_.size()) low_[*ucs] = static_cast<std::int16_t>(cls);
+            else high_.insert(std::ranges::upper_bound(high_, *ucs, {}, &std::pair<char32_t, int>::first), {*ucs, cls});
+            return false;
+        });
+    }
+
+    int Of(char32_t ucs) const {
+        if (ucs < low_.size()) return low_[ucs];
+        const auto it = std::ranges::lower_bound(high_, ucs, {}, &std::pair<char32_t, int>::first);
+        return it != high_.end() && it->first == ucs ? it->second : -1;
+    }
+
+private:
+    std::array<std::int16_t, 0x800> low_{};
+    std::vector<std::pair<char32_t, int>> high_;
+};
+
+const CodePointClasses& Utf8Classes() {
+    static const CodePointClasses classes(MarkLists().utf8ClassList);
+    return classes;
+}
+
+// The index of the built-in MARC-8 class list when `classList` is that list
+// itself (the same octets in the same place), or null for any other list.
+const ClassIndex* BuiltInMarc8IndexOf(std::string_view classList) {
     static const std::string_view marc8List = MarkLists().marc8ClassList;
-    static const ClassIndex utf8Index = IndexOf(utf8List);
     static const ClassIndex marc8Index = IndexOf(marc8List);
-    const auto same = [&](std::string_view list) {
-        return list.data() == classList.data() && list.size() == classList.size();
-    };
-    return same(utf8List) ? &utf8Index : same(marc8List) ? &marc8Index : nullptr;
+    return classList.data() == marc8List.data() && classList.size() == marc8List.size() ? &marc8Index : nullptr;
+}
+
+bool IsBuiltInUtf8List(std::string_view classList) {
+    static const std::string_view utf8List = MarkLists().utf8ClassList;
+    return classList.data() == utf8List.data() && classList.size() == utf8List.size();
 }
 
 }  // namespace
 
+int Utf8MarkClassOf(char32_t ucs) { return Utf8Classes().Of(ucs); }
+
 // The built-in lists, which the translations consult for every character,
-// through their sorted index; any other list entry by entry.
+// through their indexes (a mark of the UTF-8 list is one well-formed
+// character, so nothing else matches one of its entries); any other list
+// entry by entry.
 int MarkClassOf(std::string_view classList, std::string_view mark) {
     int cls = -1;
     if (mark.empty()) return cls;
-    if (const ClassIndex* index = BuiltInIndexOf(classList)) {
+    if (IsBuiltInUtf8List(classList)) {
+        const auto ucs = charset::DecodeUtf8(mark);
+        return ucs ? Utf8MarkClassOf(*ucs) : cls;
+    }
+    if (const ClassIndex* index = BuiltInMarc8IndexOf(classList)) {
         const auto found = std::lower_bound(index->begin(), index->end(), mark,
                                             [](const auto& entry, std::string_view m) { return entry.first < m; });
         return found != index->end() && found->first == mark ? found->second : cls;
@@ -174,7 +218,10 @@ int MarkClassOf(std::string_view classList, std::string_view mark) {
 
 void CombiningMarkBuffer::Add(std::string_view mark, std::string_view classList) {
     const int cls = MarkClassOf(classList, mark);
-    if (cls < 0) return;
+    if (cls >= 0) Add(mark, cls);
+}
+
+void CombiningMarkBuffer::Add(std::string_view mark, int cls) {
     if (static_cast<std::size_t>(count_) >= entries_.size()) entries_.resize(entries_.size() + 5);
     Entry& e = entries_[static_cast<std::size_t>(count_)];
     ++count_;
@@ -183,18 +230,27 @@ void CombiningMarkBuffer::Add(std::string_view mark, std::string_view classList)
     e.arrival = count_;
 }
 
-std::string CombiningMarkBuffer::Flush() { return Release(false); }
+std::string CombiningMarkBuffer::Flush() {
+    std::string out;
+    Release(false, out);
+    return out;
+}
 
-std::string CombiningMarkBuffer::FlushInMarc8Order() { return Release(true); }
+void CombiningMarkBuffer::FlushInto(std::string& out) { Release(false, out); }
 
-std::string CombiningMarkBuffer::Release(bool marc8Order) {
+std::string CombiningMarkBuffer::FlushInMarc8Order() {
+    std::string out;
+    Release(true, out);
+    return out;
+}
+
+void CombiningMarkBuffer::Release(bool marc8Order, std::string& out) {
     // Whether a, before b, arrived in the order that the release wants.
     const auto inOrder = [marc8Order](const Entry& a, const Entry& b) {
         const bool latestFirst = (a.cls == 230) != marc8Order;
         return latestFirst ? a.arrival > b.arrival : a.arrival < b.arrival;
     };
-    std::string out;
-    if (count_ == 0) return out;
+    if (count_ == 0) return;
     int limit = count_ - 1;
     while (limit >= 1) {
         bool exchanged = false;
@@ -211,7 +267,6 @@ std::string CombiningMarkBuffer::Release(bool marc8Order) {
     }
     for (int j = 0; j < count_; ++j) out += entries_[static_cast<std::size_t>(j)].mark;
     count_ = 0;
-    return out;
 }
 
 }  // namespace pellorin::marc::translate

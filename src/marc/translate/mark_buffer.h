@@ -37,14 +37,22 @@ bool MarkListHolds(std::string_view list, std::string_view mark);
 // The class that a class list gives the mark, or -1 when it lists no such mark.
 int MarkClassOf(std::string_view classList, std::string_view mark);
 
+// The class that the UTF-8 class list of MarkLists gives the UTF-8 form of
+// the code point, or -1.
+int Utf8MarkClassOf(char32_t ucs);
+
 class CombiningMarkBuffer {
 public:
     // Adds the mark with the class that the class list gives it; a character
     // that the list does not hold is ignored.
     void Add(std::string_view mark, std::string_view classList);
+    // Adds the mark with its class (0 or more), already looked up.
+    void Add(std::string_view mark, int cls);
     // The pending marks in ascending class (within class 230 the latest first,
     // within every other class in order of arrival), concatenated; empties it.
     std::string Flush();
+    // The same release appended to out.
+    void FlushInto(std::string& out);
     // The pending marks, met from the end of a UTF-8 text (its last mark
     // first), in the order in which MARC-8 writes them before their letter,
     // so that Flush reads them back in their UTF-8 order: ascending class,
@@ -55,7 +63,7 @@ public:
     int Count() const { return count_; }
 
 private:
-    std::string Release(bool marc8Order);
+    void Release(bool marc8Order, std::string& out);
     struct Entry {
         std::string mark;
         int cls = 0;
