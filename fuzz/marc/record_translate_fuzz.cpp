@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,12 +94,19 @@ std::string RoundTripForm(std::string text, std::string_view outputSet) {
         text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;
     }
 
+    // Whether a character is written as a MARC-8 mark of the set, worked
+    // out once per set and character (the texts draw on a fixed repertoire).
+    static std::map<std::pair<std::string, std::string>, bool, std::less<>> marks;
     const auto isMark = [&](std::string_view ch) {
+        const auto key = std::make_pair(std::string(outputSet), std::string(ch));
+        if (const auto known = marks.find(key); known != marks.end()) return known->second;
         std::string table, marc8;
         bool changed = false, error = false;
         Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, table, ch, marc8, changed, error);
-        return !error && charset::Marc8CharacterIsCombining(table, marc8) &&
-               marc::translate::MarkClassOf(lists.utf8ClassList, ch) >= 0;
+        const bool mark = !error && charset::Marc8CharacterIsCombining(table, marc8) &&
+                          marc::translate::MarkClassOf(lists.utf8ClassList, ch) >= 0;
+        marks.emplace(key, mark);
+        return mark;
     };
     out.clear();
     bool letter = false;  // a character that can carry marks stands before

@@ -57,7 +57,12 @@ std::string TranslationCodeOfNumber(long long number) {
 void ResetByteTable(ByteTable& table, std::string_view code) {
     table.code = std::string(code);
     table.highestSlot = 255;
-    for (TranslationSlot& s : table.slots) s = TranslationSlot{};
+    // Only flagged slots hold anything to clear
+    for (TranslationSlot& s : table.slots) {
+        if (!s.translate && s.replacement.empty()) continue;
+        s.translate = false;
+        s.replacement.clear();
+    }
 }
 
 void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript) {

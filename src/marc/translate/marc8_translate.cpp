@@ -482,9 +482,9 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             : 0;
     std::vector<Marc8Cluster> clusters;  // in reverse order
     clusters.reserve(s.size());
-    std::string fieldCodes;               // in reverse order
-    std::vector<std::string> pending;     // marks met since the last letter, the last first
-    std::string setCode;                  // one character
+    std::string fieldCodes;            // in reverse order
+    std::vector<std::string> pending;  // marks met since the last letter, the last first
+    std::string setCode;               // one character
     const auto translate = [&](std::string_view ch) {
         // Basic Latin that MARC-8 writes as itself, answered at once.
         if (ch.size() == 1 && ch[0] >= 0x1D && ch[0] <= 0x7E)
