@@ -1,6 +1,7 @@
 // Character-set translation of the held record: the character-set codes and
 // their detection, the re-translation that a change of the output set runs,
 // and the field translations between MARC-8 flavours, UTF-8 and Windows text.
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -271,8 +272,13 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         if (FldDeleted()) continue;
         platform::Yield();
         const int slot = FldPointer();
-        // Spanning marks are never ASCII: a field without them stays as it is.
-        if (!marc::record::IsControlTag(FldTag()) && (bStoreEveryField || !FldIsAscii())) {
+        // A field with no octet that leads a spanning mark or a half of one
+        // in UTF-8 (0xCD: U+0360, U+0361; 0xEF: U+FE20-U+FE23) stays as it is.
+        const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+        const bool mayHoldMarks = std::any_of(fld.Sfds.begin(), fld.Sfds.end(), [](const SfdEntry& sfd) {
+            return std::any_of(sfd.Text.begin(), sfd.Text.end(), [](char c) { return c == '\xCD' || c == '\xEF'; });
+        });
+        if (!marc::record::IsControlTag(fld.Tag) && (bStoreEveryField || mayHoldMarks)) {
             SfdMoveFirst(true);
             const std::string text = FldText();
             std::string adjusted = AdjustDoubleHalfDiacritics(text);
