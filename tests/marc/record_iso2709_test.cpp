@@ -154,6 +154,38 @@ TEST(IsoInput, LoadsFieldsAndRoundTripsByteForByte) {
     EXPECT_EQ(rec.FldTag(), "245");  // the caller's field is current again
 }
 
+// A record object keeps the storage of one record's fields for the next:
+// whatever came before, a loaded record reads as it does in a new object.
+TEST(IsoInput, ReusedObjectReadsEachRecordAsANewOneDoes) {
+    const std::string longText(60, 'x');
+    const std::string wide =
+        BuildRecord(testing::kBookLeader, {{"001", "1"},
+                                           {"100", "1 $aSmith, " + longText + "$d1950-$tWorks"},
+                                           {"245", "10$aA title " + longText + " :$bsub$cby me$h[map]$nPart$pName"},
+                                           {"650", " 0$xHistory$aMusic " + longText + "$vFiction$2lcsh"},
+                                           {"700", "1 $tTitle first$aName"}});
+    const std::string narrow = BuildRecord(testing::kBookLeader, {{"001", "2"}, {"245", "00$aShort"}});
+    auto reading = [](Utf8MarcRecordClass& rec, const std::string& record) {
+        rec.SetMarcRecordIn(record);
+        std::string seen = rec.MarcRecordOut() + "|" + rec.FldsWithSfdsOutOfOrder();
+        for (bool f = rec.FldMoveFirst(false); f; f = rec.FldMoveNext(false)) {
+            seen += rec.FldBoolean1() ? "|set" : "|clear";
+            rec.SetFldBoolean1(true);
+            for (bool s = rec.SfdMoveFirst(false); s; s = rec.SfdMoveNext(false)) {
+                seen += "|" + rec.SfdCode() + rec.SfdText() + "|" + rec.SfdNorm() + "|" + rec.SfdNormNaco();
+                seen += rec.SfdBoolean1() ? "|set" : "|clear";
+                rec.SetSfdBoolean1(true);  // a flag of a caller's, which the next record must not see
+            }
+        }
+        return seen;
+    };
+    Utf8MarcRecordClass reused;
+    for (const std::string* record : {&wide, &narrow, &wide, &narrow, &narrow, &wide}) {
+        Utf8MarcRecordClass fresh;
+        EXPECT_EQ(reading(reused, *record), reading(fresh, *record));
+    }
+}
+
 TEST(IsoInput, RefusedTextEmptiesTheRecord) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(BookRecord());

@@ -363,16 +363,16 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
 
 int Utf8MarcRecordClass::FindSfdOrderGroup(std::string_view code, bool tBefore) const {
     if (ignoreSfdOrder_ || code.empty()) return -1;
-    const SfdOrderRow& row = CurrentSfdOrderRow();
-    const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
     if (SfdOrderCodeIndex::Covers(code)) {
         const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
         const auto octet = static_cast<unsigned char>(code[0]);
-        if (!(ambiguous && tBefore)) return index.First[octet];
-        // Every group naming the code lacks "t": the last of them, but never the first group
+        if (!(index.Ambiguous[octet] && tBefore)) return index.First[octet];
         if (index.FirstWithTitle[octet] >= 0) return index.FirstWithTitle[octet];
+        // No group naming the code names "t": the last of them, but never the first group
         return index.Last[octet] > 0 ? index.Last[octet] : -1;
     }
+    const SfdOrderRow& row = CurrentSfdOrderRow();
+    const bool ambiguous = row.AmbiguousCodes.find(code) != std::string::npos;
     int skipped = -1;
     for (std::size_t g = 0; g < row.Groups.size(); ++g) {
         const std::string& codes = row.Groups[g].Codes;
