@@ -42,6 +42,11 @@ void SplitWide(std::string& text, std::size_t i, const std::string& wide, const 
 
 }  // namespace
 
+// The half marks (U+FE2x) all lead with 0xEF, the double-width marks (U+036x) with 0xCD.
+bool MayHoldMarksToAdjust(std::string_view text, bool useDoubleWidth) {
+    return text.find(useDoubleWidth ? '\xEF' : '\xCD') != std::string_view::npos;
+}
+
 std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
     std::string text(sIn);
     AdjustDoubleHalfDiacriticsInPlace(text, useDoubleWidth, chr);
@@ -49,9 +54,7 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
 }
 
 void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr) {
-    if (text.size() <= 4) return;
-    // The half marks (U+FE2x) all lead with 0xEF, the double-width marks (U+036x) with 0xCD.
-    if (text.find(useDoubleWidth ? '\xEF' : '\xCD') == std::string::npos) return;
+    if (text.size() <= 4 || !MayHoldMarksToAdjust(text, useDoubleWidth)) return;
     static const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
     static const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft();
     static const std::string tilRight = Utf8CharClass::Utf8TildeDoubleRight();

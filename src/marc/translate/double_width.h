@@ -20,4 +20,9 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
 // The same adjustment made to the text in place.
 void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr);
 
+// Whether the text holds an octet that leads a mark the adjustment may
+// change: a half mark (0xEF) when useDoubleWidth, a double-width mark (0xCD)
+// otherwise. A text, or the pieces of one, without such an octet stays as it is.
+bool MayHoldMarksToAdjust(std::string_view text, bool useDoubleWidth);
+
 }  // namespace pellorin::marc::translate

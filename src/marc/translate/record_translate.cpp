@@ -272,11 +272,11 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         if (FldDeleted()) continue;
         platform::Yield();
         const int slot = FldPointer();
-        // A field with no octet that leads a spanning mark or a half of one
-        // in UTF-8 (0xCD: U+0360, U+0361; 0xEF: U+FE20-U+FE23) stays as it is.
+        // A field none of whose codes and texts may hold a mark to adjust stays as it is.
         const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
-        const bool mayHoldMarks = std::any_of(fld.Sfds.begin(), fld.Sfds.end(), [](const SfdEntry& sfd) {
-            return std::any_of(sfd.Text.begin(), sfd.Text.end(), [](char c) { return c == '\xCD' || c == '\xEF'; });
+        const bool mayHoldMarks = std::any_of(fld.Sfds.begin(), fld.Sfds.end(), [this](const SfdEntry& sfd) {
+            return marc::translate::MayHoldMarksToAdjust(sfd.Code, useDoubleWidthDiacritics_) ||
+                   marc::translate::MayHoldMarksToAdjust(sfd.Text, useDoubleWidthDiacritics_);
         });
         if (!marc::record::IsControlTag(fld.Tag) && (bStoreEveryField || mayHoldMarks)) {
             SfdMoveFirst(true);
