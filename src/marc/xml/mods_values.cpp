@@ -1,16 +1,10 @@
 #include "marc/xml/mods_values.h"
 
 #include <array>
-#include <span>
-#include <utility>
 
 namespace pellorin::marc::xml {
 
-namespace {
-
-using Term = std::pair<char, std::string_view>;
-
-std::string_view Lookup(std::string_view code, std::span<const Term> terms) {
+std::string_view TermOfCode(std::string_view code, std::span<const CodeTerm> terms) {
     if (code.size() != 1) return {};
     for (const auto& [c, term] : terms) {
         if (c == code[0]) return term;
@@ -18,52 +12,50 @@ std::string_view Lookup(std::string_view code, std::span<const Term> terms) {
     return {};
 }
 
-}  // namespace
-
 std::string_view ThesaurusOfIndicator(std::string_view indicator) {
-    static constexpr std::array<Term, 6> kTerms = {
+    static constexpr std::array<CodeTerm, 6> kTerms = {
         {{'0', "lcsh"}, {'1', "lcshac"}, {'2', "mesh"}, {'3', "nal"}, {'5', "csh"}, {'6', "rvm"}}};
-    return Lookup(indicator, kTerms);
+    return TermOfCode(indicator, kTerms);
 }
 
 std::string_view ResourceTypeTerm(std::string_view code) {
     // The sound-recording terms as the MODS vocabulary spells them.
-    static constexpr std::array<Term, 13> kTerms = {{{'a', "text"},
-                                                     {'t', "text"},
-                                                     {'c', "notated music"},
-                                                     {'d', "notated music"},
-                                                     {'e', "cartographic"},
-                                                     {'f', "cartographic"},
-                                                     {'g', "moving image"},
-                                                     {'i', "sound recording-nonmusical"},
-                                                     {'j', "sound recording-musical"},
-                                                     {'k', "still image"},
-                                                     {'m', "software, multimedia"},
-                                                     {'p', "mixed material"},
-                                                     {'r', "three dimensional object"}}};
-    return Lookup(code, kTerms);
+    static constexpr std::array<CodeTerm, 13> kTerms = {{{'a', "text"},
+                                                         {'t', "text"},
+                                                         {'c', "notated music"},
+                                                         {'d', "notated music"},
+                                                         {'e', "cartographic"},
+                                                         {'f', "cartographic"},
+                                                         {'g', "moving image"},
+                                                         {'i', "sound recording-nonmusical"},
+                                                         {'j', "sound recording-musical"},
+                                                         {'k', "still image"},
+                                                         {'m', "software, multimedia"},
+                                                         {'p', "mixed material"},
+                                                         {'r', "three dimensional object"}}};
+    return TermOfCode(code, kTerms);
 }
 
 std::string_view FormOfItemTerm(std::string_view code) {
-    static constexpr std::array<Term, 6> kTerms = {{{' ', "print"},
-                                                    {'r', "print"},
-                                                    {'a', "microfilm"},
-                                                    {'b', "microfiche"},
-                                                    {'f', "braille"},
-                                                    {'s', "electronic"}}};
-    return Lookup(code, kTerms);
+    static constexpr std::array<CodeTerm, 6> kTerms = {{{' ', "print"},
+                                                        {'r', "print"},
+                                                        {'a', "microfilm"},
+                                                        {'b', "microfiche"},
+                                                        {'f', "braille"},
+                                                        {'s', "electronic"}}};
+    return TermOfCode(code, kTerms);
 }
 
 std::string_view TargetAudienceTerm(std::string_view code) {
-    static constexpr std::array<Term, 8> kTerms = {{{'a', "preschool"},
-                                                    {'b', "juvenile"},
-                                                    {'c', "juvenile"},
-                                                    {'j', "juvenile"},
-                                                    {'d', "adolescent"},
-                                                    {'e', "adult"},
-                                                    {'f', "specialized"},
-                                                    {'g', "general"}}};
-    return Lookup(code, kTerms);
+    static constexpr std::array<CodeTerm, 8> kTerms = {{{'a', "preschool"},
+                                                        {'b', "juvenile"},
+                                                        {'c', "juvenile"},
+                                                        {'j', "juvenile"},
+                                                        {'d', "adolescent"},
+                                                        {'e', "adult"},
+                                                        {'f', "specialized"},
+                                                        {'g', "general"}}};
+    return TermOfCode(code, kTerms);
 }
 
 std::optional<LinkIdentifier> DoiOrHandle(std::string_view link) {

@@ -3,14 +3,23 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pellorin::marc::xml {
 
 // The line break and indent of an element three levels into a MODS record.
 inline constexpr std::string_view kCrLfIndent3 = "\r\n\t\t\t";
+
+// A fixed-field code of one character and the term it stands for.
+using CodeTerm = std::pair<char, std::string_view>;
+
+// The term of a one-character code in a table; empty when the code is not
+// one character or the table has no term for it.
+std::string_view TermOfCode(std::string_view code, std::span<const CodeTerm> terms);
 
 // The subject thesaurus a second indicator names ("0" lcsh … "6" rvm); empty
 // for "7" (the source is in subfield 2) and for any other value.

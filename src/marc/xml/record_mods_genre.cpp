@@ -1,4 +1,5 @@
 // MODS output: the type of resource and the genres of a bibliographic record.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,12 +10,9 @@ namespace pellorin {
 
 namespace {
 
-struct GenreTerm {
-    char code;
-    const char* term;
-};
+using marc::xml::CodeTerm;
 
-constexpr GenreTerm kContentsTerms[] = {
+constexpr CodeTerm kContentsTerms[] = {
     {'a', "abstract or summary"},
     {'b', "bibliography"},
     {'c', "catalog"},
@@ -39,14 +37,14 @@ constexpr GenreTerm kContentsTerms[] = {
     {'z', "treaty"},
 };
 
-constexpr GenreTerm kSerialTypeTerms[] = {{'d', "database"},  {'l', "looseleaf"},  {'m', "series"},
-                                          {'n', "newspaper"}, {'p', "periodical"}, {'w', "web site"}};
+constexpr CodeTerm kSerialTypeTerms[] = {{'d', "database"},  {'l', "looseleaf"},  {'m', "series"},
+                                         {'n', "newspaper"}, {'p', "periodical"}, {'w', "web site"}};
 
-constexpr GenreTerm kLiteraryFormTerms[] = {
+constexpr CodeTerm kLiteraryFormTerms[] = {
     {'1', "fiction"},       {'c', "comic strip"}, {'d', "drama"},       {'e', "essay"},  {'f', "novel"},
     {'h', "humor, satire"}, {'i', "letter"},      {'j', "short story"}, {'p', "poetry"}, {'s', "speech"}};
 
-constexpr GenreTerm kMusicTextTerms[] = {
+constexpr CodeTerm kMusicTextTerms[] = {
     {'a', "autobiography"},
     {'b', "biography"},
     {'c', "conference publication"},
@@ -66,9 +64,9 @@ constexpr GenreTerm kMusicTextTerms[] = {
     {'t', "interview"},
 };
 
-constexpr GenreTerm kMapTerms[] = {{'a', "map"}, {'b', "map"}, {'c', "map"}, {'d', "globe"}, {'e', "atlas"}};
+constexpr CodeTerm kMapTerms[] = {{'a', "map"}, {'b', "map"}, {'c', "map"}, {'d', "globe"}, {'e', "atlas"}};
 
-constexpr GenreTerm kVisualTerms[] = {
+constexpr CodeTerm kVisualTerms[] = {
     {'a', "art original"},
     {'b', "kit/graphic"},
     {'c', "art reproduction"},
@@ -89,7 +87,7 @@ constexpr GenreTerm kVisualTerms[] = {
     {'w', "toy"},
 };
 
-constexpr GenreTerm kComputerFileTerms[] = {
+constexpr CodeTerm kComputerFileTerms[] = {
     {'a', "numeric data"}, {'e', "database"}, {'f', "font"}, {'g', "game"}, {'h', "sound"}};
 
 }  // namespace
@@ -107,31 +105,26 @@ void Utf8MarcRecordClass::ModsResourceType(std::string& sOut, const std::string&
 }
 
 std::string Utf8MarcRecordClass::XmlRecordOutGenreSection(std::string& sOut, std::string sCrlfTabTab) {
-    auto write = [&](const char* term) {
-        sOut += sCrlfTabTab + XmlTags("genre authority=" + AddQuotes("marcgt"), term);
+    auto write = [&](std::string_view term) {
+        sOut += sCrlfTabTab + XmlTags("genre authority=" + AddQuotes("marcgt"), std::string(term));
     };
     // Every code found anywhere in the positions gives its term, in the order of the table.
-    auto contained = [&](int start, int length, const auto& terms, char skip = '\0') {
+    auto contained = [&](int start, int length, std::span<const CodeTerm> terms, char skip = '\0') {
         const std::string codes = Get008Value(start, length);
-        for (const auto& t : terms) {
-            if (t.code != skip && codes.find(t.code) != std::string::npos) write(t.term);
+        for (const auto& [code, term] : terms) {
+            if (code != skip && codes.find(code) != std::string::npos) write(term);
         }
     };
     // The one position selects at most one term.
-    auto equal = [&](int position, const auto& terms) {
-        const std::string code = Get008Value(position, 1);
-        if (code.size() != 1) return false;
-        for (const auto& t : terms) {
-            if (t.code == code[0]) {
-                write(t.term);
-                return true;
-            }
-        }
-        return false;
+    auto equal = [&](int position, std::span<const CodeTerm> terms) {
+        const std::string_view term = marc::xml::TermOfCode(Get008Value(position, 1), terms);
+        if (term.empty()) return false;
+        write(term);
+        return true;
     };
-    constexpr GenreTerm kConference[] = {{'1', "conference publication"}};
-    constexpr GenreTerm kFestschrift[] = {{'1', "festschrift"}};
-    constexpr GenreTerm kBiography[] = {{'a', "biography"}, {'b', "biography"}, {'c', "biography"}, {'d', "biography"}};
+    constexpr CodeTerm kConference[] = {{'1', "conference publication"}};
+    constexpr CodeTerm kFestschrift[] = {{'1', "festschrift"}};
+    constexpr CodeTerm kBiography[] = {{'a', "biography"}, {'b', "biography"}, {'c', "biography"}, {'d', "biography"}};
     const std::string kind = MarcRecordFormat();
     if (kind == "B") {
         contained(24, 4, kContentsTerms);
