@@ -1009,11 +1009,11 @@ private:
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
-    // The word lists and character sets of the series key, in the output encoding of their first use; the key's
-    // tools built on them
+    // The word lists and character sets of the series key, built for the output set in force (again when it
+    // changed since); the key's tools built on them
     void InitializeSeriesNumberLists();
     marc::sort::SeriesKeyTools SeriesKeyToolsOfRecord();
-    bool seriesListsReady_ = false;
+    std::string seriesListsSet_;  // the output set the lists were built for; empty before the first
     marc::sort::SeriesNumberLists seriesNumberLists_;
 
     // ==== display/: display texts, RTF and labels
