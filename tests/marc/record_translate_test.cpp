@@ -13,6 +13,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_samples.h"
+#include "marc/text/utf8_repair.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"
@@ -704,6 +705,55 @@ TEST(Decomposition, Strings) {
         bool changed = true;
         EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in;
         EXPECT_EQ(changed, c.changed) << c.in;
+    }
+}
+
+// The halves of a spanning mark go round the character spanned, whatever its
+// length and its own marks, and the text stays UTF-8; the same text loaded
+// without decomposition gets its halves in the same places.
+TEST(Decomposition, SpanningMarksGoRoundWholeCharacters) {
+    const std::string lig = "\xCD\xA1", til = "\xCD\xA0";
+    const std::string l = C::Utf8LigatureLeft(), r = C::Utf8LigatureRight();
+    const std::string tl = C::Utf8TildeDoubleLeft(), tr = C::Utf8TildeDoubleRight();
+    const std::string te = "\xD1\x82", es = "\xD1\x81", ya = "\xD1\x8F";        // т с я
+    const std::string ideograph = "\xE4\xB8\x80", script = "\xF0\x9D\x92\x9C";  // 一 𝒜
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"n" + til + "g", "n" + tl + "g" + tr},
+        {"(o" + lig + ").", "(o" + l + ")" + r + "."},
+        {te + lig + es + ya, te + l + es + r + ya},
+        {"A" + til + ideograph + "xyz", "A" + tl + ideograph + tr + "xyz"},
+        {"a" + lig + script + "b", "a" + l + script + r + "b"},
+        // Marks of the letter before the mark, and of the character spanned
+        // (one of them precomposed).
+        {"t" + lig + C::Utf8Acute() + "sa", "t" + l + C::Utf8Acute() + "s" + r + "a"},
+        {"o" + lig + "s" + C::Utf8Umlaut() + "x", "o" + l + "s" + C::Utf8Umlaut() + r + "x"},
+        {"o" + lig + "\xC3\xA9x", "o" + l + "e" + C::Utf8Acute() + r + "x"},
+        // Both marks.
+        {"n" + til + "gt" + lig + "s", "n" + tl + "g" + tr + "t" + l + "s" + r},
+        // Nothing to span in the subfield: the mark stays.
+        {"ab" + lig, "ab" + lig},
+        {"ab" + lig + C::Utf8Acute(), "ab" + lig + C::Utf8Acute()},
+        {"ab" + lig + Sfd("$cd"), "ab" + lig + Sfd("$cd")},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass decomposing;
+        bool changed = false;
+        const std::string out = decomposing.DecomposeUnicodeCharactersInString(c.in, changed);
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_TRUE(marc::text::IsWellFormedUtf8(out)) << c.in;
+        // A field loaded with and without decomposition.
+        const std::string record = BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", "10$a" + c.in + "$zend"}});
+        Utf8MarcRecordClass loaded, kept;
+        kept.SetDisableUtf8Decomposition(true);
+        loaded.SetMarcRecordIn(record);
+        kept.SetMarcRecordIn(record);
+        EXPECT_EQ(FieldText(loaded, "245"), Sfd("$a") + c.out + Sfd("$zend")) << c.in;
+        if (c.in.find('\xC3') == std::string::npos) {
+            EXPECT_EQ(FieldText(kept, "245"), FieldText(loaded, "245")) << c.in;
+        }
     }
 }
 

@@ -413,13 +413,14 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
             chr_.SetUtf8Char(std::string_view(text).substr(at));
             const std::string hex = chr_.UcsHex();
             if (hex == "0360" || hex == "0361") {
-                const std::string right = hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight();
-                const std::string left = hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft();
-                // After the mark and the one-octet letter it spans.
-                if (text.size() - static_cast<std::size_t>(d) >= 4) text.insert(at + 3, right);
-                else text += right;
-                text.replace(at, len, left);
-                bChanged = true;
+                // The halves go round the character spanned, whatever its length; with
+                // nothing to span in its subfield the mark stays as it is.
+                const std::size_t end = marc::translate::SpannedCharacterEnd(text, at + len, chr_);
+                if (end != std::string::npos) {
+                    text.insert(end, hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight());
+                    text.replace(at, len, hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft());
+                    bChanged = true;
+                }
             } else if (chr_.SubstituteUtf8Char(std::string_view(text).substr(at, len), replacement)) {
                 text.replace(at, len, replacement);
                 bChanged = true;
