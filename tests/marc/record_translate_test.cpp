@@ -651,6 +651,32 @@ TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
     EXPECT_EQ(after, before);
 }
 
+// A blank that carries a mark at either end of a subfield keeps it in both
+// directions, so that UTF-8 through MARC-8 comes back as it was.
+TEST(RecordTranslation, BlanksCarryingMarksAtSubfieldEnds) {
+    const std::string umlaut = C::Utf8Umlaut(), acute = C::Utf8Acute();
+    Utf8MarcRecordClass u;
+    u.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"},
+                                                {"245", "10$aend " + umlaut + "$b " + umlaut + "is$cx " + umlaut +
+                                                            acute + "$d  " + umlaut + "y  "}}));
+    const std::string held = Sfd("$aend " + umlaut + "$b " + umlaut + "is$cx " + umlaut + acute + "$d " + umlaut + "y");
+    EXPECT_EQ(FieldText(u, "245"), held);
+    u.SetCharacterSetOut("M");
+    const std::string marc8 = FieldText(u, "245");
+    EXPECT_EQ(marc8.rfind(Sfd("$aend\xE8 $b\xE8 is$cx"), 0), 0u) << marc8;
+    EXPECT_TRUE(marc8.ends_with(Sfd(" $d\xE8 y"))) << marc8;
+    u.SetCharacterSetOut("U");
+    EXPECT_EQ(FieldText(u, "245"), held);
+
+    const std::string marc8Field = Sfd("$a\xE8 is$bend\xE8 ");
+    Utf8MarcRecordClass m;
+    m.SetCharacterSetIn("M");
+    m.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "1"}, {"245", "10" + marc8Field}}));
+    EXPECT_EQ(FieldText(m, "245"), Sfd("$a " + umlaut + "is$bend " + umlaut));
+    m.SetCharacterSetOut("M");
+    EXPECT_EQ(FieldText(m, "245"), marc8Field);
+}
+
 // The fields of the held record as tag, indicators and text; the 066, which
 // only describes the escapes of MARC-8, left out.
 std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {
