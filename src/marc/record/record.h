@@ -665,6 +665,8 @@ private:
     int fldFirst_ = -1;
     int fldLast_ = -1;
     int fld008Slot_ = -1;
+    // The order keys of the list, deleted fields' included, never decrease
+    bool fldKeysInOrder_ = true;
 
     // The cursors
     int fldPointer_ = 0;
@@ -770,6 +772,10 @@ private:
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    // Where a walk placing the new field (chained last) by its key may begin
+    int FldWalkStart(int slot, const std::string& key, bool equalKeys) const;
+    // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
+    void NoteFldKeyOrder(int slot);
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);

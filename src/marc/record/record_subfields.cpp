@@ -444,8 +444,8 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
     ++fld.SfdHighest;
-    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty())
-        fld.Sfds.resize(fld.Sfds.size() + 5 + (fld.Sfds.empty() ? 1 : 0));
+    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()))
+        fld.Sfds.resize(static_cast<std::size_t>(fld.SfdHighest) + 1);
     return fld.SfdHighest;
 }
 
@@ -654,6 +654,9 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     const std::string_view all = text;
     const std::size_t at = all.find(kDelim);
     if (at == std::string_view::npos) return;
+    // Room for every subfield at once, and for no more.
+    fld.Sfds.reserve(
+        static_cast<std::size_t>(std::count(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), kDelim)));
     std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
     std::string_view rest = at + 2 < all.size() ? cut(all.substr(at + 2)) : std::string_view();
     while (true) {
