@@ -409,7 +409,8 @@ TEST(FieldOrderKey, ReferencesByLinkCodeAndHeading) {
     rec.FldAdd("400", "1 ", testing::Sfd("$aAdams, Bo$wnna"));
     std::vector<std::string> texts;
     for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
-    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$aAdams, Bo$wnna"),
+    // (each field's subfields stand in the authority order, $w first)
+    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$wnna$aAdams, Bo"),
                                                testing::Sfd("$aBrown, Al$5DLC"), testing::Sfd("$aSmith, Zed")}));
 }
 

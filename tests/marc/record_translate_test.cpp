@@ -677,6 +677,28 @@ TEST(RecordTranslation, BlanksCarryingMarksAtSubfieldEnds) {
     EXPECT_EQ(FieldText(m, "245"), marc8Field);
 }
 
+// A MARC-8 record whose 505 is too long for a field once in UTF-8: its
+// MARCXML is written from the UTF-8 form, and the record goes back to
+// MARC-8 as it was, so the next record is written in MARC-8 too.
+TEST(RecordTranslation, MarcXmlLeavesTheOutputSetAsItWas) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(
+        BuildRecord(kMarc8Leader, {{"001", "1"}, {"505", "0 $a" + pellorin::testing::Marc8TextTooLongInUtf8()}}));
+    const std::string before = r.MarcRecordOut();
+    const std::string xml = r.XMLRecordOut(0);
+    EXPECT_NE(xml.find("<marc:datafield tag=\"505\""), std::string::npos);
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+    EXPECT_EQ(r.MarcRecordOut(), before);
+    r.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "2"},
+                                                 {"245",
+                                                  "10$aCaf\xE2"
+                                                  "e"}}));
+    EXPECT_EQ(r.MarcRecordOut().substr(9, 1), " ");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aCaf\xE2"
+                                       "e"));
+}
+
 // The fields of the held record as tag, indicators and text; the 066, which
 // only describes the escapes of MARC-8, left out.
 std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {

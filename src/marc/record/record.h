@@ -692,7 +692,6 @@ private:
     bool testSubfieldOrder_ = true;
     bool ignoreSfdOrder_ = false;
     bool preserveLeadingNumericSubfields_ = false;
-    bool orderTablesPending_ = true;
 
     // Character sets and output mode
     std::string characterSetInRequested_ = "U";
@@ -914,12 +913,11 @@ private:
     static SharedSfdOrderTable FinishedBuiltInSfdOrder(const SharedSfdOrderTable& table);
     // Every row ends with the catch-all group, and a catch-all row "XXX" ends the table
     static void FinishSfdOrderTable(SfdOrderTable& table);
+    // A finished empty table: the catch-all row alone
+    static const SharedSfdOrderTable& CatchAllSfdOrder();
     // Empties the format's table and, while the record holds no field, installs the built-in one
     void InstallBuiltInSfdOrder(const std::string& format);
-    void SetDefaultSfdOrderAuth();
-    void SetDefaultSfdOrderBib();
-    void SetDefaultSfdOrderHold();
-    void SetDefaultSfdOrderOther();
+    // The built-in table of the format's kind where it has none, finished
     void SetDefaultSfdOrderOf(const std::string& format);
     void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
     void FinishSfdOrder(const std::string& format);
@@ -947,10 +945,10 @@ private:
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
     // MarcRecordOut; without keepText it has all its effects on the held
-    // record (and its errors) but answers an empty text
-    std::string TakeRecordOut(bool keepText);
+    // record (and, with checkLengths, its errors) but answers an empty text
+    std::string TakeRecordOut(bool keepText, bool checkLengths = true);
     void ResetFieldArray();
-    void ChooseFldOrderForFormat();
+    void PrepareOrderTables();
     std::string CharacterSetInCode() const;
     // Adds one line to the load's warnings (outputWarnings_ for the last XML output)
     static void AddWarning(std::string& warnings, const std::string& line);
@@ -963,6 +961,20 @@ private:
 
     // ==== translate/: character sets
     // --- Character-set translation (record_translate.cpp)
+    // The output set changed and the held record translated, without the measure that the let begins with
+    void SwitchCharacterSetOut(const std::string& vNewValue);
+    // The output set held at another set for a scope, and put back however the scope ends
+    class CharacterSetOutScope {
+    public:
+        CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set);
+        ~CharacterSetOutScope();
+        CharacterSetOutScope(const CharacterSetOutScope&) = delete;
+        CharacterSetOutScope& operator=(const CharacterSetOutScope&) = delete;
+
+    private:
+        Utf8MarcRecordClass& record_;
+        std::string saved_;
+    };
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
     void TranslateRecordCharacterSet();

@@ -759,7 +759,6 @@ Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const s
 
 void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
     if (FldCount() != 0) return;
-    orderTablesPending_ = true;
     FldOrderTable& table = FldOrderTableOf(sMarcFormat);
     table.Rules.clear();
     if (FldOrderKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;

@@ -55,6 +55,21 @@ void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
 
 void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     (void)TakeRecordOut(false);
+    SwitchCharacterSetOut(vNewValue);
+}
+
+Utf8MarcRecordClass::CharacterSetOutScope::CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set)
+    : record_(record), saved_(record.characterSetOut_) {
+    if (saved_ != set) record_.SetCharacterSetOut(set);
+}
+
+// The record was measured in its own set on the way in; its form in the set
+// borrowed is never written, so it is not measured on the way back.
+Utf8MarcRecordClass::CharacterSetOutScope::~CharacterSetOutScope() {
+    if (record_.characterSetOut_ != saved_) record_.SwitchCharacterSetOut(saved_);
+}
+
+void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
     std::string trimmed = vb::Trim(vNewValue);
