@@ -258,6 +258,29 @@ TEST_F(DefinitionCheck, AcceptedDefinitionIsSavedTrimmed) {
     EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), "XX");
 }
 
+// The indicators are cut by characters, whatever their length in octets.
+TEST_F(DefinitionCheck, IndicatorsAreCutByCharacters) {
+    struct Case {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"\xC3\xA9", "\xC3\xA9X"},                           // é
+        {" \xC3\xA9\xC3\xBC\xC3\xB6 ", "\xC3\xA9\xC3\xBC"},  // éüö
+        {"\xE2\x82\xAC",
+         "\xE2\x82\xAC"
+         "X"},                                                                     // €
+        {"\xF0\x9D\x94\x84\xF0\x9D\x94\x85", "\xF0\x9D\x94\x84\xF0\x9D\x94\x85"},  // two of four octets
+        {"1\xC3\xA9", "1\xC3\xA9"},
+        {"12", "12"},
+    };
+    for (const auto& c : cases) {
+        Main().txtIndicators->SetText(c.typed);
+        ASSERT_TRUE(Check().first) << c.typed;
+        EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), c.saved);
+        EXPECT_EQ(app_->Settings.IndicatorsToFind, c.saved);
+    }
+}
+
 TEST_F(DefinitionCheck, EmptyReplacementAsksBeforeDeleting) {
     Main().txtReplacementText->SetText("  ");
     for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
