@@ -48,8 +48,9 @@ struct OdbcSettings {
 // system file is read or written. Throws std::runtime_error on failure.
 void WriteOdbcSettings(const OdbcSettings& settings);
 
-// A heading's normalized form in this database: letters in upper case,
-// combining marks and punctuation dropped, blanks collapsed.
+// A heading's normalized form in this database (headings and subdivisions):
+// the library system's search form (scheme "K"), made as the catalogue
+// programs make the form they search these with.
 std::string NormalizeHeading(const std::string& text);
 
 // A call number's normalized form in this database: the library system's

@@ -506,14 +506,14 @@ TEST_F(OdbcTest, OracleFormsAreAnswered) {
         Query("SELECT HEADING_ID FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE 'C%' AND 'X' || STAFFREFS != 'X'"),
         (Rows{{"4"}}));
     std::string chr;
-    for (unsigned char c : std::string("Толстой"))
+    for (unsigned char c : std::string("ТОЛСТОИ"))
         chr += (chr.empty() ? "" : " || ") + ("CHR(" + std::to_string(c) + ")");
     EXPECT_EQ(Single("SELECT HEADING_ID, RAWTOHEX(NORMAL_HEADING) FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE " +
                      chr + " || CHR(32) || CHR(37) ORDER BY NORMAL_HEADING"),
               "3");
     // A literal with characters of several octets moved into HEXTORAW.
     EXPECT_EQ(Single("SELECT BIB_ID FROM QUORVAN.BIB_INDEX WHERE DISPLAY_HEADING = 'Dvo' || HEXTORAW('C599C3A1') || "
-                     "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100A'"),
+                     "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100H'"),
               "8");
     // Dates read as text, the latest update first.
     EXPECT_EQ(Query("SELECT ACTION_DATE, OPERATOR_ID FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND ACTION_TYPE_ID <> 1 "

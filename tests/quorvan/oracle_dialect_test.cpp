@@ -173,8 +173,10 @@ TEST(MarcWriterTest, LeaderDirectoryAndSegments) {
 
 TEST(NormalizeHeadingTest, Forms) {
     EXPECT_EQ(NormalizeHeading("Mu\xCC\x88ller, Ju\xCC\x88rgen"), "MULLER JURGEN");
-    EXPECT_EQ(NormalizeHeading("  C++ (Computer program language) "), "C COMPUTER PROGRAM LANGUAGE");
-    EXPECT_EQ(NormalizeHeading("Толстой, Лев"), "Толстой Лев");
+    EXPECT_EQ(NormalizeHeading("Müller, Jürgen"), "MULLER JURGEN") << "precomposed letters as decomposed ones";
+    EXPECT_EQ(NormalizeHeading("  C++ (Computer program language) "), "C++ COMPUTER PROGRAM LANGUAGE");
+    EXPECT_EQ(NormalizeHeading("Толстой, Лев"), "ТОЛСТОИ ЛЕВ");
+    EXPECT_EQ(NormalizeHeading("Dvořák, Antonín, 1841-1904"), "DVORAK ANTONIN 1841 1904");
 }
 
 }  // namespace
