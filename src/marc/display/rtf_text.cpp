@@ -326,17 +326,17 @@ bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& va
     return true;
 }
 
-std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed,
-                               long colour) {
+std::string RtfFixedFieldValue(std::string_view label, std::string_view value, std::string_view rtfValue,
+                               const std::string* allowed, long colour) {
     const bool wrong = allowed != nullptr && allowed->find(value) == std::string::npos;
     std::string out(label);
     if (wrong) {
         out += "\\highlight" + std::to_string(colour) + "  ";
-        out += value;
+        out += rtfValue;
         out += " \\highlight0 ";
     } else {
         out += ' ';
-        out += value;
+        out += rtfValue;
         out += ' ';
     }
     return out;

@@ -52,10 +52,11 @@ struct FfdEditValues {
 // dropped. Answers false (values left empty) when the file cannot be read.
 bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& values);
 
-// One labelled fixed-field value: the label, a blank, the value and a blank;
-// a value that allowed (when given) does not hold is highlighted in the
-// colour instead: label, "\highlight", colour, two blanks, value,
-// " \highlight0 ".
-std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed, long colour);
+// One labelled fixed-field value: the label, a blank, the value written as
+// rtfValue, and a blank; a value that allowed (when given) does not hold is
+// highlighted in the colour instead: label, "\highlight", colour, two
+// blanks, rtfValue, " \highlight0 ".
+std::string RtfFixedFieldValue(std::string_view label, std::string_view value, std::string_view rtfValue,
+                               const std::string* allowed, long colour);
 
 }  // namespace pellorin::marc::display
