@@ -255,7 +255,14 @@ TEST(RtfReading, EscapesInTheTextComeBackAsWritten) {
         {"\\u92?\\u92?", "\\u92?\\u92?"},
         {"\\u55357?\\u56832?", "\\u55357?\\u56832?"},
         {"\\u-21504? \\u70000?", "\\u-21504? \\u70000?"},
-        {"\x1F" "a\\" "\x1F" "b\\u8225?c", "\x1F" "a\\" "\x1F" "b\\u8225?c"},
+        {"\x1F"
+         "a\\"
+         "\x1F"
+         "b\\u8225?c",
+         "\x1F"
+         "a\\"
+         "\x1F"
+         "b\\u8225?c"},
         {"\xC3\xA9\\'e9\xF0\x9F\x8E\xBB\\", "\xC3\xA9\\'e9\xF0\x9F\x8E\xBB\\"},
         {"{a} \\{b\\}", "\\{a\\} \\\\{b\\\\}"},
     };
@@ -266,7 +273,9 @@ TEST(RtfReading, EscapesInTheTextComeBackAsWritten) {
     }
     // RTF's own escaped backslash starts no escape with the backslash after it.
     EXPECT_EQ(RtfToMarcText("a\\\\u233?b\\\\'e9", true, 0), "a\\\\u233?b\\\\'e9");
-    EXPECT_EQ(RtfToMarcText("a\\\\\\u233?b", true, 0), "a\\\\\xC3\xA9" "b");
+    EXPECT_EQ(RtfToMarcText("a\\\\\\u233?b", true, 0),
+              "a\\\\\xC3\xA9"
+              "b");
 }
 
 }  // namespace

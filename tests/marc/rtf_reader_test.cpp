@@ -209,15 +209,15 @@ TEST(RtfReader, RecordDocumentReadsBack) {
 // around it, reads back to the texts of the record.
 TEST(RtfReader, ControlFieldsTagsAndIndicatorsReadBack) {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(testing::BuildRecord(
-        "00000cam a2200000 i 4500", {
-                                        {"001", "IT\\ICCU\\ANA\\0019370"},
-                                        {"003", "ab{c}d\\"},
-                                        {"005", "{\\}\xC3\xA9\xF0\x9F\x8E\xBB\\u233?\\'e9\\&HC3"},
-                                        {"008", "850311s1985    nyu           000 0 eng d"},
-                                        {"00{", "x}y"},
-                                        {"5\\}", "  $aNote \\ {x} cafe."},
-                                    }));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord("00000cam a2200000 i 4500", {
+                                                             {"001", "IT\\ICCU\\ANA\\0019370"},
+                                                             {"003", "ab{c}d\\"},
+                                                             {"005", "{\\}\xC3\xA9\xF0\x9F\x8E\xBB\\u233?\\'e9\\&HC3"},
+                                                             {"008", "850311s1985    nyu           000 0 eng d"},
+                                                             {"00{", "x}y"},
+                                                             {"5\\}", "  $aNote \\ {x} cafe."},
+                                                         }));
     ASSERT_TRUE(rec.FldFindFirst("5\\}"));
     rec.SetFldInd("{\\");
     for (const int kind : kRtfKinds) {
@@ -230,7 +230,10 @@ TEST(RtfReader, ControlFieldsTagsAndIndicatorsReadBack) {
                   "005     {\\}\xC3\xA9\xF0\x9F\x8E\xBB\\u233?\\'e9\\&HC3\n", "00{     x}y\n", "5\\}:{\\: "})
                 EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
             if (kind == 10) {
-                EXPECT_NE(text->find("5\\}:{\\: \xE2\x80\xA1" "a Note \\ {x} cafe."), std::string::npos) << *text;
+                EXPECT_NE(text->find("5\\}:{\\: \xE2\x80\xA1"
+                                     "a Note \\ {x} cafe."),
+                          std::string::npos)
+                    << *text;
             }
         }
     }
@@ -270,8 +273,8 @@ TEST(RtfReader, FixedFieldBlocksReadBackAsThePlainBlock) {
 // The highlighted authority block writes its values as RTF text too.
 TEST(RtfReader, HighlightedAuthorityBlockReadsBack) {
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(testing::BuildRecord("00000cz  a2200000n  4500",
-                                             {{"001", "n1"}, {"008", "{\\}\xC3\xA9 x| acannaabn          |a aaa    \\d"}}));
+    rec.SetMarcRecordIn(testing::BuildRecord(
+        "00000cz  a2200000n  4500", {{"001", "n1"}, {"008", "{\\}\xC3\xA9 x| acannaabn          |a aaa    \\d"}}));
     rec.SetRtfColorTableExtension("\\red255\\green200\\blue200;");
     const std::optional<std::string> text = ReadRtf(rec.TextFormatted(10, 2, "", true, 10, 0));
     ASSERT_TRUE(text.has_value());
@@ -284,8 +287,11 @@ TEST(RtfReader, Marc8ControlFieldsReadBackAsTheirCharacters) {
     Utf8MarcRecordClass rec;
     rec.SetCharacterSetIn("M");
     rec.SetCharacterSetOut("M");
-    rec.SetMarcRecordIn(testing::BuildRecord(
-        "00000nam  2200000 a 4500", {{"001", "Caf\xE2" "e {\\}"}, {"008", "850311s1985    nyu           000 0 eng d"}}));
+    rec.SetMarcRecordIn(
+        testing::BuildRecord("00000nam  2200000 a 4500", {{"001",
+                                                           "Caf\xE2"
+                                                           "e {\\}"},
+                                                          {"008", "850311s1985    nyu           000 0 eng d"}}));
     ASSERT_FALSE(rec.Utf8Output());
     const std::optional<std::string> text = ReadRtf(rec.TextFormatted(10, 1, "001", true, 10, 0));
     ASSERT_TRUE(text.has_value());

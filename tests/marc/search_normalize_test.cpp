@@ -39,7 +39,7 @@ TEST(SearchForm8Bit, OctetMapsAndFolding) {
          "abz"
          "\x1F"
          "bcd",
-         'M', "AB CD"},            // a delimiter ends the run
+         'M', "AB CD"},           // a delimiter ends the run
         {"\x1B(Bab", 'M', "AB"},  // an escape sequence is skipped whole
         {"a\xC0"
          "b",
@@ -96,7 +96,8 @@ TEST(SearchForm8Bit, EscapeSequencesAreSkippedWhole) {
     };
     Utf8CharClass chr;
     for (const auto& c : cases)
-        for (const char set : {'M', 'O', 'K'}) EXPECT_EQ(NormString8Bit(c.text, true, set, chr), c.expected) << c.text << set;
+        for (const char set : {'M', 'O', 'K'})
+            EXPECT_EQ(NormString8Bit(c.text, true, set, chr), c.expected) << c.text << set;
 }
 
 // Real headings in MARC-8 (as yaz-iconv writes them from their UTF-8 form)
@@ -124,11 +125,15 @@ TEST(SearchForm8Bit, NonLatinHeadingsAsInUtf8) {
     Utf8CharClass chr;
     for (const auto& c : cases) {
         const std::string utf8Form = NormStringUtf8(c.utf8, true, chr);
-        for (const char set : {'M', 'O', 'K'}) EXPECT_EQ(NormString8Bit(c.marc8, true, set, chr), utf8Form) << c.utf8 << set;
+        for (const char set : {'M', 'O', 'K'})
+            EXPECT_EQ(NormString8Bit(c.marc8, true, set, chr), utf8Form) << c.utf8 << set;
     }
     EXPECT_EQ(NormString8Bit("Austen, Jane : \x1B$1!UN\x1B(B.", true, 'M', chr), "AUSTEN JANE \u8457");
     // A subfield starts in the default sets.
-    EXPECT_EQ(NormString8Bit("\x1F" "a\x1B(NtOLSTOJ\x1F" "dabc", true, 'M', chr),
+    EXPECT_EQ(NormString8Bit("\x1F"
+                             "a\x1B(NtOLSTOJ\x1F"
+                             "dabc",
+                             true, 'M', chr),
               NormStringUtf8("\u0422\u043E\u043B\u0441\u0442\u043E\u0439 abc", true, chr));
 }
 
