@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, BrowseOpensInTheFolderOfTheNamedFileAndCancelChangesNothi
     w.Command1->Click();
     ASSERT_EQ(kit_.FileDialogs().size(), 1u);
     EXPECT_EQ(kit_.FileDialogs()[0].initialFolder, "/lists");
-    EXPECT_EQ(kit_.FileDialogs()[0].title, "Find file of record nimbers");
+    EXPECT_EQ(kit_.FileDialogs()[0].title, "Find file of record numbers");
     EXPECT_EQ(kit_.FileDialogs()[0].filter, "all files (*.*)|*.*");
     EXPECT_EQ(w.txtInputFile->Text(), "/lists/bib.txt");
 
