@@ -15,6 +15,7 @@
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
 #include "corvale/return_code_meanings.h"
+#include "marc/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/com.h"
 #include "platform/com_date.h"
@@ -244,7 +245,9 @@ void BatchRun::Stopped(const Failure& failure) {
 bool BatchRun::CallNumberSearch() {
     Skeleton& a = app_;
     RunFile scratch = RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, kScratchSuffix), Writer());
-    const std::string first = s_.IndicatorsToFind.substr(0, 1);
+    const std::string& indicators = s_.IndicatorsToFind;
+    const std::string first =
+        indicators.empty() ? std::string() : indicators.substr(0, marc::text::Utf8CharOctetsAt(indicators, 0));
     const bool truncated = EndsWithMarker(s_.TextToFind);
     std::string type;
     std::string label;

@@ -225,6 +225,14 @@ TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
     EXPECT_TRUE(kit_.QuitRequested());
 }
 
+TEST_F(BatchRunTest, UnknownCallNumberTypeIsNamedByItsWholeFirstCharacter) {
+    Perform("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=\xC3\xA9X\nTextToFind=QA76\nReplacementText=X\n", false,
+            {{"InputFile", "FileName", ""}});
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("\"\xC3\xA9\" names no call-number type"), std::string::npos);
+    EXPECT_TRUE(db_->retrieved.empty());
+}
+
 TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
     for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
     Input("1\n2\n3\n");
