@@ -119,7 +119,9 @@ TEST(SearchFormUtf8, EachCharacterAsTheCharacterObjectNormalizesIt) {
             // Tag 650 has no comma or hyphen rule: the NACO form is the plain form under the asked scheme.
             EXPECT_EQ(NormStringNaco(text, false, asked, "B", "650", "x", kUtf8, chr), CollapseBlanks(expected, true))
                 << objectScheme << asked;
-            if (asked == "K") EXPECT_EQ(NormStringUtf8(text, false, chr), CollapseBlanks(expected, false));
+            if (asked == "K") {
+                EXPECT_EQ(NormStringUtf8(text, false, chr), CollapseBlanks(expected, false));
+            }
             for (const std::string_view last : {"a", "\xC3\xA9"}) {
                 NormStringUtf8(std::string("x") + std::string(last), false, chr);
                 EXPECT_EQ(chr.Utf8Char(), last);
