@@ -655,9 +655,9 @@ void LoadAuthorities(Database& db) {
 // Generated records for size tests: bibliographic record n with one
 // holdings record (852 with an LC call number) and one item.
 void LoadSynthetic(Database& db, long long count) {
-    const long long firstBib = 100000, firstHold = 200000, firstItem = 300000;
+    const long long firstHold = 200000, firstItem = 300000;
     for (long long n = 0; n < count; ++n) {
-        const long long bib = firstBib + n, hold = firstHold + n, item = firstItem + n;
+        const long long bib = kFirstSyntheticRecord + n, hold = firstHold + n, item = firstItem + n;
         const std::string classPart =
             "QA" + std::to_string(1 + n % 999) + "." + static_cast<char>('A' + n % 26) + std::to_string(10 + n % 89);
         MarcRecordWriter r(BibLeader('a', true));

@@ -17,6 +17,10 @@ struct SampleOptions {
     long long syntheticRecords = 0;  // further generated bibliographic records (with holdings and items)
 };
 
+// The number of the first generated bibliographic record; the others follow
+// it one by one.
+inline constexpr long long kFirstSyntheticRecord = 100000;
+
 // Creates the database from the schema and loads the sample records:
 // bibliographic (UTF-8 and MARC-8, diacritics, 880 fields in Cyrillic,
 // Hebrew and Japanese, records spanning several segments), holdings with 852

@@ -217,8 +217,14 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
 
 RunReport::RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info)
     : file_(std::move(file)) {
-    file_.Write(ReportHead(settings, info) +
-                "Records as they were handled (the counts follow at the end of the run):\r\n");
+    try {
+        file_.Write(ReportHead(settings, info) +
+                    "Records as they were handled (the counts follow at the end of the run):\r\n");
+    } catch (const Error&) {
+        // A report that cannot take even its head is no report of the run.
+        ::unlink(file_.Path().c_str());
+        throw;
+    }
 }
 
 void RunReport::Note(const std::string& text) {

@@ -132,7 +132,8 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
 // (without the closing counts). At the end the whole report takes its place.
 class RunReport {
 public:
-    // Writes the head into the new report file.
+    // Writes the head into the new report file; when that fails, removes
+    // the file and raises kRunFileError.
     RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info);
     const std::string& Path() const { return file_.Path(); }
     // One line of what happened to a record or an input line.

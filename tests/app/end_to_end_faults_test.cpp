@@ -185,6 +185,25 @@ TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 }
 
+TEST_F(EndToEndFaults, AReportsFolderFullFromTheStartStopsTheRunAndLeavesNoFile) {
+    Define("245", "a", "*", "*.");
+    Services services = LibraryServices();
+    services.writeOctets = FailWritesTo(".Report.txt", ENOSPC);
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    ::testing::internal::CaptureStderr();
+    Run("1\n", true, services);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text.rfind("The run cannot start: The file " + settings_.FolderForReports +
+                                                "Pellorin.20261212.090507.Report.txt could not be written: No "
+                                                "space left on device",
+                                            0),
+              0u)
+        << kit_.Messages()[0].text;
+    EXPECT_TRUE(fs::is_empty(settings_.FolderForReports));
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+}
+
 TEST_F(EndToEndFaults, InputFilesThatHoldNoRecordNumbersEndWithAClearMessage) {
     Define("245", "a", "*", "*");
     struct Case {
