@@ -276,9 +276,9 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
 
 TEST_F(RunFiles, AReportThatCannotTakeItsHeadLeavesNoFile) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
-    EXPECT_THROW(
-        RunReport(RunFile::CreateNew(path, FailWritesTo("", ENOSPC)), settings_, {"2026-12-12 09:00:00", "", true, ""}),
-        pellorin::Error);
+    EXPECT_THROW(RunReport(RunFile::CreateNew(path, FailWritesTo("", ENOSPC)), settings_,
+                           {"2026-12-12 09:00:00", "", true, "", ""}),
+                 pellorin::Error);
     EXPECT_FALSE(fs::exists(path));
 }
 
