@@ -583,7 +583,7 @@ std::int16_t StoreItem(Request& r, bool adding) {
             {perm ? SqlValue(*perm) : SqlValue(), temp, type, tempType, copy, pieces, *price, r.Get("SP").value_or(""),
              media, r.Get("MM").value_or(""), r.Get("SM").value_or(""), now, op, item});
         std::vector<SqlValue> update = details;
-        update.push_back(item);
+        update.emplace_back(item);
         db.Exec("UPDATE MFHD_ITEM SET ITEM_ENUM = ?, CHRON = ?, YEAR = ?, CAPTION = ?, FREETEXT = ? WHERE ITEM_ID = ?",
                 update);
     }

@@ -81,12 +81,7 @@ int Authorize(void* data, int action, const char* a, const char* b, const char*,
     }
 }
 
-int StopAtDeadline(void* data) {
-    auto* dbc = static_cast<Connection*>(data);
-    if (std::chrono::steady_clock::now() < dbc->deadline) return 0;
-    dbc->timedOut = true;
-    return 1;
-}
+int PastDeadline(void* data) { return static_cast<Connection*>(data)->deadline.Passed() ? 1 : 0; }
 
 // SQLite instructions between two looks at the clock.
 constexpr int kInstructionsPerCheck = 1000;
@@ -103,7 +98,12 @@ SQLRETURN GuardConnection(Connection* dbc) {
     if (rc != SQLITE_OK)
         return Fail(dbc, "08001", std::string("Client unable to establish connection: ") + sqlite3_errmsg(db), rc);
     sqlite3_set_authorizer(db, Authorize, dbc);
-    sqlite3_progress_handler(db, kInstructionsPerCheck, StopAtDeadline, dbc);
+    // SQLite asks the progress handler where its program loops and between
+    // rows; the functions that loop over long texts look at the clock
+    // themselves (see metered_functions.h). With values and statements
+    // bounded, what runs between two looks is short.
+    sqlite3_progress_handler(db, kInstructionsPerCheck, PastDeadline, dbc);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kLongestValue);
     return SQL_SUCCESS;
 }
 
@@ -122,7 +122,12 @@ SQLRETURN StatementFail(Statement* st, int rc) {
     // SQLite reports some refusals as plain errors ("not authorized to use
     // function"), so any refusal is the statement's failure.
     if (!dbc->refusal.state.empty()) return Fail(st, dbc->refusal.state, dbc->refusal.message, rc);
-    if ((rc & 0xFF) == SQLITE_INTERRUPT && dbc->timedOut)
+    if ((rc & 0xFF) == SQLITE_TOOBIG)
+        return Fail(st, "22001",
+                    "String data, right truncation: the statement makes or reads a value longer than the " +
+                        std::to_string(kLongestValue) + " octets that the driver allows",
+                    rc);
+    if ((rc & 0xFF) == SQLITE_INTERRUPT && dbc->deadline.passed)
         return Fail(st, "HYT00",
                     "Timeout expired: the statement was stopped at its time limit of " +
                         std::to_string(st->queryTimeout) + " s",
@@ -132,10 +137,9 @@ SQLRETURN StatementFail(Statement* st, int rc) {
 
 StatementClock::StatementClock(Statement* st) : dbc_(st->dbc) {
     dbc_->refusal = {};
-    dbc_->timedOut = false;
-    dbc_->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(st->queryTimeout);
+    dbc_->deadline = {std::chrono::steady_clock::now() + std::chrono::seconds(st->queryTimeout), false};
 }
 
-StatementClock::~StatementClock() { dbc_->deadline = std::chrono::steady_clock::time_point::max(); }
+StatementClock::~StatementClock() { dbc_->deadline = {}; }
 
 }  // namespace quorvan::odbc

@@ -19,6 +19,7 @@
 
 #include "connection_string.h"
 #include "login.h"
+#include "metered_functions.h"
 #include "odbc_handles.h"
 #include "oracle_dialect.h"
 
@@ -104,7 +105,8 @@ SQLRETURN Connect(Connection* dbc, const ConnectRequest& req) {
     // The main database goes by the owner's name, so OWNER.TABLE finds it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_MAINDBNAME, dbc->owner.c_str());
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    rc = RegisterOracleFunctions(db);
+    rc = RegisterOracleFunctions(db, &dbc->deadline);
+    if (rc == SQLITE_OK) rc = RegisterMeteredFunctions(db, &dbc->deadline);
     if (rc == SQLITE_OK) rc = CreateDictionaryViews(db, dbc->owner);
     if (rc != SQLITE_OK) {
         SQLRETURN r =

@@ -80,6 +80,10 @@ bool PrepareKept(Statement* st, LiftedStatement& lifted) {
 SQLRETURN Prepare(Statement* st, const std::string& sql) {
     if (!st->dbc->db) return Fail(st, "08003", "Connection not open");
     if (st->cursorOpen) return Fail(st, "24000", "Invalid cursor state");
+    if (sql.size() > kLongestStatement)
+        return Fail(st, "42000",
+                    "Syntax error or access violation: the statement is " + std::to_string(sql.size()) +
+                        " characters long; the driver takes statements of up to " + std::to_string(kLongestStatement));
     DropPrepared(st);
     // A statement whose literals can be lifted has no unterminated quote.
     if (std::optional<LiftedStatement> lifted = LiftComparedLiterals(sql); lifted && PrepareKept(st, *lifted))

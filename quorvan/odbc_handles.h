@@ -38,6 +38,7 @@
 
 #include "sql_rewrite.h"
 #include "statement_cache.h"
+#include "statement_deadline.h"
 
 // An ODBC entry point: C linkage, exported from the driver library.
 #define QUORVAN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -65,6 +66,16 @@ struct Statement;
 // The longest a statement may run in one call, in seconds; a statement's
 // SQL_ATTR_QUERY_TIMEOUT may shorten it.
 inline constexpr SQLULEN kStatementTimeLimit = 60;
+
+// The longest value (text or binary) or row that a statement may build or
+// read, in octets: the longest VARCHAR2 of Oracle's extended strings (a
+// record segment is at most 990 octets). And the longest statement, in
+// characters. Within these bounds one pass of a function over a value takes
+// well under a millisecond, and all the passes that a statement can make
+// between two looks at the clock (see GuardConnection) add up to a few
+// seconds at the very most.
+inline constexpr int kLongestValue = 32'767;
+inline constexpr size_t kLongestStatement = 65'535;
 
 // Prepared statements a connection keeps for reuse.
 inline constexpr size_t kKeptStatements = 64;
@@ -94,8 +105,7 @@ struct Connection : Handle {
     // (empty state: it refused nothing).
     Diagnostic refusal;
     // The running statement's deadline, and whether it was stopped at it.
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    bool timedOut = false;
+    StatementDeadline deadline;
 };
 
 // One value of a result row as SQLite gave it.

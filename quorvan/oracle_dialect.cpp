@@ -8,6 +8,7 @@
 
 #include "charset/utli_misc.h"
 #include "login.h"
+#include "wildcard_match.h"
 
 namespace quorvan {
 namespace {
@@ -116,7 +117,10 @@ void Like(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (e.size() != 1) return sqlite3_result_error(ctx, "ORA-01425: escape character must be one character", -1);
         escape = static_cast<unsigned char>(e[0]);
     }
-    sqlite3_result_int(ctx, OracleLike(ValueBytes(argv[0]), ValueBytes(argv[1]), escape) ? 1 : 0);
+    StepMeter meter = MeterOf(ctx);
+    const std::optional<bool> match = OracleLike(ValueBytes(argv[0]), ValueBytes(argv[1]), escape, meter);
+    if (!match) return StopAtDeadline(ctx);
+    sqlite3_result_int(ctx, *match ? 1 : 0);
 }
 
 void TypeName(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -224,43 +228,29 @@ bool DaysValid(const DateParts& p) {
 
 }  // namespace
 
-bool OracleLike(std::string_view pattern, std::string_view text, int escape) {
-    // Iterative matching with one back-track point per "%": linear memory,
-    // at most pattern-length times text-length steps.
-    size_t p = 0, t = 0;
-    size_t starP = std::string_view::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size()) {
-            const auto pc = static_cast<unsigned char>(pattern[p]);
-            if (escape && pc == escape && p + 1 < pattern.size()) {
-                if (pattern[p + 1] == text[t]) {
-                    p += 2;
-                    ++t;
-                    continue;
-                }
-            } else if (pc == '%') {
-                starP = ++p;
-                starT = t;
-                continue;
-            } else if (pc == '_') {
-                ++p;
-                t += Utf8Length(static_cast<unsigned char>(text[t]));
-                if (t > text.size()) t = text.size();
-                continue;
-            } else if (pattern[p] == text[t]) {
-                ++p;
-                ++t;
-                continue;
-            }
+std::optional<bool> OracleLike(std::string_view pattern, std::string_view text, int escape, StepMeter& meter) {
+    const auto read = [&](size_t p, size_t t) {
+        PatternElement e;
+        e.next = p + 1;
+        const auto pc = static_cast<unsigned char>(pattern[p]);
+        const bool more = t < text.size();
+        if (escape && pc == escape && p + 1 < pattern.size()) {
+            e.next = p + 2;
+            e.takes = more && pattern[p + 1] == text[t];
+            e.taken = 1;
+        } else if (pc == '%') {
+            e.run = true;
+        } else if (pc == '_') {
+            e.takes = more;
+            e.taken = more ? Utf8Length(static_cast<unsigned char>(text[t])) : 0;
+        } else {
+            e.takes = more && pattern[p] == text[t];
+            e.taken = 1;
         }
-        if (starP == std::string_view::npos) return false;
-        p = starP;
-        starT += Utf8Length(static_cast<unsigned char>(text[starT]));
-        if (starT > text.size()) return false;
-        t = starT;
-    }
-    while (p < pattern.size() && pattern[p] == '%') ++p;
-    return p == pattern.size();
+        return e;
+    };
+    const auto skip = [&](size_t t) { return t + Utf8Length(static_cast<unsigned char>(text[t])); };
+    return MatchWildcards(pattern.size(), text.size(), read, skip, meter);
 }
 
 OracleColumnType ParseDeclaredType(std::string_view declared) {
@@ -438,7 +428,7 @@ std::string CurrentDateText() {
     return buf;
 }
 
-int RegisterOracleFunctions(sqlite3* db) {
+int RegisterOracleFunctions(sqlite3* db, StatementDeadline* deadline) {
     struct Fn {
         const char* name;
         int args;
@@ -465,7 +455,7 @@ int RegisterOracleFunctions(sqlite3* db) {
     };
     for (const Fn& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, deadline, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;

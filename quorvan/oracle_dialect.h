@@ -4,15 +4,19 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "statement_deadline.h"
 
 namespace quorvan {
 
 // Registers RAWTOHEX, HEXTORAW, CHR, NVL, ORA_CONCAT, SYSDATE, TO_CHAR,
 // TO_DATE, a case-sensitive LIKE and the type helpers of ALL_TAB_COLUMNS.
-// Returns SQLITE_OK or the first error code.
-int RegisterOracleFunctions(sqlite3* db);
+// LIKE gives up at `deadline` (null: never). Returns SQLITE_OK or the first
+// error code.
+int RegisterOracleFunctions(sqlite3* db, StatementDeadline* deadline);
 
 // Creates the temporary views ALL_TAB_COLUMNS (the columns of every table
 // and view of the schema `owner`, with OWNER = `owner`) and DUAL.
@@ -21,7 +25,8 @@ int CreateDictionaryViews(sqlite3* db, const std::string& owner);
 
 // Oracle's LIKE: case matters, "%" matches any run of characters and "_"
 // one UTF-8 character; `escape` (0 for none) makes the next character literal.
-bool OracleLike(std::string_view pattern, std::string_view text, int escape);
+// No answer when the meter stops the match.
+std::optional<bool> OracleLike(std::string_view pattern, std::string_view text, int escape, StepMeter& meter);
 
 // Oracle's view of a declared column type: "VARCHAR2(40)" gives the type
 // name VARCHAR2 and length 40; NUMBER has length 22; DATE has length 7.

@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -101,14 +100,65 @@ std::string BibLeader(char type, bool utf8) {
     return leader;
 }
 
-void IndexBib(Database& db, long long bib, const std::string& code, const std::string& display) {
-    db.Run("INSERT INTO BIB_INDEX (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
-           {bib, code, NormalizeHeading(display), display});
+// The record object that makes the index keys, set up as the catalogue
+// programs set up theirs, so that every key is the form they search with.
+pellorin::Utf8MarcRecordClass& KeyRecord() {
+    thread_local pellorin::Utf8MarcRecordClass record;
+    thread_local bool ready = false;
+    if (!ready) {
+        record.SetCharacterSetIn("U");
+        record.SetCharacterSetOut("U");
+        record.SetNormalizationScheme("K");
+        ready = true;
+    }
+    return record;
 }
 
-void IndexAuth(Database& db, long long auth, const std::string& code, const std::string& display) {
-    db.Run("INSERT INTO AUTH_INDEX (AUTH_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
-           {auth, code, NormalizeHeading(display), display});
+// The key of a field's heading in the bibliographic ("B") or authority ("A")
+// index: its subfields of interest for the tag, without the nonfiling
+// characters the indicators give.
+std::string FieldKey(const char* kind, const std::string& tag, const std::string& indicators,
+                     const Subfields& subfields) {
+    std::string text;
+    for (const auto& [code, value] : subfields) text += std::string(1, kSubfieldDelimiter) + code + value;
+    std::string unused;
+    return KeyRecord().NormalizeWholeField("K", kind, tag, indicators, text, unused);
+}
+
+// The key of a standard number of the tag.
+std::string NumberKey(const std::string& tag, const std::string& number) {
+    return KeyRecord().NormalizeStandardNumber(tag, number);
+}
+
+struct IndexTable {
+    const char* name;
+    const char* recordColumn;
+    const char* recordKind;  // as the normalization of a field's heading takes it
+};
+constexpr IndexTable kBibIndex{"BIB_INDEX", "BIB_ID", "B"};
+constexpr IndexTable kAuthIndex{"AUTH_INDEX", "AUTH_ID", "A"};
+
+void Index(Database& db, const IndexTable& table, long long id, const std::string& code, const std::string& key,
+           const std::string& display) {
+    db.Run(std::string("INSERT INTO ") + table.name + " (" + table.recordColumn +
+               ", INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
+           {id, code, key, display});
+}
+
+void IndexNumber(Database& db, const IndexTable& table, long long id, const std::string& code, const std::string& tag,
+                 const std::string& number) {
+    Index(db, table, id, code, NumberKey(tag, number), number);
+}
+
+// Adds a heading field to a record and indexes it under the code; an 880
+// field is keyed as the field it is linked to.
+void AddHeading(Database& db, const IndexTable& table, MarcRecordWriter& r, long long id, const std::string& code,
+                const std::string& tag, char ind1, char ind2, const Subfields& subfields, const std::string& display) {
+    r.AddDataField(tag, ind1, ind2, subfields);
+    std::string keyedTag = tag;
+    if (tag == "880" && !subfields.empty() && subfields.front().first == '6')
+        keyedTag = subfields.front().second.substr(0, 3);
+    Index(db, table, id, code, FieldKey(table.recordKind, keyedTag, {ind1, ind2}, subfields), display);
 }
 
 void StoreBib(Database& db, long long id, const MarcRecordWriter& record, long long library, const char* suppress,
@@ -140,9 +190,7 @@ std::string DisplayCallNumber(const Holding& h) {
 }  // namespace
 
 std::string NormalizeCallNumber(const std::string& display, const std::string& scheme) {
-    pellorin::Utf8MarcRecordClass record;
-    record.SetNormalizationScheme("K");
-    return record.NormalizeCallNumber(display, scheme);
+    return KeyRecord().NormalizeCallNumber(display, scheme);
 }
 
 namespace {
@@ -169,11 +217,9 @@ void StoreHolding(Database& db, const Holding& h, const std::vector<Subfields>& 
     StoreSegments(db, "MFHD_DATA", "MFHD_ID", h.id, r.ToIso2709(), kHoldUnit);
     StoreHistory(db, "MFHD_HISTORY", "MFHD_ID", h.id, created, updates, h.location);
     static const char* kClassIndex[] = {"0500", "0820", "0600", "0700"};
-    if (h.scheme >= '0' && h.scheme <= '3') {
-        db.Run("INSERT INTO BIB_INDEX (BIB_ID, INDEX_CODE, NORMAL_HEADING, DISPLAY_HEADING) VALUES (?, ?, ?, ?)",
-               {h.bib, std::string(kClassIndex[h.scheme - '0']), NormalizeCallNumber(display, std::string(1, h.scheme)),
-                display});
-    }
+    if (h.scheme >= '0' && h.scheme <= '3')
+        Index(db, kBibIndex, h.bib, kClassIndex[h.scheme - '0'], NormalizeCallNumber(display, std::string(1, h.scheme)),
+              display);
 }
 
 void StoreItem(Database& db, long long item, long long mfhd, long long bib, long long location,
@@ -307,20 +353,22 @@ void LoadBibliographic(Database& db) {
         r.AddDataField("010", ' ', ' ', {{'a', "  2013935671"}});
         r.AddDataField("020", ' ', ' ', {{'a', "9780321563842"}, {'q', "paperback"}});
         r.AddDataField("050", '0', '0', {{'a', "QA76.73.C153"}, {'b', "S77 2013"}});
-        r.AddDataField("100", '1', ' ', {{'a', "Stroustrup, Bjarne,"}, {'e', "author."}});
-        r.AddDataField("245", '1', '4', {{'a', "The C++ programming language /"}, {'c', "Bjarne Stroustrup."}});
+        AddHeading(db, kBibIndex, r, 1, "100H", "100", '1', ' ', {{'a', "Stroustrup, Bjarne,"}, {'e', "author."}},
+                   "Stroustrup, Bjarne");
+        AddHeading(db, kBibIndex, r, 1, "2450", "245", '1', '4',
+                   {{'a', "The C++ programming language /"}, {'c', "Bjarne Stroustrup."}},
+                   "The C++ programming language");
         r.AddDataField("250", ' ', ' ', {{'a', "Fourth edition."}});
         r.AddDataField("264", ' ', '1', {{'a', "Upper Saddle River, NJ :"}, {'b', "Addison-Wesley,"}, {'c', "2013."}});
         r.AddDataField("300", ' ', ' ', {{'a', "xiii, 1346 pages ;"}, {'c', "24 cm"}});
-        r.AddDataField("650", ' ', '0', {{'a', "C++ (Computer program language)"}});
-        r.AddDataField("650", ' ', '0', {{'a', "Computer programming."}});
+        AddHeading(db, kBibIndex, r, 1, "6500", "650", ' ', '0', {{'a', "C++ (Computer program language)"}},
+                   "C++ (Computer program language)");
+        AddHeading(db, kBibIndex, r, 1, "6500", "650", ' ', '0', {{'a', "Computer programming."}}, "Computer programming");
         r.AddDataField("856", '4', '1', {{'u', "https://example.org/catalog/cpp4"}});
         StoreBib(db, 1, r, 1, "N", "2013-06-01 10:00:00",
                  {{"2019-03-12 11:20:00", "catalog2"}, {"2024-01-31 14:05:09", "catalog1"}});
-        IndexBib(db, 1, "020A", "9780321563842");
-        IndexBib(db, 1, "100A", "Stroustrup, Bjarne");
-        IndexBib(db, 1, "245A", "The C++ programming language");
-        IndexBib(db, 1, "650A", "C++ (Computer program language)");
+        IndexNumber(db, kBibIndex, 1, "010A", "010", "  2013935671");
+        IndexNumber(db, kBibIndex, 1, "020A", "020", "9780321563842");
         db.Run(
             "INSERT INTO ELINK_INDEX (RECORD_ID, RECORD_TYPE, LINK) VALUES (1, 'B', "
             "'https://example.org/catalog/cpp4')",
@@ -333,17 +381,18 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "980213s1998    gw            000 0 ger  ");
         r.AddDataField("020", ' ', ' ', {{'a', "3-7616-1290-4"}});
         r.AddDataField("050", '0', '4', {{'a', "DD901.C71"}, {'b', "M85 1998"}});
-        r.AddDataField("100", '1', ' ', {{'a', "Mu\xCC\x88ller, Ju\xCC\x88rgen,"}, {'d', "1949-"}});
-        r.AddDataField("245", '1', '4',
-                       {{'a', "Die Geschichte der Stadt Ko\xCC\x88ln :"},
-                        {'b', "vom Mittelalter bis zur Gegenwart /"},
-                        {'c', "Ju\xCC\x88rgen Mu\xCC\x88ller."}});
+        AddHeading(db, kBibIndex, r, 2, "100H", "100", '1', ' ', {{'a', "Mu\xCC\x88ller, Ju\xCC\x88rgen,"}, {'d', "1949-"}},
+                   "Mu\xCC\x88ller, Ju\xCC\x88rgen");
+        AddHeading(db, kBibIndex, r, 2, "2450", "245", '1', '4',
+                   {{'a', "Die Geschichte der Stadt Ko\xCC\x88ln :"},
+                    {'b', "vom Mittelalter bis zur Gegenwart /"},
+                    {'c', "Ju\xCC\x88rgen Mu\xCC\x88ller."}},
+                   "Die Geschichte der Stadt Ko\xCC\x88ln");
         r.AddDataField("264", ' ', '1', {{'a', "Ko\xCC\x88ln :"}, {'b', "J.P. Bachem,"}, {'c', "1998."}});
-        r.AddDataField("651", ' ', '0', {{'a', "Cologne (Germany)"}, {'x', "History."}});
+        AddHeading(db, kBibIndex, r, 2, "651H", "651", ' ', '0', {{'a', "Cologne (Germany)"}, {'x', "History."}},
+                   "Cologne (Germany)--History");
         StoreBib(db, 2, r, 1, "N", "1998-03-02 09:30:00", {});
-        IndexBib(db, 2, "020A", "3761612904");
-        IndexBib(db, 2, "100A", "Mu\xCC\x88ller, Ju\xCC\x88rgen");
-        IndexBib(db, 2, "245A", "Die Geschichte der Stadt Ko\xCC\x88ln");
+        IndexNumber(db, kBibIndex, 2, "020A", "020", "3-7616-1290-4");
     }
     // 3: Russian, romanized with Cyrillic 880 fields.
     {
@@ -351,18 +400,18 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("001", "3");
         r.AddControlField("008", "070901s2007    ru            000 1 rus  ");
         r.AddDataField("050", '0', '0', {{'a', "PG3366"}, {'b', ".V6 2007"}});
-        r.AddDataField("100", '1', ' ', {{'6', "880-01"}, {'a', "Tolstoy, Leo,"}, {'c', "graf,"}, {'d', "1828-1910."}});
-        r.AddDataField("245", '1', '0',
-                       {{'6', "880-02"}, {'a', "Voi\xCC\x86na i mir /"}, {'c', "L.N. Tolstoi\xCC\x86."}});
+        AddHeading(db, kBibIndex, r, 3, "100H", "100", '1', ' ',
+                   {{'6', "880-01"}, {'a', "Tolstoy, Leo,"}, {'c', "graf,"}, {'d', "1828-1910."}}, "Tolstoy, Leo");
+        AddHeading(db, kBibIndex, r, 3, "2450", "245", '1', '0',
+                   {{'6', "880-02"}, {'a', "Voi\xCC\x86na i mir /"}, {'c', "L.N. Tolstoi\xCC\x86."}},
+                   "Voi\xCC\x86na i mir");
         r.AddDataField("264", ' ', '1', {{'6', "880-03"}, {'a', "Moskva :"}, {'b', "E\xCC\x81ksmo,"}, {'c', "2007."}});
-        r.AddDataField("880", '1', ' ',
-                       {{'6', "100-01/(N"}, {'a', "Толстой, Лев,"}, {'c', "граф,"}, {'d', "1828-1910."}});
-        r.AddDataField("880", '1', '0', {{'6', "245-02/(N"}, {'a', "Война и мир /"}, {'c', "Л.Н. Толстой."}});
+        AddHeading(db, kBibIndex, r, 3, "100H", "880", '1', ' ',
+                   {{'6', "100-01/(N"}, {'a', "Толстой, Лев,"}, {'c', "граф,"}, {'d', "1828-1910."}}, "Толстой, Лев");
+        AddHeading(db, kBibIndex, r, 3, "2450", "880", '1', '0',
+                   {{'6', "245-02/(N"}, {'a', "Война и мир /"}, {'c', "Л.Н. Толстой."}}, "Война и мир");
         r.AddDataField("880", ' ', '1', {{'6', "264-03/(N"}, {'a', "Москва :"}, {'b', "Эксмо,"}, {'c', "2007."}});
         StoreBib(db, 3, r, 1, "N", "2008-01-15 13:45:10", {{"2021-11-30 08:05:00", "catalog1"}});
-        IndexBib(db, 3, "100A", "Tolstoy, Leo");
-        IndexBib(db, 3, "100A", "Толстой, Лев");
-        IndexBib(db, 3, "245A", "Война и мир");
     }
     // 4: Hebrew, right-to-left 880 fields.
     {
@@ -376,10 +425,10 @@ void LoadBibliographic(Database& db) {
                         {'c',
                          "Yehudah \xCA\xBB"
                          "Amihai."}});
-        r.AddDataField("880", '1', ' ', {{'6', "100-01/(2/r"}, {'a', "עמיחי, יהודה."}});
-        r.AddDataField("880", '1', '0', {{'6', "245-02/(2/r"}, {'a', "שירים /"}, {'c', "יהודה עמיחי."}});
+        AddHeading(db, kBibIndex, r, 4, "100H", "880", '1', ' ', {{'6', "100-01/(2/r"}, {'a', "עמיחי, יהודה."}}, "עמיחי, יהודה");
+        AddHeading(db, kBibIndex, r, 4, "2450", "880", '1', '0', {{'6', "245-02/(2/r"}, {'a', "שירים /"}, {'c', "יהודה עמיחי."}},
+                   "שירים");
         StoreBib(db, 4, r, 2, "N", "2015-04-20 15:00:00", {});
-        IndexBib(db, 4, "245A", "שירים");
     }
     // 5: Japanese with CJK 880 fields.
     {
@@ -388,9 +437,9 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "120510s2012    ja            000 0 jpn  ");
         r.AddDataField("245", '1', '0',
                        {{'6', "880-01"}, {'a', "Nihon no rekishi /"}, {'c', "Yamada Taro\xCC\x84 cho."}});
-        r.AddDataField("880", '1', '0', {{'6', "245-01/$1"}, {'a', "日本の歴史 /"}, {'c', "山田太郎著."}});
+        AddHeading(db, kBibIndex, r, 5, "2450", "880", '1', '0', {{'6', "245-01/$1"}, {'a', "日本の歴史 /"}, {'c', "山田太郎著."}},
+                   "日本の歴史");
         StoreBib(db, 5, r, 1, "Y", "2012-06-01 10:00:00", {});  // suppressed from the public catalogue
-        IndexBib(db, 5, "245A", "日本の歴史");
     }
     // 6: conference proceedings long enough to need three segments.
     {
@@ -399,11 +448,12 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "190811s2019    nyu      b    101 0 eng  ");
         r.AddDataField("020", ' ', ' ', {{'a', "9781450362368"}});
         r.AddDataField("050", '0', '0', {{'a', "QA76.9.D3"}, {'b', "I58 2019"}});
-        r.AddDataField("111", '2', ' ',
-                       {{'a', "International Conference on Very Large Data Bases"},
-                        {'n', "(45th :"},
-                        {'d', "2019 :"},
-                        {'c', "Los Angeles, Calif.)"}});
+        AddHeading(db, kBibIndex, r, 6, "111H", "111", '2', ' ',
+                   {{'a', "International Conference on Very Large Data Bases"},
+                    {'n', "(45th :"},
+                    {'d', "2019 :"},
+                    {'c', "Los Angeles, Calif.)"}},
+                   "International Conference on Very Large Data Bases");
         r.AddDataField("245", '1', '0',
                        {{'a', "Proceedings of the VLDB Endowment :"}, {'b', "volume 12, issues 1-13."}});
         std::string contents;
@@ -411,17 +461,17 @@ void LoadBibliographic(Database& db) {
             contents += (part > 1 ? " -- " : "") + std::string("Paper ") + std::to_string(part) +
                         ": On query processing over réseaux and naïve indexes";
         r.AddDataField("505", '0', ' ', {{'a', contents}});
-        r.AddDataField("650", ' ', '0', {{'a', "Database management"}, {'v', "Congresses."}});
+        AddHeading(db, kBibIndex, r, 6, "6500", "650", ' ', '0', {{'a', "Database management"}, {'v', "Congresses."}},
+                   "Database management--Congresses");
         StoreBib(db, 6, r, 1, "N", "2019-09-01 12:00:00", {{"2020-02-02 09:00:00", "catalog2"}});
-        IndexBib(db, 6, "020A", "9781450362368");
-        IndexBib(db, 6, "111A", "International Conference on Very Large Data Bases");
+        IndexNumber(db, kBibIndex, 6, "020A", "020", "9781450362368");
     }
     // 7: a record in MARC-8 (leader position 9 blank): diacritics precede the letter.
     {
         MarcRecordWriter r(BibLeader('a', false));
         r.AddControlField("001", "7");
         r.AddControlField("008", "851112s1985    fr            000 1 fre  ");
-        r.AddDataField("100", '1', ' ', {{'a', "Hugo, Victor,"}, {'d', "1802-1885."}});
+        AddHeading(db, kBibIndex, r, 7, "100H", "100", '1', ' ', {{'a', "Hugo, Victor,"}, {'d', "1802-1885."}}, "Hugo, Victor");
         r.AddDataField("245", '1', '4',
                        {{'a',
                          "Les mis\xE2"
@@ -437,20 +487,23 @@ void LoadBibliographic(Database& db) {
                          "\xC3"
                          "1985."}});
         StoreBib(db, 7, r, 3, "N", "1986-01-10 08:00:00", {});
-        IndexBib(db, 7, "100A", "Hugo, Victor");
+        // The index holds Unicode keys also for a record stored in MARC-8.
+        Index(db, kBibIndex, 7, "2450", FieldKey("B", "245", "14", {{'a', "Les misérables /"}}), "Les misérables");
     }
     // 8: music score, several holdings.
     {
         MarcRecordWriter r(BibLeader('c', true));
         r.AddControlField("001", "8");
         r.AddControlField("008", "030512s2003    gw mua         n    zxx d");
-        r.AddDataField("100", '1', ' ', {{'a', "Dvořák, Antonín,"}, {'d', "1841-1904."}});
-        r.AddDataField("240", '1', '0', {{'a', "Symphonies,"}, {'n', "no. 9, op. 95,"}, {'r', "E minor"}});
-        r.AddDataField(
-            "245", '1', '0',
-            {{'a', "Symphonie Nr. 9 e-Moll op. 95 :"}, {'b', "\"Aus der Neuen Welt\" /"}, {'c', "Antonín Dvořák."}});
+        AddHeading(db, kBibIndex, r, 8, "100H", "100", '1', ' ', {{'a', "Dvořák, Antonín,"}, {'d', "1841-1904."}},
+                   "Dvořák, Antonín");
+        AddHeading(db, kBibIndex, r, 8, "2400", "240", '1', '0', {{'a', "Symphonies,"}, {'n', "no. 9, op. 95,"}, {'r', "E minor"}},
+                   "Symphonies, no. 9, op. 95, E minor");
+        AddHeading(
+            db, kBibIndex, r, 8, "2450", "245", '1', '0',
+            {{'a', "Symphonie Nr. 9 e-Moll op. 95 :"}, {'b', "\"Aus der Neuen Welt\" /"}, {'c', "Antonín Dvořák."}},
+            "Symphonie Nr. 9 e-Moll op. 95");
         StoreBib(db, 8, r, 3, "N", "2003-06-01 10:00:00", {{"2022-08-08 08:08:08", "catalog1"}});
-        IndexBib(db, 8, "100A", "Dvořák, Antonín");
     }
 }
 
@@ -499,11 +552,11 @@ void LoadAuthorities(Database& db) {
         r.AddControlField("001", "501");
         r.AddControlField("008", "800523n| acannaabn          |a aaa      ");
         r.AddDataField("010", ' ', ' ', {{'a', "n  79021614"}});
-        r.AddDataField("100", '1', ' ', {{'a', "Stroustrup, Bjarne"}});
+        AddHeading(db, kAuthIndex, r, 501, "A00A", "100", '1', ' ', {{'a', "Stroustrup, Bjarne"}},
+                   "Stroustrup, Bjarne");
         r.AddDataField("670", ' ', ' ', {{'a', "The C++ programming language, 1986."}});
         StoreAuthority(db, 501, r, "1980-05-23 00:00:00", {{"2018-07-01 09:00:00", "catalog1"}});
-        IndexAuth(db, 501, "A10A", "n  79021614");
-        IndexAuth(db, 501, "A00A", "Stroustrup, Bjarne");
+        IndexNumber(db, kAuthIndex, 501, "A10A", "010", "n  79021614");
     }
     {
         // Long enough for two 990-octet segments.
@@ -511,7 +564,8 @@ void LoadAuthorities(Database& db) {
         r.AddControlField("001", "502");
         r.AddControlField("008", "790405n| acannaabn          |a aaa      ");
         r.AddDataField("010", ' ', ' ', {{'a', "n  79021241"}});
-        r.AddDataField("100", '1', ' ', {{'a', "Tolstoy, Leo,"}, {'c', "graf,"}, {'d', "1828-1910"}});
+        AddHeading(db, kAuthIndex, r, 502, "A00A", "100", '1', ' ',
+                   {{'a', "Tolstoy, Leo,"}, {'c', "graf,"}, {'d', "1828-1910"}}, "Tolstoy, Leo, graf, 1828-1910");
         r.AddDataField("400", '1', ' ', {{'a', "Толстой, Лев,"}, {'c', "граф,"}, {'d', "1828-1910"}});
         r.AddDataField("400", '1', ' ', {{'a', "Tolstoi\xCC\x86, Lev,"}, {'c', "graf,"}, {'d', "1828-1910"}});
         r.AddDataField("400", '1', ' ', {{'a', "טולסטוי, לב,"}, {'d', "1828-1910"}});
@@ -520,20 +574,19 @@ void LoadAuthorities(Database& db) {
                            {{'a', "Source " + std::to_string(i) + ": Sobranie sochinenii, t. " + std::to_string(i)},
                             {'b', "(Lev Nikolaevich Tolstoi\xCC\x86; b. 9/9/1828, Iasnaia Poliana)"}});
         StoreAuthority(db, 502, r, "1979-04-05 00:00:00", {{"2021-11-30 08:00:00", "catalog1"}});
-        IndexAuth(db, 502, "A10A", "n  79021241");
-        IndexAuth(db, 502, "A00A", "Tolstoy, Leo, graf, 1828-1910");
+        IndexNumber(db, kAuthIndex, 502, "A10A", "010", "n  79021241");
     }
     {
         MarcRecordWriter r(leader());
         r.AddControlField("001", "503");
         r.AddControlField("008", "860211i| anannbabn          |a ana      ");
         r.AddDataField("010", ' ', ' ', {{'a', "sh 85029552"}});
-        r.AddDataField("150", ' ', ' ', {{'a', "Computer programming"}});
+        AddHeading(db, kAuthIndex, r, 503, "A50A", "150", ' ', ' ', {{'a', "Computer programming"}},
+                   "Computer programming");
         r.AddDataField("450", ' ', ' ', {{'a', "Computers"}, {'x', "Programming"}});
         r.AddDataField("550", ' ', ' ', {{'w', "g"}, {'a', "Electronic data processing"}});
         StoreAuthority(db, 503, r, "1986-02-11 00:00:00", {});
-        IndexAuth(db, 503, "A10A", "sh 85029552");
-        IndexAuth(db, 503, "A50A", "Computer programming");
+        IndexNumber(db, kAuthIndex, 503, "A10A", "010", "sh 85029552");
     }
     {
         MarcRecordWriter r(leader());
@@ -543,7 +596,7 @@ void LoadAuthorities(Database& db) {
         r.AddDataField("100", '1', ' ', {{'a', "Dvořák, Antonín,"}, {'d', "1841-1904"}});
         r.AddDataField("400", '1', ' ', {{'a', "Dvorak, Antonin,"}, {'d', "1841-1904"}});
         StoreAuthority(db, 504, r, "1995-03-01 00:00:00", {});
-        IndexAuth(db, 504, "A10A", "n  50034328");
+        IndexNumber(db, kAuthIndex, 504, "A10A", "010", "n  50034328");
     }
 
     // Headings with their references, subdivisions and links.
@@ -562,12 +615,14 @@ void LoadAuthorities(Database& db) {
     heading(6, "S", "0", "Cologne (Germany)", 1, 1, kNull);
     heading(7, "S", "0", "Database management", 1, 1, kNull);
     heading(8, "N", "", "Dvořák, Antonín, 1841-1904", 1, 1, 1LL);
+    heading(9, "N", "", "טולסטוי, לב, 1828-1910", 0, 0, 1LL);
     const char* ah =
         "INSERT INTO AUTH_HEADING (AUTH_ID, HEADING_ID_POINTER, HEADING_ID_POINTEE, REFERENCE_TYPE, "
         "SCOPE_NOTE_PRESENT, DISPLAY_HEADING) VALUES (?, ?, ?, ?, ?, ?)";
     db.Run(ah, {501LL, 1LL, 1LL, std::string("A"), std::string("N"), std::string("Stroustrup, Bjarne")});
     db.Run(ah, {502LL, 2LL, 2LL, std::string("A"), std::string("N"), std::string("Tolstoy, Leo, graf, 1828-1910")});
     db.Run(ah, {502LL, 3LL, 2LL, std::string("S"), std::string("N"), std::string("Толстой, Лев, граф, 1828-1910")});
+    db.Run(ah, {502LL, 9LL, 2LL, std::string("S"), std::string("N"), std::string("טולסטוי, לב, 1828-1910")});
     db.Run(ah, {503LL, 4LL, 4LL, std::string("A"), std::string("Y"), std::string("Computer programming")});
     db.Run(ah, {504LL, 8LL, 8LL, std::string("A"), std::string("N"), std::string("Dvořák, Antonín, 1841-1904")});
     const char* bh = "INSERT INTO BIB_HEADING (BIB_ID, HEADING_ID, DISPLAY_HEADING) VALUES (?, ?, ?)";
@@ -581,9 +636,12 @@ void LoadAuthorities(Database& db) {
     const char* sd =
         "INSERT INTO SUBDIVISION (SUBDIV_ID, SUBDIV_TYPE, NORMAL_SUBDIV, AUTHORIZED, HEADING_TYPE) VALUES (?, ?, ?, ?, "
         "?)";
-    db.Run(sd, {1LL, std::string("x"), std::string("HISTORY"), std::string("Y"), std::string("0")});
-    db.Run(sd, {2LL, std::string("v"), std::string("CONGRESSES"), std::string("Y"), std::string("0")});
-    db.Run(sd, {3LL, std::string("x"), std::string("HISTORY AND CRITICISM"), std::string("N"), std::string("0")});
+    auto subdivision = [&](long long id, const char* type, const std::string& display, const char* authorized) {
+        db.Run(sd, {id, std::string(type), NormalizeHeading(display), std::string(authorized), std::string("0")});
+    };
+    subdivision(1, "x", "History", "Y");
+    subdivision(2, "v", "Congresses", "Y");
+    subdivision(3, "x", "History and criticism", "N");
     db.Run("INSERT INTO HEADING_SUBDIVISION (HEADING_ID, SUBDIV_ID) VALUES (6, 1)", {});
     db.Run("INSERT INTO HEADING_SUBDIVISION (HEADING_ID, SUBDIV_ID) VALUES (7, 2)", {});
     db.Run("INSERT INTO BIB_SUBDIVISION (BIB_ID, SUBDIV_ID, DISPLAY_SUBDIV) VALUES (2, 1, 'History')", {});
@@ -597,21 +655,21 @@ void LoadAuthorities(Database& db) {
 // Generated records for size tests: bibliographic record n with one
 // holdings record (852 with an LC call number) and one item.
 void LoadSynthetic(Database& db, long long count) {
-    const long long firstBib = 100000, firstHold = 200000, firstItem = 300000;
+    const long long firstHold = 200000, firstItem = 300000;
     for (long long n = 0; n < count; ++n) {
-        const long long bib = firstBib + n, hold = firstHold + n, item = firstItem + n;
+        const long long bib = kFirstSyntheticRecord + n, hold = firstHold + n, item = firstItem + n;
         const std::string classPart =
             "QA" + std::to_string(1 + n % 999) + "." + static_cast<char>('A' + n % 26) + std::to_string(10 + n % 89);
         MarcRecordWriter r(BibLeader('a', true));
         r.AddControlField("001", std::to_string(bib));
         r.AddControlField("008", "200101s2020    xxu           000 0 eng  ");
         r.AddDataField("050", '0', '0', {{'a', classPart}, {'b', "2020"}});
-        r.AddDataField("245", '1', '0',
-                       {{'a', "Synthetic title number " + std::to_string(n) + " :"},
-                        {'b', "a study of café culture and naïve résumés"}});
+        AddHeading(db, kBibIndex, r, bib, "2450", "245", '1', '0',
+                   {{'a', "Synthetic title number " + std::to_string(n) + " :"},
+                    {'b', "a study of café culture and naïve résumés"}},
+                   "Synthetic title number " + std::to_string(n));
         r.AddDataField("500", ' ', ' ', {{'a', std::string(static_cast<size_t>(n % 3) * 700, 'x')}});
         StoreBib(db, bib, r, 1, "N", "2020-01-01 00:00:00", {});
-        IndexBib(db, bib, "245A", "Synthetic title number " + std::to_string(n));
         StoreHolding(db, {hold, bib, 1, "main", '0', classPart, "2020", "N"}, {}, "2020-01-01 00:01:00", {});
         StoreItem(db, item, hold, bib, 1, "3900" + std::to_string(10000000000LL + n), 1, 1, "", "");
     }
@@ -641,25 +699,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string NormalizeHeading(const std::string& text) {
-    std::string out;
-    bool blank = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // Combining diacritical marks U+0300..U+036F (CC 80 .. CD AF) are dropped.
-        if ((c == 0xCC || (c == 0xCD && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0xAF)) &&
-            i + 1 < text.size()) {
-            ++i;
-            continue;
-        }
-        if (c >= 0x80 || std::isalnum(c)) {
-            if (blank && !out.empty()) out += ' ';
-            blank = false;
-            out += static_cast<char>(c < 0x80 ? std::toupper(c) : c);
-        } else {
-            blank = true;  // punctuation and blanks separate words
-        }
-    }
-    return out;
+    std::string unused;
+    return KeyRecord().NormalizeWholeField("K", "A", "100", "10", text, unused);
 }
 
 void BuildSampleDatabase(const SampleOptions& options) {

@@ -17,6 +17,10 @@ struct SampleOptions {
     long long syntheticRecords = 0;  // further generated bibliographic records (with holdings and items)
 };
 
+// The number of the first generated bibliographic record; the others follow
+// it one by one.
+inline constexpr long long kFirstSyntheticRecord = 100000;
+
 // Creates the database from the schema and loads the sample records:
 // bibliographic (UTF-8 and MARC-8, diacritics, 880 fields in Cyrillic,
 // Hebrew and Japanese, records spanning several segments), holdings with 852
@@ -48,8 +52,9 @@ struct OdbcSettings {
 // system file is read or written. Throws std::runtime_error on failure.
 void WriteOdbcSettings(const OdbcSettings& settings);
 
-// A heading's normalized form in this database: letters in upper case,
-// combining marks and punctuation dropped, blanks collapsed.
+// A heading's normalized form in this database (headings and subdivisions):
+// the library system's search form (scheme "K"), made as the catalogue
+// programs make the form they search these with.
 std::string NormalizeHeading(const std::string& text);
 
 // A call number's normalized form in this database: the library system's

@@ -65,7 +65,7 @@ CREATE INDEX BIB_HISTORY_IDX ON BIB_HISTORY (BIB_ID, ACTION_TYPE_ID);
 
 CREATE TABLE BIB_INDEX (
   BIB_ID                NUMBER(38) NOT NULL,
-  INDEX_CODE            CHAR(4) NOT NULL,      -- tag + subfield code, e.g. 020A
+  INDEX_CODE            CHAR(4) NOT NULL,      -- tag + subfield code (020A), a heading index (100H, 2450)
   NORMAL_HEADING        VARCHAR2(300),
   DISPLAY_HEADING       VARCHAR2(300)
 );

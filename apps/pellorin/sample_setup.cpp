@@ -6,7 +6,8 @@
 //   pellorin_sample_setup --dir FOLDER [--records N]
 //
 // --records adds N generated bibliographic records (numbers from 100000 on,
-// each with a 245 $a "Synthetic title number ..."), for runs of some length.
+// each with a 245 $a "Synthetic title number ..."), for runs of some length;
+// the sample's input file lists them after its own six records.
 //
 // The database login's password comes from QUORVAN_DB_PASSWORD and the
 // operators' password from QUORVAN_OPERATOR_PASSWORD; a password not given is
@@ -112,7 +113,14 @@ int main(int argc, char** argv) {
             std::cerr << "pellorin_sample_setup: cannot write " << settings << "\n";
             return 1;
         }
-        std::ofstream(folder / "records.txt", std::ios::binary) << "1\r\n2\r\n3\r\n6\r\n7\r\n8\r\n";
+        std::ofstream input(folder / "records.txt", std::ios::binary);
+        input << "1\r\n2\r\n3\r\n6\r\n7\r\n8\r\n";
+        for (long long n = 0; n < records; ++n) input << quorvan::kFirstSyntheticRecord + n << "\r\n";
+        input.close();
+        if (!input) {
+            std::cerr << "pellorin_sample_setup: cannot write " << (folder / "records.txt").string() << "\n";
+            return 1;
+        }
         std::cout << settings << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -1,7 +1,8 @@
 // The subfield change rules and the input-file lines on arbitrary text: the
 // input is split at NUL octets into the text to find, the replacement, the
 // subfield text and an input line. The text to find and the replacement are
-// brought to the records' form first, as a run does.
+// brought to the records' form first, as a run does. A decision never cuts
+// a character of well-formed text in two.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "app/input_line.h"
 #include "app/subfield_change.h"
 #include "marc/record/record.h"
+#include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> parts(4);
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto decision =
         pellorin::app::DecideSubfieldChange(parts[2], pattern, replacement, [&](const std::string& l) { lines += l; });
     if (decision.action == pellorin::app::SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
+    // Texts of whole characters are cut only between characters.
+    const auto whole = [](const std::string& text) {
+        return pellorin::platform::FirstMalformedUtf8(text) == std::string::npos;
+    };
+    if (whole(parts[2]) && whole(pattern.text) && whole(replacement) && !whole(decision.newText)) __builtin_trap();
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();
     return 0;

@@ -1,14 +1,33 @@
 // Loads any octets as a MARCXML record (plain and with both diacritic repairs),
-// writes the result back in every XML form, and decodes the octets as
-// reference text. Every document written must be well-formed, the MARCXML
-// valid against its schema, and the MARCXML must load back.
+// writes the result back in every XML form, in UTF-8 and in MARC-8 output, and
+// decodes the octets as reference text. Every document written must be
+// well-formed, the MARCXML valid against its schema, and the MARCXML must read
+// back as written. Decoding never puts a NUL or octets that are not UTF-8
+// into a text that had none.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "marc/record/record.h"
+#include "marc/text/utf8_repair.h"
 #include "platform/error.h"
 #include "xml_checks.h"
+
+namespace {
+
+// Whether a data field of the document holds more than one linkage ($6): the
+// record model puts each $6 it adds first, so a load reverses such $6s.
+bool RepeatsALinkage(const std::string& xml) {
+    for (std::size_t at = xml.find("<marc:datafield"); at != std::string::npos;) {
+        const std::size_t next = xml.find("<marc:datafield", at + 1);
+        const std::size_t first = xml.find("code=\"6\"", at);
+        if (first < next && xml.find("code=\"6\"", first + 1) < next) return true;
+        at = next;
+    }
+    return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using pellorin::Utf8MarcRecordClass;
@@ -20,14 +39,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rec.XmlRecordInWithScrewyDiacritics(text, style);
         const std::string xml = rec.XMLRecordOut(0);
         CheckMarcXml(xml);
-        CheckWellFormed(rec.XMLRecordOut(2));
-        CheckWellFormed(rec.XMLRecordOut(4));
-        if (rec.MarcRecordFormat() == "A") CheckWellFormed(rec.XMLRecordOut(1));
+        // Read back and written again, the document stays as it is.
         Utf8MarcRecordClass back;
         back.SetXmlRecordIn(xml);
-        CheckMarcXml(back.XMLRecordOut(0));
-        (void)rec.XmlUnconditionText(text, true);
-        (void)rec.XmlUnconditionTextForRTF(text, true);
+        const std::string again = back.XMLRecordOut(0);
+        CheckMarcXml(again);
+        Utf8MarcRecordClass third;
+        third.SetXmlRecordIn(again);
+        if (third.XMLRecordOut(0) != again && !RepeatsALinkage(again))
+            Fail(again, "MARCXML that does not read back as written");
+
+        for (const char* set : {"U", "M"}) {
+            rec.SetCharacterSetOut(set);
+            for (std::int32_t form : {1, 2, 4}) CheckWellFormed(rec.XMLRecordOut(form));
+        }
+
+        const bool sound = pellorin::marc::text::IsWellFormedUtf8(text) && text.find('\0') == std::string::npos;
+        for (const std::string& decoded :
+             {rec.XmlUnconditionText(text, true), rec.XmlUnconditionTextForRTF(text, true)}) {
+            if (sound && (!pellorin::marc::text::IsWellFormedUtf8(decoded) || decoded.find('\0') != std::string::npos))
+                Fail(decoded, "a decoded text that is not UTF-8 or holds a NUL");
+        }
     } catch (const pellorin::Error&) {
         // A record-model refusal is a clear error, not a fault.
     }

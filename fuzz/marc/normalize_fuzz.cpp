@@ -1,6 +1,8 @@
 // Runs any octets through the search forms, the NACO forms, the nonfiling
 // removal, the call-number schemes and the regular-character substitution,
-// in UTF-8 and 8-bit modes. None may crash or read outside its text.
+// in UTF-8 and 8-bit modes. None may crash or read outside its text. A
+// trimmed 8-bit search form holds no escape, no blank at either end and no
+// two blanks together.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The SuDoc scheme always ends with its separator.
     if ((selector >> 4) % 5 == 2 && callNumber.find('\x1F') == std::string::npos) std::abort();
 
-    (void)NormString(text, (selector & 0x80) != 0, mode, chr);
+    const std::string form = NormString(text, (selector & 0x80) != 0, mode, chr);
+    if (!mode.utf8 && (selector & 0x80) != 0) {
+        if (form.find('\x1B') != std::string::npos || form.find("  ") != std::string::npos) std::abort();
+        if (!form.empty() && (form.front() == ' ' || form.back() == ' ')) std::abort();
+    }
     (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
     (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
     (void)GenerateNacoFormFromRaw("100", text, mode, chr);

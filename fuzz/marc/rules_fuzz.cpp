@@ -1,6 +1,7 @@
 // Arbitrary texts as dissertation notes and as vernacular text: a parsed note
-// always has a degree and a date, a record with the note as its 502 comes
-// out the same the second time, script codes are known letters listed once.
+// always has a degree and a date, and no part of it runs on into a further
+// subfield; a record with the note as its 502 comes out the same the second
+// time, script codes are known letters listed once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string degree, institution, date, misc;
     const std::int32_t status = r.ParseThesisNote(text, text.substr(0, 4), degree, institution, date, misc, size % 2);
     Check(status == 1 || status == 99 || (status <= -1 && status >= -12));
-    if (status == 1) Check(!degree.empty() && !date.empty());
+    if (status == 1) {
+        Check(!degree.empty() && !date.empty());
+        for (const std::string* part : {&degree, &institution, &date, &misc})
+            Check(part->find('\x1F') == std::string::npos);
+    }
 
     std::string codes;
     const bool vernacular = r.VernacularDataCharacterize(text, codes);

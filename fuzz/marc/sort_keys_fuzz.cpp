@@ -3,7 +3,9 @@
 // patterns and the series number sort key in every mode, in UTF-8 and MARC-8
 // output. The input is the numbering; its first line, when there is one, is
 // the series heading. A full key is trimmed, holds single blanks only, never
-// the subfield delimiter, and comes out the same the second time.
+// the subfield delimiter, and comes out the same the second time. A date key
+// writes its numbers in digits (with the sign or point of a fraction at
+// most): never "inf" or an exponent.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return r;
     }();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    rec.SfdSortingFormD(text);
+    Check(rec.SfdSortingFormD(text).find_first_not_of("0123456789CD-.") == std::string::npos);
     rec.SfdSortingFormY(text);
     rec.SfdSortingFormDExtension(text);
     rec.IsThisARomanNumeral(text);

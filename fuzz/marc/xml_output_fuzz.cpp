@@ -1,11 +1,12 @@
 // Builds a bibliographic record from any octets and writes it in each XML
-// form (form 3 is form 1 again); every document must be well-formed XML, and
-// MARCXML valid against its schema. The first octet chooses the leader's type
-// and level, the second the institution code; the rest is one field a line:
-// the tag, then a control field's text, or two indicators and subfields with
-// '$' for the delimiter.
+// form (form 3 is form 1 again) in one of the output sets; every document
+// must be well-formed XML, and MARCXML valid against its schema. The first
+// octet chooses the leader's type and level, the second the institution code
+// and the output set; the rest is one field a line: the tag, then a control
+// field's text, or two indicators and subfields with '$' for the delimiter.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = end + 1;
     }
 
+    constexpr const char* kSets[] = {"U", "M", "O", "K", "L"};
     Utf8MarcRecordClass rec;
     if (data[1] & 1) rec.SetNuc("DLC");
+    rec.SetCharacterSetOut(kSets[(data[1] >> 1) % std::size(kSets)]);
     try {
         rec.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, fields));
         pellorin::fuzzing::CheckMarcXml(rec.XMLRecordOut(0));

@@ -1,6 +1,5 @@
 // Arbitrary settings-file contents, section, key and value: reading never
-// fails, and a key that was written reads back as written (trimmed, one pair
-// of quotes dropped).
+// fails, and a key that was written reads back exactly as written.
 #include "platform/profile.h"
 
 #include <unistd.h>
@@ -16,12 +15,6 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
-}
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
 }
 
 // Splits the input at its first three 0x00 octets: file contents, section, key, value.
@@ -49,12 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadProfileString(section, key, "default", 64, file);
     ReadProfileSection(section, file);
 
-    if (WriteProfileString(section, key, value, file)) {
-        std::string_view expected = Trimmed(value);
-        if (expected.size() >= 2 && (expected.front() == '"' || expected.front() == '\'') &&
-            expected.back() == expected.front())
-            expected = expected.substr(1, expected.size() - 2);
-        Check(ReadProfileString(section, key, "", 1 << 20, file) == expected);
-    }
+    if (WriteProfileString(section, key, value, file))
+        Check(ReadProfileString(section, key, "", 1 << 20, file) == value);
     return 0;
 }

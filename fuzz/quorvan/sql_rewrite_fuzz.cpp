@@ -25,7 +25,7 @@ sqlite3* Database() {
     static sqlite3* db = [] {
         sqlite3* d = nullptr;
         sqlite3_open(":memory:", &d);
-        quorvan::RegisterOracleFunctions(d);
+        quorvan::RegisterOracleFunctions(d, nullptr);
         sqlite3_exec(d, "CREATE TABLE T (A NUMBER, B VARCHAR2(20), C LONG RAW); INSERT INTO T VALUES (1, 'x', x'00ff')",
                      nullptr, nullptr, nullptr);
         quorvan::CreateDictionaryViews(d, "main");
@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLiftedStatement(input);
 
     const size_t cut = size ? data[0] % (size + 1) : 0;
-    quorvan::OracleLike(input.substr(0, cut), input.substr(cut), size > 1 ? data[1] % 2 * '\\' : 0);
+    quorvan::StepMeter unlimited;
+    quorvan::OracleLike(input.substr(0, cut), input.substr(cut), size > 1 ? data[1] % 2 * '\\' : 0, unlimited);
     std::string stored;
     quorvan::ParseOracleDate(input.substr(cut), input.substr(0, cut), &stored);
     return 0;

@@ -15,7 +15,9 @@
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
 #include "corvale/return_code_meanings.h"
+#include "marc/text/text_utils.h"
 #include "platform/clock.h"
+#include "platform/com.h"
 #include "platform/com_date.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -43,6 +45,29 @@ bool EndsWithMarker(const std::string& text) { return !text.empty() && (text.bac
 // A return code of the update component with its meaning, when it has one.
 std::string CodeText(std::int32_t code, std::string_view meaning) {
     return std::to_string(code) + (meaning.empty() ? "" : " (" + std::string(meaning) + ")");
+}
+
+// The number and description of the exception being handled.
+struct Failure {
+    std::int32_t number = 0;
+    std::string description;
+};
+
+Failure CurrentFailure() {
+    try {
+        throw;
+    } catch (const Error& e) {
+        return {e.Number(), e.Description()};
+    } catch (const std::exception& e) {
+        return {0, e.what()};
+    }
+}
+
+// An error that no later record could escape ends the run wherever it
+// arises: a file of the run that cannot be written, an object that cannot be
+// created.
+bool EndsTheRun(const Failure& f) {
+    return f.number == kRunFileError || f.number == platform::com::kErrCannotCreateObject;
 }
 
 // An input line as the report shows it: control octets as <XX> in hex, and
@@ -93,7 +118,18 @@ private:
     void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                std::int32_t holdLocation, std::int32_t holdBib, bool suppress);
-    void Stopped(const std::string& why, const std::string& number);
+    // While an error of the record in hand is handled: the record is listed
+    // as not loaded or changed and the run goes on (true), unless the error
+    // ends the run, which it then raises again.
+    bool LeftAlone();
+    // The record in hand, counted as updated, was not written: it leaves the
+    // count and is listed with the reason; `sent` tells whether the report
+    // names it as sent for update.
+    void NotWritten(const std::string& reason, bool sent);
+    // The run ends before its input does, for the reason the report keeps.
+    void Stop(const std::string& reason);
+    void Stopped(const Failure& failure);
+    void Cancelled(const std::string& leftUnwritten) { ending_ = RunCancelledText(tally_.RecordsRead, leftUnwritten); }
     void End();
 
     Skeleton& app_;
@@ -106,6 +142,7 @@ private:
     std::string securityLocations_;
     bool signedOn_ = false;
     bool exemptUsed_ = false;
+    std::string ending_;  // how the run ended, when it did not complete
     FindPattern pattern_;
     std::optional<RunReport> report_;
     std::string replacement_;
@@ -149,10 +186,8 @@ void BatchRun::Run() {
         }
         if (!OpenInput()) return End();
         Loop();
-    } catch (const Error& e) {
-        Stopped(e.Description(), std::to_string(e.Number()));
-    } catch (const std::exception& e) {
-        Stopped(e.what(), "0");
+    } catch (...) {
+        Stopped(CurrentFailure());
     }
     End();
 }
@@ -172,7 +207,7 @@ bool BatchRun::PrepareFiles(bool search) {
     try {
         std::string stamp;
         report_.emplace(ReserveRunFiles(s_.FolderForReports, runStamp_, further, stamp, Writer()), s_,
-                        RunReportInfo{startTime_, "", app_.Production, ""});
+                        RunReportInfo{startTime_, "", app_.Production, "", ""});
         runStamp_ = stamp;
         if (s_.Debug) debug_.emplace(RunFile::ClaimDebugFile(s_.FolderForReports, Writer()));
         return true;
@@ -185,17 +220,24 @@ bool BatchRun::PrepareFiles(bool search) {
     }
 }
 
-void BatchRun::Stopped(const std::string& why, const std::string& number) {
+void BatchRun::Stop(const std::string& reason) {
+    ending_ = reason;
+    report_->Note(reason);
+}
+
+void BatchRun::Stopped(const Failure& failure) {
+    const std::string number = std::to_string(failure.number);
+    ending_ = RunStoppedText(failure.number, failure.description);
     // The files may be what failed: what can still be noted is noted.
     try {
         Debug("Unexpected error: " + number);
     } catch (const Error&) {
     }
     try {
-        report_->Note("The run stopped because of an error (" + number + "): " + why);
+        report_->Note(ending_);
     } catch (const Error&) {
     }
-    app_.kit_.MessageBox("The run stopped because of an error (" + number + "):\n" + why +
+    app_.kit_.MessageBox("The run stopped because of an error (" + number + "):\n" + failure.description +
                              "\n\nThe report shows the records handled up to this point.",
                          forms::MsgButtons::OK, kProgramTitle);
 }
@@ -203,7 +245,9 @@ void BatchRun::Stopped(const std::string& why, const std::string& number) {
 bool BatchRun::CallNumberSearch() {
     Skeleton& a = app_;
     RunFile scratch = RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, kScratchSuffix), Writer());
-    const std::string first = s_.IndicatorsToFind.substr(0, 1);
+    const std::string& indicators = s_.IndicatorsToFind;
+    const std::string first =
+        indicators.empty() ? std::string() : indicators.substr(0, marc::text::Utf8CharOctetsAt(indicators, 0));
     const bool truncated = EndsWithMarker(s_.TextToFind);
     std::string type;
     std::string label;
@@ -214,9 +258,10 @@ bool BatchRun::CallNumberSearch() {
         type = truncated ? "O" : "OTHER";
         label = truncated ? "Search c: >" : "Search d: >";
     } else {
-        a.kit_.MessageBox("A call-number search needs the first indicator 0, 1, 2, 3 or 8 (or none); \"" + first +
-                              "\" names no call-number type.  No records were searched.",
-                          forms::MsgButtons::OK, kProgramTitle);
+        const std::string message = "A call-number search needs the first indicator 0, 1, 2, 3 or 8 (or none); \"" +
+                                    first + "\" names no call-number type.  No records were searched.";
+        a.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
+        Stop("The run stopped before the call-number search: " + message);
         return false;
     }
     const std::string callNumber = a.Record().NormString(s_.TextToFind, true, "K");
@@ -242,7 +287,7 @@ bool BatchRun::OpenInput() {
     int number = 0;
     if (input_.Open(s_.InputFileName, problem, number)) return true;
     Debug(number != 0 ? "Open file error " + std::to_string(number) : "Input file refused: " + problem);
-    report_->Note("The input file could not be used: " + problem);
+    Stop("The run stopped because the input file could not be used: " + OneLine(problem));
     app_.kit_.MessageBox(problem, forms::MsgButtons::OK, "");
     return false;
 }
@@ -267,9 +312,11 @@ void BatchRun::Loop() {
     a.searchResultSet_ = a.reader_->ResultSet();
     Step("Retrieving records");
 
+    // A cancel after the last record leaves a complete run.
     std::string line;
     bool cut = false;
-    while (!a.cancel_ && input_.Next(line, cut)) {
+    while (input_.Next(line, cut)) {
+        if (a.cancel_) return Cancelled("");
         if (!Line(line, cut)) break;
     }
 }
@@ -376,37 +423,54 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         Note("came up 'empty' when retrieved");
         return true;
     }
+    // Whatever error loading, changing or reviewing the record raises ends
+    // only this record.
     Utf8MarcRecordClass& rec = a.Record();
-    rec.SetMarcRecordIn(text);
-
-    ++tally_.RecordsExamined;
-    Debug("Looking at record " + std::to_string(number) + " looking for field " + s_.TagToFind);
-    const bool changed = ApplyChange();
-    Debug(std::string("Changed overall? ") + TrueFalse(changed));
+    bool changed = false;
+    bool counted = false;
+    bool cancelled = false;
+    std::string recordText;
+    try {
+        rec.SetMarcRecordIn(text);
+        ++tally_.RecordsExamined;
+        Debug("Looking at record " + std::to_string(number) + " looking for field " + s_.TagToFind);
+        changed = ApplyChange();
+        Debug(std::string("Changed overall? ") + TrueFalse(changed));
+        if (!changed) {
+            if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
+        } else {
+            recordText = rec.MarcRecordOut();
+            ++tally_.RecordsUpdated;
+            counted = true;
+            a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated));
+            a.DoEvents();
+            cancelled = a.cancel_;
+            if (debug_) {
+                Debug("");
+                Debug("The modified record:");
+                debug_->Write(a.services_.displayText(rec, 1));
+                Debug("");
+            }
+            if (!cancelled && !a.Production) {
+                Debug("Writing record to review file");
+                WriteReview(modified_, kModifiedSuffix, 1);
+            }
+        }
+    } catch (...) {
+        if (counted) --tally_.RecordsUpdated;
+        return LeftAlone();
+    }
     if (!changed) {
-        if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
         Note("examined, not changed");
         return true;
     }
-
-    std::string recordText = rec.MarcRecordOut();
-    ++tally_.RecordsUpdated;
-    a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated));
-    a.DoEvents();
-    if (debug_) {
-        Debug("");
-        Debug("The modified record:");
-        debug_->Write(a.services_.displayText(rec, 1));
-        Debug("");
-    }
-    if (a.cancel_) {
+    if (cancelled) {
         if (a.Production) --tally_.RecordsUpdated;
         Note("changed but left unwritten: the run was cancelled");
+        Cancelled(entry_);
         return false;
     }
     if (!a.Production) {
-        Debug("Writing record to review file");
-        WriteReview(modified_, kModifiedSuffix, 1);
         Note("would have been updated");
         return true;
     }
@@ -414,23 +478,50 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
     return Write(recordText, number, lastChange, owningLibrary, holdLocation, holdBib, suppress);
 }
 
+bool BatchRun::LeftAlone() {
+    const Failure f = CurrentFailure();
+    if (EndsTheRun(f)) throw;
+    const std::string reason = "Reason: " + ErrorReason(f.number, f.description);
+    AppendToList(tally_.InErrorList, entry_ + ".  " + reason);
+    ++tally_.RecordsInError;
+    Note("could not be loaded or changed.  " + reason);
+    Debug("Unexpected error: " + std::to_string(f.number));
+    return true;
+}
+
+void BatchRun::NotWritten(const std::string& reason, bool sent) {
+    --tally_.RecordsUpdated;
+    AppendToList(tally_.FailedList, entry_ + ".  Reason: " + reason);
+    ++tally_.RecordsFailed;
+    if (sent) report_->End("not updated.  Reason: " + reason);
+    else Note("not updated.  Reason: " + reason);
+}
+
 bool BatchRun::Write(const std::string& recordText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                      std::int32_t holdLocation, std::int32_t holdBib, bool suppress) {
     Skeleton& a = app_;
     if (!signedOn_) {
-        if (!a.updater_) a.updater_ = a.services_.newUpdater();
-        // The password stays out of the debug file.
-        Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<");
-        std::string path = s_.QuorvanPath;
-        std::string user = s_.WriteUID;
-        std::string password = s_.WritePWD;
-        const std::int32_t code = a.updater_->Connect(path, user, password);
+        // Without the component and a sign-on no record can be written: an
+        // error here ends the run.
+        std::int32_t code = 0;
+        try {
+            if (!a.updater_) a.updater_ = a.services_.newUpdater();
+            // The password stays out of the debug file.
+            Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<");
+            std::string path = s_.QuorvanPath;
+            std::string user = s_.WriteUID;
+            std::string password = s_.WritePWD;
+            code = a.updater_->Connect(path, user, password);
+        } catch (...) {
+            const Failure f = CurrentFailure();
+            NotWritten(ErrorReason(f.number, f.description), false);
+            throw;
+        }
         if (code != 0) {
             const std::string reason = CodeText(code, corvale::ConnectCodeMeaning(code));
             Debug("Cannot sign on because " + std::to_string(code));
             tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
-            --tally_.RecordsUpdated;
-            Note("changed but left unwritten: " + tally_.SignOnFailure);
+            NotWritten("cannot sign on to Quorvan: " + reason, false);
             a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
             return false;
         }
@@ -443,37 +534,36 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     std::int32_t code = 0;
     // The report tells that the record went to be written before it goes, so
     // that a run killed meanwhile still names it; a record the report cannot
-    // name is not written.
+    // name is not written. An error of the update ends only this record,
+    // unless no later record could escape it.
+    bool sent = false;
     try {
         report_->Begin(entry_ + " sent for update: ");
-    } catch (const Error&) {
-        --tally_.RecordsUpdated;
-        throw;
+        sent = true;
+        if (kind_ == 'B') {
+            Debug("");
+            Debug("Bib update info");
+            Debug("Record id      " + std::to_string(number));
+            Debug("Date           " + ComDateText(lastChange));
+            Debug("Owning library " + std::to_string(owningLibrary));
+            Debug("Happening      " + std::to_string(s_.Happening));
+            Debug(std::string("Suppress       ") + TrueFalse(suppress));
+            Debug("");
+            code = a.updater_->UpdateBibRecord(id, marc, when, owningLibrary, happening, suppress);
+        } else if (kind_ == 'H') {
+            code = a.updater_->UpdateHoldingRecord(id, marc, when, happening, holdBib, holdLocation, suppress);
+        } else {
+            code = a.updater_->UpdateAuthorityRecord(id, marc, when, happening);
+        }
+    } catch (...) {
+        const Failure f = CurrentFailure();
+        NotWritten(ErrorReason(f.number, f.description), sent);
+        if (EndsTheRun(f)) throw;
+        Debug("Unexpected error: " + std::to_string(f.number));
+        return true;
     }
-    if (kind_ == 'B') {
-        Debug("");
-        Debug("Bib update info");
-        Debug("Record id      " + std::to_string(number));
-        Debug("Date           " + ComDateText(lastChange));
-        Debug("Owning library " + std::to_string(owningLibrary));
-        Debug("Happening      " + std::to_string(s_.Happening));
-        Debug(std::string("Suppress       ") + TrueFalse(suppress));
-        Debug("");
-        code = a.updater_->UpdateBibRecord(id, marc, when, owningLibrary, happening, suppress);
-    } else if (kind_ == 'H') {
-        code = a.updater_->UpdateHoldingRecord(id, marc, when, happening, holdBib, holdLocation, suppress);
-    } else {
-        code = a.updater_->UpdateAuthorityRecord(id, marc, when, happening);
-    }
-    if (code == 0) {
-        report_->End("updated");
-    } else {
-        const std::string reason = "Reason: " + CodeText(code, corvale::UpdateCodeMeaning(kind_, code));
-        --tally_.RecordsUpdated;
-        AppendToList(tally_.FailedList, entry_ + ".  " + reason);
-        ++tally_.RecordsFailed;
-        report_->End("not updated.  " + reason);
-    }
+    if (code == 0) report_->End("updated");
+    else NotWritten(CodeText(code, corvale::UpdateCodeMeaning(kind_, code)), true);
     Debug("Return from update: " + std::to_string(code));
     return true;
 }
@@ -528,7 +618,7 @@ void BatchRun::End() {
     attempt([&] {
         if (notModified_) notModified_->Close();
     });
-    const RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string()};
+    const RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string(), ending_};
     const std::string report = RunReportText(tally_, s_, info);
     bool written = false;
     attempt([&] {

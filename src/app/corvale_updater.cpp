@@ -15,7 +15,9 @@ public:
     CorvaleUpdater() {
         const com::HRESULT hr = com::CreateInstance(corvale::CLSID_ClassCorvale, corvale::IID__ClassCorvale, c_);
         if (com::Failed(hr) || !c_) {
-            throw Error(hr, "Pellorin", "The Corvale update component could not be created (is it registered?)");
+            throw Error(com::kErrCannotCreateObject, "Pellorin",
+                        com::CannotCreateText("The Corvale update component", corvale::CLSID_ClassCorvale,
+                                              com::Failed(hr) ? hr : com::E_FAIL, "its library, libcorvale.so,"));
         }
     }
     std::int32_t Connect(std::string& path, std::string& user, std::string& password) override {

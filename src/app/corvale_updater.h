@@ -8,8 +8,8 @@
 
 namespace pellorin::app {
 
-// Raises pellorin::Error when the component cannot be created (not
-// registered, or its library cannot be loaded).
+// Raises pellorin::Error 429 when the component cannot be created (not
+// registered, or its library cannot be loaded), naming how to register it.
 std::unique_ptr<CatalogUpdater> NewCorvaleUpdater();
 
 }  // namespace pellorin::app

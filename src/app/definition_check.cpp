@@ -3,6 +3,7 @@
 
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
+#include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
@@ -33,7 +34,8 @@ bool Skeleton::ValidateAndSaveDefinition() {
     if (tag.empty()) return refuse("You must supply the tag; it must be 3 characters long.", w.txtTag);
     if (tag.size() != 3 || !vb::IsAllDigits(tag)) return refuse("The tag must be 3 numerals.", w.txtTag);
 
-    const std::string indicators = (vb::Trim(w.txtIndicators->Text()) + "XX").substr(0, 2);
+    // The first two characters, "X" for each one missing.
+    const std::string indicators = marc::text::SafeMid(vb::Trim(w.txtIndicators->Text()) + "XX", 1, 2, false, true);
 
     const std::string code = vb::Trim(w.txtSfc->Text());
     if (code.size() != 1 || std::string("0123456789abcdefghijklmnopqrstuvwxyz").find(code) == std::string::npos)

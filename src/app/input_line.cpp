@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "app/run_files.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -18,7 +19,6 @@ namespace pellorin::app {
 namespace {
 
 constexpr std::size_t kBlockSize = 64 * 1024;
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string SystemMessage(int number) { return std::to_string(number) + " (" + std::strerror(number) + ")"; }
 
@@ -61,10 +61,10 @@ bool LineReader::Next(std::string& line, bool& cut) {
     cut = false;
     if (!started_) {
         started_ = true;
-        while (buffer_.size() < kUtf8ByteOrderMark.size() && Fill()) {
+        while (buffer_.size() < platform::kUtf8ByteOrderMark.size() && Fill()) {
         }
-        if (std::string_view(buffer_).substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
-            pos_ = kUtf8ByteOrderMark.size();
+        if (std::string_view(buffer_).substr(0, platform::kUtf8ByteOrderMark.size()) == platform::kUtf8ByteOrderMark)
+            pos_ = platform::kUtf8ByteOrderMark.size();
     }
     bool any = false;
     for (;;) {

@@ -146,6 +146,36 @@ void WriteCountLine(std::string& text, std::int32_t count, const std::string& la
     text += padded.substr(padded.size() - 8) + " " + label + "\r\n";
 }
 
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+std::string ErrorReason(std::int32_t number, const std::string& description) {
+    return "error " + std::to_string(number) + ": " + OneLine(description);
+}
+
+std::string RunStoppedText(std::int32_t number, const std::string& description) {
+    return "The run stopped because of an error (" + std::to_string(number) + "): " + OneLine(description);
+}
+
+std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUnwritten) {
+    if (recordsRead <= 0) return "The run was cancelled before its first record.";
+    const std::string count = std::to_string(recordsRead);
+    if (!leftUnwritten.empty())
+        return "The run was cancelled at its record " + count + ", " + leftUnwritten +
+               ", which was changed but left unwritten.";
+    return "The run was cancelled after " + count + (recordsRead == 1 ? " record." : " records.");
+}
+
 std::string RunReportCounts(const RunTally& tally, bool production) {
     std::string text;
     WriteCountLine(text, tally.RecordsRead, "records read", true);
@@ -159,12 +189,14 @@ std::string RunReportCounts(const RunTally& tally, bool production) {
     WriteCountLine(text, tally.RecordsUpdated, production ? "records updated" : "records would have been updated",
                    false);
     WriteCountLine(text, tally.RecordsFailed, "could not be updated due to Quorvan errors (listed below)", false);
+    WriteCountLine(text, tally.RecordsInError, "records that could not be loaded or changed (listed below)", false);
     return text;
 }
 
 std::string RunReportText(const RunTally& tally, const ApplicationSettings& settings, const RunReportInfo& info) {
     std::string text = ReportHead(settings, info) + RunReportCounts(tally, info.production) + "\r\n";
     if (!tally.SignOnFailure.empty()) text += tally.SignOnFailure + "\r\n\r\n";
+    if (!info.ending.empty()) text += info.ending + "\r\n\r\n";
     const struct {
         const std::string& list;
         const char* heading;
@@ -173,6 +205,7 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
         {tally.NotAllowedList, "These records couldn't be updated; operator not allowed"},
         {tally.NotAllowedHereList, "These records couldn't be updated; operator not allowed in this location"},
         {tally.FailedList, "These records couldn't be updated because of a Quorvan problem"},
+        {tally.InErrorList, "These records couldn't be loaded or changed because of an error"},
         {tally.SkippedList, "These input lines were skipped; they hold no record number"},
     };
     for (const auto& l : lists) {
@@ -184,8 +217,14 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
 
 RunReport::RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info)
     : file_(std::move(file)) {
-    file_.Write(ReportHead(settings, info) +
-                "Records as they were handled (the counts follow at the end of the run):\r\n");
+    try {
+        file_.Write(ReportHead(settings, info) +
+                    "Records as they were handled (the counts follow at the end of the run):\r\n");
+    } catch (const Error&) {
+        // A report that cannot take even its head is no report of the run.
+        ::unlink(file_.Path().c_str());
+        throw;
+    }
 }
 
 void RunReport::Note(const std::string& text) {

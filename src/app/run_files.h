@@ -79,6 +79,8 @@ struct RunTally {
     std::int32_t RecordsUpdated = 0;
     std::int32_t RecordsFailed = 0;
     std::string FailedList;
+    std::int32_t RecordsInError = 0;
+    std::string InErrorList;
     std::string SignOnFailure;
 };
 
@@ -99,7 +101,25 @@ struct RunReportInfo {
     // The operator named by the settings as exempt from the permission and
     // location checks, when the run used the exemption.
     std::string exemptOperatorUsed;
+    // How the run ended when it did not complete (RunStoppedText,
+    // RunCancelledText or a reason of its own); empty for a completed run.
+    std::string ending;
 };
+
+// A text as one line of the report: each line break becomes a blank.
+std::string OneLine(const std::string& text);
+
+// The reason of a report entry for an error: "error " + number + ": " +
+// description.
+std::string ErrorReason(std::int32_t number, const std::string& description);
+
+// How the report tells that an error stopped the run.
+std::string RunStoppedText(std::int32_t number, const std::string& description);
+
+// How the report tells that the run was cancelled, after how many records
+// read, and which record was changed but left unwritten (kind letter, blank,
+// number), when one was.
+std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUnwritten);
 
 // The count lines of the report.
 std::string RunReportCounts(const RunTally& tally, bool production);
@@ -112,7 +132,8 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
 // (without the closing counts). At the end the whole report takes its place.
 class RunReport {
 public:
-    // Writes the head into the new report file.
+    // Writes the head into the new report file; when that fails, removes
+    // the file and raises kRunFileError.
     RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info);
     const std::string& Path() const { return file_.Path(); }
     // One line of what happened to a record or an input line.

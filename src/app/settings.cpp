@@ -38,40 +38,41 @@ Int RoundedValue(const std::string& text) {
 
 std::string TrueFalse(bool b, const char* yes, const char* no) { return b ? yes : no; }
 
-// A buffer that holds any definition text a person would write whole, and
-// one longer than the definition check accepts.
-constexpr std::int64_t kWholeTextBuffer = 1 << 20;
+// A buffer that cuts nothing: every text the program writes comes back whole
+// (a scrambled password is about four times as long as the password), and a
+// definition text longer than the definition check accepts is seen as such.
+constexpr std::int64_t kWhole = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
 void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues& filled,
                   Utf8MarcRecordClass& truthTest) {
     auto isTrue = [&truthTest](const std::string& text) { return truthTest.IsTrue(text); };
-    s.ReadUID = IniReadOrEmpty(file, "Read", "UID", 30);
-    s.ReadPWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Read", "PWD", 80));
+    s.ReadUID = IniReadOrEmpty(file, "Read", "UID", kWhole);
+    s.ReadPWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Read", "PWD", kWhole));
 
     s.TagToFind = IniReadOrEmpty(file, "Definition", "TagToFind", 10);
     s.IndicatorsToFind = IniReadOrEmpty(file, "Definition", "IndicatorsToFind", 10);
     s.SfcToFind = IniReadOrEmpty(file, "Definition", "SfcToFind", 10);
-    s.TextToFind = IniReadOrEmpty(file, "Definition", "TextToFind", kWholeTextBuffer);
-    s.ReplacementText = IniReadOrEmpty(file, "Definition", "ReplacementText", kWholeTextBuffer);
+    s.TextToFind = IniReadOrEmpty(file, "Definition", "TextToFind", kWhole);
+    s.ReplacementText = IniReadOrEmpty(file, "Definition", "ReplacementText", kWhole);
     s.AllOccurrences = isTrue(IniRead(file, "Definition", "AllOccurrences", "T", 10));
     s.Debug = isTrue(IniRead(file, "Definition", "Debug", "F", 10));
 
-    s.DSN = IniReadOrEmpty(file, "Connection", "DSN", 30);
-    s.TNP = IniReadOrEmpty(file, "Connection", "TNP", 30);
-    s.QuorvanPath = IniReadOrEmpty(file, "Connection", "QuorvanPath", 260);
+    s.DSN = IniReadOrEmpty(file, "Connection", "DSN", kWhole);
+    s.TNP = IniReadOrEmpty(file, "Connection", "TNP", kWhole);
+    s.QuorvanPath = IniReadOrEmpty(file, "Connection", "QuorvanPath", kWhole);
 
-    s.OwningLibraryString = " " + IniReadOrEmpty(file, "Miscellaneous", "OwningLibraryString", 260) + " ";
+    s.OwningLibraryString = " " + IniReadOrEmpty(file, "Miscellaneous", "OwningLibraryString", kWhole) + " ";
     s.Happening = RoundedValue<std::int32_t>(IniReadOrEmpty(file, "Miscellaneous", "Happening", 30));
     s.AllOwningLibraries = isTrue(vb::Left(IniRead(file, "Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT", 20), 1));
-    s.ExemptOperator = IniReadOrEmpty(file, "Miscellaneous", "ExemptOperator", 30);
+    s.ExemptOperator = IniReadOrEmpty(file, "Miscellaneous", "ExemptOperator", kWhole);
 
-    s.FolderForReports = IniReadOrEmpty(file, "Folders", "FolderForReports", 260);
-    s.ValidationPath = IniReadOrEmpty(file, "Folders", "ValidationPath", 255);
+    s.FolderForReports = IniReadOrEmpty(file, "Folders", "FolderForReports", kWhole);
+    s.ValidationPath = IniReadOrEmpty(file, "Folders", "ValidationPath", kWhole);
 
-    s.WriteUID = IniReadOrEmpty(file, "Write", "UID", 30);
-    s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", 80));
+    s.WriteUID = IniReadOrEmpty(file, "Write", "UID", kWhole);
+    s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", kWhole));
 
     filled.FilledDSN = s.DSN;
     filled.FilledTNP = s.TNP;
@@ -80,7 +81,7 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
 }
 
 void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8MarcRecordClass& truthTest) {
-    s.InputFileName = IniReadOrEmpty(file, "InputFile", "FileName", 260);
+    s.InputFileName = IniReadOrEmpty(file, "InputFile", "FileName", kWhole);
     s.FileType = RoundedValue<std::int16_t>(IniRead(file, "InputFile", "FileType", "0", 15));
     s.NoCallNumber = truthTest.IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
 }

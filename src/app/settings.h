@@ -63,9 +63,10 @@ inline constexpr std::size_t kLongestDefinitionText = 3999;
 
 // Reads the sections Read, Definition, Connection, Miscellaneous, Folders and
 // Write, and sets the reference copies. A missing file or key gives defaults.
-// Switches are read through the record object's truth test. The text to find
-// and the replacement are read whole, so that the definition check sees a
-// text too long to keep.
+// Switches are read through the record object's truth test. Every value the
+// program writes is read whole, whatever its length; so are the text to find
+// and the replacement, so that the definition check sees a text too long to
+// keep.
 void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings, FilledValues& filled,
                   Utf8MarcRecordClass& truthTest);
 

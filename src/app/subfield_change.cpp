@@ -1,9 +1,11 @@
 #include "app/subfield_change.h"
 
-#include <cctype>
+#include <vector>
 
 #include "app/settings.h"
+#include "charset/utf8_char.h"
 #include "marc/record/record.h"
+#include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -11,44 +13,78 @@ namespace pellorin::app {
 
 namespace {
 
-char Fold(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// One character of a text as matching sees it: where its octets stand in the
+// text, its form with letter case taken out (the lower case of its upper
+// case, so that every case of a letter gives one form) and whether it is a
+// combining mark, which belongs to the letter before it.
+struct MatchChar {
+    std::size_t at = 0;
+    std::string folded;
+    bool mark = false;
+};
 
-// Position (1-based) of the first occurrence of what in text, letter case
-// ignored; 0 when there is none.
-std::size_t FindIgnoringCase(const std::string& text, const std::string& what) {
-    if (what.empty()) return text.empty() ? 0 : 1;
-    if (what.size() > text.size()) return 0;
-    for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < what.size() && Fold(text[i + k]) == Fold(what[k])) ++k;
-        if (k == what.size()) return i + 1;
+std::vector<MatchChar> MatchChars(std::string_view text, Utf8CharClass& chr) {
+    std::vector<MatchChar> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = marc::text::Utf8CharOctetsAt(text, i);
+        chr.SetUtf8Char(text.substr(i, length));
+        const bool mark = chr.Utf8CharCategory().starts_with('M');
+        chr.SetUtf8Char(chr.Utf8CharUCase());
+        chars.push_back({i, chr.Utf8CharLCase(), mark});
+        i += length;
     }
-    return 0;
+    return chars;
 }
 
-bool StartsWithIgnoringCase(const std::string& text, const std::string& what) {
-    if (what.size() > text.size()) return false;
-    for (std::size_t k = 0; k < what.size(); ++k) {
-        if (Fold(text[k]) != Fold(what[k])) return false;
+// The characters of a subfield's text and of the text to find.
+struct MatchTexts {
+    const std::string& S;
+    std::vector<MatchChar> inS;
+    std::vector<MatchChar> find;
+
+    // The octet at which S's character k begins; the length of S past the last.
+    std::size_t Octet(std::size_t k) const { return k < inS.size() ? inS[k].at : S.size(); }
+
+    // Whether a match may begin or end before S's character k: not between a
+    // letter and its marks.
+    bool Boundary(std::size_t k) const { return k == 0 || k >= inS.size() || !inS[k].mark; }
+
+    // Whether the text to find stands, case ignored, in S from its character
+    // k on, as whole letters with all their marks.
+    bool MatchesAt(std::size_t k) const {
+        const std::size_t end = k + find.size();
+        if (end > inS.size() || !Boundary(k) || !Boundary(end)) return false;
+        for (std::size_t j = 0; j < find.size(); ++j) {
+            if (inS[k + j].folded != find[j].folded) return false;
+        }
+        return true;
     }
-    return true;
-}
+};
 
 SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
 
-SubfieldDecision StartRule(const std::string& S, const FindPattern& p, const std::string& R, const DebugSink& debug) {
-    if (!StartsWithIgnoringCase(S, p.text)) {
+SubfieldDecision StartRule(const MatchTexts& m, const FindPattern& p, const std::string& R, const DebugSink& debug) {
+    const std::string& S = m.S;
+    if (!m.MatchesAt(0)) {
         if (debug) debug("No match on truncated field >" + p.text + "< >" + S);
         return {};
     }
     if (debug) debug("Match 2: >" + S + "< >" + p.text + "<");
     if (p.bDiscardRight) return Replace(R);
-    return Replace(vb::Trim(R + S.substr(p.text.size())));
+    return Replace(vb::Trim(R + S.substr(m.Octet(m.find.size()))));
 }
 
-SubfieldDecision EndRule(const std::string& S, const FindPattern& p, const std::string& R, const DebugSink& debug) {
+// The end rule compares octets exactly; the match must still begin at a letter.
+SubfieldDecision EndRule(const MatchTexts& m, const FindPattern& p, const std::string& R, const DebugSink& debug) {
+    const std::string& S = m.S;
     const std::size_t n = p.text.size();
-    if (S.size() < n || S.compare(S.size() - n, n, p.text) != 0) {
+    const auto begins = [&m](std::size_t octet) {
+        for (std::size_t k = 0; k <= m.inS.size(); ++k) {
+            if (m.Octet(k) == octet) return m.Boundary(k);
+        }
+        return false;
+    };
+    if (S.size() < n || S.compare(S.size() - n, n, p.text) != 0 || !begins(S.size() - n)) {
         if (debug) debug("No match on truncated field");
         return {};
     }
@@ -121,21 +157,26 @@ SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p
         if (R.front() == '*') return Replace(S + R.substr(1));
         return Replace(R);
     }
+    if (!p.bTruncatedLeft && !p.bTruncatedRight) {
+        if (debug) debug("Subfield is not of interest");
+        return {};
+    }
+    Utf8CharClass chr;
+    const MatchTexts m{S, MatchChars(S, chr), MatchChars(p.text, chr)};
     if (p.bTruncatedBothEnds) {
-        const std::size_t pos = FindIgnoringCase(S, p.text);
-        if (pos == 0) {
+        std::size_t k = 0;
+        while (k + m.find.size() <= m.inS.size() && !m.MatchesAt(k)) ++k;
+        if (k + m.find.size() > m.inS.size()) {
             if (debug) debug("No match on truncated field");
             return {};
         }
-        if (pos == 1) return StartRule(S, p, R, debug);
-        if (pos == S.size() - p.text.size() + 1) return EndRule(S, p, R, debug);
+        if (k == 0) return StartRule(m, p, R, debug);
+        if (k + m.find.size() == m.inS.size()) return EndRule(m, p, R, debug);
         if (debug) debug("Match 2c: >" + S + "< >" + p.text + "<");
-        return Replace(S.substr(0, pos - 1) + R + S.substr(pos - 1 + p.text.size()));
+        return Replace(S.substr(0, m.Octet(k)) + R + S.substr(m.Octet(k + m.find.size())));
     }
-    if (p.bTruncatedLeft) return EndRule(S, p, R, debug);
-    if (p.bTruncatedRight) return StartRule(S, p, R, debug);
-    if (debug) debug("Subfield is not of interest");
-    return {};
+    if (p.bTruncatedLeft) return EndRule(m, p, R, debug);
+    return StartRule(m, p, R, debug);
 }
 
 }  // namespace pellorin::app

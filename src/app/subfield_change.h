@@ -51,7 +51,10 @@ struct SubfieldDecision {
 using DebugSink = std::function<void(const std::string&)>;
 
 // What happens to a subfield with the text S, given the pattern and the
-// replacement R.
+// replacement R. Where the comparison ignores case it does so for the letters
+// of every script, character by character through the character object's
+// case mapping; any match, exact or not, begins and ends only where a letter
+// with all its combining marks does, so a decomposed letter is never split.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
 

@@ -89,7 +89,7 @@ void FrmSkeletonMain::Command1_Click() {
     const std::size_t slash = vb::InStrRev(name, "/");
     if (slash > 1) options.initialFolder = name.substr(0, slash - 1);
     options.filter = "all files (*.*)|*.*";
-    options.title = "Find file of record nimbers";
+    options.title = "Find file of record numbers";
     if (auto chosen = Kit().OpenFile(options)) txtInputFile->SetText(*chosen);
 }
 

@@ -18,6 +18,12 @@ constexpr std::size_t kBlockColumnOctets =
 
 std::int32_t QorvReaderDllClass6::RowsPerFetch() const { return currentSet_ == 0 ? 0 : Current().RowsPerFetch; }
 
+void QorvReaderDllClass6::SetRowsPerFetch(std::int32_t value) {
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        RaiseRunTimeError(kOverflow, "Overflow");
+    pendingRowsPerFetch_ = static_cast<std::int16_t>(value);
+}
+
 // Gives the statement the row-array attributes of the set's rows per fetch,
 // and takes back those of an earlier block execution that the set no longer
 // wants, so that its rows are fetched one at a time again.
@@ -60,50 +66,61 @@ void QorvReaderDllClass6::BindBlockColumns(OdbcHandle lStmt) {
     }
 }
 
-void QorvReaderDllClass6::HandOutBlockRow(OdbcResultSet& set) {
-    const std::vector<std::string>& row = set.BlockRows[static_cast<std::size_t>(blockRowCursor_ - 1)];
+// The next row of the set's block, fetching the next block when this one is
+// used up. A refused row raises its refusal on its own turn; the rows around
+// it are handed out as usual.
+void QorvReaderDllClass6::BlockNextRow(OdbcResultSet& set, OdbcHandle lStmt) {
+    if (set.BlockRowCursor >= set.BlockRowCount && !FetchBlock(set, lStmt)) return;
+    const OdbcBlockRow& row = set.BlockRows[static_cast<std::size_t>(set.BlockRowCursor++)];
+    if (!row.Refusal.empty()) RaiseAppError(kExecutionError, kSource, row.Refusal);
     for (int j = 1; j <= set.ColumnCount; ++j) {
         const std::size_t at = static_cast<std::size_t>(j);
-        set.ColumnValue[at] = at - 1 < row.size() ? row[at - 1] : std::string();
+        set.ColumnValue[at] = at - 1 < row.Values.size() ? row.Values[at - 1] : std::string();
     }
 }
 
-void QorvReaderDllClass6::BlockNextRow(OdbcResultSet& set, OdbcHandle lStmt) {
-    ++blockRowCursor_;
-    if (blockRowCursor_ <= set.BlockRowCount) {
-        HandOutBlockRow(set);
-        return;
-    }
-    blockRowCursor_ = 1;
-    rowsFetched_ = 0;
+bool QorvReaderDllClass6::FetchBlock(OdbcResultSet& set, OdbcHandle lStmt) {
+    set.RowsBeforeBlock += set.BlockRowCount;
     set.BlockRows.clear();
     set.BlockRowCount = 0;
+    set.BlockRowCursor = 0;
+    rowsFetched_ = 0;
+    rowStatus_.fill(SQL_ROW_SUCCESS);  // a driver that keeps no row statuses
     const SQLRETURN rc = SQLFetch(ToHandle(lStmt));
     if (!Succeeded(rc)) {
         if (rc != SQL_NO_DATA) FetchFailed(lStmt);
-        return;
+        return false;
     }
-    const std::int64_t rows = static_cast<std::int64_t>(std::min<SQLULEN>(rowsFetched_, kBlockRowCapacity));
+    if (blockColumnBuffers_.empty()) return false;  // nothing was bound to receive the rows
+    const std::size_t rows = static_cast<std::size_t>(std::min<SQLULEN>(rowsFetched_, kBlockRowCapacity));
     const int columns = std::min(set.ColumnCount, kBlockColumnCapacity);
-    if (blockColumnBuffers_.empty()) return;  // nothing was bound to receive the rows
-    for (std::int64_t r = 0; r < rows; ++r) {
-        std::vector<std::string> row;
-        for (int j = 1; j <= columns; ++j) {
+    bool messagesRead = false;
+    for (std::size_t r = 0; r < rows; ++r) {
+        auto rowName = [&] { return "row " + std::to_string(set.RowsBeforeBlock + static_cast<std::int64_t>(r) + 1); };
+        OdbcBlockRow row;
+        if (rowStatus_[r] == SQL_ROW_ERROR) {
+            if (!messagesRead) CollectErrorText();
+            messagesRead = true;
+            row.Refusal = "The driver could not fetch " + rowName() + ": " + lastErrorText_;
+        }
+        for (int j = 1; j <= columns && row.Refusal.empty(); ++j) {
             const std::size_t c = static_cast<std::size_t>(j - 1);
-            const SQLLEN indicator = blockColumnIndicators_[c * kBlockRowCapacity + static_cast<std::size_t>(r)];
-            if (indicator == SQL_NO_TOTAL || indicator >= kBlockValueOctets)
-                RaiseAppError(kExecutionError, kSource,
-                              "Value of column " + std::to_string(j) + " in row " + std::to_string(r + 1) +
-                                  " of the block is longer than " + std::to_string(kBlockValueOctets - 1) +
-                                  " octets; fetch this statement one row at a time");
-            const char* at =
-                &blockColumnBuffers_[c * kBlockColumnOctets + static_cast<std::size_t>(r) * kBlockValueOctets];
-            row.emplace_back(indicator > 0 ? std::string(at, static_cast<std::size_t>(indicator)) : std::string());
+            const SQLLEN indicator = blockColumnIndicators_[c * kBlockRowCapacity + r];
+            if (indicator == SQL_NO_TOTAL || indicator >= kBlockValueOctets) {
+                row.Refusal = "Value of column " + std::to_string(j) + " in " + rowName() + " is longer than " +
+                              std::to_string(kBlockValueOctets - 1) +
+                              " octets; fetch this statement one row at a time";
+                row.Values.clear();
+            } else {
+                const char* at = &blockColumnBuffers_[c * kBlockColumnOctets + r * kBlockValueOctets];
+                row.Values.emplace_back(indicator > 0 ? std::string(at, static_cast<std::size_t>(indicator))
+                                                      : std::string());
+            }
         }
         set.BlockRows.push_back(std::move(row));
     }
-    set.BlockRowCount = rows;
-    if (rows > 0) HandOutBlockRow(set);
+    set.BlockRowCount = static_cast<std::int64_t>(rows);
+    return rows > 0;
 }
 
 void QorvReaderDllClass6::GetNextRowScroll(std::int32_t lFetchDirection, int iRowsToScroll) {

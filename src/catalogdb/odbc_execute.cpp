@@ -67,9 +67,10 @@ void QorvReaderDllClass6::MyExecuteSQL(const std::string& sSQL, OdbcHandle& lStm
                                        bool bCameHereFromInternalExecuteSql) {
     if (sSQL.empty()) RaiseAppError(kNoSqlString, kSource, "No SQLString supplied");
     OdbcResultSet& set = Current();
-    blockRowCursor_ = 0;
-    set.BlockRowCount = 0;
     set.BlockRows.clear();
+    set.BlockRowCount = 0;
+    set.BlockRowCursor = 0;
+    set.RowsBeforeBlock = 0;
     SQLHSTMT stmt = ToHandle(lStmt);
     if (!bCameHereFromInternalExecuteSql) SQLFreeStmt(stmt, SQL_CLOSE);
     SQLRETURN rc = SQL_ERROR;

@@ -50,6 +50,14 @@ inline bool IsInvalidCursorState(std::string_view messages) {
 SQLRETURN GetWholeValue(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::string& value,
                         std::int64_t& length);
 
+// What to add to the driver manager's messages of a failed connect when it
+// does not know the data source (SQLSTATE IM002): that the ODBC files in use
+// do not define it, and which files those are (odbcIni and odbcSysIni are
+// the values of ODBCINI and ODBCSYSINI, null when unset). Empty for any other
+// failure.
+std::string UnknownDataSourceHelp(std::string_view messages, const std::string& dsn, const char* odbcIni,
+                                  const char* odbcSysIni);
+
 [[noreturn]] void RaiseRunTimeError(std::int32_t number, const std::string& description);
 
 // Column 2 as the searches of the given type keep it: type 1 the first three

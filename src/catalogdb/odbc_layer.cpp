@@ -1,5 +1,6 @@
 #include "catalogdb/odbc_layer.h"
 
+#include <cstdlib>
 #include <limits>
 
 #include "catalogdb/odbc_internal.h"
@@ -19,6 +20,17 @@ using namespace odbc;
 namespace odbc {
 
 std::string PaddedDecimal(std::int64_t n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+std::string UnknownDataSourceHelp(std::string_view messages, const std::string& dsn, const char* odbcIni,
+                                  const char* odbcSysIni) {
+    if (messages.find("SQLSTATE IM002:") == std::string_view::npos) return {};
+    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    const std::string user = set(odbcIni) ? std::string("ODBCINI: ") + odbcIni : "the user's ~/.odbc.ini";
+    const std::string system = set(odbcSysIni) ? std::string("ODBCSYSINI: ") + odbcSysIni + ", its odbc.ini"
+                                               : "the system's odbc.ini, which odbcinst -j names";
+    return "unixODBC does not know the data source " + dsn + ": the ODBC files in use do not define it (" + user +
+           "; " + system + "). Define it in one of them, or name a data source that is defined.";
+}
 
 void RaiseRunTimeError(std::int32_t number, const std::string& description) {
     throw Error(number, kSource, description);
@@ -192,6 +204,9 @@ bool QorvReaderDllClass6::ConnectToQuorvan() {
             SQLConnect(dbc, text(dsn_), length(dsn_), text(uid_), length(uid_), text(pwd_), length(pwd_));
         if (!Succeeded(rc)) {
             CollectErrorText();
+            const std::string help =
+                UnknownDataSourceHelp(lastErrorText_, dsn_, std::getenv("ODBCINI"), std::getenv("ODBCSYSINI"));
+            if (!help.empty()) lastErrorText_ += kLineFeed + help;
             FreeOwnedHandles();
             return false;
         }

@@ -41,7 +41,16 @@ struct OdbcParameterBinding {
     SQLLEN NtsIndicator = 0;        // indicator of a character binding (null-terminated)
 };
 
-// One numbered result set: its statement, labels and current row.
+// One row of a fetched block: its column texts, or why it cannot be handed
+// out (then the fetch that reaches it raises this text).
+struct OdbcBlockRow {
+    std::vector<std::string> Values;
+    std::string Refusal;
+};
+
+// One numbered result set: its statement, labels and current row. A set
+// that fetches in blocks keeps its own block and place in it, so that sets
+// fetched by turns each hand out every row once, in order.
 struct OdbcResultSet {
     OdbcHandle StatementHandle = 0;
     std::string ColumnLabels;                         // labels joined by LF; empty until asked for
@@ -56,8 +65,10 @@ struct OdbcResultSet {
     bool Prepared = false;                            // prepared with bound parameters
     bool ScrollStarted = false;                       // the first scroll fetch was made
     bool BlockLayout = false;                         // the statement carries row-array attributes
-    std::vector<std::vector<std::string>> BlockRows;  // rows of the last block
+    std::vector<OdbcBlockRow> BlockRows;  // rows of the last block
     std::int64_t BlockRowCount = 0;
+    std::int64_t BlockRowCursor = 0;   // row of the block last handed out
+    std::int64_t RowsBeforeBlock = 0;  // rows of the earlier blocks of this execution
     std::vector<OdbcParameterBinding> Parameters;  // index = sequence
 };
 
@@ -150,7 +161,9 @@ public:
     // --- Block fetch and scroll fetch (odbc_block.cpp)
     void GetNextRowScroll(std::int32_t lFetchDirection, int iRowsToScroll);
     std::int32_t RowsPerFetch() const;
-    void SetRowsPerFetch(std::int32_t value) { pendingRowsPerFetch_ = value; }
+    // Rows per fetch for the next ExecuteSQL; a value beyond the 16-bit range
+    // raises the run-time overflow error.
+    void SetRowsPerFetch(std::int32_t value);
 
     // --- Statement parameters (odbc_parameters.cpp)
     void BindParameter(std::int16_t iSequence, std::int16_t iInOut, std::int16_t iValueType,
@@ -181,7 +194,8 @@ private:
     void SetBlockLayout(OdbcResultSet& set, OdbcHandle stmt);
     void BindBlockColumns(OdbcHandle lStmt);
     void BlockNextRow(OdbcResultSet& set, OdbcHandle lStmt);
-    void HandOutBlockRow(OdbcResultSet& set);
+    // Fetches the set's next block; answers whether it holds a row.
+    bool FetchBlock(OdbcResultSet& set, OdbcHandle lStmt);
     void RealNextRowScroll(OdbcHandle lStmt, std::int32_t lFetchDirection, int iRowsToScroll);
 
     void MovePendingParameters(OdbcResultSet& set);
@@ -204,7 +218,7 @@ private:
     int setStackCapacity_ = 0;
     int setStackTop_ = 0;
     bool raiseOnInvalidSet_ = false;
-    std::int32_t pendingRowsPerFetch_ = 0;
+    std::int16_t pendingRowsPerFetch_ = 0;
     std::string pwd_;
     std::string uid_;
     std::string dsn_;
@@ -219,11 +233,11 @@ private:
     int pendingParameterHigh_ = 0;
     int pendingParameterCapacity_ = 0;
     // Handed to the driver by address for block fetches; the object never
-    // moves, and these never reallocate.
+    // moves, and these never reallocate. Every block statement is bound to
+    // them: each fetch copies its rows into its own set at once.
     std::array<SQLUSMALLINT, kBlockRowCapacity> rowStatus_{};
     SQLULEN rowArraySize_ = 0;
     SQLULEN rowsFetched_ = 0;
-    std::int64_t blockRowCursor_ = 0;
     std::vector<char> blockColumnBuffers_;  // column c, row r at ((c-1)*rows + r) * value octets
     std::vector<SQLLEN> blockColumnIndicators_;
 };

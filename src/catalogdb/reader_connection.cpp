@@ -192,36 +192,47 @@ void QorvReaderClass7::TestDatabaseForUnicode() {
     MyCheckQuorvanConnection();
     SetIsRetrieval(true);
 
+    // Each sample writes its own debug lines.
     struct Sample {
         const char* master;
         const char* key;
         const char* data;
         const char* submit;
+        const char* setColumns;
+        const char* fetch;
+        const char* copy;
+        const char* segment;
+        const char* segmentFetch;
+        const char* segmentText;
+        const char* textEnd;
     };
     static constexpr Sample kSamples[] = {
-        {"MFHD_MASTER", "MFHD_ID", "MFHD_DATA", "Submitting holdings SQL"},
-        {"AUTH_MASTER", "AUTH_ID", "AUTH_DATA", "Submitting authority SQL"},
-        {"BIB_MASTER", "BIB_ID", "BIB_DATA", "Submitting bib SQL"},
+        {"MFHD_MASTER", "MFHD_ID", "MFHD_DATA", "Submitting holdings SQL", "Setting holdings columns",
+         "Getting next row", "Copying next row", "Retrieving first segment", "RealNextRow", "Getting text", "<"},
+        {"AUTH_MASTER", "AUTH_ID", "AUTH_DATA", "Submitting authority SQL", "Setting columns", "Getting next row",
+         "Copying next row", "Retrieving first segment", "RealNextRow", "Getting text", "<"},
+        {"BIB_MASTER", "BIB_ID", "BIB_DATA", "Submitting bib SQL", "Setting columns", "Real next row",
+         "Copying current row", "Retrieving holdings segment", "Real next row", "Getting string", ""},
     };
     for (const Sample& sample : kSamples) {
         DebugLine(sample.submit);
         RunRetrieval(std::string("SELECT ") + sample.key + " FROM " + Table(sample.master), 1);
-        DebugLine("Setting columns");
-        DebugLine("Getting next row");
+        DebugLine(sample.setColumns);
+        DebugLine(sample.fetch);
         FetchRetrieval();
-        DebugLine("Copying next row");
+        DebugLine(sample.copy);
         const std::string id = CurrentRow(1, -1);
         DebugLine("Row: >" + id + "<");
         if (id.empty()) continue;
-        DebugLine("Retrieving first segment");
+        DebugLine(sample.segment);
         RunRetrieval(std::string("SELECT RECORD_SEGMENT, SEQNUM FROM ") + Table(sample.data) + " WHERE " + sample.key +
                          " = " + SqlLiteral(id) + " ORDER BY SEQNUM",
                      2);
         DebugLine("Setting columns");
-        DebugLine("RealNextRow");
+        DebugLine(sample.segmentFetch);
         FetchRetrieval();
-        DebugLine("Getting text");
-        DebugLine("String: >" + CurrentRow(1, -1).substr(0, 24) + "<");
+        DebugLine(sample.segmentText);
+        DebugLine("String: >" + CurrentRow(1, -1).substr(0, 24) + sample.textEnd);
         break;
     }
     DebugLine("Forcing MyMarcRecord1.CharacterSetIn");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 
 namespace pellorin::charset {
@@ -25,6 +26,35 @@ std::optional<std::string> UcsHexOfCodePoint(std::uint64_t ucs) {
     if (ucs > 0x10FFFF) return std::nullopt;
     const auto v = static_cast<std::uint32_t>(ucs - 0x10000);
     return hex16(0xD800 + (v >> 10)) + hex16(0xDC00 + (v & 0x3FF));
+}
+
+std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base) {
+    if (digits.empty()) return std::nullopt;
+    char32_t value = 0;
+    for (const char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0 || d >= base) return std::nullopt;
+        value = std::min<char32_t>(value * static_cast<char32_t>(base) + static_cast<char32_t>(d), kBeyondUnicode);
+    }
+    if (base == 16 && digits.size() == 8) {
+        const char32_t high = *ReferenceCodePoint(digits.substr(0, 4), 16);
+        const char32_t low = *ReferenceCodePoint(digits.substr(4), 16);
+        if (const auto pair = SurrogatePairCodePoint(high, low)) return pair;
+    }
+    return value;
+}
+
+std::optional<std::string> ReferencedCharacter(char32_t ucs) {
+    if (ucs == 0 || (ucs >= 0xD800 && ucs <= 0xDFFF) || ucs > 0x10FFFF) return std::nullopt;
+    return EncodeCodePoint(ucs);
+}
+
+std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low) {
+    if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
 }  // namespace pellorin::charset

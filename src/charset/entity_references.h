@@ -28,4 +28,25 @@ std::optional<std::string_view> EntityText(std::string_view name);
 // eight (a surrogate pair) above; nullopt above U+10FFFF.
 std::optional<std::string> UcsHexOfCodePoint(std::uint64_t ucs);
 
+// Every reader of numeric character references takes the character from
+// these, so that no reference puts a NUL, a lone surrogate or octets that are
+// not UTF-8 into a text.
+
+// Any value beyond the last code point, however many digits write it.
+inline constexpr char32_t kBeyondUnicode = 0x110000;
+
+// The code point that the digits of a numeric reference write in base 10 or
+// 16 (either case); nullopt when there are none or one is no digit of the
+// base. Eight hexadecimal digits that write a high and a low surrogate give
+// the one character of that pair. Values beyond U+10FFFF give kBeyondUnicode.
+std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base);
+
+// The UTF-8 form of the character a reference to the code point names;
+// nullopt for U+0000, a surrogate alone and anything beyond U+10FFFF.
+std::optional<std::string> ReferencedCharacter(char32_t ucs);
+
+// The character that a high surrogate followed by a low one stand for;
+// nullopt when the two are not such a pair.
+std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low);
+
 }  // namespace pellorin::charset

@@ -13,29 +13,6 @@
 
 namespace pellorin {
 
-namespace {
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-// A digit string read as a number, or nullopt once it passes limit.
-std::optional<std::uint64_t> NumberOf(std::string_view digits, unsigned base, std::uint64_t limit) {
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        const unsigned d = c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'A' + 10);
-        value = value * base + d;
-        if (value > limit) return std::nullopt;
-    }
-    return value;
-}
-
-bool IsSurrogatePair(std::string_view hex8) {
-    const auto high = charset::CodePointOfUcsHex(hex8.substr(0, 4));
-    const auto low = charset::CodePointOfUcsHex(hex8.substr(4, 4));
-    return high && low && *high >= 0xD800 && *high <= 0xDBFF && *low >= 0xDC00 && *low <= 0xDFFF;
-}
-
-}  // namespace
-
 void Utf8CharClass::TranslateMarc2Utf8OneCharacter(std::string_view sCharacterSetIn, std::string_view sTableDesignation,
                                                    std::string_view sMarc8Character, std::string& sUtf8Character,
                                                    bool& bChanged, bool& bCharacterError) {
@@ -103,15 +80,10 @@ bool Utf8CharClass::TranslateEntityReference(std::string_view sCandidate, std::s
         if (inner.size() >= 2 && (inner[1] == 'x' || inner[1] == 'X')) {
             hexDigits = inner.substr(2);
         } else {
-            const std::string_view digits = inner.substr(1);
-            if (digits.empty()) return false;
-            for (const char c : digits)
-                if (c < '0' || c > '9') return false;
-            // Beyond the last code point there is no character to give.
-            const auto value = NumberOf(digits, 10, 0x10FFFF);
-            if (!value) return false;
-            if (*value <= 0xFFFF) sReplacement = UcsNumericToUtf8(static_cast<std::int64_t>(*value));
-            else sReplacement = UcsHex2Utf8(*charset::UcsHexOfCodePoint(*value));
+            const auto ucs = charset::ReferenceCodePoint(inner.substr(1), 10);
+            auto character = ucs ? charset::ReferencedCharacter(*ucs) : std::nullopt;
+            if (!character) return false;
+            sReplacement = std::move(*character);
             return true;
         }
     } else if (lead == 'x' || lead == 'X') {
@@ -133,23 +105,13 @@ bool Utf8CharClass::TranslateEntityReference(std::string_view sCandidate, std::s
         return false;
     }
 
-    std::string digits;
-    for (const char c : hexDigits) {
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        if (!IsHexDigit(upper)) return false;
-        digits.push_back(upper);
-    }
-    if (digits.size() <= 4 || (digits.size() == 8 && IsSurrogatePair(digits))) {
-        // Up to four digits name a character of the Basic Multilingual
-        // Plane; eight may be a surrogate pair.
-        SetUcsHex(digits);
+    if (hexDigits.empty()) {
+        // No digits name no character: the reference is removed.
+        SetUcsHex(hexDigits);
     } else {
-        // Any other length is read as the number it writes, so that a
-        // character beyond U+FFFF (or one written with leading zeros) is the
-        // character meant and not the one of its first four digits.
-        const auto value = NumberOf(digits, 16, 0x10FFFF);
-        if (!value) return false;
-        SetUcsHex(*charset::UcsHexOfCodePoint(*value));
+        const auto ucs = charset::ReferenceCodePoint(hexDigits, 16);
+        if (!ucs || !charset::ReferencedCharacter(*ucs)) return false;
+        SetUcsHex(*charset::UcsHexOfCodePoint(*ucs));
     }
     sReplacement = Utf8Char();
     return true;

@@ -1,6 +1,8 @@
 // MARC-8 Latin text to UTF-8 in one pass. MARC-8 writes a combining mark
 // before its base letter and UTF-8 after it, so marks wait in a pending text
 // until the next base character has been written.
+#include <optional>
+
 #include "charset/marc8_set_tables.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
@@ -21,6 +23,42 @@ char32_t RunCharacter(char final, unsigned char c) {
     }
 }
 
+// The set that an escape sequence designates into G0 or G1, named as the set
+// tables name it ("(N", ")Q", "$1"; "," and "-" read as "(" and ")"), and
+// the octets of the sequence. Nullopt when no designation begins at the ESC.
+struct Designation {
+    std::string name;
+    bool g1 = false;
+    std::size_t length = 0;
+};
+
+std::optional<Designation> DesignationAt(std::string_view in, std::size_t esc) {
+    const auto at = [&](std::size_t i) { return esc + i < in.size() ? in[esc + i] : '\0'; };
+    Designation d;
+    std::size_t i = 1;
+    if (at(i) == '$') {
+        d.name = "$";
+        ++i;
+    }
+    const char intermediate = at(i);
+    if (intermediate == '(' || intermediate == ',' || intermediate == ')' || intermediate == '-') {
+        d.g1 = intermediate == ')' || intermediate == '-';
+        if (d.name.empty()) d.name = d.g1 ? ")" : "(";
+        else if (d.g1) d.name += ')';
+        ++i;
+    } else if (d.name.empty()) {
+        return std::nullopt;
+    }
+    if (at(i) == '!') d.name += at(i++);
+    if (at(i) == '\0') return std::nullopt;
+    d.name += at(i++);
+    d.length = i;
+    return d;
+}
+
+// Whether a designation brings back the Latin set of its half.
+bool IsLatin(const Designation& d) { return d.name == "(B" || d.name == ")!E" || d.name == ")E"; }
+
 }  // namespace
 
 std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet) {
@@ -32,6 +70,8 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
     std::string result;
     std::string pending;
     bool pendingFlag = false;
+    // The sets designated away from Latin in G0 and G1; empty while Latin.
+    std::string g0, g1;
     const auto flush = [&] {
         if (!pendingFlag) return;
         result += pending;
@@ -43,6 +83,20 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
         result += EncodeUtf8(static_cast<char16_t>(ucs));
         changed = true;
     };
+    // A character of a designated set: a mark waits for its base, a character
+    // without a translation gives nothing.
+    const auto designated = [&](const std::string& set, std::string_view marc8) {
+        const Marc8ToUtf8Result r = TranslateMarc8Character("", set, marc8);
+        if (r.error) return;
+        changed = true;
+        if (Marc8CharacterIsCombining(set, marc8)) {
+            pendingFlag = true;
+            pending += r.utf8;
+            return;
+        }
+        result += r.utf8;
+        flush();
+    };
 
     std::size_t i = 0;
     while (i < in.size()) {
@@ -51,7 +105,13 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
             const char final = i + 1 < in.size() ? in[i + 1] : '\0';
             if (i + 1 < in.size() && final == 's') {
                 // Back to Basic Latin; marks stay pending for the next base.
+                g0.clear();
                 i += 2;
+                continue;
+            }
+            if (const auto d = DesignationAt(in, i)) {
+                (d->g1 ? g1 : g0) = IsLatin(*d) ? "" : d->name;
+                i += d->length;
                 continue;
             }
             std::size_t end = i + 2 < in.size() ? in.find('\x1B', i + 2) : std::string_view::npos;
@@ -63,6 +123,14 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
                 }
             }
             i = end;
+            continue;
+        }
+        const std::string& set = c < 0x80 ? g0 : g1;
+        if (!set.empty() && c != 0x20 && c != 0x7F && c != 0xA0 && c != 0xFF && (c & 0x7F) > 0x20) {
+            // East Asian characters take three octets.
+            const std::size_t width = set == "$1" ? 3 : 1;
+            designated(set, in.substr(i, width));
+            i += std::min(width, in.size() - i);
             continue;
         }
         if (c < 0x80) {

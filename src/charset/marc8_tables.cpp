@@ -198,7 +198,7 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
     error = false;
     if (utf8.empty() || static_cast<unsigned char>(utf8[0]) < 0x7F) {
         const bool kept = utf8.size() == 1 && (utf8[0] == 0x1B || (utf8[0] >= 0x1D && utf8[0] <= 0x7E));
-        if (kept) marc8.assign(utf8);
+        if (kept) marc8.assign(1, utf8[0]);
         else error = true;
     } else if (const auto ucs = DecodeUtf8(utf8); ucs && (*ucs == 0x200E || *ucs == 0x200F)) {
         // Directional marks have no MARC-8 form and are dropped.

@@ -41,10 +41,23 @@ public:
     std::int32_t major = 0, minor = 0, revision = 0;
 };
 
-// The object, or the error of a class that cannot be made.
+// What each class of the cataloging client library is, for the message of
+// one that cannot be created.
+std::string ClientClassName(const Guid& clsid) {
+    if (clsid == qc::CLSID_TransactionRequest) return "transaction request";
+    if (clsid == qc::CLSID_SessionBootstrap) return "session bootstrap";
+    if (clsid == qc::CLSID_PasswordEncryptor) return "password encryptor";
+    return "MARC record editor";
+}
+
+// The object, or the error of a class of the cataloging client library that
+// cannot be made.
 template <class I>
-ComPtr<I> Made(HRESULT hr, ComPtr<I> object) {
-    if (Failed(hr) || !object) throw Error(kErrCannotCreateObject, kSource, "ActiveX component can't create object");
+ComPtr<I> Made(const Guid& clsid, HRESULT hr, ComPtr<I> object) {
+    if (Failed(hr) || !object)
+        throw Error(kErrCannotCreateObject, kSource,
+                    CannotCreateText("The cataloging client library's " + ClientClassName(clsid), clsid,
+                                     Failed(hr) ? hr : E_FAIL, "the cataloging client library"));
     return object;
 }
 
@@ -52,7 +65,7 @@ template <class I>
 ComPtr<I> Create(const Guid& clsid, const Guid& iid) {
     ComPtr<I> object;
     const HRESULT hr = CreateInstance(clsid, iid, object);
-    return Made(hr, std::move(object));
+    return Made(clsid, hr, std::move(object));
 }
 
 }  // namespace
@@ -114,11 +127,11 @@ ClassCorvale::Editor ClassCorvale::NewEditor() {
     if (!editorClass_) {
         ComPtr<IClassFactory> factory;
         const HRESULT hr = GetClassObject(qc::CLSID_MarcRecordEditor, factory);
-        editorClass_ = Made(hr, std::move(factory));
+        editorClass_ = Made(qc::CLSID_MarcRecordEditor, hr, std::move(factory));
     }
     Editor editor;
     const HRESULT hr = editorClass_->CreateInstance(nullptr, qc::IID_IMarcRecordEditor, editor.put());
-    return Made(hr, std::move(editor));
+    return Made(qc::CLSID_MarcRecordEditor, hr, std::move(editor));
 }
 
 void ClassCorvale::SetValue(const std::string& name, const std::string& value) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/com.h"
+
 namespace pellorin::corvale {
 
 inline constexpr const char* kSource = "Corvale";
@@ -13,7 +15,7 @@ inline constexpr const char* kSource = "Corvale";
 inline constexpr std::int32_t kErrInvalidArgument = 5;
 inline constexpr std::int32_t kErrOverflow = 6;
 inline constexpr std::int32_t kErrTypeMismatch = 13;
-inline constexpr std::int32_t kErrCannotCreateObject = 429;
+inline constexpr std::int32_t kErrCannotCreateObject = platform::com::kErrCannotCreateObject;
 
 // The workers answer the codes of the operations' enumerations; a code that
 // several operations share is named by one of their enumerators (an

@@ -22,6 +22,10 @@ std::string Utf8ToWindows1252(std::string_view text, char replacement = '?');
 // The code point of one Windows-1252 octet.
 char32_t Windows1252CodePoint(unsigned char octet);
 
+// The UTF-8 byte-order mark that some editors put at the start of a text
+// file; it is no part of the file's first line.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The 0-based position of the first octet that is not part of well-formed
 // UTF-8 (overlong forms, surrogates and code points above U+10FFFF included);
 // npos when the whole text is well formed.

@@ -173,6 +173,24 @@ HRESULT CreateInstance(const Guid& clsid, const Guid& iid, void** object) {
     return factory->CreateInstance(nullptr, iid, object);
 }
 
+std::string CannotCreateText(const std::string& what, const Guid& clsid, HRESULT hr, const std::string& library) {
+    std::string why;
+    const auto path = RegisteredServer(clsid);
+    if (hr == REGDB_E_CLASSNOTREG || !path) {
+        why = "it is not registered in " + RegistrationFile();
+    } else {
+        std::error_code ec;
+        why = "the library registered for it, " + *path + ", ";
+        if (hr == CO_E_DLLNOTFOUND)
+            why += std::filesystem::exists(*path, ec) ? "cannot be loaded as a component library" : "does not exist";
+        else if (hr == CLASS_E_CLASSNOTAVAILABLE) why += "does not serve it";
+        else if (hr == E_NOINTERFACE) why += "serves it without the interface the program needs";
+        else why += "answered the error " + std::to_string(hr);
+    }
+    return what + " (class id " + clsid.ToString() + ") could not be created: " + why + ". Register " + library +
+           " with: pellorin_regsvr LIBRARY";
+}
+
 std::string LibraryPathOf(const void* address) {
     Dl_info info{};
     if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};

@@ -29,6 +29,10 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 inline constexpr HRESULT CO_E_DLLNOTFOUND = static_cast<HRESULT>(0x8004F002u);
 inline constexpr HRESULT SELFREG_E_CLASS = static_cast<HRESULT>(0x80040201u);
 
+// The number of the error raised when an object cannot be created by its
+// class id.
+inline constexpr std::int32_t kErrCannotCreateObject = 429;
+
 inline bool Succeeded(HRESULT hr) { return hr >= 0; }
 inline bool Failed(HRESULT hr) { return hr < 0; }
 
@@ -198,6 +202,13 @@ template <class T>
 HRESULT CreateInstance(const Guid& clsid, const Guid& iid, ComPtr<T>& out) {
     return CreateInstance(clsid, iid, out.put());
 }
+
+// The description of an object that cannot be created (CreateInstance or
+// GetClassObject answered hr): what it is, its class id, why, and how to
+// register the library that serves it, e.g. "The X (class id {...}) could not
+// be created: it is not registered in FILE. Register LIBRARY with:
+// pellorin_regsvr LIBRARY".
+std::string CannotCreateText(const std::string& what, const Guid& clsid, HRESULT hr, const std::string& library);
 
 // The path of the shared library holding the given address (for a component
 // that registers itself).

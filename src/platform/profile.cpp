@@ -1,6 +1,7 @@
 // Settings files in the classic profile layout, read and written as octets.
 #include "platform/profile.h"
 
+#include "platform/codepage.h"
 #include "platform/config_folder.h"
 #include "platform/vbstring.h"
 
@@ -70,13 +71,15 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return std::move(buffer).str();
 }
 
-std::vector<Line> SplitLines(const std::string& content) {
+// The lines of a file's content, a byte-order mark at its start left out.
+std::vector<Line> SplitLines(std::string_view content) {
+    if (content.starts_with(kUtf8ByteOrderMark)) content.remove_prefix(kUtf8ByteOrderMark.size());
     std::vector<Line> lines;
     std::size_t start = 0;
     while (start < content.size()) {
         auto end = content.find('\n', start);
         if (end == std::string::npos) end = content.size();
-        std::string text = content.substr(start, end - start);
+        std::string text(content.substr(start, end - start));
         if (!text.empty() && text.back() == '\r') text.pop_back();
         lines.push_back({std::move(text)});
         start = end + 1;
@@ -107,9 +110,24 @@ std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std
     return std::nullopt;
 }
 
+// Whether reading takes a pair of surrounding quotes off the value.
+bool HasSurroundingQuotes(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 std::string DropQuotes(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
+    if (HasSurroundingQuotes(value)) value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A value as it goes into the file. One that reading would change (blanks or
+// tabs at either end are trimmed, a pair of surrounding quotes is dropped) is
+// wrapped in one more pair of quotes, which reading takes off again.
+std::string StoredValue(std::string_view value) {
+    if (HasSurroundingQuotes(value) || (!value.empty() && (IsBlankOrTab(value.front()) || IsBlankOrTab(value.back()))))
+        return "\"" + std::string(value) + "\"";
     return std::string(value);
 }
 
@@ -197,11 +215,12 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
     const bool unixEnds = !content.empty() && content.find("\r\n") == std::string::npos;
     const std::string eol = unixEnds ? "\n" : "\r\n";
     auto lines = SplitLines(content);
-    const std::string newLine = std::string(keyName) + "=" + std::string(value);
+    const std::string stored = StoredValue(value);
+    const std::string newLine = std::string(keyName) + "=" + stored;
 
     if (const auto range = FindSection(lines, sectionName)) {
         if (const auto at = FindKey(lines, *range, keyName)) {
-            lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + std::string(value);
+            lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + stored;
         } else {
             std::size_t insertAt = range->second;
             while (insertAt > range->first && vb::TrimLineView(lines[insertAt - 1].text).empty()) --insertAt;
@@ -212,7 +231,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
         lines.push_back({newLine});
     }
 
-    std::string out;
+    std::string out(content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark : std::string_view());
     for (const auto& line : lines) out += line.text + eol;
     return ReplaceFile(path, out);
 }

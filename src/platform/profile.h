@@ -2,7 +2,8 @@
 // Settings (INI) files with the classic profile rules: section and key names
 // are compared without regard to case, values are trimmed of blanks and tabs
 // and lose one pair of surrounding quotes (single or double) when they are
-// read, the first section and the first key of a name count. A bare file name
+// read, the first section and the first key of a name count. A UTF-8
+// byte-order mark at the start of a file is passed over and kept. A bare file name
 // (one without a folder separator) lives in the per-user configuration folder
 // (platform/config_folder.h). Nothing here
 // throws: a missing file, section or key reads as missing, a failed write
@@ -32,16 +33,19 @@ std::vector<std::string> ReadProfileStrings(std::string_view section, const std:
                                             std::int64_t bufferSize, std::string_view fileName);
 
 // Creates or replaces key=value in section, creating the file (and, for a bare
-// name, the configuration folder) and the section when they are missing. The
-// file is replaced as a whole, so a failed write leaves the old file intact.
+// name, the configuration folder) and the section when they are missing. A
+// value that reading would change (blanks or tabs at an end, or a pair of
+// surrounding quotes) is written inside one more pair of double quotes, so
+// that reading gives back every value as it was written. The file is replaced
+// as a whole, so a failed write leaves the old file intact.
 // Refuses (false) an empty section or key, names holding "[", "]" or "=" where
 // they would change the file's layout, and line breaks anywhere.
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
 
 // The lines of one section, in file order, without blank lines: "key=value"
-// with key and value trimmed (the value as written, quotes kept), any other
-// line trimmed. Empty when the file or the section is missing.
+// with key and value trimmed (the value as it stands in the file, quotes
+// kept), any other line trimmed. Empty when the file or the section is missing.
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName);
 
 // The per-user preference `name` of an application's settings section, kept in

@@ -27,6 +27,14 @@ protected:
         Main().chkProductionRun->SetChecked(production);
         Main().mnuPerform->Click();
     }
+    // Ends the program of the run before and empties the reports folder and
+    // the component's record of calls, for one more run.
+    void Afresh() {
+        app_.reset();
+        component_->updates.clear();
+        std::filesystem::remove_all(reports_);
+        std::filesystem::create_directories(reports_);
+    }
 };
 
 TEST_F(BatchRunTest, TestRunWritesReviewFilesAndReportAndChangesNothing) {
@@ -145,9 +153,7 @@ TEST_F(BatchRunTest, OnlyANamedExemptOperatorSkipsHoldingsChecksAndTheReportSays
             {{"InputFile", "FileType", "2"}});
     EXPECT_NE(Report().find("       1 operator not allowed to update (listed below)\r\n"), std::string::npos);
 
-    app_.reset();
-    std::filesystem::remove_all(reports_);
-    std::filesystem::create_directories(reports_);
+    Afresh();
     Perform("TagToFind=852\nSfcToFind=b\nTextToFind=MAIN\nReplacementText=ANNEX\n", false,
             {{"InputFile", "FileType", "2"}, {"Miscellaneous", "ExemptOperator", "cataloger"}});
     EXPECT_EQ(Report(), ReportHead(false) +
@@ -211,8 +217,20 @@ TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_NE(kit_.Messages()[0].text.find("\"9\" names no call-number type"), std::string::npos);
     EXPECT_TRUE(db_->retrieved.empty());
-    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       0 records read\r\n\r\n"
+                            "The run stopped before the call-number search: A call-number search needs the first "
+                            "indicator 0, 1, 2, 3 or 8 (or none); \"9\" names no call-number type.  No records were "
+                            "searched.\r\n\r\n");
     EXPECT_TRUE(kit_.QuitRequested());
+}
+
+TEST_F(BatchRunTest, UnknownCallNumberTypeIsNamedByItsWholeFirstCharacter) {
+    Perform("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=\xC3\xA9X\nTextToFind=QA76\nReplacementText=X\n", false,
+            {{"InputFile", "FileName", ""}});
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("\"\xC3\xA9\" names no call-number type"), std::string::npos);
+    EXPECT_TRUE(db_->retrieved.empty());
 }
 
 TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
@@ -226,14 +244,17 @@ TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
     EXPECT_TRUE(app_->CancelRequested());
     EXPECT_EQ(component_->updates.size(), 1u);
-    EXPECT_EQ(Report(), ReportHead(true) +
-                            "       2 records read\r\n"
-                            "       2 records actually examined\r\n"
-                            "       1 records updated\r\n\r\n");
+    EXPECT_EQ(Report(),
+              ReportHead(true) +
+                  "       2 records read\r\n"
+                  "       2 records actually examined\r\n"
+                  "       1 records updated\r\n\r\n"
+                  "The run was cancelled at its record 2, B 2, which was changed but left unwritten.\r\n\r\n");
 }
 
 // The progress window's title-bar close is its Cancel, also before the
-// Cancel button is enabled; the window stays until the run has ended.
+// Cancel button is enabled; the window stays until the run has ended, and
+// the report says after how many records the run was cancelled.
 TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
     const struct {
         const char* when;
@@ -243,18 +264,27 @@ TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
     } cases[] = {
         {"while the second record is changed",
          [](FrmSkeletonSplash& w) { return w.lblRecordsChanged->Caption() == "Changed: 2"; },
-         "       2 records read\r\n       2 records actually examined\r\n       1 records updated\r\n\r\n", 1},
+         "       2 records read\r\n       2 records actually examined\r\n       1 records updated\r\n\r\n"
+         "The run was cancelled at its record 2, B 2, which was changed but left unwritten.\r\n\r\n",
+         1},
+        {"while a record that stays unchanged is read",
+         [](FrmSkeletonSplash& w) { return w.lblRecordsRetrieved->Caption() == "Read: 3"; },
+         "       3 records read\r\n       3 records actually examined\r\n       2 records updated\r\n\r\n"
+         "The run was cancelled after 3 records.\r\n\r\n",
+         2},
+        // Nothing was left to do: the run is complete.
+        {"while the last record is read",
+         [](FrmSkeletonSplash& w) { return w.lblRecordsRetrieved->Caption() == "Read: 4"; },
+         "       4 records read\r\n       4 records actually examined\r\n       2 records updated\r\n\r\n", 2},
         {"before the records are read", [](FrmSkeletonSplash& w) { return !w.Command1->Enabled(); },
-         "       0 records read\r\n\r\n", 0},
+         "       0 records read\r\n\r\nThe run was cancelled before its first record.\r\n\r\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
-        app_.reset();
-        component_->updates.clear();
-        std::filesystem::remove_all(reports_);
-        std::filesystem::create_directories(reports_);
-        for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
-        Input("1\n2\n3\n");
+        Afresh();
+        for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+        for (const char* id : {"3", "4"}) db_->bib[id] = {Bib({{"245", "10$aOthello."}})};
+        Input("1\n2\n3\n4\n");
         bool closed = false;
         kit_.onDoEvents = [&] {
             FrmSkeletonSplash* w = app_->Splash();
@@ -283,8 +313,11 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
     EXPECT_TRUE(component_->updates.empty());
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
-                            "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
+                            "       1 records actually examined\r\n"
+                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n"
+                            "These records couldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 1.  Reason: cannot sign on to Quorvan: 27 (invalid user name or password)\r\n\r\n");
 }
 
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
@@ -293,7 +326,10 @@ TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
     EXPECT_EQ(kit_.Messages()[0].text.rfind(
                   "Error opening your file " + (config_.Root() / "input.txt").string() + "\n2 (", 0),
               0u);
-    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       0 records read\r\n\r\n"
+                            "The run stopped because the input file could not be used: Error opening your file " +
+                            (config_.Root() / "input.txt").string() + " 2 (No such file or directory)\r\n\r\n");
     EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt").find("Open file error 2\r\n"),
               std::string::npos);
 }
@@ -304,16 +340,20 @@ TEST_F(BatchRunTest, DatabaseErrorsAndMissingConnectionEndWithAMessageAndAReport
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n");
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_NE(kit_.Messages()[0].text.find("ORA-00942"), std::string::npos);
-    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       0 records read\r\n\r\n"
+                            "The run stopped because of an error (-2147217900): ORA-00942: table or view does not "
+                            "exist\r\n\r\n");
 
-    app_.reset();
+    Afresh();
     db_->failOn.clear();
-    std::filesystem::remove_all(reports_);
-    std::filesystem::create_directories(reports_);
     Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", false, {{"Connection", "DSN", ""}});
     ASSERT_EQ(kit_.Messages().size(), 2u);
     EXPECT_NE(kit_.Messages()[1].text.find("Invalid value for DSN property"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(reports_ + "Pellorin.20261212.090507.Report.txt"));
+    EXPECT_NE(Report().find("       0 records read\r\n\r\nThe run stopped because of an error (380): Invalid value "
+                            "for DSN property"),
+              std::string::npos)
+        << Report();
 }
 
 TEST_F(BatchRunTest, BrokenRecordIsExaminedAndLeftAloneWithoutStoppingTheRun) {
@@ -325,6 +365,60 @@ TEST_F(BatchRunTest, BrokenRecordIsExaminedAndLeftAloneWithoutStoppingTheRun) {
     EXPECT_TRUE(kit_.Messages().empty());
     EXPECT_NE(Report().find("       3 records actually examined\r\n       2 records would have been updated\r\n"),
               std::string::npos);
+}
+
+// A MARC-8 record whose directory entries overlap: twelve 650 entries point
+// at one field of 9,000 octets, so that its fields add up to more than an
+// ISO 2709 record can hold.
+std::string OverlappingRecord() {
+    const auto fiveDigits = [](std::size_t n) {
+        const std::string digits = std::to_string(n);
+        return std::string(5 - digits.size(), '0') + digits;
+    };
+    const std::string field = pellorin::testing::Sfd(" 0$a" + std::string(8994, 'x')) + "\x1E";
+    std::string directory = "001000200000";
+    for (int i = 0; i < 12; ++i) directory += "650" + std::to_string(field.size()) + "00002";
+    std::string record = "00000nam  2200000   4500" + directory + "\x1E";
+    record.replace(12, 5, fiveDigits(record.size()));
+    record += "5\x1E" + field + "\x1D";
+    record.replace(0, 5, fiveDigits(record.size()));
+    return record;
+}
+
+// A record that cannot be loaded, or whose change cannot be written out,
+// ends only itself: it is listed with its number and the reason, and the
+// run goes on with the others.
+TEST_F(BatchRunTest, ARecordThatCannotBeLoadedOrChangedEndsOnlyItself) {
+    const struct {
+        const char* what;
+        std::string record;
+        const char* examined;
+        const char* reason;
+    } cases[] = {
+        {"directory entries that overlap", OverlappingRecord(), "       4 records actually examined\r\n",
+         "error 6: A record of 108172 octets does not fit the digits of an ISO 2709 record"},
+        {"a field the change makes too long", Bib({{"245", "10$a" + std::string(9994, 'x')}}),
+         "       5 records actually examined\r\n",
+         "error 6: Field 245 of 10000 octets does not fit the digits of an ISO 2709 record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Afresh();
+        for (const char* id : {"1", "2", "4", "5"}) db_->bib[id] = {Bib({{"245", "10$aHamlet"}})};
+        db_->bib["3"] = {c.record};
+        Input("1\n2\n3\n4\n5\n");
+        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=*\nReplacementText=*.\n", true);
+        EXPECT_TRUE(kit_.Messages().empty());
+        std::vector<std::int32_t> written;
+        for (const UpdateCall& call : component_->updates) written.push_back(call.id);
+        EXPECT_EQ(written, (std::vector<std::int32_t>{1, 2, 4, 5}));
+        EXPECT_EQ(Report(), ReportHead(true) + "       5 records read\r\n" + c.examined +
+                                "       4 records updated\r\n"
+                                "       1 records that could not be loaded or changed (listed below)\r\n\r\n"
+                                "These records couldn't be loaded or changed because of an error\r\n"
+                                "\tB 3.  Reason: " +
+                                c.reason + "\r\n\r\n");
+    }
 }
 
 TEST_F(BatchRunTest, NumbersBeyondThirtyTwoBitsAreSkipped) {
@@ -452,9 +546,7 @@ TEST_F(BatchRunTest, ChangeRulesOnRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.find) + " -> " + c.replace + " on " + c.field);
-        app_.reset();
-        std::filesystem::remove_all(reports_);
-        std::filesystem::create_directories(reports_);
+        Afresh();
         db_->bib["1"] = {Bib({{"650", c.field}})};
         Input("1\n");
         Perform(std::string("TagToFind=650\nSfcToFind=a\nTextToFind=") + c.find + "\nReplacementText=" + c.replace +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com.h"
 #include "platform/error.h"
 #include "temp_config.h"
 
@@ -11,6 +12,11 @@ TEST(CorvaleUpdater, AnUnregisteredComponentIsAClearError) {
         pellorin::app::NewCorvaleUpdater();
         FAIL() << "created without a registration";
     } catch (const pellorin::Error& e) {
-        EXPECT_NE(e.Description().find("could not be created"), std::string::npos);
+        EXPECT_EQ(e.Number(), 429);
+        EXPECT_EQ(e.Description(),
+                  "The Corvale update component (class id {C574F227-A463-433F-982A-F823FCE1144C}) could not be "
+                  "created: it is not registered in " +
+                      pellorin::platform::com::RegistrationFile() +
+                      ". Register its library, libcorvale.so, with: pellorin_regsvr LIBRARY");
     }
 }

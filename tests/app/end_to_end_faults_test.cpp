@@ -1,7 +1,8 @@
 // The whole program headless against a copy of the sample database when
 // things go wrong around it: runs killed in the middle, runs side by side,
 // a full or read-only reports folder, odd input files, definition texts that
-// cannot go into a record, and a refused login.
+// cannot go into a record, a component or client library that is not
+// registered, a client whose update raises, and an unknown data source.
 
 #include <fcntl.h>
 
@@ -184,6 +185,25 @@ TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 }
 
+TEST_F(EndToEndFaults, AReportsFolderFullFromTheStartStopsTheRunAndLeavesNoFile) {
+    Define("245", "a", "*", "*.");
+    Services services = LibraryServices();
+    services.writeOctets = FailWritesTo(".Report.txt", ENOSPC);
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    ::testing::internal::CaptureStderr();
+    Run("1\n", true, services);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text.rfind("The run cannot start: The file " + settings_.FolderForReports +
+                                                "Pellorin.20261212.090507.Report.txt could not be written: No "
+                                                "space left on device",
+                                            0),
+              0u)
+        << kit_.Messages()[0].text;
+    EXPECT_TRUE(fs::is_empty(settings_.FolderForReports));
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+}
+
 TEST_F(EndToEndFaults, InputFilesThatHoldNoRecordNumbersEndWithAClearMessage) {
     Define("245", "a", "*", "*");
     struct Case {
@@ -234,6 +254,106 @@ TEST_F(EndToEndFaults, LinesThatAreNoRecordNumbersAreListedAndOtherLineEndsServe
                   "       3 records would have been updated\r\n\r\n"
                   "These input lines were skipped; they hold no record number\r\n"
                   "\tLine 3: >abc<\r\n\tLine 5: >99999999999<\r\n\tLine 6: >6 x<\r\n\tLine 7: ><01><1F><\r\n\r\n");
+}
+
+// A component or cataloging client library that cannot be created ends the
+// run: the record in hand is not counted updated but listed with the reason,
+// which names the class and how to register its library, and so does the
+// report's word on how the run ended.
+TEST_F(EndToEndFaults, AnUnregisteredComponentOrClientEndsTheRunAndNamesTheRegistration) {
+    const std::string file = pellorin::platform::com::RegistrationFile();
+    const struct {
+        const char* library;
+        std::string reason;
+    } cases[] = {
+        {CORVALE_LIBRARY_PATH,
+         "The Corvale update component (class id {C574F227-A463-433F-982A-F823FCE1144C}) could not be created: it "
+         "is not registered in " +
+             file + ". Register its library, libcorvale.so, with: pellorin_regsvr LIBRARY"},
+        {QUORVAN_CLIENT_LIBRARY_PATH,
+         "The cataloging client library's password encryptor (class id {3E0A7C53-6B2D-4F19-9C44-0D5E8A1B7F20}) "
+         "could not be created: it is not registered in " +
+             file + ". Register the cataloging client library with: pellorin_regsvr LIBRARY"},
+    };
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    const std::size_t history = History("BIB", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        fs::remove_all(reports_);
+        fs::create_directories(reports_);
+        kit_ = {};
+        ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(CallEntry(CORVALE_LIBRARY_PATH, "DllRegisterServer"), 0);
+        ASSERT_EQ(CallEntry(c.library, "DllUnregisterServer"), 0);
+        Run("1\n2\n", true);
+        ASSERT_EQ(kit_.Messages().size(), 1u);
+        EXPECT_EQ(kit_.Messages()[0].text, "The run stopped because of an error (429):\n" + c.reason +
+                                               "\n\nThe report shows the records handled up to this point.");
+        EXPECT_EQ(Report(), ReportHead(true) +
+                                "       1 records read\r\n"
+                                "       1 records actually examined\r\n"
+                                "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                                "The run stopped because of an error (429): " +
+                                c.reason +
+                                "\r\n\r\n"
+                                "These records couldn't be updated because of a Quorvan problem\r\n"
+                                "\tB 1.  Reason: error 429: " +
+                                c.reason + "\r\n\r\n");
+        EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+        EXPECT_EQ(History("BIB", 1), history);
+        app_.reset();
+    }
+}
+
+// A client whose update raises in the middle of a run: that record is left
+// unwritten and listed with the reason, the run goes on, and the counts are
+// those of the database.
+TEST_F(EndToEndFaults, AnUpdateThatRaisesLeavesItsRecordUnwrittenAndTheRunGoesOn) {
+    ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+    Define("245", "a", "*", "*.");
+    const int ids[] = {1, 3, 6};
+    std::map<int, std::string> titles;
+    std::map<int, std::size_t> history;
+    for (const int id : ids) {
+        titles[id] = Title(id);
+        history[id] = History("BIB", id);
+    }
+    Run("1\n3\n6\n", true);
+    EXPECT_TRUE(kit_.Messages().empty());
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       3 records read\r\n"
+                            "       3 records actually examined\r\n"
+                            "       2 records updated\r\n"
+                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "These records couldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 3.  Reason: error " +
+                            std::to_string(pellorin::kAppErrorBase + 2099) +
+                            ": The connection to the library server was lost\r\n\r\n");
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        const std::size_t written = id == 3 ? 0 : 1;
+        EXPECT_EQ(History("BIB", id), history[id] + written);
+        EXPECT_EQ(Title(id), titles[id] + std::string(written, '.'));
+    }
+}
+
+// A data source that unixODBC does not know: the message and the report say
+// so and name the ODBC files in use.
+TEST_F(EndToEndFaults, AnUnknownDataSourceNamesTheOdbcFilesInUse) {
+    settings_.DSN = "NoSuchSource";
+    Define("650", "a", "Computer programming.", "X");
+    Run("1\n", false);
+    const std::string help =
+        "unixODBC does not know the data source NoSuchSource: the ODBC files in use do not "
+        "define it (ODBCINI: " +
+        (suite_ / "odbc.ini").string() + "; ODBCSYSINI: " + suite_.string() +
+        ", its odbc.ini). Define it in one of them, or name a data source that is defined.";
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_NE(kit_.Messages()[0].text.find("SQLSTATE IM002: "), std::string::npos) << kit_.Messages()[0].text;
+    EXPECT_NE(kit_.Messages()[0].text.find("\n" + help), std::string::npos) << kit_.Messages()[0].text;
+    EXPECT_NE(Report().find("The run stopped because of an error"), std::string::npos) << Report();
+    EXPECT_TRUE(Report().ends_with(" " + help + "\r\n\r\n")) << Report();
 }
 
 TEST_F(EndToEndFaults, DefinitionTextsThatCannotGoIntoARecordAreRefused) {

@@ -130,10 +130,12 @@ TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {
             app_->Splash()->Command1->Click();
     };
     Run("1\n3\n6\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) +
-                            "       2 records read\r\n"
-                            "       2 records actually examined\r\n"
-                            "       1 records updated\r\n\r\n");
+    EXPECT_EQ(Report(),
+              ReportHead(true) +
+                  "       2 records read\r\n"
+                  "       2 records actually examined\r\n"
+                  "       1 records updated\r\n\r\n"
+                  "The run was cancelled at its record 2, B 3, which was changed but left unwritten.\r\n\r\n");
     EXPECT_EQ(History("BIB", 1), first + 1);
     EXPECT_EQ(History("BIB", 3), second);
 }
@@ -145,8 +147,11 @@ TEST_F(EndToEnd, SignOnFailureWritesNothing) {
     Run("1\n", true);
     EXPECT_EQ(Report(), ReportHead(true) +
                             "       1 records read\r\n"
-                            "       1 records actually examined\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n");
+                            "       1 records actually examined\r\n"
+                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n"
+                            "These records couldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 1.  Reason: cannot sign on to Quorvan: 27 (invalid user name or password)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
@@ -188,7 +193,14 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
         << told;
     EXPECT_NE(told.find("Login refused"), std::string::npos) << told;
     EXPECT_EQ(told.find("Can't retrieve error message text"), std::string::npos) << told;
-    EXPECT_EQ(Report(), ReportHead(false) + "       0 records read\r\n\r\n");
+    // The report keeps the reason.
+    const std::string counts = "       0 records read\r\n\r\n";
+    const std::string report = Report();
+    ASSERT_EQ(report.rfind(ReportHead(false) + counts, 0), 0u) << report;
+    EXPECT_EQ(report.substr(ReportHead(false).size() + counts.size()),
+              "The run stopped because of an error (-2147220501): Could not connect to the data source PellorinRun as "
+              "QUORVANRO: SQLSTATE 28000: [unixODBC][Pellorin][Quorvan ODBC]Login refused: user name or password not "
+              "accepted Native error:  0\r\n\r\n");
 }
 
 // A read-only password the database refuses: the options window says so in

@@ -1,7 +1,9 @@
 #include "app_fixture.h"
 
 #include "app/password.h"
+#include "app/settings.h"
 #include "marc/record/ini.h"
+#include "marc/record/record.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
@@ -90,6 +92,34 @@ TEST_F(OptionsWindowTest, OkWithTheSameConnectionSavesAndCloses) {
     EXPECT_EQ(Saved("Connection", "TNP"), "QORVDB.");
     EXPECT_EQ(Saved("Connection", "QuorvanPath"), "/opt/client/");
     EXPECT_EQ(db_->readersMade, 1);
+}
+
+// What the window accepts comes back whole and unchanged at the next start,
+// however long, and quotes around a value included.
+TEST_F(OptionsWindowTest, SavedValuesComeBackAtTheNextStart) {
+    Open();
+    FrmSkeletonOptions& w = W();
+    const std::string readPassword = "CorrectHorseBatteryStap1 \xC3\xA9\xC3\xA9\xC5\x81" + std::string(150, 'p');
+    const std::string writePassword = "'quoted'";
+    const std::string folder = "/srv/\"reports\"/" + std::string(300, 'r') + "/";
+    const std::string validation = "\"/opt/validation\"";
+    w.txtReadPWD->SetText(readPassword);
+    w.txtWritePWD->SetText(writePassword);
+    w.txtFolderForReports->SetText(folder);
+    w.txtValidationPath->SetText(validation);
+    w.cmbHappening->SetListIndex(1);
+    w.Command1[2]->Click();
+    ASSERT_FALSE(w.Visible());
+
+    ApplicationSettings back;
+    FilledValues filled;
+    pellorin::Utf8MarcRecordClass record;
+    LoadSettings(settingsFile_, back, filled, record);
+    EXPECT_EQ(back.ReadPWD, readPassword);
+    EXPECT_EQ(back.WritePWD, writePassword);
+    EXPECT_EQ(back.FolderForReports, folder);
+    EXPECT_EQ(back.ValidationPath, validation);
+    EXPECT_EQ(back.Happening, 7);
 }
 
 TEST_F(OptionsWindowTest, OwningLibrariesComeFromTheSelection) {

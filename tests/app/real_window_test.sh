@@ -5,23 +5,29 @@
 #     both are kept); the options window's title-bar close is its Cancel.
 #  2. "Production run" ticked and Perform clicked as a user would: the
 #     report of the run is checked.
-#  3. A long production run whose progress window is closed by its title
-#     bar: the run stops, the program ends and its report says so.
+#  3. A production run whose progress window is closed by its title bar
+#     while the run is under way: the run stops, the program ends and its
+#     report says so. The run cannot end first, however fast it goes: another
+#     cataloger's transaction holds the database, so the run waits as it signs
+#     on for its first update until the test lets the database go; the
+#     program is stopped meanwhile while the close is passed on to it.
 #
 #   real_window_test.sh BUILD_FOLDER OUTPUT_FOLDER
 # Exits 77 (skipped) when the X tools or the window manager are missing.
 set -euo pipefail
 build=$1
 out=$2
-for tool in xvfb-run xdotool xwd xwininfo openbox wmctrl; do
+for tool in xvfb-run xdotool xwd xwininfo openbox wmctrl python3; do
   command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config
-# Records 100000 and up are generated, enough for a run of some length.
-"$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" --records 2000 > /dev/null
+# The sample's input file lists its six records and the 100 generated ones.
+"$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" --records 100 > /dev/null
+[ "$(tail -n +7 "$work/sample/records.txt" | tr -d '\r')" = "$(seq 100000 100099)" ] ||
+  { echo "the input file does not list the generated records"; exit 1; }
 export ODBCSYSINI=$work/sample ODBCINI=$work/sample/odbc.ini
 # In sanitized builds, memory the window toolkit's own libraries keep to the
 # end is no leak of the program's; the program's own leaks still count.
@@ -42,11 +48,42 @@ openbox --sm-disable > "$work/openbox.log" 2>&1 &
 for _ in $(seq 1 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.2; done
 
 fail() { echo "$*"; tail -40 "$work/program.log"; exit 1; }
+# The first visible window of the name, waited for up to 30 seconds. A search
+# that meets a window going away meanwhile is tried again.
+find_window() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.2
+  done
+  fail "no window \"$1\" showed" >&2
+}
 start() {
   "$build/apps/pellorin/pellorin" -i "$settings" > "$work/program.log" 2>&1 &
   pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name "Program to change text in a subfield" | head -1)
+  win=$(find_window "Program to change text in a subfield")
   sleep 1
+}
+# A transaction of another connection that holds the database's write lock,
+# until release_database.
+hold_database() {
+  mkfifo "$work/hold"
+  python3 -c 'import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN IMMEDIATE")
+print("held", flush=True)
+sys.stdin.readline()
+db.execute("ROLLBACK")' "$work/sample/quorvan.db" < "$work/hold" > "$work/hold.out" &
+  holder=$!
+  exec 3> "$work/hold"
+  for _ in $(seq 1 150); do grep -q held "$work/hold.out" && return; sleep 0.2; done
+  fail "the database could not be held"
+}
+release_database() {
+  echo >&3
+  exec 3>&-
+  wait "$holder"
 }
 # The window with its frame lies within the 1366x768 screen.
 fits() {
@@ -72,7 +109,7 @@ xwd -silent -root > "$out/main-window.xwd"
 # The command bar runs along the top: Exit, Perform, Options; the production
 # box stands below it.
 xdotool mousemove --window "$win" 225 22 click 1
-options=$(timeout 30 xdotool search --sync --onlyvisible --name "Change text program - Options" | head -1)
+options=$(find_window "Change text program - Options")
 sleep 1
 fits "$options" "options window"
 xwd -silent -root > "$out/options-window.xwd"
@@ -90,19 +127,29 @@ ended 120 "after its run"
 mkdir -p "$work/first"
 mv "$work"/sample/reports/Pellorin.*.Report.txt "$work/first/"
 
-# 3. Every generated record changed and written; the progress window is closed
-# by its title bar once the run is under way.
-seq 100000 101999 > "$work/sample/generated.txt"
+# 3. Every record is to change, and the debug file tells when the run signs
+# on for its first update; the progress window is closed by its title bar
+# while the run waits there.
 sed -i -e 's/^TagToFind=.*/TagToFind=245/' -e 's/^TextToFind=.*/TextToFind=*/' \
-       -e 's/^ReplacementText=.*/ReplacementText=*/' -e "s|^FileName=.*|FileName=$work/sample/generated.txt|" \
-       "$settings"
+       -e 's/^ReplacementText=.*/ReplacementText=*/' -e '/^\[Definition\]/a Debug=T' "$settings"
+hold_database
 start
 xdotool mousemove --window "$win" 18 56 click 1
 sleep 0.5
 xdotool mousemove --window "$win" 100 22 click 1
-progress=$(timeout 30 xdotool search --sync --onlyvisible --name "^Change text program$" | head -1)
-sleep 2
+progress=$(find_window "^Change text program$")
+for _ in $(seq 1 150); do
+  grep -qs "Attempting to sign on" "$work/sample/reports/Pellorin.debug.txt" && break
+  sleep 0.2
+done
+kill -STOP "$pid"
+grep -qs "Attempting to sign on" "$work/sample/reports/Pellorin.debug.txt" || fail "the run did not sign on"
 wmctrl -i -c "$progress"
+# The window manager passes the close on to the stopped program; then the
+# database and the program go on.
+sleep 2
+release_database
+kill -CONT "$pid"
 ended 60 "after its progress window was closed"
 SESSION
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/session.sh" "$build" "$work" "$out"
@@ -124,8 +171,8 @@ expected=$(printf '%s\r\n' \
   $'\tRead-only UID:     QUORVANRO' \
   $'\tQuorvan UID:       catalog1' \
   '' \
-  '       6 records read' \
-  '       6 records actually examined' \
+  '     106 records read' \
+  '     106 records actually examined' \
   '       1 records updated' \
   '')
 actual=$(tail -n +7 "${reports[0]}")
@@ -140,7 +187,7 @@ cancelled=("$work"/sample/reports/Pellorin.*.Report.txt)
 cp "${cancelled[0]}" "$out/cancelled-report.txt"
 read_count=$(sed -n 's/^ *\([0-9]*\) records read\r$/\1/p' "${cancelled[0]}")
 updated=$(sed -n 's/^ *\([0-9]*\) records updated\r$/\1/p' "${cancelled[0]}")
-if [ -z "$read_count" ] || [ "$read_count" -lt 1 ] || [ "$read_count" -ge 2000 ] || [ "${updated:-0}" -gt "$read_count" ]; then
+if [ -z "$read_count" ] || [ "$read_count" -lt 1 ] || [ "$read_count" -ge 106 ] || [ "${updated:-0}" -gt "$read_count" ]; then
   echo "the run went on after its progress window was closed:"; cat -A "${cancelled[0]}"; exit 1
 fi
-echo "reports as expected (the closed run stopped after $read_count of 2000 records); pictures in $out"
+echo "reports as expected (the closed run stopped after $read_count of 106 records); pictures in $out"

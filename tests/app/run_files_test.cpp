@@ -32,8 +32,8 @@ protected:
         settings_.WriteUID = "cataloger";
     }
 
-    std::string Report(const RunTally& tally, bool production) {
-        return RunReportText(tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, ""});
+    std::string Report(const RunTally& tally, bool production, const std::string& ending = "") {
+        return RunReportText(tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, "", ending});
     }
     TempConfig config_;
     std::string folder_;
@@ -64,7 +64,7 @@ TEST_F(RunFiles, TestRunWithNothingReadHasOneCountLine) {
                                      "\r\n");
 }
 
-TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
+TEST_F(RunFiles, ProductionRunWithListsSignOnFailureAndHowItEnded) {
     RunTally tally;
     tally.RecordsRead = 5;
     tally.RecordsEmpty = 1;
@@ -78,30 +78,58 @@ TEST_F(RunFiles, ProductionRunWithListsAndSignOnFailure) {
     AppendToList(tally.NotAllowedList, "H 4");
     tally.LinesSkipped = 1;
     AppendToList(tally.SkippedList, "Line 6: >x1<");
+    tally.RecordsInError = 1;
+    AppendToList(tally.InErrorList, "H 9.  Reason: error 6: too long");
     tally.SignOnFailure = "Cannot sign on to Quorvan.  Reason: 27";
-    EXPECT_EQ(Report(tally, true), std::string(kHeader) + kConnection +
-                                       "       5 records read\r\n"
-                                       "       1 input lines skipped, not record numbers (listed below)\r\n"
-                                       "       1 records recalled but empty (listed below)\r\n"
-                                       "       2 operator not allowed to update (listed below)\r\n"
-                                       "       3 records actually examined\r\n"
-                                       "       2 records updated\r\n"
-                                       "       1 could not be updated due to Quorvan errors (listed below)\r\n"
-                                       "\r\n"
-                                       "Cannot sign on to Quorvan.  Reason: 27\r\n"
-                                       "\r\n"
-                                       "These records came up 'empty' when retrieved\r\n"
-                                       "\tH 12\r\n"
-                                       "\r\n"
-                                       "These records couldn't be updated; operator not allowed\r\n"
-                                       "\tH 3\r\n\tH 4\r\n"
-                                       "\r\n"
-                                       "These records couldn't be updated because of a Quorvan problem\r\n"
-                                       "\tH 77.  Reason: 42\r\n"
-                                       "\r\n"
-                                       "These input lines were skipped; they hold no record number\r\n"
-                                       "\tLine 6: >x1<\r\n"
-                                       "\r\n");
+    EXPECT_EQ(Report(tally, true, "The run was cancelled after 5 records."),
+              std::string(kHeader) + kConnection +
+                  "       5 records read\r\n"
+                  "       1 input lines skipped, not record numbers (listed below)\r\n"
+                  "       1 records recalled but empty (listed below)\r\n"
+                  "       2 operator not allowed to update (listed below)\r\n"
+                  "       3 records actually examined\r\n"
+                  "       2 records updated\r\n"
+                  "       1 could not be updated due to Quorvan errors (listed below)\r\n"
+                  "       1 records that could not be loaded or changed (listed below)\r\n"
+                  "\r\n"
+                  "Cannot sign on to Quorvan.  Reason: 27\r\n"
+                  "\r\n"
+                  "The run was cancelled after 5 records.\r\n"
+                  "\r\n"
+                  "These records came up 'empty' when retrieved\r\n"
+                  "\tH 12\r\n"
+                  "\r\n"
+                  "These records couldn't be updated; operator not allowed\r\n"
+                  "\tH 3\r\n\tH 4\r\n"
+                  "\r\n"
+                  "These records couldn't be updated because of a Quorvan problem\r\n"
+                  "\tH 77.  Reason: 42\r\n"
+                  "\r\n"
+                  "These records couldn't be loaded or changed because of an error\r\n"
+                  "\tH 9.  Reason: error 6: too long\r\n"
+                  "\r\n"
+                  "These input lines were skipped; they hold no record number\r\n"
+                  "\tLine 6: >x1<\r\n"
+                  "\r\n");
+}
+
+// How the report words a run that did not complete, and the reasons of its
+// entries, each one line.
+TEST(RunEndings, TextsOfStoppedAndCancelledRunsAndReasons) {
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {RunStoppedText(429, "The X could not be created:\nit is not registered"),
+         "The run stopped because of an error (429): The X could not be created: it is not registered"},
+        {RunCancelledText(0, ""), "The run was cancelled before its first record."},
+        {RunCancelledText(1, ""), "The run was cancelled after 1 record."},
+        {RunCancelledText(2, ""), "The run was cancelled after 2 records."},
+        {RunCancelledText(2, "B 3"),
+         "The run was cancelled at its record 2, B 3, which was changed but left unwritten."},
+        {ErrorReason(-2147220504, "line one\r\nline two\rthree"), "error -2147220504: line one line two three"},
+        {OneLine("a\n\nb"), "a  b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST_F(RunFiles, CountLinesKeepTheirLastEightDigits) {
@@ -226,7 +254,7 @@ TEST_F(RunFiles, TheDebugFileOfARunningRunIsLeftAlone) {
 
 TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
-    RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, ""});
+    RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, "", ""});
     report.Note("B 1 updated");
     report.Begin("B 2 sent for update: ");
     const std::string sofar = TempConfig::Read(path);
@@ -244,6 +272,14 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
     EXPECT_FALSE(fs::exists(path + ".new"));
     report.Finish("whole report\r\n", {});
     EXPECT_EQ(TempConfig::Read(path), "whole report\r\n");
+}
+
+TEST_F(RunFiles, AReportThatCannotTakeItsHeadLeavesNoFile) {
+    const std::string path = folder_ + "Pellorin.x.Report.txt";
+    EXPECT_THROW(RunReport(RunFile::CreateNew(path, FailWritesTo("", ENOSPC)), settings_,
+                           {"2026-12-12 09:00:00", "", true, "", ""}),
+                 pellorin::Error);
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

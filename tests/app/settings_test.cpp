@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include "marc/record/record.h"
+#include "platform/vbstring.h"
 #include "temp_config.h"
 
 using namespace pellorin::app;
@@ -27,6 +30,12 @@ protected:
         return s;
     }
     std::string Contents() { return pellorin::testing::TempConfig::Read(file_); }
+    // What the next start reads of what the options window and the definition check save.
+    ApplicationSettings SaveAndLoad(const ApplicationSettings& s) {
+        EXPECT_TRUE(SaveOptionsSettings(file_, s));
+        EXPECT_TRUE(SaveDefinitionSettings(file_, s));
+        return Load();
+    }
 
     pellorin::testing::TempConfig config_;
     pellorin::Utf8MarcRecordClass record_;
@@ -151,6 +160,104 @@ TEST_F(SettingsFile, SavedSettingsLoadBackAndPasswordsStayHidden) {
     EXPECT_TRUE(back.NoCallNumber);
     EXPECT_EQ(back.TextToFind, "Caf\xC3\xA9*");
     EXPECT_FALSE(back.AllOccurrences);
+}
+
+// Every text that the options window and the definition check save, the same
+// text in each (passwords and the texts of the change included).
+void SetEveryText(ApplicationSettings& s, const std::string& text) {
+    s.ReadUID = s.ReadPWD = s.WriteUID = s.WritePWD = s.DSN = s.TNP = s.QuorvanPath = s.FolderForReports =
+        s.ValidationPath = s.InputFileName = s.TextToFind = s.ReplacementText = text;
+    s.OwningLibraryString = " " + text + " ";
+}
+
+void ExpectEveryText(const ApplicationSettings& s, const std::string& text) {
+    for (const std::string* value :
+         {&s.ReadUID, &s.ReadPWD, &s.WriteUID, &s.WritePWD, &s.DSN, &s.TNP, &s.QuorvanPath, &s.FolderForReports,
+          &s.ValidationPath, &s.InputFileName, &s.TextToFind, &s.ReplacementText})
+        EXPECT_EQ(*value, text) << text.size() << " octets";
+    EXPECT_EQ(s.OwningLibraryString, " " + text + " ");
+}
+
+// A text of `length` characters cycling through the given ones.
+std::string Cycle(const std::vector<std::string>& characters, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += characters[i % characters.size()];
+    return text;
+}
+
+// What the options window and the definition check save comes back whole at
+// the next start, at and beyond every length the file was once read with.
+TEST_F(SettingsFile, EveryValueComesBackWholeWhateverItsLength) {
+    const std::vector<std::string> ascii = {"L", "i", "b", "_", "7"};
+    const std::vector<std::string> mixed = {"B", "\xC3\xB8", "\xD0\x96", "\xE2\x82\xAC", "\xF0\x9D\x94\x84", "/"};
+    for (const std::size_t length :
+         {13u, 14u, 29u, 30u, 31u, 79u, 80u, 81u, 254u, 255u, 256u, 259u, 260u, 261u, 4096u}) {
+        for (const auto* characters : {&ascii, &mixed}) {
+            const std::string text = Cycle(*characters, length);
+            ApplicationSettings s;
+            SetEveryText(s, text);
+            ExpectEveryText(SaveAndLoad(s), text);
+        }
+    }
+    ApplicationSettings s;
+    s.DSN = "Library_Production_Database_2025";
+    s.WritePWD = "CorrectHorseBatteryStap1";
+    for (const std::int32_t happening :
+         {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}) {
+        s.Happening = happening;
+        ASSERT_TRUE(SaveOptionsSettings(file_, s));
+        const ApplicationSettings back = Load();
+        EXPECT_EQ(back.Happening, happening);
+        EXPECT_EQ(back.DSN, "Library_Production_Database_2025");
+        EXPECT_EQ(back.WritePWD, "CorrectHorseBatteryStap1");
+    }
+}
+
+// Scrambling turns a character into up to four digits and a blank, so a
+// password's line outgrows any small buffer long before the password does.
+TEST_F(SettingsFile, PasswordsOfEveryLengthComeBack) {
+    const std::vector<std::string> ascii = {"a", "Z", "3", "$", "q", "\"", "~", " ", "k"};
+    const std::vector<std::string> nonAscii = {"\xC3\xA9",     "x", "\xC5\x81", "\xD0\xB4", "\xCE\xA9",
+                                               "\xE2\x82\xAC", "9"};
+    for (std::size_t length = 1; length <= 200; ++length) {
+        ApplicationSettings s;
+        s.ReadPWD = pellorin::vb::Trim(Cycle(ascii, length));
+        s.WritePWD = Cycle(nonAscii, length);
+        ASSERT_TRUE(SaveOptionsSettings(file_, s));
+        const ApplicationSettings back = Load();
+        ASSERT_EQ(back.ReadPWD, s.ReadPWD) << length;
+        ASSERT_EQ(back.WritePWD, s.WritePWD) << length;
+    }
+}
+
+// Reading drops one pair of surrounding quotes, so the writer keeps them.
+TEST_F(SettingsFile, QuotesAroundAValueSurvive) {
+    const std::string values[] = {
+        "\"Hamlet\"", "'Macbeth'", "\"To be\" or \"not\"",
+        "\"Hamlet",   "Hamlet\"",  "'Tis",
+        "\"",         "\"\"",      "''",
+        "\"\"\"\"",   "\"'",       "\"mixed'",
+    };
+    for (const std::string& value : values) {
+        ApplicationSettings s;
+        SetEveryText(s, value);
+        s.IndicatorsToFind = value.substr(0, 2);
+        const ApplicationSettings back = SaveAndLoad(s);
+        ExpectEveryText(back, value);
+        EXPECT_EQ(back.IndicatorsToFind, value.substr(0, 2));
+    }
+}
+
+// A file saved with a byte-order mark keeps its first section.
+TEST_F(SettingsFile, AByteOrderMarkHidesNothing) {
+    Write("\xEF\xBB\xBF[Read]\r\nUID=reader\r\n[Connection]\r\nDSN=QUORVAN\r\n");
+    ApplicationSettings s = Load();
+    EXPECT_EQ(s.ReadUID, "reader");
+    EXPECT_EQ(s.DSN, "QUORVAN");
+    s.ReadUID = "other";
+    ASSERT_TRUE(SaveOptionsSettings(file_, s));
+    EXPECT_EQ(Load().ReadUID, "other");
+    EXPECT_EQ(Contents().rfind("\xEF\xBB\xBF[Read]\r\nUID=other\r\n", 0), 0u);
 }
 
 TEST_F(SettingsFile, ExemptOperatorIsNobodyUnlessNamed) {

@@ -80,6 +80,97 @@ TEST(SubfieldChange, MatchFormsAndReplacementForms) {
     }
 }
 
+// A text to find, a subfield's text and what the replacement "X" makes of it.
+struct XCase {
+    const char* find;
+    const char* S;
+    SubfieldAction action;
+    const char* result;
+};
+
+template <std::size_t N>
+void ExpectDecisionsWithX(const XCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        const auto d = DecideSubfieldChange(c.S, RemoveMarkers(c.find), "X");
+        EXPECT_EQ(d.action, c.action) << c.find << " / " << c.S;
+        if (c.action == SubfieldAction::Replace) {
+            EXPECT_EQ(d.newText, c.result) << c.find << " / " << c.S;
+        }
+    }
+}
+
+// Case is ignored for the letters of every script by the character object's
+// case mapping, character by character; where the two cases of a letter have
+// different lengths the text is still cut at S's own characters. The exact
+// comparisons (no marker, the end rule) keep case.
+TEST(SubfieldChange, CaseIsIgnoredInEveryScript) {
+    const XCase cases[] = {
+        // start rule
+        {"ВОЙНА*", "Война и мир", SubfieldAction::Replace, "X и мир"},
+        {"ØSTER*", "østergade", SubfieldAction::Replace, "Xgade"},
+        {"ŁÓDŹ*", "łódź 1990", SubfieldAction::Replace, "X 1990"},
+        {"ΙΛΙΑΣ*", "Ιλιας Ομηρου", SubfieldAction::Replace, "X Ομηρου"},
+        {"CAFÉ*", "café noir", SubfieldAction::Replace, "X noir"},
+        {"CAFE\u0301*", "cafe\u0301 noir", SubfieldAction::Replace, "X noir"},
+        {"STRAßE*", "straße 5", SubfieldAction::Replace, "X 5"},
+        {"STRASSE*", "straße 5", SubfieldAction::Keep, ""},             // sharp s has no one-letter capital
+        {"ISPARTA*", "ısparta ili", SubfieldAction::Replace, "X ili"},  // dotless i: two octets for one
+        {"İSTANBUL*", "istanbul 1453", SubfieldAction::Replace, "X 1453"},
+        {"ısparta~", "ISPARTA ili", SubfieldAction::Replace, "X"},
+        {"KÖLN*", "Köln", SubfieldAction::Replace, "X"},
+        {"КНИГА*", "Война", SubfieldAction::Keep, ""},
+        // both ends
+        {"*ВОЙНА*", "Книга война мир", SubfieldAction::Replace, "Книга X мир"},
+        {"*ΟΜΗΡ*", "Ιλιας Ομηρου", SubfieldAction::Replace, "Ιλιας Xου"},
+        {"*I*", "Kırşehir", SubfieldAction::Replace, "KXrşehir"},
+        {"*ØST*", "Nørrebro østerbro", SubfieldAction::Replace, "Nørrebro Xerbro"},
+        {"*łódź*", "Uniwersytet ŁÓDŹ", SubfieldAction::Keep, ""},  // ends S: the end rule keeps case
+        {"*ŁÓDŹ*", "Uniwersytet ŁÓDŹ", SubfieldAction::Replace, "Uniwersytet X"},
+        {"*мир*", "Война и мир", SubfieldAction::Replace, "Война и X"},
+        {"*ß*", "Großhandel", SubfieldAction::Replace, "GroXhandel"},
+        // end rule: exact
+        {"*война", "Книга война", SubfieldAction::Replace, "Книга X"},
+        {"*ВОЙНА", "Книга война", SubfieldAction::Keep, ""},
+        {"*STRAßE", "Hauptstraße", SubfieldAction::Keep, ""},
+        {"*straße", "Hauptstraße", SubfieldAction::Replace, "HauptX"},
+        // no marker: exact
+        {"ВОЙНА", "Война", SubfieldAction::Keep, ""},
+        {"Война", "Война", SubfieldAction::Replace, "X"},
+    };
+    ExpectDecisionsWithX(cases);
+}
+
+// Loaded text is decomposed: a match begins and ends only where a letter and
+// all its combining marks begin and end, never between them.
+TEST(SubfieldChange, AMatchNeverSplitsALetterFromItsMarks) {
+    const XCase cases[] = {
+        {"*e*", "Cafe\u0301 au lait", SubfieldAction::Keep, ""},
+        {"cafe*", "cafe\u0301 noir", SubfieldAction::Keep, ""},
+        {"cafe\u0301*", "cafe\u0301 noir", SubfieldAction::Replace, "X noir"},
+        {"*e\u0301*", "Cafe\u0301 au lait", SubfieldAction::Replace, "CafX au lait"},
+        // a split occurrence is passed over for a whole one further on
+        {"*e*", "cafe\u0301 et the", SubfieldAction::Replace, "cafe\u0301 Xt the"},
+        {"*a*", "o\u0308a\u0301 a", SubfieldAction::Replace, "o\u0308a\u0301 X"},
+        // a text to find that begins with a mark does not begin inside a letter
+        {"*\u0301 au*", "Cafe\u0301 au lait", SubfieldAction::Keep, ""},
+        {"*\u0301", "cafe\u0301", SubfieldAction::Keep, ""},
+        {"*e\u0301", "cafe\u0301", SubfieldAction::Replace, "cafX"},
+        {"*e", "cafe\u0301", SubfieldAction::Keep, ""},
+        // a mark at either end of S with nothing before it to belong to
+        {"\u0301*", "\u0301abc", SubfieldAction::Replace, "Xabc"},
+        {"*abc*", "\u0301abc\u0301", SubfieldAction::Keep, ""},
+        {"*ab*", "\u0301abc\u0301", SubfieldAction::Replace, "\u0301Xc\u0301"},
+        // stacked marks: the match takes all of them or none
+        {"*e\u0323*", "Vie\u0323\u0302t Nam", SubfieldAction::Keep, ""},
+        {"*e\u0323\u0302*", "Vie\u0323\u0302t Nam", SubfieldAction::Replace, "ViXt Nam"},
+        {"vie\u0323*", "Vie\u0323\u0302t Nam", SubfieldAction::Keep, ""},
+        {"VIE\u0323\u0302T*", "Vie\u0323\u0302t Nam", SubfieldAction::Replace, "X Nam"},
+        {"*e\u0323\u0302", "Quoc Vie\u0323\u0302", SubfieldAction::Replace, "Quoc ViX"},
+        {"*e\u0302", "Quoc Vie\u0323\u0302", SubfieldAction::Keep, ""},
+    };
+    ExpectDecisionsWithX(cases);
+}
+
 // Typed text is brought to the form loaded records have: decomposed letters
 // (and, where that changed the text, single blanks), unless the record object
 // keeps loaded text as it is or does not hold UTF-8.

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, BrowseOpensInTheFolderOfTheNamedFileAndCancelChangesNothi
     w.Command1->Click();
     ASSERT_EQ(kit_.FileDialogs().size(), 1u);
     EXPECT_EQ(kit_.FileDialogs()[0].initialFolder, "/lists");
-    EXPECT_EQ(kit_.FileDialogs()[0].title, "Find file of record nimbers");
+    EXPECT_EQ(kit_.FileDialogs()[0].title, "Find file of record numbers");
     EXPECT_EQ(kit_.FileDialogs()[0].filter, "all files (*.*)|*.*");
     EXPECT_EQ(w.txtInputFile->Text(), "/lists/bib.txt");
 
@@ -256,6 +256,29 @@ TEST_F(DefinitionCheck, AcceptedDefinitionIsSavedTrimmed) {
     EXPECT_TRUE(Check().first);
     EXPECT_EQ(Saved("InputFile", "FileType"), "2");
     EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), "XX");
+}
+
+// The indicators are cut by characters, whatever their length in octets.
+TEST_F(DefinitionCheck, IndicatorsAreCutByCharacters) {
+    struct Case {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"\xC3\xA9", "\xC3\xA9X"},                           // é
+        {" \xC3\xA9\xC3\xBC\xC3\xB6 ", "\xC3\xA9\xC3\xBC"},  // éüö
+        {"\xE2\x82\xAC",
+         "\xE2\x82\xAC"
+         "X"},                                                                     // €
+        {"\xF0\x9D\x94\x84\xF0\x9D\x94\x85", "\xF0\x9D\x94\x84\xF0\x9D\x94\x85"},  // two of four octets
+        {"1\xC3\xA9", "1\xC3\xA9"},
+        {"12", "12"},
+    };
+    for (const auto& c : cases) {
+        Main().txtIndicators->SetText(c.typed);
+        ASSERT_TRUE(Check().first) << c.typed;
+        EXPECT_EQ(Saved("Definition", "IndicatorsToFind"), c.saved);
+        EXPECT_EQ(app_->Settings.IndicatorsToFind, c.saved);
+    }
 }
 
 TEST_F(DefinitionCheck, EmptyReplacementAsksBeforeDeleting) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "catalogdb/odbc_internal.h"
 #include "catalogdb/odbc_layer.h"
 #include "catalogdb/odbc_sample.h"
 #include "platform/error.h"
@@ -129,6 +130,12 @@ TEST_F(OdbcLayerTest, AFailedConnectAnswersFalseWithTheDriverMessages) {
     layer.SetDSN("NoSuchSource");
     EXPECT_FALSE(layer.ConnectToQuorvan());
     EXPECT_NE(layer.LastErrorText().find("Data source name not found"), std::string::npos) << layer.LastErrorText();
+    // The data source unixODBC does not know, and the files it looked in.
+    EXPECT_TRUE(layer.LastErrorText().ends_with(
+        "\nunixODBC does not know the data source NoSuchSource: the ODBC files in use do not define it (ODBCINI: " +
+        std::string(std::getenv("ODBCINI")) + "; ODBCSYSINI: " + std::getenv("ODBCSYSINI") +
+        ", its odbc.ini). Define it in one of them, or name a data source that is defined."))
+        << layer.LastErrorText();
     EXPECT_EQ(layer.EnvironmentHandle(), 0);
     EXPECT_EQ(layer.DatabaseHandle(), 0);
     // An execution then raises the connect failure with the driver's state and message.
@@ -142,6 +149,30 @@ TEST_F(OdbcLayerTest, AFailedConnectAnswersFalseWithTheDriverMessages) {
             << e.Description();
         EXPECT_NE(e.Description().find("Data source name not found"), std::string::npos) << e.Description();
     }
+}
+
+// The help for an unknown data source names the ODBC files unixODBC reads:
+// those the environment names, or else the user's and the system's.
+TEST(OdbcConnectHelp, AnUnknownDataSourceNamesTheOdbcFilesInUse) {
+    const std::string im002 = "SQLSTATE IM002: [unixODBC][Driver Manager]Data source name not found";
+    const std::string tail = "). Define it in one of them, or name a data source that is defined.";
+    const struct {
+        std::string messages;
+        const char *odbcIni, *odbcSysIni;
+        std::string expected;
+    } cases[] = {
+        {im002, "/s/odbc.ini", "/s",
+         "unixODBC does not know the data source Lib: the ODBC files in use do not define it (ODBCINI: "
+         "/s/odbc.ini; ODBCSYSINI: /s, its odbc.ini" +
+             tail},
+        {im002, nullptr, "",
+         "unixODBC does not know the data source Lib: the ODBC files in use do not define it (the user's "
+         "~/.odbc.ini; the system's odbc.ini, which odbcinst -j names" +
+             tail},
+        {"SQLSTATE 28000: Login refused", "/s/odbc.ini", "/s", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(odbc::UnknownDataSourceHelp(c.messages, "Lib", c.odbcIni, c.odbcSysIni), c.expected);
 }
 
 TEST_F(OdbcLayerTest, HandedInHandlesAreUsedButNeverFreed) {

@@ -2,9 +2,12 @@
 // database: index codes chosen by tag and subfield code or by heading kind,
 // truncation, and values that reach the statement only as literals.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogdb/reader_support.h"
@@ -96,6 +99,72 @@ TEST_F(ReaderHeadingsTest, HeadingSearchChoosesTheListOfItsKind) {
         << "no list chosen yet: the database refuses the statement";
 }
 
+// The sample's records in every script, found by the heading of each kind
+// as a cataloguer would type it: precomposed or decomposed letters, any case,
+// by tag or by category.
+TEST_F(ReaderHeadingsTest, TheSamplesRecordsAreFoundByTheirHeadings) {
+    struct Case {
+        const char* tagOrCategory;
+        const char* indicators;
+        const char* heading;
+        const char* bib;
+    };
+    const Case cases[] = {
+        {"100", "1 ", "Stroustrup, Bjarne", "1"},
+        {"245", "14", "The C++ programming language", "1"},
+        {"title", "10", "C++ programming", "1"},
+        {"650", " 0", "C++ (Computer program language)", "1"},
+        {"subject", " 0", "computer programming", "1"},
+        {"personal", "10", "Müller, Jürgen", "2"},
+        {"700", "1 ", "Mu\xCC\x88ller", "2"},
+        {"245", "14", "Die Geschichte der Stadt Köln", "2"},
+        {"651", " 0", "Cologne (Germany)", "2"},
+        {"100", "1 ", "Tolstoy, Leo", "3"},
+        {"personal", "10", "Толстой, Лев", "3"},
+        {"245", "10", "Война и мир", "3"},
+        {"245", "10", "Voĭna i mir", "3"},
+        {"100", "1 ", "עמיחי", "4"},
+        {"245", "10", "שירים", "4"},
+        {"245", "10", "日本の歴史", "5"},
+        {"corporate", "20", "International Conference on Very Large Data Bases", "6"},
+        {"650", " 0", "Database management", "6"},
+        {"100", "1 ", "Hugo, Victor", "7"},
+        {"245", "14", "Les misérables", "7"},
+        {"personal", "10", "Dvořák, Antonín", "8"},
+        {"100", "1 ", "dvorak antonin 1841", "8"},
+        {"uniform", "10", "Symphonies, no. 9", "8"},
+        {"245", "10", "Symphonie Nr. 9 e-Moll", "8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tagOrCategory) + " " + c.heading);
+        int set = 0;
+        reader.SearchBibHeading(c.tagOrCategory, c.indicators, c.heading, set);
+        EXPECT_THAT(Rows(set, {1}), ::testing::Contains(c.bib)) << reader.BibHeadingNormalized();
+    }
+}
+
+TEST_F(ReaderHeadingsTest, TheSamplesStandardNumbersAreFound) {
+    struct Case {
+        const char* kind;
+        const char* tag;
+        const char* code;
+        const char* number;
+        const char* record;
+    };
+    const Case cases[] = {
+        {"B", "020", "*", "978-0-321-56384-2", "1"}, {"B", "020", "a", "3-7616-1290-4", "2"},
+        {"B", "020", "*", "3761612904", "2"},        {"B", "010", "*", "2013935671", "1"},
+        {"B", "020", "a", "9781450362368", "6"},     {"A", "010", "*", "n  79021614", "501"},
+        {"A", "010", "a", "sh 85029552", "503"},     {"A", "010", "*", "N 50034328", "504"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.tag + " " + c.number);
+        int set = 0;
+        reader.SearchStandardNumber(c.kind, c.tag, c.code, c.number, set, false);
+        EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{c.record})) << reader.StandardNumberNormalized();
+    }
+}
+
 TEST_F(ReaderHeadingsTest, LongHeadingsAreCut) {
     int set = 0;
     reader.SearchBibHeading("245", "00", std::string(151, 'q'), set);
@@ -142,7 +211,7 @@ TEST_F(ReaderHeadingIndexTest, HeadingsInAnyScriptSorted) {
     ASSERT_GT(set, 0);
     EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"2"}));
     reader.SearchHeading("Толстой", set);
-    EXPECT_EQ(Rows(set, {1, 4}), (std::vector<std::string>{"900401|ТОЛСТОИ ЛЕВ"}));
+    EXPECT_EQ(Rows(set, {1, 4}), (std::vector<std::string>{"900401|ТОЛСТОИ ЛЕВ", "3|ТОЛСТОИ ЛЕВ ГРАФ 1828 1910"}));
     reader.SearchHeading("Толстой лев", set, false);
     EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"900401"}));
     reader.SearchHeading("Толст ", set);
@@ -155,6 +224,43 @@ TEST_F(ReaderHeadingIndexTest, HeadingsInAnyScriptSorted) {
     reader.SearchHeading("S", kept);
     EXPECT_EQ(kept, -1);
     EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{"1"}));
+}
+
+// The sample's headings and subdivisions in every script, found as a
+// cataloguer would type them.
+TEST_F(ReaderHeadingIndexTest, TheSamplesHeadingsAreFound) {
+    const std::pair<const char*, const char*> headings[] = {
+        {"Stroustrup, Bjarne", "1"},
+        {"Tolstoy, Leo, graf", "2"},
+        {"Толстой, Лев, граф, 1828-1910", "3"},
+        {"толстои лев", "3"},
+        {"Computer programming", "4"},
+        {"C++", "5"},
+        {"Cologne (Germany)", "6"},
+        {"database management", "7"},
+        {"Dvořák, Antonín", "8"},
+        {"Dvor\xCC\x8C"
+         "a\xCC\x81k",
+         "8"},
+        {"DVORAK ANTONIN 1841-1904", "8"},
+        {"טולסטוי, לב", "9"},
+    };
+    for (const auto& [heading, id] : headings) {
+        SCOPED_TRACE(heading);
+        int set = 0;
+        reader.SearchHeading(heading, set);
+        EXPECT_THAT(Rows(set, {1}), ::testing::Contains(id));
+        reader.SearchHeadingBlock(heading, set);
+        EXPECT_THAT(Rows(set, {1}), ::testing::Contains(id)) << "the block search";
+    }
+    const std::pair<const char*, const char*> subdivisions[] = {
+        {"History", "1"}, {"congresses", "2"}, {"History and criticism", "3"}};
+    for (const auto& [subdivision, id] : subdivisions) {
+        SCOPED_TRACE(subdivision);
+        int set = 0;
+        reader.SearchSubdiv("0", subdivision, set, false);
+        EXPECT_EQ(Rows(set, {1}), (std::vector<std::string>{id}));
+    }
 }
 
 TEST_F(ReaderHeadingIndexTest, RecordsByHeadingAndSubdivisionIds) {

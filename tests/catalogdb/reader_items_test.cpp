@@ -334,5 +334,45 @@ TEST(ReaderBlockFetchTest, RowsPerFetchAndScrollFetchGoThroughTheReader) {
     EXPECT_EQ(reader.CurrentRow(plain, 1), "1001");
 }
 
+TEST(ReaderBlockFetchTest, BlockSearchesByTurnsWithRetrievalsBetween) {
+    ReaderSource();
+    QorvReaderClass7 reader;
+    SignOn(reader);
+    const std::string items = "SELECT ITEM_ID FROM QUORVAN.ITEM ORDER BY ITEM_ID";
+    const std::string bibs = "SELECT BIB_ID FROM QUORVAN.BIB_MASTER ORDER BY BIB_ID DESC";
+    // Each statement's rows fetched one at a time.
+    std::vector<std::vector<std::string>> alone;
+    for (const std::string& sql : {items, bibs}) {
+        int set = 0;
+        reader.ExecuteSQL(sql, set);
+        std::vector<std::string> rows;
+        while (reader.GetNextRow(set)) rows.push_back(reader.CurrentRow(set, 1));
+        ASSERT_GT(rows.size(), 6u);
+        alone.push_back(rows);
+    }
+    reader.SetRowsPerFetch(5);
+    int a = 0;
+    reader.ExecuteSQL(items, a);
+    reader.SetRowsPerFetch(5);
+    int b = 0;
+    reader.ExecuteSQL(bibs, b);
+    std::vector<std::vector<std::string>> byTurns(2);
+    // R: a retrieval on set 0 between the fetches.
+    for (const char turn : std::string("AARBAAARAABBRBBA")) {
+        if (turn == 'R') {
+            reader.RetrieveItemRecord("1002");
+            EXPECT_EQ(reader.ItemBarcode(), "39001001234575");
+            continue;
+        }
+        const int set = turn == 'A' ? a : b;
+        ASSERT_TRUE(reader.GetNextRow(set));
+        byTurns[turn == 'A' ? 0 : 1].push_back(reader.CurrentRow(set, 1));
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+        ASSERT_LE(byTurns[s].size(), alone[s].size());
+        EXPECT_EQ(byTurns[s], std::vector<std::string>(alone[s].begin(), alone[s].begin() + byTurns[s].size()));
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "catalogdb/reader_fixture.h"
 #include "platform/clock.h"
@@ -160,6 +162,90 @@ TEST_F(ReaderSettingsTest, TheDebugLogHasItsBannerAndNoPassword) {
     EXPECT_EQ(trace.find(ReaderSource().Password), std::string::npos) << "the driver-manager trace hides it too";
     std::filesystem::remove(log);
     std::filesystem::remove(log + "file2.txt");
+}
+
+// The probe's lines of the log, from its first sample to its end; a record
+// number read becomes "#", the 24 octets of a segment "24".
+std::vector<std::string> ProbeSampleLines(const std::string& log) {
+    std::vector<std::string> lines;
+    bool inside = false;
+    std::size_t at = 0;
+    for (std::size_t end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string line = log.substr(at, end - at);
+        if (line == "Submitting holdings SQL") inside = true;
+        if (line == "Forcing MyMarcRecord1.CharacterSetIn") break;
+        if (!inside) continue;
+        if (line.starts_with("Row: >") && line.size() > 7) line = "Row: >#" + line.substr(line.size() - 1);
+        if (line.starts_with("String: >") && line.size() >= 33) line = "String: >24" + line.substr(33);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(ReaderSettingsTest, EachSampleOfTheProbeWritesItsOwnLines) {
+    const std::vector<std::string> holdings = {"Submitting holdings SQL", "Setting holdings columns", "Getting next row",
+                                               "Copying next row"};
+    const std::vector<std::string> authority = {"Submitting authority SQL", "Setting columns", "Getting next row",
+                                                "Copying next row"};
+    const std::vector<std::string> segment = {"Row: >#<",    "Retrieving first segment", "Setting columns",
+                                              "RealNextRow", "Getting text",             "String: >24<"};
+    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    // The first holdings record is read; without holdings the first authority
+    // record, without those too the first bibliographic record.
+    struct Case {
+        const char* name;
+        std::vector<std::string> emptied;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"holdings", {}, join({holdings, segment})},
+        {"authority", {"MFHD_MASTER"}, join({holdings, {"Row: ><"}, authority, segment})},
+        {"bib",
+         {"MFHD_MASTER", "AUTH_MASTER"},
+         join({holdings,
+               {"Row: ><"},
+               authority,
+               {"Row: ><", "Submitting bib SQL", "Setting columns", "Real next row", "Copying current row", "Row: >#<",
+                "Retrieving holdings segment", "Setting columns", "Real next row", "Getting string", "String: >24"}})},
+    };
+    const StandInLogin& login = ReaderSource();
+    const std::string log = platform::ConfigFolder() + "probe-test.txt";
+    WriteSettings("[General]\nDebuggingOn=TRUE\nDebuggingFile=" + log + "\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dsn = login.Dsn;
+        if (!c.emptied.empty()) {
+            dsn = std::string("PellorinProbe-") + c.name;
+            const std::filesystem::path file = SampleSource().Folder() / (dsn + ".db");
+            quorvan::SampleOptions options;
+            options.databasePath = file.string();
+            options.loginUser = login.User;
+            options.loginPassword = login.Password;
+            options.operatorPassword = quorvan::RandomPassword(12);
+            options.passwordIterations = 1000;
+            quorvan::BuildSampleDatabase(options);
+            std::vector<std::string> deletes;
+            for (const std::string& table : c.emptied) deletes.push_back("DELETE FROM " + table);
+            RunOnFile(file, deletes);
+            SampleSource().AddDataSource(dsn, file.filename().string(),
+                                         {{"Driver", "PellorinTestQuorvan"}, {"Schema", "QUORVAN"}});
+        }
+        {
+            QorvReaderClass7 r;
+            ASSERT_TRUE(r.DebugOn());
+            SignOn(r);
+            r.SetDSN(dsn);
+            r.QorvMajorVersion();
+            r.Disconnect();
+        }
+        EXPECT_EQ(ProbeSampleLines(ReadFile(log)), c.lines);
+        std::filesystem::remove(log);
+        std::filesystem::remove(log + "file2.txt");
+    }
 }
 
 TEST_F(ReaderSettingsTest, TheDebugLogLivesInTheConfigurationFolderByDefault) {

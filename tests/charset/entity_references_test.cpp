@@ -110,25 +110,59 @@ TEST(TranslateEntityReference, Recognized) {
 
 TEST(TranslateEntityReference, NotRecognized) {
     Utf8CharClass c;
-    for (const char* candidate : {"&AMP;",      "&Amp;",
-                                  "&amp",       "amp;",
-                                  "",           "&",
-                                  ";",          "&;",
-                                  "&1;",        "&#;",
-                                  "&#12a;",     "&xZZ;",
-                                  "&#xZZ;",     "&XI;",
-                                  "&Alpha;",    "&Prime;",
-                                  "&euro;",     "&tilde;",
-                                  "&circ;",     "&weierp;",
-                                  "&nosuch;",   "&x41",
-                                  "& amp;",     "&#-5;",
-                                  "&#1114112;", "&#99999999999999999999;",
-                                  "&#x110000;", "&#x123456789;"}) {
+    for (const char* candidate :
+         {"&AMP;", "&Amp;", "&amp", "amp;", "", "&", ";", "&;", "&1;", "&#;", "&#12a;", "&xZZ;", "&#xZZ;", "&XI;",
+          "&Alpha;", "&Prime;", "&euro;", "&tilde;", "&circ;", "&weierp;", "&nosuch;", "&x41", "& amp;", "&#-5;",
+          "&#1114112;", "&#99999999999999999999;", "&#x110000;", "&#x123456789;",
+          // No character a text may hold.
+          "&#0;", "&#x0;", "&#x0000;", "&#xD800;", "&#xDFFF;", "&#55296;", "&#57343;", "&xDE00D83D;"}) {
         SCOPED_TRACE(candidate);
         std::string out = "dirty";
         EXPECT_FALSE(c.TranslateEntityReference(candidate, out));
         EXPECT_EQ(out, "");
     }
+}
+
+TEST(NumericReferences, CodePointsOfDigits) {
+    const struct {
+        const char* digits;
+        int base;
+        std::optional<char32_t> ucs;
+    } cases[] = {
+        {"65", 10, 0x41},
+        {"0065", 10, 0x41},
+        {"1114111", 10, 0x10FFFF},
+        {"1114112", 10, charset::kBeyondUnicode},
+        {"99999999999999999999999", 10, charset::kBeyondUnicode},
+        {"41", 16, 0x41},
+        {"1f600", 16, 0x1F600},
+        {"0001F600", 16, 0x1F600},
+        {"D83DDE00", 16, 0x1F600},  // eight digits of a surrogate pair
+        {"DE00D83D", 16, charset::kBeyondUnicode},
+        {"D800", 16, 0xD800},
+        {"FFFFFFFFFFFFFFFFFFFF", 16, charset::kBeyondUnicode},
+        {"", 10, std::nullopt},
+        {"", 16, std::nullopt},
+        {"1a", 10, std::nullopt},
+        {"1g", 16, std::nullopt},
+        {"-1", 10, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(charset::ReferenceCodePoint(c.digits, c.base), c.ucs) << c.digits;
+}
+
+TEST(NumericReferences, CharactersAndSurrogatePairs) {
+    EXPECT_EQ(charset::ReferencedCharacter(0x41), "A");
+    EXPECT_EQ(charset::ReferencedCharacter(0xFFFF), Octets("EFBFBF"));
+    EXPECT_EQ(charset::ReferencedCharacter(0x10000), Octets("F0908080"));
+    EXPECT_EQ(charset::ReferencedCharacter(0x10FFFF), Octets("F48FBFBF"));
+    for (const char32_t none : {0x0U, 0xD800U, 0xDBFFU, 0xDC00U, 0xDFFFU, 0x110000U, 0xFFFFFFFFU})
+        EXPECT_EQ(charset::ReferencedCharacter(none), std::nullopt) << static_cast<std::uint32_t>(none);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0xD83D, 0xDE00), 0x1F600U);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0xD800, 0xDC00), 0x10000U);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0xDBFF, 0xDFFF), 0x10FFFFU);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0xDE00, 0xD83D), std::nullopt);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0xD83D, 0xD83D), std::nullopt);
+    EXPECT_EQ(charset::SurrogatePairCodePoint(0x41, 0xDE00), std::nullopt);
 }
 
 TEST(TranslateEntityReference, OnlyHexadecimalReferencesSetTheCurrentCharacter) {

@@ -344,12 +344,36 @@ TEST(Marc82Utf8, ScriptRuns) {
         {"E1 1B70 31 1B73 61", "C2B9 CC80 61"},              // flushed after the first run character
         {"E1 1B73 61", "61 CC80"},                           // ESC s does not flush
         {"1B70 283F2B2D29", "E281BD E281BA E281BB E281BE"},  // "?" gives nothing
-        {"41 1B284E 4243 1B73 44", "41 44"},
-        {"41 1B2842 424344", "41"},
+        {"41 1B2842 424344", "41424344"},                    // a designation back to Latin
         {"41 1B", "41"},
         {"41 1B70", "41"},
         {"1B67 64", ""},
         {"E1 1B70", "CC80"},  // marks at the end stay at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets(c.in), "M"), Octets(c.out));
+    }
+}
+
+// Text in a set designated away from Latin is written as its characters (as
+// yaz-iconv reads MARC-8), never dropped, and Latin text after it as Latin.
+TEST(Marc82Utf8, DesignatedSetsGiveTheirCharacters) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"41 1B284E 4243 1B73 44", "41 D0B1D186 44"},      // Cyrillic, then ESC s
+        {"41 1B284E 4243 1B2842 44", "41 D0B1D186 44"},    // Cyrillic, then ESC ( B
+        {"1B2C4E 42 1B2C42 41", "D0B1 41"},                // "," designates G0 as "(" does
+        {"1B2832 6061 20 1B2842 58", "D790D791 20 58"},    // Hebrew
+        {"1B2853 2241 1B2842", "CE91CC81"},                // a Greek mark follows its letter
+        {"1B2431 213021 1B2842 41", "E4B880 41"},          // East Asian, three octets each
+        {"1B242C31 213021", "E4B880"},                     // "$," designates G0 as "$" does
+        {"1B2951 E0F0 1B292145 E265", "D290D1A2 65CC81"},  // Extended Cyrillic in G1, then Latin
+        {"1B284E 42 E1 43 1B2842", "D0B1 D186CC80"},       // Latin G1 marks under Cyrillic G0
+        {"1B285A 4142 1B2842 43", "43"},                   // no set of that name: its text gives nothing
+        {"1B28", ""},                                      // a designation cut short
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -42,6 +42,25 @@ TEST_F(CorvaleTest, SignOnFailuresOfTheLibrary) {
     EXPECT_EQ(SignOn(), crSuccess);
 }
 
+// A cataloging client library that is not registered: sign-on raises error
+// 429 naming the class that could not be created and how to register the
+// library.
+TEST_F(CorvaleTest, SignOnWithoutTheClientLibraryNamesHowToRegisterIt) {
+    ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllUnregisterServer"), 0);
+    try {
+        SignOn();
+        FAIL() << "signed on without the client library";
+    } catch (const pellorin::Error& e) {
+        EXPECT_EQ(e.Number(), 429);
+        EXPECT_EQ(e.Source(), "Corvale");
+        EXPECT_EQ(e.Description(),
+                  "The cataloging client library's password encryptor (class id "
+                  "{3E0A7C53-6B2D-4F19-9C44-0D5E8A1B7F20}) could not be created: it is not registered in " +
+                      pellorin::platform::com::RegistrationFile() +
+                      ". Register the cataloging client library with: pellorin_regsvr LIBRARY");
+    }
+}
+
 TEST_F(CorvaleTest, OperationsBeforeAnySignOnDoNotAnswerSuccess) {
     std::int32_t id = 1;
     DeleteBibReturnCode deleted = dbSuccess;

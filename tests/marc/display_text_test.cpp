@@ -239,5 +239,44 @@ TEST(RtfReading, FieldDocumentBackToText) {
     EXPECT_EQ(RtfToMarcText("\\u55357?x", true, 0), "\xEF\xBF\xBDx");
 }
 
+// Field text that holds what looks like an RTF escape comes back from its
+// RTF as it was: each escape is decoded once and the text it gives is never
+// read again. Braces come back escaped, as the reading leaves RTF's escaped
+// braces.
+TEST(RtfReading, EscapesInTheTextComeBackAsWritten) {
+    const struct {
+        std::string text, back;
+    } cases[] = {
+        {"a\\u8225?b", "a\\u8225?b"},
+        {"C:\\u233?x", "C:\\u233?x"},
+        {"a\\'e9b", "a\\'e9b"},
+        {"a\\'c7b", "a\\'c7b"},
+        {"x\\\\y\\", "x\\\\y\\"},
+        {"\\u92?\\u92?", "\\u92?\\u92?"},
+        {"\\u55357?\\u56832?", "\\u55357?\\u56832?"},
+        {"\\u-21504? \\u70000?", "\\u-21504? \\u70000?"},
+        {"\x1F"
+         "a\\"
+         "\x1F"
+         "b\\u8225?c",
+         "\x1F"
+         "a\\"
+         "\x1F"
+         "b\\u8225?c"},
+        {"\xC3\xA9\\'e9\xF0\x9F\x8E\xBB\\", "\xC3\xA9\\'e9\xF0\x9F\x8E\xBB\\"},
+        {"{a} \\{b\\}", "\\{a\\} \\\\{b\\\\}"},
+    };
+    for (const auto& c : cases) {
+        for (const long charSet : {0L, 177L, 178L})
+            EXPECT_EQ(RtfToMarcText(RtfDocument(Utf8TextToRtf(c.text, true, false), 10), true, charSet), c.back)
+                << c.text << " " << charSet;
+    }
+    // RTF's own escaped backslash starts no escape with the backslash after it.
+    EXPECT_EQ(RtfToMarcText("a\\\\u233?b\\\\'e9", true, 0), "a\\\\u233?b\\\\'e9");
+    EXPECT_EQ(RtfToMarcText("a\\\\\\u233?b", true, 0),
+              "a\\\\\xC3\xA9"
+              "b");
+}
+
 }  // namespace
 }  // namespace pellorin::marc::display

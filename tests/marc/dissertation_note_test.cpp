@@ -155,9 +155,38 @@ TEST(ThesisNote, UppercaseDegreeOnRequest) {
 }
 
 TEST(ThesisNote, FieldTextOfTheParts) {
-    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "University of X", "1950", "Music"}),
+    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "University of X", "1950", "Music"}, Sfd("$aThesis")),
               Sfd("$bM.A.$gMusic$cUniversity of X$d1950"));
-    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "", "1950", ""}), Sfd("$bM.A.$d1950"));
+    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "", "1950", ""}, ""), Sfd("$bM.A.$d1950"));
+    // The subfields after the first follow as they stand.
+    EXPECT_EQ(marc::rules::ThesisNoteFieldText({"M.A.", "", "1950", ""}, Sfd(" $aThesis$5DLC$92 ")),
+              Sfd("$bM.A.$d1950$5DLC$92 "));
+    EXPECT_EQ(marc::rules::ThesisNoteFurtherSubfields(Sfd("Thesis$92")), Sfd("$92"));
+    EXPECT_EQ(marc::rules::ThesisNoteFurtherSubfields(Sfd("$aThesis")), "");
+}
+
+// Each part ends where the note's first subfield ends: a further subfield
+// after the date, the institution or the degree is never read into a part.
+TEST(ThesisNote, PartsStopAtTheirSubfield) {
+    Parsed p = Parse("$aThesis (Ph. D.)--Columbia University, 1950.$92");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.degree, "Ph. D.");
+    EXPECT_EQ(p.institution, "Columbia University");
+    EXPECT_EQ(p.date, "1950");
+    p = Parse("$aThesis (Ph. D.)--Columbia University.$5DLC", "1999");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.institution, "Columbia University");
+    EXPECT_EQ(p.date, "1999");
+    p = Parse("$aThesis (Ph. D.)--Columbia University$9local, 2001", "1999");
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.institution, "Columbia University");
+    EXPECT_EQ(p.date, "1999");
+    // The separator lies in a further subfield: no statement to parse.
+    EXPECT_EQ(Parse("$aThesis (Ph. D.)$92--Columbia University, 1950.").status, marc::rules::kThesisNoSeparator);
+    // The refusals still see every subfield.
+    EXPECT_EQ(Parse("$aThesis (M.A.)--University of X, 1950$5Abstract of the thesis").status,
+              marc::rules::kThesisExcluded);
+    EXPECT_EQ(Parse("$aThesis (M.A.)--University of X, 1950$9x$").status, marc::rules::kThesisHasOtherSubfields);
 }
 
 TEST(ThesisNote, DegreeAbbreviations) {
@@ -189,9 +218,11 @@ std::string ThesisRecord(const std::vector<testing::FixtureField>& notes) {
     return BuildRecord(kThesisLeader, fields);
 }
 
-// The 502 field texts of a record text, in order.
+// The 502 field texts of a record text, in order, each with its subfields
+// in the order written.
 std::vector<std::string> NotesOf(const std::string& record) {
     Utf8MarcRecordClass r;
+    r.SetTestSubfieldOrder(false);
     r.SetMarcRecordIn(record);
     std::vector<std::string> notes;
     if (r.FldFindFirst("502")) do
@@ -247,6 +278,21 @@ TEST(ThesisRecast, DeletedNoteIsNeitherRecastNorWritten) {
     EXPECT_TRUE(NotesOf(out).empty());
     EXPECT_TRUE(r.FldDeleted());
     EXPECT_EQ(r.FldText(), Sfd("$aThesis (M.A.)--University of X, 1950."));
+}
+
+TEST(ThesisRecast, FurtherSubfieldsAreKeptAfterTheParts) {
+    Utf8MarcRecordClass r;
+    r.SetTestSubfieldOrder(false);
+    r.SetMarcRecordIn(ThesisRecord({
+        {"502", "  $aThesis (Ph. D.)--Columbia University, 1950.$92"},
+        {"502", "  $aThesis (Ph. D.)--Columbia University.$5DLC"},
+        {"502", "  $aThesis (Ph. D.)$92--Columbia University, 1950."},
+    }));
+    EXPECT_EQ(NotesOf(r.MarcRecordOut()), (std::vector<std::string>{
+                                              Sfd("  $bPh. D.$cColumbia University$d1950$92"),
+                                              Sfd("  $bPh. D.$cColumbia University$d1999$5DLC"),
+                                              Sfd("  $aThesis (Ph. D.)$92--Columbia University, 1950."),
+                                          }));
 }
 
 TEST(ThesisRecast, DateFromThe008OfTheRecord) {

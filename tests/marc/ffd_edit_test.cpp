@@ -57,11 +57,15 @@ TEST_F(FfdEditFile, LoadsCountedLines) {
 
 TEST_F(FfdEditFile, HighlightsValuesNotAllowed) {
     const std::string allowed = "acdnp";
-    EXPECT_EQ(RtfFixedFieldValue("Rec stat:", "c", &allowed, 19), "Rec stat: c ");
-    EXPECT_EQ(RtfFixedFieldValue("Rec stat:", "x", &allowed, 19), "Rec stat:\\highlight19  x \\highlight0 ");
-    EXPECT_EQ(RtfFixedFieldValue(" Entered:", "860211", nullptr, 19), " Entered: 860211 ");
+    EXPECT_EQ(RtfFixedFieldValue("Rec stat:", "c", "c", &allowed, 19), "Rec stat: c ");
+    EXPECT_EQ(RtfFixedFieldValue("Rec stat:", "x", "x", &allowed, 19), "Rec stat:\\highlight19  x \\highlight0 ");
+    EXPECT_EQ(RtfFixedFieldValue(" Entered:", "860211", "860211", nullptr, 19), " Entered: 860211 ");
     const std::string none;
-    EXPECT_EQ(RtfFixedFieldValue("Govt agn:", "?", &none, 2), "Govt agn:\\highlight2  ? \\highlight0 ");
+    EXPECT_EQ(RtfFixedFieldValue("Govt agn:", "?", "?", &none, 2), "Govt agn:\\highlight2  ? \\highlight0 ");
+    // The value is tested as it stands and written as given.
+    const std::string braces = "{";
+    EXPECT_EQ(RtfFixedFieldValue("Lang:", "{", "\\{", &braces, 2), "Lang: \\{ ");
+    EXPECT_EQ(RtfFixedFieldValue("Lang:", "\\", "\\u92?", &braces, 2), "Lang:\\highlight2  \\u92? \\highlight0 ");
 }
 
 TEST(FfdEditDisplay, AuthorityBlockHighlightsRefusedValues) {

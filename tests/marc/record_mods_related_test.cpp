@@ -51,6 +51,111 @@ TEST(ModsRelatedItems, SeriesStatements) {
         });
 }
 
+// A series title whose field starts with a linkage ($6) keeps its title.
+TEST(ModsRelatedItems, SeriesTitleAfterALinkage) {
+    ExpectSection(ModsSection::RelatedItems,
+                  {
+                      {{{"440", " 0$6880-04$aHuang guan cong shu ;$vdi 2594 zhong."}},
+                       "|<relatedItem  type=\"series\"><titleInfo><title>Huang guan cong shu ;</title>"
+                       "<partNumber>di 2594 zhong.</partNumber></titleInfo></relatedItem>"},
+                  });
+}
+
+// Control subfields ($3, $5, $6, $8) first in a field, or between its other
+// subfields, decide nothing about where a title, name or number begins or
+// ends: each section gives what it gives for the field without them.
+TEST(ModsSections, ControlSubfieldsDecideNoElement) {
+    struct Case {
+        ModsSection section;
+        std::string tag;
+        std::string plain;                  // the field without control subfields
+        std::vector<std::string> variants;  // the same field with them
+    };
+    const std::vector<Case> cases = {
+        {ModsSection::RelatedItems,
+         "440",
+         " 0$aSeries ;$vv. 3$x1234-5678",
+         {" 0$6880-04$aSeries ;$vv. 3$x1234-5678", " 0$81\\c$aSeries ;$6880-04$vv. 3$x1234-5678",
+          " 0$aSeries ;$81\\c$vv. 3$6880-04$x1234-5678"}},
+        {ModsSection::RelatedItems,
+         "490",
+         "0 $aFirst ;$v1$aSecond$aThird ;$v3",
+         {"0 $6880-05$aFirst ;$v1$aSecond$aThird ;$v3", "0 $aFirst ;$6880-05$v1$aSecond$81\\c$aThird ;$3x$v3"}},
+        {ModsSection::RelatedItems,
+         "800",
+         "1 $aWriter, Anne.$tPapers.$pLetters.$v5",
+         {"1 $6880-06$aWriter, Anne.$tPapers.$pLetters.$v5", "1 $aWriter, Anne.$6880-06$tPapers.$81\\c$pLetters.$v5"}},
+        {ModsSection::RelatedItems,
+         "810",
+         "2 $aAcme.$bSales.$tReport.$v2",
+         {"2 $6880-07$aAcme.$bSales.$tReport.$v2", "2 $aAcme.$8x$bSales.$6880-07$tReport.$v2"}},
+        {ModsSection::RelatedItems,
+         "811",
+         "2 $aMeeting.$tProceedings ;$v5.",
+         {"2 $6880-08$aMeeting.$tProceedings ;$v5.", "2 $aMeeting.$6880-08$tProceedings ;$8x$v5."}},
+        {ModsSection::RelatedItems,
+         "830",
+         " 0$aSeries.$pSub.$nNo. 2$x1234-5678$v12",
+         {" 0$6880-09$aSeries.$pSub.$nNo. 2$x1234-5678$v12", " 0$aSeries.$6880-09$pSub.$81\\c$nNo. 2$x1234-5678$v12"}},
+        {ModsSection::RelatedItems,
+         "700",
+         "12$aSmith, John.$tWorks.$pSelections.",
+         {"12$6880-10$aSmith, John.$tWorks.$pSelections.", "12$aSmith, John.$6880-10$tWorks.$3x$pSelections."}},
+        {ModsSection::RelatedItems,
+         "710",
+         "22$aAcme.$tReport.$nNo. 1",
+         {"22$6880-11$aAcme.$tReport.$nNo. 1", "22$aAcme.$5DLC$tReport.$6880-11$nNo. 1"}},
+        {ModsSection::RelatedItems,
+         "711",
+         "22$aMeeting.$tProceedings.",
+         {"22$6880-12$aMeeting.$tProceedings.", "22$aMeeting.$6880-12$tProceedings.$81\\c"}},
+        {ModsSection::RelatedItems,
+         "730",
+         "02$aBible.$pGenesis.$lLatin.",
+         {"02$6880-13$aBible.$pGenesis.$lLatin.", "02$aBible.$6880-13$pGenesis.$81\\c$lLatin."}},
+        {ModsSection::RelatedItems,
+         "740",
+         "02$aHat.$nPart 2.",
+         {"02$6880-14$aHat.$nPart 2.", "02$aHat.$6880-14$nPart 2."}},
+        {ModsSection::RelatedItems,
+         "780",
+         "00$aSmith, John$tOld title$gv. 1$x1234-5678",
+         {"00$6880-15$aSmith, John$tOld title$gv. 1$x1234-5678",
+          "00$aSmith, John$6880-15$tOld title$81\\c$gv. 1$x1234-5678"}},
+        {ModsSection::Titles,
+         "245",
+         "14$aThe cat :$bthe tale.$nPart 1,$pBeginnings.",
+         {"14$6880-01$aThe cat :$bthe tale.$nPart 1,$pBeginnings.",
+          "14$aThe cat :$6880-01$bthe tale.$81\\c$nPart 1,$3x$pBeginnings."}},
+        {ModsSection::Titles,
+         "240",
+         "10$aWorks.$lEnglish.",
+         {"10$6880-02$aWorks.$lEnglish.", "10$aWorks.$6880-02$lEnglish."}},
+        {ModsSection::Names,
+         "100",
+         "1 $aSmith, John,$cSir,$d1900-1980.",
+         {"1 $6880-03$aSmith, John,$cSir,$d1900-1980.", "1 $aSmith, John,$6880-03$cSir,$5DLC$d1900-1980."}},
+        {ModsSection::Names,
+         "710",
+         "2 $aAcme.$bSales.$bNorth.",
+         {"2 $6880-04$aAcme.$bSales.$bNorth.", "2 $aAcme.$6880-04$bSales.$5DLC$bNorth."}},
+        {ModsSection::Subjects,
+         "630",
+         "00$aBible.$pGenesis$xCriticism.",
+         {"00$6880-05$aBible.$pGenesis$xCriticism.", "00$aBible.$6880-05$pGenesis$81\\c$xCriticism."}},
+        {ModsSection::Subjects,
+         "650",
+         " 0$aCats$xHistory$zFrance.",
+         {" 0$6880-06$aCats$xHistory$zFrance.", " 0$aCats$6880-06$xHistory$81\\c$zFrance."}},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = testing::ModsOf(c.section, {{c.tag, c.plain}});
+        EXPECT_NE(plain, "") << c.tag << c.plain;
+        for (const std::string& variant : c.variants)
+            EXPECT_EQ(testing::ModsOf(c.section, {{c.tag, variant}}), plain) << c.tag << variant;
+    }
+}
+
 TEST(ModsRelatedItems, AddedEntriesWithTitles) {
     const std::string contributor = "<role><roleTerm type=\"text\">Contributor</roleTerm></role>";
     ExpectSection(

@@ -241,6 +241,8 @@ TEST(ModsNotes, WhichFieldsAndHow) {
         {
             {{{"500", "  $aA note\tSource$aand more\tignored$5DLC"}},
              "|<note displayLabel=\"Source\">A note and more</note>"},
+            // The label is that of the first subfield a, wherever it stands.
+            {{{"500", "  $6880-02$aA note\tSource$5DLC"}}, "|<note displayLabel=\"Source\">A note</note>"},
             {{{"505", "0 $aContents"},
               {"506", "  $aRestricted"},
               {"510", "4 $aCited"},

@@ -1,6 +1,7 @@
 // XML markup helpers, reference decoding, MARCXML output and MARCXML input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,8 +11,11 @@
 
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/mods_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record_fixtures.h"
+#include "marc/script_samples.h"
+#include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
 #include "platform/error.h"
 
@@ -132,7 +136,7 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
         {"ends &amp", false, "ends &"},
         {"&#65;", true, "A"},
         {"&#65;", false, "&#65;"},
-        {"&#65601;", true, "A"},
+        {"&#65601;", true, "\xF0\x90\x81\x81"},
         {"&#12a; &#x12G;", true, "&#12a; &#x12G;"},
         {"a\xC2\xA0"
          "b&nbsp;c",
@@ -151,11 +155,65 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
     for (const Case& c : cases) EXPECT_EQ(rec.XmlUnconditionText(c.in, c.translate), c.out) << c.in;
 }
 
-TEST(XmlUnconditionText, ValuesBeyondTheSigned32BitRangeStay) {
-    Utf8MarcRecordClass rec;
-    EXPECT_EQ(rec.XmlUnconditionText("x&#2147483648;", true), "x&#2147483648;");
-    EXPECT_EQ(rec.XmlUnconditionText("&#99999999999999999999999;", true), "&#99999999999999999999999;");
-    EXPECT_EQ(rec.XmlUnconditionText("&#2147483647;", true), "\xEF\xBF\xBF");
+// A numeric reference gives the code point it names, of any plane, however
+// many digits write it; a high and a low surrogate written one after the other
+// give the one character of the pair. A reference to no character a text may
+// hold stays as it is written: no reference puts a NUL or octets that are not
+// UTF-8 into the text.
+TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
+    const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"&#x1F600;", grin},
+        {"&#128512;", grin},
+        {"&#X1f600;&x1F600;&X1f600;", grin + grin + grin},
+        {"&#x20000; &#131072;", "\xF0\xA0\x80\x80 \xF0\xA0\x80\x80"},
+        {"&#x10FFFF;&#1114111;", "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"&#xFFFF;&#65535;", "\xEF\xBF\xBF\xEF\xBF\xBF"},
+        // Every count of digits.
+        {"&#x41;&#x041;&#x0041;&#x00041;&#x000041;&#x0000041;&#x00000041;&#x000000041;", "AAAAAAAA"},
+        {"&#65;&#065;&#0065;&#00065;&#000000000065;", "AAAAA"},
+        {"&#x7F;&#x80;&#x7FF;&#x800;", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
+        // Surrogates in pairs, in either base, and eight digits of a pair.
+        {"&#xD83D;&#xDE00;", grin},
+        {"&#55357;&#56832;", grin},
+        {"&#xD83D;&#56832;", grin},
+        {"&#xD83DDE00;", grin},
+        {"a&#xDBFF;&#xDFFF;b",
+         "a\xF4\x8F\xBF\xBF"
+         "b"},
+        {"&#xD83D;&#xD83D;&#xDE00;", "&#xD83D;" + grin},
+        {"&#xD83D;&#xDE00;&#xDE00;", grin + "&#xDE00;"},
+        // Line breaks go from anywhere, between the two references too.
+        {"&#xD83D;\r\n&#xDE00;", grin},
+        // Surrogates alone, in the wrong order or apart.
+        {"&#xD800;", "&#xD800;"},
+        {"&#xDE00;", "&#xDE00;"},
+        {"&#55296;", "&#55296;"},
+        {"&#xDE00;&#xD83D;", "&#xDE00;&#xD83D;"},
+        {"&#xD83D;x&#xDE00;", "&#xD83D;x&#xDE00;"},
+        {"&#xD83D; &#xDE00;", "&#xD83D; &#xDE00;"},
+        {"&#xD83D;&shy;&#xDE00;", "&#xD83D;&#xDE00;"},
+        // One level deep: a reference that another gives is not joined.
+        {"&#xD83D;&amp;#xDE00;", "&#xD83D;&#xDE00;"},
+        {"&#xD83DDE00", grin},
+        // No character: NUL and beyond U+10FFFF.
+        {"a&#0;b&#x0;c&#x0000;d&#00;", "a&#0;b&#x0;c&#x0000;d&#00;"},
+        {"&#x110000;&#1114112;", "&#x110000;&#1114112;"},
+        {"x&#2147483648;", "x&#2147483648;"},
+        {"&#2147483647;", "&#2147483647;"},
+        {"&#99999999999999999999999;", "&#99999999999999999999999;"},
+        {"&#xFFFFFFFFFFFFFFFFFFFF;", "&#xFFFFFFFFFFFFFFFFFFFF;"},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        const std::string out = rec.XmlUnconditionText(c.in, true);
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_TRUE(marc::text::IsWellFormedUtf8(out)) << c.in;
+        EXPECT_EQ(out.find('\0'), std::string::npos) << c.in;
+    }
 }
 
 TEST(XmlUnconditionText, RtfVariantAndEightBitMode) {
@@ -275,6 +333,103 @@ TEST(XmlRecordOut, EightBitRecordIsWrittenInUtf8AndKeepsItsSet) {
     EXPECT_EQ(rec.CharacterSetOut(), "M");
 }
 
+// A book whose fields that every XML form reads hold text of every script
+// (Cyrillic, Hebrew, Greek, East Asian, Arabic, Extended Latin with marks),
+// and an authority record whose headings do.
+std::string ScriptsBook() {
+    return BuildRecord(testing::kUtf8Leader, {{"001", "scripts2"},
+                                              {"008", "850311s1985    ru            000 0 rus d"},
+                                              {"100", "1 $6880-01$aDvor\u030Cak, Antoni\u0301n,$d1841-1904."},
+                                              {"245", "10$aМосква :$bсборник статей /$cсост. Ђ. Ѓ."},
+                                              {"246", "1 $aספר \"אב\""},
+                                              {"250", "  $aΑ\u0313θη\u0342ναι"},
+                                              {"260", "  $a北京 :$b中华书局,$c1999."},
+                                              {"440", " 0$6880-04$aHuang guan cong shu ;$vdi 2594 zhong."},
+                                              {"500", "  $aكتاب, ١٩٩٩"},
+                                              {"505", "0 $aЧасть 1 -- Часть 2."},
+                                              {"520", "  $aL\u0323e\u0302 \u0141\u00F8d\u0301z\u0301 & <co>."},
+                                              {"650", " 0$aРоссия$xИстория$vБиография."},
+                                              {"700", "1 $aТолстой, Лев,$d1828-1910."},
+                                              {"880", "1 $6100-01/(N$aДворжак, Антонин."},
+                                              {"880", " 0$6440-04/$1$a皇冠叢書 ;$v第2594種."}});
+}
+
+std::string ScriptsAuthority() {
+    return BuildRecord("00000nz  a2200000n  4500", {{"001", "n42"},
+                                                    {"008", "850311n| azannaabn          |a aaa      "},
+                                                    {"100", "1 $aDvor\u030Cak, Antoni\u0301n,$d1841-1904."},
+                                                    {"400", "1 $aДворжак, Антонин,$d1841-1904"},
+                                                    {"400", "1 $aדבוז'אק, אנטונין"},
+                                                    {"400", "1 $aΝτβόρζακ, Αντονίν"},
+                                                    {"400", "1 $a德沃夏克"},
+                                                    {"400", "1 $aدفورجاك"}});
+}
+
+// A MARC-8 record of every script gives in every XML form, in output set "M"
+// as in "U", the same complete document: its text written as its characters.
+// The documents are well-formed, and valid where a schema is at hand.
+TEST(XmlRecordOut, EightBitRecordsOfEveryScriptAreWrittenWhole) {
+    for (const std::string& utf8 : {ScriptsBook(), ScriptsAuthority()}) {
+        Utf8MarcRecordClass source;
+        source.SetMarcRecordIn(utf8);
+        ASSERT_EQ(source.IsMarcErrorText(), "");
+        source.SetCharacterSetOut("M");
+        const std::string marc8 = source.MarcRecordOut();
+        for (const char* escape : {"\x1B(N", "\x1B(2", "\x1B(S", "\x1B$1", "\x1B(3"})
+            EXPECT_NE(marc8.find(escape), std::string::npos) << "no " << escape + 1 << " in the MARC-8 record";
+
+        std::vector<std::string> documents, mods, dublinCore;
+        for (const std::int32_t form : {0, 1, 2, 3, 4, 5}) {
+            std::string written[2];
+            for (int set = 0; set < 2; ++set) {
+                Utf8MarcRecordClass rec;
+                rec.SetCharacterSetOut(set == 0 ? "U" : "M");
+                rec.SetMarcRecordIn(marc8);
+                const std::string held = rec.MarcRecordOut();
+                written[set] = rec.XMLRecordOut(form);
+                EXPECT_EQ(rec.CharacterSetOut(), set == 0 ? "U" : "M");
+                EXPECT_EQ(rec.MarcRecordOut(), held) << "form " << form << " changed the record";
+            }
+            EXPECT_EQ(written[1], written[0]) << "form " << form;
+            if (written[1].empty()) continue;
+            (form == 0 ? documents : form == 2 || form == 4 ? dublinCore : mods).push_back(written[1]);
+        }
+        ASSERT_EQ(documents.size(), 1u);
+        const std::string& marcXml = documents.front();
+        for (const char* text : {"Москва", "ספר", "Α\u0313θη\u0342ναι", "北京", "كتاب", "皇冠叢書", "Дворжак"})
+            EXPECT_TRUE(marcXml.find(text) != std::string::npos || utf8 == ScriptsAuthority()) << text;
+        if (utf8 == ScriptsBook()) {
+            for (const std::string& doc : mods) {
+                for (const char* text :
+                     {"<title>Москва", "<title>ספר &quot;אב&quot;</title>", "<edition>Α\u0313θη\u0342ναι</edition>",
+                      "<publisher>中华书局,</publisher>", "<note>كتاب, ١٩٩٩</note>",
+                      "<title>Huang guan cong shu ;</title>", "<topic>История</topic>", "&amp; &lt;co&gt;."})
+                    EXPECT_NE(doc.find(text), std::string::npos) << text << "\n" << doc;
+            }
+        } else {
+            for (const char* text : {"Дворжак, Антонин,", "אנטונין", "Ντβόρζακ", "德沃夏克", "دفورجاك"})
+                EXPECT_NE(mods.front().find(text), std::string::npos) << text << "\n" << mods.front();
+        }
+
+        if (XmlLintPath().empty()) GTEST_SKIP() << "xmllint is not installed";
+        // MADS has no schema at hand; MODS and MARCXML are checked against theirs.
+        const bool authority = utf8 == ScriptsAuthority();
+        EXPECT_EQ(Lint(authority ? mods : dublinCore), "");
+        if (!authority) {
+            for (const std::string& doc : mods) {
+                const auto verdict = testing::XmlLint(doc, "mods-3-7.xsd");
+                if (verdict) {
+                    EXPECT_EQ(*verdict, "");
+                }
+            }
+        }
+        const std::string schema = MarcXmlSchemaPath();
+        if (!schema.empty()) {
+            EXPECT_EQ(Lint(documents, schema), "");
+        }
+    }
+}
+
 TEST(XmlRecordOut, WhatXmlCannotCarryIsReplacedAndNamed) {
     const std::string fffd = "\xEF\xBF\xBD";
     Utf8MarcRecordClass rec;
@@ -286,7 +441,7 @@ TEST(XmlRecordOut, WhatXmlCannotCarryIsReplacedAndNamed) {
              ">Title " + fffd + " with " + fffd + " controls<",
              ">Not a character " + fffd + " here<",
              ">A field terminator " + fffd + " inside<",
-             std::string(">Tab\tand line\r\nends stay<"),
+             std::string(">Tab\tand line&#13;&#10;ends stay<"),
          })
         EXPECT_NE(xml.find(expected), std::string::npos) << expected;
     EXPECT_EQ(rec.RecordWarningText(), "XML output: 5 character(s) that XML cannot carry written as U+FFFD");
@@ -681,9 +836,7 @@ TEST(XmlRecordIn, RoundTripsMarcXmlOutput) {
     Utf8MarcRecordClass back;
     back.SetXmlRecordIn(xml);
     std::string expected = FieldTexts(rec);
-    // Control fields keep their escapes; the degree sign replaced the superscript zero.
-    const std::string original001 = "ocm123 & <x>";
-    expected.replace(expected.find(original001), original001.size(), "ocm123 &amp; &lt;x&gt;");
+    // The degree sign replaced the superscript zero.
     expected.replace(expected.find("\xE2\x81\xB0"), 3, "\xC2\xB0");
     const std::string precomposed = "caf\xC3\xA9";
     expected.replace(expected.find(precomposed), precomposed.size(), "cafe\xCC\x81");
@@ -766,6 +919,168 @@ TEST(XmlRecordIn, EightBitOutputKeepsReferences) {
     EXPECT_EQ(rec.FldText(),
               "\x1F"
               "aA &amp; B");
+}
+
+// An empty element, written either way, takes none of the markup after it:
+// an empty subfield, control field, data field or leader is empty, and the
+// element after it is read as itself.
+TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
+    const std::string leader = "<leader>00000cam a2200000 a 4500</leader>";
+    const std::string title = "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfield>";
+    struct Case {
+        std::string document;
+        std::string fields;  // tag|indicators|text of each field but 005 and 008
+    };
+    std::vector<Case> cases;
+    for (const std::string empty : {"/>", "></subfield>"}) {
+        // The loader drops an empty subfield, wherever it stands.
+        cases.push_back(
+            {leader + title + "<subfield code=\"b\"" + empty + "<subfield code=\"c\">by X</subfield>" + "</datafield>",
+             "245|10|" + Sfd("$aT$cby X") + "\n"});
+        cases.push_back(
+            {leader + title + "<subfield code=\"c\">by X</subfield><subfield code=\"b\"" + empty + "</datafield>",
+             "245|10|" + Sfd("$aT$cby X") + "\n"});
+    }
+    for (const std::string empty : {"/>", "></controlfield>"}) {
+        cases.push_back({leader + "<controlfield tag=\"001\"" + empty + "<controlfield tag=\"003\">DLC</controlfield>",
+                         "001||\n003||DLC\n"});
+    }
+    for (const std::string empty : {" ind1=\"1\" ind2=\" \"/>", "></datafield>"}) {
+        cases.push_back(
+            {leader + "<datafield tag=\"500\"" + empty + title + "</datafield>", "245|10|" + Sfd("$aT") + "\n"});
+    }
+    // A field without its end tag is passed over and takes nothing of the next.
+    cases.push_back({leader + "<datafield tag=\"500\"><subfield code=\"a\">open</subfield>" + title + "</datafield>",
+                     "245|10|" + Sfd("$aT") + "\n"});
+    for (const std::string empty : {"<leader/>", "<leader></leader>"}) {
+        cases.push_back({empty + "<controlfield tag=\"001\">id</controlfield>", "001||id\n"});
+    }
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetXmlRecordIn(c.document);
+        std::string fields;
+        for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+            if (rec.FldTag() != "005" && rec.FldTag() != "008")
+                fields += rec.FldTag() + "|" + rec.FldInd() + "|" + rec.FldText() + "\n";
+        }
+        EXPECT_EQ(fields, c.fields) << c.document;
+        EXPECT_EQ(rec.Leader().find('<'), std::string::npos) << c.document;
+    }
+    // The leader's text ends where its element does: what follows is no part of it.
+    Utf8MarcRecordClass shortLeader;
+    shortLeader.SetXmlRecordIn("<leader>00000nam</leader><controlfield tag=\"001\">id</controlfield>");
+    EXPECT_EQ(shortLeader.GetLeaderValue(6, 2), "am");
+    EXPECT_EQ(shortLeader.Leader().find_first_of("<>"), std::string::npos) << shortLeader.Leader();
+}
+
+// A subfield code or tag is the character its attribute names, a reference included.
+TEST(XmlRecordIn, AttributeValuesAreDecoded) {
+    Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn(
+        "<leader>00000cam a2200000 a 4500</leader><datafield tag=\"&#50;45\" ind1='&#x31;' ind2=\"0\">"
+        "<subfield code=\"&lt;\">less</subfield><subfield code='&gt;'>greater</subfield>"
+        "<subfield code=\"&quot;\">quote</subfield><subfield code=\"&apos;\">apostrophe</subfield>"
+        "<subfield code=\"&amp;\">ampersand</subfield><subfield code=\">\">plain</subfield>"
+        "<subfield code='\"'>double</subfield></datafield>");
+    rec.SetTestSubfieldOrder(false);
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldInd(), "10");
+    std::string codes;
+    for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true)) codes += rec.SfdCode();
+    EXPECT_EQ(codes, "<>\"'&>\"");
+}
+
+// References that name no character stay as written, and the load names them.
+TEST(XmlRecordIn, ReferencesToNoCharacterAreKeptAndNamed) {
+    Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn(
+        "<leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">a&#0;b</controlfield>"
+        "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">&#xD800; &#x110000;</subfield>"
+        "<subfield code=\"b\">&#xD83D;&#xDE00;</subfield></datafield>");
+    ASSERT_TRUE(rec.FldFindFirst("001"));
+    EXPECT_EQ(rec.FldText(), "a&#0;b");
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    EXPECT_EQ(rec.FldText(), Sfd("$a&#xD800; &#x110000;$b\xF0\x9F\x98\x80"));
+    EXPECT_EQ(rec.RecordWarningText(),
+              "Field 001: 1 character reference(s) that name no character kept as written\r\n"
+              "Field 245: 2 character reference(s) that name no character kept as written");
+}
+
+// Each field and subfield as "tag|indicators|code=text", texts as MARCXML
+// writes them (a superscript zero as a degree sign, what XML cannot carry as
+// U+FFFD); the fields of the tags left out are not listed. The lines are
+// sorted: where the fields stand is the record model's field order.
+std::string WrittenFields(Utf8MarcRecordClass& rec, const std::vector<std::string>& leftOut = {}) {
+    std::vector<std::string> lines;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        const std::string tag = rec.FldTag();
+        if (std::find(leftOut.begin(), leftOut.end(), tag) != leftOut.end()) continue;
+        std::string line = tag + "|" + rec.FldInd() + "|";
+        const auto add = [&](std::string text) {
+            for (std::size_t at; (at = text.find("\xE2\x81\xB0")) != std::string::npos;)
+                text.replace(at, 3, "\xC2\xB0");
+            marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters);
+            line += text;
+        };
+        if (rec.FldIsControl()) {
+            add(rec.FldText());
+        } else {
+            for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true)) {
+                line += "$" + rec.SfdCode() + "=";
+                add(rec.SfdText());
+            }
+        }
+        lines.push_back(line + "\n");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines) out += line;
+    return out;
+}
+
+// MARCXML written here reads back as written: control fields and subfield
+// codes holding the characters that XML escapes, line ends and no-break
+// spaces, and every record of the fixtures. A sound record comes back field
+// for field; any record, read back and written again, gives the same document.
+TEST(XmlRecordIn, MarcXmlReadsBackAsWritten) {
+    std::vector<testing::NamedRecord> records = testing::DamagedRecords();
+    const std::size_t damaged = records.size();
+    records.push_back({"book", testing::BookRecord()});
+    records.push_back({"scripts", testing::ScriptSampleRecord()});
+    records.push_back({"MARC-8 book", BuildRecord(testing::kMarc8Leader, {{"001", "m8"},
+                                                                          {"245",
+                                                                           "10$aCaf\xE2"
+                                                                           "e"}})});
+    records.push_back({"escaped", BuildRecord(testing::kUtf8Leader,
+                                              {{"001", "A&B<1>\"2\" 'x'"},
+                                               {"003", "&lt; &amp;amp; &#38;"},
+                                               {"245",
+                                                "10$aA & B <c> \"d\" 'e'$bline\r\nend$cno\xC2\xA0"
+                                                "break"},
+                                               {"500", "  $&amp$<less$>greater$\"quote$'apostrophe$a&#xD800;"}})});
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const testing::NamedRecord& named = records[i];
+        Utf8MarcRecordClass rec;
+        rec.SetTestSubfieldOrder(false);
+        rec.SetMarcRecordIn(named.record);
+        ASSERT_EQ(rec.IsMarcErrorText(), "") << named.name;
+        const std::string xml = rec.XMLRecordOut(0);
+        Utf8MarcRecordClass back;
+        back.SetTestSubfieldOrder(false);
+        back.SetXmlRecordIn(xml);
+        // The reader gives a record without 005 or 008 those of a new record.
+        std::vector<std::string> added;
+        for (const char* tag : {"005", "008"})
+            if (!rec.FldFindFirst(tag)) added.push_back(tag);
+        if (i >= damaged) {
+            EXPECT_EQ(WrittenFields(back, added), WrittenFields(rec)) << named.name;
+        }
+        const std::string again = back.XMLRecordOut(0);
+        Utf8MarcRecordClass third;
+        third.SetTestSubfieldOrder(false);
+        third.SetXmlRecordIn(again);
+        EXPECT_EQ(third.XMLRecordOut(0), again) << named.name;
+    }
 }
 
 TEST(XmlRecordIn, RepairsDamagedDiacritics) {

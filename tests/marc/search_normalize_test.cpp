@@ -39,8 +39,8 @@ TEST(SearchForm8Bit, OctetMapsAndFolding) {
          "abz"
          "\x1F"
          "bcd",
-         'M', "AB CD"},            // a delimiter ends the run
-        {"\x1B(Bab", 'M', "BAB"},  // other escapes skip one octet
+         'M', "AB CD"},           // a delimiter ends the run
+        {"\x1B(Bab", 'M', "AB"},  // an escape sequence is skipped whole
         {"a\xC0"
          "b",
          'M', "AB"},         // degree sign removed
@@ -67,12 +67,80 @@ TEST(SearchForm8Bit, OctetMapsAndFolding) {
          'M', "CAFE"},  // combining acute removed
         {"#1", 'K', "#1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(NormString8Bit(c.text, true, c.set), c.expected) << c.text << " in " << c.set;
+    Utf8CharClass chr;
+    for (const auto& c : cases)
+        EXPECT_EQ(NormString8Bit(c.text, true, c.set, chr), c.expected) << c.text << " in " << c.set;
+}
+
+// Latin text under every designation of its sets, and escape sequences of
+// every length: each sequence is skipped whole, in each 8-bit set.
+TEST(SearchForm8Bit, EscapeSequencesAreSkippedWhole) {
+    const std::string E = "\x1B";
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"abc" + E + "(Bdef", "ABCDEF"},
+        {"abc" + E + "sdef", "ABCDEF"},
+        {E + "(B" + E + ")!E" + "Dvo\xE9rak, Anton\xE2in", "DVORAK ANTONIN"},
+        {E + ")!EDvo\xE9rak" + E + "(B" + E + ")B, Anton\xE2in", "DVORAK ANTONIN"},
+        {"H" + E + "b2" + E + "sO", "H2O"},
+        {"x" + E + "p2" + E + "(B + y", "X2 + Y"},
+        {E + "g" + "ab" + E + "(Bcd", "ABCD"},
+        {E + "g" + "abz" + E + ")!E" + "cd", "ABG"},  // Greek symbols stay in G0
+        {"abc" + E + "(B", "ABC"},
+        {"abc" + E + "(", "ABC"},
+        {"abc" + E, "ABC"},
+        {"ab" + E + "xcd", "ABCD"},  // no designation begins so: the escape and its octet go
+        {"ab" + E + "$1", "AB"},
+        {"ab" + E + "$)1" + E + ")!E" + "cd", "ABCD"},
+    };
+    Utf8CharClass chr;
+    for (const auto& c : cases)
+        for (const char set : {'M', 'O', 'K'})
+            EXPECT_EQ(NormString8Bit(c.text, true, set, chr), c.expected) << c.text << set;
+}
+
+// Real headings in MARC-8 (as yaz-iconv writes them from their UTF-8 form)
+// give the search form of the same heading in UTF-8: the characters of a
+// non-Latin run are read as the characters they are.
+TEST(SearchForm8Bit, NonLatinHeadingsAsInUtf8) {
+    const struct {
+        std::string utf8, marc8;
+    } cases[] = {
+        {"\u0422\u043E\u043B\u0441\u0442\u043E\u0439, \u041B\u0435\u0432, \u0433\u0440\u0430\u0444, 1828-1910.",
+         "\x1B(NtOLSTOJ\x1B(B, \x1B(NlEW\x1B(B, \x1B(NGRAF\x1B(B, 1828-1910."},
+        {"\u0428\u043E\u043B\u043E\u043C-\u0410\u043B\u0435\u0439\u0445\u0435\u043C, 1859-1916",
+         "\x1B(N{OLOM\x1B(B-\x1B(NaLEJHEM\x1B(B, 1859-1916"},
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05DC\u05D9\u05DB\u05DD, 1859-1916",
+         "\x1B(2ylem\x1B(B \x1B(2rlikm\x1B(B, 1859-1916"},
+        {"\u0646\u062C\u064A\u0628 \u0645\u062D\u0641\u0648\u0638\u060C 1911-2006",
+         "\x1B(3fLjH\x1B(B \x1B(3eMahX,\x1B(B 1911-2006"},
+        {"\u03A3\u03B5\u03C6\u03B5\u03C1\u03B7\u03C2, \u0393\u03B9\u03C9\u03C1\u03B3\u03BF\u03C2, 1900-1971",
+         "\x1B(SVfzfujw\x1B(B, \x1B(SDl}udrw\x1B(B, 1900-1971"},
+        {"\u9B6F\u8FC5, 1881-1936", "\x1B$1!av![g\x1B(B, 1881-1936"},
+        {"Austen, Jane : \u8457.", "Austen, Jane : \x1B$1!UN\x1B(B."},
+        {"\u6771\u4EAC\u5927\u5B66. \u53F2\u6599\u7DE8\u7E82\u6240",
+         "\x1B$1!D&!0a!9%':`\x1B(B. \x1B$1!5=!B\\!Q[!Q|!?u\x1B(B"},
+    };
+    Utf8CharClass chr;
+    for (const auto& c : cases) {
+        const std::string utf8Form = NormStringUtf8(c.utf8, true, chr);
+        for (const char set : {'M', 'O', 'K'})
+            EXPECT_EQ(NormString8Bit(c.marc8, true, set, chr), utf8Form) << c.utf8 << set;
+    }
+    EXPECT_EQ(NormString8Bit("Austen, Jane : \x1B$1!UN\x1B(B.", true, 'M', chr), "AUSTEN JANE \u8457");
+    // A subfield starts in the default sets.
+    EXPECT_EQ(NormString8Bit("\x1F"
+                             "a\x1B(NtOLSTOJ\x1F"
+                             "dabc",
+                             true, 'M', chr),
+              NormStringUtf8("\u0422\u043E\u043B\u0441\u0442\u043E\u0439 abc", true, chr));
 }
 
 TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {
-    EXPECT_EQ(NormString8Bit("Smith", true, 'L'), "");
-    EXPECT_EQ(NormString8Bit("", true, 'M'), "");
+    Utf8CharClass chr;
+    EXPECT_EQ(NormString8Bit("Smith", true, 'L', chr), "");
+    EXPECT_EQ(NormString8Bit("", true, 'M', chr), "");
 }
 
 TEST(SearchForm, BlanksAreCollapsedAndTrimmedOnRequest) {
@@ -119,7 +187,9 @@ TEST(SearchFormUtf8, EachCharacterAsTheCharacterObjectNormalizesIt) {
             // Tag 650 has no comma or hyphen rule: the NACO form is the plain form under the asked scheme.
             EXPECT_EQ(NormStringNaco(text, false, asked, "B", "650", "x", kUtf8, chr), CollapseBlanks(expected, true))
                 << objectScheme << asked;
-            if (asked == "K") EXPECT_EQ(NormStringUtf8(text, false, chr), CollapseBlanks(expected, false));
+            if (asked == "K") {
+                EXPECT_EQ(NormStringUtf8(text, false, chr), CollapseBlanks(expected, false));
+            }
             for (const std::string_view last : {"a", "\xC3\xA9"}) {
                 NormStringUtf8(std::string("x") + std::string(last), false, chr);
                 EXPECT_EQ(chr.Utf8Char(), last);
@@ -147,7 +217,7 @@ TEST(NacoForm, CommaAndHyphenRules) {
     EXPECT_EQ(naco("a@b", "Q", "A", "100", "c"), "A B");
     EXPECT_EQ(naco("a@b", "K", "A", "100", "c"), "A B");
     // 8-bit text takes the search form, with no NACO rule.
-    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a", kMarc8), NormString8Bit("Smith, John,", true, 'M'));
+    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a", kMarc8), NormString8Bit("Smith, John,", true, 'M', chr));
     EXPECT_EQ(naco("1900-", "P", "A", "100", "d", kMarc8), "1900");
 }
 

@@ -84,6 +84,21 @@ TEST(DateSortingForm, LongAndHugeNumbersKeepFourDigitGroups) {
     EXPECT_EQ(y.substr(0, 7), "1950E01") << y;
 }
 
+// A number too long for a double is held at the bound like any other number
+// far out of range: the key holds digits where it holds a number.
+TEST(DateSortingForm, NumbersTooLongForADouble) {
+    Utf8MarcRecordClass rec;
+    const std::string overflowing(309, '9');
+    const std::string long20(20, '9');
+    EXPECT_EQ(rec.SfdSortingFormD("1950 Jan. " + overflowing), "19500100D80490100");
+    EXPECT_EQ(rec.SfdSortingFormD("1950 Jan. " + long20), "19500100D80490100");
+    EXPECT_EQ(rec.SfdSortingFormD("1950 Jan. 1E999"), "19500100D80490100");
+    EXPECT_EQ(rec.SfdSortingFormDExtension("JAN " + overflowing), "0100");
+    EXPECT_EQ(rec.SfdSortingFormY(overflowing + " B.C."), "00000000D00009999");
+    EXPECT_EQ(rec.SfdSortingFormY(long20 + " B.C."), "00000000D00009999");
+    EXPECT_EQ(rec.SfdSortingFormY("1950 (Jan. " + overflowing + ")"), "1950E0100D8049");
+}
+
 TEST(DateSortingForm, MonthAndDayExtension) {
     Utf8MarcRecordClass rec;
     const std::vector<Case> cases = {

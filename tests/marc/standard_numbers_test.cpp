@@ -68,5 +68,32 @@ TEST(StandardNumbers, Isbn10To13) {
     EXPECT_EQ(ConvertIsbn10To13(""), "");
 }
 
+// The check character X is part of the number in either case, with or
+// without a qualifier after it; the number comes back from 13 to 10 with
+// the check character that conversion computes.
+TEST(StandardNumbers, CheckCharacterXInEitherCase) {
+    const struct {
+        const char* number;
+        const char* qualifier;
+        const char* isbn13;
+        const char* back;
+    } cases[] = {
+        {"080442957X", "", "9780804429573", "080442957X"},
+        {"080442957x", "", "9780804429573", "080442957X"},
+        {"0-8044-2957-x", "", "9780804429573", "080442957X"},
+        {"080442957x", " (pbk.)", "9780804429573", "080442957X"},
+        {"0-439-42089-X", " (hardcover)", "9780439420891", "043942089X"},
+        {"0-9752298-0-x", ":", "9780975229804", "097522980X"},
+    };
+    for (const auto& c : cases) {
+        const std::string isbn10 = std::string(c.number) + c.qualifier;
+        SCOPED_TRACE(isbn10);
+        EXPECT_TRUE(CheckIsxn(c.number, Upper));
+        const std::string isbn13 = ConvertIsbn10To13(isbn10);
+        EXPECT_EQ(isbn13, std::string(c.isbn13) + c.qualifier);
+        EXPECT_EQ(ConvertIsbn13To10(isbn13), std::string(c.back) + c.qualifier);
+    }
+}
+
 }  // namespace
 }  // namespace pellorin::marc::text

@@ -64,7 +64,10 @@ TEST(TranslateLatinMarc8ToUtf8, OctetsBySet) {
 TEST(TranslateLatinMarc8ToUtf8, EscapeRuns) {
     EXPECT_EQ(Latin("H" + ESC + "b2" + ESC + "sO", "M"), "H\xE2\x82\x82O");
     EXPECT_EQ(Latin(ESC + "p2x", "M"), "\xC2\xB2");
-    EXPECT_EQ(Latin(ESC + "ga" + ESC + "(Babc" + ESC + "s!", "M"), "\xCE\xB1!");
+    // A designation back to Latin keeps the text after it.
+    EXPECT_EQ(Latin(ESC + "ga" + ESC + "(Babc" + ESC + "s!", "M"),
+              "\xCE\xB1"
+              "abc!");
     EXPECT_EQ(Latin("\xE1" + ESC + "p1" + ESC + "sa", "M"),
               "\xC2\xB9\xCC\x80"
               "a");

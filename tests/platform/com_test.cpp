@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/config_folder.h"
 #include "sample_component/sample_adder.h"
@@ -79,6 +80,47 @@ TEST_F(ComActivation, UnregisteredOrBrokenClassesAreRefused) {
     ASSERT_EQ(RegisterServer(CLSID_SampleAdder, (folder_ / "missing.so").string(), "Missing"), S_OK);
     EXPECT_EQ(CreateInstance(CLSID_SampleAdder, IID_ISampleAdder, adder), CO_E_DLLNOTFOUND);
     EXPECT_FALSE(adder);
+}
+
+// The description of an object that cannot be created names the class, why
+// it cannot be made and how to register its library.
+TEST_F(ComActivation, AClassThatCannotBeCreatedIsDescribedWithItsRemedy) {
+    const std::string missing = (folder_ / "missing.so").string();
+    const std::string sample = std::filesystem::absolute(SAMPLE_COMPONENT_PATH).string();
+    const Guid other = GuidFromLiteral("{00000000-0000-0000-0000-000000000002}");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const Guid& clsid;
+        const Guid& iid;
+        std::string why;
+    } cases[] = {
+        {"not registered", [] {}, CLSID_SampleAdder, IID_ISampleAdder, "it is not registered in " + RegistrationFile()},
+        {"library gone", [&] { RegisterServer(CLSID_SampleAdder, missing, "Missing"); }, CLSID_SampleAdder,
+         IID_ISampleAdder, "the library registered for it, " + missing + ", does not exist"},
+        {"no component library",
+         [&] {
+             std::ofstream(missing) << "not a library";
+             RegisterServer(CLSID_SampleAdder, missing, "Missing");
+         },
+         CLSID_SampleAdder, IID_ISampleAdder,
+         "the library registered for it, " + missing + ", cannot be loaded as a component library"},
+        {"another class", [&] { RegisterServer(other, sample, "Other"); }, other, IID_ISampleAdder,
+         "the library registered for it, " + sample + ", does not serve it"},
+        {"another interface", [] { CallEntry("DllRegisterServer"); }, CLSID_SampleAdder, IID_IClassFactory,
+         "the library registered for it, " + sample + ", serves it without the interface the program needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(UnregisterServer(CLSID_SampleAdder), S_OK);
+        c.arrange();
+        ComPtr<IUnknown> object;
+        const HRESULT hr = CreateInstance(c.clsid, c.iid, object);
+        ASSERT_TRUE(Failed(hr));
+        EXPECT_EQ(CannotCreateText("The sample adder", c.clsid, hr, "the sample library"),
+                  "The sample adder (class id " + c.clsid.ToString() + ") could not be created: " + c.why +
+                      ". Register the sample library with: pellorin_regsvr LIBRARY");
+    }
 }
 
 TEST_F(ComActivation, RegistrationKeepsOtherClassesAndRejectsUnsafeText) {

@@ -123,6 +123,66 @@ TEST_F(Profile, WriteRefusesTextThatWouldChangeTheLayout) {
     EXPECT_EQ(TempConfig::Read(file_), before);
 }
 
+// Reading trims a value and drops one pair of surrounding quotes; the writer
+// protects a value that reading would change, so every value comes back as
+// written, both for a new key and for one replaced.
+TEST_F(Profile, EveryWrittenValueReadsBackUnchanged) {
+    const std::string values[] = {"\"Hamlet\"",
+                                  "'Macbeth'",
+                                  "\"To be\" or \"not\"",
+                                  "'single' and 'more'",
+                                  "\"",
+                                  "'",
+                                  "\"\"",
+                                  "''",
+                                  "\"\"\"",
+                                  "''''",
+                                  "\"'",
+                                  "'\"",
+                                  "\"x'",
+                                  "a\"",
+                                  "\"a",
+                                  "it's",
+                                  " lead",
+                                  "trail ",
+                                  "\tboth\t",
+                                  "\" spaced \"",
+                                  "",
+                                  "plain"};
+    for (const std::string& value : values) {
+        ASSERT_TRUE(WriteProfileString("Quotes", "Fresh", value, file_)) << value;
+        EXPECT_EQ(ReadProfileString("Quotes", "Fresh", "dflt", 100, file_), value);
+        ASSERT_TRUE(WriteProfileString("General", "Name", value, file_)) << value;
+        EXPECT_EQ(ReadProfileString("General", "Name", "dflt", 100, file_), value);
+        ASSERT_TRUE(WriteProfileString("Quotes", "Fresh", "other", file_));
+    }
+    // Only a value that needs it is wrapped, always in double quotes.
+    ASSERT_TRUE(WriteProfileString("S", "a", "\"Hamlet\"", file_));
+    ASSERT_TRUE(WriteProfileString("S", "b", "'Macbeth'", file_));
+    ASSERT_TRUE(WriteProfileString("S", "c", "To \"be\"", file_));
+    EXPECT_EQ(ReadProfileSection("S", file_),
+              (std::vector<std::string>{"a=\"\"Hamlet\"\"", "b=\"'Macbeth'\"", "c=To \"be\""}));
+}
+
+// An editor may save the file with a UTF-8 byte-order mark: the first section
+// is found behind it, and a write keeps the mark and changes that section.
+TEST_F(Profile, AByteOrderMarkHidesNoSection) {
+    const auto marked = TempConfig::Write(config_.Root() / "bom.ini", "\xEF\xBB\xBF[Read]\r\nUID=reader\r\n").string();
+    EXPECT_EQ(ReadProfileString("Read", "UID", "dflt", 100, marked), "reader");
+    EXPECT_EQ(ReadProfileSection("Read", marked), (std::vector<std::string>{"UID=reader"}));
+    ASSERT_TRUE(WriteProfileString("Read", "UID", "other", marked));
+    EXPECT_EQ(TempConfig::Read(marked), "\xEF\xBB\xBF[Read]\r\nUID=other\r\n");
+    EXPECT_EQ(ReadProfileString("Read", "UID", "dflt", 100, marked), "other");
+
+    TempConfig::Write(config_.Folder() / std::string(kUserPreferencesFile),
+                      "\xEF\xBB\xBF[QuorvanCat\\Preferences]\nBypassAutoDecompose=True\n");
+    EXPECT_EQ(ReadUserPreference("QuorvanCat", "Preferences", "BypassAutoDecompose"), "True");
+
+    // Only at the very start is it a mark.
+    const auto inner = TempConfig::Write(config_.Root() / "inner.ini", "[A]\n\xEF\xBB\xBF[Read]\nUID=x\n").string();
+    EXPECT_EQ(ReadProfileString("Read", "UID", "dflt", 100, inner), "dflt");
+}
+
 TEST_F(Profile, ReadsAWholeSection) {
     EXPECT_EQ(ReadProfileSection("general", file_),
               (std::vector<std::string>{"Name=padded value", "Quoted=\"  kept blanks  \"", "Single='x'", "Half=\"open",

@@ -452,6 +452,29 @@ TEST_F(OdbcTest, StatementsStopAtTheirTimeLimit) {
     EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
 }
 
+// A statement that spends its time inside functions (the driver's LIKE,
+// SQLite's GLOB as the driver answers it) stops at its limit as well; no
+// value or statement grows longer than the driver allows.
+TEST_F(OdbcTest, StatementsStopAtTheirTimeLimitInsideFunctions) {
+    ConnectSample();
+    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
+    for (const char* match : {"LIKE '%' || printf('%.*c', 15000, 'a')", "GLOB '*' || printf('%.*c', 15000, 'a')"}) {
+        EXPECT_EQ(FailureOf("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 1000) "
+                            "SELECT COUNT(*) FROM N WHERE printf('%.*c', 30000, 'a') || X " +
+                            std::string(match) + " || 'b'"),
+                  "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s")
+            << match;
+        EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
+    }
+    EXPECT_EQ(Single("SELECT LENGTH(zeroblob(32767)) FROM DUAL"), "32767");
+    EXPECT_EQ(FailureOf("SELECT LENGTH(zeroblob(32768)) FROM DUAL"),
+              "22001 [Pellorin][Quorvan ODBC]String data, right truncation: the statement makes or reads a value "
+              "longer than the 32767 octets that the driver allows");
+    EXPECT_EQ(FailureOf("SELECT 1 FROM DUAL WHERE 1 = 1" + std::string(65506, ' ')),
+              "42000 [Pellorin][Quorvan ODBC]Syntax error or access violation: the statement is 65536 characters "
+              "long; the driver takes statements of up to 65535");
+}
+
 TEST_F(OdbcTest, SegmentsComeBackAsHexAndAssembleIntoTheRecord) {
     ConnectSample();
     struct Case {
@@ -506,14 +529,14 @@ TEST_F(OdbcTest, OracleFormsAreAnswered) {
         Query("SELECT HEADING_ID FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE 'C%' AND 'X' || STAFFREFS != 'X'"),
         (Rows{{"4"}}));
     std::string chr;
-    for (unsigned char c : std::string("Толстой"))
+    for (unsigned char c : std::string("ТОЛСТОИ"))
         chr += (chr.empty() ? "" : " || ") + ("CHR(" + std::to_string(c) + ")");
     EXPECT_EQ(Single("SELECT HEADING_ID, RAWTOHEX(NORMAL_HEADING) FROM QUORVAN.HEADING WHERE NORMAL_HEADING LIKE " +
                      chr + " || CHR(32) || CHR(37) ORDER BY NORMAL_HEADING"),
               "3");
     // A literal with characters of several octets moved into HEXTORAW.
     EXPECT_EQ(Single("SELECT BIB_ID FROM QUORVAN.BIB_INDEX WHERE DISPLAY_HEADING = 'Dvo' || HEXTORAW('C599C3A1') || "
-                     "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100A'"),
+                     "'k, Anton' || HEXTORAW('C3AD') || 'n' AND INDEX_CODE = '100H'"),
               "8");
     // Dates read as text, the latest update first.
     EXPECT_EQ(Query("SELECT ACTION_DATE, OPERATOR_ID FROM QUORVAN.BIB_HISTORY WHERE BIB_ID = 1 AND ACTION_TYPE_ID <> 1 "

@@ -16,7 +16,7 @@ class DialectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
-        ASSERT_EQ(RegisterOracleFunctions(db_), SQLITE_OK);
+        ASSERT_EQ(RegisterOracleFunctions(db_, &deadline_), SQLITE_OK);
     }
     void TearDown() override { sqlite3_close(db_); }
 
@@ -40,6 +40,7 @@ protected:
     }
 
     sqlite3* db_ = nullptr;
+    StatementDeadline deadline_;
 };
 
 TEST_F(DialectTest, HexFunctions) {
@@ -96,7 +97,9 @@ TEST(OracleLikeTest, Patterns) {
                            true},
                           {"%b%b%b%", "abababab", true},
                           {"%aaaaab", kSixtyA.c_str(), false}};
-    for (const Case& c : cases) EXPECT_EQ(OracleLike(c.pattern, c.text, 0), c.match) << c.pattern << " / " << c.text;
+    StepMeter unlimited;
+    for (const Case& c : cases)
+        EXPECT_EQ(OracleLike(c.pattern, c.text, 0, unlimited), c.match) << c.pattern << " / " << c.text;
 }
 
 TEST_F(DialectTest, Dates) {
@@ -173,8 +176,10 @@ TEST(MarcWriterTest, LeaderDirectoryAndSegments) {
 
 TEST(NormalizeHeadingTest, Forms) {
     EXPECT_EQ(NormalizeHeading("Mu\xCC\x88ller, Ju\xCC\x88rgen"), "MULLER JURGEN");
-    EXPECT_EQ(NormalizeHeading("  C++ (Computer program language) "), "C COMPUTER PROGRAM LANGUAGE");
-    EXPECT_EQ(NormalizeHeading("Толстой, Лев"), "Толстой Лев");
+    EXPECT_EQ(NormalizeHeading("Müller, Jürgen"), "MULLER JURGEN") << "precomposed letters as decomposed ones";
+    EXPECT_EQ(NormalizeHeading("  C++ (Computer program language) "), "C++ COMPUTER PROGRAM LANGUAGE");
+    EXPECT_EQ(NormalizeHeading("Толстой, Лев"), "ТОЛСТОИ ЛЕВ");
+    EXPECT_EQ(NormalizeHeading("Dvořák, Antonín, 1841-1904"), "DVORAK ANTONIN 1841 1904");
 }
 
 }  // namespace

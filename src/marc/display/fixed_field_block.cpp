@@ -42,11 +42,16 @@ std::string_view ValueOf(const Item& item, const FixedFieldBlockInput& in) {
     return {};
 }
 
+// A value of the record as the block writes it.
+std::string Written(std::string_view value, const FixedFieldBlockInput& in) {
+    return in.valueText ? in.valueText(value) : std::string(value);
+}
+
 std::string LineText(const Line& line, const FixedFieldBlockInput& in) {
     std::string out;
     for (const Item& item : line) {
         out += item.text;
-        out += ValueOf(item, in);
+        out += Written(ValueOf(item, in), in);
     }
     return out;
 }
@@ -251,7 +256,7 @@ const Block* Layout1Block(char code) {
 std::string Layout1(char code, const FixedFieldBlockInput& in) {
     const Block* block = Layout1Block(code);
     if (block == nullptr)
-        return std::string(in.lineEnd) + std::string(in.lineEnd) + std::string(in.fld008) + std::string(in.lineEnd);
+        return std::string(in.lineEnd) + std::string(in.lineEnd) + Written(in.fld008, in) + std::string(in.lineEnd);
     return BlockText(*block, in, code != 'H');
 }
 
@@ -352,7 +357,7 @@ std::string Layout0(char code, const FixedFieldBlockInput& in) {
         case 'A': return (in.wrapper ? std::string("\\f1 ") : std::string()) + BlockText(authority, in, false);
         case 'H': return BlockText(HoldingsBlock(), in, false);
         case 'B': return ShortCodeBibliographic(in);
-        default: return std::string(in.lineEnd) + "\n" + std::string(in.fld008);
+        default: return std::string(in.lineEnd) + "\n" + Written(in.fld008, in);
     }
 }
 

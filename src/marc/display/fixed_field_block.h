@@ -13,14 +13,18 @@ namespace pellorin::marc::display {
 using RtfFixedFieldItem = std::function<std::string(std::string_view label, std::string_view tag,
                                                     std::string_view source, int positionBase1, int length)>;
 
+// How a value taken from the leader or the 008 is written into the block.
+using FixedFieldValueText = std::function<std::string(std::string_view value)>;
+
 struct FixedFieldBlockInput {
-    std::string_view leader;      // the held leader
-    std::string_view fld008;      // the 008 text with every fill character shown as "?"
-    std::string_view formatCode;  // the record's one-letter format code
-    std::string_view lineEnd;     // CRLF, or "\par " in RTF
-    bool wrapper = false;         // a complete RTF document is being built
-    long colourNumber = 0;        // the extension colour's number in the colour table
-    RtfFixedFieldItem rtfItem;    // used only when colourNumber is above 1
+    std::string_view leader;        // the held leader
+    std::string_view fld008;        // the 008 text with every fill character shown as "?"
+    std::string_view formatCode;    // the record's one-letter format code
+    std::string_view lineEnd;       // CRLF, or "\par " in RTF
+    bool wrapper = false;           // a complete RTF document is being built
+    long colourNumber = 0;          // the extension colour's number in the colour table
+    RtfFixedFieldItem rtfItem;      // used only when colourNumber is above 1
+    FixedFieldValueText valueText;  // RTF text of a value in RTF output; empty: values as they stand
 };
 
 // The block for layout 2 (labelled values in columns), 1 (labelled values

@@ -45,11 +45,12 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
     const long long bodySize = iRtfFontSizeInPoints < 3 ? 10 : iRtfFontSizeInPoints;
     const long long fixedSize = iRtfFixedFieldFontSizeInPoints < 3 ? bodySize : iRtfFixedFieldFontSizeInPoints;
 
-    const std::string lineEnd = IsRtfOutput(iOutput) ? "\\par " : "\r\n";
+    const bool rtf = IsRtfOutput(iOutput);
+    const std::string lineEnd = rtf ? "\\par " : "\r\n";
     std::string colourTable;
     bool wrapper = false;
     long colourNumber = 0;
-    if (IsRtfOutput(iOutput)) {
+    if (rtf) {
         colourTable = kColourTable;
         if (bIncludeRtfWrapper) {
             const std::string& extension = rtfColorTableExtension_;
@@ -69,6 +70,13 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         }
     }
 
+    // In RTF every text taken from the record is written as RTF text of its
+    // characters, so that none of it is read as RTF.
+    const auto asRtf = [this](std::string_view s) {
+        return TranslateMarc2RTF(std::string(s), false, 10, true, true, false);
+    };
+    const auto written = [&](std::string_view s) { return rtf ? asRtf(s) : std::string(s); };
+
     const bool hasTagList = !sTagList.empty();
     const auto listed = [&](std::string_view tag) { return sTagList.find(tag) != std::string::npos; };
     const int savedField = FldPointer();
@@ -86,6 +94,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         block.lineEnd = lineEnd;
         block.wrapper = wrapper;
         block.colourNumber = colourNumber;
+        if (rtf) block.valueText = asRtf;
         block.rtfItem = [this, colourNumber](std::string_view label, std::string_view tag, std::string_view source,
                                              int position, int length) {
             return TextFormatted_RtfFfd(std::string(label), std::string(tag), std::string(source), position, length,
@@ -107,9 +116,10 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         if (tag == "008") {
             if (iOutput == 3) text += lineEnd + " 008     " + Marc2HexDisplay(FldText());
         } else if (marc::record::IsControlTag(tag)) {
-            text += lineEnd + mark + tag + (wrapper ? "     \\f0 " : "     ") + Marc2HexDisplay(FldText());
+            text += lineEnd + mark + written(tag) + (wrapper ? "     \\f0 " : "     ") +
+                    (rtf ? asRtf(FldText()) : Marc2HexDisplay(FldText()));
         } else {
-            text += lineEnd + mark + tag + ":" + FldInd() + (wrapper ? ": \\f0 " : ": ") +
+            text += lineEnd + mark + written(tag) + ":" + written(FldInd()) + (wrapper ? ": \\f0 " : ": ") +
                     FldTextFormatted(iOutput, false, 10, std::string(kAllSubfieldCodes), "");
         }
         SetFldPointer(here);

@@ -183,36 +183,55 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
     if (const auto par = controlWord("\\par", false); par != std::string::npos) text.erase(par);
     if (!utf8) return text;
 
-    // Each pass searches again a little before the escape just replaced: a
-    // character just made may form a new escape with the one before it.
-    std::size_t from = 0;
-    for (;;) {
-        const auto at = text.find("\\u", from);
-        if (at == std::string::npos) break;
-        from = at > 0 ? at - 1 : 0;
-        const std::string_view window = std::string_view(text).substr(at, 20);
-        const auto question = window.find('?');
-        const auto blank = window.find(' ');
-        const auto end = std::min(question, blank);
+    // One pass from the start: each escape is decoded once and the scan goes
+    // on after it, so what an escape gives (a backslash among them) never
+    // starts another escape.
+    const std::string_view in(text);
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const char next = i + 1 < in.size() ? in[i + 1] : '\0';
+        if (in[i] != '\\' || (next != 'u' && next != '\'' && next != '\\')) {
+            out += in[i++];
+            continue;
+        }
+        if (next == '\\') {
+            // RTF's own escaped backslash stays as written, like its escaped
+            // braces; the backslash after the first starts nothing.
+            out.append(in.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (next == '\'') {
+            const std::string_view digits = in.substr(i + 2, 2);
+            out += charset::EncodeUtf8(static_cast<char16_t>(CodePageValue(digits, lfCharSet)));
+            i += 2 + digits.size();
+            continue;
+        }
+        const std::string_view window = in.substr(i, 20);
+        const auto end = std::min(window.find('?'), window.find(' '));
         if (end == std::string_view::npos) {
-            text[at] = '?';
+            out += '?';
+            ++i;
             continue;
         }
         long long value = io::LeadingNumber(window.substr(2, end - 2));
+        std::size_t length = end + 1;
         if (value == 8225) {
-            text.replace(at, end + 1, "\x1F");
+            out += '\x1F';
+            i += length;
             continue;
         }
         // RTF writes characters above U+7FFF as negative numbers.
         if (value < 0 && value >= -32768) value += 65536;
         if (value < 0 || value > 65535) text::RaiseInvalidArgument();
-        std::size_t length = end + 1;
         std::string character = charset::EncodeUtf8(static_cast<char16_t>(value));
         if (value >= 0xD800 && value <= 0xDFFF) {
             // A character beyond U+FFFF comes as two escapes, one per UTF-16
             // code unit; a code unit without its partner is no character.
             character = "\xEF\xBF\xBD";
-            const std::string_view low = std::string_view(text).substr(at + length, 20);
+            const std::string_view low = in.substr(i + length, 20);
             const auto lowEnd = std::min(low.find('?'), low.find(' '));
             if (value <= 0xDBFF && low.substr(0, 2) == "\\u" && lowEnd != std::string_view::npos) {
                 long long second = io::LeadingNumber(low.substr(2, lowEnd - 2));
@@ -225,18 +244,10 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
                 }
             }
         }
-        text.replace(at, length, character);
+        out += character;
+        i += length;
     }
-    from = 0;
-    for (;;) {
-        const auto at = text.find("\\'", from);
-        if (at == std::string::npos) break;
-        from = at > 0 ? at - 1 : 0;
-        const std::string_view digits = std::string_view(text).substr(at + 2, 2);
-        const std::size_t length = 2 + digits.size();
-        text.replace(at, length, charset::EncodeUtf8(static_cast<char16_t>(CodePageValue(digits, lfCharSet))));
-    }
-    return text;
+    return out;
 }
 
 bool IsRtfColourEntry(std::string_view s) {
@@ -315,17 +326,17 @@ bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& va
     return true;
 }
 
-std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed,
-                               long colour) {
+std::string RtfFixedFieldValue(std::string_view label, std::string_view value, std::string_view rtfValue,
+                               const std::string* allowed, long colour) {
     const bool wrong = allowed != nullptr && allowed->find(value) == std::string::npos;
     std::string out(label);
     if (wrong) {
         out += "\\highlight" + std::to_string(colour) + "  ";
-        out += value;
+        out += rtfValue;
         out += " \\highlight0 ";
     } else {
         out += ' ';
-        out += value;
+        out += rtfValue;
         out += ' ';
     }
     return out;

@@ -27,8 +27,10 @@ std::string RtfDocument(std::string_view text, long fontSizeInPoints);
 // or blank that ends them; 8225 is the delimiter; negative values count from
 // 65536) and code-page escapes ("\'" and two hex digits, read in the
 // Arabic or Hebrew code page when lfCharSet is 178 or 177, else Latin-1)
-// become UTF-8. A "\u" value below -32768 or above 65535 raises the
-// invalid-argument error (5).
+// become UTF-8, each read once from left to right: the text an escape gives
+// is not read again. Other RTF stays as written, escaped braces and
+// backslashes ("\\") among it. A "\u" value below -32768 or above 65535
+// raises the invalid-argument error (5).
 std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet);
 
 // Whether a text is one RTF colour-table entry: "\red", digits, "\green",
@@ -50,10 +52,11 @@ struct FfdEditValues {
 // dropped. Answers false (values left empty) when the file cannot be read.
 bool LoadFfdEditValues(const std::string& path, bool nacoOnly, FfdEditValues& values);
 
-// One labelled fixed-field value: the label, a blank, the value and a blank;
-// a value that allowed (when given) does not hold is highlighted in the
-// colour instead: label, "\highlight", colour, two blanks, value,
-// " \highlight0 ".
-std::string RtfFixedFieldValue(std::string_view label, std::string_view value, const std::string* allowed, long colour);
+// One labelled fixed-field value: the label, a blank, the value written as
+// rtfValue, and a blank; a value that allowed (when given) does not hold is
+// highlighted in the colour instead: label, "\highlight", colour, two
+// blanks, rtfValue, " \highlight0 ".
+std::string RtfFixedFieldValue(std::string_view label, std::string_view value, std::string_view rtfValue,
+                               const std::string* allowed, long colour);
 
 }  // namespace pellorin::marc::display

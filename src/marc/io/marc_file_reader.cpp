@@ -6,6 +6,7 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "platform/codepage.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::io {
@@ -36,8 +37,6 @@ namespace {
 // record comes near this, so a file that never ends one is refused here
 // rather than read into memory whole.
 constexpr std::size_t kMaxGatheredRecord = 64u << 20;
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The smallest ISO 2709 record (a leader and the two terminators) and the
 // largest that a five-digit length field can declare.
@@ -167,9 +166,9 @@ void Utf8MarcFileClass::DetectFileKind(bool& tooShort) {
     head.resize(std::fread(head.data(), 1, head.size(), file_));
     tooShort = head.size() < 29;
     if (tooShort) return;
-    const bool withMark = head.starts_with(kByteOrderMark);
+    const bool withMark = head.starts_with(platform::kUtf8ByteOrderMark);
     std::string_view text(head);
-    if (withMark) text.remove_prefix(kByteOrderMark.size());
+    if (withMark) text.remove_prefix(platform::kUtf8ByteOrderMark.size());
     // Filler before the first record tells nothing of the kind of file.
     while (!text.empty() && IsFiller(text.front())) text.remove_prefix(1);
     if (text.starts_with("<?xml")) {
@@ -184,7 +183,7 @@ void Utf8MarcFileClass::DetectFileKind(bool& tooShort) {
     file_ = std::fopen(marcFileName_.c_str(), "rb");
     if (file_ && !fileIsMarcXml_ && withMark) {
         std::string mark;
-        ReadOctets(kByteOrderMark.size(), mark);
+        ReadOctets(platform::kUtf8ByteOrderMark.size(), mark);
     }
 }
 

@@ -206,7 +206,14 @@ bool ThesisNoteHasExclusionPhrase(std::string_view note) {
                        [&](std::string_view phrase) { return ContainsAnyCase(note, phrase); });
 }
 
-std::string ThesisNoteFieldText(const ThesisNoteParts& parts) {
+std::string_view ThesisNoteFurtherSubfields(std::string_view note) {
+    const std::size_t first = note.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const std::size_t next = note.find(kDelim, first + 1);
+    return next == std::string_view::npos ? std::string_view() : note.substr(next);
+}
+
+std::string ThesisNoteFieldText(const ThesisNoteParts& parts, std::string_view note) {
     std::string out;
     auto add = [&](char code, const std::string& value) {
         if (!value.empty()) out.append(1, kDelim).append(1, code).append(value);
@@ -215,6 +222,7 @@ std::string ThesisNoteFieldText(const ThesisNoteParts& parts) {
     add('g', parts.Miscellaneous);
     add('c', parts.Institution);
     add('d', parts.Date);
+    out += ThesisNoteFurtherSubfields(note);
     return out;
 }
 
@@ -222,9 +230,13 @@ std::int32_t ParseThesisNote(std::string_view incoming, std::string_view dateFro
                              bool uppercaseDegree, const ThesisNoteText& text) {
     parts = ThesisNoteParts{};
 
+    // The statement is the text of the note's first subfield: no part of it
+    // runs on into a further subfield. The refusals below look at them all.
+    const std::string_view further = ThesisNoteFurtherSubfields(incoming);
+
     // Preparation: outer blanks and a final comma, triple hyphens, a
     // bracketed date at the end, and the brackets themselves.
-    std::string note = Trim(incoming);
+    std::string note = Trim(incoming.substr(0, incoming.size() - further.size()));
     note = DropFinal(note, ',');
     note = text::ReplaceCharacters(note, "---", "--", false);
     if (const std::size_t bracket = InStrRev(note, "["); bracket > 0) {
@@ -239,17 +251,18 @@ std::int32_t ParseThesisNote(std::string_view incoming, std::string_view dateFro
     note = text::RemoveRepeatedCharacters(note, " ");
 
     // Early refusals.
+    const std::string whole = Trim(note + std::string(further));
     for (const char code : {'d', 'c', 'b'})
-        if (Contains(note, std::string{kDelim, code})) return kThesisAlreadyCoded;
-    const bool home = ContainsAnyCase(note, "Brindlecombe Univ");
+        if (Contains(whole, std::string{kDelim, code})) return kThesisAlreadyCoded;
+    const bool home = ContainsAnyCase(whole, "Brindlecombe Univ");
     if (!note.empty() && note[0] == kDelim) {
         if (At(note, 2) != 'a') return kThesisFirstSubfieldNotA;
         note.erase(0, 2);
     }
     for (const char code : {'b', 'c', 'd', 'g'})
-        if (Contains(note, std::string{kDelim, code})) return kThesisHasOtherSubfields;
-    if (!note.empty() && note.back() == kDelim) return kThesisHasOtherSubfields;
-    if (ThesisNoteHasExclusionPhrase(note)) return kThesisExcluded;
+        if (Contains(whole, std::string{kDelim, code})) return kThesisHasOtherSubfields;
+    if (!whole.empty() && whole.back() == kDelim) return kThesisHasOtherSubfields;
+    if (ThesisNoteHasExclusionPhrase(whole)) return kThesisExcluded;
 
     // The separator between the statement and the institution.
     std::ptrdiff_t p = static_cast<std::ptrdiff_t>(InStrRev(note, "--"));

@@ -43,15 +43,22 @@ struct ThesisNoteText {
 };
 
 // Parses the whole text of a 502 field (delimiters and codes included).
-// dateFrom008 stands in when the note gives no date. The parts are emptied
-// first; degree, institution and date are meaningful only when the answer is
-// kThesisParsed, which is the only answer that sets them all.
+// The statement is taken from the note's first subfield alone; the further
+// subfields only count for the refusals. dateFrom008 stands in when the note
+// gives no date. The parts are emptied first; degree, institution and date
+// are meaningful only when the answer is kThesisParsed, which is the only
+// answer that sets them all.
 std::int32_t ParseThesisNote(std::string_view note, std::string_view dateFrom008, ThesisNoteParts& parts,
                              bool uppercaseDegree, const ThesisNoteText& text);
 
-// The field text of a recast note: subfields b, g, c and d, each only when
-// its part is not empty.
-std::string ThesisNoteFieldText(const ThesisNoteParts& parts);
+// The subfields of a note after its first, as they stand: the text from the
+// first delimiter after the note's first character (leading blanks aside);
+// empty when there is none.
+std::string_view ThesisNoteFurtherSubfields(std::string_view note);
+
+// The field text of the recast note: subfields b, g, c and d, each only when
+// its part is not empty, then the note's further subfields as they stand.
+std::string ThesisNoteFieldText(const ThesisNoteParts& parts, std::string_view note);
 
 // Whether a search-form text is a degree abbreviation ("PH D", "M A", "M").
 bool IsDegreeAbbreviation(std::string_view normalized);

@@ -121,7 +121,7 @@ void Utf8MarcRecordClass::RdaReCastCurrent502Field() {
     if (ParseThesisNote(note, Get008Value(7, 4), degree, institution, date, miscellaneous, false) !=
         marc::rules::kThesisParsed)
         return;
-    SetFldText(marc::rules::ThesisNoteFieldText({degree, institution, date, miscellaneous}));
+    SetFldText(marc::rules::ThesisNoteFieldText({degree, institution, date, miscellaneous}, note));
 }
 
 void Utf8MarcRecordClass::RdaReCastAll502Fields() {

@@ -34,7 +34,8 @@ std::string CollapseRuns(std::string_view s, char c) {
 
 // While the text holds "from", its first occurrence becomes "to".
 void ReplaceWhile(std::string& s, std::string_view from, std::string_view to) {
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from)) s.replace(at, from.size(), to);
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from))
+        s = s.substr(0, at).append(to).append(s, at + from.size());
 }
 
 // The octet count of the UTF-8 character that begins with this lead octet.

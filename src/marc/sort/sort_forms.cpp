@@ -60,11 +60,12 @@ double Value(std::string_view s) {
     return std::isinf(v) ? std::copysign(std::numeric_limits<double>::max(), v) : v;
 }
 
-// Rounded to a whole number, halves to the even neighbour. Numbers far
-// beyond any year are held at a bound so that the century arithmetic stays
-// in range.
+// Numbers far beyond any year are held at this bound, so that the century
+// arithmetic stays in range and a key never holds "inf" or "nan".
+constexpr double kBound = 1e12;
+
+// Rounded to a whole number, halves to the even neighbour, within the bound.
 std::int64_t Whole(double v) {
-    constexpr double kBound = 1e12;
     if (!(v > -kBound)) return static_cast<std::int64_t>(-kBound);
     if (v > kBound) return static_cast<std::int64_t>(kBound);
     return static_cast<std::int64_t>(std::nearbyint(v));
@@ -72,8 +73,11 @@ std::int64_t Whole(double v) {
 
 std::string Text(std::int64_t n) { return std::to_string(n); }
 
+// A number as a key writes it; one beyond the bound (a number too long for a
+// double among them) as the bound.
 std::string Text(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return Text(static_cast<std::int64_t>(v));
+    if (!(std::fabs(v) <= kBound)) return Text(Whole(v));
+    if (v == std::floor(v)) return Text(static_cast<std::int64_t>(v));
     std::ostringstream out;
     out.precision(15);
     out << v;

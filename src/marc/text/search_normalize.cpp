@@ -6,6 +6,8 @@
 
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/marc8_runs.h"
+#include "marc/translate/marc8_translate.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
@@ -13,7 +15,6 @@ namespace pellorin::marc::text {
 namespace {
 
 constexpr char kDelimiter = '\x1F';
-constexpr char kEscape = '\x1B';
 
 // Exclamation mark to solidus, colon to commercial at, the square brackets
 // with the reverse solidus, the curly brackets with the vertical bar.
@@ -253,52 +254,79 @@ std::string CollapseBlanks(std::string_view text, bool trim) {
     return RemoveRepeatedCharacters(text, " ");
 }
 
-std::string NormString8Bit(std::string_view text, bool trim, char characterSet) {
+namespace {
+
+// Designations under which a run is read with the octet maps: ASCII (or
+// subscripts and superscripts, whose digits and signs read as ASCII) in G0,
+// Extended Latin in G1.
+bool LatinG0(std::string_view designation) {
+    return designation == translate::kDefaultDesignation || designation == "b" || designation == "p";
+}
+bool LatinG1(std::string_view designation) {
+    return designation == translate::kDefaultDesignation || designation == ")!E";
+}
+
+}  // namespace
+
+std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr) {
     const bool kSet = characterSet == 'K';
     if (!kSet && characterSet != 'M' && characterSet != 'O') return {};
     const auto map = kSet ? NormOctetKSet : NormOctetMarc8;
+    const std::string flavour(1, characterSet);
 
-    std::string mapped;
-    mapped.reserve(text.size());
+    std::string form;
+    form.reserve(text.size());
+    const auto fold = [&form](std::string_view canonical) {
+        for (const char c : canonical) form += FoldSpecialLetter(static_cast<unsigned char>(c));
+    };
+    const auto latinRun = [&](std::string_view run) {
+        for (const char ch : run) {
+            const auto c = static_cast<unsigned char>(ch);
+            const bool scriptSmallL = kSet ? c == 0xA0 : (c == 0xBE || c == 0xC1);
+            fold(scriptSmallL ? Octet(0xC1) : map(c));
+        }
+    };
+    // Greek symbols: alpha, beta and gamma are kept.
+    const auto greekSymbolRun = [&](std::string_view run) {
+        for (const char g : run)
+            if (g >= 'a' && g <= 'c') fold(Octet(g == 'a' ? 0xAF : g == 'b' ? 0xBE : 0xBF));
+    };
+    translate::CombiningMarkBuffer marks;
+    // Any other set: its characters as they are, normalized as UTF-8 text.
+    const auto otherRun = [&](std::string_view run, std::string_view g0, std::string_view g1) {
+        std::string characters(run);
+        bool changed = false, error = false;
+        translate::TranslateMarc8Run(g0, g1, characters, changed, error, flavour, marks);
+        form += NormStringUtf8(characters, false, chr);
+    };
+
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == kDelimiter) {
-            mapped += ' ';
+        if (text[i] == kDelimiter) {
+            form += ' ';
             i += 2;  // the subfield code goes with its delimiter
             continue;
         }
-        if (c == kEscape) {
-            if (i + 1 < text.size() && text[i + 1] == 'g') {
-                // A run of Greek symbols: alpha, beta and gamma are kept.
-                i += 2;
-                while (i < text.size()) {
-                    const char g = text[i];
-                    if (g == kEscape) {
-                        i += 2;
-                        break;
-                    }
-                    if (g == kDelimiter) break;
-                    if (g >= 'a' && g <= 'c') mapped += static_cast<char>(g == 'a' ? 0xAF : g == 'b' ? 0xBE : 0xBF);
-                    ++i;
-                }
-            } else {
-                i += 2;
-            }
-            continue;
+        // One subfield's text, cut into runs at its escape sequences (each
+        // taken whole); every subfield starts in the default sets.
+        const std::size_t end = std::min(text.find(kDelimiter, i), text.size());
+        std::string_view work = text.substr(i, end - i);
+        std::string g0(translate::kDefaultDesignation), g1(translate::kDefaultDesignation);
+        bool g1Designated = false;
+        while (!work.empty()) {
+            std::string_view run;
+            std::string nextG0 = g0, nextG1 = g1;
+            const std::size_t taken = translate::NextMarc8Run(work, run, g0, g1, nextG0, nextG1, g1Designated);
+            if (LatinG0(g0) && LatinG1(g1)) latinRun(run);
+            else if (g0 == "g" && LatinG1(g1)) greekSymbolRun(run);
+            else otherRun(run, g0, g1);
+            work.remove_prefix(taken);
+            g0 = std::move(nextG0);
+            g1 = std::move(nextG1);
         }
-        if (kSet ? c == 0xA0 : (c == 0xBE || c == 0xC1)) {
-            mapped += static_cast<char>(0xC1);  // script small l
-        } else {
-            mapped += map(c);
-        }
-        ++i;
+        i = end;
     }
-
-    std::string folded;
-    folded.reserve(mapped.size());
-    for (char c : mapped) folded += FoldSpecialLetter(static_cast<unsigned char>(c));
-    return CollapseBlanks(folded, trim);
+    return CollapseBlanks(form, trim);
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
@@ -309,7 +337,7 @@ std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr)
 
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
     if (mode.utf8) return NormStringUtf8(text, trim, chr);
-    return NormString8Bit(text, trim, mode.characterSet);
+    return NormString8Bit(text, trim, mode.characterSet, chr);
 }
 
 namespace {
@@ -351,7 +379,7 @@ std::string NormStringNaco(std::string_view text, bool trim, std::string_view sc
         }
         out = normalizer.Finish();
     } else {
-        out = NormString8Bit(text, trim, mode.characterSet);
+        out = NormString8Bit(text, trim, mode.characterSet, chr);
     }
 
     if (commaRule && !out.empty() && out.back() == ',') out.pop_back();

@@ -34,8 +34,12 @@ std::string FoldSpecialLetter(unsigned char octet);
 std::string CollapseBlanks(std::string_view text, bool trim);
 
 // The search form of 8-bit text of the given character set; the empty text
-// for a set without an octet map (Windows text "L").
-std::string NormString8Bit(std::string_view text, bool trim, char characterSet);
+// for a set without an octet map (Windows text "L"). Each escape sequence is
+// taken whole; a run of Latin text (ASCII, subscripts or superscripts with
+// Extended Latin) goes through the octet maps, a run of Greek symbols keeps
+// alpha, beta and gamma, and a run of any other set is read as the
+// characters it holds, each normalized as in UTF-8 text (with chr).
+std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr);
 
 // The search form of UTF-8 text: each character's normalized form under
 // scheme "K", blanks collapsed. (The subfield delimiter stays when the

@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kAllowed010And020 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
 constexpr std::string_view kAllowed022 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789- ";
-constexpr std::string_view kIsbnCharacters = "0123456789X-";
+// The check character X is read in either case, as the check itself reads it.
+constexpr std::string_view kIsbnCharacters = "0123456789Xx-";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -28,7 +28,9 @@ std::string NormalizeStandardNumber(std::string_view tag, std::string_view text,
 bool CheckIsxn(std::string_view text, const UpperCaseFunction& upper);
 
 // A 13-character ISBN beginning "978" as a 10-character one, any qualifier
-// after the number kept; anything else comes back unchanged.
+// after the number kept; anything else comes back unchanged. The qualifier
+// starts at the first character that is neither a digit, a hyphen nor the
+// check character X (in either case).
 std::string ConvertIsbn13To10(std::string_view isbn);
 
 // A 10-character ISBN (or 9-character standard book number) as a

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
@@ -23,13 +24,6 @@ constexpr std::string_view kLatinCompatible = "1234sgbp";
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 std::string HexOctets(std::string_view octets) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -44,19 +38,17 @@ std::string HexOctets(std::string_view octets) {
 std::string UntranslatedMarker(std::string_view octets) { return "[MARC+" + HexOctets(octets) + "]"; }
 
 // The character of a hexadecimal reference's digits: one to four digits, or
-// eight that form a surrogate pair. Anything else is no reference.
+// eight that form a surrogate pair. Anything else, and a reference to no
+// character (U+0000, a lone surrogate), is no reference.
 std::optional<std::string> CharacterOfHexDigits(std::string_view digits) {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHex)) return std::nullopt;
-    std::string hex = Upper(digits);
-    if (hex.size() == 8) {
-        const auto high = charset::CodePointOfUcsHex(hex.substr(0, 4));
-        const auto low = charset::CodePointOfUcsHex(hex.substr(4, 4));
-        if (!high || !low || *high < 0xD800 || *high > 0xDBFF || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
-        return charset::UcsHex2Utf8(hex);
+    const auto value = [&](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };
+    if (digits.size() == 8) {
+        const auto pair = charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
+        return pair ? charset::ReferencedCharacter(*pair) : std::nullopt;
     }
-    if (hex.size() > 4) return std::nullopt;
-    hex.insert(0, 4 - hex.size(), '0');
-    return charset::UcsHex2Utf8(hex);
+    if (digits.size() > 4) return std::nullopt;
+    return charset::ReferencedCharacter(value(digits));
 }
 
 // A reference closed by a semicolon at the start of `text`'s octet `at`:
@@ -79,9 +71,9 @@ std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, st
         return std::nullopt;
     }
     if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : digits) value = value * 10 + (c - '0');
-    return CharacterReference{charset::UcsNumericToUtf8(value), semi + 1};
+    auto character = charset::ReferencedCharacter(*charset::ReferenceCodePoint(digits, 10));
+    if (!character) return std::nullopt;
+    return CharacterReference{std::move(*character), semi + 1};
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
 // and K sets, the non-sorting and joiner controls, and the Greek symbol,
 // subscript and superscript escapes. changed is raised when anything was
 // translated and never lowered; the text is replaced only when changed is
-// raised at the end. Octets without a translation, and escape runs of other
-// sets, are dropped.
+// raised at the end. Text after an escape that designates another set is
+// translated with that set's table; octets without a translation are dropped.
 void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn);
 
 // Decimal and hexadecimal character references left in UTF-8 text replaced

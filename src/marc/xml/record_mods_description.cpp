@@ -149,7 +149,7 @@ void Utf8MarcRecordClass::ModsNoteSection(std::string& sOut, const std::string& 
             if (bDigitalCollection && FldNorm().compare(0, 17, "ALSO AVAILABLE AS") == 0) continue;
             if (tag == "500") {
                 std::string label;
-                text = SfdText();
+                if (!FirstSubfieldText("a", text)) text.clear();
                 if (const std::size_t tab = text.find('\t'); tab != std::string::npos) {
                     label = " displayLabel=" + AddQuotes(XmlConditionText(text.substr(tab + 1)));
                 }

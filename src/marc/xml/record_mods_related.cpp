@@ -66,8 +66,7 @@ void Utf8MarcRecordClass::ModsRelatedItems(std::string& sOut, const std::string&
 void Utf8MarcRecordClass::ModsSeriesStatement(std::string& sOut, const std::string& sCrlfTabTab,
                                               const std::string& sTypeText) {
     const std::string number = SfdFindFirst("v") ? ModsRun("partNumber", "v", "avx") : "";
-    SfdMoveFirst(true);
-    const std::string title = ModsRun("title", "a", "avx");
+    const std::string title = ModsRunFromFirst("title", "a", "avx");
     sOut += sCrlfTabTab + "<relatedItem " + sTypeText + "><titleInfo>" + title + number + "</titleInfo></relatedItem>";
 }
 

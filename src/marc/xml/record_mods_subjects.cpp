@@ -55,7 +55,7 @@ void Utf8MarcRecordClass::ModsSubjectFields(std::string& sOut, const std::string
             parts += roles(false);
             if (!parts.empty()) content = XmlTags("name type=" + AddQuotes("conference"), parts);
         } else if (tag == "630") {
-            std::string title = ModsRun("title", "adfhklor", "np");
+            std::string title = SfdFindFirst("adfhklor") ? ModsRun("title", "adfhklor", "np") : "";
             SfdMoveTop();
             while (SfdMoveNext(true)) {
                 const std::string code = SfdCode();

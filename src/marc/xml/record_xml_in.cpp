@@ -5,6 +5,7 @@
 #include "charset/utf8_char.h"
 #include "marc/record/format.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
 
@@ -22,48 +23,110 @@ MarcXmlNames NamesFor(const std::string& prefix) {
             "</" + prefix + "subfield>"};
 }
 
-// The value of an attribute: the characters after its name and one quoting character.
-std::string AttributeValue(std::string_view inner, std::string_view name, std::size_t length) {
-    const std::size_t at = inner.find(name);
-    if (at == std::string_view::npos) return {};
-    const std::size_t from = at + name.size() + 1;
-    if (from >= inner.size()) return {};
-    return std::string(inner.substr(from, length));
+// A text decoded as the record's output mode decodes it: only in UTF-8.
+std::string Decoded(bool utf8Output, const std::string& text, bool translateUnknown, marc::xml::ReferenceTable table,
+                    Utf8CharClass& chr, std::size_t& unnamed) {
+    if (!utf8Output || text.empty()) return text;
+    return marc::xml::DecodeReferences(text, translateUnknown, table, chr, unnamed);
 }
 
-// One element found from `from` on: its inner text (after the blank that follows
-// the name) and where its start tag stands. False when no start tag follows.
+// Where a text is next found from a position on. Each search of one element
+// kind starts further on than the last, so a result still ahead is reused: a
+// document full of unclosed start tags is read in linear time.
+class ForwardSearch {
+public:
+    explicit ForwardSearch(std::string_view needle) : needle_(needle) {}
+    std::size_t From(std::string_view text, std::size_t from) {
+        if (!searched_ || (at_ != std::string_view::npos && at_ < from)) {
+            at_ = text.find(needle_, from);
+            searched_ = true;
+        }
+        return at_;
+    }
+
+private:
+    std::string_view needle_;
+    bool searched_ = false;
+    std::size_t at_ = std::string_view::npos;
+};
+
+// The ">" that closes a start tag whose attributes begin at `from`: the first
+// one outside quoted values. A start tag cut short by a "<" (no attribute
+// value holds one) is closed by the first ">" after it, as a plain search finds it.
+std::size_t StartTagClose(std::string_view text, std::size_t from, ForwardSearch& closes) {
+    char quote = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<') break;
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return closes.From(text, from);
+}
+
+// One element found from a position on: where its start tag stands, the
+// attributes of that tag (after the blank that follows the name) and its
+// content. An empty element, written "<name .../>", has no content and no
+// end tag; any other is complete when its end tag follows its start tag
+// before another element of its name begins (the elements do not nest).
 struct FoundElement {
     std::size_t start = 0;
-    bool complete = false;  // the end tag was found
-    std::string_view inner;
+    bool complete = false;
+    std::string_view attributes, content;
 };
 
-// The searches move forward only, so the last end tag found is reused while it
-// still lies ahead: a document full of unclosed start tags is read in linear time.
-struct EndTagCache {
-    bool searched = false;
-    std::size_t at = std::string_view::npos;
+struct ElementSearch {
+    ElementSearch(const std::string& startTag, const std::string& endTag)
+        : start(startTag), starts(startTag), ends(endTag) {}
+    std::string_view start;
+    ForwardSearch starts, ends;
+    ForwardSearch closes{">"};
 };
 
-bool FindElement(std::string_view text, std::size_t from, const std::string& startTag, const std::string& endTag,
-                 FoundElement& found, EndTagCache& cache) {
+bool FindElement(std::string_view text, std::size_t from, ElementSearch& search, FoundElement& found) {
     platform::Yield();
     if (from > text.size()) return false;
-    const std::size_t start = text.find(startTag, from);
+    const std::size_t start = text.find(search.start, from);
     if (start == std::string_view::npos) return false;
+    found = FoundElement{};
     found.start = start;
-    if (!cache.searched || (cache.at != std::string_view::npos && cache.at < start)) {
-        cache.at = text.find(endTag, start);
-        cache.searched = true;
+    const std::size_t nameEnd = start + search.start.size();
+    const std::size_t close = StartTagClose(text, nameEnd, search.closes);
+    if (close == std::string_view::npos) return true;
+    const std::size_t attributes = std::min(nameEnd + 1, close);
+    if (close > nameEnd && text[close - 1] == '/') {
+        found.complete = true;
+        found.attributes = text.substr(attributes, std::max(close - 1, attributes) - attributes);
+        return true;
     }
-    const std::size_t end = cache.at;
-    found.complete = end != std::string_view::npos;
-    if (found.complete) {
-        const std::size_t innerStart = std::min(start + startTag.size() + 1, end);
-        found.inner = text.substr(innerStart, end - innerStart);
-    }
+    const std::size_t end = search.ends.From(text, start);
+    if (end == std::string_view::npos || end < close || search.starts.From(text, close) < end) return true;
+    found.complete = true;
+    found.attributes = text.substr(attributes, close - attributes);
+    found.content = text.substr(close + 1, end - close - 1);
     return true;
+}
+
+// The value of an attribute: the characters after its name and one quoting
+// character, `length` of them. A value in quotes ends at its closing quote and
+// has its references decoded first, so that a code written "&lt;" is "<".
+std::string AttributeValue(std::string_view attributes, std::string_view name, std::size_t length, Utf8CharClass& chr) {
+    const std::size_t at = attributes.find(name);
+    if (at == std::string_view::npos) return {};
+    const std::size_t quoted = at + name.size();
+    if (quoted + 1 >= attributes.size()) return {};
+    const char quote = attributes[quoted];
+    if (quote != '"' && quote != '\'') return std::string(attributes.substr(quoted + 1, length));
+    const std::size_t close = std::min(attributes.find(quote, quoted + 1), attributes.size());
+    std::size_t unnamed = 0;
+    return marc::xml::DecodeReferences(attributes.substr(quoted + 1, close - quoted - 1), true,
+                                       marc::xml::ReferenceTable::Xml, chr, unnamed)
+        .substr(0, length);
 }
 
 }  // namespace
@@ -81,11 +144,17 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     }
     const MarcXmlNames names = NamesFor(prefix);
 
+    // The leader is the text after its start tag up to the next tag, 24
+    // characters at most; an empty leader element gives none.
     const std::size_t leaderTag = text.find(names.leader);
     if (leaderTag == std::string_view::npos) return;
-    const std::size_t leaderClose = text.find('>', leaderTag);
+    ForwardSearch closes(">");
+    const std::size_t leaderClose = StartTagClose(text, leaderTag + names.leader.size(), closes);
     if (leaderClose == std::string_view::npos) return;
-    const std::string leader(text.substr(leaderClose + 1, 24));
+    std::string_view leaderText;
+    if (text[leaderClose - 1] != '/')
+        leaderText = text.substr(leaderClose + 1, text.find('<', leaderClose) - leaderClose - 1);
+    const std::string leader(leaderText.substr(0, 24));
     auto leaderAt = [&leader](std::size_t pos) { return pos < leader.size() ? leader.substr(pos, 1) : std::string(); };
 
     NewRecord(leaderAt(6), leaderAt(7));
@@ -103,42 +172,53 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         if (!value.empty()) ChangeLeaderValue(p, value);
     }
 
+    // Control fields and subfields alike: decomposed, without line breaks,
+    // with their references decoded; a reference that names no character is
+    // kept as written and named among the load's warnings.
+    std::size_t unnamed = 0;
+    const auto fieldText = [&](std::string_view content) {
+        bool changed = false;
+        std::string value = DecomposeUnicodeCharactersInString(std::string(content), changed);
+        std::erase(value, '\n');
+        std::erase(value, '\r');
+        return Decoded(utf8Output_, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
+    };
+    const auto warnOfReferences = [&](const std::string& tag) {
+        if (unnamed > 0)
+            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(unnamed) +
+                                          " character reference(s) that name no character kept as written");
+        unnamed = 0;
+    };
+
     FoundElement el;
-    EndTagCache controlEnds, dataEnds;
-    for (std::size_t from = 0; FindElement(text, from, names.controlStart, names.controlEnd, el, controlEnds);
-         from = el.start + 5) {
-        if (!el.complete) continue;
-        const std::size_t close = el.inner.find('>');
-        if (el.inner.find("tag=") == std::string_view::npos || close == std::string_view::npos) continue;
-        const std::string tag = AttributeValue(el.inner, "tag=", 3);
-        const std::string content(el.inner.substr(close + 1));
+    ElementSearch controlFields(names.controlStart, names.controlEnd);
+    for (std::size_t from = 0; FindElement(text, from, controlFields, el); from = el.start + 5) {
+        if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
+        const std::string tag = AttributeValue(el.attributes, "tag=", 3, chr_);
+        const std::string content = fieldText(el.content);
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             SetFldText(content);
         } else {
             WarnOfTag(tag);
             FldAddTag(tag, "", content, false, true);
         }
+        warnOfReferences(tag);
     }
 
-    for (std::size_t from = 0; FindElement(text, from, names.dataStart, names.dataEnd, el, dataEnds);
-         from = el.start + 5) {
-        if (!el.complete || el.inner.find("tag=") == std::string_view::npos) continue;
-        const std::string_view field = el.inner;
-        const std::string tag = AttributeValue(field, "tag=", 3);
-        std::string ind1 = AttributeValue(field, "ind1=", 1);
-        std::string ind2 = AttributeValue(field, "ind2=", 1);
+    ElementSearch dataFields(names.dataStart, names.dataEnd);
+    for (std::size_t from = 0; FindElement(text, from, dataFields, el); from = el.start + 5) {
+        if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
+        const std::string tag = AttributeValue(el.attributes, "tag=", 3, chr_);
+        std::string ind1 = AttributeValue(el.attributes, "ind1=", 1, chr_);
+        std::string ind2 = AttributeValue(el.attributes, "ind2=", 1, chr_);
         const std::string indicators = (ind1.empty() ? " " : ind1) + (ind2.empty() ? " " : ind2);
 
         bool added = false;
         FoundElement sub;
-        EndTagCache subfieldEnds;
-        for (std::size_t sfrom = 0;
-             FindElement(field, sfrom, names.subfieldStart, names.subfieldEnd, sub, subfieldEnds);
-             sfrom = sub.start + 5) {
-            if (!sub.complete) continue;
-            const std::size_t close = sub.inner.find('>');
-            if (sub.inner.find("code=") == std::string_view::npos || close == std::string_view::npos) continue;
-            const std::string code = AttributeValue(sub.inner, "code=", 1);
+        ElementSearch subfields(names.subfieldStart, names.subfieldEnd);
+        for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfields, sub); sfrom = sub.start + 5) {
+            if (!sub.complete || sub.attributes.find("code=") == std::string_view::npos) continue;
+            const std::string code = AttributeValue(sub.attributes, "code=", 1, chr_);
             if (!added) {
                 // A field that cannot be added takes none of its subfields:
                 // they never go into the field added before it.
@@ -148,12 +228,9 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
                 if (FldCount() == before) break;
                 added = true;
             }
-            bool changed = false;
-            std::string value = DecomposeUnicodeCharactersInString(std::string(sub.inner.substr(close + 1)), changed);
-            std::erase(value, '\n');
-            std::erase(value, '\r');
-            SfdAdd(code, XmlUnconditionText(value, true));
+            SfdAdd(code, fieldText(sub.content));
         }
+        warnOfReferences(tag);
     }
 }
 
@@ -186,16 +263,16 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRe
 
 std::string Utf8MarcRecordClass::XmlUnconditionText(const std::string& sText,
                                                     bool bTranslateUnknownAmpsersandNotations) {
-    if (!utf8Output_ || sText.empty()) return sText;
-    return marc::xml::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml,
-                                       chr_);
+    std::size_t unnamed = 0;
+    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml, chr_,
+                   unnamed);
 }
 
 std::string Utf8MarcRecordClass::XmlUnconditionTextForRTF(const std::string& sText,
                                                           bool bTranslateUnknownAmpsersandNotations) {
-    if (!utf8Output_ || sText.empty()) return sText;
-    return marc::xml::DecodeReferences(sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf,
-                                       chr_);
+    std::size_t unnamed = 0;
+    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf, chr_,
+                   unnamed);
 }
 
 std::int64_t Utf8MarcRecordClass::LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2) {

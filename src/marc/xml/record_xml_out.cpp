@@ -177,7 +177,8 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         if (changed) AddWarning(outputWarnings_, shown + " is written with the tag " + xmlTag);
         if (control) {
             if (!dataFields.empty()) AddWarning(outputWarnings_, shown + " is written before the data fields");
-            out += lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), XmlConditionText(FldText()));
+            out +=
+                lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), marc::xml::MarcXmlText(FldText()));
             continue;
         }
         std::string subfields;
@@ -190,9 +191,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
             if (changed)
                 AddWarning(outputWarnings_,
                            shown + ": subfield code " + marc::record::ShownTag(code) + " is written as " + xmlCode);
-            subfields +=
-                lineDepth2 + "\t" +
-                XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(xmlCode)), XmlConditionText(SfdText()));
+            subfields += lineDepth2 + "\t" +
+                         XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(xmlCode)),
+                                 marc::xml::MarcXmlText(SfdText()));
         }
         const std::string ind = FldInd() + "  ";
         changed = false;
@@ -396,7 +397,7 @@ std::string Utf8MarcRecordClass::XmlHeadingElements(const std::string& sAuthorit
     } else if (kind == "11") {
         main = nameElement("conference", element("namePart", "ancdeqp", ""));
     } else if (kind == "30") {
-        title = element("title" + authority, "adfhklor", "np");
+        if (SfdFindFirst("adfhklor")) title = element("title" + authority, "adfhklor", "np");
     } else if (kind == "48") {
         main = element("temporal" + authority, "a", "");
     } else if (kind == "50") {
@@ -571,6 +572,17 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     }
 
     outputWarnings_.clear();
+    // MARCXML takes the record into UTF-8 itself. The other forms are built
+    // from a copy of a record held in an 8-bit set, taken into UTF-8 as a
+    // record is for output "U": text of every script reaches the document as
+    // its characters, and the record is left as it is.
+    if (sForm != 0 && characterSetOut_ != "U") {
+        Utf8MarcRecordClass utf8(*this);
+        utf8.SetCharacterSetOut("U");
+        std::string text = utf8.XMLRecordOut(sForm);
+        outputWarnings_ = utf8.outputWarnings_;
+        return text;
+    }
     const int savedField = FldPointer();
     const int savedSubfield = SfdPointer();
     std::string text;
@@ -583,10 +595,6 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     }
     SetFldPointer(savedField);
     SetSfdPointer(savedSubfield);
-    // The other forms are built from the record as held: 8-bit texts become UTF-8 at the end.
-    if (sForm != 0 && !text.empty() && characterSetOut_ != "U") {
-        text = Utf8CharClass::Marc82Utf8(text, characterSetOut_);
-    }
     text = ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
     // Every form ends here: what XML cannot carry never reaches a document.
     if (const std::size_t replaced = marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters))

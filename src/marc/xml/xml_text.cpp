@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <limits>
+#include <optional>
 
+#include "charset/entity_references.h"
 #include "charset/utf8_char.h"
 #include "marc/io/iso2709.h"
 #include "platform/vbstring.h"
@@ -487,50 +488,22 @@ const EntityEntry* FindEntity(std::string_view name) {
     return (it != end && it->key == name) ? it : nullptr;
 }
 
-bool AllOf(std::string_view s, int (*test)(int)) {
-    return std::all_of(s.begin(), s.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
-}
+// The digits of a name that is no key, read as a numeric reference, and
+// their base; nullopt when the name has no numeric form.
+struct NumericForm {
+    std::string_view digits;
+    int base;
+};
 
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// A hexadecimal reference: the current character of the object after setting the digits.
-std::string HexReference(std::string_view digits, Utf8CharClass& chr) {
-    chr.SetUcsHex(Upper(digits));
-    return chr.Utf8Char();
-}
-
-// A name that is no key tried as a numeric reference; false when it is none.
-bool NumericReference(std::string_view name, Utf8CharClass& chr, std::string& out) {
-    if (name.empty()) return false;
+std::optional<NumericForm> NumericFormOf(std::string_view name) {
+    if (name.empty()) return std::nullopt;
     if (name[0] == '#') {
-        if (name.size() == 1 || name[1] == 'x' || name[1] == 'X') {
-            const std::string_view digits = name.size() > 2 ? name.substr(2) : std::string_view{};
-            if (!AllOf(digits, std::isxdigit)) return false;
-            out = HexReference(digits, chr);
-            return true;
-        }
-        const std::string_view digits = name.substr(1);
-        if (!AllOf(digits, std::isdigit)) return false;
-        // Values beyond the signed 32-bit range name no character: left as they are.
-        std::int64_t value = 0;
-        for (char c : digits) {
-            value = value * 10 + (c - '0');
-            if (value > std::numeric_limits<std::int32_t>::max()) return false;
-        }
-        out = Utf8CharClass::UcsNumericToUtf8(value);
-        return true;
+        if (name.size() == 1 || name[1] == 'x' || name[1] == 'X')
+            return NumericForm{name.substr(std::min<std::size_t>(2, name.size())), 16};
+        return NumericForm{name.substr(1), 10};
     }
-    if (name[0] == 'x' || name[0] == 'X') {
-        const std::string_view digits = name.substr(1);
-        if (!AllOf(digits, std::isxdigit)) return false;
-        out = HexReference(digits, chr);
-        return true;
-    }
-    return false;
+    if (name[0] == 'x' || name[0] == 'X') return NumericForm{name.substr(1), 16};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -558,17 +531,41 @@ std::string XmlWrap(std::string_view tag, std::string_view text) {
     return out;
 }
 
+namespace {
+
+void AppendEscaped(std::string& out, char c) {
+    switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+    }
+}
+
+}  // namespace
+
 std::string XmlEscape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += c;
+    for (char c : text) AppendEscaped(out, c);
+    return out;
+}
+
+std::string MarcXmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += "&#13;";
+        } else if (text[i] == '\n') {
+            out += "&#10;";
+        } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
+            out += "&#160;";
+            ++i;
+        } else {
+            AppendEscaped(out, text[i]);
         }
     }
     return out;
@@ -649,10 +646,23 @@ std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
     return std::min(first, second);
 }
 
-std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr) {
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
+                             std::size_t& unnamed) {
     // The scan runs from the end; what lies right of the position is final
     // apart from the trim of a final lone 0xC2. Work on a copy spliced in place.
     std::string s(text);
+    // A reference to a low surrogate waits, kept as it is, for a reference to
+    // a high one right before it: the two are one character. Its place is
+    // counted from the end, which changes left of it do not move.
+    struct LowSurrogate {
+        std::size_t fromEnd, length;
+        char32_t ucs;
+    };
+    std::optional<LowSurrogate> low;
+    const auto settleLow = [&] {
+        if (low) ++unnamed;
+        low.reset();
+    };
     for (std::size_t i = s.size(); i-- > 0;) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == 0xC2 && table == ReferenceTable::Xml) {
@@ -682,14 +692,33 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
             }
             const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
             const EntityEntry* e = FindEntity(name);
+            const auto form = translateUnknown ? NumericFormOf(name) : std::nullopt;
             if (e != nullptr && (table == ReferenceTable::Xml || e->inRtfTable)) {
+                settleLow();
                 s.replace(i, refEnd - i, e->replacement);
-            } else if (translateUnknown) {
-                std::string out;
-                if (NumericReference(name, chr, out)) s.replace(i, refEnd - i, out);
+            } else if (form && form->digits.empty()) {
+                // No digits name no character: the reference is removed.
+                settleLow();
+                chr.SetUcsHex("");
+                s.replace(i, refEnd - i, chr.Utf8Char());
+            } else if (const auto ucs = form ? charset::ReferenceCodePoint(form->digits, form->base) : std::nullopt) {
+                std::optional<char32_t> pair;
+                if (low && s.size() - refEnd == low->fromEnd) pair = charset::SurrogatePairCodePoint(*ucs, low->ucs);
+                const std::size_t length = refEnd - i + (pair ? low->length : 0);
+                if (pair) low.reset();
+                settleLow();
+                if (auto character = charset::ReferencedCharacter(pair.value_or(*ucs))) {
+                    if (form->base == 16) chr.SetUtf8Char(*character);
+                    s.replace(i, length, *character);
+                } else if (*ucs >= 0xDC00 && *ucs <= 0xDFFF) {
+                    low = LowSurrogate{s.size() - i, length, *ucs};
+                } else {
+                    ++unnamed;
+                }
             }
         }
     }
+    settleLow();
     return s;
 }
 

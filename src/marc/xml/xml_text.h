@@ -2,6 +2,7 @@
 // references. Everything here works on octet strings and needs no record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ std::string XmlWrap(std::string_view tag, std::string_view text);
 
 // The five XML special characters replaced by their entities, each once.
 std::string XmlEscape(std::string_view text);
+
+// A field or subfield text as MARCXML writes it: escaped, and with the
+// characters that a reader would not take back as they stand written as
+// character references: CR and LF (XML reads line ends as LF alone, the
+// MARCXML reader drops them) and the no-break space (which that reader takes
+// for a blank).
+std::string MarcXmlText(std::string_view text);
 
 // MARCXML's forms of the parts of a record that its schema restricts: each
 // is answered as the schema allows it, or in its nearest valid form with
@@ -54,8 +62,13 @@ enum class ReferenceTable { Xml, Rtf };
 // Decodes entity and character references of a UTF-8 text (one level deep),
 // removes CR and LF, and with the XML table turns no-break spaces into blanks
 // and drops a lone final 0xC2. With translateUnknown, numeric references that
-// are not in the table are decoded too. Hexadecimal references go through the
-// character object, which keeps the last character so decoded.
-std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr);
+// are not in the table are decoded too, each to the code point it names (a
+// high and a low surrogate written one after the other to the one character
+// of the pair); one that names no character a text may hold (U+0000, a lone
+// surrogate, beyond U+10FFFF) is kept as it is written and counted in
+// unnamed. The character object keeps the last character that a hexadecimal
+// reference gave.
+std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
+                             std::size_t& unnamed);
 
 }  // namespace pellorin::marc::xml

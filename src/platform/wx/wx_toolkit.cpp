@@ -106,6 +106,13 @@ public:
         frame->SetTitle(FromUtf8(form.Caption()));
         frame->Enable(form.Enabled());
         frame->Move(form.Left(), form.Top());
+        // A longer title widens the window.
+        const wxSize client = frame->GetClientSize();
+        const int wanted = std::min(TitleWidth(*frame), wxGetClientDisplayRect().GetWidth() - kGap);
+        if (client.GetWidth() >= wanted) return;
+        frame->SetClientSize(wanted, client.GetHeight());
+        const wxSize size = frame->GetSize();
+        if (size.GetWidth() != form.Width()) form.SetSize(size.GetWidth(), size.GetHeight());
     }
 
     void ControlChanged(forms::Control& control, forms::Property what) override {
@@ -131,10 +138,23 @@ public:
     }
 
 private:
-    // Space around controls, and what a window manager's frame may add to a
-    // window's height (title bar and borders).
+    // Space around controls, what a window manager's frame may add to a
+    // window's height (title bar and borders), and the room the buttons and
+    // icon of a title bar take beside the title.
     static constexpr int kGap = 6;
     static constexpr int kDecorationAllowance = 64;
+    static constexpr int kTitleBarButtons = 160;
+
+    // The client width at which the window manager shows the frame's whole
+    // title: the title in a bold face, as title bars often have it, and the
+    // title bar's buttons.
+    static int TitleWidth(wxFrame& frame) {
+        wxFont font = frame.GetFont();
+        font.MakeBold();
+        int width = 0;
+        frame.GetTextExtent(frame.GetTitle(), &width, nullptr, nullptr, nullptr, &font);
+        return width + kTitleBarButtons;
+    }
 
     // A label with the controls that follow it, kept in one column.
     struct Group {
@@ -308,7 +328,7 @@ private:
         panel->SetSizer(rows);
         panel->SetScrollRate(8, 8);
         const wxSize wanted = rows->CalcMin();
-        frame->SetClientSize(std::min(wanted.GetWidth(), screen.GetWidth() - kGap),
+        frame->SetClientSize(std::min(std::max(wanted.GetWidth(), TitleWidth(*frame)), screen.GetWidth() - kGap),
                              std::min(wanted.GetHeight(), screen.GetHeight() - kDecorationAllowance));
         const wxSize size = frame->GetSize();
         form.SetSize(size.GetWidth(), size.GetHeight());
