@@ -1,17 +1,58 @@
 // Loads any octets as an ISO 2709 record, walks and edits every field and
-// subfield, and writes the record out again; the output must load back.
+// subfield, and writes the record out again; the output must load back. The
+// record must read the same in a new object and in one that held records of
+// other kinds before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
+
+namespace {
+
+// What the held record shows: its written form (or the refusal) and the flags of its load.
+std::string Shown(pellorin::Utf8MarcRecordClass& rec) {
+    std::string shown = rec.CharacterSetIn() + rec.FldsWithSfdsOutOfOrder() + (rec.MarcRecordModified() ? "m" : "") +
+                        (rec.FldsOutOfOrder() ? "f" : "") + (rec.SubfieldsOutOfOrder() ? "s" : "") +
+                        std::to_string(rec.Fld008Length()) + "|";
+    try {
+        shown += rec.MarcRecordOut();
+    } catch (const pellorin::Error&) {
+        shown += "refused";
+    }
+    return shown;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using pellorin::Utf8MarcRecordClass;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        // The record reads as in a new object after records of other kinds.
+        static const std::string earlier[] = {
+            pellorin::testing::BuildRecord("00000nz  a2200000n  4500",
+                                           {{"001", "n1"}, {"100", "1 $dd$aName"}, {"400", "1 $aOther$wnna"}}),
+            pellorin::testing::BuildRecord(
+                "00000nam  2200000 a 4500",
+                {{"001", "1"}, {"008", "85"}, {"955", "  $ax$cy$az"}, {"500", "  $a\xE8 x "}}),
+        };
+        Utf8MarcRecordClass fresh, reused;
+        for (const std::string& record : earlier) {
+            reused.SetMarcRecordIn(record);
+            (void)Shown(reused);
+        }
+        fresh.SetMarcRecordIn(text);
+        reused.SetMarcRecordIn(text);
+        if (Shown(fresh) != Shown(reused)) {
+            std::fprintf(stderr, "the record reads otherwise after other records\n");
+            std::abort();
+        }
+    }
     Utf8MarcRecordClass rec;
     // The first octet chooses some switches so the ordering paths run too.
     if (!text.empty()) {

@@ -367,17 +367,17 @@ TEST_F(BatchRunTest, BrokenRecordIsExaminedAndLeftAloneWithoutStoppingTheRun) {
               std::string::npos);
 }
 
-// A MARC-8 record whose directory entries overlap: twelve 650 entries point
+// A MARC-8 record whose directory entries overlap: twelve 245 entries point
 // at one field of 9,000 octets, so that its fields add up to more than an
-// ISO 2709 record can hold.
+// ISO 2709 record can hold. It loads; written after a change, it is refused.
 std::string OverlappingRecord() {
     const auto fiveDigits = [](std::size_t n) {
         const std::string digits = std::to_string(n);
         return std::string(5 - digits.size(), '0') + digits;
     };
-    const std::string field = pellorin::testing::Sfd(" 0$a" + std::string(8994, 'x')) + "\x1E";
+    const std::string field = pellorin::testing::Sfd("10$a" + std::string(8994, 'x')) + "\x1E";
     std::string directory = "001000200000";
-    for (int i = 0; i < 12; ++i) directory += "650" + std::to_string(field.size()) + "00002";
+    for (int i = 0; i < 12; ++i) directory += "245" + std::to_string(field.size()) + "00002";
     std::string record = "00000nam  2200000   4500" + directory + "\x1E";
     record.replace(12, 5, fiveDigits(record.size()));
     record += "5\x1E" + field + "\x1D";
@@ -395,8 +395,8 @@ TEST_F(BatchRunTest, ARecordThatCannotBeLoadedOrChangedEndsOnlyItself) {
         const char* examined;
         const char* reason;
     } cases[] = {
-        {"directory entries that overlap", OverlappingRecord(), "       4 records actually examined\r\n",
-         "error 6: A record of 108172 octets does not fit the digits of an ISO 2709 record"},
+        {"directory entries that overlap", OverlappingRecord(), "       5 records actually examined\r\n",
+         "error 6: A record of 108184 octets does not fit the digits of an ISO 2709 record"},
         {"a field the change makes too long", Bib({{"245", "10$a" + std::string(9994, 'x')}}),
          "       5 records actually examined\r\n",
          "error 6: Field 245 of 10000 octets does not fit the digits of an ISO 2709 record"},
@@ -410,7 +410,10 @@ TEST_F(BatchRunTest, ARecordThatCannotBeLoadedOrChangedEndsOnlyItself) {
         Perform("TagToFind=245\nSfcToFind=a\nTextToFind=*\nReplacementText=*.\n", true);
         EXPECT_TRUE(kit_.Messages().empty());
         std::vector<std::int32_t> written;
-        for (const UpdateCall& call : component_->updates) written.push_back(call.id);
+        for (const UpdateCall& call : component_->updates) {
+            written.push_back(call.id);
+            EXPECT_EQ(call.marc.substr(9, 1), "a") << call.id;  // the records after it written in UTF-8 too
+        }
         EXPECT_EQ(written, (std::vector<std::int32_t>{1, 2, 4, 5}));
         EXPECT_EQ(Report(), ReportHead(true) + "       5 records read\r\n" + c.examined +
                                 "       4 records updated\r\n"

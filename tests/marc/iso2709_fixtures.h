@@ -41,6 +41,17 @@ inline std::string BuildRecord(std::string leader, const std::vector<FixtureFiel
 
 inline const char* kBookLeader = "00000nam a2200000 i 4500";
 
+// MARC-8 text of 4,900 e-acutes: a field holding it fits ISO 2709 in MARC-8
+// (two octets a letter) but not in UTF-8 (three).
+inline std::string Marc8TextTooLongInUtf8() {
+    std::string text;
+    for (int i = 0; i < 4900; ++i)
+        text +=
+            "\xE2"
+            "e";
+    return text;
+}
+
 inline std::string BookRecord() {
     return BuildRecord(kBookLeader, {
                                         {"001", "ocm12345678"},

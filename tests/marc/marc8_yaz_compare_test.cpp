@@ -220,5 +220,21 @@ TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
     }
 }
 
+// A blank that carries a mark at either end of a subfield: yaz reads the
+// MARC-8 as this system does, and reads the MARC-8 written back as the UTF-8
+// held.
+TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    const std::string marc8 =
+        BuildRecord("00000nam  2200000 a 4500", {{"001", "ocm1"}, {"245", "10$a\xE8 is$bend\xE8 $cx \xE2y$dz\xE3 "}});
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    ours.SetMarcRecordIn(marc8);
+    const auto held = Fields(ours.MarcRecordOut());
+    EXPECT_EQ(Fields(Yaz(marc8)), held);
+    ours.SetCharacterSetOut("M");
+    EXPECT_EQ(Fields(Yaz(ours.MarcRecordOut())), held);
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -288,8 +288,8 @@ TEST(RecordFieldViews, HeadingAndSelectedCodes) {
     EXPECT_EQ(rec.FldTextWithOnlyCertainSubfields("", ""), Sfd("$aDrama$2lcsh"));
 
     ASSERT_TRUE(rec.FldFindFirst("999"));
-    // (subfield 6 is filed first when the field is built)
-    EXPECT_EQ(rec.FldTextWithOnlyCertainSubfields("", ""), Sfd("$66$aa$xx"));
+    // (a tag of no row of its own keeps its subfields in any order)
+    EXPECT_EQ(rec.FldTextWithOnlyCertainSubfields("", ""), Sfd("$aa$66$xx"));
     EXPECT_EQ(rec.FldTextWithOnlyCertainSubfields("ax", "x"), Sfd("$aa"));
 
     ASSERT_TRUE(rec.FldFindFirst("001"));

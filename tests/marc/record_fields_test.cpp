@@ -2,6 +2,7 @@
 // deletion and the field order keys.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,59 @@ TEST(FieldAdd, BuiltInOrderPlacesFieldsOnlyWhenAllowed) {
         EXPECT_EQ(TagsInOrder(rec), expected);
         EXPECT_EQ(rec.MarcRecordModified(), test);
         EXPECT_EQ(rec.FldsOutOfOrder(), !test);
+    }
+}
+
+// Each field goes where the walk from the first field puts it, also where
+// the fields stand out of the order of their keys.
+TEST(FieldAdd, PlacedByTheFirstFieldWithAGreaterKey) {
+    const struct {
+        const char* Name;
+        std::function<void(Utf8MarcRecordClass&)> Build;
+        std::vector<std::string> Tags;  // deleted fields marked "d"
+    } cases[] = {
+        {"a field left out of order",
+         [](Utf8MarcRecordClass& rec) {
+             rec.SetTestFieldOrder(false);
+             rec.FldAdd("650", " 0", "Topic");
+             rec.FldAdd("100", "1 ", "Name");
+             rec.SetTestFieldOrder(true);
+             rec.FldAdd("245", "10", "Title");
+             rec.FldAdd("700", "1 ", "Added");
+         },
+         {"245", "650", "100", "700"}},
+        {"a deleted field with a greater key",
+         [](Utf8MarcRecordClass& rec) {
+             rec.FldAdd("100", "1 ", "Name");
+             rec.FldAdd("650", " 0", "Topic");
+             rec.FldDelete();
+             rec.FldAdd("245", "10", "Title");
+             rec.FldAdd("500", "  ", "Note");
+             rec.FldAdd("300", "  ", "Extent");
+             rec.FldAdd("650", " 0", "First topic", true);
+         },
+         {"100", "650", "650d", "245", "300", "500"}},
+        {"a field rekeyed in its place",
+         [](Utf8MarcRecordClass& rec) {
+             rec.FldAdd("100", "1 ", "Name");
+             rec.FldAdd("245", "10", "Title");
+             rec.FldAdd("650", " 0", "Topic");
+             ASSERT_TRUE(rec.FldFindFirst("245"));
+             rec.FldChange("700", "1 ", Sfd("$6880-01$aAdded"));
+             rec.FldAdd("600", "10", "Person");
+         },
+         {"100", "600", "700", "650"}},
+    };
+    for (const auto& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetDefaultFldOrderBib();
+        rec.NewRecord("a", "m");
+        c.Build(rec);
+        std::vector<std::string> tags;
+        for (bool ok = rec.FldMoveFirst(false); ok; ok = rec.FldMoveNext(false))
+            if (rec.FldTag() != "005" && rec.FldTag() != "008")
+                tags.push_back(rec.FldTag() + (rec.FldDeleted() ? "d" : ""));
+        EXPECT_EQ(tags, c.Tags) << c.Name;
     }
 }
 
@@ -355,7 +409,8 @@ TEST(FieldOrderKey, ReferencesByLinkCodeAndHeading) {
     rec.FldAdd("400", "1 ", testing::Sfd("$aAdams, Bo$wnna"));
     std::vector<std::string> texts;
     for (bool ok = rec.FldFindFirst("400"); ok; ok = rec.FldFindNext("")) texts.push_back(rec.FldText());
-    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$aAdams, Bo$wnna"),
+    // (each field's subfields stand in the authority order, $w first)
+    EXPECT_EQ(texts, (std::vector<std::string>{testing::Sfd("$wa$aJones, Ann"), testing::Sfd("$wnna$aAdams, Bo"),
                                                testing::Sfd("$aBrown, Al$5DLC"), testing::Sfd("$aSmith, Zed")}));
 }
 

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/io/iso2709.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_samples.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -186,6 +189,109 @@ TEST(IsoInput, ReusedObjectReadsEachRecordAsANewOneDoes) {
     }
 }
 
+// Everything a caller can read of a held record: the leader, the flags and
+// sets of the load, every field with its subfields and their stored forms,
+// the written record (or the error that writing it raises) and its MARCXML.
+std::string Observed(Utf8MarcRecordClass& rec) {
+    std::string seen = rec.Leader() + "|" + rec.MarcRecordIn() + "|" + rec.MarcRecordFormat() + "|" +
+                       rec.CharacterSetIn() + rec.CharacterSetOut() + rec.CharacterEncodingScheme() + "|" +
+                       std::to_string(rec.Fld008Length()) + "|" + rec.FldsWithSfdsOutOfOrder() + "|" +
+                       rec.RecordWarningText();
+    for (const bool flag :
+         {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(), rec.MarcRecordModified(),
+          rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(), rec.SfdOrderChanged(), rec.FldOrderChanged()})
+        seen += flag ? "1" : "0";
+    for (bool f = rec.FldMoveFirst(false); f; f = rec.FldMoveNext(false)) {
+        seen += "\n" + rec.FldTag() + rec.FldInd() + "|" + rec.FldDirectory() + (rec.FldDeleted() ? "|d" : "|") +
+                (rec.FldChanged() ? "c" : "");
+        for (bool s = rec.SfdMoveFirst(false); s; s = rec.SfdMoveNext(false))
+            seen += "|" + rec.SfdCode() + rec.SfdText() + "|" + rec.SfdNorm() + "|" + rec.SfdNormNaco();
+    }
+    try {
+        seen += "\n" + rec.MarcRecordOut();
+    } catch (const Error& e) {
+        seen += "\nerror " + std::to_string(e.Number());
+    }
+    try {
+        seen += "\n" + rec.XMLRecordOut(0);
+    } catch (const Error& e) {
+        seen += "\nerror " + std::to_string(e.Number());
+    }
+    return seen;
+}
+
+// The batch run orders and reads a record the same whether it is the run's
+// first or its thousandth: each record of the table, loaded into a new
+// object and into one that held another record of the table first (and
+// whose last output failed), shows the same. So under the settings of a run.
+TEST(IsoInput, EveryRecordReadsAsInANewObjectWhateverCameBefore) {
+    const std::string marc8Leader = "00000nam  2200000 a 4500";
+    std::vector<std::pair<std::string, std::string>> records = {
+        {"book", BookRecord()},
+        {"subfields of a tag with no order of its own",
+         BuildRecord(testing::kBookLeader, {{"001", "2"}, {"955", "  $ax$cy$az"}})},
+        {"scripts", testing::ScriptSampleRecord()},
+        {"MARC-8", BuildRecord(marc8Leader, {{"001", "3"},
+                                             {"008", "850311s1985"},
+                                             {"100", "1 $aDvo\xE9rak, Anton\xE2in"},
+                                             {"245", "10$a\xE8 is /$cend\xE8 "},
+                                             {"880", "1 $6245-01$a\x1B(Nabc\x1B(B"}})},
+        {"MARC-8 too long in UTF-8",
+         BuildRecord(marc8Leader, {{"001", "4"}, {"505", "0 $a" + testing::Marc8TextTooLongInUtf8()}})},
+        {"authority", BuildRecord("00000nz  a2200000n  4500", {{"001", "n1"},
+                                                               {"008", "790212n| acannaabn          |a aaa"},
+                                                               {"100", "1 $dd$aTwain, Mark"},
+                                                               {"400", "1 $aClemens$wnna"}})},
+        {"holdings", BuildRecord("00000nx  a2200000un 4500", {{"001", "h1"}, {"852", "01$hPS$aXYZ$bMain"}})},
+        {"community information", BuildRecord("00000nq  a2200000 a 4500", {{"001", "q1"}, {"245", "10$bx$aName"}})},
+        {"serial", BuildRecord("00000nas a2200000 a 4500", {{"001", "s1"}, {"245", "04$nPart$aThe Review"}})},
+        {"wide spanning marks",
+         BuildRecord(testing::kBookLeader,
+                     {{"001", "5"}, {"245", "10$a\xD1\x82\xCD\xA1\xD1\x81\xD1\x8F (o\xCD\xA1)."}})},
+    };
+    for (const testing::NamedRecord& damaged : testing::DamagedRecords())
+        records.emplace_back(damaged.name, damaged.record);
+    {
+        Utf8MarcRecordClass writer;
+        writer.SetMarcRecordIn(BookRecord());
+        records.emplace_back("MARCXML", "xml:" + writer.XMLRecordOut(0));
+    }
+    const auto load = [](Utf8MarcRecordClass& rec, const std::string& record) {
+        if (record.rfind("xml:", 0) == 0) rec.SetXmlRecordIn(record.substr(4));
+        else rec.SetMarcRecordIn(record);
+    };
+    const std::pair<const char*, std::function<void(Utf8MarcRecordClass&)>> settings[] = {
+        {"as made", [](Utf8MarcRecordClass&) {}},
+        {"MARC-8 output", [](Utf8MarcRecordClass& rec) { rec.SetCharacterSetOut("M"); }},
+        {"field order by the built-in rules",
+         [](Utf8MarcRecordClass& rec) {
+             rec.SetDefaultFldOrderBib();
+             rec.SetDefaultFldOrderAuth();
+         }},
+        {"double-width marks", [](Utf8MarcRecordClass& rec) { rec.SetUseDoubleWidthDiacritics(true); }},
+    };
+    for (const auto& [setting, set] : settings) {
+        for (const auto& [name, record] : records) {
+            Utf8MarcRecordClass fresh;
+            set(fresh);
+            load(fresh, record);
+            const std::string expected = Observed(fresh);
+            for (const auto& [before, earlier] : records) {
+                Utf8MarcRecordClass reused;
+                set(reused);
+                load(reused, records[4].second);
+                try {
+                    reused.MarcRecordOut();  // too long in UTF-8
+                } catch (const Error&) {
+                }
+                load(reused, earlier);
+                load(reused, record);
+                EXPECT_EQ(Observed(reused), expected) << setting << ": " << name << " after " << before;
+            }
+        }
+    }
+}
+
 TEST(IsoInput, RefusedTextEmptiesTheRecord) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(BookRecord());
@@ -288,6 +394,35 @@ TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
     same.SetMarcRecordIn(text);
     EXPECT_FALSE(same.Utf8Output());
     EXPECT_EQ(same.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
+}
+
+// A damaged directory that names one long field again and again gives a
+// record too long to write: it still loads into the set asked for, writing
+// it raises, and the next record loads as in a new object.
+TEST(IsoInput, RecordTooLongToWriteLoadsInTheSetAskedFor) {
+    const std::string field =
+        "  \x1F"
+        "a" +
+        std::string(9000, 'x') +
+        "\xE2"
+        "e\x1E";
+    std::string directory;
+    for (int i = 0; i < 12; ++i)
+        directory += "500" + marc::io::ZeroPadded(static_cast<long long>(field.size()), 4) + "00000";
+    std::string text = std::string("00000nam  2200000 a 4500") + directory + "\x1E" + field + "\x1D";
+    text.replace(12, 5, marc::io::ZeroPadded(static_cast<long long>(text.size() - field.size() - 1), 5));
+    text.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(text.size()), 5));
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    EXPECT_EQ(rec.CharacterSetIn(), "M");
+    EXPECT_EQ(rec.CharacterSetOut(), "U");
+    EXPECT_EQ(rec.FldCount(), 12);
+    ASSERT_TRUE(rec.FldFindFirst("500"));
+    EXPECT_TRUE(rec.FldText().ends_with("xe\xCC\x81"));
+    EXPECT_THROW(rec.MarcRecordOut(), Error);
+    EXPECT_EQ(rec.CharacterSetOut(), "U");
+    rec.SetMarcRecordIn(BookRecord());
+    EXPECT_EQ(rec.MarcRecordOut(), BookRecord().substr(0, 22) + "00" + BookRecord().substr(24));
 }
 
 TEST(IsoOutput, DirectoryNumbersAndLeader) {

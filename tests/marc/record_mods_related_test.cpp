@@ -377,13 +377,13 @@ TEST(ModsLocations, PhysicalLocationUrlsAndAccess) {
         ModsSection::LocationsAndAccess,
         {
             {{{"852", "  $3Main copy$aDLC$bMain$hQA76$jQA76 .S6$eWashington"}, {"852", "  $aOther"}},
-             "|<location><physicalLocation displayLabel=\"Main copy\">DLC Main Washington QA76 .S6</physicalLocation>"
+             "|<location><physicalLocation displayLabel=\"Main copy\">DLC Main QA76 .S6 Washington</physicalLocation>"
              "</location>"},
             {{{"852", "  $3Copy\tlabel$aDLC\tcarried"}},
              "|<location><physicalLocation displayLabel=\"Copy\tlabel\">DLC</physicalLocation></location>"},
             {{{"852", "  $hQA76"}}, "|"},
             {{{"856", "40$uhttp://x.org/?a&b$yFull text$3Vol. 1"}, {"856", "41$uhttp://y.org"}},
-             "|<location><url displayLabel=\"Vol. 1 Full text\">http://x.org/?a&amp;b</url></location>"
+             "|<location><url displayLabel=\"Full text Vol. 1\">http://x.org/?a&amp;b</url></location>"
              "|<location><url>http://y.org</url></location>"},
             {{{"856", "40$uhttp://x.org$yFull text"}, {"856", "41$uhttp://y.org"}},
              "|<location><url displayLabel=\"Full text\" usage=\"primary display\">http://x.org</url></location>"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ struct RecordOrderTestAccess {
         }
         return out;
     }
+    // The built-in table of the format's kind, as parsed (not yet finished)
     static void InstallDefaults(Utf8MarcRecordClass& rec, const std::string& format) {
-        rec.SetDefaultSfdOrderOf(format);
+        rec.InstallBuiltInSfdOrder(format);
     }
 };
 
@@ -158,17 +160,44 @@ TEST(SfdOrderPatterns, PatternGrammar) {
     EXPECT_EQ(Access::RowOf(rec, "A", "100").Groups, (std::vector<Access::Group>{{0, "a"}, {0, "b"}}));
 }
 
-TEST(SfdOrderPatterns, InstalledOnFirstLoadAndFinishedOnTheNext) {
-    Utf8MarcRecordClass rec;
-    const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}});
-    rec.SetMarcRecordIn(record);
-    EXPECT_EQ(rec.SfdMax(), 168);
-    rec.SetMarcRecordIn(record);
-    EXPECT_EQ(rec.SfdMax(), 169);
-    const auto row = Access::RowOf(rec, "B", "245");
-    ASSERT_FALSE(row.Groups.empty());
-    EXPECT_EQ(row.Groups.back(), (Access::Group{1, "abcdefghijklmnopqrstuvwxyz0123456789"}));
-    EXPECT_EQ(Access::Tags(rec, "B").back(), "XXX");
+// The first record of a kind meets the kind's built-in table finished, as
+// every later one does, whether it is loaded or begun and whatever kind of
+// record the object held before: each row ends with the catch-all group, and
+// the catch-all row "XXX" ends the table.
+TEST(SfdOrderPatterns, FinishedForTheFirstRecordOfAKind) {
+    const std::string book = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}});
+    const std::string authority = BuildRecord(kAuthLeader, {{"001", "2"}, {"100", "1 $aName"}});
+    const struct {
+        const char* Name;
+        std::function<void(Utf8MarcRecordClass&)> Start;
+        const char* Kind;
+        std::size_t Rows;
+    } cases[] = {
+        {"book loaded", [&](Utf8MarcRecordClass& rec) { rec.SetMarcRecordIn(book); }, "B", 169},
+        {"book begun", [](Utf8MarcRecordClass& rec) { rec.NewRecord("a", "m"); }, "B", 169},
+        {"authority after a book",
+         [&](Utf8MarcRecordClass& rec) {
+             rec.SetMarcRecordIn(book);
+             rec.SetMarcRecordIn(authority);
+         },
+         "A", 68},
+        {"authority begun after a book",
+         [&](Utf8MarcRecordClass& rec) {
+             rec.SetMarcRecordIn(book);
+             rec.NewRecord("z", "");
+         },
+         "A", 68},
+    };
+    for (const auto& c : cases) {
+        Utf8MarcRecordClass rec;
+        c.Start(rec);
+        const std::vector<std::string> tags = Access::Tags(rec, c.Kind);
+        EXPECT_EQ(tags.size(), c.Rows) << c.Name;
+        EXPECT_EQ(tags.back(), "XXX") << c.Name;
+        const auto row = Access::RowOf(rec, c.Kind, "010");
+        ASSERT_FALSE(row.Groups.empty()) << c.Name;
+        EXPECT_EQ(row.Groups.back(), (Access::Group{1, "abcdefghijklmnopqrstuvwxyz0123456789"})) << c.Name;
+    }
 }
 
 // ---------------------------------------------------------------- shared tables
@@ -188,9 +217,8 @@ TEST(SfdOrderSharing, ChangingOneRecordsTableLeavesTheOthers) {
     Utf8MarcRecordClass later;
     Access::InstallDefaults(later, "B");
     EXPECT_EQ(Access::RowOf(later, "B", "245").Groups, builtIn245.Groups);
-    // Finishing a table (the second load) is a change of its own too.
+    // Finishing a table (by a load) is a change of its own too.
     const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"245", "10$aTitle"}});
-    other.SetMarcRecordIn(record);
     other.SetMarcRecordIn(record);
     EXPECT_EQ(Access::Tags(other, "B").back(), "XXX");
     EXPECT_EQ(Access::Tags(later, "B").back(), "891");
@@ -200,13 +228,12 @@ TEST(SfdOrderSharing, ChangingOneRecordsTableLeavesTheOthers) {
 }
 
 // The row chosen for the current field stays as chosen when its table is
-// emptied while the record holds fields; the second load has given the
-// record a finished table of its own, which the emptying lets go.
+// emptied while the record holds fields; the load has given the record a
+// finished table, which the emptying lets go.
 TEST(SfdOrderSharing, CurrentRowOutlivesItsTable) {
     const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"045", "  $aa$cc"}});
     Utf8MarcRecordClass kept, cleared;
     for (Utf8MarcRecordClass* rec : {&kept, &cleared}) {
-        rec->SetMarcRecordIn(record);
         rec->SetMarcRecordIn(record);
         ASSERT_TRUE(rec->FldFindFirst("045"));
     }

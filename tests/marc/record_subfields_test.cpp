@@ -200,7 +200,8 @@ TEST(SubfieldAdd, DuplicateOclcNumberMarksTheNewFieldDeleted) {
 }
 
 TEST(SubfieldInsert, BeforeAndAfterTheCurrent) {
-    Utf8MarcRecordClass rec = WithField("500", "  ", "$aA$cC");
+    // (a local tag: its subfields stand in any order)
+    Utf8MarcRecordClass rec = WithField("590", "  ", "$aA$cC");
     ASSERT_TRUE(rec.SfdFindFirst("a"));
     rec.SfdInsertAfter("b", " B ");
     EXPECT_EQ(rec.FldText(), Sfd("$aA$bB$cC"));

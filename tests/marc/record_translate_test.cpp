@@ -13,6 +13,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_samples.h"
+#include "marc/text/utf8_repair.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"
@@ -653,6 +654,54 @@ TEST(RecordTranslation, Marc8RoundTripThroughUtf8) {
     EXPECT_EQ(after, before);
 }
 
+// A blank that carries a mark at either end of a subfield keeps it in both
+// directions, so that UTF-8 through MARC-8 comes back as it was.
+TEST(RecordTranslation, BlanksCarryingMarksAtSubfieldEnds) {
+    const std::string umlaut = C::Utf8Umlaut(), acute = C::Utf8Acute();
+    Utf8MarcRecordClass u;
+    u.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"},
+                                                {"245", "10$aend " + umlaut + "$b " + umlaut + "is$cx " + umlaut +
+                                                            acute + "$d  " + umlaut + "y  "}}));
+    const std::string held = Sfd("$aend " + umlaut + "$b " + umlaut + "is$cx " + umlaut + acute + "$d " + umlaut + "y");
+    EXPECT_EQ(FieldText(u, "245"), held);
+    u.SetCharacterSetOut("M");
+    const std::string marc8 = FieldText(u, "245");
+    EXPECT_EQ(marc8.rfind(Sfd("$aend\xE8 $b\xE8 is$cx"), 0), 0u) << marc8;
+    EXPECT_TRUE(marc8.ends_with(Sfd(" $d\xE8 y"))) << marc8;
+    u.SetCharacterSetOut("U");
+    EXPECT_EQ(FieldText(u, "245"), held);
+
+    const std::string marc8Field = Sfd("$a\xE8 is$bend\xE8 ");
+    Utf8MarcRecordClass m;
+    m.SetCharacterSetIn("M");
+    m.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "1"}, {"245", "10" + marc8Field}}));
+    EXPECT_EQ(FieldText(m, "245"), Sfd("$a " + umlaut + "is$bend " + umlaut));
+    m.SetCharacterSetOut("M");
+    EXPECT_EQ(FieldText(m, "245"), marc8Field);
+}
+
+// A MARC-8 record whose 505 is too long for a field once in UTF-8: its
+// MARCXML is written from the UTF-8 form, and the record goes back to
+// MARC-8 as it was, so the next record is written in MARC-8 too.
+TEST(RecordTranslation, MarcXmlLeavesTheOutputSetAsItWas) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(
+        BuildRecord(kMarc8Leader, {{"001", "1"}, {"505", "0 $a" + pellorin::testing::Marc8TextTooLongInUtf8()}}));
+    const std::string before = r.MarcRecordOut();
+    const std::string xml = r.XMLRecordOut(0);
+    EXPECT_NE(xml.find("<marc:datafield tag=\"505\""), std::string::npos);
+    EXPECT_EQ(r.CharacterSetOut(), "M");
+    EXPECT_EQ(r.MarcRecordOut(), before);
+    r.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "2"},
+                                                 {"245",
+                                                  "10$aCaf\xE2"
+                                                  "e"}}));
+    EXPECT_EQ(r.MarcRecordOut().substr(9, 1), " ");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aCaf\xE2"
+                                       "e"));
+}
+
 // The fields of the held record as tag, indicators and text; the 066, which
 // only describes the escapes of MARC-8, left out.
 std::vector<std::string> HeldFields(Utf8MarcRecordClass& r) {
@@ -707,6 +756,55 @@ TEST(Decomposition, Strings) {
         bool changed = true;
         EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in;
         EXPECT_EQ(changed, c.changed) << c.in;
+    }
+}
+
+// The halves of a spanning mark go round the character spanned, whatever its
+// length and its own marks, and the text stays UTF-8; the same text loaded
+// without decomposition gets its halves in the same places.
+TEST(Decomposition, SpanningMarksGoRoundWholeCharacters) {
+    const std::string lig = "\xCD\xA1", til = "\xCD\xA0";
+    const std::string l = C::Utf8LigatureLeft(), r = C::Utf8LigatureRight();
+    const std::string tl = C::Utf8TildeDoubleLeft(), tr = C::Utf8TildeDoubleRight();
+    const std::string te = "\xD1\x82", es = "\xD1\x81", ya = "\xD1\x8F";        // т с я
+    const std::string ideograph = "\xE4\xB8\x80", script = "\xF0\x9D\x92\x9C";  // 一 𝒜
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"n" + til + "g", "n" + tl + "g" + tr},
+        {"(o" + lig + ").", "(o" + l + ")" + r + "."},
+        {te + lig + es + ya, te + l + es + r + ya},
+        {"A" + til + ideograph + "xyz", "A" + tl + ideograph + tr + "xyz"},
+        {"a" + lig + script + "b", "a" + l + script + r + "b"},
+        // Marks of the letter before the mark, and of the character spanned
+        // (one of them precomposed).
+        {"t" + lig + C::Utf8Acute() + "sa", "t" + l + C::Utf8Acute() + "s" + r + "a"},
+        {"o" + lig + "s" + C::Utf8Umlaut() + "x", "o" + l + "s" + C::Utf8Umlaut() + r + "x"},
+        {"o" + lig + "\xC3\xA9x", "o" + l + "e" + C::Utf8Acute() + r + "x"},
+        // Both marks.
+        {"n" + til + "gt" + lig + "s", "n" + tl + "g" + tr + "t" + l + "s" + r},
+        // Nothing to span in the subfield: the mark stays.
+        {"ab" + lig, "ab" + lig},
+        {"ab" + lig + C::Utf8Acute(), "ab" + lig + C::Utf8Acute()},
+        {"ab" + lig + Sfd("$cd"), "ab" + lig + Sfd("$cd")},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass decomposing;
+        bool changed = false;
+        const std::string out = decomposing.DecomposeUnicodeCharactersInString(c.in, changed);
+        EXPECT_EQ(out, c.out) << c.in;
+        EXPECT_TRUE(marc::text::IsWellFormedUtf8(out)) << c.in;
+        // A field loaded with and without decomposition.
+        const std::string record = BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", "10$a" + c.in + "$zend"}});
+        Utf8MarcRecordClass loaded, kept;
+        kept.SetDisableUtf8Decomposition(true);
+        loaded.SetMarcRecordIn(record);
+        kept.SetMarcRecordIn(record);
+        EXPECT_EQ(FieldText(loaded, "245"), Sfd("$a") + c.out + Sfd("$zend")) << c.in;
+        if (c.in.find('\xC3') == std::string::npos) {
+            EXPECT_EQ(FieldText(kept, "245"), FieldText(loaded, "245")) << c.in;
+        }
     }
 }
 

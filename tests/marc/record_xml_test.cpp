@@ -70,20 +70,21 @@ TEST(XmlElementFromSubfields, TitleTrimAndSeparators) {
 }
 
 TEST(XmlElementFromSubfields, StopCodesAndCursor) {
-    Utf8MarcRecordClass rec = WithField("500", "  ", "$ax$by$az");
+    // (a local tag: its subfields stand in any order)
+    Utf8MarcRecordClass rec = WithField("590", "  ", "$ax$by$az");
     rec.SetTestSubfieldOrder(false);
-    rec.FldFindFirst("500");
+    rec.FldFindFirst("590");
     EXPECT_EQ(RecordXmlTestAccess::Element(rec, "note", 0, "a", "", " "), "<note>x z</note>");
     EXPECT_EQ(rec.SfdPointer(), -1);
     // Nothing current: nothing taken.
     EXPECT_EQ(RecordXmlTestAccess::Element(rec, "note", 3, "a", "", " "), "");
 
-    rec.FldFindFirst("500");
+    rec.FldFindFirst("590");
     EXPECT_EQ(RecordXmlTestAccess::Element(rec, "note", 0, "a", "b", " "), "<note>x</note>");
     EXPECT_EQ(rec.SfdCode(), "a");
     EXPECT_EQ(rec.SfdText(), "x");
     // A stop code on the entry subfield does not stop the run.
-    rec.FldFindFirst("500");
+    rec.FldFindFirst("590");
     EXPECT_EQ(RecordXmlTestAccess::Element(rec, "", 0, "ab", "a", " "), "x y");
 }
 
@@ -677,8 +678,9 @@ TEST(XmlRecordOut, DublinCoreOai) {
              "\r\n<dc:description>A note.</dc:description>\r\n",
              "\r\n<dc:publisher>London :</dc:publisher>\r\n<dc:publisher>Methuen,</dc:publisher>"
              "\r\n<dc:date>1962.</dc:date>\r\n<dc:type>Text data</dc:type>\r\n<dc:type>collection</dc:type>\r\n",
+             // (the 041's subfields a stand before its subfield b)
              "\r\n<dc:language>Latin script.</dc:language>\r\n<dc:language>eng</dc:language>\r\n"
-             "<dc:language>fre</dc:language>\r\n<dc:language>ger</dc:language>\r\n<dc:language>eng</dc:language>\r\n"
+             "<dc:language>fre</dc:language>\r\n<dc:language>eng</dc:language>\r\n<dc:language>ger</dc:language>\r\n"
              "<dc:language>   </dc:language>\r\n</oai_dc:dc>",
          }) {
         EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;

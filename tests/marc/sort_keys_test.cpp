@@ -73,6 +73,15 @@ TEST(DateSortingForm, LongAndHugeNumbersKeepFourDigitGroups) {
     const std::string longText(40000, '1');
     EXPECT_EQ(rec.SfdSortingFormY(longText).substr(0, 4), "1111");
     EXPECT_FALSE(rec.SfdSortingFormD(longText + " century").empty());
+    // A day beyond the range of a double is written in digits as any other
+    // number out of range: the keys hold digits but for their letters.
+    const std::string beyond(309, '9');
+    const std::string d = rec.SfdSortingFormD("1950 Jan. " + beyond);
+    EXPECT_EQ(d.size(), 17u) << d;
+    EXPECT_EQ(d.find_first_not_of("0123456789D"), std::string::npos) << d;
+    const std::string y = rec.SfdSortingFormY("1950 (Jan. " + beyond + ")");
+    EXPECT_EQ(y.find_first_not_of("0123456789ED"), std::string::npos) << y;
+    EXPECT_EQ(y.substr(0, 7), "1950E01") << y;
 }
 
 // A number too long for a double is held at the bound like any other number
@@ -328,7 +337,40 @@ TEST(SeriesNumberSortKey, EightBitOutput) {
     for (const auto& [in, key] : cases) EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, "", "", in), key) << in;
 }
 
-TEST(SeriesNumberSortKey, ListsAreBuiltOnceInTheEncodingOfTheFirstKey) {
+// A caller's precomposed text is keyed as the decomposed text of a loaded
+// record is, in every mode; the heading's initials too.
+TEST(SeriesNumberSortKey, PrecomposedAndDecomposedTextGiveOneKey) {
+    Utf8MarcRecordClass rec;
+    const struct {
+        std::string Precomposed, Decomposed, Key;  // the key of mode 4
+    } cases[] = {
+        {"S\xC3\xA9rie 2, t. 4", "Se\xCC\x81rie 2, t. 4", "SER 00000002 00000004"},
+        {"Nouv. s\xC3\xA9r., no 5", "Nouv. se\xCC\x81r., no 5", "NEW SER 00000005"},
+        {"\xC4\x8D. 12", "c\xCC\x8C. 12", "C 00000012"},
+        {"Suppl\xC3\xA9ment", "Supple\xCC\x81ment", "SUP"},
+        {"\xC3\x89"
+         "E 5",
+         "E\xCC\x81"
+         "E 5",
+         "00000005"},  // a caption of the heading's initials
+    };
+    const std::string heading =
+        "\xC3\x89TUDES \xC3\x89"
+        "CONOMIQUES";
+    const std::string decomposedHeading =
+        "E\xCC\x81TUDES E\xCC\x81"
+        "CONOMIQUES";
+    for (const auto& c : cases) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(mode, heading, heading, c.Precomposed),
+                      rec.NormalizeSeriesNumberForSorting(mode, decomposedHeading, decomposedHeading, c.Decomposed))
+                << c.Decomposed << " mode " << mode;
+        }
+        EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, heading, heading, c.Precomposed), c.Key) << c.Decomposed;
+    }
+}
+
+TEST(SeriesNumberSortKey, ListsFollowTheOutputSet) {
     // A digit after a raised digit is a number of its own: "5" and "3", not "53".
     const std::string raised =
         "no. 5\xC2\xB2"
@@ -336,20 +378,15 @@ TEST(SeriesNumberSortKey, ListsAreBuiltOnceInTheEncodingOfTheFirstKey) {
     Utf8MarcRecordClass fresh;
     EXPECT_EQ(fresh.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003");
 
-    // Built under MARC-8 output, the lists hold the raised digits in that form
-    // and are not built again when the output turns to UTF-8.
-    Utf8MarcRecordClass built;
-    built.SetCharacterSetOut("M");
-    built.NormalizeSeriesNumberForSorting(3, "", "", "1");
-    built.SetCharacterSetOut("U");
-    EXPECT_EQ(built.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000053");
-
-    // The plain numeric key builds nothing.
-    Utf8MarcRecordClass plain;
-    plain.SetCharacterSetOut("M");
-    plain.NormalizeSeriesNumberForSorting(2, "", "", "1");
-    plain.SetCharacterSetOut("U");
-    EXPECT_EQ(plain.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003");
+    // Lists first built under MARC-8 output hold the raised digits in that
+    // form; the output turned to UTF-8 has them built again in its own.
+    for (const int firstMode : {2, 3, 4}) {
+        Utf8MarcRecordClass built;
+        built.SetCharacterSetOut("M");
+        built.NormalizeSeriesNumberForSorting(firstMode, "", "", "1");
+        built.SetCharacterSetOut("U");
+        EXPECT_EQ(built.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003") << firstMode;
+    }
 }
 
 }  // namespace

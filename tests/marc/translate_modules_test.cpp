@@ -181,6 +181,37 @@ TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
     }
 }
 
+// A blank that carries a mark is kept at either end of a text: in UTF-8 the
+// mark follows it, in MARC-8 a mark of the set in force goes before it.
+TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
+    const std::string esc = "\x1B";
+    const struct {
+        const char* Set;
+        std::string In, Out;
+    } cases[] = {
+        {"U", "  \xCC\x88is ", " \xCC\x88is"},
+        {"U", " \xEF\xB8\xA1x", " \xEF\xB8\xA1x"},  // a half of a spanning mark
+        {"U", "end \xCC\x88  ", "end \xCC\x88"},
+        {"U", " x\xCC\x88 ", "x\xCC\x88"},
+        {"U", "   ", ""},
+        {"M", "end\xE8 ", "end\xE8 "},
+        {"M", "end\xE8  ", "end\xE8 "},
+        {"M", "end\xE2\xE8 ", "end\xE2\xE8 "},
+        {"M", " \xE8is ", "\xE8is"},
+        {"M", "\xB1 ", "\xB1"},  // a letter of Extended Latin
+        {"M", "  ", ""},
+        {"K", "end\xE8 ", "end\xE8 "},
+        {"O", "end\xE8 ", "end\xE8 "},
+        {"L", "caf\xE8 ", "caf\xE8"},  // Windows text: a letter
+        // Under other sets: a Hebrew point, an Extended Cyrillic letter, and
+        // a mark after the return to Latin.
+        {"M", esc + "(2`@ ", esc + "(2`@ "},
+        {"M", esc + "(Nab\xE8 ", esc + "(Nab\xE8"},
+        {"M", esc + "(Nab" + esc + "(Bc\xE8 ", esc + "(Nab" + esc + "(Bc\xE8 "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrimBlanksCarryingNoMark(c.In, c.Set), c.Out) << c.Set << " " << c.In;
+}
+
 TEST(ByteTables, DirectionsBetweenEightBitSets) {
     ByteTable t;
     bool changed = false;

@@ -35,18 +35,20 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 
 // ---------------------------------------------------------------- helpers
 
-void Utf8MarcRecordClass::ChooseFldOrderForFormat() {
-    FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
-    if (!table.Rules.empty()) {
-        AppendCatchAllFldOrder(table);
-        return;
+// The order tables of the record's kind as every record of the kind meets
+// them, the first as the thousandth: the built-in ones where the kind has
+// none, each ended by its catch-all.
+void Utf8MarcRecordClass::PrepareOrderTables() {
+    if (FldOrderTableOf(marcRecordFormat_).Rules.empty()) {
+        switch (FldOrderKind(marcRecordFormat_)) {
+            case 'A': SetDefaultFldOrderAuth(); break;
+            case 'B': SetDefaultFldOrderBib(); break;
+            case 'H': SetDefaultFldOrderHold(); break;
+            default: SetDefaultFldOrderOther(); break;
+        }
     }
-    switch (FldOrderKind(marcRecordFormat_)) {
-        case 'A': SetDefaultFldOrderAuth(); break;
-        case 'B': SetDefaultFldOrderBib(); break;
-        case 'H': SetDefaultFldOrderHold(); break;
-        default: SetDefaultFldOrderOther(); break;
-    }
+    AppendCatchAllFldOrder(FldOrderTableOf(marcRecordFormat_));
+    SetDefaultSfdOrderOf(marcRecordFormat_);
 }
 
 std::string Utf8MarcRecordClass::CharacterSetInCode() const {
@@ -55,6 +57,7 @@ std::string Utf8MarcRecordClass::CharacterSetInCode() const {
 
 void Utf8MarcRecordClass::ResetFieldArray() {
     fldFirst_ = fldLast_ = fld008Slot_ = -1;
+    fldKeysInOrder_ = true;
     KeepSlotStorage();
     fldArray_.assign(1, FldEntry{});
 }
@@ -95,7 +98,10 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     ResetFieldArray();
     isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
     marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
-    charactersDecomposed_ = false;
+    // What the last record was found to be is told afresh by this one.
+    marcRecordTranslated_ = false;
+    fld008Length_ = 0;
+    characterSetInFound_.clear();
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
@@ -114,11 +120,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
             marcRecordFormat_ = SetFormatCode("");
-            if (orderTablesPending_) {
-                orderTablesPending_ = false;
-                ChooseFldOrderForFormat();
-                SetDefaultSfdOrderOf(marcRecordFormat_);
-            }
+            PrepareOrderTables();
             characterEncodingScheme_ = leader_.substr(9, 1);
             if (characterEncodingScheme_ == "a") {
                 characterSetInFound_ = "U";
@@ -138,8 +140,14 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
             if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
-            if (characterSetOut_ != requestedOut) SetCharacterSetOut(requestedOut);
-            else AdjustDoubleHalfDiacriticsInRecord(false);
+            if (characterSetOut_ != requestedOut) {
+                // A record whose written form would not fit ISO 2709 is still
+                // taken into the set asked for: writing it is what fails.
+                (void)TakeRecordOut(false, false);
+                SwitchCharacterSetOut(requestedOut);
+            } else {
+                AdjustDoubleHalfDiacriticsInRecord(false);
+            }
             MarkReorderedAsModified();
             FldMoveFirst(true);
         }
@@ -207,7 +215,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
 
 std::string Utf8MarcRecordClass::MarcRecordOut() { return TakeRecordOut(true); }
 
-std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText) {
+std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText, bool checkLengths) {
     // Every record taken out has its dissertation notes recast first,
     // whatever the record's recast setting says.
     RdaReCastAll502Fields();
@@ -241,7 +249,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText) {
         }
         if (data.back() != marc::io::kEndOfField) data += marc::io::kEndOfField;
         const std::size_t length = data.size() - start;
-        if (length > 9999 || dataSize > 99999) {
+        if (checkLengths && (length > 9999 || dataSize > 99999)) {
             SetFldPointer(f);
             if (length > 9999) RaiseTooLong("Field " + fld.Tag + " of " + std::to_string(length) + " octets");
             RaiseTooLong("The data area");
@@ -260,7 +268,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText) {
     if (!keepText) {
         // leader, directory and its terminator, data, record terminator
         const std::size_t size = 24 + 12 * fieldsWritten + 1 + dataSize + 1;
-        if (size > 99999) RaiseTooLong("A record of " + std::to_string(size) + " octets");
+        if (checkLengths && size > 99999) RaiseTooLong("A record of " + std::to_string(size) + " octets");
         return "";
     }
     if (utf8Output_) ReplaceEvery(data, kRightHalfRing, kModifierApostrophe);
@@ -389,7 +397,7 @@ void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::s
     ChangeLeaderValue(7, level);
     ChangeLeaderValue(9, encoding);
     marcRecordFormat_ = SetFormatCode("");
-    ChooseFldOrderForFormat();
+    PrepareOrderTables();
 
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());
     const std::string stamp = marc::io::ZeroPadded(now.year, 4) + marc::io::ZeroPadded(now.month, 2) +

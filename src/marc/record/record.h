@@ -665,6 +665,8 @@ private:
     int fldFirst_ = -1;
     int fldLast_ = -1;
     int fld008Slot_ = -1;
+    // The order keys of the list, deleted fields' included, never decrease
+    bool fldKeysInOrder_ = true;
 
     // The cursors
     int fldPointer_ = 0;
@@ -690,7 +692,6 @@ private:
     bool testSubfieldOrder_ = true;
     bool ignoreSfdOrder_ = false;
     bool preserveLeadingNumericSubfields_ = false;
-    bool orderTablesPending_ = true;
 
     // Character sets and output mode
     std::string characterSetInRequested_ = "U";
@@ -770,6 +771,10 @@ private:
     void LinkFldBefore(int slot, int before);
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
+    // Where a walk placing the new field (chained last) by its key may begin
+    int FldWalkStart(int slot, const std::string& key, bool equalKeys) const;
+    // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
+    void NoteFldKeyOrder(int slot);
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
@@ -813,6 +818,8 @@ private:
     void SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource::Way way, const FldEntry& fld,
                            std::string_view code) const;
     void SplitFieldText(int fldSlot, std::string_view text);
+    // A subfield's text without the blanks at its ends that carry no mark
+    std::string_view TrimSfdText(std::string_view text) const;
     // The group of the current row a stored code falls into (with a subfield t
     // before it, the first that also names "t"), or -1 for none
     int FindSfdOrderGroup(std::string_view code, bool tBefore) const;
@@ -906,12 +913,11 @@ private:
     static SharedSfdOrderTable FinishedBuiltInSfdOrder(const SharedSfdOrderTable& table);
     // Every row ends with the catch-all group, and a catch-all row "XXX" ends the table
     static void FinishSfdOrderTable(SfdOrderTable& table);
+    // A finished empty table: the catch-all row alone
+    static const SharedSfdOrderTable& CatchAllSfdOrder();
     // Empties the format's table and, while the record holds no field, installs the built-in one
     void InstallBuiltInSfdOrder(const std::string& format);
-    void SetDefaultSfdOrderAuth();
-    void SetDefaultSfdOrderBib();
-    void SetDefaultSfdOrderHold();
-    void SetDefaultSfdOrderOther();
+    // The built-in table of the format's kind where it has none, finished
     void SetDefaultSfdOrderOf(const std::string& format);
     void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
     void FinishSfdOrder(const std::string& format);
@@ -939,10 +945,10 @@ private:
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
     // MarcRecordOut; without keepText it has all its effects on the held
-    // record (and its errors) but answers an empty text
-    std::string TakeRecordOut(bool keepText);
+    // record (and, with checkLengths, its errors) but answers an empty text
+    std::string TakeRecordOut(bool keepText, bool checkLengths = true);
     void ResetFieldArray();
-    void ChooseFldOrderForFormat();
+    void PrepareOrderTables();
     std::string CharacterSetInCode() const;
     // Adds one line to the load's warnings (outputWarnings_ for the last XML output)
     static void AddWarning(std::string& warnings, const std::string& line);
@@ -955,6 +961,20 @@ private:
 
     // ==== translate/: character sets
     // --- Character-set translation (record_translate.cpp)
+    // The output set changed and the held record translated, without the measure that the let begins with
+    void SwitchCharacterSetOut(const std::string& vNewValue);
+    // The output set held at another set for a scope, and put back however the scope ends
+    class CharacterSetOutScope {
+    public:
+        CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set);
+        ~CharacterSetOutScope();
+        CharacterSetOutScope(const CharacterSetOutScope&) = delete;
+        CharacterSetOutScope& operator=(const CharacterSetOutScope&) = delete;
+
+    private:
+        Utf8MarcRecordClass& record_;
+        std::string saved_;
+    };
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
     void TranslateRecordCharacterSet();
@@ -1009,11 +1029,11 @@ private:
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
-    // The word lists and character sets of the series key, in the output encoding of their first use; the key's
-    // tools built on them
+    // The word lists and character sets of the series key, built for the output set in force (again when it
+    // changed since); the key's tools built on them
     void InitializeSeriesNumberLists();
     marc::sort::SeriesKeyTools SeriesKeyToolsOfRecord();
-    bool seriesListsReady_ = false;
+    std::string seriesListsSet_;  // the output set the lists were built for; empty before the first
     marc::sort::SeriesNumberLists seriesNumberLists_;
 
     // ==== display/: display texts, RTF and labels

@@ -347,7 +347,8 @@ int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string
 }
 
 void Utf8MarcRecordClass::KeepSlotStorage() {
-    constexpr std::size_t kMostSpareArrays = 1000;
+    // As many arrays as a record's directory can name fields
+    constexpr std::size_t kMostSpareArrays = (99999 - 24 - 1) / 12;
     constexpr std::size_t kMostSpareTexts = 20000;
     auto keepText = [this](std::string& text) {
         if (text.capacity() <= std::string().capacity() || spareTexts_.size() >= kMostSpareTexts) return;
@@ -402,6 +403,30 @@ void Utf8MarcRecordClass::LinkFldAfter(int slot, int after) {
     prev.NextFld = slot;
 }
 
+void Utf8MarcRecordClass::NoteFldKeyOrder(int slot) {
+    if (!fldKeysInOrder_) return;
+    const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    if ((fld.PrevFld >= 0 && fldArray_[static_cast<std::size_t>(fld.PrevFld)].OrderKey > fld.OrderKey) ||
+        (fld.NextFld >= 0 && fld.OrderKey > fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey))
+        fldKeysInOrder_ = false;
+}
+
+// While the keys are in order, no field before the first whose key is above
+// the new key (with equalKeys: not below it) can stop a placing walk, so the
+// walk begins there, found from the end: at once for a field that arrives in
+// order. Otherwise the walk begins with the first field.
+int Utf8MarcRecordClass::FldWalkStart(int slot, const std::string& key, bool equalKeys) const {
+    if (!fldKeysInOrder_) return fldFirst_;
+    int start = slot;
+    for (int f = fldArray_[static_cast<std::size_t>(slot)].PrevFld; f >= 0;
+         f = fldArray_[static_cast<std::size_t>(f)].PrevFld) {
+        const std::string& other = fldArray_[static_cast<std::size_t>(f)].OrderKey;
+        if (equalKeys ? other < key : other <= key) break;
+        start = f;
+    }
+    return start;
+}
+
 // Files a new field (already chained last) at its place in field order.
 void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     const FldEntry& nf = fldArray_[static_cast<std::size_t>(slot)];
@@ -410,7 +435,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     auto fieldAt = [this](int f) -> const FldEntry& { return fldArray_[static_cast<std::size_t>(f)]; };
 
     if (!link.empty()) {
-        for (int f = fldFirst_; f >= 0 && f != slot; f = fieldAt(f).NextFld) {
+        for (int f = FldWalkStart(slot, key, true); f >= 0 && f != slot; f = fieldAt(f).NextFld) {
             const FldEntry& other = fieldAt(f);
             if (other.OrderKey != key) {
                 if (other.OrderKey > key) {
@@ -441,7 +466,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     }
 
     if (nf.Tag == "880" && PairedOptionsOf(marcRecordFormat_).PairedOrder) {
-        for (int f = fldFirst_; f >= 0; f = fieldAt(f).NextFld) {
+        for (int f = FldWalkStart(slot, key, true); f >= 0; f = fieldAt(f).NextFld) {
             const FldEntry& other = fieldAt(f);
             if (f != slot && !other.Deleted && other.OrderKey == key && other.OrderKeyLink.empty()) {
                 if (other.NextFld != slot) {
@@ -454,12 +479,15 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
         return;
     }
 
-    for (int f = fldFirst_; f >= 0; f = fieldAt(f).NextFld) {
+    const bool move = testFieldOrder_ && !makeNoChange_;
+    // Left in place, a field only tells that it is out of order; once told, no walk tells more.
+    if (!move && fldsOutOfOrder_) return;
+    for (int f = FldWalkStart(slot, key, bForceToFirstPosition); f >= 0; f = fieldAt(f).NextFld) {
         if (f == slot) continue;
         const FldEntry& other = fieldAt(f);
         const bool stop = (!other.Deleted && other.OrderKey > key) || (bForceToFirstPosition && other.OrderKey == key);
         if (!stop) continue;
-        if (testFieldOrder_ && !makeNoChange_) {
+        if (move) {
             UnlinkFld(slot);
             LinkFldBefore(slot, f);
             marcRecordModified_ = true;
@@ -527,6 +555,7 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
         fldArray_[static_cast<std::size_t>(slot)].PrevFld = fldLast_;
         fldLast_ = slot;
         PlaceNewFld(slot, bForceToFirstPosition);
+        NoteFldKeyOrder(slot);
     }
     if (!text.empty()) SplitFieldText(slot, text);
 }
@@ -589,6 +618,7 @@ void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::st
     const int slot = AppendFldSlot(sTag, ind, key, false);
     if (after) LinkFldAfter(slot, current);
     else LinkFldBefore(slot, current);
+    NoteFldKeyOrder(slot);
     SetFldPointer(slot);
     if (sTag == "008") fld008Slot_ = slot;
     if (!text.empty()) SplitFieldText(slot, text);
@@ -663,6 +693,7 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
             fld->Indicators.resize(2, ' ');
         }
         const int slot = fldPointer_;
+        NoteFldKeyOrder(slot);
         SplitFieldText(slot, effText);
         if (effTag == "008") fld008Slot_ = slot;
     } else {
@@ -728,7 +759,6 @@ Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const s
 
 void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
     if (FldCount() != 0) return;
-    orderTablesPending_ = true;
     FldOrderTable& table = FldOrderTableOf(sMarcFormat);
     table.Rules.clear();
     if (FldOrderKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;

@@ -295,7 +295,6 @@ void Utf8MarcRecordClass::SetFldOrderFolder(const std::string& vNewValue) {
     std::string folder = vNewValue;
     if (folder.back() != '/') folder += '/';
     if (folder == fldOrderFolder_) return;
-    orderTablesPending_ = true;
     fldOrderFolder_ = folder;
     const struct {
         const char* Kind;
@@ -414,10 +413,7 @@ Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::WritableSfdOrderTable(c
     return *table;
 }
 
-void Utf8MarcRecordClass::ClearSfdOrder(const std::string& sMarcFormat) {
-    orderTablesPending_ = true;
-    SfdOrderTableSlot(sMarcFormat).reset();
-}
+void Utf8MarcRecordClass::ClearSfdOrder(const std::string& sMarcFormat) { SfdOrderTableSlot(sMarcFormat).reset(); }
 
 void Utf8MarcRecordClass::SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag,
                                       const std::string& sInstruction) {
@@ -482,27 +478,11 @@ void Utf8MarcRecordClass::InstallBuiltInSfdOrder(const std::string& format) {
     if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(FldOrderKind(format));
 }
 
-void Utf8MarcRecordClass::SetDefaultSfdOrderAuth() { InstallBuiltInSfdOrder("A"); }
-
-void Utf8MarcRecordClass::SetDefaultSfdOrderBib() { InstallBuiltInSfdOrder("B"); }
-
-void Utf8MarcRecordClass::SetDefaultSfdOrderHold() { InstallBuiltInSfdOrder("H"); }
-
-void Utf8MarcRecordClass::SetDefaultSfdOrderOther() { InstallBuiltInSfdOrder("O"); }
-
-// The subfield-order step of loading a record: the built-in patterns for a
-// kind whose table is empty, else the catch-all row.
+// The subfield-order step of starting a record: the built-in patterns for a
+// kind whose table is empty, and the catch-all row.
 void Utf8MarcRecordClass::SetDefaultSfdOrderOf(const std::string& format) {
-    if (!SfdOrderTableOf(format).Rows.empty()) {
-        FinishSfdOrder(format);
-        return;
-    }
-    switch (FldOrderKind(format)) {
-        case 'A': SetDefaultSfdOrderAuth(); break;
-        case 'B': SetDefaultSfdOrderBib(); break;
-        case 'H': SetDefaultSfdOrderHold(); break;
-        default: SetDefaultSfdOrderOther(); break;
-    }
+    if (SfdOrderTableOf(format).Rows.empty()) InstallBuiltInSfdOrder(format);
+    FinishSfdOrder(format);
 }
 
 void Utf8MarcRecordClass::SetSfdOrderFromFile(const std::string& kind, const std::string& fileName) {
@@ -547,6 +527,16 @@ void Utf8MarcRecordClass::FinishSfdOrderTable(SfdOrderTable& table) {
             each.Row.Groups.push_back({1, kAnyCode});
     }
     table.Rows[table.RowOfTagAdding("XXX")].Row.Groups.push_back({1, kAnyCode});
+}
+
+const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::CatchAllSfdOrder() {
+    static const SharedSfdOrderTable kCatchAll = [] {
+        auto table = std::make_shared<SfdOrderTable>();
+        FinishSfdOrderTable(*table);
+        table->IndexRows();
+        return table;
+    }();
+    return kCatchAll;
 }
 
 Utf8MarcRecordClass::SharedSfdOrderTable Utf8MarcRecordClass::FinishedBuiltInSfdOrder(
@@ -610,9 +600,12 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     // short: a loop compares them faster than a call.)
     bool sameTag = tag.size() == currentSfdOrderTag_.size();
     for (std::size_t at = 0; sameTag && at < tag.size(); ++at) sameTag = tag[at] == currentSfdOrderTag_[at];
-    const SharedSfdOrderTable& table = SfdOrderTableSlot(marcRecordFormat_);
-    if (sameTag && table && table == currentSfdOrderTable_) return;
-    if (!table || table->Rows.empty()) FinishSfdOrder(marcRecordFormat_);
+    // A kind without a table (one emptied while a record is held) is ordered
+    // by the catch-all row alone, and its table stays empty: the next record
+    // of the kind starts with the built-in one, as in a new object.
+    const SharedSfdOrderTable& own = SfdOrderTableSlot(marcRecordFormat_);
+    const SharedSfdOrderTable& table = own && !own->Rows.empty() ? own : CatchAllSfdOrder();
+    if (sameTag && table == currentSfdOrderTable_) return;
     const std::size_t last = table->Rows.size() - 1;
     const std::size_t row = std::min(table->FirstRowOf(tag), last);
     if (currentSfdOrderTable_ != table) sfdOrderCodeIndexes_.clear();

@@ -9,6 +9,7 @@
 #include "marc/text/nonfiling.h"
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
+#include "marc/translate/mark_buffer.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
@@ -294,7 +295,7 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     const std::string textBefore = formsPending ? sfd->Text : std::string();
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
-    sfd->Text = keepBlanks ? sSubfieldText : vb::Trim(sSubfieldText);
+    sfd->Text = keepBlanks ? sSubfieldText : std::string(TrimSfdText(sSubfieldText));
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest && steps++ <= fld->SfdHighest;
@@ -443,8 +444,8 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
     ++fld.SfdHighest;
-    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()) || fld.Sfds.empty())
-        fld.Sfds.resize(fld.Sfds.size() + 5 + (fld.Sfds.empty() ? 1 : 0));
+    if (fld.SfdHighest >= static_cast<int>(fld.Sfds.size()))
+        fld.Sfds.resize(static_cast<std::size_t>(fld.SfdHighest) + 1);
     return fld.SfdHighest;
 }
 
@@ -511,7 +512,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
     const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
-    StoreSfd(fld, slot, code, keep ? text : vb::TrimView(text), tBefore);
+    StoreSfd(fld, slot, code, keep ? text : TrimSfdText(text), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
     SetSfdFormsSource(sfd, SfdFormsSource::Way::Inserted, fld, sfd.Code);
     // Without a current subfield the new one goes to the end (after) or the
@@ -631,11 +632,15 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     SetSfdPointer(slot);
 }
 
+std::string_view Utf8MarcRecordClass::TrimSfdText(std::string_view text) const {
+    return marc::translate::TrimBlanksCarryingNoMark(text, utf8Output_ ? std::string_view("U") : characterSetOut_);
+}
+
 void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
-    auto cut = [trim](std::string_view t) { return trim ? vb::TrimView(t) : t; };
+    auto cut = [this, trim](std::string_view t) { return trim ? TrimSfdText(t) : t; };
     struct SplittingScope {
         bool& flag;
         explicit SplittingScope(bool& f) : flag(f) { flag = true; }
@@ -649,6 +654,9 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     const std::string_view all = text;
     const std::size_t at = all.find(kDelim);
     if (at == std::string_view::npos) return;
+    // Room for every subfield at once, and for no more.
+    fld.Sfds.reserve(
+        static_cast<std::size_t>(std::count(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), kDelim)));
     std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
     std::string_view rest = at + 2 < all.size() ? cut(all.substr(at + 2)) : std::string_view();
     while (true) {

@@ -161,15 +161,26 @@ std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(int Normalizati
                                                                  std::string_view sOriginalHeading,
                                                                  std::string_view sHeading,
                                                                  std::string_view sSeriesSubfieldV) {
+    // A caller's UTF-8 text is read in the decomposed form that a loaded record holds.
+    std::string originalHeading, heading, numbering;
+    if (utf8Output_) {
+        bool changed = false;
+        originalHeading = DecomposeUnicodeCharactersInString(std::string(sOriginalHeading), changed);
+        heading = DecomposeUnicodeCharactersInString(std::string(sHeading), changed);
+        numbering = DecomposeUnicodeCharactersInString(std::string(sSeriesSubfieldV), changed);
+        sOriginalHeading = originalHeading;
+        sHeading = heading;
+        sSeriesSubfieldV = numbering;
+    }
     const auto kForm = [this](std::string_view text) { return NormString(text, true, "K"); };
     switch (NormalizationMode) {
         case 1: return NormString(sSeriesSubfieldV, true, "K");
         case 2: return marc::sort::SeriesNumberNumericKey(sSeriesSubfieldV, kForm);
         case 3:
-            if (!seriesListsReady_) InitializeSeriesNumberLists();
+            if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
             return marc::sort::SeriesNumberFirstNumberKey(sSeriesSubfieldV, kForm);
         case 4:
-            if (!seriesListsReady_) InitializeSeriesNumberLists();
+            if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
             return marc::sort::BuildSeriesNumberSortKey(sOriginalHeading, sHeading, sSeriesSubfieldV,
                                                         SeriesKeyToolsOfRecord());
         default: return {};
@@ -184,7 +195,7 @@ void Utf8MarcRecordClass::InitializeSeriesNumberLists() {
                                    MarcSubscript4() + MarcSubscript5() + MarcSubscript6() + MarcSubscript7() +
                                    MarcSubscript8() + MarcSubscript9();
     seriesNumberLists_ = marc::sort::BuildSeriesNumberLists(MarcDelimiter(), superscripts, subscripts);
-    seriesListsReady_ = true;
+    seriesListsSet_ = characterSetOut_;
 }
 
 marc::sort::SeriesKeyTools Utf8MarcRecordClass::SeriesKeyToolsOfRecord() {

@@ -26,21 +26,32 @@ void JoinHalves(std::string& text, std::size_t i, const std::string& left, const
     }
 }
 
-// Double-width mark at i: puts the right half after the character it spans.
-void SplitWide(std::string& text, std::size_t i, const std::string& wide, const std::string& left,
-               const std::string& right, Utf8CharClass& chr) {
-    std::size_t c = i + wide.size();
+// The position after the nonspacing marks that stand at c.
+std::size_t PastMarks(std::string_view text, std::size_t c, Utf8CharClass& chr) {
     while (c < text.size()) {
-        chr.SetUtf8Char(std::string_view(text).substr(c));
+        chr.SetUtf8Char(text.substr(c));
         if (chr.Utf8CharCategory() != "Mn") break;
         c += text::Utf8CharOctetsAt(text, c);
     }
-    if (c >= text.size() || text[c] == io::kDelimiter) return;
-    text.insert(c + text::Utf8CharOctetsAt(text, c), right);
+    return c;
+}
+
+// Double-width mark at i: puts the right half after the character it spans.
+void SplitWide(std::string& text, std::size_t i, const std::string& wide, const std::string& left,
+               const std::string& right, Utf8CharClass& chr) {
+    const std::size_t end = SpannedCharacterEnd(text, i + wide.size(), chr);
+    if (end == std::string::npos) return;
+    text.insert(end, right);
     text.replace(i, wide.size(), left);
 }
 
 }  // namespace
+
+std::size_t SpannedCharacterEnd(std::string_view text, std::size_t afterMark, Utf8CharClass& chr) {
+    const std::size_t c = PastMarks(text, afterMark, chr);
+    if (c >= text.size() || text[c] == io::kDelimiter) return std::string_view::npos;
+    return PastMarks(text, c + text::Utf8CharOctetsAt(text, c), chr);
+}
 
 // The half marks (U+FE2x) all lead with 0xEF, the double-width marks (U+036x) with 0xCD.
 bool MayHoldMarksToAdjust(std::string_view text, bool useDoubleWidth) {

@@ -20,6 +20,12 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
 // The same adjustment made to the text in place.
 void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr);
 
+// Where the right half of a spanning mark goes when the mark's form ends at
+// afterMark: after the character that follows the mark's letter (past the
+// letter's other marks), together with that character's own marks. npos when
+// no character follows within the subfield. chr is scratch.
+std::size_t SpannedCharacterEnd(std::string_view text, std::size_t afterMark, Utf8CharClass& chr);
+
 // Whether the text holds an octet that leads a mark the adjustment may
 // change: a half mark (0xEF) when useDoubleWidth, a double-width mark (0xCD)
 // otherwise. A text, or the pieces of one, without such an octet stays as it is.

@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "charset/marc8_tables.h"
+#include "charset/unicode_tables.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
+#include "marc/translate/marc8_runs.h"
 
 namespace pellorin::marc::translate {
 
@@ -110,6 +113,52 @@ const CombiningMarkLists& MarkLists() {
 }
 
 bool IsMarc8Mark(unsigned char octet) { return (octet >= 0xE0 && octet <= 0xFB) || octet == 0xFE; }
+
+namespace {
+
+// Whether the UTF-8 character at the start of the text is a combining mark.
+bool StartsWithUtf8Mark(std::string_view text) {
+    if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return false;
+    const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[0])));
+    const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(0, n)));
+    return !category.empty() && category[0] == 'M';
+}
+
+// Whether the last octet of the MARC-8 text is a combining mark of the set in force there.
+bool EndsWithMarc8Mark(std::string_view text, std::string_view characterSet) {
+    std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
+    std::string nextG0 = g0, nextG1 = g1;
+    bool g1Designated = false;
+    for (std::string_view work = text; !work.empty();) {
+        std::string_view piece;
+        const std::size_t taken = NextMarc8Run(work, piece, g0, g1, nextG0, nextG1, g1Designated);
+        if (taken == 0) break;
+        if (piece.size() == work.size()) {
+            if (piece.empty()) return false;
+            const auto octet = static_cast<unsigned char>(piece.back());
+            const auto set = charset::Marc8OctetSetOf(characterSet, octet >= 0x80 ? g1 : g0);
+            return set && (*set->table)[charset::Marc8TableOctet(*set, octet)].mark;
+        }
+        work.remove_prefix(taken);
+        g0 = nextG0;
+        g1 = nextG1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t end = text.find_last_not_of(' ') + 1;
+    if (characterSet == "U") {
+        if (first > 0 && StartsWithUtf8Mark(text.substr(first))) --first;
+    } else if (characterSet != "L" && end < text.size() && EndsWithMarc8Mark(text.substr(0, end), characterSet)) {
+        ++end;
+    }
+    return text.substr(first, end - first);
+}
 
 bool MarkListHolds(std::string_view list, std::string_view mark) {
     if (mark.empty()) return false;

@@ -31,6 +31,12 @@ const CombiningMarkLists& MarkLists();
 // Whether the octet is one of the MARC-8 combining marks (0xE0-0xFB, 0xFE).
 bool IsMarc8Mark(unsigned char octet);
 
+// The text without the blanks at either end that carry no combining mark: in
+// UTF-8 ("U") a mark follows the blank that carries it, in MARC-8 ("M", "O",
+// "K") a mark of the set in force goes before it (the text starts in the
+// default sets). Windows text ("L") has no marks.
+std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet);
+
 // Whether the character is one whole entry of a plain mark list.
 bool MarkListHolds(std::string_view list, std::string_view mark);
 

@@ -55,6 +55,21 @@ void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
 
 void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     (void)TakeRecordOut(false);
+    SwitchCharacterSetOut(vNewValue);
+}
+
+Utf8MarcRecordClass::CharacterSetOutScope::CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set)
+    : record_(record), saved_(record.characterSetOut_) {
+    if (saved_ != set) record_.SetCharacterSetOut(set);
+}
+
+// The record was measured in its own set on the way in; its form in the set
+// borrowed is never written, so it is not measured on the way back.
+Utf8MarcRecordClass::CharacterSetOutScope::~CharacterSetOutScope() {
+    if (record_.characterSetOut_ != saved_) record_.SwitchCharacterSetOut(saved_);
+}
+
+void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
     std::string trimmed = vb::Trim(vNewValue);
@@ -413,13 +428,14 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
             chr_.SetUtf8Char(std::string_view(text).substr(at));
             const std::string hex = chr_.UcsHex();
             if (hex == "0360" || hex == "0361") {
-                const std::string right = hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight();
-                const std::string left = hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft();
-                // After the mark and the one-octet letter it spans.
-                if (text.size() - static_cast<std::size_t>(d) >= 4) text.insert(at + 3, right);
-                else text += right;
-                text.replace(at, len, left);
-                bChanged = true;
+                // The halves go round the character spanned, whatever its length; with
+                // nothing to span in its subfield the mark stays as it is.
+                const std::size_t end = marc::translate::SpannedCharacterEnd(text, at + len, chr_);
+                if (end != std::string::npos) {
+                    text.insert(end, hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight());
+                    text.replace(at, len, hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft());
+                    bChanged = true;
+                }
             } else if (chr_.SubstituteUtf8Char(std::string_view(text).substr(at, len), replacement)) {
                 text.replace(at, len, replacement);
                 bChanged = true;

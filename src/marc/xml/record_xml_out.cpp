@@ -144,8 +144,7 @@ std::string Utf8MarcRecordClass::XmlDeclaration() const {
 }
 
 std::string Utf8MarcRecordClass::MarcXmlDocument() {
-    const std::string savedSet = characterSetOut_;
-    if (savedSet != "U") SetCharacterSetOut("U");
+    const CharacterSetOutScope inUtf8(*this, "U");
 
     const std::string lineDepth2 = std::string(kCrLf) + "\t\t";
     std::string out = XmlDeclaration();
@@ -215,7 +214,6 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     out += kCrLf;
     out += "</marc:collection>";
 
-    if (characterSetOut_ != savedSet) SetCharacterSetOut(savedSet);
     return out;
 }
 
