@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <sstream>
 
 #include "marc/text/search_normalize.h"
@@ -52,13 +51,8 @@ std::string DigitsOnly(std::string_view s) {
     return out;
 }
 
-// The leading decimal number of a text (19TH is 19). A number beyond the
-// range of a double reads as the largest one, so that it is written in
-// digits as any other number out of range is.
-double Value(std::string_view s) {
-    const double v = vb::Val(s);
-    return std::isinf(v) ? std::copysign(std::numeric_limits<double>::max(), v) : v;
-}
+// The leading decimal number of a text (19TH is 19).
+double Value(std::string_view s) { return vb::Val(s); }
 
 // Numbers far beyond any year are held at this bound, so that the century
 // arithmetic stays in range and a key never holds "inf" or "nan".
