@@ -13,22 +13,6 @@
 #include "platform/error.h"
 #include "xml_checks.h"
 
-namespace {
-
-// Whether a data field of the document holds more than one linkage ($6): the
-// record model puts each $6 it adds first, so a load reverses such $6s.
-bool RepeatsALinkage(const std::string& xml) {
-    for (std::size_t at = xml.find("<marc:datafield"); at != std::string::npos;) {
-        const std::size_t next = xml.find("<marc:datafield", at + 1);
-        const std::size_t first = xml.find("code=\"6\"", at);
-        if (first < next && xml.find("code=\"6\"", first + 1) < next) return true;
-        at = next;
-    }
-    return false;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using pellorin::Utf8MarcRecordClass;
     using namespace pellorin::fuzzing;
@@ -46,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckMarcXml(again);
         Utf8MarcRecordClass third;
         third.SetXmlRecordIn(again);
-        if (third.XMLRecordOut(0) != again && !RepeatsALinkage(again))
-            Fail(again, "MARCXML that does not read back as written");
+        if (third.XMLRecordOut(0) != again) Fail(again, "MARCXML that does not read back as written");
 
         for (const char* set : {"U", "M"}) {
             rec.SetCharacterSetOut(set);

@@ -170,6 +170,13 @@ TEST(SubfieldAdd, SixGoesFirstAndAllDeletedStartsAfresh) {
     EXPECT_EQ(rec.FldText(), Sfd("$6880-01$aTitle$cX"));
     rec.SfdAdd("b", "Sub");
     EXPECT_EQ(rec.FldText(), Sfd("$6880-01$aTitle$cX$bSub"));
+    // A further linkage follows those in front, so their order survives a
+    // field read in again; one added to a field of linkages alone goes last.
+    rec.SfdAdd("6", "880-02");
+    EXPECT_EQ(rec.FldText(), Sfd("$6880-01$6880-02$aTitle$cX$bSub"));
+    Utf8MarcRecordClass links = WithField("245", "10", "$6880-01");
+    links.SfdAdd("6", "880-02");
+    EXPECT_EQ(links.FldText(), Sfd("$6880-01$6880-02"));
 
     Utf8MarcRecordClass del = WithField("500", "  ", "$aOne$bTwo");
     ASSERT_TRUE(del.SfdMoveFirst(true));

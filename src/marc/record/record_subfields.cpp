@@ -573,8 +573,16 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
-        SfdMoveFirst(true);
-        SfdInsertBefore(code, text);
+        // A linkage goes in front of the field's other subfields, but after
+        // the linkages already there, so that a field read in again keeps
+        // the order of its linkages.
+        bool more = SfdMoveFirst(true);
+        while (more && SfdCode() == "6") more = SfdMoveNext(true);
+        if (more || !SfdMoveLast(true)) {
+            SfdInsertBefore(code, text);
+        } else {
+            SfdInsertAfter(code, text);
+        }
         return;
     }
     AppendSfd(code, text);
