@@ -363,7 +363,8 @@ void LoadBibliographic(Database& db) {
         r.AddDataField("300", ' ', ' ', {{'a', "xiii, 1346 pages ;"}, {'c', "24 cm"}});
         AddHeading(db, kBibIndex, r, 1, "6500", "650", ' ', '0', {{'a', "C++ (Computer program language)"}},
                    "C++ (Computer program language)");
-        AddHeading(db, kBibIndex, r, 1, "6500", "650", ' ', '0', {{'a', "Computer programming."}}, "Computer programming");
+        AddHeading(db, kBibIndex, r, 1, "6500", "650", ' ', '0', {{'a', "Computer programming."}},
+                   "Computer programming");
         r.AddDataField("856", '4', '1', {{'u', "https://example.org/catalog/cpp4"}});
         StoreBib(db, 1, r, 1, "N", "2013-06-01 10:00:00",
                  {{"2019-03-12 11:20:00", "catalog2"}, {"2024-01-31 14:05:09", "catalog1"}});
@@ -381,8 +382,8 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "980213s1998    gw            000 0 ger  ");
         r.AddDataField("020", ' ', ' ', {{'a', "3-7616-1290-4"}});
         r.AddDataField("050", '0', '4', {{'a', "DD901.C71"}, {'b', "M85 1998"}});
-        AddHeading(db, kBibIndex, r, 2, "100H", "100", '1', ' ', {{'a', "Mu\xCC\x88ller, Ju\xCC\x88rgen,"}, {'d', "1949-"}},
-                   "Mu\xCC\x88ller, Ju\xCC\x88rgen");
+        AddHeading(db, kBibIndex, r, 2, "100H", "100", '1', ' ',
+                   {{'a', "Mu\xCC\x88ller, Ju\xCC\x88rgen,"}, {'d', "1949-"}}, "Mu\xCC\x88ller, Ju\xCC\x88rgen");
         AddHeading(db, kBibIndex, r, 2, "2450", "245", '1', '4',
                    {{'a', "Die Geschichte der Stadt Ko\xCC\x88ln :"},
                     {'b', "vom Mittelalter bis zur Gegenwart /"},
@@ -425,9 +426,10 @@ void LoadBibliographic(Database& db) {
                         {'c',
                          "Yehudah \xCA\xBB"
                          "Amihai."}});
-        AddHeading(db, kBibIndex, r, 4, "100H", "880", '1', ' ', {{'6', "100-01/(2/r"}, {'a', "עמיחי, יהודה."}}, "עמיחי, יהודה");
-        AddHeading(db, kBibIndex, r, 4, "2450", "880", '1', '0', {{'6', "245-02/(2/r"}, {'a', "שירים /"}, {'c', "יהודה עמיחי."}},
-                   "שירים");
+        AddHeading(db, kBibIndex, r, 4, "100H", "880", '1', ' ', {{'6', "100-01/(2/r"}, {'a', "עמיחי, יהודה."}},
+                   "עמיחי, יהודה");
+        AddHeading(db, kBibIndex, r, 4, "2450", "880", '1', '0',
+                   {{'6', "245-02/(2/r"}, {'a', "שירים /"}, {'c', "יהודה עמיחי."}}, "שירים");
         StoreBib(db, 4, r, 2, "N", "2015-04-20 15:00:00", {});
     }
     // 5: Japanese with CJK 880 fields.
@@ -437,8 +439,8 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "120510s2012    ja            000 0 jpn  ");
         r.AddDataField("245", '1', '0',
                        {{'6', "880-01"}, {'a', "Nihon no rekishi /"}, {'c', "Yamada Taro\xCC\x84 cho."}});
-        AddHeading(db, kBibIndex, r, 5, "2450", "880", '1', '0', {{'6', "245-01/$1"}, {'a', "日本の歴史 /"}, {'c', "山田太郎著."}},
-                   "日本の歴史");
+        AddHeading(db, kBibIndex, r, 5, "2450", "880", '1', '0',
+                   {{'6', "245-01/$1"}, {'a', "日本の歴史 /"}, {'c', "山田太郎著."}}, "日本の歴史");
         StoreBib(db, 5, r, 1, "Y", "2012-06-01 10:00:00", {});  // suppressed from the public catalogue
     }
     // 6: conference proceedings long enough to need three segments.
@@ -471,7 +473,8 @@ void LoadBibliographic(Database& db) {
         MarcRecordWriter r(BibLeader('a', false));
         r.AddControlField("001", "7");
         r.AddControlField("008", "851112s1985    fr            000 1 fre  ");
-        AddHeading(db, kBibIndex, r, 7, "100H", "100", '1', ' ', {{'a', "Hugo, Victor,"}, {'d', "1802-1885."}}, "Hugo, Victor");
+        AddHeading(db, kBibIndex, r, 7, "100H", "100", '1', ' ', {{'a', "Hugo, Victor,"}, {'d', "1802-1885."}},
+                   "Hugo, Victor");
         r.AddDataField("245", '1', '4',
                        {{'a',
                          "Les mis\xE2"
@@ -497,7 +500,8 @@ void LoadBibliographic(Database& db) {
         r.AddControlField("008", "030512s2003    gw mua         n    zxx d");
         AddHeading(db, kBibIndex, r, 8, "100H", "100", '1', ' ', {{'a', "Dvořák, Antonín,"}, {'d', "1841-1904."}},
                    "Dvořák, Antonín");
-        AddHeading(db, kBibIndex, r, 8, "2400", "240", '1', '0', {{'a', "Symphonies,"}, {'n', "no. 9, op. 95,"}, {'r', "E minor"}},
+        AddHeading(db, kBibIndex, r, 8, "2400", "240", '1', '0',
+                   {{'a', "Symphonies,"}, {'n', "no. 9, op. 95,"}, {'r', "E minor"}},
                    "Symphonies, no. 9, op. 95, E minor");
         AddHeading(
             db, kBibIndex, r, 8, "2450", "245", '1', '0',

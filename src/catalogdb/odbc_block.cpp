@@ -108,8 +108,7 @@ bool QorvReaderDllClass6::FetchBlock(OdbcResultSet& set, OdbcHandle lStmt) {
             const SQLLEN indicator = blockColumnIndicators_[c * kBlockRowCapacity + r];
             if (indicator == SQL_NO_TOTAL || indicator >= kBlockValueOctets) {
                 row.Refusal = "Value of column " + std::to_string(j) + " in " + rowName() + " is longer than " +
-                              std::to_string(kBlockValueOctets - 1) +
-                              " octets; fetch this statement one row at a time";
+                              std::to_string(kBlockValueOctets - 1) + " octets; fetch this statement one row at a time";
                 row.Values.clear();
             } else {
                 const char* at = &blockColumnBuffers_[c * kBlockColumnOctets + r * kBlockValueOctets];

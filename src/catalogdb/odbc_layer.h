@@ -53,22 +53,22 @@ struct OdbcBlockRow {
 // fetched by turns each hand out every row once, in order.
 struct OdbcResultSet {
     OdbcHandle StatementHandle = 0;
-    std::string ColumnLabels;                         // labels joined by LF; empty until asked for
-    int ColumnCount = 0;                              // columns the fetch copies
-    int ParameterCount = 0;                           // highest parameter sequence bound
-    int RowsPerFetch = 0;                             // 2 or more: block fetching
-    std::string SqlText;                              // text last executed on the set
-    std::vector<std::string> ColumnValue;             // current row, index = column number
-    std::vector<std::int64_t> ColumnLength;           // length indicators, -1 for null
-    std::vector<std::int16_t> ColumnCType;            // C type per column; 0 = character
-    int SearchType = 0;                               // which search produced the set
-    bool Prepared = false;                            // prepared with bound parameters
-    bool ScrollStarted = false;                       // the first scroll fetch was made
-    bool BlockLayout = false;                         // the statement carries row-array attributes
-    std::vector<OdbcBlockRow> BlockRows;  // rows of the last block
+    std::string ColumnLabels;                // labels joined by LF; empty until asked for
+    int ColumnCount = 0;                     // columns the fetch copies
+    int ParameterCount = 0;                  // highest parameter sequence bound
+    int RowsPerFetch = 0;                    // 2 or more: block fetching
+    std::string SqlText;                     // text last executed on the set
+    std::vector<std::string> ColumnValue;    // current row, index = column number
+    std::vector<std::int64_t> ColumnLength;  // length indicators, -1 for null
+    std::vector<std::int16_t> ColumnCType;   // C type per column; 0 = character
+    int SearchType = 0;                      // which search produced the set
+    bool Prepared = false;                   // prepared with bound parameters
+    bool ScrollStarted = false;              // the first scroll fetch was made
+    bool BlockLayout = false;                // the statement carries row-array attributes
+    std::vector<OdbcBlockRow> BlockRows;     // rows of the last block
     std::int64_t BlockRowCount = 0;
-    std::int64_t BlockRowCursor = 0;   // row of the block last handed out
-    std::int64_t RowsBeforeBlock = 0;  // rows of the earlier blocks of this execution
+    std::int64_t BlockRowCursor = 0;               // row of the block last handed out
+    std::int64_t RowsBeforeBlock = 0;              // rows of the earlier blocks of this execution
     std::vector<OdbcParameterBinding> Parameters;  // index = sequence
 };
 

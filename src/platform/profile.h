@@ -3,11 +3,10 @@
 // are compared without regard to case, values are trimmed of blanks and tabs
 // and lose one pair of surrounding quotes (single or double) when they are
 // read, the first section and the first key of a name count. A UTF-8
-// byte-order mark at the start of a file is passed over and kept. A bare file name
-// (one without a folder separator) lives in the per-user configuration folder
-// (platform/config_folder.h). Nothing here
-// throws: a missing file, section or key reads as missing, a failed write
-// answers false.
+// byte-order mark at the start of a file is passed over and kept. A bare file
+// name (one without a folder separator) lives in the per-user configuration
+// folder (platform/config_folder.h). Nothing here throws: a missing file,
+// section or key reads as missing, a failed write answers false.
 
 #include <cstdint>
 #include <string>

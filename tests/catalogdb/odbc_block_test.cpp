@@ -185,8 +185,8 @@ protected:
             const std::string want = n < rows.size() ? rows[n] : std::string();
             const std::string got = layer.CurrentRow(1, -1);
             if (got != want)
-                return std::string("fetch ") + std::to_string(n + 1) + " of " + letter + " gave '" + got +
-                       "', not '" + want + "'";
+                return std::string("fetch ") + std::to_string(n + 1) + " of " + letter + " gave '" + got + "', not '" +
+                       want + "'";
         }
         return {};
     }
@@ -251,9 +251,8 @@ TEST_F(OdbcBlockTest, ARefusedRowRaisesOnItsOwnTurn) {
         std::vector<int> longRows;
     };
     const Case cases[] = {
-        {5, {2}}, {5, {1}}, {5, {5}}, {5, {6}}, {5, {8}}, {5, {5, 6}}, {2, {2, 3}}, {3, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {25, {4, 7}},
-        {0, {2}},  // one row at a time: long values come whole
+        {5, {2}},     {5, {1}}, {5, {5}}, {5, {6}}, {5, {8}}, {5, {5, 6}}, {2, {2, 3}}, {3, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {25, {4, 7}}, {0, {2}},  // one row at a time: long values come whole
     };
     const std::string longValue(300, '0');
     for (const Case& c : cases) {

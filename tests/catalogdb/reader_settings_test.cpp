@@ -183,12 +183,12 @@ std::vector<std::string> ProbeSampleLines(const std::string& log) {
 }
 
 TEST_F(ReaderSettingsTest, EachSampleOfTheProbeWritesItsOwnLines) {
-    const std::vector<std::string> holdings = {"Submitting holdings SQL", "Setting holdings columns", "Getting next row",
-                                               "Copying next row"};
+    const std::vector<std::string> holdings = {"Submitting holdings SQL", "Setting holdings columns",
+                                               "Getting next row", "Copying next row"};
     const std::vector<std::string> authority = {"Submitting authority SQL", "Setting columns", "Getting next row",
                                                 "Copying next row"};
-    const std::vector<std::string> segment = {"Row: >#<",    "Retrieving first segment", "Setting columns",
-                                              "RealNextRow", "Getting text",             "String: >24<"};
+    const std::vector<std::string> segment = {
+        "Row: >#<", "Retrieving first segment", "Setting columns", "RealNextRow", "Getting text", "String: >24<"};
     auto join = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
         for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());

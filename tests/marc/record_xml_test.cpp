@@ -1058,8 +1058,8 @@ TEST(XmlRecordIn, MarcXmlReadsBackAsWritten) {
                                                 "10$aA & B <c> \"d\" 'e'$bline\r\nend$cno\xC2\xA0"
                                                 "break"},
                                                {"500", "  $&amp$<less$>greater$\"quote$'apostrophe$a&#xD800;"}})});
-    records.push_back({"two linkages", BuildRecord(testing::kUtf8Leader,
-                                                   {{"001", "l2"}, {"245", "10$6880-01$6880-02$aTitle"}})});
+    records.push_back(
+        {"two linkages", BuildRecord(testing::kUtf8Leader, {{"001", "l2"}, {"245", "10$6880-01$6880-02$aTitle"}})});
     for (std::size_t i = 0; i < records.size(); ++i) {
         const testing::NamedRecord& named = records[i];
         Utf8MarcRecordClass rec;

@@ -72,10 +72,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
 
     // In RTF every text taken from the record is written as RTF text of its
     // characters, so that none of it is read as RTF.
-    const auto asRtf = [this](std::string_view s) {
-        return TranslateMarc2RTF(std::string(s), false, 10, true, true, false);
-    };
-    const auto written = [&](std::string_view s) { return rtf ? asRtf(s) : std::string(s); };
+    const auto written = [&](std::string_view s) { return rtf ? RtfTextOf(s) : std::string(s); };
 
     const bool hasTagList = !sTagList.empty();
     const auto listed = [&](std::string_view tag) { return sTagList.find(tag) != std::string::npos; };
@@ -94,7 +91,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
         block.lineEnd = lineEnd;
         block.wrapper = wrapper;
         block.colourNumber = colourNumber;
-        if (rtf) block.valueText = asRtf;
+        if (rtf) block.valueText = [this](std::string_view s) { return RtfTextOf(s); };
         block.rtfItem = [this, colourNumber](std::string_view label, std::string_view tag, std::string_view source,
                                              int position, int length) {
             return TextFormatted_RtfFfd(std::string(label), std::string(tag), std::string(source), position, length,
@@ -117,7 +114,7 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
             if (iOutput == 3) text += lineEnd + " 008     " + Marc2HexDisplay(FldText());
         } else if (marc::record::IsControlTag(tag)) {
             text += lineEnd + mark + written(tag) + (wrapper ? "     \\f0 " : "     ") +
-                    (rtf ? asRtf(FldText()) : Marc2HexDisplay(FldText()));
+                    (rtf ? RtfTextOf(FldText()) : Marc2HexDisplay(FldText()));
         } else {
             text += lineEnd + mark + written(tag) + ":" + written(FldInd()) + (wrapper ? ": \\f0 " : ": ") +
                     FldTextFormatted(iOutput, false, 10, std::string(kAllSubfieldCodes), "");

@@ -50,7 +50,7 @@ std::string Utf8MarcRecordClass::FldTextFormatted(long iOutput, bool bIncludeRtf
     const auto drop = [&](const std::string& s) { return RemoveDelimiters(s, "", ""); };
     const auto collapse = [&](const std::string& s) { return RemoveRepeatedCharacters(s, " "); };
     const auto own = [&] { return ReplaceCharacters(spaced(), kDelimiter, "|", false); };
-    const auto rtf = [&](const std::string& s) { return TranslateMarc2RTF(s, false, 10, true, true, false); };
+    const auto rtf = [&](const std::string& s) { return RtfTextOf(s); };
     const auto wrap = [&](const std::string& s) {
         return bIncludeRtfWrapper ? marc::display::RtfDocument(s, iRtfFontSizeInPoints) : s;
     };

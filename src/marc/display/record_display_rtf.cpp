@@ -19,6 +19,10 @@ std::string Utf8MarcRecordClass::TranslateMarc2RTF(const std::string& sIn, bool 
     return bIncludeRtfWrapper ? marc::display::RtfDocument(rtf, iFontSizeForRtfInPoints) : rtf;
 }
 
+std::string Utf8MarcRecordClass::RtfTextOf(std::string_view text) {
+    return TranslateMarc2RTF(std::string(text), false, 10, true, true, false);
+}
+
 std::string Utf8MarcRecordClass::TranslateRTF2Marc(const std::string& sIn, long lfCharSet) const {
     return marc::display::RtfToMarcText(sIn, Utf8Output(), lfCharSet);
 }
@@ -41,7 +45,7 @@ std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel,
     const std::string value = vb::Mid(sFixedFieldString, iStartingPositionBase1, iLength);
     const auto& map = sTag == "008" ? ffdEditValues_.fld008 : ffdEditValues_.other;
     const auto it = map.find(iStartingPositionBase1);
-    return marc::display::RtfFixedFieldValue(sLabel, value, TranslateMarc2RTF(value, false, 10, true, true, false),
+    return marc::display::RtfFixedFieldValue(sLabel, value, RtfTextOf(value),
                                              it == map.end() ? nullptr : &it->second, lColorTableIndex);
 }
 

@@ -1049,6 +1049,8 @@ private:
     // UTF-8 text re-encoded as MARC-8 of the "K" flavour for the spelled-out forms
     std::string SpelledOutMarc8Text(std::string_view sIn);
     // --- RTF display (record_display_rtf.cpp)
+    // A text of the record as RTF text of its characters (braces and backslashes escaped), for inside a document
+    std::string RtfTextOf(std::string_view text);
     // Loads the fixed-field value file of the field-order folder into ffdEditValues_
     void LoadFfdEditValues();
     std::string rtfColorTableExtension_;
