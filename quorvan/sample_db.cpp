@@ -530,6 +530,9 @@ void LoadHoldingsAndItems(Database& db) {
     StoreHolding(db, {108, 7, 6, "mus", '1', "843.8", "H895m", "N"}, none, "1986-01-10 08:10:00", {});
     StoreHolding(db, {109, 8, 6, "mus", '0', "M1001.D9", "op. 95 2003", "N"}, none, "2003-06-01 10:05:00", {});
     StoreHolding(db, {110, 8, 3, "law", '0', "M1001.D9", "op. 95 2003 c.2", "N"}, none, "2003-06-01 10:06:00", {});
+    // Copies of the proceedings under the medical and the government-documents schemes.
+    StoreHolding(db, {111, 6, 2, "mainref", '2', "W 26.55.C7", "I58 2019", "N"}, none, "2019-10-01 09:00:00", {});
+    StoreHolding(db, {112, 6, 5, "spcl", '3', "C 13.10:500-325", "", "N"}, none, "2019-10-01 09:05:00", {});
     // A holdings record linked to two bibliographic records (bound with).
     db.Run("INSERT INTO BIB_MFHD (BIB_ID, MFHD_ID) VALUES (2, 104)", {});
 

@@ -264,9 +264,13 @@ bool BatchRun::CallNumberSearch() {
         Stop("The run stopped before the call-number search: " + message);
         return false;
     }
-    const std::string callNumber = a.Record().NormString(s_.TextToFind, true, "K");
-    Debug(label + first + "< >" + callNumber + "<");
+    // The reader brings the call number into the form of its stored keys, once.
+    // The markers are no part of it; "*" alone leaves no call number, which the
+    // search refuses.
+    const FindPattern bare = RemoveMarkers(s_.TextToFind);
+    const std::string callNumber = bare.anyText ? std::string() : bare.text;
     a.reader_->SearchCallNumber(type, callNumber, a.searchResultSet_, truncated, false, true, false);
+    Debug(label + first + "< >" + a.reader_->CallNumberNormalized() + "<");
     Step("Retrieving results");
     a.DoEvents();
     a.DoEvents();

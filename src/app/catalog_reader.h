@@ -63,9 +63,12 @@ public:
     virtual bool OperatorAuthUpdate() = 0;
 
     // Opens a result set of holdings rows (column 1 the holdings record id)
-    // whose call number matches.
+    // whose call number matches; the call number is given as the cataloger
+    // writes it, and the search brings it into the form of the stored keys.
     virtual void SearchCallNumber(const std::string& callNumberType, const std::string& callNumber, int& resultSet,
                                   bool truncated, bool searchNative, bool trimSpaces, bool searchBibIndex) = 0;
+    // The form of the call number that the last search compared.
+    virtual std::string CallNumberNormalized() const = 0;
 };
 
 }  // namespace pellorin::app

@@ -55,6 +55,7 @@ public:
                           bool trim, bool bibIndex) override {
         r_.SearchCallNumber(type, callNumber, set, truncated, native, trim, bibIndex);
     }
+    std::string CallNumberNormalized() const override { return r_.CallNumberNormalized(); }
 
 private:
     mutable QorvReaderClass7 r_;

@@ -133,6 +133,8 @@ public:
         Open(rows);
         resultSet = current_;
     }
+    // A key that shows which call number the search was given.
+    std::string CallNumberNormalized() const override { return "key of " + db_->searchNumber; }
 
 private:
     struct Set {

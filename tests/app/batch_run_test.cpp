@@ -211,6 +211,28 @@ TEST_F(BatchRunTest, CallNumberTypesComeFromTheFirstIndicator) {
     }
 }
 
+TEST_F(BatchRunTest, CallNumberSearchIsGivenTheCallNumberWithoutItsMarkers) {
+    struct Case {
+        const char* text;
+        const char* callNumber;
+        const char* debug;
+    } cases[] = {{"QA76.73*", "QA76.73", "Search a: >0< >key of QA76.73<"},
+                 {"QA76.73.C153 S77 2013", "QA76.73.C153 S77 2013", "Search b: >0< >key of QA76.73.C153 S77 2013<"},
+                 {"843.8~", "843.8", "Search a: >0< >key of 843.8<"},
+                 {"*C153*", "C153", "Search a: >0< >key of C153<"},
+                 {"*", "", "Search a: >0< >key of <"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        app_.reset();
+        Perform(std::string("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=0X\nDebug=T\nTextToFind=") + c.text +
+                    "\nReplacementText=X\n",
+                false, {{"InputFile", "FileName", ""}});
+        EXPECT_EQ(db_->searchNumber, c.callNumber);
+        const std::string debug = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt");
+        EXPECT_NE(debug.find(std::string(c.debug) + "\r\n"), std::string::npos) << debug;
+    }
+}
+
 TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
     Perform("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=9X\nTextToFind=QA76\nReplacementText=X\n", false,
             {{"InputFile", "FileName", ""}});

@@ -1,5 +1,8 @@
 // The whole program headless against a copy of the sample database.
 
+#include <set>
+#include <sstream>
+
 #include "end_to_end_fixture.h"
 
 using namespace pellorin::app;
@@ -120,6 +123,68 @@ TEST_F(EndToEnd, CallNumberSearchFindsTheHoldingsWithoutAnInputFile) {
     EXPECT_NE(
         pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt").find("PG3367"),
         std::string::npos);
+}
+
+TEST_F(EndToEnd, CallNumberSearchFindsCallNumbersWithPointsInTheirClassNumber) {
+    Define("852", "h", "QA76.73*", "QA76.76", 0);
+    settings_.IndicatorsToFind = "0X";
+    settings_.InputFileName.clear();
+    // Debugging is switched on in the file alone; saving the settings keeps it.
+    pellorin::testing::TempConfig::Write(SettingsFile(), "[Definition]\nDebug=T\n");
+    Run("", true);
+    EXPECT_NE(
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt").find("Search a: >0< >QA   7673<\r\n"),
+        std::string::npos)
+        << "the debug file shows the key searched";
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records updated\r\n\r\n");
+    for (int id : {101, 102})
+        EXPECT_NE(RecordFromSegments(db_, "MFHD", id).find("\x1FhQA76.76.C153\x1F"), std::string::npos) << id;
+    EXPECT_EQ(QueryRows(db_, "SELECT MFHD_ID FROM MFHD_MASTER WHERE NORMALIZED_CALL_NO = '" +
+                                 quorvan::NormalizeCallNumber("QA76.76.C153 S77 2013", "0") + "'"),
+              std::vector<std::string>{"101"})
+        << "the changed call number is found by its new key";
+}
+
+// The search of a run without an input file, over every scheme the sample
+// holds: the holdings whose call numbers the text names, whole or by their
+// beginning.
+TEST_F(EndToEnd, CallNumberSearchFindsTheCallNumbersOfEveryScheme) {
+    struct Case {
+        const char* indicators;
+        const char* text;
+        std::multiset<std::string> found;
+    } cases[] = {
+        {"0X", "QA76.73.C153 S77 2013", {"101"}},
+        {"0X", "QA76.9*", {"107"}},
+        {"0X", "M1001*", {"109", "110"}},
+        {"1X", "952.03*", {"106"}},
+        {"1X", "843.8*", {"108"}},
+        {"1X", "843.8 H895m", {"108"}},
+        {"2X", "W 26.55.C7*", {"111"}},
+        {"3X", "C 13.10:500-325", {"112"}},
+        {"8X", "Heb 892.416 Ami", {"105"}},
+        {"XX", "Heb 892.416*", {"105"}},
+    };
+    settings_.InputFileName.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.indicators) + " " + c.text);
+        fs::remove_all(reports_);
+        fs::create_directories(reports_);
+        app_.reset();
+        Define("852", "h", c.text, "X", 0);
+        settings_.IndicatorsToFind = c.indicators;
+        Run("", false);
+        std::istringstream scratch(
+            pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Scratch.txt"));
+        std::multiset<std::string> found;
+        for (std::string line; std::getline(scratch, line);)
+            if (line != "\r") found.insert(line.substr(0, line.size() - 1));
+        EXPECT_EQ(found, c.found);
+        EXPECT_NE(Report().find(std::to_string(c.found.size()) + " records read"), std::string::npos) << Report();
+    }
 }
 
 TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {

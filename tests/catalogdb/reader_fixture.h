@@ -60,11 +60,9 @@ inline std::string Segment(const char* table, const char* key, const char* id, i
            std::to_string(seq) + ", X'" + hex + "')";
 }
 
-// The library system's normalized form of a call number.
+// The library system's normalized form of a call number, as the sample keys it.
 inline std::string Normalized(const std::string& callNumber, const std::string& type) {
-    Utf8MarcRecordClass record;
-    record.SetNormalizationScheme("K");
-    return record.NormalizeCallNumber(callNumber, type);
+    return quorvan::NormalizeCallNumber(callNumber, type);
 }
 
 inline std::string HoldingsMaster(const char* id, int location, const char* type, const std::string& display) {

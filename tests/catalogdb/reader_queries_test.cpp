@@ -244,6 +244,61 @@ TEST_F(ReaderQueriesTest, TheSampleHoldingsAreFoundByTheirCallNumbers) {
     EXPECT_EQ(Column1(bib), (std::multiset<std::string>{"8", "8"})) << "one index entry per holdings record";
 }
 
+// Call numbers as a cataloger writes them, of every scheme the sample holds,
+// find their holdings whole and by their beginning: points in the class
+// number, blanks or none before a cutter, letter case and runs of blanks.
+TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
+    using Ids = std::multiset<std::string>;
+    struct Case {
+        const char* type;
+        const char* callNumber;
+        bool truncated;
+        Ids found;
+    } cases[] = {
+        // Library of Congress
+        {"0", "QA76.73", true, {"101", "102", "900102", "900103"}},
+        {"0", "QA76.73.C153", true, {"101", "102", "900102"}},
+        {"0", "QA76.73 .C153", true, {"101", "102", "900102"}},
+        {"0", "QA76.73.C153 S77", true, {"101", "102"}},
+        {"0", "QA76.73.C153 S77 2013", false, {"101"}},
+        {"0", "qa76.73.c153  s77 2013 c.2", false, {"102"}},
+        {"0", "QA76.73.C153 S77 201", false, {}},
+        {"0", "QA76.9", true, {"107", "900101"}},
+        {"0", "QA76", true, {"101", "102", "107", "900101", "900102", "900103"}},
+        {"0", "DD901.C71 M85 1998", false, {"103"}},
+        {"0", "PG3366 .V6", true, {"104"}},
+        {"0", "M1001.D9 op. 95 2003", false, {"109"}},
+        {"0", "M1001.D9", true, {"109", "110"}},
+        {"0", "843.8", true, {}},
+        // Dewey
+        {"1", "952.03", true, {"106"}},
+        {"1", "952.03 Y19", false, {"106"}},
+        {"1", "843.8", true, {"108"}},
+        {"1", "843.8 h895M", false, {"108"}},
+        {"1", "843.9", true, {}},
+        // National Library of Medicine
+        {"2", "W 26.55", true, {"111"}},
+        {"2", "W26.55.C7 I58 2019", false, {"111"}},
+        // Government documents
+        {"3", "C 13.10", true, {"112"}},
+        {"3", "C 13.10:", true, {"112"}},
+        {"3", "C 13.10:500-325", false, {"112"}},
+        {"3", "c 13.10:500-325", false, {"112"}},
+        // Other schemes, as the run names them
+        {"OTHER", "Heb 892.416 Ami", false, {"105"}},
+        {"OTHER", "heb  892.416 ami", false, {"105"}},
+        {"O", "Heb 892.4", true, {"105"}},
+        {"O", "Heb 892.416 Ami", true, {"105"}},
+        {"OTHER", "Heb 892.4", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.callNumber);
+        int set = 0;
+        reader.SearchCallNumber(c.type, c.callNumber, set, c.truncated, false, true, false);
+        EXPECT_EQ(Column1(set), c.found);
+    }
+}
+
 TEST_F(ReaderQueriesTest, CallNumberSearchChecksAndQuotesItsValues) {
     QorvReaderClass7 empty;
     SignOn(empty);
