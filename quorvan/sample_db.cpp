@@ -2,16 +2,23 @@
 
 #include "marc/record/record.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "marc_writer.h"
@@ -28,11 +35,11 @@ const SqlValue kNull{};
 
 class Database {
 public:
-    explicit Database(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    explicit Database(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
-            throw std::runtime_error("cannot create " + path + ": " + message);
+            throw std::runtime_error("cannot open " + path + ": " + message);
         }
     }
     ~Database() {
@@ -60,10 +67,71 @@ public:
             throw std::runtime_error("sample database: " + std::string(sqlite3_errmsg(db_)) + " in " + sql);
     }
 
+    // The names of the tables the database holds.
+    std::set<std::string> Tables() {
+        std::set<std::string> names;
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                names.insert(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        return names;
+    }
+
 private:
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> cache_;  // prepared once, run many times
 };
+
+// A new file that only its owner can read or write, open for writing; it goes
+// again unless it is written and kept.
+class OwnerOnlyFile {
+public:
+    explicit OwnerOnlyFile(std::string path) : path_(std::move(path)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            const std::string reason = errno == EEXIST ? "exists already; remove it first" : std::strerror(errno);
+            throw std::runtime_error(path_ + " " + reason);
+        }
+    }
+    ~OwnerOnlyFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!kept_) std::remove(path_.c_str());
+    }
+    OwnerOnlyFile(const OwnerOnlyFile&) = delete;
+    OwnerOnlyFile& operator=(const OwnerOnlyFile&) = delete;
+
+    // Writes the text and closes the file, which then stays.
+    void WriteAndKeep(const std::string& text) {
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw std::runtime_error("cannot write " + path_);
+            done += static_cast<size_t>(n);
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw std::runtime_error("cannot write " + path_);
+        kept_ = true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool kept_ = false;
+};
+
+// The value of an environment variable, or a generated password (noted in
+// `generated`) when it is not set.
+std::string PasswordFromEnvironment(const char* name, bool& generated) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+    generated = true;
+    return RandomPassword(16);
+}
 
 using Subfields = std::vector<std::pair<char, std::string>>;
 
@@ -714,8 +782,8 @@ void BuildSampleDatabase(const SampleOptions& options) {
     if (options.databasePath.empty()) throw std::runtime_error("no database file named");
     if (options.loginPassword.empty() || options.operatorPassword.empty())
         throw std::runtime_error("the login and operator passwords must not be empty");
-    if (FileExists(options.databasePath))
-        throw std::runtime_error(options.databasePath + " exists already; remove it first");
+    for (const std::string& file : DatabaseFiles(options.databasePath))
+        if (FileExists(file)) throw std::runtime_error(file + " exists already; remove it first");
     try {
         Database db(options.databasePath);
         db.Exec("BEGIN");
@@ -731,9 +799,40 @@ void BuildSampleDatabase(const SampleOptions& options) {
         // must not wait for its own open result sets.
         db.Exec("PRAGMA journal_mode=WAL");
     } catch (...) {
-        std::remove(options.databasePath.c_str());
-        std::remove((options.databasePath + "-journal").c_str());
+        for (const std::string& file : DatabaseFiles(options.databasePath)) std::remove(file.c_str());
         throw;
+    }
+}
+
+bool BuildSampleDatabaseWithPasswords(SampleOptions& options, const std::string& credentialsPath) {
+    bool generated = false;
+    options.loginPassword = PasswordFromEnvironment("QUORVAN_DB_PASSWORD", generated);
+    options.operatorPassword = PasswordFromEnvironment("QUORVAN_OPERATOR_PASSWORD", generated);
+    std::unique_ptr<OwnerOnlyFile> credentials;
+    if (generated) credentials = std::make_unique<OwnerOnlyFile>(credentialsPath);
+    BuildSampleDatabase(options);
+    if (credentials) {
+        credentials->WriteAndKeep("login " + options.loginUser + " " + options.loginPassword + "\n" +
+                                  "operators catalog1 catalog2 holdonly " + options.operatorPassword + "\n");
+    }
+    return generated;
+}
+
+std::vector<std::string> DatabaseFiles(const std::string& databasePath) {
+    return {databasePath, databasePath + "-journal", databasePath + "-wal", databasePath + "-shm"};
+}
+
+std::string SampleDatabaseFault(const std::string& databasePath) {
+    try {
+        Database schema(":memory:");
+        schema.Exec(kSchemaSql);
+        Database db(databasePath, SQLITE_OPEN_READWRITE);
+        const std::set<std::string> held = db.Tables();
+        for (const std::string& table : schema.Tables())
+            if (held.count(table) == 0) return "it holds no table " + table;
+        return "";
+    } catch (const std::runtime_error& e) {
+        return e.what();
     }
 }
 

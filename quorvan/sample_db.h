@@ -3,13 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "login.h"
 
 namespace quorvan {
 
 struct SampleOptions {
-    std::string databasePath;             // created; an existing file is refused
+    std::string databasePath;             // created; an existing file (or its journal or WAL file) is refused
     std::string loginUser = "QUORVANRO";  // the database login, which only reads
     std::string loginPassword;            // required: the database login's password
     std::string operatorPassword;         // required: the cataloging operators' password
@@ -28,6 +29,23 @@ inline constexpr long long kFirstSyntheticRecord = 100000;
 // items, libraries, locations, operators and profiles. Throws
 // std::runtime_error on any failure (the half-built file is removed).
 void BuildSampleDatabase(const SampleOptions& options);
+
+// Takes the database login's password from QUORVAN_DB_PASSWORD and the
+// operators' from QUORVAN_OPERATOR_PASSWORD into `options`, generating each
+// one not set, and builds the database. When a password was generated, both
+// go to `credentialsPath`: a file created readable by its owner alone before
+// the database is built, so that they always have a place to go; an existing
+// one is refused, and nothing is built then. True when passwords were
+// generated. Throws std::runtime_error.
+bool BuildSampleDatabaseWithPasswords(SampleOptions& options, const std::string& credentialsPath);
+
+// The database file and the journal and WAL files SQLite keeps beside it. A
+// new database of the same name must never meet an old one's: they go with it.
+std::vector<std::string> DatabaseFiles(const std::string& databasePath);
+
+// What keeps the file at `databasePath` from serving as a sample database:
+// empty when it opens and holds every table of the schema, otherwise why not.
+std::string SampleDatabaseFault(const std::string& databasePath);
 
 // Adds a database login (user and password digest) to the SQLite file at
 // `databasePath`, creating the file and the login table when missing; a login

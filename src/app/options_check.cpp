@@ -81,9 +81,7 @@ bool Skeleton::ValidateAndSaveOptions() {
     }
 
     // 2. to 9. The fields.
-    std::string reports = vb::Trim(w.txtFolderForReports->Text());
-    if (reports.empty()) reports = DefaultReportsFolder();
-    else if (reports.back() != '/') reports += '/';
+    const std::string reports = ReportsFolderSetting(vb::Trim(w.txtFolderForReports->Text()));
 
     // Fields that must not be empty, in the order they are checked.
     ApplicationSettings entered;
@@ -104,7 +102,7 @@ bool Skeleton::ValidateAndSaveOptions() {
         if (r.text->empty()) return field(r.message, r.box), refused();
     }
     if (entered.TNP.back() != '.') entered.TNP += '.';
-    if (entered.QuorvanPath.back() != '/') entered.QuorvanPath += '/';
+    entered.QuorvanPath = FolderSetting(entered.QuorvanPath);
 
     // 10. Taking the new connection values. Lists that could not be filled
     // with the connection in force (a login the database refused) are filled
@@ -164,7 +162,7 @@ bool Skeleton::ValidateAndSaveOptions() {
     }
 
     // 14. and 15. Success.
-    s.ValidationPath = vb::Trim(w.txtValidationPath->Text());
+    s.ValidationPath = FolderSetting(vb::Trim(w.txtValidationPath->Text()));
     s.AllOwningLibraries = allLibraries;
     s.OwningLibraryString = libraries;
     s.FolderForReports = reports;

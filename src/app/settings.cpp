@@ -61,15 +61,15 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
 
     s.DSN = IniReadOrEmpty(file, "Connection", "DSN", kWhole);
     s.TNP = IniReadOrEmpty(file, "Connection", "TNP", kWhole);
-    s.QuorvanPath = IniReadOrEmpty(file, "Connection", "QuorvanPath", kWhole);
+    s.QuorvanPath = FolderSetting(IniReadOrEmpty(file, "Connection", "QuorvanPath", kWhole));
 
     s.OwningLibraryString = " " + IniReadOrEmpty(file, "Miscellaneous", "OwningLibraryString", kWhole) + " ";
     s.Happening = RoundedValue<std::int32_t>(IniReadOrEmpty(file, "Miscellaneous", "Happening", 30));
     s.AllOwningLibraries = isTrue(vb::Left(IniRead(file, "Miscellaneous", "BooleansDefaultTrue", "TTTTTTTTTT", 20), 1));
     s.ExemptOperator = IniReadOrEmpty(file, "Miscellaneous", "ExemptOperator", kWhole);
 
-    s.FolderForReports = IniReadOrEmpty(file, "Folders", "FolderForReports", kWhole);
-    s.ValidationPath = IniReadOrEmpty(file, "Folders", "ValidationPath", kWhole);
+    s.FolderForReports = ReportsFolderSetting(IniReadOrEmpty(file, "Folders", "FolderForReports", kWhole));
+    s.ValidationPath = FolderSetting(IniReadOrEmpty(file, "Folders", "ValidationPath", kWhole));
 
     s.WriteUID = IniReadOrEmpty(file, "Write", "UID", kWhole);
     s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", kWhole));
@@ -121,9 +121,13 @@ bool SaveDefinitionSettings(const std::string& file, const ApplicationSettings& 
 
 std::string DefaultReportsFolder() {
     const char* home = std::getenv("HOME");
-    std::string folder = (home != nullptr && *home != '\0') ? home : "/";
-    if (folder.back() != '/') folder += '/';
-    return folder;
+    return FolderSetting((home != nullptr && *home != '\0') ? home : "/");
+}
+
+std::string FolderSetting(const std::string& text) { return (text.empty() || text.back() == '/') ? text : text + '/'; }
+
+std::string ReportsFolderSetting(const std::string& text) {
+    return text.empty() ? DefaultReportsFolder() : FolderSetting(text);
 }
 
 bool IsExemptOperator(const ApplicationSettings& s, const std::string& operatorId) {

@@ -57,12 +57,23 @@ inline constexpr const char* kDefaultSettingsFileName = "Pellorin.INI";
 // empty: the user's home folder, ending in "/".
 std::string DefaultReportsFolder();
 
+// A folder setting as the program keeps it, whether read from the file or
+// typed into the options window: ending in "/", which is added when missing;
+// an empty text stays empty.
+std::string FolderSetting(const std::string& text);
+
+// The reports folder of a setting or of the options window's box: as
+// FolderSetting, and DefaultReportsFolder() when the text is empty.
+std::string ReportsFolderSetting(const std::string& text);
+
 // The longest text to find or replacement text that the settings file keeps
 // whole; the definition check refuses a longer one.
 inline constexpr std::size_t kLongestDefinitionText = 3999;
 
 // Reads the sections Read, Definition, Connection, Miscellaneous, Folders and
 // Write, and sets the reference copies. A missing file or key gives defaults.
+// The folders (QuorvanPath, FolderForReports, ValidationPath) are read as
+// FolderSetting and ReportsFolderSetting make them.
 // Switches are read through the record object's truth test. Every value the
 // program writes is read whole, whatever its length; so are the text to find
 // and the replacement, so that the definition check sees a text too long to

@@ -69,6 +69,29 @@ TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
     EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
 }
 
+// Folders in a settings file written by hand without their last "/": a test
+// run's files go into the reports folder, not beside it, and a production run
+// signs on through the client folder.
+TEST_F(EndToEnd, FoldersWrittenWithoutTheirLastSlashAreFoldersStill) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::string reports = reports_.substr(0, reports_.size() - 1);
+    settings_.FolderForReports = reports;
+    settings_.QuorvanPath = client_.string();
+    Run("1\n2\n", false);
+    EXPECT_NE(pellorin::testing::TempConfig::Read(SettingsFile()).find("\nFolderForReports=" + reports + "\r\n"),
+              std::string::npos);
+    for (const char* file : {"Report", "RecordsModified", "RecordsNotModified"})
+        EXPECT_TRUE(fs::exists(reports_ + "Pellorin.20261212.090507." + file + ".txt")) << file;
+    for (const auto& entry : fs::directory_iterator(config_.Root()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("reportsPellorin")) << entry.path();
+
+    Run("1\n", true);
+    EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507-2.Report.txt")
+                  .find("       1 records updated\r\n"),
+              std::string::npos);
+    EXPECT_NE(RecordFromSegments(db_, "BIB", 1).find("Computer programming -- Handbooks."), std::string::npos);
+}
+
 TEST_F(EndToEnd, OperatorsWithoutPermissionAreRefused) {
     settings_.WriteUID = "holdonly";
     Define("650", "a", "Computer programming.", "X");

@@ -77,6 +77,7 @@ TEST_F(OptionsWindowTest, OkWithTheSameConnectionSavesAndCloses) {
     FrmSkeletonOptions& w = W();
     w.txtWritePWD->SetText(" newpw ");
     w.txtFolderForReports->SetText("");
+    w.txtValidationPath->SetText(" /opt/validation ");
     w.txtTNP->SetText("QORVDB");
     w.cmbHappening->SetListIndex(1);
     w.Command1[2]->Click();
@@ -91,6 +92,7 @@ TEST_F(OptionsWindowTest, OkWithTheSameConnectionSavesAndCloses) {
     EXPECT_EQ(Saved("Folders", "FolderForReports"), DefaultReportsFolder());
     EXPECT_EQ(Saved("Connection", "TNP"), "QORVDB.");
     EXPECT_EQ(Saved("Connection", "QuorvanPath"), "/opt/client/");
+    EXPECT_EQ(Saved("Folders", "ValidationPath"), "/opt/validation/");
     EXPECT_EQ(db_->readersMade, 1);
 }
 
@@ -102,7 +104,7 @@ TEST_F(OptionsWindowTest, SavedValuesComeBackAtTheNextStart) {
     const std::string readPassword = "CorrectHorseBatteryStap1 \xC3\xA9\xC3\xA9\xC5\x81" + std::string(150, 'p');
     const std::string writePassword = "'quoted'";
     const std::string folder = "/srv/\"reports\"/" + std::string(300, 'r') + "/";
-    const std::string validation = "\"/opt/validation\"";
+    const std::string validation = "\"/opt/validation\"/";
     w.txtReadPWD->SetText(readPassword);
     w.txtWritePWD->SetText(writePassword);
     w.txtFolderForReports->SetText(folder);

@@ -53,6 +53,37 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
     EXPECT_EQ(s.Happening, 0);
     EXPECT_EQ(s.OwningLibraryString, "  ");
     EXPECT_EQ(s.ExemptOperator, "");
+    EXPECT_EQ(s.FolderForReports, DefaultReportsFolder());
+    EXPECT_EQ(s.QuorvanPath, "");
+    EXPECT_EQ(s.ValidationPath, "");
+}
+
+// Every folder is held ending in "/", however the file gives it; an empty
+// reports folder is the one the options window saves for an empty box.
+TEST_F(SettingsFile, FoldersEndInASlashWhateverTheFileSays) {
+    const struct {
+        const char* line;  // the key's line in the file, or none
+        const char* folder;
+    } cases[] = {
+        {"=/srv/pellorin/reports", "/srv/pellorin/reports/"},
+        {"=/srv/pellorin/reports/", "/srv/pellorin/reports/"},
+        {"=  /srv/pellorin/reports  ", "/srv/pellorin/reports/"},
+        {"=\"/srv/pellorin/my reports\"", "/srv/pellorin/my reports/"},
+        {"=reports", "reports/"},
+        {"=/", "/"},
+        {"=", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string value = c.line == nullptr ? "" : c.line;
+        auto key = [&](const char* name) { return c.line == nullptr ? "" : name + value + "\n"; };
+        Write("[Connection]\n" + key("QuorvanPath") + "[Folders]\n" + key("FolderForReports") + key("ValidationPath"));
+        const ApplicationSettings s = Load();
+        const std::string folder = c.folder;
+        EXPECT_EQ(s.QuorvanPath, folder) << value;
+        EXPECT_EQ(s.ValidationPath, folder) << value;
+        EXPECT_EQ(s.FolderForReports, folder.empty() ? DefaultReportsFolder() : folder) << value;
+    }
 }
 
 TEST_F(SettingsFile, ValuesAreReadByTheirRules) {
@@ -170,11 +201,13 @@ void SetEveryText(ApplicationSettings& s, const std::string& text) {
     s.OwningLibraryString = " " + text + " ";
 }
 
+// The folders come back as folders, ending in "/".
 void ExpectEveryText(const ApplicationSettings& s, const std::string& text) {
-    for (const std::string* value :
-         {&s.ReadUID, &s.ReadPWD, &s.WriteUID, &s.WritePWD, &s.DSN, &s.TNP, &s.QuorvanPath, &s.FolderForReports,
-          &s.ValidationPath, &s.InputFileName, &s.TextToFind, &s.ReplacementText})
+    for (const std::string* value : {&s.ReadUID, &s.ReadPWD, &s.WriteUID, &s.WritePWD, &s.DSN, &s.TNP, &s.InputFileName,
+                                     &s.TextToFind, &s.ReplacementText})
         EXPECT_EQ(*value, text) << text.size() << " octets";
+    for (const std::string* folder : {&s.QuorvanPath, &s.FolderForReports, &s.ValidationPath})
+        EXPECT_EQ(*folder, FolderSetting(text)) << text.size() << " octets";
     EXPECT_EQ(s.OwningLibraryString, " " + text + " ");
 }
 

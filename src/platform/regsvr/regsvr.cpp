@@ -3,30 +3,59 @@
 //
 //   pellorin_regsvr LIBRARY        runs the library's DllRegisterServer
 //   pellorin_regsvr -u LIBRARY     runs its DllUnregisterServer
+//   pellorin_regsvr -h | --help    tells this
+//
+// Every argument that begins with "-" is an option, never a library; a
+// library whose name begins with "-" is given with its folder (./-name).
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/com.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pellorin_regsvr [-u] LIBRARY\n"
+    "Registers the component library LIBRARY (runs its DllRegisterServer) in the per-user\n"
+    "registration file; -u unregisters it (runs its DllUnregisterServer).\n"
+    "  -u          unregister\n"
+    "  -h, --help  show this and end\n";
+
+int Refuse(const char* why, const std::string& argument) {
+    std::fprintf(stderr, "pellorin_regsvr: %s%s\n%s", why, argument.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool unregister = argc == 3 && std::strcmp(argv[1], "-u") == 0;
-    if (argc != 2 && !unregister) {
-        std::fprintf(stderr, "usage: pellorin_regsvr [-u] LIBRARY\n");
-        return 2;
+    bool unregister = false;
+    std::string library;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "-u") unregister = true;
+        else if (argument.starts_with("-")) return Refuse("unknown option ", argument);
+        else if (!library.empty()) return Refuse("one library at a time; also given: ", argument);
+        else library = argument;
     }
+    if (library.empty()) return Refuse("no library given", "");
+
     std::error_code ec;
-    const std::string path = std::filesystem::absolute(argv[argc - 1], ec).string();
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+    const std::string path = std::filesystem::absolute(library, ec).string();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
         std::fprintf(stderr, "pellorin_regsvr: cannot load %s: %s\n", path.c_str(), dlerror());
         return 1;
     }
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(library, entryName));
+    auto entry = reinterpret_cast<PfnDllEntry>(dlsym(handle, entryName));
     if (entry == nullptr) {
         std::fprintf(stderr, "pellorin_regsvr: %s has no %s\n", path.c_str(), entryName);
         return 1;
