@@ -1,6 +1,8 @@
 // The batch subfield-change program: the main window on the desktop.
 //
 //   pellorin [-i SETTINGS]
+//
+// Exits with 1 when its run stopped on an error, else 0.
 
 #include <cstdlib>
 #include <iostream>
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
         return NoDisplay("there is no display to open its windows on: DISPLAY is not set.");
     std::unique_ptr<app::Skeleton> program;
+    int runStatus = 0;
     const std::string commandLine = app::JoinArguments(argc, argv);
     const int code = platform::wx::RunApplication(
         argc, argv,
@@ -41,8 +44,11 @@ int main(int argc, char** argv) {
             program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), commandLine);
             program->Start();
         },
-        [&] { program.reset(); });
-    if (code != platform::wx::kToolkitDidNotStart) return code;
+        [&] {
+            if (program) runStatus = program->ExitStatus();
+            program.reset();
+        });
+    if (code != platform::wx::kToolkitDidNotStart) return code != 0 ? code : runStatus;
     std::string named;
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         if (const char* value = Variable(name)) named += std::string(named.empty() ? "" : ", ") + name + "=" + value;

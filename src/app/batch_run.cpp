@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/input_line.h"
@@ -15,6 +16,7 @@
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
 #include "corvale/return_code_meanings.h"
+#include "marc/io/iso2709.h"
 #include "marc/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/com.h"
@@ -84,6 +86,24 @@ std::string ShownLine(const std::string& text, bool cut) {
     return shown;
 }
 
+// Why the text just given to the record object gave it no record to change;
+// empty when it did.
+std::string LoadFault(const Utf8MarcRecordClass& rec) {
+    if (rec.MarcRecordIn().empty()) return "not a MARC record: " + rec.IsMarcErrorText();
+    if (rec.FldCount() == 0) return "not a MARC record: no field of its directory could be read";
+    return "";
+}
+
+// The changed record as it is written. The record in hand loses the fields
+// that its written form leaves out, so that what the review and the debug
+// file show of it is what is written.
+std::string WrittenForm(Utf8MarcRecordClass& rec) {
+    std::string text = rec.MarcRecordOut();
+    for (bool more = rec.FldMoveFirst(true); more; more = rec.FldMoveNext(true))
+        if (!marc::io::IsWrittenField(rec.FldTag(), rec.FldText())) rec.FldDelete();
+    return text;
+}
+
 }  // namespace
 
 // One batch run and its state.
@@ -112,6 +132,8 @@ private:
     bool Line(const std::string& raw, bool cut);
     // Lists an input line that holds no record number.
     void Skipped(const InputLine& in, bool cut);
+    // Lists an input line that names the record an earlier line named.
+    void Repeated(std::int32_t number, std::size_t firstLine);
     // Notes in the report what happened to the record in hand.
     void Note(const std::string& outcome) { report_->Note(entry_ + " " + outcome); }
     bool ApplyChange();
@@ -122,6 +144,8 @@ private:
     // as not loaded or changed and the run goes on (true), unless the error
     // ends the run, which it then raises again.
     bool LeftAlone();
+    // Lists the record in hand as not loaded or changed; the run goes on.
+    bool InError(const std::string& reason);
     // The record in hand, counted as updated, was not written: it leaves the
     // count and is listed with the reason; `sent` tells whether the report
     // names it as sent for update.
@@ -130,6 +154,8 @@ private:
     void Stop(const std::string& reason);
     void Stopped(const Failure& failure);
     void Cancelled(const std::string& leftUnwritten) { ending_ = RunCancelledText(tally_.RecordsRead, leftUnwritten); }
+    // How far the input was read, for the ending of a run that stopped.
+    std::string UnreadInput();
     void End();
 
     Skeleton& app_;
@@ -143,6 +169,8 @@ private:
     bool signedOn_ = false;
     bool exemptUsed_ = false;
     std::string ending_;  // how the run ended, when it did not complete
+    // The line of the input first naming each record number read.
+    std::unordered_map<std::int32_t, std::size_t> firstNamedOn_;
     FindPattern pattern_;
     std::optional<RunReport> report_;
     std::string replacement_;
@@ -150,6 +178,10 @@ private:
     std::optional<RunFile> modified_;
     std::optional<RunFile> notModified_;
     InputFile input_;
+    bool reading_ = false;     // the input file was opened for its lines
+    std::size_t handled_ = 0;  // the last input line handled
+    std::string line_;         // the input line last read, and whether it was cut
+    bool cut_ = false;
 };
 
 void BatchRun::Run() {
@@ -213,6 +245,7 @@ bool BatchRun::PrepareFiles(bool search) {
         return true;
     } catch (const Error& e) {
         if (report_) ::unlink(report_->Path().c_str());
+        app_.runFailed_ = true;
         Tell("The run cannot start: " + e.Description() +
              "\n\nNo record was read or changed. Choose a reports folder that the program can write in the "
              "options.");
@@ -222,12 +255,14 @@ bool BatchRun::PrepareFiles(bool search) {
 
 void BatchRun::Stop(const std::string& reason) {
     ending_ = reason;
+    app_.runFailed_ = true;
     report_->Note(reason);
 }
 
 void BatchRun::Stopped(const Failure& failure) {
     const std::string number = std::to_string(failure.number);
     ending_ = RunStoppedText(failure.number, failure.description);
+    app_.runFailed_ = true;
     // The files may be what failed: what can still be noted is noted.
     try {
         Debug("Unexpected error: " + number);
@@ -289,7 +324,7 @@ bool BatchRun::CallNumberSearch() {
 bool BatchRun::OpenInput() {
     std::string problem;
     int number = 0;
-    if (input_.Open(s_.InputFileName, problem, number)) return true;
+    if (input_.Open(s_.InputFileName, problem, number)) return reading_ = true;
     Debug(number != 0 ? "Open file error " + std::to_string(number) : "Input file refused: " + problem);
     Stop("The run stopped because the input file could not be used: " + OneLine(problem));
     app_.kit_.MessageBox(problem, forms::MsgButtons::OK, "");
@@ -317,12 +352,35 @@ void BatchRun::Loop() {
     Step("Retrieving records");
 
     // A cancel after the last record leaves a complete run.
-    std::string line;
-    bool cut = false;
-    while (input_.Next(line, cut)) {
+    while (input_.Next(line_, cut_)) {
         if (a.cancel_) return Cancelled("");
-        if (!Line(line, cut)) break;
+        handled_ = input_.LineNumber();
+        if (!Line(line_, cut_)) break;
     }
+}
+
+std::string BatchRun::UnreadInput() {
+    if (!reading_) return UnreadInputText(false, 0, 0);
+    std::size_t left = 0;
+    const auto count = [&] {
+        if (cut_ || ReadInputLine(line_).kind != InputLineKind::Empty) ++left;
+    };
+    try {
+        if (input_.LineNumber() > handled_) count();
+        while (input_.Next(line_, cut_)) count();
+    } catch (const Error& e) {
+        return "The rest of the input was not read: " + OneLine(e.Description());
+    }
+    return UnreadInputText(true, handled_, left);
+}
+
+void BatchRun::Repeated(std::int32_t number, std::size_t firstLine) {
+    const std::string entry = "Line " + std::to_string(input_.LineNumber()) + ": " + kind_ + " " +
+                              std::to_string(number) + ", named before on line " + std::to_string(firstLine);
+    Debug("Record already named on line " + std::to_string(firstLine));
+    ++tally_.LinesRepeated;
+    AppendToList(tally_.RepeatedList, entry);
+    report_->Note(entry + "; not handled again");
 }
 
 void BatchRun::Skipped(const InputLine& in, bool cut) {
@@ -358,6 +416,11 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         case InputLineKind::Number: break;
     }
     const std::int32_t number = in.number;
+    // One run handles each record once, however often its lines name it.
+    if (const auto [first, isNew] = firstNamedOn_.try_emplace(number, input_.LineNumber()); !isNew) {
+        Repeated(number, first->second);
+        return true;
+    }
     ++tally_.RecordsRead;
     a.splash_->lblRecordsRetrieved->SetCaption("Read: " + std::to_string(tally_.RecordsRead));
     a.DoEvents();
@@ -428,14 +491,24 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         return true;
     }
     // Whatever error loading, changing or reviewing the record raises ends
-    // only this record.
+    // only this record; so does a text that is no record.
     Utf8MarcRecordClass& rec = a.Record();
+    std::string fault;
+    try {
+        rec.SetMarcRecordIn(text);
+        fault = LoadFault(rec);
+    } catch (...) {
+        return LeftAlone();
+    }
+    if (!fault.empty()) {
+        Debug("Record not loaded: " + fault);
+        return InError(fault);
+    }
     bool changed = false;
     bool counted = false;
     bool cancelled = false;
     std::string recordText;
     try {
-        rec.SetMarcRecordIn(text);
         ++tally_.RecordsExamined;
         Debug("Looking at record " + std::to_string(number) + " looking for field " + s_.TagToFind);
         changed = ApplyChange();
@@ -443,7 +516,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         if (!changed) {
             if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
         } else {
-            recordText = rec.MarcRecordOut();
+            recordText = WrittenForm(rec);
             ++tally_.RecordsUpdated;
             counted = true;
             a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated));
@@ -485,11 +558,14 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
 bool BatchRun::LeftAlone() {
     const Failure f = CurrentFailure();
     if (EndsTheRun(f)) throw;
-    const std::string reason = "Reason: " + ErrorReason(f.number, f.description);
-    AppendToList(tally_.InErrorList, entry_ + ".  " + reason);
-    ++tally_.RecordsInError;
-    Note("could not be loaded or changed.  " + reason);
     Debug("Unexpected error: " + std::to_string(f.number));
+    return InError(ErrorReason(f.number, f.description));
+}
+
+bool BatchRun::InError(const std::string& reason) {
+    AppendToList(tally_.InErrorList, entry_ + ".  Reason: " + reason);
+    ++tally_.RecordsInError;
+    Note("could not be loaded or changed.  Reason: " + reason);
     return true;
 }
 
@@ -526,6 +602,8 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
             Debug("Cannot sign on because " + std::to_string(code));
             tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
             NotWritten("cannot sign on to Quorvan: " + reason, false);
+            ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
+            app_.runFailed_ = true;
             a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
             return false;
         }
@@ -622,6 +700,7 @@ void BatchRun::End() {
     attempt([&] {
         if (notModified_) notModified_->Close();
     });
+    if (!ending_.empty()) ending_ += "  " + UnreadInput();
     const RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string(), ending_};
     const std::string report = RunReportText(tally_, s_, info);
     bool written = false;
@@ -633,6 +712,7 @@ void BatchRun::End() {
         if (debug_) debug_->Close();
     });
     if (trouble.empty()) return;
+    a.runFailed_ = true;
     std::string message = "Files of the run could not be written:\n" + trouble;
     if (!written)
         message += "\nThe report in " + report_->Path() + " holds only what the run noted before the failure. " +

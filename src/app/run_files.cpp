@@ -167,6 +167,16 @@ std::string RunStoppedText(std::int32_t number, const std::string& description) 
     return "The run stopped because of an error (" + std::to_string(number) + "): " + OneLine(description);
 }
 
+std::string UnreadInputText(bool opened, std::size_t lastLine, std::size_t linesLeft) {
+    if (!opened) return "No input line was read.";
+    if (linesLeft == 0) return "Every input line was read.";
+    const std::string count = std::to_string(linesLeft);
+    if (lastLine == 0)
+        return linesLeft == 1 ? "The one input line was not read." : "None of the " + count + " input lines was read.";
+    return count + (linesLeft == 1 ? " input line after line " : " input lines after line ") +
+           std::to_string(lastLine) + (linesLeft == 1 ? " was not read." : " were not read.");
+}
+
 std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUnwritten) {
     if (recordsRead <= 0) return "The run was cancelled before its first record.";
     const std::string count = std::to_string(recordsRead);
@@ -180,6 +190,7 @@ std::string RunReportCounts(const RunTally& tally, bool production) {
     std::string text;
     WriteCountLine(text, tally.RecordsRead, "records read", true);
     WriteCountLine(text, tally.LinesSkipped, "input lines skipped, not record numbers (listed below)", false);
+    WriteCountLine(text, tally.LinesRepeated, "input lines naming a record named before (listed below)", false);
     WriteCountLine(text, tally.RecordsEmpty, "records recalled but empty (listed below)", false);
     WriteCountLine(text, tally.RecordsNotAllowed, "operator not allowed to update (listed below)", false);
     WriteCountLine(text, tally.RecordsNotAllowedHere, "operator not allowed to update this location (listed below)",
@@ -207,6 +218,7 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
         {tally.FailedList, "These records couldn't be updated because of a Quorvan problem"},
         {tally.InErrorList, "These records couldn't be loaded or changed because of an error"},
         {tally.SkippedList, "These input lines were skipped; they hold no record number"},
+        {tally.RepeatedList, "These input lines were skipped; an earlier line named their record"},
     };
     for (const auto& l : lists) {
         if (l.list.empty()) continue;

@@ -68,6 +68,9 @@ struct RunTally {
     std::int32_t RecordsRead = 0;
     std::int32_t LinesSkipped = 0;
     std::string SkippedList;
+    // Lines naming a record that an earlier line of the run named.
+    std::int32_t LinesRepeated = 0;
+    std::string RepeatedList;
     std::int32_t RecordsEmpty = 0;
     std::string EmptyList;
     std::int32_t RecordsNotAllowed = 0;
@@ -115,6 +118,11 @@ std::string ErrorReason(std::int32_t number, const std::string& description);
 
 // How the report tells that an error stopped the run.
 std::string RunStoppedText(std::int32_t number, const std::string& description);
+
+// How the report tells how far a run that stopped read its input: whether
+// the input was opened at all, the last line handled, and how many lines
+// after it hold anything.
+std::string UnreadInputText(bool opened, std::size_t lastLine, std::size_t linesLeft);
 
 // How the report tells that the run was cancelled, after how many records
 // read, and which record was changed but left unwritten (kind letter, blank,

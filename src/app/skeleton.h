@@ -93,6 +93,9 @@ public:
     void PerformRun();
     void SetCancel() { cancel_ = true; }
     bool CancelRequested() const { return cancel_; }
+    // The program's exit status: 1 when its run stopped on an error or could
+    // not write its files, 0 otherwise (a complete or cancelled run, or none).
+    int ExitStatus() const { return runFailed_ ? 1 : 0; }
 
     // Ends the program.
     void EndProgram();
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<Utf8MarcRecordClass> record_;
     std::unique_ptr<CatalogUpdater> updater_;
     bool cancel_ = false;
+    bool runFailed_ = false;
     // Whether the options window's lists were filled with the connection in
     // force; when not, its OK fills them again with the values typed.
     bool optionListsFilled_ = false;

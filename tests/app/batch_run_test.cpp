@@ -173,8 +173,10 @@ TEST_F(BatchRunTest, AuthorityRunsUseTheirOwnPermissionAndUpdate) {
     EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"A 500"}));
 }
 
+// The search's rows go through the scratch file; a record that several rows
+// name is handled once.
 TEST_F(BatchRunTest, CallNumberSearchSuppliesHoldingsThroughTheScratchFile) {
-    db_->searchRows = {"77", "78"};
+    db_->searchRows = {"77", "78", "77"};
     db_->hold["77"] = {Holdings("PS3545 .I345")};
     db_->hold["78"] = {Holdings("PS3545 .I3")};
     Perform("TagToFind=852\nIndicatorsToFind=8X\nSfcToFind=h\nTextToFind=PS3545 .I3*\nReplacementText=PS3545 .I4*\n",
@@ -182,10 +184,19 @@ TEST_F(BatchRunTest, CallNumberSearchSuppliesHoldingsThroughTheScratchFile) {
     EXPECT_EQ(db_->searchType, "O");
     EXPECT_TRUE(db_->searchTruncated);
     EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"H 77", "H 78"}));
-    EXPECT_EQ(ReportFile(".Scratch.txt"), "77\r\n78\r\n\r\n");
+    EXPECT_EQ(ReportFile(".Scratch.txt"), "77\r\n78\r\n77\r\n\r\n");
+    EXPECT_NE(Report().find("       2 records read\r\n"
+                            "       1 input lines naming a record named before (listed below)\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records would have been updated\r\n"),
+              std::string::npos)
+        << Report();
+    EXPECT_NE(Report().find("These input lines were skipped; an earlier line named their record\r\n"
+                            "\tLine 3: H 77, named before on line 1\r\n\r\n"),
+              std::string::npos)
+        << Report();
     // Truncated forms take the replacement literally; the exact match puts it in front.
     const std::string modified = ReportFile(".RecordsModified.txt");
-    std::cerr << "RAW[" << modified << "]";
     EXPECT_NE(modified.find("$hPS3545 .I4*45$iB3"), std::string::npos) << modified;
     EXPECT_NE(modified.find("$hPS3545 .I4PS3545 .I3$iB3"), std::string::npos) << modified;
 }
@@ -243,7 +254,8 @@ TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
                             "       0 records read\r\n\r\n"
                             "The run stopped before the call-number search: A call-number search needs the first "
                             "indicator 0, 1, 2, 3 or 8 (or none); \"9\" names no call-number type.  No records were "
-                            "searched.\r\n\r\n");
+                            "searched.  No input line was read.\r\n\r\n");
+    EXPECT_EQ(app_->ExitStatus(), 1);
     EXPECT_TRUE(kit_.QuitRequested());
 }
 
@@ -271,7 +283,9 @@ TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
                   "       2 records read\r\n"
                   "       2 records actually examined\r\n"
                   "       1 records updated\r\n\r\n"
-                  "The run was cancelled at its record 2, B 2, which was changed but left unwritten.\r\n\r\n");
+                  "The run was cancelled at its record 2, B 2, which was changed but left unwritten.  1 input "
+                  "line after line 2 was not read.\r\n\r\n");
+    EXPECT_EQ(app_->ExitStatus(), 0);
 }
 
 // The progress window's title-bar close is its Cancel, also before the
@@ -287,19 +301,22 @@ TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
         {"while the second record is changed",
          [](FrmSkeletonSplash& w) { return w.lblRecordsChanged->Caption() == "Changed: 2"; },
          "       2 records read\r\n       2 records actually examined\r\n       1 records updated\r\n\r\n"
-         "The run was cancelled at its record 2, B 2, which was changed but left unwritten.\r\n\r\n",
+         "The run was cancelled at its record 2, B 2, which was changed but left unwritten.  2 input lines after "
+         "line 2 were not read.\r\n\r\n",
          1},
         {"while a record that stays unchanged is read",
          [](FrmSkeletonSplash& w) { return w.lblRecordsRetrieved->Caption() == "Read: 3"; },
          "       3 records read\r\n       3 records actually examined\r\n       2 records updated\r\n\r\n"
-         "The run was cancelled after 3 records.\r\n\r\n",
+         "The run was cancelled after 3 records.  1 input line after line 3 was not read.\r\n\r\n",
          2},
         // Nothing was left to do: the run is complete.
         {"while the last record is read",
          [](FrmSkeletonSplash& w) { return w.lblRecordsRetrieved->Caption() == "Read: 4"; },
          "       4 records read\r\n       4 records actually examined\r\n       2 records updated\r\n\r\n", 2},
         {"before the records are read", [](FrmSkeletonSplash& w) { return !w.Command1->Enabled(); },
-         "       0 records read\r\n\r\nThe run was cancelled before its first record.\r\n\r\n", 0},
+         "       0 records read\r\n\r\nThe run was cancelled before its first record.  None of the 4 input "
+         "lines was read.\r\n\r\n",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -324,22 +341,37 @@ TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
     }
 }
 
+// A sign-on that fails, whether the database is busy or the password is
+// wrong, stops the run: the report says so and how much input was left.
 TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
-    component_->connectCode = 27;
-    for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
-    Input("1\n2\n");
-    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
-    ASSERT_EQ(kit_.Messages().size(), 1u);
-    EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
-    EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
-    EXPECT_TRUE(component_->updates.empty());
-    EXPECT_EQ(Report(), ReportHead(true) +
-                            "       1 records read\r\n"
-                            "       1 records actually examined\r\n"
-                            "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
-                            "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n"
-                            "These records couldn't be updated because of a Quorvan problem\r\n"
-                            "\tB 1.  Reason: cannot sign on to Quorvan: 27 (invalid user name or password)\r\n\r\n");
+    for (const char* reason : {"26 (cannot connect to the cataloging server (it may be busy or unreachable))",
+                               "27 (invalid user name or password)"}) {
+        SCOPED_TRACE(reason);
+        Afresh();
+        kit_ = {};
+        component_->connectCode = std::stoi(reason);
+        for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+        Input("1\n2\n");
+        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
+        ASSERT_EQ(kit_.Messages().size(), 1u);
+        EXPECT_EQ(kit_.Messages()[0].text, std::string("Cannot sign on to Quorvan.\nReason: ") + reason);
+        EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
+        EXPECT_TRUE(component_->updates.empty());
+        EXPECT_EQ(Report(), ReportHead(true) +
+                                "       1 records read\r\n"
+                                "       1 records actually examined\r\n"
+                                "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                                "Cannot sign on to Quorvan.  Reason: " +
+                                reason +
+                                "\r\n\r\n"
+                                "The run stopped because it could not sign on to Quorvan; reason: " +
+                                reason +
+                                ".  1 input line after line 1 was not read.\r\n\r\n"
+                                "These records couldn't be updated because of a Quorvan problem\r\n"
+                                "\tB 1.  Reason: cannot sign on to Quorvan: " +
+                                reason + "\r\n\r\n");
+        EXPECT_EQ(app_->ExitStatus(), 1);
+    }
 }
 
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
@@ -351,7 +383,8 @@ TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       0 records read\r\n\r\n"
                             "The run stopped because the input file could not be used: Error opening your file " +
-                            (config_.Root() / "input.txt").string() + " 2 (No such file or directory)\r\n\r\n");
+                            (config_.Root() / "input.txt").string() +
+                            " 2 (No such file or directory)  No input line was read.\r\n\r\n");
     EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt").find("Open file error 2\r\n"),
               std::string::npos);
 }
@@ -365,7 +398,7 @@ TEST_F(BatchRunTest, DatabaseErrorsAndMissingConnectionEndWithAMessageAndAReport
     EXPECT_EQ(Report(), ReportHead(false) +
                             "       0 records read\r\n\r\n"
                             "The run stopped because of an error (-2147217900): ORA-00942: table or view does not "
-                            "exist\r\n\r\n");
+                            "exist  No input line was read.\r\n\r\n");
 
     Afresh();
     db_->failOn.clear();
@@ -378,14 +411,26 @@ TEST_F(BatchRunTest, DatabaseErrorsAndMissingConnectionEndWithAMessageAndAReport
         << Report();
 }
 
-TEST_F(BatchRunTest, BrokenRecordIsExaminedAndLeftAloneWithoutStoppingTheRun) {
+// A text that is no record is listed with the reason, is not examined and
+// has no review copy; the run goes on.
+TEST_F(BatchRunTest, ATextThatIsNoRecordIsListedAndNotExamined) {
     db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
     db_->bib["2"] = {"00042nam  22000371  4500garbage"};
-    db_->bib["3"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["3"] = {Bib({{"245", "10$aOthello."}})};
     Input("1\n2\n3\n");
-    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\nDebug=T\n");
     EXPECT_TRUE(kit_.Messages().empty());
-    EXPECT_NE(Report().find("       3 records actually examined\r\n       2 records would have been updated\r\n"),
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       3 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records would have been updated\r\n"
+                            "       1 records that could not be loaded or changed (listed below)\r\n\r\n"
+                            "These records couldn't be loaded or changed because of an error\r\n"
+                            "\tB 2.  Reason: not a MARC record: Too short to be a MARC record\r\n\r\n");
+    EXPECT_EQ(ReportFile(".RecordsNotModified.txt"),
+              "Form 0\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=245  10$aOthello.\r\n\r\n");
+    EXPECT_NE(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt")
+                  .find("Record not loaded: not a MARC record: Too short to be a MARC record\r\n"),
               std::string::npos);
 }
 

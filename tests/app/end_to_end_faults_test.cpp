@@ -50,13 +50,12 @@ protected:
 };
 
 TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
-    // Every run appends a full stop to each title, four times over the same
-    // eight records, all three at once.
+    // Every run appends a full stop to the title of each of the same eight
+    // records, all four at once.
     Define("245", "a", "*", "*.");
-    const int kRuns = 3, kRounds = 4, kRecords = 8;
+    const int kRuns = 4, kRecords = 8;
     std::string input;
-    for (int round = 0; round < kRounds; ++round)
-        for (int id = 1; id <= kRecords; ++id) input += std::to_string(id) + "\n";
+    for (int id = 1; id <= kRecords; ++id) input += std::to_string(id) + "\n";
     std::map<int, std::string> titles;
     std::map<int, std::size_t> history;
     for (int id = 1; id <= kRecords; ++id) {
@@ -71,13 +70,13 @@ TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
         EXPECT_EQ(run->Output(), "") << "no message";
     }
 
-    // Three reports under stamps of their own; in each, every record was
+    // Four reports under stamps of their own; in each, every record was
     // written or refused for its stamp.
     std::map<int, int> refused;
-    for (const std::string stamp : {"20261212.090507", "20261212.090507-2", "20261212.090507-3"}) {
+    for (const std::string stamp : {"20261212.090507", "20261212.090507-2", "20261212.090507-3", "20261212.090507-4"}) {
         SCOPED_TRACE(stamp);
         const std::string report = ReportOf(stamp);
-        EXPECT_NE(report.find("      32 records read\r\n      32 records actually examined\r\n"), std::string::npos)
+        EXPECT_NE(report.find("       8 records read\r\n       8 records actually examined\r\n"), std::string::npos)
             << report;
         const std::regex failed("\tB ([0-9]+)\\.  Reason: 41 \\(date-time stamps do not match");
         int failures = 0;
@@ -85,16 +84,16 @@ TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
             ++refused[std::stoi((*m)[1])];
             ++failures;
         }
-        const int updated = kRounds * kRecords - failures;
+        const int updated = kRecords - failures;
         if (updated > 0) {
             EXPECT_NE(report.find(std::to_string(updated) + " records updated\r\n"), std::string::npos);
         }
     }
-    EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507-4.Report.txt"));
+    EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507-5.Report.txt"));
     // Each update a report counts as written is in the record, and no other.
     for (int id = 1; id <= kRecords; ++id) {
         SCOPED_TRACE(id);
-        const int written = kRuns * kRounds - refused[id];
+        const int written = kRuns - refused[id];
         EXPECT_EQ(Title(id), titles[id] + std::string(static_cast<std::size_t>(written), '.'));
         EXPECT_EQ(History("BIB", id), history[id] + static_cast<std::size_t>(written));
     }
@@ -296,7 +295,7 @@ TEST_F(EndToEndFaults, AnUnregisteredComponentOrClientEndsTheRunAndNamesTheRegis
                                 "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                                 "The run stopped because of an error (429): " +
                                 c.reason +
-                                "\r\n\r\n"
+                                "  1 input line after line 1 was not read.\r\n\r\n"
                                 "These records couldn't be updated because of a Quorvan problem\r\n"
                                 "\tB 1.  Reason: error 429: " +
                                 c.reason + "\r\n\r\n");
@@ -353,7 +352,95 @@ TEST_F(EndToEndFaults, AnUnknownDataSourceNamesTheOdbcFilesInUse) {
     EXPECT_NE(kit_.Messages()[0].text.find("SQLSTATE IM002: "), std::string::npos) << kit_.Messages()[0].text;
     EXPECT_NE(kit_.Messages()[0].text.find("\n" + help), std::string::npos) << kit_.Messages()[0].text;
     EXPECT_NE(Report().find("The run stopped because of an error"), std::string::npos) << Report();
-    EXPECT_TRUE(Report().ends_with(" " + help + "\r\n\r\n")) << Report();
+    EXPECT_TRUE(Report().ends_with(" " + help + "  No input line was read.\r\n\r\n")) << Report();
+}
+
+// A stored text that is no MARC record (cut short, not a record at all, or a
+// directory that names no field that can be read) is listed with its number
+// and the reason, is not counted as examined and has no review copy; the run
+// goes on. So for records of every kind, in test and production runs alike.
+TEST_F(EndToEndFaults, ARecordThatIsNoMarcRecordIsListedAndNotExamined) {
+    const struct {
+        const char* kind;  // of the stored tables
+        int fileType;
+        int damaged[3];
+        int sound;
+        const char *tag, *code, *find, *replace;
+    } kinds[] = {
+        {"BIB", 0, {2, 3, 4}, 1, "650", "a", "Computer programming.", "Computer programming -- Handbooks."},
+        {"MFHD", 2, {102, 103, 104}, 101, "852", "i", "S77 2013", "S77 2013 c.1"},
+        {"AUTH", 1, {501, 502, 504}, 503, "150", "a", "Computer programming", "Computer programming (Computing)"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        std::string input;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string stored = RecordFromSegments(db_, k.kind, k.damaged[i]);
+            // Cut short; no record at all; a sound frame whose directory entries give no field.
+            std::string noField = stored.substr(0, 24) + "245000000000100000000000\x1E\x1E\x1D";
+            noField.replace(0, 5, "00051");
+            noField.replace(12, 5, "00049");
+            const std::string damage[] = {stored.substr(0, stored.size() / 2),
+                                          "Not a record at all, just some text that was stored here.", noField};
+            StoreRecord(k.kind, k.damaged[i], damage[i]);
+            input += std::to_string(k.damaged[i]) + "\n";
+        }
+        input += std::to_string(k.sound) + "\n";
+        const char letter = k.kind[0] == 'M' ? 'H' : k.kind[0];
+        const auto listed = [&](int id, const char* reason) {
+            return std::string("\t") + letter + " " + std::to_string(id) + ".  Reason: not a MARC record: " + reason +
+                   "\r\n";
+        };
+        const auto counts = [&](const char* updated) {
+            return std::string(
+                       "       4 records read\r\n"
+                       "       1 records actually examined\r\n"
+                       "       1 ") +
+                   updated +
+                   "\r\n"
+                   "       3 records that could not be loaded or changed (listed below)\r\n\r\n"
+                   "These records couldn't be loaded or changed because of an error\r\n" +
+                   listed(k.damaged[0], "Record length in leader does not match actual record length") +
+                   listed(k.damaged[1], "First 5 characters not all numeric") +
+                   listed(k.damaged[2], "no field of its directory could be read") + "\r\n";
+        };
+        Define(k.tag, k.code, k.find, k.replace, k.fileType);
+        ClearReports();
+        Run(input, false);
+        EXPECT_EQ(Report(), ReportHead(false) + counts("records would have been updated"));
+        EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt"));
+        EXPECT_TRUE(kit_.Messages().empty());
+
+        ClearReports();
+        Run(input, true);
+        EXPECT_EQ(Report(), ReportHead(true) + counts("records updated"));
+        EXPECT_NE(RecordFromSegments(db_, k.kind, k.sound).find(k.replace), std::string::npos);
+        app_.reset();
+    }
+}
+
+// The program's exit status tells a run that stopped on an error from one
+// that completed.
+TEST_F(EndToEndFaults, TheExitStatusTellsARunThatStoppedOnAnError) {
+    Define("245", "a", "*", "*.");
+    const struct {
+        const char* what;
+        const char* input;
+        const char* password;
+        int status;
+    } cases[] = {
+        {"a complete run", "1\n2\n", kOperatorPassword.c_str(), 0},
+        {"a sign-on that fails", "1\n2\n", "not-the-password", 1},
+        {"an input file that holds nothing", "", kOperatorPassword.c_str(), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings_.WritePWD = c.password;
+        auto run = StartChild(c.input, true);
+        const int status = run->Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << run->Output();
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << run->Output();
+    }
 }
 
 TEST_F(EndToEndFaults, DefinitionTextsThatCannotGoIntoARecordAreRefused) {

@@ -119,6 +119,29 @@ protected:
     std::string ReportHead(bool production) const {
         return testing::ReportHead(production, "PellorinRun", "QUORVAN.", "QUORVANRO", settings_.WriteUID);
     }
+    // Replaces the stored text of a record of a kind ("BIB", "MFHD", "AUTH")
+    // by one segment of the text given.
+    void StoreRecord(const std::string& kind, int id, const std::string& text) {
+        const std::string table = kind + "_DATA", key = kind + "_ID";
+        ASSERT_EQ(sqlite3_exec(db_, ("DELETE FROM " + table + " WHERE " + key + " = " + std::to_string(id)).c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db_,
+                                     ("INSERT INTO " + table + " (" + key + ", SEQNUM, RECORD_SEGMENT) VALUES (" +
+                                      std::to_string(id) + ", 1, ?)")
+                                         .c_str(),
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+        sqlite3_bind_blob(st, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+    }
+    // Empties the reports folder, so that the next run's files take the
+    // clock's one stamp again.
+    void ClearReports() {
+        for (const auto& file : fs::directory_iterator(reports_)) fs::remove(file.path());
+    }
     std::size_t History(const std::string& kind, int id) {
         return QueryRows(db_,
                          "SELECT ACTION_DATE FROM " + kind + "_HISTORY WHERE " + kind + "_ID = " + std::to_string(id))

@@ -41,7 +41,7 @@ TEST_F(EndToEnd, ComposedTextFindsDecomposedRecordsAndTheReviewShowsEveryCharact
     for (const auto& c : cases) {
         SCOPED_TRACE(c.find);
         // Each case's runs take the clock's one stamp: clear the earlier case's files.
-        for (const auto& file : fs::directory_iterator(reports_)) fs::remove(file.path());
+        ClearReports();
         Define(c.tag, c.code, c.find, c.replace);
         const std::string number = std::to_string(c.record);
         Run(number + "\n", false);
@@ -90,6 +90,69 @@ TEST_F(EndToEnd, FoldersWrittenWithoutTheirLastSlashAreFoldersStill) {
                   .find("       1 records updated\r\n"),
               std::string::npos);
     EXPECT_NE(RecordFromSegments(db_, "BIB", 1).find("Computer programming -- Handbooks."), std::string::npos);
+}
+
+// One run handles each record once, however many lines name it (leading
+// zeros and blanks aside): a replacement that holds its own text to find is
+// made once, each repeat is listed with the line that named the record
+// first, and a test run counts what the production run of the same file does.
+TEST_F(EndToEnd, ARecordNamedTwiceIsChangedOnce) {
+    Define("650", "a", "Computer programming*", "Computer programming (general)");
+    const std::size_t history = History("BIB", 1);
+    const std::string input = "1\n2\n1\n 001 \n2\n";
+    const auto counts = [](const char* updated) {
+        return std::string(
+                   "       2 records read\r\n"
+                   "       3 input lines naming a record named before (listed below)\r\n"
+                   "       2 records actually examined\r\n"
+                   "       1 ") +
+               updated +
+               "\r\n\r\n"
+               "These input lines were skipped; an earlier line named their record\r\n"
+               "\tLine 3: B 1, named before on line 1\r\n\tLine 4: B 1, named before on line 1\r\n"
+               "\tLine 5: B 2, named before on line 2\r\n\r\n";
+    };
+    Run(input, false);
+    EXPECT_EQ(Report(), ReportHead(false) + counts("records would have been updated"));
+    const std::string modified =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    EXPECT_NE(modified.find("|a Computer programming (general).\r\n"), std::string::npos) << modified;
+    EXPECT_EQ(modified.find("(general)"), modified.rfind("(general)")) << "one review copy: " << modified;
+    const std::string notModified =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt");
+    EXPECT_EQ(notModified.find("Rec stat:"), notModified.rfind("Rec stat:")) << "one review copy: " << notModified;
+
+    ClearReports();
+    Run(input, true);
+    EXPECT_EQ(Report(), ReportHead(true) + counts("records updated"));
+    const std::string stored = RecordFromSegments(db_, "BIB", 1);
+    EXPECT_NE(stored.find("\x1F"
+                          "aComputer programming (general).\x1E"),
+              std::string::npos)
+        << stored;
+    EXPECT_EQ(History("BIB", 1), history + 1);
+}
+
+// The review shows the record as it is written: a field whose only subfield
+// the change deletes is left out of both.
+TEST_F(EndToEnd, TheReviewShowsTheRecordAsItIsWritten) {
+    Define("250", "a", "Fourth edition.", "");
+    Run("1\n", false);
+    const std::string modified =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    EXPECT_EQ(modified.find("250"), std::string::npos) << modified;
+
+    ClearReports();
+    Run("1\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       1 records read\r\n"
+                            "       1 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n");
+    pellorin::Utf8MarcRecordClass written;
+    written.SetMarcRecordIn(RecordFromSegments(db_, "BIB", 1));
+    ASSERT_GT(written.FldCount(), 0);
+    EXPECT_FALSE(written.FldFindFirst("250"));
+    EXPECT_EQ(ReviewText(written, 1) + "\r\n", modified);
 }
 
 TEST_F(EndToEnd, OperatorsWithoutPermissionAreRefused) {
@@ -218,31 +281,37 @@ TEST_F(EndToEnd, CancelLeavesTheRecordInHandUnwritten) {
             app_->Splash()->Command1->Click();
     };
     Run("1\n3\n6\n", true);
-    EXPECT_EQ(Report(),
-              ReportHead(true) +
-                  "       2 records read\r\n"
-                  "       2 records actually examined\r\n"
-                  "       1 records updated\r\n\r\n"
-                  "The run was cancelled at its record 2, B 3, which was changed but left unwritten.\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       1 records updated\r\n\r\n"
+                            "The run was cancelled at its record 2, B 3, which was changed but left unwritten.  "
+                            "1 input line after line 2 was not read.\r\n\r\n");
     EXPECT_EQ(History("BIB", 1), first + 1);
     EXPECT_EQ(History("BIB", 3), second);
+    EXPECT_EQ(app_->ExitStatus(), 0) << "a cancel is no failure";
 }
 
-TEST_F(EndToEnd, SignOnFailureWritesNothing) {
+// A sign-on that fails stops the run: the report says so and how much of
+// the input was left, and the program ends with a failure status.
+TEST_F(EndToEnd, SignOnFailureWritesNothingAndStopsTheRun) {
     settings_.WritePWD = "not-the-password";
     Define("650", "a", "Computer programming.", "X");
     const std::string before = RecordFromSegments(db_, "BIB", 1);
-    Run("1\n", true);
+    Run("2\n1\n6\n\n7\n", true);
     EXPECT_EQ(Report(), ReportHead(true) +
-                            "       1 records read\r\n"
-                            "       1 records actually examined\r\n"
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
                             "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "Cannot sign on to Quorvan.  Reason: 27 (invalid user name or password)\r\n\r\n"
+                            "The run stopped because it could not sign on to Quorvan; reason: 27 (invalid user "
+                            "name or password).  2 input lines after line 2 were not read.\r\n\r\n"
                             "These records couldn't be updated because of a Quorvan problem\r\n"
                             "\tB 1.  Reason: cannot sign on to Quorvan: 27 (invalid user name or password)\r\n\r\n");
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_EQ(kit_.Messages()[0].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
+    EXPECT_EQ(app_->ExitStatus(), 1);
 }
 
 TEST_F(EndToEnd, RecordChangedSinceItWasReadIsRefusedByItsDateStamp) {
@@ -288,7 +357,8 @@ TEST_F(EndToEnd, SignOnRefusedByTheDatabaseEndsWithAMessageAndAReport) {
     EXPECT_EQ(report.substr(ReportHead(false).size() + counts.size()),
               "The run stopped because of an error (-2147220501): Could not connect to the data source PellorinRun as "
               "QUORVANRO: SQLSTATE 28000: [unixODBC][Pellorin][Quorvan ODBC]Login refused: user name or password not "
-              "accepted Native error:  0\r\n\r\n");
+              "accepted Native error:  0  No input line was read.\r\n\r\n");
+    EXPECT_EQ(app_->ExitStatus(), 1);
 }
 
 // A read-only password the database refuses: the options window says so in

@@ -11,6 +11,9 @@
 #     cataloger's transaction holds the database, so the run waits as it signs
 #     on for its first update until the test lets the database go; the
 #     program is stopped meanwhile while the close is passed on to it.
+#  4. A run that stops on an error (its input file is missing): once its
+#     message is answered the program ends with status 1, and its report
+#     says why the run stopped.
 #
 #   real_window_test.sh BUILD_FOLDER OUTPUT_FOLDER
 # Exits 77 (skipped) when the X tools or the window manager are missing.
@@ -151,6 +154,22 @@ sleep 2
 release_database
 kill -CONT "$pid"
 ended 60 "after its progress window was closed"
+mkdir -p "$work/cancelled"
+mv "$work"/sample/reports/Pellorin.*.Report.txt "$work/cancelled/"
+
+# 4. A run that stops on an error ends the program with status 1.
+sed -i "s|^FileName=.*|FileName=$work/no-such-input.txt|" "$settings"
+start
+xdotool mousemove --window "$win" 100 22 click 1
+box=$(find_window "^Pellorin$")
+wmctrl -i -c "$box"
+for _ in $(seq 1 120); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
+if kill -0 "$pid" 2> /dev/null; then kill "$pid"; fail "the program did not end after a run that stopped"; fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 1 ] || fail "a run that stopped on an error ended the program with status $status"
+grep -q "The run stopped because the input file could not be used" "$work"/sample/reports/Pellorin.*.Report.txt ||
+  fail "the report of the run that stopped does not say why"
 SESSION
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/session.sh" "$build" "$work" "$out"
 
@@ -182,7 +201,7 @@ fi
 grep -q $'^\\* Run started: [0-9-]* [0-9:]*\r$' "${reports[0]}" || { echo "no start time"; exit 1; }
 
 # The cancelled run read some of the records and wrote only those it read.
-cancelled=("$work"/sample/reports/Pellorin.*.Report.txt)
+cancelled=("$work"/cancelled/Pellorin.*.Report.txt)
 [ -f "${cancelled[0]}" ] || { echo "the cancelled run wrote no report"; exit 1; }
 cp "${cancelled[0]}" "$out/cancelled-report.txt"
 read_count=$(sed -n 's/^ *\([0-9]*\) records read\r$/\1/p' "${cancelled[0]}")

@@ -78,6 +78,8 @@ TEST_F(RunFiles, ProductionRunWithListsSignOnFailureAndHowItEnded) {
     AppendToList(tally.NotAllowedList, "H 4");
     tally.LinesSkipped = 1;
     AppendToList(tally.SkippedList, "Line 6: >x1<");
+    tally.LinesRepeated = 1;
+    AppendToList(tally.RepeatedList, "Line 7: H 3, named before on line 3");
     tally.RecordsInError = 1;
     AppendToList(tally.InErrorList, "H 9.  Reason: error 6: too long");
     tally.SignOnFailure = "Cannot sign on to Quorvan.  Reason: 27";
@@ -85,6 +87,7 @@ TEST_F(RunFiles, ProductionRunWithListsSignOnFailureAndHowItEnded) {
               std::string(kHeader) + kConnection +
                   "       5 records read\r\n"
                   "       1 input lines skipped, not record numbers (listed below)\r\n"
+                  "       1 input lines naming a record named before (listed below)\r\n"
                   "       1 records recalled but empty (listed below)\r\n"
                   "       2 operator not allowed to update (listed below)\r\n"
                   "       3 records actually examined\r\n"
@@ -110,6 +113,9 @@ TEST_F(RunFiles, ProductionRunWithListsSignOnFailureAndHowItEnded) {
                   "\r\n"
                   "These input lines were skipped; they hold no record number\r\n"
                   "\tLine 6: >x1<\r\n"
+                  "\r\n"
+                  "These input lines were skipped; an earlier line named their record\r\n"
+                  "\tLine 7: H 3, named before on line 3\r\n"
                   "\r\n");
 }
 
@@ -126,6 +132,12 @@ TEST(RunEndings, TextsOfStoppedAndCancelledRunsAndReasons) {
         {RunCancelledText(2, ""), "The run was cancelled after 2 records."},
         {RunCancelledText(2, "B 3"),
          "The run was cancelled at its record 2, B 3, which was changed but left unwritten."},
+        {UnreadInputText(false, 0, 0), "No input line was read."},
+        {UnreadInputText(true, 0, 1), "The one input line was not read."},
+        {UnreadInputText(true, 0, 4), "None of the 4 input lines was read."},
+        {UnreadInputText(true, 3, 1), "1 input line after line 3 was not read."},
+        {UnreadInputText(true, 3, 2), "2 input lines after line 3 were not read."},
+        {UnreadInputText(true, 5, 0), "Every input line was read."},
         {ErrorReason(-2147220504, "line one\r\nline two\rthree"), "error -2147220504: line one line two three"},
         {OneLine("a\n\nb"), "a  b"},
     };

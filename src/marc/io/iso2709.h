@@ -1,8 +1,9 @@
 #pragma once
 // ISO 2709 helpers that need no record state: reading the numbers of a
-// leader or directory entry, the check that a text is a record at all, the
-// repair of a leader whose "45" slid left, the positional form of a
-// subfield-coded 007, and the 008 templates of the record kinds.
+// leader or directory entry, the check that a text is a record at all, which
+// fields a written record holds, the repair of a leader whose "45" slid
+// left, the positional form of a subfield-coded 007, and the 008 templates
+// of the record kinds.
 
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ bool RepairLeader45(std::string& text);
 // of subfield-code octets "22" at leader/10-11 and the entry map "45" at
 // leader/20-21, which is how every field is written.
 std::string WrittenLeader(std::string_view leader);
+
+// Whether a field goes into a written record: its tag is three characters
+// and it holds data (a data field beyond its indicators).
+inline bool IsWrittenField(std::string_view tag, std::string_view data) { return tag.size() == 3 && !data.empty(); }
 
 // The positional text of a 007 given in subfield form (delimiter, code, value
 // ...), the leading delimiter and code already removed.

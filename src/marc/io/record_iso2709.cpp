@@ -243,7 +243,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText, bool checkLengths)
         if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;
         const std::size_t textStart = data.size();
         AppendFldText(fld, data);
-        if (data.size() == textStart || fld.Tag.size() != 3) {
+        if (!marc::io::IsWrittenField(fld.Tag, std::string_view(data).substr(textStart))) {
             data.resize(start);
             continue;
         }

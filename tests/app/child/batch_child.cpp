@@ -6,7 +6,8 @@
 // The clock stands at 2026-12-12 09:05:07. Each message box the run shows
 // goes to standard output as one "message: " line. With --hold-at-change the
 // run prints "holding" and waits to be killed as soon as the progress window
-// shows N changed records (the Nth not yet written).
+// shows N changed records (the Nth not yet written). Exits as the program
+// does after its run, or with 1 when the run did not start.
 
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     program->Main()->chkProductionRun->SetChecked(production);
     program->Main()->mnuPerform->Click();
     for (const auto& shown : kit.Messages()) std::cout << "message: " << shown.text << "\n";
-    const bool ended = kit.QuitRequested();
+    const int status = kit.QuitRequested() ? program->ExitStatus() : 1;
     program.reset();
-    return ended ? 0 : 1;
+    return status;
 }
