@@ -21,11 +21,11 @@ const char* Variable(const char* name) {
     return (value != nullptr && *value != '\0') ? value : nullptr;
 }
 
-// Says what the windows need and how to try the program without a desktop.
+// Says what the windows need and how to reach them from another machine.
 int NoDisplay(const std::string& why) {
     std::cerr << "pellorin: " << why
               << "\nIts windows need a desktop session (a display named by DISPLAY or WAYLAND_DISPLAY)."
-                 "\nTo try it without one, run it under a virtual display:  xvfb-run -a pellorin [-i SETTINGS]\n";
+                 "\nFrom another machine, start it over a connection that forwards the display (ssh -X).\n";
     return 1;
 }
 

@@ -155,7 +155,7 @@ TEST(Program, WithoutADisplayItSaysWhatItNeeds) {
         ASSERT_TRUE(WIFEXITED(status)) << output;
         EXPECT_EQ(WEXITSTATUS(status), 1) << output;
         EXPECT_NE(output.find("Its windows need a desktop session"), std::string::npos) << output;
-        EXPECT_NE(output.find("xvfb-run -a pellorin"), std::string::npos) << output;
+        EXPECT_NE(output.find("ssh -X"), std::string::npos) << output;
     }
 }
 
