@@ -3,7 +3,8 @@
 // local and damaged tags, octets that are not UTF-8 in a record that says it
 // is UTF-8, control characters, indicators and subfield codes outside MARC 21,
 // and leaders with wrong counts and odd octets. Every one passes the record
-// checks; what it holds must survive loading and every output.
+// checks; what it holds must survive loading and every output. Then texts
+// that the checks refuse, and records whose directory is damaged.
 #include <string>
 #include <vector>
 
@@ -107,6 +108,52 @@ inline std::vector<NamedRecord> DamagedRecords() {
         {"odd indicators and codes", OddIndicatorsAndCodesRecord()},
         {"odd leader", OddLeaderRecord()},
         {"late control field", LateControlFieldRecord()},
+    };
+}
+
+// Texts that are not ISO 2709 records as they stand, each refused by the
+// record checks for its own reason: a load keeps none of it but the leader.
+inline std::vector<NamedRecord> RefusedRecords() {
+    const std::string good = BookRecord();
+    const std::size_t base = std::stoul(good.substr(12, 5));
+    auto changed = [&good](std::size_t at, const std::string& octets) {
+        std::string text = good;
+        text.replace(at, octets.size(), octets);
+        return text;
+    };
+    return {
+        {"too short", "00049nam a2200025 i 4500\x1E\x1D"},
+        {"letters in the record length", changed(0, "00x9")},
+        {"cut short", good.substr(0, good.size() - 40)},
+        {"base address past the end", changed(12, "99999")},
+        {"base address zero", changed(12, "00000")},
+        {"directory without its terminator", changed(base - 1, "0")},
+        {"no record terminator", changed(good.size() - 1, "x")},
+        {"last field without its terminator", changed(good.size() - 2, "x")},
+        {"garbage", "This is not a MARC record: a line of text that a file happened to hold in its place.\r\n"},
+        {"binary garbage", std::string("\x00\xFF\x1E\x1D\x1F", 5) + std::string(60, '\x9C') + "\x1E\x1D"},
+    };
+}
+
+// Records that pass the record checks but whose directory is damaged: the
+// entries overlap, point past the data area, hold letters or lengths of
+// zero. Each loads what its entries give, and nothing else.
+inline std::vector<NamedRecord> BrokenDirectoryRecords() {
+    const std::string good =
+        BuildRecord(kUtf8Leader, {{"001", "dir1"}, {"245", "10$aTitle"}, {"500", "  $aA note."}, {"650", " 0$aX"}});
+    const std::size_t directory = 24;
+    auto entry = [&good](int number, std::size_t at, const std::string& octets) {
+        std::string text = good;
+        text.replace(directory + 12 * static_cast<std::size_t>(number) + at, octets.size(), octets);
+        return text;
+    };
+    std::string noFields = good;
+    for (int number = 0; number < 4; ++number) noFields.replace(directory + 12 * number + 3, 4, "0000");
+    return {
+        {"overlapping directory", entry(2, 3, "0040")},          // the 500 runs over the 650
+        {"directory past the data area", entry(1, 7, "00900")},  // the 245 starts past the end
+        {"letters in the directory", entry(3, 3, "00x1")},       // the 650's length reads as 0
+        {"directory without a usable entry", noFields},          // every length is 0: no field
     };
 }
 

@@ -151,7 +151,8 @@ TEST(RecordControlCharacters, OneOctetEachAndTheStructureMessage) {
     rec.SetMarcRecordIn("abc");
     EXPECT_EQ(rec.IsMarcErrorText(), "Too short to be a MARC record");
     rec.SetMarcRecordIn("");
-    EXPECT_EQ(rec.IsMarcErrorText(), "Too short to be a MARC record");
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    rec.SetMarcRecordIn("abc");
     rec.SetMarcRecordIn(BookRecord());
     EXPECT_EQ(rec.IsMarcErrorText(), "");
     EXPECT_TRUE(rec.Utf8Output() || !rec.Utf8Output());

@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/io/iso2709.h"
+#include "marc/io/marc_file_reader.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_samples.h"
@@ -189,35 +193,136 @@ TEST(IsoInput, ReusedObjectReadsEachRecordAsANewOneDoes) {
     }
 }
 
-// Everything a caller can read of a held record: the leader, the flags and
-// sets of the load, every field with its subfields and their stored forms,
-// the written record (or the error that writing it raises) and its MARCXML.
-std::string Observed(Utf8MarcRecordClass& rec) {
-    std::string seen = rec.Leader() + "|" + rec.MarcRecordIn() + "|" + rec.MarcRecordFormat() + "|" +
-                       rec.CharacterSetIn() + rec.CharacterSetOut() + rec.CharacterEncodingScheme() + "|" +
-                       std::to_string(rec.Fld008Length()) + "|" + rec.FldsWithSfdsOutOfOrder() + "|" +
-                       rec.RecordWarningText();
+// The answer of a member, or the number of the error it raises.
+template <typename Member>
+std::string AnswerOf(Member&& member) {
+    try {
+        return member();
+    } catch (const Error& e) {
+        return "error " + std::to_string(e.Number());
+    }
+}
+
+// What a record object answers, member by member, in the order asked.
+using Answers = std::vector<std::pair<std::string, std::string>>;
+
+// Empty when both objects answered alike; else the first answer that differs.
+std::string FirstDifference(const Answers& reused, const Answers& fresh) {
+    for (std::size_t i = 0; i < std::max(reused.size(), fresh.size()); ++i) {
+        const auto& [name, answer] = i < reused.size() ? reused[i] : fresh[i];
+        const std::string expected = i < fresh.size() ? fresh[i].second : "(nothing)";
+        if (i >= reused.size() || answer != expected)
+            return name + ": \"" + (i < reused.size() ? answer : "(nothing)") + "\" where a new object answers \"" +
+                   expected + "\"";
+    }
+    return "";
+}
+
+// Where the cursors stand and where the next moves, finds and byte-table
+// translation go on from: what a load leaves standing besides the record.
+// Each probe moves the cursors as a caller's would.
+void AddCursorAnswers(Utf8MarcRecordClass& rec, Answers& answers) {
+    const auto at = [&rec](bool moved) {
+        return std::string(moved ? "+" : "-") + std::to_string(rec.FldPointer()) + "," +
+               std::to_string(rec.SfdPointer()) + (rec.FldWasFound() ? "F" : "f") + (rec.SfdWasFound() ? "S" : "s");
+    };
+    answers.emplace_back("cursors", at(true));
+    answers.emplace_back("current field", AnswerOf([&rec] {
+                             return rec.FldTag() + rec.FldInd() + rec.FldText() + "|" + rec.FldNextTag() + "|" +
+                                    rec.SfdCode() + rec.SfdText() + (rec.FldBoolean1() ? "|B" : "|b");
+                         }));
+    const std::pair<const char*, std::function<bool()>> moves[] = {
+        {"SfdMovePrev", [&rec] { return rec.SfdMovePrev(true); }},
+        {"SfdMoveNext", [&rec] { return rec.SfdMoveNext(true); }},
+        {"FldMovePrev", [&rec] { return rec.FldMovePrev(true); }},
+        {"FldMoveNext", [&rec] { return rec.FldMoveNext(true); }},
+        {"FldFindNext of the last find", [&rec] { return rec.FldFindNext(""); }},
+        {"SfdFindNext of the last find", [&rec] { return rec.SfdFindNext(""); }},
+        {"FldFindFirst of the last tags", [&rec] { return rec.FldFindFirst(""); }},
+        {"SfdFindFirst of the last codes", [&rec] { return rec.SfdFindFirst(""); }},
+    };
+    for (const auto& [name, move] : moves) answers.emplace_back(name, AnswerOf([&] { return at(move()); }));
+    std::string piece =
+        "\xC3\x93\xE2"
+        "e";
+    bool changed = false;
+    rec.Translate880FieldTranslateThePiece(piece, changed);
+    answers.emplace_back("Translate880FieldTranslateThePiece", piece);
+}
+
+// Everything a caller can read of a held record: the refusal reason, the
+// cursors as the load left them, the leader, the flags and sets of the load,
+// every field with its subfields and their stored forms, the written record
+// (or the error that writing it raises) and its MARCXML.
+Answers Observed(Utf8MarcRecordClass& rec) {
+    Answers answers = {{"IsMarcErrorText", rec.IsMarcErrorText()},
+                       {"FldCount", std::to_string(rec.FldCount())},
+                       {"Directory", rec.Directory()}};
+    AddCursorAnswers(rec, answers);
+    std::string flags;
     for (const bool flag :
          {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(), rec.MarcRecordModified(),
           rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(), rec.SfdOrderChanged(), rec.FldOrderChanged()})
-        seen += flag ? "1" : "0";
+        flags += flag ? "1" : "0";
+    answers.insert(answers.end(),
+                   {{"Leader", rec.Leader()},
+                    {"MarcRecordIn", rec.MarcRecordIn()},
+                    {"MarcRecordFormat", rec.MarcRecordFormat()},
+                    {"character sets in, out, leader/09",
+                     rec.CharacterSetIn() + "," + rec.CharacterSetOut() + "," + rec.CharacterEncodingScheme()},
+                    {"Fld008Length", std::to_string(rec.Fld008Length())},
+                    {"Get008Value", rec.Get008Value(0, 40)},
+                    {"FldsWithSfdsOutOfOrder", rec.FldsWithSfdsOutOfOrder()},
+                    {"RecordWarningText", rec.RecordWarningText()},
+                    {"flags", flags}});
     for (bool f = rec.FldMoveFirst(false); f; f = rec.FldMoveNext(false)) {
-        seen += "\n" + rec.FldTag() + rec.FldInd() + "|" + rec.FldDirectory() + (rec.FldDeleted() ? "|d" : "|") +
-                (rec.FldChanged() ? "c" : "");
+        std::string field = rec.FldTag() + rec.FldInd() + "|" + rec.FldDirectory() + (rec.FldDeleted() ? "|d" : "|") +
+                            (rec.FldChanged() ? "c" : "") + (rec.FldBoolean1() ? "b" : "");
         for (bool s = rec.SfdMoveFirst(false); s; s = rec.SfdMoveNext(false))
-            seen += "|" + rec.SfdCode() + rec.SfdText() + "|" + rec.SfdNorm() + "|" + rec.SfdNormNaco();
+            field += "|" + rec.SfdCode() + rec.SfdText() + "|" + rec.SfdNorm() + "|" + rec.SfdNormNaco() +
+                     (rec.SfdBoolean1() ? "|b" : "");
+        answers.emplace_back("field " + std::to_string(rec.FldPointer()), field);
     }
-    try {
-        seen += "\n" + rec.MarcRecordOut();
-    } catch (const Error& e) {
-        seen += "\nerror " + std::to_string(e.Number());
+    answers.emplace_back("MarcRecordOut", AnswerOf([&rec] { return rec.MarcRecordOut(); }));
+    answers.emplace_back("XMLRecordOut", AnswerOf([&rec] { return rec.XMLRecordOut(0); }));
+    return answers;
+}
+
+// A setting of an object, a load, or what a caller does with a record: a
+// name and what it does to an object.
+struct Step {
+    std::string name;
+    std::function<void(Utf8MarcRecordClass&)> run;
+};
+
+Step IsoLoad(const std::string& name, const std::string& text) {
+    return {name, [text](Utf8MarcRecordClass& rec) { rec.SetMarcRecordIn(text); }};
+}
+
+Step XmlLoad(const std::string& name, const std::string& text) {
+    return {name, [text](Utf8MarcRecordClass& rec) { rec.SetXmlRecordIn(text); }};
+}
+
+// Each load, made in an object of each setting after each step before it,
+// answers as it does in a new object of the setting.
+void ExpectLoadsAnswerAsInANewObject(const std::vector<Step>& settings, const std::vector<Step>& before,
+                                     const std::vector<Step>& loads) {
+    for (const Step& setting : settings) {
+        for (const Step& load : loads) {
+            Utf8MarcRecordClass fresh;
+            setting.run(fresh);
+            load.run(fresh);
+            const Answers expected = Observed(fresh);
+            for (const Step& earlier : before) {
+                Utf8MarcRecordClass reused;
+                setting.run(reused);
+                earlier.run(reused);
+                load.run(reused);
+                EXPECT_EQ(FirstDifference(Observed(reused), expected), "")
+                    << setting.name << ": " << load.name << " after " << earlier.name;
+            }
+        }
     }
-    try {
-        seen += "\n" + rec.XMLRecordOut(0);
-    } catch (const Error& e) {
-        seen += "\nerror " + std::to_string(e.Number());
-    }
-    return seen;
 }
 
 // The batch run orders and reads a record the same whether it is the run's
@@ -226,41 +331,47 @@ std::string Observed(Utf8MarcRecordClass& rec) {
 // whose last output failed), shows the same. So under the settings of a run.
 TEST(IsoInput, EveryRecordReadsAsInANewObjectWhateverCameBefore) {
     const std::string marc8Leader = "00000nam  2200000 a 4500";
-    std::vector<std::pair<std::string, std::string>> records = {
-        {"book", BookRecord()},
-        {"subfields of a tag with no order of its own",
-         BuildRecord(testing::kBookLeader, {{"001", "2"}, {"955", "  $ax$cy$az"}})},
-        {"scripts", testing::ScriptSampleRecord()},
-        {"MARC-8", BuildRecord(marc8Leader, {{"001", "3"},
-                                             {"008", "850311s1985"},
-                                             {"100", "1 $aDvo\xE9rak, Anton\xE2in"},
-                                             {"245", "10$a\xE8 is /$cend\xE8 "},
-                                             {"880", "1 $6245-01$a\x1B(Nabc\x1B(B"}})},
-        {"MARC-8 too long in UTF-8",
-         BuildRecord(marc8Leader, {{"001", "4"}, {"505", "0 $a" + testing::Marc8TextTooLongInUtf8()}})},
-        {"authority", BuildRecord("00000nz  a2200000n  4500", {{"001", "n1"},
-                                                               {"008", "790212n| acannaabn          |a aaa"},
-                                                               {"100", "1 $dd$aTwain, Mark"},
-                                                               {"400", "1 $aClemens$wnna"}})},
-        {"holdings", BuildRecord("00000nx  a2200000un 4500", {{"001", "h1"}, {"852", "01$hPS$aXYZ$bMain"}})},
-        {"community information", BuildRecord("00000nq  a2200000 a 4500", {{"001", "q1"}, {"245", "10$bx$aName"}})},
-        {"serial", BuildRecord("00000nas a2200000 a 4500", {{"001", "s1"}, {"245", "04$nPart$aThe Review"}})},
-        {"wide spanning marks",
-         BuildRecord(testing::kBookLeader,
-                     {{"001", "5"}, {"245", "10$a\xD1\x82\xCD\xA1\xD1\x81\xD1\x8F (o\xCD\xA1)."}})},
+    const std::string tooLongInUtf8 =
+        BuildRecord(marc8Leader, {{"001", "4"}, {"505", "0 $a" + testing::Marc8TextTooLongInUtf8()}});
+    std::vector<Step> records = {
+        IsoLoad("book", BookRecord()),
+        IsoLoad("subfields of a tag with no order of its own",
+                BuildRecord(testing::kBookLeader, {{"001", "2"}, {"955", "  $ax$cy$az"}})),
+        IsoLoad("scripts", testing::ScriptSampleRecord()),
+        IsoLoad("MARC-8", BuildRecord(marc8Leader, {{"001", "3"},
+                                                    {"008", "850311s1985"},
+                                                    {"100", "1 $aDvo\xE9rak, Anton\xE2in"},
+                                                    {"245", "10$a\xE8 is /$cend\xE8 "},
+                                                    {"880", "1 $6245-01$a\x1B(Nabc\x1B(B"}})),
+        IsoLoad("MARC-8 too long in UTF-8", tooLongInUtf8),
+        IsoLoad("authority", BuildRecord("00000nz  a2200000n  4500", {{"001", "n1"},
+                                                                      {"008", "790212n| acannaabn          |a aaa"},
+                                                                      {"100", "1 $dd$aTwain, Mark"},
+                                                                      {"400", "1 $aClemens$wnna"}})),
+        IsoLoad("holdings", BuildRecord("00000nx  a2200000un 4500", {{"001", "h1"}, {"852", "01$hPS$aXYZ$bMain"}})),
+        IsoLoad("community information",
+                BuildRecord("00000nq  a2200000 a 4500", {{"001", "q1"}, {"245", "10$bx$aName"}})),
+        IsoLoad("serial", BuildRecord("00000nas a2200000 a 4500", {{"001", "s1"}, {"245", "04$nPart$aThe Review"}})),
+        IsoLoad("wide spanning marks",
+                BuildRecord(testing::kBookLeader,
+                            {{"001", "5"}, {"245", "10$a\xD1\x82\xCD\xA1\xD1\x81\xD1\x8F (o\xCD\xA1)."}})),
     };
     for (const testing::NamedRecord& damaged : testing::DamagedRecords())
-        records.emplace_back(damaged.name, damaged.record);
+        records.push_back(IsoLoad(damaged.name, damaged.record));
     {
         Utf8MarcRecordClass writer;
         writer.SetMarcRecordIn(BookRecord());
-        records.emplace_back("MARCXML", "xml:" + writer.XMLRecordOut(0));
+        records.push_back(XmlLoad("MARCXML", writer.XMLRecordOut(0)));
     }
-    const auto load = [](Utf8MarcRecordClass& rec, const std::string& record) {
-        if (record.rfind("xml:", 0) == 0) rec.SetXmlRecordIn(record.substr(4));
-        else rec.SetMarcRecordIn(record);
-    };
-    const std::pair<const char*, std::function<void(Utf8MarcRecordClass&)>> settings[] = {
+    std::vector<Step> before;
+    for (const Step& earlier : records) {
+        before.push_back({earlier.name, [&tooLongInUtf8, &earlier](Utf8MarcRecordClass& rec) {
+                              rec.SetMarcRecordIn(tooLongInUtf8);
+                              (void)AnswerOf([&rec] { return rec.MarcRecordOut(); });  // fails in UTF-8
+                              earlier.run(rec);
+                          }});
+    }
+    const std::vector<Step> settings = {
         {"as made", [](Utf8MarcRecordClass&) {}},
         {"MARC-8 output", [](Utf8MarcRecordClass& rec) { rec.SetCharacterSetOut("M"); }},
         {"field order by the built-in rules",
@@ -270,43 +381,147 @@ TEST(IsoInput, EveryRecordReadsAsInANewObjectWhateverCameBefore) {
          }},
         {"double-width marks", [](Utf8MarcRecordClass& rec) { rec.SetUseDoubleWidthDiacritics(true); }},
     };
-    for (const auto& [setting, set] : settings) {
-        for (const auto& [name, record] : records) {
-            Utf8MarcRecordClass fresh;
-            set(fresh);
-            load(fresh, record);
-            const std::string expected = Observed(fresh);
-            for (const auto& [before, earlier] : records) {
-                Utf8MarcRecordClass reused;
-                set(reused);
-                load(reused, records[4].second);
-                try {
-                    reused.MarcRecordOut();  // too long in UTF-8
-                } catch (const Error&) {
-                }
-                load(reused, earlier);
-                load(reused, record);
-                EXPECT_EQ(Observed(reused), expected) << setting << ": " << name << " after " << before;
-            }
-        }
-    }
+    ExpectLoadsAnswerAsInANewObject(settings, before, records);
 }
 
+// The octets a file of segments delivers for a record cut into three segments.
+std::string RecordReadFromSegments(const std::string& record) {
+    const auto segment = [](char code, const std::string& data) {
+        return code + marc::io::ZeroPadded(static_cast<long long>(data.size()) + 5, 4) + data;
+    };
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "record_iso2709_test_segments.dat";
+    std::ofstream(path, std::ios::binary)
+        << segment('1', record.substr(0, 30)) + segment('2', record.substr(30, 40)) + segment('3', record.substr(70));
+    Utf8MarcFileClass reader;
+    reader.OpenFile(path.string(), false);
+    std::string text;
+    EXPECT_TRUE(reader.FileIsSegmented() && reader.ReadNextRecord(text, false));
+    reader.CloseFile();
+    std::filesystem::remove(path);
+    return text;
+}
+
+// Every way of loading a record (ISO 2709, segments, MARCXML, a new record,
+// the empty text), refused or not, leaves the object answering as a new
+// object doing the same: whatever record it held, whatever the caller did
+// with it, and however the load before failed.
+TEST(IsoInput, EveryLoadAfterADamagedRecordAnswersAsInANewObject) {
+    platform::SetNowSource([] { return std::chrono::system_clock::from_time_t(1700000000); });
+    std::string marcXml;
+    {
+        Utf8MarcRecordClass writer;
+        writer.SetMarcRecordIn(testing::ScriptSampleRecord());
+        marcXml = writer.XMLRecordOut(0);
+    }
+    const std::vector<Step> goods = {
+        IsoLoad("ISO 2709", BookRecord()),
+        IsoLoad("ISO 2709 in MARC-8",
+                BuildRecord(
+                    testing::kMarc8Leader,
+                    {{"001", "m8"}, {"245", "10$aDvo\xE2rak"}, {"880", "1 $6245-01$a\x1B(2`a\x1B(B$b\x1B(2b\x1B(B"}})),
+        IsoLoad("segmented", RecordReadFromSegments(BookRecord())),
+        XmlLoad("MARCXML", marcXml),
+        {"MARCXML with repaired diacritics",
+         [&marcXml](Utf8MarcRecordClass& rec) { rec.XmlRecordInWithScrewyDiacritics(marcXml, 1); }},
+        {"new record", [](Utf8MarcRecordClass& rec) { rec.NewRecord("a", "m"); }},
+        {"new holdings record", [](Utf8MarcRecordClass& rec) { rec.NewRecord("x", ""); }},
+        IsoLoad("empty text", ""),
+    };
+    std::vector<Step> damaged = {
+        XmlLoad("MARCXML without a leader", "<record><controlfield tag=\"001\">x</controlfield></record>"),
+        XmlLoad("MARCXML cut short", marcXml.substr(0, marcXml.size() / 2)),
+    };
+    for (const auto& records :
+         {testing::RefusedRecords(), testing::BrokenDirectoryRecords(), testing::DamagedRecords()})
+        for (const testing::NamedRecord& record : records) damaged.push_back(IsoLoad(record.name, record.record));
+    // Records of other kinds and sets, and what a caller does with them: cursors
+    // moved, finds remembered, flags set, fields added and output written.
+    const std::vector<Step> earlier = {
+        {"8-bit holdings of the library system's set, walked and edited",
+         [](Utf8MarcRecordClass& rec) {
+             rec.SetMarcRecordIn(BuildRecord("00000nx   2200000un 4500", {{"001", "h1"},
+                                                                          {"008", "short"},
+                                                                          {"852",
+                                                                           "01$hPS$bMa\xCA\xBE"
+                                                                           "arif"}}));
+             rec.FldFindFirst("852");
+             rec.SfdFindFirst("b");
+             rec.SetFldBoolean1(true);
+             rec.FldAdd("590", "  ", Sfd("$zb$aa"));
+             rec.SfdMoveBottom();
+             rec.FldMoveBottom();
+             (void)rec.XMLRecordOut(0);
+         }},
+        {"authority with precomposed letters and a local tag, found and edited",
+         [](Utf8MarcRecordClass& rec) {
+             rec.SetMarcRecordIn(BuildRecord("00000nz  a2200000n  4500", {{"001", "n1"},
+                                                                          {"100", "1 $aD\xC3\xA9j\xC3\xA0, Vu$d1950-"},
+                                                                          {"LOC", "  $alocal"},
+                                                                          {"400", "1 $aDeja$wnna"}}));
+             rec.FldFindFirst("400");
+             rec.SfdFindFirst("w");
+             rec.SetSfdBoolean1(true);
+             rec.FldMoveTop();
+             rec.SfdMoveTop();
+         }},
+        {"a new record begun and edited",
+         [](Utf8MarcRecordClass& rec) {
+             rec.NewRecord("a", "m");
+             rec.FldAdd("245", "10", Sfd("$ca$aTitle"));
+             rec.SfdFindFirst("a");
+         }},
+    };
+    std::vector<Step> damagedAfterEarlier;
+    for (const Step& first : earlier)
+        for (const Step& then : damaged)
+            damagedAfterEarlier.push_back(
+                {then.name + " after " + first.name, [&first, &then](Utf8MarcRecordClass& rec) {
+                     first.run(rec);
+                     then.run(rec);
+                 }});
+    const std::vector<Step> settings = {
+        {"as made", [](Utf8MarcRecordClass&) {}},
+        {"MARC-8 output", [](Utf8MarcRecordClass& rec) { rec.SetCharacterSetOut("M"); }},
+        {"UTF-8 output with the LC pattern", [](Utf8MarcRecordClass& rec) { rec.SetCharacterSetOut("ULC"); }},
+    };
+    ExpectLoadsAnswerAsInANewObject(settings, earlier, damaged);
+    ExpectLoadsAnswerAsInANewObject(settings, damagedAfterEarlier, goods);
+    platform::SetNowSource({});
+}
+
+// A refused text loads nothing and raises nothing: its reason, no record
+// text and no field tell the caller so.
 TEST(IsoInput, RefusedTextEmptiesTheRecord) {
+    const char* reasons[] = {
+        "Too short to be a MARC record",
+        "First 5 characters not all numeric",
+        "Record length in leader does not match actual record length",
+        "Base address of data longer than record length",
+        "Base address of data unacceptable",
+        "Directory does not end with end-of-field character",
+        "Record does not end with end-of-record character",
+        "Last field does not end with end-of-field character",
+        "First 5 characters not all numeric",
+        "First 5 characters not all numeric",
+    };
+    const std::vector<testing::NamedRecord> refused = testing::RefusedRecords();
+    ASSERT_EQ(refused.size(), std::size(reasons));
     Utf8MarcRecordClass rec;
-    rec.SetMarcRecordIn(BookRecord());
-    std::string bad = BookRecord();
-    bad.back() = 'x';
-    rec.SetMarcRecordIn(bad);
-    EXPECT_EQ(rec.IsMarcErrorText(), "Record does not end with end-of-record character");
-    EXPECT_EQ(rec.FldCount(), 0);
-    EXPECT_EQ(rec.MarcRecordIn(), "");
-    EXPECT_EQ(rec.Leader(), bad.substr(0, 24));
-    EXPECT_EQ(rec.MarcRecordOut(), "");
-    EXPECT_FALSE(rec.FldMoveFirst(true));
-    // An empty text leaves the last reason standing.
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        rec.SetMarcRecordIn(BookRecord());
+        rec.SetMarcRecordIn(refused[i].record);
+        EXPECT_EQ(rec.IsMarcErrorText(), reasons[i]) << refused[i].name;
+        EXPECT_EQ(rec.FldCount(), 0);
+        EXPECT_EQ(rec.MarcRecordIn(), "");
+        EXPECT_EQ(rec.Leader(), refused[i].record.substr(0, 24));
+        EXPECT_EQ(rec.MarcRecordOut(), "");
+        EXPECT_FALSE(rec.FldMoveFirst(true));
+    }
+    // An empty text empties the object, the reason of the text before included.
     rec.SetMarcRecordIn("");
-    EXPECT_EQ(rec.IsMarcErrorText(), "Record does not end with end-of-record character");
+    EXPECT_EQ(rec.IsMarcErrorText(), "");
+    EXPECT_EQ(rec.Leader(), "");
+    EXPECT_EQ(rec.FldCount(), 0);
 }
 
 TEST(IsoInput, BrokenDirectoryGivesShortFieldsNotACrash) {
@@ -323,6 +538,16 @@ TEST(IsoInput, BrokenDirectoryGivesShortFieldsNotACrash) {
     EXPECT_FALSE(rec.FldFindFirst("650"));  // length reads as 0: skipped
     const std::string out = rec.MarcRecordOut();
     EXPECT_EQ(out.substr(24, 12), "001000200000");
+
+    // A damaged directory passes the checks: the record loads what its
+    // entries give, nothing at all when no entry gives a field.
+    for (const testing::NamedRecord& broken : testing::BrokenDirectoryRecords()) {
+        rec.SetMarcRecordIn(broken.record);
+        EXPECT_EQ(rec.IsMarcErrorText(), "") << broken.name;
+        EXPECT_EQ(rec.MarcRecordIn(), broken.record);
+    }
+    EXPECT_EQ(rec.FldCount(), 0);
+    EXPECT_EQ(rec.MarcRecordOut(), "");
 }
 
 TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {

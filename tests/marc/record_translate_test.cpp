@@ -575,7 +575,11 @@ TEST(RecordTranslation, BidirectionalPatternOnLoad) {
     r.SetMarcRecordIn(text);
     EXPECT_EQ(FieldText(r, "880"),
               Sfd("$6245-01") + rlm + Sfd("$a") + rlm + "\xD7\x90\xD7\x91" + rlm + Sfd("$b") + rlm + "\xD7\x92");
-    // The pattern stays asked for from one load to the next.
+    // The pattern stays asked for from one load to the next, also across a
+    // new record, whose leader/09 "a" asks for UTF-8 again.
+    r.SetMarcRecordIn(text);
+    EXPECT_NE(FieldText(r, "880").find(rlm), std::string::npos);
+    r.NewRecord("a", "m");
     r.SetMarcRecordIn(text);
     EXPECT_NE(FieldText(r, "880").find(rlm), std::string::npos);
     // Switching to an 8-bit set ends it.

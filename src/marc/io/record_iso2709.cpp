@@ -9,6 +9,7 @@
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/translate/byte_tables.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -87,21 +88,10 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
 }
 
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
-    rawRecordText_.clear();
-    loadWarnings_.clear();
-    outputWarnings_.clear();
-    leader_.clear();
-    directory_.clear();
-    dataAreaText_.clear();
-    fldsWithSfdsOutOfOrder_.clear();
-    characterEncodingScheme_ = " ";
-    ResetFieldArray();
-    isAuthority_ = charactersDecomposed_ = fldsOutOfOrder_ = subfieldsOutOfOrder_ = false;
-    marcRecordModified_ = newRecordStarted_ = fldOrderChanged_ = sfdOrderChanged_ = false;
-    // What the last record was found to be is told afresh by this one.
-    marcRecordTranslated_ = false;
-    fld008Length_ = 0;
-    characterSetInFound_.clear();
+    // Whatever the text, refused or empty too, the object answers as a new
+    // object loading it would: a reason, a cursor or a mark of the record
+    // held before would be taken for this one's.
+    ClearHeldRecord();
 
     if (!sMarcRecord.empty()) {
         std::string text = sMarcRecord;
@@ -113,9 +103,6 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
         if (!IsMarc(text)) {
             leader_ = text.substr(0, 24);
         } else {
-            fldPointer_ = 0;
-            sfdPointer_ = 0;
-            fldFindTag_.clear();
             characterSetInFound_ = characterSetInRequested_;
             leader_ = text.substr(0, 24);
             isAuthority_ = leader_[6] == 'z';
@@ -142,9 +129,12 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) {
                 // A record whose written form would not fit ISO 2709 is still
-                // taken into the set asked for: writing it is what fails.
+                // taken into the set asked for: writing it is what fails. The
+                // byte table the caller set up stays set up.
+                const marc::translate::ByteTable callersTable = translationTable_;
                 (void)TakeRecordOut(false, false);
                 SwitchCharacterSetOut(requestedOut);
+                translationTable_ = callersTable;
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -321,7 +311,8 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
     if (position == 9 && leader_[9] != old09) {
         std::string set;
         if (leader_[9] == 'a') {
-            set = "U";
+            // UTF-8 output asked for with the LC pattern keeps the pattern.
+            set = utf8Output_ && utf8LcPattern_ ? "ULC" : "U";
         } else {
             if (leader_[9] != ' ') leader_[9] = ' ';
             set = defaultMarc8Set_;
@@ -383,15 +374,12 @@ std::string Utf8MarcRecordClass::Default008(const std::string& sSingleCharacterM
 }
 
 void Utf8MarcRecordClass::NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel) {
-    rawRecordText_.clear();
-    loadWarnings_.clear();
-    outputWarnings_.clear();
+    // Nothing of the record held before stays, as after a load.
+    ClearHeldRecord();
     newRecordStarted_ = true;
-    fldOrderChanged_ = sfdOrderChanged_ = false;
     std::string level = sBibliographicLevel;
     if (sRecordType.empty() || std::string("wuvxyz").find(sRecordType) != std::string::npos) level = " ";
     const std::string encoding = utf8Output_ ? "a" : " ";
-    ResetFieldArray();
     leader_ = std::string(marc::record::kDefaultLeader);
     ChangeLeaderValue(6, sRecordType);
     ChangeLeaderValue(7, level);

@@ -93,7 +93,63 @@ struct FldEntry {
     std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
 };
 
-class Utf8MarcRecordClass {
+// What the record object holds of one record: the record itself, its field
+// array and list, the cursors, the marks of its load and edits, and what the
+// last load found and warned of. A new object starts with these values, and
+// every load and new record (refused or not) starts again from them, so that
+// nothing of the record held before shows; the settings, options, order
+// tables and output set asked for lie outside and persist from record to
+// record. The record object holds these members as its own, privately.
+struct HeldRecordState {
+    // The held record
+    std::string leader_;
+    std::string rawRecordText_;
+    std::string directory_;
+    std::string dataAreaText_;
+    std::string marcRecordFormat_ = "B";
+    bool isAuthority_ = false;
+    std::string characterEncodingScheme_;
+    int fld008Length_ = 0;
+    std::string isMarcErrorText_;
+    bool newRecordStarted_ = false;
+    // The set the last load found; the record was translated; precomposed characters were decomposed
+    std::string characterSetInFound_;
+    bool marcRecordTranslated_ = false;
+    bool charactersDecomposed_ = false;
+    // What the last load and the last XML output met and kept or wrote in a sound form
+    std::string loadWarnings_;
+    std::string outputWarnings_;
+
+    // The field array and its list (slots are appended, never reused)
+    std::vector<FldEntry> fldArray_;
+    int fldFirst_ = -1;
+    int fldLast_ = -1;
+    int fld008Slot_ = -1;
+    // The order keys of the list, deleted fields' included, never decrease
+    bool fldKeysInOrder_ = true;
+
+    // The cursors
+    int fldPointer_ = 0;
+    int sfdPointer_ = 0;
+    bool fldWasFound_ = false;
+    bool fldAtTop_ = false;
+    bool fldAtBottom_ = false;
+    bool sfdWasFound_ = false;
+    bool sfdAtTop_ = false;
+    bool sfdAtBottom_ = false;
+    std::string fldFindTag_, fldFindText_;
+    std::string sfdFindCodes_, sfdFindText_;
+
+    // Change and order marks
+    bool marcRecordModified_ = false;
+    bool fldsOutOfOrder_ = false;
+    bool subfieldsOutOfOrder_ = false;
+    std::string fldsWithSfdsOutOfOrder_;
+    bool sfdOrderChanged_ = false;
+    bool fldOrderChanged_ = false;
+};
+
+class Utf8MarcRecordClass : private HeldRecordState {
 public:
     // Members grouped by family, in the order of the folders; each heading names the
     // files that define the members under it (members defined here need none).
@@ -636,57 +692,21 @@ public:
 
 private:
     // State every family shares: the character object, the held record, its field
-    // array and cursors, the change and order marks, the character sets.
+    // array and cursors, the change and order marks (HeldRecordState, above), the
+    // switches of the ordering code, the character sets.
 
     // The character object: shared scratch of the text members.
     Utf8CharClass& Chr() { return chr_; }
 
     Utf8CharClass chr_;
 
-    // The held record
-    std::string leader_;
-    std::string rawRecordText_;
-    std::string directory_;
-    std::string dataAreaText_;
-    std::string marcRecordFormat_ = "B";
-    bool isAuthority_ = false;
-    std::string characterEncodingScheme_;
-    int fld008Length_ = 0;
-    std::string isMarcErrorText_;
-    bool newRecordStarted_ = false;
-
-    // The field array and its list (slots are appended, never reused)
-    std::vector<FldEntry> fldArray_;
     // Storage left by the slots of records held before (subfield arrays and
     // long texts, emptied), taken again by new slots: a record loaded after
     // another allocates little. Bounded, so memory stays flat.
     std::vector<std::vector<SfdEntry>> spareSfdArrays_;
     std::vector<std::string> spareTexts_;
-    int fldFirst_ = -1;
-    int fldLast_ = -1;
-    int fld008Slot_ = -1;
-    // The order keys of the list, deleted fields' included, never decrease
-    bool fldKeysInOrder_ = true;
 
-    // The cursors
-    int fldPointer_ = 0;
-    int sfdPointer_ = 0;
-    bool fldWasFound_ = false;
-    bool fldAtTop_ = false;
-    bool fldAtBottom_ = false;
-    bool sfdWasFound_ = false;
-    bool sfdAtTop_ = false;
-    bool sfdAtBottom_ = false;
-    std::string fldFindTag_, fldFindText_;
-    std::string sfdFindCodes_, sfdFindText_;
-
-    // Change and order state
-    bool marcRecordModified_ = false;
-    bool fldsOutOfOrder_ = false;
-    bool subfieldsOutOfOrder_ = false;
-    std::string fldsWithSfdsOutOfOrder_;
-    bool sfdOrderChanged_ = false;
-    bool fldOrderChanged_ = false;
+    // Switches of the ordering code
     bool makeNoChange_ = false;
     bool testFieldOrder_ = true;
     bool testSubfieldOrder_ = true;
@@ -695,12 +715,10 @@ private:
 
     // Character sets and output mode
     std::string characterSetInRequested_ = "U";
-    std::string characterSetInFound_;
     std::string characterSetOut_ = "U";
     bool utf8Output_ = true;
     bool utf8LcPattern_ = false;
     std::string defaultMarc8Set_ = "K";
-    bool marcRecordTranslated_ = false;
 
     // Private helpers and state of the families, under the same headings as above.
     // ==== record/: the record model
@@ -713,6 +731,10 @@ private:
                                   const std::string& valueName) const;
     // An OCLC control number and its normalized form, shaped by the switches
     bool TestForOclcNumber(const std::string& sText, std::string& sNormalized) const;
+    // Where every load and new record begins: the held record state of a new
+    // object with one empty field slot, leader/09 told as blank, the storage
+    // of the fields kept for the next record
+    void ClearHeldRecord();
 
     bool removeDuplicateOclcNumbers_ = false;
     bool removeDuplicative035Fields_ = true;
@@ -722,7 +744,6 @@ private:
     std::string iniFilePath_;
     bool forceInvalidIndicatorValues_ = true;
     bool disableUtf8Decomposition_ = false;
-    bool charactersDecomposed_ = false;
     bool referringToQuorvanIsOK_ = false;
     bool debugOn_ = false;
     std::string debugFilePath_;
@@ -954,8 +975,6 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
-    std::string loadWarnings_;
-    std::string outputWarnings_;
     std::string nuc_;
     std::string nucSfd5List_;
 
