@@ -35,12 +35,13 @@ std::string CollapseBlanks(std::string_view text, bool trim);
 
 // The search form of 8-bit text of the given character set, itself text of
 // that set; the empty text for a set without an octet map (Windows text
-// "L"). Each escape sequence is taken whole; a run of Latin text (ASCII,
-// subscripts or superscripts with Extended Latin) goes through the octet
-// maps, a run of Greek symbols keeps alpha, beta and gamma, and a run of any
-// other set is read as the characters it holds, each normalized as in UTF-8
-// text (with chr) and written back in its set between escape sequences, the
-// form closed in the default sets. A form read again gives itself.
+// "L"). Each escape sequence is taken whole, and each octet is read by the
+// half of the sets in force that holds it: a Latin half (ASCII, subscripts
+// or superscripts, Extended Latin) through the octet maps wherever it
+// stands, Greek symbols keeping alpha, beta and gamma, and any other set as
+// the characters it holds, each normalized as in UTF-8 text (with chr) and
+// written back in its set between escape sequences, each stretch of them
+// closed in the default sets. A form read again gives itself.
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr);
 
 // The search form of UTF-8 text: each character's normalized form under
