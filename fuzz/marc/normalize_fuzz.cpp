@@ -1,8 +1,9 @@
 // Runs any octets through the search forms, the NACO forms, the nonfiling
 // removal, the call-number schemes and the regular-character substitution,
 // in UTF-8 and 8-bit modes. None may crash or read outside its text. A
-// trimmed 8-bit search form holds no escape, no blank at either end and no
-// two blanks together.
+// trimmed 8-bit search form holds no blank at either end and no two blanks
+// together, and read again it gives itself, as the field's K form does; a
+// text cut at its first comma has the comma where the cut says.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,15 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string form = NormString(text, (selector & 0x80) != 0, mode, chr);
     if (!mode.utf8 && (selector & 0x80) != 0) {
-        if (form.find('\x1B') != std::string::npos || form.find("  ") != std::string::npos) std::abort();
+        if (form.find("  ") != std::string::npos) std::abort();
         if (!form.empty() && (form.front() == ' ' || form.back() == ' ')) std::abort();
+        if (NormString(form, true, mode, chr) != form) std::abort();
+    }
+    const TextAround comma = CutAtFirst(text, ',', mode);
+    if (comma.found) {
+        if (text.compare(comma.before.size(), 1, ",") != 0) std::abort();
+        if (!comma.after.ends_with(std::string_view(text).substr(comma.before.size() + 1))) std::abort();
+        (void)NormString(comma.after, true, mode, chr);
     }
     (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
     (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
     (void)GenerateNacoFormFromRaw("100", text, mode, chr);
     const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode.utf8, chr); };
     std::string raw;
-    (void)NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);
+    const std::string field =
+        NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);
+    if (!mode.utf8 && (selector & 0x40) == 0 && NormString(field, true, mode, chr) != field) std::abort();
     std::string indicators = "19";
     (void)RemoveNonfilingCharacters("B", "245", indicators, text, true, mode.utf8, upper);
     (void)RemoveDiacritics(text, chr);

@@ -21,6 +21,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_headings.h"
 #include "marc/script_samples.h"
 #include "marc/translate/double_width.h"
 
@@ -234,6 +235,44 @@ TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
     EXPECT_EQ(Fields(Yaz(marc8)), held);
     ours.SetCharacterSetOut("M");
     EXPECT_EQ(Fields(Yaz(ours.MarcRecordOut())), held);
+}
+
+// The search forms, NACO forms and sort forms of headings of every script
+// under output "M" are MARC-8 that yaz reads as those under output "U".
+TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    using pellorin::testing::FormUse;
+    for (const pellorin::testing::ScriptHeading& h : pellorin::testing::ScriptHeadings()) {
+        std::vector<FormUse> uses[2];
+        for (const bool marc8 : {false, true}) {
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetOut(marc8 ? "M" : "U");
+            rec.SetMarcRecordIn(pellorin::testing::ScriptHeadingRecord(h));
+            uses[marc8] = pellorin::testing::SearchFormUses(rec);
+        }
+        // Each form of the "M" record as a field of its own; "\x01" stands
+        // for a "$" of the form, which the fixture would take for a delimiter.
+        std::vector<pellorin::testing::FixtureField> fields = {{"001", "forms"}};
+        for (const FormUse& use : uses[1]) {
+            if (use.display) continue;
+            std::string text = use.value;
+            std::replace(text.begin(), text.end(), '$', '\x01');
+            fields.push_back({"500", "  $a" + text});
+        }
+        std::string record = BuildRecord("00000nam  2200000 a 4500", fields);
+        std::replace(record.begin(), record.end(), '\x01', '$');
+        const auto theirs = Fields(Yaz(record));
+        ASSERT_EQ(theirs.size(), fields.size()) << h.script;
+        std::size_t field = 1;
+        for (const FormUse& use : uses[0]) {
+            if (use.display) continue;
+            EXPECT_EQ(theirs[field++].second,
+                      "  \x1F"
+                      "a" +
+                          use.value)
+                << h.script << " " << use.name;
+        }
+    }
 }
 
 }  // namespace

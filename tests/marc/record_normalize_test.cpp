@@ -2,7 +2,12 @@
 // output mode reaching the search forms and call numbers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "marc/record/record.h"
+#include "marc/script_headings.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -153,6 +158,46 @@ TEST(RecordNormalize, CallNumberOrPlaceholder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(record.TestForCallNumber(c.indicators, c.field, c.tnp), c.expected) << c.field << " " << c.tnp;
+}
+
+// Headings of every script loaded under output "U" and under "M": under
+// either set each subfield and field is found by its own search form, and a
+// title by its start cut inside a run of another set; every user of the
+// forms gives the same characters (the texts under "M", read as MARC-8, are
+// those under "U"; the displays are the same RTF).
+TEST(RecordNormalize, SearchFormsOfEveryScriptUnderEitherOutputSet) {
+    using namespace pellorin::testing;
+    for (const ScriptHeading& h : ScriptHeadings()) {
+        SCOPED_TRACE(h.script);
+        std::vector<FormUse> uses[2];
+        for (const bool marc8 : {false, true}) {
+            SCOPED_TRACE(marc8 ? "M" : "U");
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetOut(marc8 ? "M" : "U");
+            rec.SetMarcRecordIn(ScriptHeadingRecord(h));
+            uses[marc8] = SearchFormUses(rec);
+            for (const std::string tag : {"100", "245", "880"}) {
+                ASSERT_TRUE(rec.FldFindFirst(tag, ""));
+                const std::string fieldForm = rec.FldNorm();
+                std::vector<std::pair<std::string, std::string>> forms;
+                for (bool more = rec.SfdMoveFirst(true); more; more = rec.SfdMoveNext(true))
+                    forms.emplace_back(rec.SfdCode(), rec.SfdNorm());
+                for (const auto& [code, form] : forms) {
+                    EXPECT_TRUE(rec.SfdFindFirst(code, form)) << tag << " $" << code;
+                    EXPECT_EQ(rec.SfdNorm(), form);
+                }
+                EXPECT_TRUE(rec.FldFindFirst(tag, fieldForm)) << tag;
+            }
+            const std::string start = marc8 ? h.titleStart : Utf8CharClass::Marc82Utf8(h.titleStart, "M");
+            EXPECT_TRUE(rec.FldFindFirst("245", start));
+            EXPECT_TRUE(rec.SfdFindFirst("a", start));
+        }
+        ASSERT_EQ(uses[0].size(), uses[1].size());
+        for (std::size_t i = 0; i < uses[0].size(); ++i) {
+            const FormUse& m = uses[1][i];
+            EXPECT_EQ(m.display ? m.value : Utf8CharClass::Marc82Utf8(m.value, "M"), uses[0][i].value) << m.name;
+        }
+    }
 }
 
 }  // namespace

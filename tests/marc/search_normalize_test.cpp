@@ -101,8 +101,10 @@ TEST(SearchForm8Bit, EscapeSequencesAreSkippedWhole) {
 }
 
 // Real headings in MARC-8 (as yaz-iconv writes them from their UTF-8 form)
-// give the search form of the same heading in UTF-8: the characters of a
-// non-Latin run are read as the characters they are.
+// give the search form of the same heading in UTF-8, written in the 8-bit
+// set: the characters of a non-Latin run are read as the characters they
+// are and written back between escape sequences. Read again, a form gives
+// itself, so that a subfield is found by its own form.
 TEST(SearchForm8Bit, NonLatinHeadingsAsInUtf8) {
     const struct {
         std::string utf8, marc8;
@@ -121,20 +123,115 @@ TEST(SearchForm8Bit, NonLatinHeadingsAsInUtf8) {
         {"Austen, Jane : \u8457.", "Austen, Jane : \x1B$1!UN\x1B(B."},
         {"\u6771\u4EAC\u5927\u5B66. \u53F2\u6599\u7DE8\u7E82\u6240",
          "\x1B$1!D&!0a!9%':`\x1B(B. \x1B$1!5=!B\\!Q[!Q|!?u\x1B(B"},
+        // A run that holds blanks and punctuation of its own set.
+        {"\u0422\u043E\u043B\u0441\u0442\u043E\u0439, \u041B\u0435\u0432", "\x1B(NtOLSTOJ, lEW\x1B(B"},
     };
     Utf8CharClass chr;
     for (const auto& c : cases) {
         const std::string utf8Form = NormStringUtf8(c.utf8, true, chr);
-        for (const char set : {'M', 'O', 'K'})
-            EXPECT_EQ(NormString8Bit(c.marc8, true, set, chr), utf8Form) << c.utf8 << set;
+        for (const char set : {'M', 'O', 'K'}) {
+            const std::string form = NormString8Bit(c.marc8, true, set, chr);
+            EXPECT_EQ(Utf8CharClass::Marc82Utf8(form, std::string(1, set)), utf8Form) << c.utf8 << set;
+            EXPECT_EQ(NormString8Bit(form, true, set, chr), form) << c.utf8 << set;
+        }
     }
-    EXPECT_EQ(NormString8Bit("Austen, Jane : \x1B$1!UN\x1B(B.", true, 'M', chr), "AUSTEN JANE \u8457");
+    EXPECT_EQ(NormString8Bit("Austen, Jane : \x1B$1!UN\x1B(B.", true, 'M', chr), "AUSTEN JANE \x1B$1!UN\x1B(B");
+    // The short i loses its breve.
+    EXPECT_EQ(NormString8Bit("\x1B(NtOLSTOJ, lEW\x1B(B", true, 'M', chr), "\x1B(Ntolstoi\x1B(B \x1B(Nlew\x1B(B");
     // A subfield starts in the default sets.
     EXPECT_EQ(NormString8Bit("\x1F"
                              "a\x1B(NtOLSTOJ\x1F"
                              "dabc",
                              true, 'M', chr),
-              NormStringUtf8("\u0422\u043E\u043B\u0441\u0442\u043E\u0439 abc", true, chr));
+              "\x1B(Ntolstoi\x1B(B ABC");
+    // Latin text stays as the octet maps give it, the flat included.
+    EXPECT_EQ(NormString8Bit("B\xA9 minor", true, 'M', chr), "B\xA9 MINOR");
+}
+
+// A Latin character has one form wherever it stands: in the Extended Latin
+// half that goes with a Greek or Hebrew run, in ASCII beside a G1 set of
+// another script, in Extended Latin designated into G0, as in Latin text.
+TEST(SearchForm8Bit, LatinCharactersHaveOneFormWhereverTheyStand) {
+    const struct {
+        std::string inRun, apart;
+    } cases[] = {
+        {"\x1B(SD\xC4"
+         "E\x1B(B",
+         "\x1B(SD\x1B(B\xC4\x1B(SE\x1B(B"},                          // the sharp sign
+        {"\x1B(2qt\xC3x\x1B(B", "\x1B(2qt\x1B(B\xC3\x1B(2x\x1B(B"},  // the copyright sign
+        {"\x1B(2qt \xC7 \xA5\x1B(B", "\x1B(2qt\x1B(B \xC7 \xA5"},
+        {"\x1B)Q\xE0 (x%) \xE1\x1B)!E", "\x1B)Q\xE0\x1B)!E (x%) \x1B)Q\xE1\x1B)!E"},
+        {"\x1B(!E\x25\x1B(B", "\xA5"},
+    };
+    Utf8CharClass chr;
+    for (const auto& c : cases) {
+        for (const char set : {'M', 'O', 'K'}) {
+            const std::string form = NormString8Bit(c.inRun, true, set, chr);
+            EXPECT_EQ(form, NormString8Bit(c.apart, true, set, chr)) << c.apart << set;
+            EXPECT_EQ(NormString8Bit(form, true, set, chr), form) << c.apart << set;
+        }
+    }
+}
+
+// A start finds the forms that begin with its characters: an 8-bit start
+// that ends inside a run of another set finds the forms that go on in it.
+TEST(SearchForm8Bit, FormsStartWithTheirCharacters) {
+    const struct {
+        std::string form, start;
+        bool starts;
+    } cases[] = {
+        {"TEST \x1B(Sdef\x1B(B END", "TEST \x1B(Sde\x1B(B", true},
+        {"TEST \x1B(Sdef\x1B(B END", "TEST \x1B(Sdef\x1B(B", true},
+        {"TEST \x1B(Sdef\x1B(B END", "TEST \x1B(Sdef\x1B(B E", true},
+        {"TEST \x1B(Sdef\x1B(B END", "TEST \x1B(Sdx\x1B(B", false},
+        {"TEST \x1B(Sdef\x1B(B END", "TEST \x1B(Sdef\x1B(B X", false},
+        {"TEST \x1B(Sde\x1B(N\x1B(B", "TEST \x1B(Sde\x1B(B", true},
+        {"\x1B)Qab\x1B)!E", "\x1B)Qa\x1B)!E", true},
+        {"\x1B$1!av![g\x1B(B", "\x1B$1!av\x1B(B", true},
+        {"\x1B$1!av![g\x1B(B", "\x1B$1!aw\x1B(B", false},
+        {"SMITH", "SMITH", true},
+        {"SMITH", "SMITHS", false},
+        {"\xCE\xA3\xCE\x95", "\xCE\xA3", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormStartsWith(c.form, c.start), c.starts) << c.form << " / " << c.start;
+}
+
+// A text cut at its first comma as it reads: octets of escape sequences, of
+// East Asian characters and of a set that reads them as other characters
+// are no comma, and the part after the cut starts under the sets in force.
+TEST(SearchForm8Bit, TextCutAtItsFirstCharacter) {
+    const struct {
+        std::string text;
+        TextMode mode;
+        bool found;
+        std::string before, after;
+        bool nothingBefore, nothingAfter;
+    } cases[] = {
+        {"Smith, John", kMarc8, true, "Smith", " John", false, false},
+        {"Smith, John", kUtf8, true, "Smith", " John", false, false},
+        {",John", kUtf8, true, "", "John", true, false},
+        {"Smith,", kUtf8, true, "Smith", "", false, true},
+        {"\x1B(NtOLSTOJ, lEW\x1B(B", kMarc8, true, "\x1B(NtOLSTOJ", "\x1B(N lEW\x1B(B", false, false},
+        {"\x1B(NtOLSTOJ,\x1B(B", kMarc8, true, "\x1B(NtOLSTOJ", "\x1B(N\x1B(B", false, true},
+        {"\x1B(N,tOLSTOJ\x1B(B", kMarc8, true, "\x1B(N", "\x1B(NtOLSTOJ\x1B(B", true, false},
+        {"\x1B(3eMahX,\x1B(B", kMarc8, false, "", "", false, false},  // the Arabic comma
+        {"\x1B$1\",$!av\x1B(B, \x1B$1![g\x1B(B", kMarc8, true, "\x1B$1\",$!av\x1B(B", " \x1B$1![g\x1B(B", false, false},
+        {"\x1B)Q\xE0,\xE1\x1B)!E", kKSet, true, "\x1B)Q\xE0", "\x1B)Q\xE1\x1B)!E", false, false},
+        {"\x1B(N\x1B)Qa,b", kMarc8, true, "\x1B(N\x1B)Qa", "\x1B(N\x1B)Qb", false, false},
+        {"Smith", kMarc8, false, "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        const TextAround cut = CutAtFirst(c.text, ',', c.mode);
+        EXPECT_EQ(cut.found, c.found) << c.text;
+        if (!c.found) continue;
+        EXPECT_EQ(cut.before, c.before) << c.text;
+        EXPECT_EQ(cut.after, c.after) << c.text;
+        EXPECT_EQ(cut.nothingBefore, c.nothingBefore) << c.text;
+        EXPECT_EQ(cut.nothingAfter, c.nothingAfter) << c.text;
+    }
+    // The escape sequence that designates a set is no parenthesis.
+    EXPECT_FALSE(CutAtFirst("\x1B(SDEF\x1B(B", '(', kMarc8).found);
+    EXPECT_EQ(CutAtFirst("\x1B(SDEF\x1B(B (x)", '(', kMarc8).before, "\x1B(SDEF\x1B(B ");
 }
 
 TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {

@@ -24,6 +24,10 @@
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/mark_buffer.h"
 
+namespace pellorin::marc::text {
+struct TextMode;
+}  // namespace pellorin::marc::text
+
 namespace pellorin {
 
 // What the stored search and NACO forms of a subfield are built from: the
@@ -1040,6 +1044,8 @@ private:
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
+    // How the record's text is read: UTF-8, or octets of the 8-bit output set
+    marc::text::TextMode OutputTextMode() const;
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);
     friend struct RecordNormalizeTestAccess;  // tests set the output mode without a held record

@@ -9,6 +9,7 @@
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/search_normalize.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
@@ -150,7 +151,7 @@ bool Utf8MarcRecordClass::TagCompare(const std::string& sTagWantedOrListOfTags, 
 bool Utf8MarcRecordClass::FldMatchesFind(bool testText) {
     const FldEntry* fld = CurFld();
     if (!fld || fld->Deleted || !TagCompare(fldFindTag_, fld->Tag)) return false;
-    return !testText || fldFindText_.empty() || FldNorm().compare(0, fldFindText_.size(), fldFindText_) == 0;
+    return !testText || fldFindText_.empty() || marc::text::FormStartsWith(FldNorm(), fldFindText_);
 }
 
 bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {

@@ -28,11 +28,10 @@ std::string NacoFormOf(const SfdFormsSource& source, std::string_view text, marc
                        Utf8CharClass& chr) {
     if (source.code != "a")
         return marc::text::NormStringNaco(text, true, "P", source.recordKind, source.tag, source.code, mode, chr);
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || comma + 1 == text.size())
-        return marc::text::NormString(text, true, mode, chr);
-    return marc::text::NormString(text.substr(0, comma), true, mode, chr) + ", " +
-           marc::text::NormString(text.substr(comma + 1), true, mode, chr);
+    const marc::text::TextAround comma = marc::text::CutAtFirst(text, ',', mode);
+    if (!comma.found || comma.nothingAfter) return marc::text::NormString(text, true, mode, chr);
+    return marc::text::NormString(comma.before, true, mode, chr) + ", " +
+           marc::text::NormString(comma.after, true, mode, chr);
 }
 
 }  // namespace
@@ -214,7 +213,7 @@ bool Utf8MarcRecordClass::NoteSfdFindCodes(const std::string& code) {
 
 bool Utf8MarcRecordClass::SfdMatches(const SfdEntry& sfd, bool testText) const {
     if (sfd.Deleted || sfd.Code.empty() || sfdFindCodes_.find(sfd.Code) == std::string::npos) return false;
-    return !testText || sfdFindText_.empty() || sfd.NormText().compare(0, sfdFindText_.size(), sfdFindText_) == 0;
+    return !testText || sfdFindText_.empty() || marc::text::FormStartsWith(sfd.NormText(), sfdFindText_);
 }
 
 bool Utf8MarcRecordClass::SfdFindFirst(const std::string& sSubfieldCode, const std::string& sNormalizedSubfieldText) {

@@ -7,6 +7,7 @@
 #include "marc/sort/series_number_key.h"
 #include "marc/sort/series_number_sort_key.h"
 #include "marc/sort/sort_forms.h"
+#include "marc/text/search_normalize.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -28,12 +29,8 @@ std::string Utf8MarcRecordClass::SfdSortingForm(bool bSubfieldComesFromPersonalN
         if (bSubfieldComesFromPersonalNameHeading && comma != std::string::npos) {
             return RemoveSpaces(std::string_view(naco).substr(0, comma)) + naco.substr(comma);
         }
-        const std::string text = SfdText();
-        const auto paren = text.find('(');
-        if (paren != std::string::npos) {
-            return NormString(std::string_view(text).substr(0, paren), true, "K") + " (" +
-                   NormString(std::string_view(text).substr(paren + 1), true, "K");
-        }
+        const marc::text::TextAround paren = marc::text::CutAtFirst(SfdText(), '(', OutputTextMode());
+        if (paren.found) return NormString(paren.before, true, "K") + " (" + NormString(paren.after, true, "K");
         return naco;
     }
     if (code == "d") return SfdSortingFormD(SfdText());

@@ -11,13 +11,9 @@
 
 namespace pellorin {
 
-namespace {
-
-marc::text::TextMode ModeOf(bool utf8Output, const std::string& characterSetOut) {
-    return {utf8Output, characterSetOut.empty() ? ' ' : characterSetOut[0]};
+marc::text::TextMode Utf8MarcRecordClass::OutputTextMode() const {
+    return {utf8Output_, characterSetOut_.empty() ? ' ' : characterSetOut_[0]};
 }
-
-}  // namespace
 
 void Utf8MarcRecordClass::KeepNormalizationScheme(const std::string& letter) {
     normalizationScheme_ = letter;
@@ -34,14 +30,14 @@ void Utf8MarcRecordClass::SetNormalizationScheme(std::string_view vNewValue) {
 // Every search form is that of scheme "K"; the scheme argument is not consulted.
 std::string Utf8MarcRecordClass::NormString(std::string_view sCharacterString, bool bTrim,
                                             std::string_view /*sScheme*/) {
-    return marc::text::NormString(sCharacterString, bTrim, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::NormString(sCharacterString, bTrim, OutputTextMode(), chr_);
 }
 
 std::string Utf8MarcRecordClass::NormStringNaco(std::string_view sCharacterString, bool bTrim, std::string_view sScheme,
                                                 std::string_view sRecordFormat, std::string_view sTag,
                                                 std::string_view sSfdCode) {
-    return marc::text::NormStringNaco(sCharacterString, bTrim, sScheme, sRecordFormat, sTag, sSfdCode,
-                                      ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::NormStringNaco(sCharacterString, bTrim, sScheme, sRecordFormat, sTag, sSfdCode, OutputTextMode(),
+                                      chr_);
 }
 
 std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(std::string_view sRecordFormat,
@@ -50,7 +46,7 @@ std::string Utf8MarcRecordClass::ListSubfieldsForNormalization(std::string_view 
 }
 
 std::string Utf8MarcRecordClass::GenerateNacoFormFromRaw(std::string_view sTag, std::string_view sField) {
-    return marc::text::GenerateNacoFormFromRaw(sTag, sField, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::text::GenerateNacoFormFromRaw(sTag, sField, OutputTextMode(), chr_);
 }
 
 std::string Utf8MarcRecordClass::RemoveDiacritics(std::string_view sIn) {
@@ -80,8 +76,7 @@ std::string Utf8MarcRecordClass::NormalizeWholeField(std::string_view sNormaliza
     KeepNormalizationScheme(sNormalizationScheme == "P" || sNormalizationScheme == "Q" ? "P" : "K");
     std::string normalized = marc::text::NormalizeWholeField(
         sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText, sReturnedSubfieldsOfInterestButNotNormalized,
-        ModeOf(utf8Output_, characterSetOut_), chr_,
-        [this](std::string_view text) { return UCaseFirstWord(text, false); });
+        OutputTextMode(), chr_, [this](std::string_view text) { return UCaseFirstWord(text, false); });
     KeepNormalizationScheme(previous);
     return normalized;
 }
@@ -93,7 +88,7 @@ std::string Utf8MarcRecordClass::FldNormNacoAlmost() {
 }
 
 std::string Utf8MarcRecordClass::NormalizeCallNumber(std::string_view sCallNumber, std::string_view sCallNumbertype) {
-    return marc::sort::NormalizeCallNumber(sCallNumber, sCallNumbertype, ModeOf(utf8Output_, characterSetOut_), chr_);
+    return marc::sort::NormalizeCallNumber(sCallNumber, sCallNumbertype, OutputTextMode(), chr_);
 }
 
 // Whether a holdings location field carries a real call number rather than

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/marc8_runs.h"
@@ -15,6 +16,11 @@ namespace pellorin::marc::text {
 namespace {
 
 constexpr char kDelimiter = '\x1F';
+
+// The flat: the one canonical octet that the fold keeps, the same character
+// in every 8-bit set.
+constexpr unsigned char kFlatOctet = 0xA9;
+constexpr std::string_view kFlat = "\u266D";
 
 // Exclamation mark to solidus, colon to commercial at, the square brackets
 // with the reverse solidus, the curly brackets with the vertical bar.
@@ -266,7 +272,118 @@ bool LatinG1(std::string_view designation) {
     return designation == translate::kDefaultDesignation || designation == ")!E";
 }
 
+// How the octets of a run are read: through the octet maps (Latin, or
+// Extended Latin designated into G0 with its octets below 0x80), as Greek
+// symbols, or as the characters of any other set.
+enum class Half { Latin, LatinInG0, GreekSymbols, Other };
+constexpr std::string_view kExtendedLatinInG0 = "(!E";
+
+// Calls visit(run, g0, g1, g1Designated) for each run of 8-bit text in turn,
+// each with the designations in force for it, until visit answers false.
+template <class Visit>
+void ForEachMarc8Run(std::string_view text, Visit visit) {
+    std::string g0(translate::kDefaultDesignation), g1(translate::kDefaultDesignation);
+    bool g1Designated = false;
+    while (!text.empty()) {
+        std::string_view run;
+        std::string nextG0 = g0, nextG1 = g1;
+        const bool designated = g1Designated;
+        const std::size_t taken = translate::NextMarc8Run(text, run, g0, g1, nextG0, nextG1, g1Designated);
+        if (!visit(run, std::string_view(g0), std::string_view(g1), designated)) return;
+        text.remove_prefix(taken);
+        g0 = std::move(nextG0);
+        g1 = std::move(nextG1);
+    }
+}
+
+// The escape sequences that put text back under the designations of a run.
+std::string EscapesFor(std::string_view g0, std::string_view g1, bool g1Designated) {
+    std::string escapes;
+    if (g0 != translate::kDefaultDesignation) escapes += "\x1B" + std::string(g0);
+    if (g1Designated) escapes += "\x1B" + std::string(g1 == translate::kDefaultDesignation ? ")!E" : g1);
+    return escapes;
+}
+
+// Where a run of a one-octet set holds an octet that its set reads as c.
+std::size_t FindInRun(std::string_view run, char c, std::string_view g0, std::string_view flavour) {
+    if (g0.starts_with('$')) return std::string_view::npos;  // East Asian: three octets a character
+    for (std::size_t at = run.find(c); at != std::string_view::npos; at = run.find(c, at + 1))
+        if (charset::TranslateMarc8Character(flavour, g0, run.substr(at, 1)).utf8 == std::string_view(&c, 1)) return at;
+    return std::string_view::npos;
+}
+
+// A form gathered as UTF-8 text written in its 8-bit set, as the text it
+// comes from is: ASCII as it stands, and each stretch of other characters
+// in their sets between escape sequences, closed in the default sets. So the
+// form of a character is the same wherever it stands, and forms joined by
+// ASCII text read again as the joined form.
+std::string WrittenInSet(std::string_view form, std::string_view flavour, translate::CombiningMarkBuffer& marks,
+                         Utf8CharClass& chr) {
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    std::string out;
+    out.reserve(form.size());
+    std::string setCodes;
+    bool changed = false, error = false;
+    for (std::size_t at = 0; at < form.size();) {
+        const bool asciiStretch = ascii(form[at]);
+        std::size_t end = at;
+        while (end < form.size() && ascii(form[end]) == asciiStretch) ++end;
+        std::string stretch(form.substr(at, end - at));
+        if (!asciiStretch) translate::TranslateUtf8Field(setCodes, "", stretch, changed, error, flavour, marks, chr);
+        out += stretch;
+        at = end;
+    }
+    return out;
+}
+
 }  // namespace
+
+TextAround CutAtFirst(std::string_view text, char c, TextMode mode) {
+    if (mode.utf8) {
+        const std::size_t at = text.find(c);
+        if (at == std::string_view::npos) return {};
+        return {true, std::string(text.substr(0, at)), std::string(text.substr(at + 1)), at == 0,
+                at + 1 == text.size()};
+    }
+    TextAround cut;
+    const std::string flavour(1, mode.characterSet);
+    bool characterBefore = false;
+    ForEachMarc8Run(text, [&](std::string_view run, std::string_view g0, std::string_view g1, bool g1Designated) {
+        if (cut.found) {
+            // Only escape sequences so far after it: look on for a character.
+            cut.nothingAfter = run.empty();
+            return cut.nothingAfter;
+        }
+        const std::size_t at = FindInRun(run, c, g0, flavour);
+        if (at == std::string_view::npos) {
+            characterBefore = characterBefore || !run.empty();
+            return true;
+        }
+        const std::size_t offset = static_cast<std::size_t>(run.data() - text.data()) + at;
+        cut.found = true;
+        cut.before = std::string(text.substr(0, offset));
+        cut.after = EscapesFor(g0, g1, g1Designated) + std::string(text.substr(offset + 1));
+        cut.nothingBefore = !characterBefore && at == 0;
+        cut.nothingAfter = at + 1 == run.size();
+        return cut.nothingAfter;
+    });
+    return cut;
+}
+
+bool FormStartsWith(std::string_view form, std::string_view start) {
+    // A closing escape sequence ends every 8-bit form whose last character is
+    // of another set; the start of a longer form goes on in that set.
+    for (bool closed = true; closed;) {
+        closed = false;
+        for (const std::string_view close : {"\x1B(B", "\x1Bs", "\x1B)!E"}) {
+            if (start.ends_with(close)) {
+                start.remove_suffix(close.size());
+                closed = true;
+            }
+        }
+    }
+    return form.starts_with(start);
+}
 
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr) {
     const bool kSet = characterSet == 'K';
@@ -274,14 +391,19 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet, 
     const auto map = kSet ? NormOctetKSet : NormOctetMarc8;
     const std::string flavour(1, characterSet);
 
+    // The form is gathered as UTF-8 text and written in the set at the end.
     std::string form;
     form.reserve(text.size());
     const auto fold = [&form](std::string_view canonical) {
-        for (const char c : canonical) form += FoldSpecialLetter(static_cast<unsigned char>(c));
+        for (const char c : canonical) {
+            const auto octet = static_cast<unsigned char>(c);
+            form += octet == kFlatOctet ? std::string(kFlat) : FoldSpecialLetter(octet);
+        }
     };
-    const auto latinRun = [&](std::string_view run) {
+    // Latin text, its octets raised by shift where the Latin sets stand in G0.
+    const auto latinRun = [&](std::string_view run, unsigned char shift) {
         for (const char ch : run) {
-            const auto c = static_cast<unsigned char>(ch);
+            const auto c = static_cast<unsigned char>(static_cast<unsigned char>(ch) + shift);
             const bool scriptSmallL = kSet ? c == 0xA0 : (c == 0xBE || c == 0xC1);
             fold(scriptSmallL ? Octet(0xC1) : map(c));
         }
@@ -310,23 +432,35 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet, 
         // One subfield's text, cut into runs at its escape sequences (each
         // taken whole); every subfield starts in the default sets.
         const std::size_t end = std::min(text.find(kDelimiter, i), text.size());
-        std::string_view work = text.substr(i, end - i);
-        std::string g0(translate::kDefaultDesignation), g1(translate::kDefaultDesignation);
-        bool g1Designated = false;
-        while (!work.empty()) {
-            std::string_view run;
-            std::string nextG0 = g0, nextG1 = g1;
-            const std::size_t taken = translate::NextMarc8Run(work, run, g0, g1, nextG0, nextG1, g1Designated);
-            if (LatinG0(g0) && LatinG1(g1)) latinRun(run);
-            else if (g0 == "g" && LatinG1(g1)) greekSymbolRun(run);
-            else otherRun(run, g0, g1);
-            work.remove_prefix(taken);
-            g0 = std::move(nextG0);
-            g1 = std::move(nextG1);
-        }
+        ForEachMarc8Run(text.substr(i, end - i),
+                        [&](std::string_view run, std::string_view g0, std::string_view g1, bool /*g1Designated*/) {
+                            // Each octet is read by the half that holds it, so that a Latin
+                            // character has one form wherever it stands.
+                            const auto halfOf = [&](char octet) {
+                                if (static_cast<unsigned char>(octet) >= 0x80)
+                                    return !LatinG1(g1) ? Half::Other : g0 == "g" ? Half::GreekSymbols : Half::Latin;
+                                if (g0 == "g") return Half::GreekSymbols;
+                                if (LatinG0(g0)) return Half::Latin;
+                                return g0 == kExtendedLatinInG0 ? Half::LatinInG0 : Half::Other;
+                            };
+                            for (std::size_t at = 0; at < run.size();) {
+                                const Half half = halfOf(run[at]);
+                                std::size_t stretchEnd = at + 1;
+                                while (stretchEnd < run.size() && halfOf(run[stretchEnd]) == half) ++stretchEnd;
+                                const std::string_view stretch = run.substr(at, stretchEnd - at);
+                                switch (half) {
+                                    case Half::Latin: latinRun(stretch, 0); break;
+                                    case Half::LatinInG0: latinRun(stretch, 0x80); break;
+                                    case Half::GreekSymbols: greekSymbolRun(stretch); break;
+                                    case Half::Other: otherRun(stretch, g0, g1); break;
+                                }
+                                at = stretchEnd;
+                            }
+                            return true;
+                        });
         i = end;
     }
-    return CollapseBlanks(form, trim);
+    return WrittenInSet(CollapseBlanks(form, trim), flavour, marks, chr);
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
@@ -436,10 +570,9 @@ namespace {
 // The K form of a name's subfield a: split at its first comma when that comma
 // is neither the first nor the last character.
 std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& chr) {
-    const auto comma = piece.find(',');
-    if (comma != std::string_view::npos && comma != 0 && comma != piece.size() - 1)
-        return NormString(piece.substr(0, comma), true, mode, chr) + ", " +
-               NormString(piece.substr(comma + 1), true, mode, chr);
+    const TextAround comma = CutAtFirst(piece, ',', mode);
+    if (comma.found && !comma.nothingBefore && !comma.nothingAfter)
+        return NormString(comma.before, true, mode, chr) + ", " + NormString(comma.after, true, mode, chr);
     return NormString(piece, true, mode, chr);
 }
 

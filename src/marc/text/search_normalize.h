@@ -33,12 +33,15 @@ std::string FoldSpecialLetter(unsigned char octet);
 // Every run of blanks made one blank; with trim, also no blank at either end.
 std::string CollapseBlanks(std::string_view text, bool trim);
 
-// The search form of 8-bit text of the given character set; the empty text
-// for a set without an octet map (Windows text "L"). Each escape sequence is
-// taken whole; a run of Latin text (ASCII, subscripts or superscripts with
-// Extended Latin) goes through the octet maps, a run of Greek symbols keeps
-// alpha, beta and gamma, and a run of any other set is read as the
-// characters it holds, each normalized as in UTF-8 text (with chr).
+// The search form of 8-bit text of the given character set, itself text of
+// that set; the empty text for a set without an octet map (Windows text
+// "L"). Each escape sequence is taken whole, and each octet is read by the
+// half of the sets in force that holds it: a Latin half (ASCII, subscripts
+// or superscripts, Extended Latin) through the octet maps wherever it
+// stands, Greek symbols keeping alpha, beta and gamma, and any other set as
+// the characters it holds, each normalized as in UTF-8 text (with chr) and
+// written back in its set between escape sequences, each stretch of them
+// closed in the default sets. A form read again gives itself.
 std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr);
 
 // The search form of UTF-8 text: each character's normalized form under
@@ -49,6 +52,23 @@ std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr)
 // The search form by the mode. Search forms are always those of scheme "K":
 // "@" becomes a blank; only the NACO form of a subfield keeps it.
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr);
+
+// Whether a search form starts with another, character by character (an
+// 8-bit start that ends inside a run of another set finds the forms that go
+// on in it).
+bool FormStartsWith(std::string_view form, std::string_view start);
+
+// A text cut at the first character c (ASCII) that it holds, read in its
+// mode: in 8-bit text an octet of an escape sequence, or one that the set
+// in force reads as another character, is not c, and the part after the cut
+// starts under the sets in force there. Each part reads as the characters it
+// held; nothingBefore and nothingAfter tell that a part holds none.
+struct TextAround {
+    bool found = false;
+    std::string before, after;
+    bool nothingBefore = false, nothingAfter = false;
+};
+TextAround CutAtFirst(std::string_view text, char c, TextMode mode);
 
 // The NACO form of one subfield's text (schemes "P", "Q" or "K").
 std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,

@@ -1,0 +1,87 @@
+#pragma once
+// Headings of each script in MARC-8, in records that the tests load under
+// output "U" and under output "M", and what the users of the search forms
+// give for such a record.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+
+namespace pellorin::testing {
+
+struct ScriptHeading {
+    const char* script;
+    std::string name;        // 100 $a
+    std::string title;       // 245 $a
+    std::string titleStart;  // the title cut inside a run of its own set, with no escape to close it
+};
+
+// Runs as yaz-iconv writes them, one word each, and runs that hold blanks
+// and punctuation of their own set; a comma and a parenthesis inside East
+// Asian characters, before the real ones.
+inline const std::vector<ScriptHeading>& ScriptHeadings() {
+    static const std::vector<ScriptHeading> headings = {
+        {"Greek", "\x1B(SVfzujw\x1B(B, \x1B(SDludrw\x1B(B,", "Test \x1B(SDEF\x1B(B end", "Test \x1B(SDE"},
+        {"Cyrillic", "\x1B(NtOLSTOJ, lEW,\x1B(B", "\x1B(NwOJNA\x1B(B \x1B(NI\x1B(B \x1B(NMIR\x1B(B (\x1B(NROMAN\x1B(B)",
+         "\x1B(NwOJ"},
+        {"Extended Cyrillic", "\x1B(NfRANKO\x1B(B, \x1B(Qg\x1B(B,",
+         "\x1B(Qg\x1B(NVAK\x1B(B \x1B(QF\x1B(B \x1B(NuKRA\x1B(QG\x1B(NNA\x1B(B", "\x1B(Qg\x1B(NV"},
+        {"Hebrew", "\x1B(2ylem\x1B(B \x1B(2rlikm\x1B(B,", "\x1B(2qtx d`bcd\x1B(B", "\x1B(2qtx d`"},
+        {"Arabic", "\x1B(3fLjH\x1B(B \x1B(3eMahX,\x1B(B", "\x1B(3cJGH\x1B(B \x1B(3GdCZGfj\x1B(B", "\x1B(3cJ"},
+        {"East Asian", "\x1B$1\",$!av\x1B(B, \x1B$1![g\x1B(B", "\x1B$1\"(B!D&\x1B(B (\x1B$1!0a\x1B(B)", "\x1B$1\"(B"},
+        {"Latin", "Dvo\xE9rak, Anton\xE2in,", "Rusalka (opera)", "Rusal"},
+    };
+    return headings;
+}
+
+// A MARC-8 book record holding the heading as a name with dates and as a
+// title, in the title field and in a linked field (the "$" of an East Asian
+// escape sequence kept from the fixture's delimiter notation).
+inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
+    const auto escaped = [](std::string text) {
+        std::replace(text.begin(), text.end(), '$', '\x01');
+        return text;
+    };
+    std::string record = BuildRecord("00000nam  2200000 i 4500", {
+                                                                     {"001", "heading"},
+                                                                     {"100", "1 $a" + escaped(h.name) + "$d1900-1971."},
+                                                                     {"245", "10$a" + escaped(h.title)},
+                                                                     {"880", "10$6245-01$a" + escaped(h.title)},
+                                                                 });
+    std::replace(record.begin(), record.end(), '\x01', '$');
+    return record;
+}
+
+// One thing a user of the search forms gives, named; display texts are RTF
+// (ASCII in either output set), the others text of the record's output set.
+struct FormUse {
+    std::string name;
+    std::string value;
+    bool display = false;
+};
+
+// The stored forms of every subfield and field of the record, the NACO and
+// sort forms built on them and the display of forms 13 and 14.
+inline std::vector<FormUse> SearchFormUses(Utf8MarcRecordClass& rec) {
+    std::vector<FormUse> uses;
+    const std::string allCodes = "abcdefghijklmnopqrstuvwxyz";
+    for (const std::string tag : {"100", "245", "880"}) {
+        if (!rec.FldFindFirst(tag, "")) continue;
+        uses.push_back({tag + " FldNorm", rec.FldNorm()});
+        uses.push_back({tag + " FldNormNaco", rec.FldNormNaco()});
+        uses.push_back({tag + " FldSortingForm", rec.FldSortingForm(true)});
+        uses.push_back({tag + " display 13", rec.FldTextFormatted(13, false, 10, allCodes, ""), true});
+        uses.push_back({tag + " display 14", rec.FldTextFormatted(14, false, 10, allCodes, ""), true});
+        for (bool more = rec.SfdMoveFirst(true); more; more = rec.SfdMoveNext(true)) {
+            const std::string sfd = tag + " $" + rec.SfdCode();
+            uses.push_back({sfd + " SfdNorm", rec.SfdNorm()});
+            uses.push_back({sfd + " SfdNormNaco", rec.SfdNormNaco()});
+            uses.push_back({sfd + " SfdSortingForm", rec.SfdSortingForm(tag == "100")});
+        }
+    }
+    return uses;
+}
+
+}  // namespace pellorin::testing
