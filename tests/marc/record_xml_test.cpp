@@ -1022,6 +1022,14 @@ TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
         cases.push_back(
             {leader + title + "<subfield code=\"c\">by X</subfield><subfield code=\"b\"" + empty + "</datafield>",
              "245|10|" + Sfd("$aT$cby X") + "\n"});
+        cases.push_back({leader + "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"c\"" + empty +
+                             "<subfield code=\"a\">T</subfield></datafield>",
+                         "245|10|" + Sfd("$aT") + "\n"});
+        // A field of empty subfields keeps the first, as the record keeps a
+        // field's first subfield.
+        cases.push_back({leader + "<datafield tag=\"500\"><subfield code=\"a\"" + empty + "<subfield code=\"b\"" +
+                             empty + "</datafield>",
+                         "500|  |" + Sfd("$a") + "\n"});
     }
     for (const std::string empty : {"/>", "></controlfield>"}) {
         cases.push_back({leader + "<controlfield tag=\"001\"" + empty + "<controlfield tag=\"003\">DLC</controlfield>",

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "charset/utf8_char.h"
 #include "marc/record/format.h"
@@ -251,6 +252,12 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         const std::string& tag = tagRead.value;
 
         bool added = false;
+        // A field's first subfield is stored even when empty, a later empty
+        // one only where the subfield order keeps it: empty subfields before
+        // the first with text are added after it, so that where they stand
+        // in the document does not decide whether the field keeps them.
+        std::vector<std::string> emptyBeforeText;
+        bool hasText = false;
         FoundElement sub;
         ElementSearch subfields(names.subfieldStart, names.subfieldEnd);
         for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfields, sub); sfrom = sub.start + 5) {
@@ -276,8 +283,17 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
             }
             const AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
             noteStandIn(tag, "subfield code", code, code.value);
-            SfdAdd(code.value, fieldText(sub.content));
+            const std::string sfdText = fieldText(sub.content);
+            if (!hasText && sfdText.empty()) {
+                emptyBeforeText.push_back(code.value);
+                continue;
+            }
+            SfdAdd(code.value, sfdText);
+            hasText = true;
+            for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
+            emptyBeforeText.clear();
         }
+        for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
         warnOfTexts(tag);
     }
 }
