@@ -29,8 +29,8 @@ std::optional<std::string_view> EntityText(std::string_view name);
 std::optional<std::string> UcsHexOfCodePoint(std::uint64_t ucs);
 
 // Every reader of numeric character references takes the character from
-// these, so that no reference puts a NUL, a lone surrogate or octets that are
-// not UTF-8 into a text.
+// these, so that no reference puts a NUL, a lone surrogate, octets that are
+// not UTF-8 or an end of a record, field or subfield into a text.
 
 // Any value beyond the last code point, however many digits write it.
 inline constexpr char32_t kBeyondUnicode = 0x110000;
@@ -42,7 +42,9 @@ inline constexpr char32_t kBeyondUnicode = 0x110000;
 std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base);
 
 // The UTF-8 form of the character a reference to the code point names;
-// nullopt for U+0000, a surrogate alone and anything beyond U+10FFFF.
+// nullopt for U+0000, the controls that MARC reads as the ends of records,
+// fields and subfields (U+001D to U+001F), a surrogate alone and anything
+// beyond U+10FFFF.
 std::optional<std::string> ReferencedCharacter(char32_t ucs);
 
 // The character that a high surrogate followed by a low one stand for;

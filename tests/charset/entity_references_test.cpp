@@ -115,7 +115,8 @@ TEST(TranslateEntityReference, NotRecognized) {
           "&Alpha;", "&Prime;", "&euro;", "&tilde;", "&circ;", "&weierp;", "&nosuch;", "&x41", "& amp;", "&#-5;",
           "&#1114112;", "&#99999999999999999999;", "&#x110000;", "&#x123456789;",
           // No character a text may hold.
-          "&#0;", "&#x0;", "&#x0000;", "&#xD800;", "&#xDFFF;", "&#55296;", "&#57343;", "&xDE00D83D;"}) {
+          "&#0;", "&#x0;", "&#x0000;", "&#xD800;", "&#xDFFF;", "&#55296;", "&#57343;", "&xDE00D83D;", "&#x1D;",
+          "&#x1e;", "&#31;", "&x1F;"}) {
         SCOPED_TRACE(candidate);
         std::string out = "dirty";
         EXPECT_FALSE(c.TranslateEntityReference(candidate, out));
@@ -155,8 +156,17 @@ TEST(NumericReferences, CharactersAndSurrogatePairs) {
     EXPECT_EQ(charset::ReferencedCharacter(0xFFFF), Octets("EFBFBF"));
     EXPECT_EQ(charset::ReferencedCharacter(0x10000), Octets("F0908080"));
     EXPECT_EQ(charset::ReferencedCharacter(0x10FFFF), Octets("F48FBFBF"));
-    for (const char32_t none : {0x0U, 0xD800U, 0xDBFFU, 0xDC00U, 0xDFFFU, 0x110000U, 0xFFFFFFFFU})
+    for (const char32_t none : {0xD800U, 0xDBFFU, 0xDC00U, 0xDFFFU, 0x110000U, 0xFFFFFFFFU})
         EXPECT_EQ(charset::ReferencedCharacter(none), std::nullopt) << static_cast<std::uint32_t>(none);
+    // Of the C0 controls neither NUL nor those that MARC reads as the ends of
+    // records, fields and subfields (1D, 1E, 1F).
+    for (char32_t c0 = 0; c0 < 0x20; ++c0) {
+        const bool allowed = c0 != 0 && c0 < 0x1D;
+        EXPECT_EQ(charset::ReferencedCharacter(c0),
+                  allowed ? std::optional<std::string>(std::string(1, static_cast<char>(c0))) : std::nullopt)
+            << static_cast<std::uint32_t>(c0);
+    }
+    EXPECT_EQ(charset::ReferencedCharacter(0x7F), "\x7F");
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xD83D, 0xDE00), 0x1F600U);
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xD800, 0xDC00), 0x10000U);
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xDBFF, 0xDFFF), 0x10FFFFU);

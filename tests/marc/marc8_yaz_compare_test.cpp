@@ -7,13 +7,7 @@
 // the other order. The remaining differences are listed with their reasons.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +18,7 @@
 #include "marc/script_headings.h"
 #include "marc/script_samples.h"
 #include "marc/translate/double_width.h"
+#include "marc/yaz_oracle.h"
 
 namespace pellorin {
 namespace {
@@ -31,40 +26,11 @@ namespace {
 using pellorin::testing::BuildRecord;
 const std::string E = "\x1B";
 
-bool YazPresent() { return std::system("command -v yaz-marcdump >/dev/null 2>&1") == 0; }
+using pellorin::testing::IsoFields;
+using pellorin::testing::YazPresent;
 
-// The fields of an ISO 2709 record: tag and data (indicators included).
-std::vector<std::pair<std::string, std::string>> Fields(const std::string& rec) {
-    std::vector<std::pair<std::string, std::string>> out;
-    if (rec.size() < 24) return out;
-    const std::size_t base = std::stoul(rec.substr(12, 5));
-    for (std::size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
-        const std::size_t len = std::stoul(rec.substr(at + 3, 4));
-        const std::size_t start = std::stoul(rec.substr(at + 7, 5));
-        std::string data = rec.substr(base + start, len);
-        if (!data.empty() && data.back() == '\x1E') data.pop_back();
-        out.emplace_back(rec.substr(at, 3), data);
-    }
-    return out;
-}
-
-std::string Yaz(const std::string& record) {
-    char path[] = "/tmp/pellorin-yaz-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0) return {};
-    ::close(fd);
-    std::ofstream(path, std::ios::binary) << record;
-    std::string out;
-    const std::string command = std::string("yaz-marcdump -f MARC-8 -t UTF-8 -o marc ") + path + " 2>/dev/null";
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::filesystem::remove(path);
-    return out;
-}
+// yaz's UTF-8 form of a MARC-8 record.
+std::string Yaz(const std::string& record) { return testing::YazMarcDump(record, "-f MARC-8 -t UTF-8 -o marc").out; }
 
 // Combining marks (U+0300-U+036F, U+FE20-U+FE23) of one letter sorted, so
 // that stacks compare as sets.
@@ -145,8 +111,8 @@ TEST(Marc8AgainstYaz, RecordsOfEveryScript) {
     ours.SetMarcRecordIn(record);
     const std::string theirs = Yaz(record);
     ASSERT_FALSE(theirs.empty());
-    auto a = Fields(ours.MarcRecordOut());
-    auto b = Fields(theirs);
+    auto a = IsoFields(ours.MarcRecordOut());
+    auto b = IsoFields(theirs);
     // Our record drops the 066, which only describes MARC-8 escapes.
     b.erase(std::remove_if(b.begin(), b.end(), [](const auto& f) { return f.first == "066"; }), b.end());
     ASSERT_EQ(a.size(), b.size());
@@ -178,7 +144,7 @@ TEST(Marc8AgainstYaz, StackedMarksOrder) {
     EXPECT_EQ(ours.FldText(),
               "\x1F"
               "ae\xCC\x80\xCC\x81");
-    const auto theirs = Fields(Yaz(record));
+    const auto theirs = IsoFields(Yaz(record));
     ASSERT_EQ(theirs.size(), 2u);
     EXPECT_EQ(theirs[1].second,
               "10\x1F"
@@ -200,9 +166,9 @@ TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     Utf8MarcRecordClass ours;
     ours.SetMarcRecordIn(pellorin::testing::ScriptSampleRecord());
-    const auto held = Fields(ours.MarcRecordOut());
+    const auto held = IsoFields(ours.MarcRecordOut());
     ours.SetCharacterSetOut("M");
-    auto theirs = Fields(Yaz(ours.MarcRecordOut()));
+    auto theirs = IsoFields(Yaz(ours.MarcRecordOut()));
     theirs.erase(std::remove_if(theirs.begin(), theirs.end(), [](const auto& f) { return f.first == "066"; }),
                  theirs.end());
     ASSERT_EQ(theirs.size(), held.size());
@@ -231,10 +197,10 @@ TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
     Utf8MarcRecordClass ours;
     ours.SetCharacterSetIn("M");
     ours.SetMarcRecordIn(marc8);
-    const auto held = Fields(ours.MarcRecordOut());
-    EXPECT_EQ(Fields(Yaz(marc8)), held);
+    const auto held = IsoFields(ours.MarcRecordOut());
+    EXPECT_EQ(IsoFields(Yaz(marc8)), held);
     ours.SetCharacterSetOut("M");
-    EXPECT_EQ(Fields(Yaz(ours.MarcRecordOut())), held);
+    EXPECT_EQ(IsoFields(Yaz(ours.MarcRecordOut())), held);
 }
 
 // The search forms, NACO forms and sort forms of headings of every script

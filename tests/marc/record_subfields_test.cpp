@@ -177,6 +177,11 @@ TEST(SubfieldAdd, SixGoesFirstAndAllDeletedStartsAfresh) {
     Utf8MarcRecordClass links = WithField("245", "10", "$6880-01");
     links.SfdAdd("6", "880-02");
     EXPECT_EQ(links.FldText(), Sfd("$6880-01$6880-02"));
+    // So does one whose linkages the subfield order has put last.
+    Utf8MarcRecordClass late = WithField("050", "1 ", "$aQA76$bC3");
+    late.SfdAdd("6", "880-01");
+    late.SfdAdd("6", "880-02");
+    EXPECT_EQ(late.FldText(), Sfd("$aQA76$bC3$6880-01$6880-02"));
 
     Utf8MarcRecordClass del = WithField("500", "  ", "$aOne$bTwo");
     ASSERT_TRUE(del.SfdMoveFirst(true));

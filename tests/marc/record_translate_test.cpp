@@ -126,8 +126,10 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"650", " 0", Sfd("$a&#x00E9;t&#X00E9;"), Sfd("$a\xC3\xA9t\xC3\xA9")},
         {"650", " 0", Sfd("$a&#233;"), Sfd("$a\xC3\xA9")},
         {"650", " 0", Sfd("$a&#X12345;"), Sfd("$a&#X12345;")},
-        // A reference to no character (U+0000, a surrogate alone) stays as written.
+        // A reference to no character a text may hold (U+0000, a surrogate
+        // alone, a control that MARC may take for structure) stays as written.
         {"650", " 0", Sfd("$a&#x0;&#x0000;&#0;&#xD800;&#XDFFF;"), Sfd("$a&#x0;&#x0000;&#0;&#xD800;&#XDFFF;")},
+        {"650", " 0", Sfd("$aa&#x001E;b&#x001f;c&#x1D;d&#31;"), Sfd("$aa&#x001E;b&#x001f;c&#x1D;d&#31;")},
         {"650", " 0", Sfd("$a&#xd83dde00;&#x0000d800;"), Sfd("$a\xF0\x9F\x98\x80&#x0000d800;")},
         // A reference without digits keeps the text after it.
         {"650", " 0", Sfd("$aAT&#x; tail; end"), Sfd("$aAT&#x; tail; end")},

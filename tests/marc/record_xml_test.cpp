@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/mods_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record/tags.h"
 #include "marc/record_fixtures.h"
+#include "marc/record_structure.h"
 #include "marc/script_samples.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
+#include "marc/yaz_oracle.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -158,8 +163,8 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
 // A numeric reference gives the code point it names, of any plane, however
 // many digits write it; a high and a low surrogate written one after the other
 // give the one character of the pair. A reference to no character a text may
-// hold stays as it is written: no reference puts a NUL or octets that are not
-// UTF-8 into the text.
+// hold stays as it is written: no reference puts a NUL, octets that are not
+// UTF-8 or a control character that XML does not allow into the text.
 TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
     const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
     struct Case {
@@ -199,8 +204,12 @@ TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
         // One level deep: a reference that another gives is not joined.
         {"&#xD83D;&amp;#xDE00;", "&#xD83D;&#xDE00;"},
         {"&#xD83DDE00", grin},
-        // No character: NUL and beyond U+10FFFF.
+        // No character: NUL, the other C0 controls but TAB, LF and CR, and
+        // beyond U+10FFFF.
         {"a&#0;b&#x0;c&#x0000;d&#00;", "a&#0;b&#x0;c&#x0000;d&#00;"},
+        {"a&#x1D;b&#x1e;c&#31;d&#x0001F;e&#1;&#x8;&#11;&#12;&#x0E;",
+         "a&#x1D;b&#x1e;c&#31;d&#x0001F;e&#1;&#x8;&#11;&#12;&#x0E;"},
+        {"&#9;&#x0A;&#13;&#x7F;&#x9F;", "\t\n\r\x7F\xC2\x9F"},
         {"&#x110000;&#1114112;", "&#x110000;&#1114112;"},
         {"x&#2147483648;", "x&#2147483648;"},
         {"&#2147483647;", "&#2147483647;"},
@@ -225,6 +234,79 @@ TEST(XmlUnconditionText, RtfVariantAndEightBitMode) {
 
     rec.SetCharacterSetOut("M");
     EXPECT_EQ(rec.XmlUnconditionText("&amp;\r", true), "&amp;\r");
+}
+
+// The characters of an attribute's value for a record's one-octet places:
+// whole characters, each that is no ASCII character or is a control read as
+// the stand-in, never an octet of a character of several.
+TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
+    struct Case {
+        std::string value;
+        std::size_t count;
+        char standIn;
+        bool decode;
+        std::string text;
+        bool replaced;
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {"245", 3, 'X', true, "245", false, 3},
+        {"&#50;45", 3, 'X', true, "245", false, 7},
+        {"24", 3, 'X', true, "24", false, 2},
+        {"5&#x1E;0", 3, 'X', true, "5X0", true, 8},
+        {"5\x1E"
+         "0",
+         3, 'X', true, "5X0", true, 3},
+        {"12\xC3\xA5", 3, 'X', true, "12X", true, 4},
+        {"\xC3\xA5"
+         "12",
+         3, 'X', true, "X12", true, 4},
+        {"&frac12;5", 3, 'X', true, "1/2", false, 8},
+        {"&#xE5;", 1, '9', true, "9", true, 6},
+        // A letter that combining marks follow is no ASCII character, however
+        // written: the table gives some decimal references so.
+        {"&#229;", 1, '9', true, "9", true, 6},
+        {"a\xCC\x8A\xCC\x81"
+         "b",
+         1, '9', true, "9", true, 5},
+        {"a&#x30A;b", 1, '9', true, "9", true, 8},
+        {"&aacute;", 1, '9', true, "9", true, 8},
+        {"&acute;a", 1, '9', true, "9", true, 7},
+        {"2&#x301;45", 3, 'X', true, "X45", true, 10},
+        {"&#x1F600;b", 1, '9', true, "9", true, 9},
+        {"\xF0\x9F\x98\x80", 1, '9', true, "9", true, 4},
+        {"\xC3", 1, '9', true, "9", true, 1},
+        {"&#xD800;", 1, '9', true, "9", true, 8},
+        {"&#0;", 1, '9', true, "9", true, 4},
+        {"&#9;", 1, ' ', true, " ", true, 4},
+        {"\n", 1, ' ', true, " ", true, 1},
+        {"a&#xE5;", 1, '9', true, "a", false, 1},
+        {"&shy;a", 1, '9', true, "a", false, 6},
+        {"&lt;", 1, '9', true, "<", false, 4},
+        {"&nosuch;", 1, '9', true, "&", false, 8},
+        {"&#x7F;", 1, '9', true, "\x7F", false, 6},
+        {"", 1, '9', true, "", false, 0},
+        // A value that is not in quotes is read as it stands.
+        {"&#xE5;", 1, '9', false, "&", false, 1},
+        {"\xC3\xA5", 1, '9', false, "9", true, 2},
+    };
+    Utf8CharClass chr;
+    for (const Case& c : cases) {
+        const marc::xml::PlaceCharacters read =
+            marc::xml::ReadPlaceCharacters(c.value, c.count, c.standIn, c.decode, chr);
+        EXPECT_EQ(read.text, c.text) << c.value;
+        EXPECT_EQ(read.replaced, c.replaced) << c.value;
+        EXPECT_EQ(read.written, c.written) << c.value;
+    }
+
+    std::size_t replaced = 0;
+    EXPECT_EQ(marc::xml::ControlsAsReferences(std::string("a\x01"
+                                                          "b\tc\nd\re\x1F"
+                                                          "f\x7F\0",
+                                                          13),
+                                              replaced),
+              "a&#x01;b\tc\nd\re&#x1F;f\x7F&#x00;");
+    EXPECT_EQ(replaced, 3U);
 }
 
 // ---------------------------------------------------------------- MARCXML output
@@ -940,6 +1022,14 @@ TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
         cases.push_back(
             {leader + title + "<subfield code=\"c\">by X</subfield><subfield code=\"b\"" + empty + "</datafield>",
              "245|10|" + Sfd("$aT$cby X") + "\n"});
+        cases.push_back({leader + "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"c\"" + empty +
+                             "<subfield code=\"a\">T</subfield></datafield>",
+                         "245|10|" + Sfd("$aT") + "\n"});
+        // A field of empty subfields keeps the first, as the record keeps a
+        // field's first subfield.
+        cases.push_back({leader + "<datafield tag=\"500\"><subfield code=\"a\"" + empty + "<subfield code=\"b\"" +
+                             empty + "</datafield>",
+                         "500|  |" + Sfd("$a") + "\n"});
     }
     for (const std::string empty : {"/>", "></controlfield>"}) {
         cases.push_back({leader + "<controlfield tag=\"001\"" + empty + "<controlfield tag=\"003\">DLC</controlfield>",
@@ -1004,6 +1094,181 @@ TEST(XmlRecordIn, ReferencesToNoCharacterAreKeptAndNamed) {
     EXPECT_EQ(rec.RecordWarningText(),
               "Field 001: 1 character reference(s) that name no character kept as written\r\n"
               "Field 245: 2 character reference(s) that name no character kept as written");
+}
+
+// ---------------------------------------------------------------- what a document cannot put into a record
+
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+
+// The fields as the record's subfield cursor tells them: the tag, and the
+// indicators followed by each subfield's delimiter, code and text (a control
+// field's text alone), as ISO 2709 writes them; 005 and 008 only when asked
+// for.
+FieldList CursorFields(Utf8MarcRecordClass& rec, bool withDates) {
+    FieldList out;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        const std::string tag = rec.FldTag();
+        std::string text;
+        if (rec.FldIsControl()) {
+            text = rec.FldText();
+        } else {
+            for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true))
+                text += "\x1F" + rec.SfdCode() + rec.SfdText();
+        }
+        if (withDates || (tag != "005" && tag != "008"))
+            out.emplace_back(tag, (rec.FldIsControl() ? "" : rec.FldInd()) + text);
+    }
+    return out;
+}
+
+// No MARCXML document puts MARC's structure octets into a record or splits a
+// character: a C0 control, written as a reference or as it stands, in a
+// control field, a subfield, a tag, a subfield code or an indicator, and a
+// character of several octets in a tag, an indicator, a code or the leader.
+// A text keeps such a control as the text of its reference; a tag, an
+// indicator and a code take a stand-in (X, a blank, 9); the leader keeps the
+// new record's value. The load names each. The record written in either
+// output set reads back with the same fields, and yaz-marcdump reads it
+// without a remark and with the fields the subfield cursor tells.
+TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
+    struct Case {
+        std::string document;
+        FieldList fields;  // all but 005 and 008
+        std::string warnings;
+    };
+    const std::string head = "<record><leader>00000cam a2200000 a 4500</leader>";
+    const auto dataField = [&](const std::string& attributes, const std::string& subfields) {
+        return head + "<datafield " + attributes + ">" + subfields + "</datafield></record>";
+    };
+    const std::string title = "<subfield code=\"a\">T</subfield>";
+    const std::string tags = "tag=\"245\" ind1=\"1\" ind2=\"0\"";
+    std::vector<Case> cases;
+    // A value that a tag, code or indicator cannot hold, written in the
+    // document as `written` and named in the warnings as `shown`.
+    const auto attributeCases = [&](const std::string& written, const std::string& shown) {
+        cases.push_back(
+            {dataField("tag=\"5" + written + "0\" ind1=\"1\" ind2=\"0\"", title),
+             {{"5X0", "10" + Sfd("$aT")}},
+             "Field 5X0: the tag 5" + shown + "0 is read as 5X0\r\nField 5X0: the tag is not three digits"});
+        cases.push_back({dataField(tags, "<subfield code=\"" + written + "\">T</subfield>"),
+                         {{"245", "10" + Sfd("$9T")}},
+                         "Field 245: subfield code " + shown + " is read as 9"});
+        cases.push_back({dataField("tag=\"245\" ind1=\"" + written + "\" ind2=\"0\"", title),
+                         {{"245", " 0" + Sfd("$aT")}},
+                         "Field 245: the first indicator " + shown + " is read as a blank"});
+        cases.push_back({dataField("tag=\"245\" ind1=\"1\" ind2=\"" + written + "\"", title),
+                         {{"245", "1 " + Sfd("$aT")}},
+                         "Field 245: the second indicator " + shown + " is read as a blank"});
+    };
+    for (int c = 0; c < 0x20; ++c) {
+        const std::string octet(1, static_cast<char>(c));
+        const std::string hex = "&#x" + charset::Char2Hex(octet) + ";";
+        const std::string decimal = "&#" + std::to_string(c) + ";";
+        // XML allows TAB, LF and CR: a text holds them as their references
+        // give them; as they stand LF and CR go, as every line break does.
+        const bool allowed = c == '\t' || c == '\n' || c == '\r';
+        const std::string kept = " character reference(s) that name no character kept as written";
+        const struct {
+            std::string written, shown, inText, textWarning;
+        } forms[] = {
+            {hex, hex, allowed ? octet : hex, allowed ? "" : "1" + kept},
+            {decimal, decimal, allowed ? octet : decimal, allowed ? "" : "1" + kept},
+            {octet, marc::record::ShownTag(octet),
+             c == '\t' ? octet
+             : allowed ? ""
+                       : hex,
+             allowed ? "" : "1 control character(s) kept as the text of their references"},
+        };
+        for (const auto& form : forms) {
+            const auto named = [&](const std::string& tag) {
+                return form.textWarning.empty() ? "" : "Field " + tag + ": " + form.textWarning;
+            };
+            cases.push_back({head + "<controlfield tag=\"001\">a" + form.written + "b</controlfield></record>",
+                             {{"001", "a" + form.inText + "b"}},
+                             named("001")});
+            cases.push_back({dataField(tags, "<subfield code=\"a\">a" + form.written + "b</subfield>"),
+                             {{"245", "10" + Sfd("$aa") + form.inText + "b"}},
+                             named("245")});
+            attributeCases(form.written, form.shown);
+        }
+    }
+    // Characters of several octets, and octets that are not UTF-8.
+    for (const auto& [written, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"&#xE5;", "&#xE5;"},
+             {"\xC3\xA5", "<C3><A5>"},
+             {"&#x1F600;", "&#x1F600;"},
+             {"\xF0\x9F\x98\x80", "<F0><9F><98><80>"},
+             {"&#xD800;", "&#xD800;"},
+             {"\xC3", "<C3>"},
+         })
+        attributeCases(written, shown);
+    // Only the characters the place takes are read.
+    cases.push_back({dataField("tag=\"2&#52;5\" ind1=\"&#x31;\" ind2=\"0&#xE5;\"",
+                               "<subfield code=\"a&#xE5;\">T</subfield><subfield code=\"&#x62;\">U</subfield>"),
+                     {{"245", "10" + Sfd("$aT$bU")}},
+                     ""});
+    cases.push_back({head + "<controlfield tag=\"00&#xE5;\">x</controlfield></record>",
+                     {{"00X", "x"}},
+                     "Field 00X: the tag 00&#xE5; is read as 00X\r\nField 00X: the tag is not three digits"});
+    // The leader: a position that holds no ASCII character keeps the new record's value.
+    cases.push_back(
+        {"<record><leader>00000cam a2200000\xC3\xA5 4500</leader>" + title.substr(0, 0) + "</record>",
+         {},
+         "Leader: position 17 holds <C3> and is not taken\r\nLeader: position 18 holds <A5> and is not taken"});
+    cases.push_back(
+        {"<record><leader>00000c\x1E\x01 a2200000 a 4500</leader></record>",
+         {},
+         "Leader: position 6 holds <1E> and is not taken\r\nLeader: position 7 holds <01> and is not taken"});
+
+    // Each record as ISO 2709 in either output set, with the fields the
+    // record held in that set.
+    std::string written;
+    std::vector<FieldList> held;
+    std::vector<std::size_t> caseOf;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const bool sound = marc::text::IsWellFormedUtf8(c.document);
+        Utf8MarcRecordClass rec;
+        rec.SetXmlRecordIn(c.document);
+        EXPECT_EQ(rec.RecordWarningText(), c.warnings) << i << ": " << c.document;
+        EXPECT_EQ(CursorFields(rec, false), c.fields) << i << ": " << c.document;
+        EXPECT_EQ(testing::StructureFaults(rec, sound), "") << i << ": " << c.document;
+        // MARC-8 has no TAB, LF or CR: a record held in it keeps them, and
+        // its translation to UTF-8 marks them as it marks every octet
+        // without a MARC-8 meaning. It reads a reference as the character
+        // it names (as it writes a character it lacks), so a reference kept
+        // as text comes back as its character, unless that is structure.
+        const bool inMarc8 = std::none_of(c.fields.begin(), c.fields.end(), [](const auto& field) {
+            return field.second.find_first_of("\t\n\r") != std::string::npos ||
+                   field.second.find("&#") != std::string::npos;
+        });
+        for (const std::string set : {"U", "M"}) {
+            rec.SetCharacterSetOut(set);
+            const std::string iso = rec.MarcRecordOut();
+            EXPECT_EQ(testing::IsoStructureFaults(iso), "") << set << " " << i << ": " << c.document;
+            written += iso;
+            held.push_back(CursorFields(rec, true));
+            const std::string xml = rec.XMLRecordOut(0);
+            caseOf.push_back(i);
+            rec.SetCharacterSetOut("U");
+            if (set == "M" && !inMarc8) continue;
+            Utf8MarcRecordClass back;
+            back.SetMarcRecordIn(iso);
+            EXPECT_EQ(CursorFields(back, false), c.fields) << set << " " << i << ": " << c.document;
+            back.SetXmlRecordIn(xml);
+            EXPECT_EQ(CursorFields(back, false), c.fields) << set << " " << i << ": " << c.document;
+            EXPECT_EQ(testing::StructureFaults(back, true), "") << set << " " << i << ": " << c.document;
+        }
+    }
+
+    if (!testing::YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    const testing::YazRun remarks = testing::YazMarcDump(written, "-o marcxml");
+    EXPECT_EQ(remarks.status, 0);
+    EXPECT_EQ(remarks.out.find("<!--"), std::string::npos) << remarks.out.substr(remarks.out.find("<!--"), 400);
+    const std::vector<std::string> theirs = testing::IsoRecords(testing::YazMarcDump(written, "-o marc").out);
+    ASSERT_EQ(theirs.size(), held.size());
+    for (std::size_t r = 0; r < theirs.size(); ++r)
+        EXPECT_EQ(testing::IsoFields(theirs[r]), held[r]) << cases[caseOf[r]].document;
 }
 
 // Each field and subfield as "tag|indicators|code=text", texts as MARCXML

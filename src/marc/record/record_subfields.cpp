@@ -573,14 +573,18 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
         // A linkage goes in front of the field's other subfields, but after
-        // the linkages already there, so that a field read in again keeps
-        // the order of its linkages.
-        bool more = SfdMoveFirst(true);
-        while (more && SfdCode() == "6") more = SfdMoveNext(true);
-        if (more || !SfdMoveLast(true)) {
-            SfdInsertBefore(code, text);
-        } else {
+        // the last linkage already there, wherever the subfield order has
+        // put it, so that a field read in again keeps the order of its
+        // linkages.
+        int lastLinkage = -1;
+        for (bool more = SfdMoveFirst(true); more; more = SfdMoveNext(true))
+            if (SfdCode() == "6") lastLinkage = sfdPointer_;
+        if (lastLinkage >= 0) {
+            SetSfdPointer(lastLinkage);
             SfdInsertAfter(code, text);
+        } else {
+            SfdMoveFirst(true);
+            SfdInsertBefore(code, text);
         }
         return;
     }

@@ -39,7 +39,8 @@ std::string UntranslatedMarker(std::string_view octets) { return "[MARC+" + HexO
 
 // The character of a hexadecimal reference's digits: one to four digits, or
 // eight that form a surrogate pair. Anything else, and a reference to no
-// character (U+0000, a lone surrogate), is no reference.
+// character a text may hold (U+0000, an end of a record, field or subfield,
+// a lone surrogate), is no reference.
 std::optional<std::string> CharacterOfHexDigits(std::string_view digits) {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHex)) return std::nullopt;
     const auto value = [&](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };

@@ -1,6 +1,8 @@
 // MARCXML input by plain substring search, and decoding of character references.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "charset/utf8_char.h"
 #include "marc/record/format.h"
@@ -112,21 +114,28 @@ bool FindElement(std::string_view text, std::size_t from, ElementSearch& search,
     return true;
 }
 
-// The value of an attribute: the characters after its name and one quoting
-// character, `length` of them. A value in quotes ends at its closing quote and
-// has its references decoded first, so that a code written "&lt;" is "<".
-std::string AttributeValue(std::string_view attributes, std::string_view name, std::size_t length, Utf8CharClass& chr) {
+// An attribute's value read into one-octet places: the characters after its
+// name and one quoting character, `count` of them, each that cannot stand in
+// such a place read as `standIn`. A value in quotes ends at its closing quote
+// and has its references decoded, so that a code written "&lt;" is "<".
+struct AttributeRead {
+    std::string value;
+    std::string_view written;  // the part of the value read, as the document writes it
+    bool replaced = false;
+};
+
+AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, std::size_t count, char standIn,
+                            Utf8CharClass& chr) {
     const std::size_t at = attributes.find(name);
     if (at == std::string_view::npos) return {};
     const std::size_t quoted = at + name.size();
     if (quoted + 1 >= attributes.size()) return {};
     const char quote = attributes[quoted];
-    if (quote != '"' && quote != '\'') return std::string(attributes.substr(quoted + 1, length));
-    const std::size_t close = std::min(attributes.find(quote, quoted + 1), attributes.size());
-    std::size_t unnamed = 0;
-    return marc::xml::DecodeReferences(attributes.substr(quoted + 1, close - quoted - 1), true,
-                                       marc::xml::ReferenceTable::Xml, chr, unnamed)
-        .substr(0, length);
+    const bool inQuotes = quote == '"' || quote == '\'';
+    std::string_view value = attributes.substr(quoted + 1);
+    if (inQuotes) value = value.substr(0, value.find(quote));
+    marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(value, count, standIn, inQuotes, chr);
+    return {std::move(read.text), value.substr(0, read.written), read.replaced};
 }
 
 }  // namespace
@@ -155,9 +164,20 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     if (text[leaderClose - 1] != '/')
         leaderText = text.substr(leaderClose + 1, text.find('<', leaderClose) - leaderClose - 1);
     const std::string leader(leaderText.substr(0, 24));
-    auto leaderAt = [&leader](std::size_t pos) { return pos < leader.size() ? leader.substr(pos, 1) : std::string(); };
+    // A position that holds no ASCII character (a control, an octet of a
+    // character of several) is not taken: the new record's value stays.
+    std::string leaderNotes;
+    auto leaderAt = [&](std::size_t pos) {
+        if (pos >= leader.size()) return std::string();
+        if (marc::xml::FitsOctetPlace(leader[pos])) return leader.substr(pos, 1);
+        AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) + " holds " +
+                                    marc::record::ShownTag(leader.substr(pos, 1)) + " and is not taken");
+        return std::string();
+    };
 
-    NewRecord(leaderAt(6), leaderAt(7));
+    const std::string type = leaderAt(6);
+    const std::string level = leaderAt(7);
+    NewRecord(type, level);
     const std::string kind = MarcRecordFormat();
     std::string positions;
     if (kind == "A") {
@@ -171,30 +191,50 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
         const std::string value = leaderAt(static_cast<std::size_t>(p));
         if (!value.empty()) ChangeLeaderValue(p, value);
     }
+    if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
 
     // Control fields and subfields alike: decomposed, without line breaks,
-    // with their references decoded; a reference that names no character is
-    // kept as written and named among the load's warnings.
+    // with their references decoded. A reference that names no character a
+    // text may hold is kept as written, and a control character that XML
+    // does not allow is written as its reference, so that none becomes a
+    // terminator or delimiter; both are named among the load's warnings.
     std::size_t unnamed = 0;
+    std::size_t controls = 0;
     const auto fieldText = [&](std::string_view content) {
         bool changed = false;
         std::string value = DecomposeUnicodeCharactersInString(std::string(content), changed);
         std::erase(value, '\n');
         std::erase(value, '\r');
-        return Decoded(utf8Output_, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
+        value = Decoded(utf8Output_, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
+        return marc::xml::ControlsAsReferences(value, controls);
     };
-    const auto warnOfReferences = [&](const std::string& tag) {
+    const auto warnOfTexts = [&](const std::string& tag) {
+        const std::string field = "Field " + marc::record::ShownTag(tag) + ": ";
         if (unnamed > 0)
-            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(unnamed) +
+            AddWarning(loadWarnings_, field + std::to_string(unnamed) +
                                           " character reference(s) that name no character kept as written");
-        unnamed = 0;
+        if (controls > 0)
+            AddWarning(loadWarnings_,
+                       field + std::to_string(controls) + " control character(s) kept as the text of their references");
+        unnamed = controls = 0;
+    };
+    // Tags, indicators and codes are ASCII characters, one octet each: a
+    // character of any other kind is never split or taken for structure, a
+    // stand-in takes its place and the load names it.
+    const auto noteStandIn = [&](const std::string& tag, const char* what, const AttributeRead& read,
+                                 const std::string& as) {
+        if (read.replaced)
+            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + what + " " +
+                                          marc::record::ShownTag(read.written) + " is read as " + as);
     };
 
     FoundElement el;
     ElementSearch controlFields(names.controlStart, names.controlEnd);
     for (std::size_t from = 0; FindElement(text, from, controlFields, el); from = el.start + 5) {
         if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
-        const std::string tag = AttributeValue(el.attributes, "tag=", 3, chr_);
+        const AttributeRead tagRead = ReadAttribute(el.attributes, "tag=", 3, 'X', chr_);
+        const std::string& tag = tagRead.value;
+        noteStandIn(tag, "the tag", tagRead, tag);
         const std::string content = fieldText(el.content);
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             SetFldText(content);
@@ -202,24 +242,37 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
             WarnOfTag(tag);
             FldAddTag(tag, "", content, false, true);
         }
-        warnOfReferences(tag);
+        warnOfTexts(tag);
     }
 
     ElementSearch dataFields(names.dataStart, names.dataEnd);
     for (std::size_t from = 0; FindElement(text, from, dataFields, el); from = el.start + 5) {
         if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
-        const std::string tag = AttributeValue(el.attributes, "tag=", 3, chr_);
-        std::string ind1 = AttributeValue(el.attributes, "ind1=", 1, chr_);
-        std::string ind2 = AttributeValue(el.attributes, "ind2=", 1, chr_);
-        const std::string indicators = (ind1.empty() ? " " : ind1) + (ind2.empty() ? " " : ind2);
+        const AttributeRead tagRead = ReadAttribute(el.attributes, "tag=", 3, 'X', chr_);
+        const std::string& tag = tagRead.value;
 
         bool added = false;
+        // A field's first subfield is stored even when empty, a later empty
+        // one only where the subfield order keeps it: empty subfields before
+        // the first with text are added after it, so that where they stand
+        // in the document does not decide whether the field keeps them.
+        std::vector<std::string> emptyBeforeText;
+        bool hasText = false;
         FoundElement sub;
         ElementSearch subfields(names.subfieldStart, names.subfieldEnd);
         for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfields, sub); sfrom = sub.start + 5) {
             if (!sub.complete || sub.attributes.find("code=") == std::string_view::npos) continue;
-            const std::string code = AttributeValue(sub.attributes, "code=", 1, chr_);
             if (!added) {
+                noteStandIn(tag, "the tag", tagRead, tag);
+                // The indicators start as blanks, which also stand in for
+                // what cannot be one.
+                std::string indicators;
+                for (const auto& [name, what] :
+                     {std::pair{"ind1=", "the first indicator"}, std::pair{"ind2=", "the second indicator"}}) {
+                    const AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
+                    noteStandIn(tag, what, ind, "a blank");
+                    indicators += ind.value.empty() ? std::string(" ") : ind.value;
+                }
                 // A field that cannot be added takes none of its subfields:
                 // they never go into the field added before it.
                 const int before = FldCount();
@@ -228,9 +281,20 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
                 if (FldCount() == before) break;
                 added = true;
             }
-            SfdAdd(code, fieldText(sub.content));
+            const AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
+            noteStandIn(tag, "subfield code", code, code.value);
+            const std::string sfdText = fieldText(sub.content);
+            if (!hasText && sfdText.empty()) {
+                emptyBeforeText.push_back(code.value);
+                continue;
+            }
+            SfdAdd(code.value, sfdText);
+            hasText = true;
+            for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
+            emptyBeforeText.clear();
         }
-        warnOfReferences(tag);
+        for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
+        warnOfTexts(tag);
     }
 }
 

@@ -4,9 +4,12 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 #include "charset/entity_references.h"
+#include "charset/unicode_tables.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "platform/vbstring.h"
 
@@ -678,18 +681,8 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
         } else if (c == '\r' || c == '\n') {
             s.erase(i, 1);
         } else if (c == '&') {
-            const std::size_t semi = s.find(';', i);
-            const std::size_t blank = s.find(' ', i);
-            std::size_t end;     // one past the name
-            std::size_t refEnd;  // one past the reference
-            if (semi == std::string::npos && blank == std::string::npos) {
-                end = refEnd = s.size();
-            } else if (blank == std::string::npos || (semi != std::string::npos && semi < blank)) {
-                end = semi;
-                refEnd = semi + 1;
-            } else {
-                end = refEnd = blank;
-            }
+            const std::size_t refEnd = ReferenceEnd(s, i);
+            const std::size_t end = s[refEnd - 1] == ';' ? refEnd - 1 : refEnd;  // one past the name
             const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
             const EntityEntry* e = FindEntity(name);
             const auto form = translateUnknown ? NumericFormOf(name) : std::nullopt;
@@ -707,7 +700,8 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
                 const std::size_t length = refEnd - i + (pair ? low->length : 0);
                 if (pair) low.reset();
                 settleLow();
-                if (auto character = charset::ReferencedCharacter(pair.value_or(*ucs))) {
+                const char32_t named = pair.value_or(*ucs);
+                if (auto character = IsControlXmlForbids(named) ? std::nullopt : charset::ReferencedCharacter(named)) {
                     if (form->base == 16) chr.SetUtf8Char(*character);
                     s.replace(i, length, *character);
                 } else if (*ucs >= 0xDC00 && *ucs <= 0xDFFF) {
@@ -720,6 +714,95 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
     }
     settleLow();
     return s;
+}
+
+std::size_t ReferenceEnd(std::string_view text, std::size_t amp) {
+    const std::size_t semi = text.find(';', amp);
+    const std::size_t blank = text.find(' ', amp);
+    if (semi < blank) return semi + 1;
+    return std::min(blank, text.size());
+}
+
+std::string ControlsAsReferences(std::string_view text, std::size_t& replaced) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (IsControlXmlForbids(static_cast<unsigned char>(c))) {
+            out += "&#x" + charset::Char2Hex(std::string_view(&c, 1)) + ";";
+            ++replaced;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Octets of the character at `at`: those of a well-formed UTF-8 sequence, or
+// the one octet when none begins there.
+std::size_t CharacterOctets(std::string_view text, std::size_t at) {
+    const auto octets = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
+    return octets > 1 && charset::DecodeUtf8(text.substr(at, octets)) ? octets : 1;
+}
+
+// One character of an attribute's value: its octets (a reference kept as
+// written), and how much of the value is read up to its end.
+struct ValueCharacter {
+    std::string octets;
+    bool kept = false;
+    std::size_t end = 0;
+};
+
+bool IsCombiningMark(const ValueCharacter& c) {
+    const auto ucs = c.kept ? std::nullopt : charset::DecodeUtf8(c.octets);
+    return ucs && charset::GeneralCategory(charset::PackedUtf8(*ucs)).starts_with("M");
+}
+
+}  // namespace
+
+PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, bool decode,
+                                    Utf8CharClass& chr) {
+    // The value's characters, read as far as they are asked for.
+    std::vector<ValueCharacter> characters;
+    std::size_t at = 0;
+    const auto have = [&](std::size_t index) {
+        while (characters.size() <= index && at < value.size()) {
+            if (decode && value[at] == '&') {
+                const std::size_t end = ReferenceEnd(value, at);
+                const std::string_view reference = value.substr(at, end - at);
+                std::size_t unnamed = 0;
+                const std::string decoded = DecodeReferences(reference, true, ReferenceTable::Xml, chr, unnamed);
+                if (unnamed > 0) {
+                    characters.push_back({std::string(reference), true, end});
+                } else {
+                    for (std::size_t i = 0; i < decoded.size();) {
+                        const std::size_t octets = CharacterOctets(decoded, i);
+                        characters.push_back({decoded.substr(i, octets), false, end});
+                        i += octets;
+                    }
+                }
+                at = end;
+            } else {
+                const std::size_t octets = CharacterOctets(value, at);
+                at += octets;
+                characters.push_back({std::string(value.substr(at - octets, octets)), false, at});
+            }
+        }
+        return characters.size() > index;
+    };
+    PlaceCharacters out;
+    std::size_t next = 0;
+    for (std::size_t taken = 0; taken < count && have(next); ++taken) {
+        const char octet = characters[next].octets[0];
+        bool fits = !characters[next].kept && characters[next].octets.size() == 1 && FitsOctetPlace(octet);
+        // The combining marks after a character are part of it.
+        while (have(++next) && IsCombiningMark(characters[next])) fits = false;
+        out.text += fits ? octet : standIn;
+        out.replaced = out.replaced || !fits;
+        out.written = characters[next - 1].end;
+    }
+    return out;
 }
 
 }  // namespace pellorin::marc::xml

@@ -64,11 +64,48 @@ enum class ReferenceTable { Xml, Rtf };
 // and drops a lone final 0xC2. With translateUnknown, numeric references that
 // are not in the table are decoded too, each to the code point it names (a
 // high and a low surrogate written one after the other to the one character
-// of the pair); one that names no character a text may hold (U+0000, a lone
-// surrogate, beyond U+10FFFF) is kept as it is written and counted in
-// unnamed. The character object keeps the last character that a hexadecimal
-// reference gave.
+// of the pair); one that names no character a text may hold (a C0 control
+// other than TAB, LF and CR, a lone surrogate, beyond U+10FFFF) is kept as it
+// is written and counted in unnamed. The character object keeps the last
+// character that a hexadecimal reference gave.
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
                              std::size_t& unnamed);
+
+// One past a reference that begins with the "&" at `amp`: past the nearer of
+// the next ";" (which belongs to the reference) and the next blank (which
+// does not), or the end of the text when there is neither.
+std::size_t ReferenceEnd(std::string_view text, std::size_t amp);
+
+// Whether the code point is a C0 control other than TAB, LF and CR: XML
+// allows none of them, not even by reference, and MARC reads some as the
+// ends of records, fields and subfields.
+constexpr bool IsControlXmlForbids(char32_t ucs) { return ucs < 0x20 && ucs != '\t' && ucs != '\n' && ucs != '\r'; }
+
+// The text with every control that IsControlXmlForbids written as the text
+// of its reference ("&#x1E;"); each is counted in `replaced`.
+std::string ControlsAsReferences(std::string_view text, std::size_t& replaced);
+
+// Whether an octet can stand alone in one of a record's one-octet places (a
+// character of a tag, an indicator, a subfield code, a leader position): an
+// ASCII character that is no C0 control.
+constexpr bool FitsOctetPlace(char c) {
+    const auto octet = static_cast<unsigned char>(c);
+    return octet >= 0x20 && octet < 0x80;
+}
+
+// The first `count` characters of an XML attribute's value, each to fill one
+// of a record's one-octet places. With `decode` (a value in quotes) each
+// reference is read as DecodeReferences reads it and gives its characters,
+// none or several. A character is never split: one that does not fit such a
+// place (one of several octets, one that combining marks follow, a control,
+// an octet that is not UTF-8, a reference kept as written) is replaced by
+// the stand-in as a whole.
+struct PlaceCharacters {
+    std::string text;
+    bool replaced = false;    // a stand-in took a character's place
+    std::size_t written = 0;  // octets of the value read
+};
+PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, bool decode,
+                                    Utf8CharClass& chr);
 
 }  // namespace pellorin::marc::xml

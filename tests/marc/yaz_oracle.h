@@ -1,0 +1,72 @@
+#pragma once
+// yaz-marcdump of the YAZ toolkit as an independent reader of ISO 2709
+// records: what it makes of records this system writes. Tests that use it
+// skip where yaz is missing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pellorin::testing {
+
+inline bool YazPresent() { return std::system("command -v yaz-marcdump >/dev/null 2>&1") == 0; }
+
+struct YazRun {
+    std::string out;  // what it writes; its remarks on a record are XML comments in "-o marcxml"
+    int status = -1;  // its exit status
+};
+
+// yaz-marcdump with the options given, run on one file of records.
+inline YazRun YazMarcDump(const std::string& records, const std::string& options) {
+    YazRun run;
+    char path[] = "/tmp/pellorin-yaz-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0) return run;
+    ::close(fd);
+    std::ofstream(path, std::ios::binary) << records;
+    const std::string command = "yaz-marcdump " + options + " " + path + " 2>/dev/null";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::filesystem::remove(path);
+    return run;
+}
+
+// The records of a text of ISO 2709 records, each as long as its leader says.
+inline std::vector<std::string> IsoRecords(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at + 24 <= text.size();) {
+        const std::size_t length = std::stoul(text.substr(at, 5));
+        if (length < 24) break;
+        out.push_back(text.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+// The fields of an ISO 2709 record: tag and data (indicators included).
+inline std::vector<std::pair<std::string, std::string>> IsoFields(const std::string& rec) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (rec.size() < 24) return out;
+    const std::size_t base = std::stoul(rec.substr(12, 5));
+    for (std::size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
+        const std::size_t len = std::stoul(rec.substr(at + 3, 4));
+        const std::size_t start = std::stoul(rec.substr(at + 7, 5));
+        std::string data = rec.substr(base + start, len);
+        if (!data.empty() && data.back() == '\x1E') data.pop_back();
+        out.emplace_back(rec.substr(at, 3), data);
+    }
+    return out;
+}
+
+}  // namespace pellorin::testing
