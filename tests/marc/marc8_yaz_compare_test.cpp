@@ -227,7 +227,7 @@ TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
         }
         std::string record = BuildRecord("00000nam  2200000 a 4500", fields);
         std::replace(record.begin(), record.end(), '\x01', '$');
-        const auto theirs = Fields(Yaz(record));
+        const auto theirs = IsoFields(Yaz(record));
         ASSERT_EQ(theirs.size(), fields.size()) << h.script;
         std::size_t field = 1;
         for (const FormUse& use : uses[0]) {
