@@ -15,7 +15,9 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/record_structure.h"
 #include "marc/script_samples.h"
+#include "marc/yaz_oracle.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -34,6 +36,9 @@ std::vector<std::string> Tags(Utf8MarcRecordClass& rec) {
 }
 
 bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const char* const kUtf8 = "00000nam a2200000 i 4500";
+const char* const kMarc8 = "00000nam  2200000 i 4500";
 
 TEST(IsoRecordCheck, ReasonsInOrder) {
     std::string error;
@@ -944,6 +949,79 @@ TEST(IsoInput, OctetsThatAreNotUtf8AreReadAsReplacementCharacters) {
     marc8[9] = ' ';
     rec.SetMarcRecordIn(marc8);
     EXPECT_FALSE(Holds(rec.RecordWarningText(), "not UTF-8"));
+}
+
+// A subfield code is one ASCII character. One that is not (a character of
+// several UTF-8 octets, a MARC-8 mark with its letter, a character of the
+// 8-bit half, an escape) is read, whole, as the code "9" and named among the
+// load's warnings: no code splits a character, every text stays well formed,
+// and the record written in either output set reads back as loaded, as yaz
+// reads it.
+TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
+    struct Case {
+        const char* name;
+        const char* leader;
+        std::string data;  // '$' the delimiter
+        std::string text;  // the field's text in UTF-8 after the load
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"UTF-8 two octets", kUtf8, "10$\xC3\xA5Title$bmore", Sfd("10$bmore$9Title"), {"<C3><A5>"}},
+        {"UTF-8 three octets", kUtf8, "10$a\xE4\xB8\xAD$\xE4\xB8\xADx", Sfd("10$a\xE4\xB8\xAD$9x"), {"<E4><B8><AD>"}},
+        {"UTF-8 four octets", kUtf8, "10$aA$\xF0\x9F\x98\x80x", Sfd("10$aA$9x"), {"<F0><9F><98><80>"}},
+        {"UTF-8 not well formed", kUtf8, "10$aA$\xC3x", Sfd("10$aA$9x"), {"<EF><BF><BD>"}},
+        {"MARC-8 mark and letter",
+         kMarc8,
+         "10$aA$\xE2"
+         "aB",
+         Sfd("10$aA$9B"),
+         {"<E2>a"}},
+        {"MARC-8 two marks, letter",
+         kMarc8,
+         "10$\xE2\xE3"
+         "eB$aA",
+         Sfd("10$aA$9B"),
+         {"<E2><E3>e"}},
+        {"MARC-8 upper half", kMarc8, "10$\xA5more$aA", Sfd("10$aA$9more"), {"<A5>"}},
+        {"MARC-8 escape",
+         kMarc8,
+         "10$aA$\x1B(NRODINA\x1B(B",
+         Sfd("10$aA$9\xD1\x80\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xB0"),
+         {"<1B>"}},
+        {"ASCII codes stay", kUtf8, "10$aA$1B$zC", Sfd("10$aA$1B$zC"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = BuildRecord(c.leader, {{"001", "x1"}, {"245", c.data}});
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(record);
+        ASSERT_EQ(rec.IsMarcErrorText(), "");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldInd() + rec.FldText(), c.text);
+        EXPECT_EQ(testing::StructureFaults(rec, true), "");
+        for (const std::string& shown : c.shown)
+            EXPECT_TRUE(Holds(rec.RecordWarningText(), "Field 245: subfield code " + shown + " is read as 9"))
+                << rec.RecordWarningText();
+        if (c.shown.empty()) EXPECT_EQ(rec.RecordWarningText(), "");
+
+        for (const char* set : {"U", "M"}) {
+            SCOPED_TRACE(set);
+            rec.SetCharacterSetOut(set);
+            const std::string out = rec.MarcRecordOut();
+            Utf8MarcRecordClass back;
+            back.SetMarcRecordIn(out);
+            ASSERT_TRUE(back.FldFindFirst("245"));
+            EXPECT_EQ(back.FldInd() + back.FldText(), c.text);
+            EXPECT_EQ(back.RecordWarningText(), "");
+            if (!testing::YazPresent()) continue;
+            const testing::YazRun yaz = testing::YazMarcDump(
+                out, std::string(set) == "U" ? "-f UTF-8 -t UTF-8 -o marc" : "-f MARC-8 -t UTF-8 -o marc");
+            EXPECT_EQ(yaz.status, 0);
+            const auto fields = testing::IsoFields(yaz.out);
+            ASSERT_EQ(fields.size(), 2u) << yaz.out;
+            EXPECT_EQ(fields[1].second, c.text);
+        }
+    }
 }
 
 TEST(IsoOutput, LeaderCountsAreWrittenAsEveryFieldIs) {

@@ -627,8 +627,7 @@ TEST(XmlRecordOut, OddTagsIndicatorsCodesAndLeaderAreWrittenAsTheSchemaAllows) {
              "<marc:subfield code=\"?\">bar</marc:subfield>",
              "<marc:subfield code=\"?\">control</marc:subfield>",
              "<marc:datafield tag=\"650\" ind1=\" \" ind2=\" \">",
-             "<marc:subfield code=\"?\">\xEF\xBF\xBD"
-             "alpha code</marc:subfield>",
+             "<marc:subfield code=\"9\">alpha code</marc:subfield>",
              "<marc:datafield tag=\"700\" ind1=\"x\" ind2=\" \">",
              "<marc:subfield code=\"&quot;\">quote</marc:subfield>",
              "<marc:subfield code=\"&lt;\">less</marc:subfield>",
@@ -639,7 +638,7 @@ TEST(XmlRecordOut, OddTagsIndicatorsCodesAndLeaderAreWrittenAsTheSchemaAllows) {
                               "MARCXML: field 245: subfield code @ is written as ?",
                               "MARCXML: field 245: subfield code <01> is written as ?",
                               "MARCXML: field 650: the indicators #<01> are written as \"  \"",
-                              "MARCXML: field 650: subfield code <CE> is written as ?", "XML output: 1 character(s)"})
+                              "Field 650: subfield code <CE><B1> is read as 9"})
         EXPECT_NE(warnings.find(named), std::string::npos) << named << "\n" << warnings;
     EXPECT_EQ(warnings.find("field 700: subfield"), std::string::npos) << warnings;
 

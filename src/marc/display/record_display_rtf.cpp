@@ -45,8 +45,8 @@ std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel,
     const std::string value = vb::Mid(sFixedFieldString, iStartingPositionBase1, iLength);
     const auto& map = sTag == "008" ? ffdEditValues_.fld008 : ffdEditValues_.other;
     const auto it = map.find(iStartingPositionBase1);
-    return marc::display::RtfFixedFieldValue(sLabel, value, RtfTextOf(value),
-                                             it == map.end() ? nullptr : &it->second, lColorTableIndex);
+    return marc::display::RtfFixedFieldValue(sLabel, value, RtfTextOf(value), it == map.end() ? nullptr : &it->second,
+                                             lColorTableIndex);
 }
 
 void Utf8MarcRecordClass::SetRtfColorTableExtension(const std::string& vNewValue) {

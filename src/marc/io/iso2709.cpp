@@ -8,6 +8,46 @@
 
 namespace pellorin::marc::io {
 
+namespace {
+
+// The octets of the character that begins at `at`, as a subfield code stands.
+std::size_t CodeCharacterLength(std::string_view data, std::size_t at, const charset::Marc8LatinTable* eightBit) {
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    std::size_t end = at + 1;
+    if (eightBit == nullptr) {
+        while (end < data.size() && (octet(end) & 0xC0) == 0x80 && end - at < 4) ++end;
+        return end - at;
+    }
+    // MARC-8 writes a character's marks before it: the marks and their base.
+    const auto isMark = [&](std::size_t i) { return octet(i) >= 0x80 && (*eightBit)[octet(i) - 0x80].mark; };
+    if (!isMark(at)) return 1;
+    while (end < data.size() && isMark(end)) ++end;
+    if (end < data.size() && octet(end) >= 0x20 && octet(end) != 0x7F) ++end;
+    return end - at;
+}
+
+}  // namespace
+
+std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
+                                   std::vector<std::string>& replaced) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos && at + 1 < data.size();
+         at = data.find(kDelimiter, at + 1)) {
+        const std::size_t code = at + 1;
+        const auto first = static_cast<unsigned char>(data[code]);
+        if (first < 0x80 && first != 0x1B) continue;
+        out.append(data.substr(copied, code - copied));
+        out += '9';
+        const std::size_t length = first == 0x1B ? 0 : CodeCharacterLength(data, code, eightBit);
+        replaced.emplace_back(data.substr(code, std::max<std::size_t>(length, 1)));
+        copied = code + length;
+    }
+    if (copied == 0) return std::string(data);
+    out.append(data.substr(copied));
+    return out;
+}
+
 long long LeadingNumber(std::string_view text) {
     std::size_t i = 0;
     auto skipBlanks = [&] {

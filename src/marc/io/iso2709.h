@@ -7,6 +7,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "charset/marc8_tables.h"
 
 namespace pellorin::marc::io {
 
@@ -40,6 +43,16 @@ std::string WrittenLeader(std::string_view leader);
 // Whether a field goes into a written record: its tag is three characters
 // and it holds data (a data field beyond its indicators).
 inline bool IsWrittenField(std::string_view tag, std::string_view data) { return tag.size() == 3 && !data.empty(); }
+
+// A variable field's data with every subfield code that is not one ASCII
+// character replaced, whole, by the code "9", so that no code splits a
+// character or starts an escape sequence. In UTF-8 (no table) a code octet
+// beyond ASCII takes the whole character it begins; in an 8-bit set (the
+// table of its Latin text) the combining marks it begins and their base
+// character; an escape stays as the start of its subfield's text. Each code
+// replaced goes to `replaced` as its octets stood.
+std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
+                                   std::vector<std::string>& replaced);
 
 // The positional text of a 007 given in subfield form (delimiter, code, value
 // ...), the leading delimiter and code already removed.

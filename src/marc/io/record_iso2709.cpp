@@ -151,6 +151,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     const std::string_view dataArea = dataAreaText_;
     std::string text001;
     std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
+    std::string recoded;   // and once its subfield codes are ASCII
     for (std::size_t at = 0; at < directory.size(); at += 12) {
         const std::string_view entry = directory.substr(at, 12);
         const std::string tag(entry.substr(0, 3));
@@ -177,6 +178,23 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             marcRecordModified_ = true;
             AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
                                           " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+        }
+
+        if (!control && data.size() > textStart) {
+            // A subfield code is one ASCII character: none splits a character.
+            std::vector<std::string> codes;
+            const charset::Marc8LatinTable* eightBit =
+                characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
+            std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes);
+            if (!codes.empty()) {
+                coded.insert(0, data.substr(0, textStart));
+                recoded.swap(coded);
+                data = recoded;
+                marcRecordModified_ = true;
+                for (const std::string& code : codes)
+                    AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": subfield code " +
+                                                  marc::record::ShownTag(code) + " is read as 9");
+            }
         }
 
         const int before = FldCount();
