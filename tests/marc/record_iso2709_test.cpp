@@ -1002,7 +1002,9 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
         for (const std::string& shown : c.shown)
             EXPECT_TRUE(Holds(rec.RecordWarningText(), "Field 245: subfield code " + shown + " is read as 9"))
                 << rec.RecordWarningText();
-        if (c.shown.empty()) EXPECT_EQ(rec.RecordWarningText(), "");
+        if (c.shown.empty()) {
+            EXPECT_EQ(rec.RecordWarningText(), "");
+        }
 
         for (const char* set : {"U", "M"}) {
             SCOPED_TRACE(set);
