@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
     (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
     (void)GenerateNacoFormFromRaw("100", text, mode, chr);
-    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode.utf8, chr); };
+    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode, chr); };
     std::string raw;
     const std::string field =
         NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);

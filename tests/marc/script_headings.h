@@ -36,22 +36,36 @@ inline const std::vector<ScriptHeading>& ScriptHeadings() {
     return headings;
 }
 
-// A MARC-8 book record holding the heading as a name with dates and as a
-// title, in the title field and in a linked field (the "$" of an East Asian
-// escape sequence kept from the fixture's delimiter notation).
-inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
-    const auto escaped = [](std::string text) {
-        std::replace(text.begin(), text.end(), '$', '\x01');
-        return text;
-    };
-    std::string record = BuildRecord("00000nam  2200000 i 4500", {
-                                                                     {"001", "heading"},
-                                                                     {"100", "1 $a" + escaped(h.name) + "$d1900-1971."},
-                                                                     {"245", "10$a" + escaped(h.title)},
-                                                                     {"880", "10$6245-01$a" + escaped(h.title)},
-                                                                 });
+// A MARC-8 book record of the fields, where texts passed through Kept keep a
+// "$" (of an East Asian escape sequence) from the fixture's delimiter notation.
+inline std::string Kept(std::string text) {
+    std::replace(text.begin(), text.end(), '$', '\x01');
+    return text;
+}
+inline std::string Marc8BookRecord(const std::vector<FixtureField>& fields) {
+    std::string record = BuildRecord("00000nam  2200000 i 4500", fields);
     std::replace(record.begin(), record.end(), '\x01', '$');
     return record;
+}
+
+// A MARC-8 book record holding the heading as a name with dates and as a
+// title, in the title field and in a linked field.
+inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
+    return Marc8BookRecord({
+        {"001", "heading"},
+        {"100", "1 $a" + Kept(h.name) + "$d1900-1971."},
+        {"245", "10$a" + Kept(h.title)},
+        {"880", "10$6245-01$a" + Kept(h.title)},
+    });
+}
+
+// A MARC-8 text as a record loaded under output "U" holds it.
+inline std::string LoadedUnderUtf8(const std::string& text) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(Marc8BookRecord({{"001", "text"}, {"500", "  $a" + Kept(text)}}));
+    rec.FldFindFirst("500", "");
+    rec.SfdMoveFirst(true);
+    return rec.SfdText();
 }
 
 // One thing a user of the search forms gives, named; display texts are RTF
@@ -81,6 +95,45 @@ inline std::vector<FormUse> SearchFormUses(Utf8MarcRecordClass& rec) {
             uses.push_back({sfd + " SfdSortingForm", rec.SfdSortingForm(tag == "100")});
         }
     }
+    return uses;
+}
+
+// Texts around the heading's runs, as series numberings, dates and words:
+// a number after a run, a run in parentheses, dates after a name, a number
+// inside a run left open, an era mark, and raised digits.
+inline std::vector<std::string> ScriptTexts(const ScriptHeading& h) {
+    return {h.title + " 3",
+            "v. 12 (" + h.title + ")",
+            h.name + " 1900-1971",
+            "1828 (" + h.title + ")",
+            h.titleStart + " 5",
+            "ca. " + h.name + " 1850-1900 B.C.",
+            h.title + " no. 5\x1Bp2\x1Bs3"};
+}
+
+// What the series keys of every mode (the heading as series heading), the
+// series patterns, the Roman numeral test, the date forms, the case members
+// and the call-number schemes give for a text; texts of the record's output
+// set in and out.
+inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string& heading, const std::string& text) {
+    std::vector<FormUse> uses;
+    const std::string headingForm = rec.NormString(heading, true, "K");
+    for (int mode = 1; mode <= 4; ++mode)
+        uses.push_back({"series key " + std::to_string(mode),
+                        rec.NormalizeSeriesNumberForSorting(mode, heading, headingForm, text)});
+    uses.push_back({"pattern 1", rec.ReduceSeriesNumberingToPattern1(text)});
+    uses.push_back({"pattern 2", rec.ReduceSeriesNumberingToPattern2(text)});
+    uses.push_back({"Roman numeral", rec.IsThisARomanNumeral(text) ? "yes" : "no"});
+    uses.push_back({"dates", rec.SfdSortingFormD(text)});
+    uses.push_back({"chronological subdivision", rec.SfdSortingFormY(text)});
+    uses.push_back({"month and day", rec.SfdSortingFormDExtension(text)});
+    uses.push_back({"upper case", rec.SafeUCase(text)});
+    uses.push_back({"lower case", rec.SafeLCase(text)});
+    uses.push_back({"first word upper", rec.UCaseFirstWord(text, false)});
+    uses.push_back({"first word lower", rec.LCaseFirstWord(text)});
+    uses.push_back({"last character", rec.LastNondiacriticCharacter(text)});
+    for (const std::string type : {"0", "1", "3", "X"})
+        uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
     return uses;
 }
 

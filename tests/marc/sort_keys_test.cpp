@@ -8,6 +8,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_headings.h"
 
 namespace pellorin {
 namespace {
@@ -386,6 +387,29 @@ TEST(SeriesNumberSortKey, ListsFollowTheOutputSet) {
         built.NormalizeSeriesNumberForSorting(firstMode, "", "", "1");
         built.SetCharacterSetOut("U");
         EXPECT_EQ(built.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003") << firstMode;
+    }
+}
+
+// Numberings, dates and words around runs of every script, under output "U"
+// and under "M": the answers under "M", read as MARC-8, are those under "U",
+// so no octet of an escape sequence or of another script is read as a digit,
+// a bracket or a letter to change the case of. (Texts without escape
+// sequences keep the rules of the 8-bit set, which their own tests hold.)
+TEST(SortKeysOfEveryScript, SameCharactersUnderEitherOutputSet) {
+    using namespace pellorin::testing;
+    Utf8MarcRecordClass utf8, marc8;
+    marc8.SetCharacterSetOut("M");
+    for (const ScriptHeading& h : ScriptHeadings()) {
+        SCOPED_TRACE(h.script);
+        for (const std::string& text : ScriptTexts(h)) {
+            if (text.find('\x1B') == std::string::npos) continue;
+            SCOPED_TRACE(text);
+            const std::vector<FormUse> u = TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text));
+            const std::vector<FormUse> m = TextUses(marc8, h.title, text);
+            ASSERT_EQ(u.size(), m.size());
+            for (std::size_t i = 0; i < u.size(); ++i)
+                EXPECT_EQ(Utf8CharClass::Marc82Utf8(m[i].value, "M"), u[i].value) << m[i].name;
+        }
     }
 }
 
