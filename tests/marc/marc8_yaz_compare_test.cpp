@@ -280,17 +280,9 @@ TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
 // runs of every script.
 TEST(Marc8AgainstYaz, SortKeysAndCasesOfEveryScript) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
-    using namespace pellorin::testing;
-    Utf8MarcRecordClass utf8, marc8;
-    marc8.SetCharacterSetOut("M");
-    for (const ScriptHeading& h : ScriptHeadings()) {
-        SCOPED_TRACE(h.script);
-        for (const std::string& text : ScriptTexts(h)) {
-            if (text.find('\x1B') == std::string::npos) continue;
-            SCOPED_TRACE(text);
-            ExpectYazReadsTheUtf8Answers(TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text)),
-                                         TextUses(marc8, h.title, text));
-        }
+    for (const pellorin::testing::ScriptTextUses& uses : pellorin::testing::UsesOfScriptTexts()) {
+        SCOPED_TRACE(uses.script + ": " + uses.text);
+        ExpectYazReadsTheUtf8Answers(uses.utf8, uses.marc8);
     }
 }
 

@@ -137,4 +137,28 @@ inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string
     return uses;
 }
 
+// What TextUses gives under output "U" and under "M" for a text around the
+// runs of a script.
+struct ScriptTextUses {
+    std::string script, text;
+    std::vector<FormUse> utf8, marc8;
+};
+
+// The uses of each text of every script whose sets change (texts without
+// escape sequences keep the rules of the 8-bit set, which their own tests
+// hold); under "U" the heading and the text as a loaded record holds them.
+inline std::vector<ScriptTextUses> UsesOfScriptTexts() {
+    Utf8MarcRecordClass utf8, marc8;
+    marc8.SetCharacterSetOut("M");
+    std::vector<ScriptTextUses> all;
+    for (const ScriptHeading& h : ScriptHeadings()) {
+        for (const std::string& text : ScriptTexts(h)) {
+            if (text.find('\x1B') == std::string::npos) continue;
+            all.push_back({h.script, text, TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text)),
+                           TextUses(marc8, h.title, text)});
+        }
+    }
+    return all;
+}
+
 }  // namespace pellorin::testing

@@ -336,6 +336,12 @@ TEST(SeriesNumberSortKey, EightBitOutput) {
         {"2nd ser., v. 5", "SER 00000002 00000005"},
     };
     for (const auto& [in, key] : cases) EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, "", "", in), key) << in;
+    // Runs of other sets: the digit of a designation is no number, the
+    // letters of a run are cased as its own.
+    EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(2, "", "", "\x1B(2kxj\x1B(B 3"), "\x1B(2kxj\x1B(B 00000003");
+    EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(2, "", "", "\x1B(NRODILSQ\x1B(B 1828"),
+              "\x1B(Nrodilsq\x1B(B 00001828");
+    EXPECT_EQ(rec.SfdSortingFormY("\x1B(NRODILSQ\x1B(B 1828"), "\x1B(Nrodilsq\x1B(B 1828");
 }
 
 // A caller's precomposed text is keyed as the decomposed text of a loaded
@@ -393,23 +399,13 @@ TEST(SeriesNumberSortKey, ListsFollowTheOutputSet) {
 // Numberings, dates and words around runs of every script, under output "U"
 // and under "M": the answers under "M", read as MARC-8, are those under "U",
 // so no octet of an escape sequence or of another script is read as a digit,
-// a bracket or a letter to change the case of. (Texts without escape
-// sequences keep the rules of the 8-bit set, which their own tests hold.)
+// a bracket or a letter to change the case of.
 TEST(SortKeysOfEveryScript, SameCharactersUnderEitherOutputSet) {
-    using namespace pellorin::testing;
-    Utf8MarcRecordClass utf8, marc8;
-    marc8.SetCharacterSetOut("M");
-    for (const ScriptHeading& h : ScriptHeadings()) {
-        SCOPED_TRACE(h.script);
-        for (const std::string& text : ScriptTexts(h)) {
-            if (text.find('\x1B') == std::string::npos) continue;
-            SCOPED_TRACE(text);
-            const std::vector<FormUse> u = TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text));
-            const std::vector<FormUse> m = TextUses(marc8, h.title, text);
-            ASSERT_EQ(u.size(), m.size());
-            for (std::size_t i = 0; i < u.size(); ++i)
-                EXPECT_EQ(Utf8CharClass::Marc82Utf8(m[i].value, "M"), u[i].value) << m[i].name;
-        }
+    for (const testing::ScriptTextUses& uses : testing::UsesOfScriptTexts()) {
+        SCOPED_TRACE(uses.script + ": " + uses.text);
+        ASSERT_EQ(uses.utf8.size(), uses.marc8.size());
+        for (std::size_t i = 0; i < uses.utf8.size(); ++i)
+            EXPECT_EQ(Utf8CharClass::Marc82Utf8(uses.marc8[i].value, "M"), uses.utf8[i].value) << uses.marc8[i].name;
     }
 }
 

@@ -213,6 +213,39 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
     EXPECT_EQ(LCaseFirstWord("The", kMarc8Text, chr_), "the");
 }
 
+// 8-bit text whose sets change is cased as the characters it holds: the
+// letters of another script by their own case (small Cyrillic letters are
+// capitals in ASCII octets), a script without case and the letters of an
+// escape sequence as they are, the first word looked for in the characters.
+TEST_F(CaseUtf8, EightBitTextWhoseSetsChangeIsCasedAsItsCharacters) {
+    struct Case {
+        std::string text, upper, lower, firstUpper, firstLower;
+    };
+    const std::string cyrillic = kEsc + "(NRODILSQ" + kEsc + "(B 1828";  // "родился 1828"
+    const std::string greek = kEsc + "(SDEF" + kEsc + "(B end";          // three Greek capitals
+    const std::string hebrew = kEsc + "(2kxj" + kEsc + "(B 3";
+    const std::string raised = "no. 5" + kEsc + "p2" + kEsc + "s3 abc";
+    const Case cases[] = {
+        {cyrillic, kEsc + "(Nrodilsq" + kEsc + "(B 1828", cyrillic, kEsc + "(NrODILSQ" + kEsc + "(B 1828", cyrillic},
+        {greek, kEsc + "(SDEF" + kEsc + "(B END", kEsc + "(Sdef" + kEsc + "(B end", greek,
+         kEsc + "(SdEF" + kEsc + "(B end"},
+        {hebrew, hebrew, hebrew, hebrew, hebrew},
+        {raised, "NO. 5" + kEsc + "p2" + kEsc + "s3 ABC", raised, "No. 5" + kEsc + "p2" + kEsc + "s3 abc", raised},
+        {D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(Nrodilsq" + kEsc + "(B 1828",
+         D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(NrODILSQ" + kEsc + "(B 1828",
+         D + "6880-01" + D + "a" + cyrillic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SafeUCase(c.text, kMarc8Text, chr_), c.upper);
+        EXPECT_EQ(SafeLCase(c.text, kMarc8Text, chr_), c.lower);
+        EXPECT_EQ(UCaseFirstWord(c.text, false, kMarc8Text, chr_), c.firstUpper);
+        EXPECT_EQ(LCaseFirstWord(c.text, kMarc8Text, chr_), c.firstLower);
+    }
+    EXPECT_EQ(LastNondiacriticCharacter(cyrillic.substr(0, 10) + kEsc + "(B", kMarc8Text, chr_),
+              kEsc + "(NQ" + kEsc + "(B");
+}
+
 TEST_F(CaseUtf8, CharacterTestsByCategory) {
     int value = 42;
     EXPECT_TRUE(CharIsNumeric("\xD9\xA4", value, true, chr_));  // Arabic-Indic four
