@@ -85,9 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)CharIsLower(text, utf8, chr);
     (void)StringIsNumeric(text, find, utf8, chr);
     Check(CharCategory(text, utf8, (data[0] & 32) != 0, chr).size() <= 2);  // empty for an unlisted character
-    // One character: for 8-bit text whose sets change, written in the set.
+    // One character: for 8-bit text whose sets change, written in the set
+    // (an ASCII character, a control among them, as it stands).
     const std::string lastCharacter = LastNondiacriticCharacter(text, mode, chr);
-    Check((ReadAsCharacters(text, mode) ? Utf8Reading(lastCharacter, 'M', chr) : lastCharacter).size() <= 4);
+    Check(lastCharacter.size() <= 1 ||
+          (ReadAsCharacters(text, mode) ? Utf8Reading(lastCharacter, 'M', chr) : lastCharacter).size() <= 4);
 
     std::string stripped(text);
     if (!RemoveNormalizedPrefix(find, stripped, (data[0] & 64) != 0, chr)) Check(stripped == text);

@@ -100,21 +100,22 @@ inline std::vector<FormUse> SearchFormUses(Utf8MarcRecordClass& rec) {
 
 // Texts around the heading's runs, as series numberings, dates and words:
 // a number after a run, a run in parentheses, dates after a name, a number
-// inside a run left open, an era mark, and raised digits.
+// and a letter alone inside a run left open, an era mark, and raised digits.
 inline std::vector<std::string> ScriptTexts(const ScriptHeading& h) {
     return {h.title + " 3",
             "v. 12 (" + h.title + ")",
             h.name + " 1900-1971",
             "1828 (" + h.title + ")",
             h.titleStart + " 5",
+            h.titleStart + " T",
             "ca. " + h.name + " 1850-1900 B.C.",
             h.title + " no. 5\x1Bp2\x1Bs3"};
 }
 
 // What the series keys of every mode (the heading as series heading), the
-// series patterns, the Roman numeral test, the date forms, the case members
-// and the call-number schemes give for a text; texts of the record's output
-// set in and out.
+// series patterns, the Roman numeral test, the date forms, the case members,
+// the full-stop test and the call-number schemes give for a text; texts of
+// the record's output set in and out.
 inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string& heading, const std::string& text) {
     std::vector<FormUse> uses;
     const std::string headingForm = rec.NormString(heading, true, "K");
@@ -132,6 +133,9 @@ inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string
     uses.push_back({"first word upper", rec.UCaseFirstWord(text, false)});
     uses.push_back({"first word lower", rec.LCaseFirstWord(text)});
     uses.push_back({"last character", rec.LastNondiacriticCharacter(text)});
+    uses.push_back({"title case", rec.SafeTitleCase(text, "*A*AN*THE*")});
+    uses.push_back({"sentence case", rec.SafeSentenceCase(text)});
+    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + "."))});
     for (const std::string type : {"0", "1", "3", "X"})
         uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
     return uses;

@@ -34,11 +34,12 @@ auto Utf8MarcRecordClass::ComputeOnCharacters(std::initializer_list<std::string_
     struct OutputSetBack {
         Utf8MarcRecordClass& record;
         const std::string set;
+        const bool utf8;
         ~OutputSetBack() {
             record.characterSetOut_ = set;
-            record.utf8Output_ = false;
+            record.utf8Output_ = utf8;
         }
-    } const back{*this, characterSetOut_};
+    } const back{*this, characterSetOut_, utf8Output_};
     characterSetOut_ = "U";
     utf8Output_ = true;
     return marc::text::AnswerForSet(compute(), mode.characterSet, chr_);
