@@ -3,7 +3,9 @@
 // in UTF-8 and 8-bit modes. None may crash or read outside its text. A
 // trimmed 8-bit search form holds no blank at either end and no two blanks
 // together, and read again it gives itself, as the field's K form does; a
-// text cut at its first comma has the comma where the cut says.
+// text cut at its first comma has the comma where the cut says. 8-bit text
+// whose sets change gives the call number and first word of its characters,
+// written in its set.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "marc/text/regular_characters.h"
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
+#include "set_text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc::text;
@@ -31,6 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pellorin::marc::sort::NormalizeCallNumber(text, kTypes[(selector >> 4) % 5], mode, chr);
     // The SuDoc scheme always ends with its separator.
     if ((selector >> 4) % 5 == 2 && callNumber.find('\x1F') == std::string::npos) std::abort();
+    if (ReadAsCharacters(text, mode)) {
+        const std::string reading = Utf8Reading(text, set, chr);
+        const TextMode utf8{};
+        if (!pellorin::fuzzing::TellsTheSameCharacters(
+                callNumber, pellorin::marc::sort::NormalizeCallNumber(reading, kTypes[(selector >> 4) % 5], utf8, chr),
+                set, chr))
+            std::abort();
+        if (!pellorin::fuzzing::TellsTheSameCharacters(UCaseFirstWord(text, false, mode, chr),
+                                                       UCaseFirstWord(reading, false, utf8, chr), set, chr))
+            std::abort();
+    }
 
     const std::string form = NormString(text, (selector & 0x80) != 0, mode, chr);
     if (!mode.utf8 && (selector & 0x80) != 0) {
@@ -47,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
     (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
     (void)GenerateNacoFormFromRaw("100", text, mode, chr);
-    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode.utf8, chr); };
+    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode, chr); };
     std::string raw;
     const std::string field =
         NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);

@@ -1,7 +1,8 @@
 // Arbitrary texts as dissertation notes and as vernacular text: a parsed note
 // always has a degree and a date, and no part of it runs on into a further
 // subfield; a record with the note as its 502 comes out the same the second
-// time, script codes are known letters listed once.
+// time, script codes are known letters listed once. The case rules and the
+// full-stop test take the text under UTF-8 and MARC-8 output.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,5 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         {{"008", "990512s1999    mou     bm    000 0 eng d"}, {"245", "10$aTitle."}, {"502", "  $a" + note}}));
     const std::string once = r.MarcRecordOut();
     Check(r.MarcRecordOut() == once);
+
+    // The case rules and the full-stop test, under UTF-8 and MARC-8 output.
+    for (const char* set : {"U", "M"}) {
+        r.SetCharacterSetOut(set);
+        (void)r.SafeTitleCase(text, "*A*AN*THE*");
+        (void)r.SafeSentenceCase(text);
+        const std::int16_t code = r.IsTheFullStopAtTheEndProbablyIntegral(text);
+        Check(code >= 1 && code <= 3);
+    }
     return 0;
 }

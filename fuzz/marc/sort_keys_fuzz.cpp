@@ -5,13 +5,16 @@
 // the series heading. A full key is trimmed, holds single blanks only, never
 // the subfield delimiter, and comes out the same the second time. A date key
 // writes its numbers in digits (with the sign or point of a fraction at
-// most): never "inf" or an exponent.
+// most): never "inf" or an exponent. Under MARC-8 output a text whose sets
+// change gives what UTF-8 output gives for its characters, written in MARC-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "marc/record/record.h"
+#include "marc/text/text_mode.h"
+#include "set_text_checks.h"
 
 namespace {
 
@@ -51,5 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string numbering = lineEnd == std::string::npos ? text : text.substr(lineEnd + 1);
     SeriesKeys(rec, heading, numbering);
     SeriesKeys(marc8, heading, numbering);
+
+    const pellorin::marc::text::TextMode marc8Text{false, 'M'};
+    if (pellorin::marc::text::ReadAsCharacters(text, marc8Text)) {
+        static pellorin::Utf8CharClass chr;
+        const std::string reading = pellorin::marc::text::Utf8Reading(text, 'M', chr);
+        const auto same = [](const std::string& answer, const std::string& utf8Answer) {
+            return pellorin::fuzzing::TellsTheSameCharacters(answer, utf8Answer, 'M', chr);
+        };
+        Check(same(marc8.SfdSortingFormD(text), rec.SfdSortingFormD(reading)));
+        Check(same(marc8.SfdSortingFormY(text), rec.SfdSortingFormY(reading)));
+        Check(same(marc8.ReduceSeriesNumberingToPattern2(text), rec.ReduceSeriesNumberingToPattern2(reading)));
+        Check(same(marc8.NormalizeSeriesNumberForSorting(2, "", "", text),
+                   rec.NormalizeSeriesNumberForSorting(2, "", "", reading)));
+        Check(marc8.IsThisARomanNumeral(text) == rec.IsThisARomanNumeral(reading));
+    }
     return 0;
 }

@@ -72,11 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Case and character tests.
     pellorin::Utf8CharClass chr;
-    const std::string upper = SafeUCase(text, utf8, chr);
-    const std::string lower = SafeLCase(text, utf8, chr);
-    if (!utf8) Check(upper.size() == text.size() && lower.size() == text.size());
-    (void)UCaseFirstWord(text, (data[0] & 8) != 0, utf8, chr);
-    (void)LCaseFirstWord(text, utf8, chr);
+    const TextMode mode{utf8, utf8 ? 'U' : 'M'};
+    const std::string upper = SafeUCase(text, mode, chr);
+    const std::string lower = SafeLCase(text, mode, chr);
+    if (!ReadAsCharacters(text, mode)) Check(utf8 || (upper.size() == text.size() && lower.size() == text.size()));
+    (void)UCaseFirstWord(text, (data[0] & 8) != 0, mode, chr);
+    (void)LCaseFirstWord(text, mode, chr);
     int value = (data[0] & 16) != 0 ? -99 : 0;
     if (CharIsNumeric(text, value, utf8, chr)) Check(value == -99 || (value >= 0 && value <= 9));
     (void)CharIsAlpha(text, utf8, chr);
@@ -84,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)CharIsLower(text, utf8, chr);
     (void)StringIsNumeric(text, find, utf8, chr);
     Check(CharCategory(text, utf8, (data[0] & 32) != 0, chr).size() <= 2);  // empty for an unlisted character
-    Check(LastNondiacriticCharacter(text, utf8, chr).size() <= 4);
+    // One character: for 8-bit text whose sets change, written in the set
+    // (an ASCII character, a control among them, as it stands).
+    const std::string lastCharacter = LastNondiacriticCharacter(text, mode, chr);
+    Check(lastCharacter.size() <= 1 ||
+          (ReadAsCharacters(text, mode) ? Utf8Reading(lastCharacter, 'M', chr) : lastCharacter).size() <= 4);
 
     std::string stripped(text);
     if (!RemoveNormalizedPrefix(find, stripped, (data[0] & 64) != 0, chr)) Check(stripped == text);

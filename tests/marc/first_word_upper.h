@@ -12,7 +12,7 @@ namespace pellorin::marc::test_support {
 
 inline std::string UpperFirst(std::string_view text) {
     static Utf8CharClass chr;
-    return text::UCaseFirstWord(text, false, true, chr);
+    return text::UCaseFirstWord(text, false, text::TextMode{}, chr);
 }
 
 }  // namespace pellorin::marc::test_support

@@ -205,10 +205,32 @@ TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
 
 // The search forms, NACO forms and sort forms of headings of every script
 // under output "M" are MARC-8 that yaz reads as those under output "U".
+// The answers of the "M" record, each as a field of its own, read by yaz:
+// they are the answers of the "U" record (display texts left out).
+void ExpectYazReadsTheUtf8Answers(const std::vector<pellorin::testing::FormUse>& utf8,
+                                  const std::vector<pellorin::testing::FormUse>& marc8) {
+    using pellorin::testing::FormUse;
+    std::vector<pellorin::testing::FixtureField> fields = {{"001", "forms"}};
+    for (const FormUse& use : marc8)
+        if (!use.display) fields.push_back({"500", "  $a" + pellorin::testing::Kept(use.value)});
+    const auto theirs = IsoFields(Yaz(pellorin::testing::Marc8BookRecord(fields)));
+    ASSERT_EQ(theirs.size(), fields.size());
+    std::size_t field = 1;
+    for (const FormUse& use : utf8) {
+        if (use.display) continue;
+        EXPECT_EQ(theirs[field++].second,
+                  "  \x1F"
+                  "a" +
+                      use.value)
+            << use.name;
+    }
+}
+
 TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     using pellorin::testing::FormUse;
     for (const pellorin::testing::ScriptHeading& h : pellorin::testing::ScriptHeadings()) {
+        SCOPED_TRACE(h.script);
         std::vector<FormUse> uses[2];
         for (const bool marc8 : {false, true}) {
             Utf8MarcRecordClass rec;
@@ -216,28 +238,17 @@ TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
             rec.SetMarcRecordIn(pellorin::testing::ScriptHeadingRecord(h));
             uses[marc8] = pellorin::testing::SearchFormUses(rec);
         }
-        // Each form of the "M" record as a field of its own; "\x01" stands
-        // for a "$" of the form, which the fixture would take for a delimiter.
-        std::vector<pellorin::testing::FixtureField> fields = {{"001", "forms"}};
-        for (const FormUse& use : uses[1]) {
-            if (use.display) continue;
-            std::string text = use.value;
-            std::replace(text.begin(), text.end(), '$', '\x01');
-            fields.push_back({"500", "  $a" + text});
-        }
-        std::string record = BuildRecord("00000nam  2200000 a 4500", fields);
-        std::replace(record.begin(), record.end(), '\x01', '$');
-        const auto theirs = IsoFields(Yaz(record));
-        ASSERT_EQ(theirs.size(), fields.size()) << h.script;
-        std::size_t field = 1;
-        for (const FormUse& use : uses[0]) {
-            if (use.display) continue;
-            EXPECT_EQ(theirs[field++].second,
-                      "  \x1F"
-                      "a" +
-                          use.value)
-                << h.script << " " << use.name;
-        }
+        ExpectYazReadsTheUtf8Answers(uses[0], uses[1]);
+    }
+}
+
+// Series keys, patterns, date forms, case and call numbers of texts around
+// runs of every script.
+TEST(Marc8AgainstYaz, SortKeysAndCasesOfEveryScript) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    for (const pellorin::testing::ScriptTextUses& uses : pellorin::testing::UsesOfScriptTexts()) {
+        SCOPED_TRACE(uses.script + ": " + uses.text);
+        ExpectYazReadsTheUtf8Answers(uses.utf8, uses.marc8);
     }
 }
 

@@ -36,22 +36,36 @@ inline const std::vector<ScriptHeading>& ScriptHeadings() {
     return headings;
 }
 
-// A MARC-8 book record holding the heading as a name with dates and as a
-// title, in the title field and in a linked field (the "$" of an East Asian
-// escape sequence kept from the fixture's delimiter notation).
-inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
-    const auto escaped = [](std::string text) {
-        std::replace(text.begin(), text.end(), '$', '\x01');
-        return text;
-    };
-    std::string record = BuildRecord("00000nam  2200000 i 4500", {
-                                                                     {"001", "heading"},
-                                                                     {"100", "1 $a" + escaped(h.name) + "$d1900-1971."},
-                                                                     {"245", "10$a" + escaped(h.title)},
-                                                                     {"880", "10$6245-01$a" + escaped(h.title)},
-                                                                 });
+// A MARC-8 book record of the fields, where texts passed through Kept keep a
+// "$" (of an East Asian escape sequence) from the fixture's delimiter notation.
+inline std::string Kept(std::string text) {
+    std::replace(text.begin(), text.end(), '$', '\x01');
+    return text;
+}
+inline std::string Marc8BookRecord(const std::vector<FixtureField>& fields) {
+    std::string record = BuildRecord("00000nam  2200000 i 4500", fields);
     std::replace(record.begin(), record.end(), '\x01', '$');
     return record;
+}
+
+// A MARC-8 book record holding the heading as a name with dates and as a
+// title, in the title field and in a linked field.
+inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
+    return Marc8BookRecord({
+        {"001", "heading"},
+        {"100", "1 $a" + Kept(h.name) + "$d1900-1971."},
+        {"245", "10$a" + Kept(h.title)},
+        {"880", "10$6245-01$a" + Kept(h.title)},
+    });
+}
+
+// A MARC-8 text as a record loaded under output "U" holds it.
+inline std::string LoadedUnderUtf8(const std::string& text) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(Marc8BookRecord({{"001", "text"}, {"500", "  $a" + Kept(text)}}));
+    rec.FldFindFirst("500", "");
+    rec.SfdMoveFirst(true);
+    return rec.SfdText();
 }
 
 // One thing a user of the search forms gives, named; display texts are RTF
@@ -82,6 +96,73 @@ inline std::vector<FormUse> SearchFormUses(Utf8MarcRecordClass& rec) {
         }
     }
     return uses;
+}
+
+// Texts around the heading's runs, as series numberings, dates and words:
+// a number after a run, a run in parentheses, dates after a name, a number
+// and a letter alone inside a run left open, an era mark, and raised digits.
+inline std::vector<std::string> ScriptTexts(const ScriptHeading& h) {
+    return {h.title + " 3",
+            "v. 12 (" + h.title + ")",
+            h.name + " 1900-1971",
+            "1828 (" + h.title + ")",
+            h.titleStart + " 5",
+            h.titleStart + " T",
+            "ca. " + h.name + " 1850-1900 B.C.",
+            h.title + " no. 5\x1Bp2\x1Bs3"};
+}
+
+// What the series keys of every mode (the heading as series heading), the
+// series patterns, the Roman numeral test, the date forms, the case members,
+// the full-stop test and the call-number schemes give for a text; texts of
+// the record's output set in and out.
+inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string& heading, const std::string& text) {
+    std::vector<FormUse> uses;
+    const std::string headingForm = rec.NormString(heading, true, "K");
+    for (int mode = 1; mode <= 4; ++mode)
+        uses.push_back({"series key " + std::to_string(mode),
+                        rec.NormalizeSeriesNumberForSorting(mode, heading, headingForm, text)});
+    uses.push_back({"pattern 1", rec.ReduceSeriesNumberingToPattern1(text)});
+    uses.push_back({"pattern 2", rec.ReduceSeriesNumberingToPattern2(text)});
+    uses.push_back({"Roman numeral", rec.IsThisARomanNumeral(text) ? "yes" : "no"});
+    uses.push_back({"dates", rec.SfdSortingFormD(text)});
+    uses.push_back({"chronological subdivision", rec.SfdSortingFormY(text)});
+    uses.push_back({"month and day", rec.SfdSortingFormDExtension(text)});
+    uses.push_back({"upper case", rec.SafeUCase(text)});
+    uses.push_back({"lower case", rec.SafeLCase(text)});
+    uses.push_back({"first word upper", rec.UCaseFirstWord(text, false)});
+    uses.push_back({"first word lower", rec.LCaseFirstWord(text)});
+    uses.push_back({"last character", rec.LastNondiacriticCharacter(text)});
+    uses.push_back({"title case", rec.SafeTitleCase(text, "*A*AN*THE*")});
+    uses.push_back({"sentence case", rec.SafeSentenceCase(text)});
+    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + "."))});
+    for (const std::string type : {"0", "1", "3", "X"})
+        uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
+    return uses;
+}
+
+// What TextUses gives under output "U" and under "M" for a text around the
+// runs of a script.
+struct ScriptTextUses {
+    std::string script, text;
+    std::vector<FormUse> utf8, marc8;
+};
+
+// The uses of each text of every script whose sets change (texts without
+// escape sequences keep the rules of the 8-bit set, which their own tests
+// hold); under "U" the heading and the text as a loaded record holds them.
+inline std::vector<ScriptTextUses> UsesOfScriptTexts() {
+    Utf8MarcRecordClass utf8, marc8;
+    marc8.SetCharacterSetOut("M");
+    std::vector<ScriptTextUses> all;
+    for (const ScriptHeading& h : ScriptHeadings()) {
+        for (const std::string& text : ScriptTexts(h)) {
+            if (text.find('\x1B') == std::string::npos) continue;
+            all.push_back({h.script, text, TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text)),
+                           TextUses(marc8, h.title, text)});
+        }
+    }
+    return all;
 }
 
 }  // namespace pellorin::testing

@@ -8,6 +8,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/script_headings.h"
 
 namespace pellorin {
 namespace {
@@ -335,6 +336,12 @@ TEST(SeriesNumberSortKey, EightBitOutput) {
         {"2nd ser., v. 5", "SER 00000002 00000005"},
     };
     for (const auto& [in, key] : cases) EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(4, "", "", in), key) << in;
+    // Runs of other sets: the digit of a designation is no number, the
+    // letters of a run are cased as its own.
+    EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(2, "", "", "\x1B(2kxj\x1B(B 3"), "\x1B(2kxj\x1B(B 00000003");
+    EXPECT_EQ(rec.NormalizeSeriesNumberForSorting(2, "", "", "\x1B(NRODILSQ\x1B(B 1828"),
+              "\x1B(Nrodilsq\x1B(B 00001828");
+    EXPECT_EQ(rec.SfdSortingFormY("\x1B(NRODILSQ\x1B(B 1828"), "\x1B(Nrodilsq\x1B(B 1828");
 }
 
 // A caller's precomposed text is keyed as the decomposed text of a loaded
@@ -386,6 +393,19 @@ TEST(SeriesNumberSortKey, ListsFollowTheOutputSet) {
         built.NormalizeSeriesNumberForSorting(firstMode, "", "", "1");
         built.SetCharacterSetOut("U");
         EXPECT_EQ(built.NormalizeSeriesNumberForSorting(4, "", "", raised), "00000005 00000003") << firstMode;
+    }
+}
+
+// Numberings, dates and words around runs of every script, under output "U"
+// and under "M": the answers under "M", read as MARC-8, are those under "U",
+// so no octet of an escape sequence or of another script is read as a digit,
+// a bracket or a letter to change the case of.
+TEST(SortKeysOfEveryScript, SameCharactersUnderEitherOutputSet) {
+    for (const testing::ScriptTextUses& uses : testing::UsesOfScriptTexts()) {
+        SCOPED_TRACE(uses.script + ": " + uses.text);
+        ASSERT_EQ(uses.utf8.size(), uses.marc8.size());
+        for (std::size_t i = 0; i < uses.utf8.size(); ++i)
+            EXPECT_EQ(Utf8CharClass::Marc82Utf8(uses.marc8[i].value, "M"), uses.utf8[i].value) << uses.marc8[i].name;
     }
 }
 

@@ -9,6 +9,8 @@ namespace {
 
 const std::string D = "\x1F";
 const std::string kEsc = "\x1B";
+const TextMode kUtf8Text{};
+const TextMode kMarc8Text{false, 'M'};
 
 TEST(CaseOctets, WholeTextsKeepSubfieldCodes) {
     EXPECT_EQ(SafeUCaseOctets("ab" + D + "cd"), "AB" + D + "cD");
@@ -145,16 +147,16 @@ protected:
 };
 
 TEST_F(CaseUtf8, WholeTextsByTheCharacterObject) {
-    EXPECT_EQ(SafeUCase("ab" + D + "cd", true, chr_), "AB" + D + "cD");
-    EXPECT_EQ(SafeUCase("ab" + D + "cd", false, chr_), "AB" + D + "cD");
-    EXPECT_EQ(SafeUCase(kEAcute + "t\xC3\x9F", true, chr_), kEAcuteUpper + "T\xC3\x9F");  // sharp s has no capital
-    EXPECT_EQ(SafeUCase("\xC4\xB1x", true, chr_), "IX");                                  // dotless i: shorter
-    EXPECT_EQ(SafeUCase("x" + D, true, chr_), "X" + D);
-    EXPECT_EQ(SafeUCase("a\xE2\x82", true, chr_), "A\xE2\x82");  // cut short at the end
-    EXPECT_EQ(SafeUCase("", true, chr_), "");
-    EXPECT_EQ(SafeLCase(kEAcuteUpper + "X" + D + "Y\xE2\x84\xA6", true, chr_), kEAcute + "x" + D + "Y\xCF\x89");
+    EXPECT_EQ(SafeUCase("ab" + D + "cd", kUtf8Text, chr_), "AB" + D + "cD");
+    EXPECT_EQ(SafeUCase("ab" + D + "cd", kMarc8Text, chr_), "AB" + D + "cD");
+    EXPECT_EQ(SafeUCase(kEAcute + "t\xC3\x9F", kUtf8Text, chr_), kEAcuteUpper + "T\xC3\x9F");  // sharp s has no capital
+    EXPECT_EQ(SafeUCase("\xC4\xB1x", kUtf8Text, chr_), "IX");                                  // dotless i: shorter
+    EXPECT_EQ(SafeUCase("x" + D, kUtf8Text, chr_), "X" + D);
+    EXPECT_EQ(SafeUCase("a\xE2\x82", kUtf8Text, chr_), "A\xE2\x82");  // cut short at the end
+    EXPECT_EQ(SafeUCase("", kUtf8Text, chr_), "");
+    EXPECT_EQ(SafeLCase(kEAcuteUpper + "X" + D + "Y\xE2\x84\xA6", kUtf8Text, chr_), kEAcute + "x" + D + "Y\xCF\x89");
     // 8-bit mode leaves UTF-8 octets alone but for ASCII.
-    EXPECT_EQ(SafeUCase(kEAcute + "x", false, chr_), kEAcute + "X");
+    EXPECT_EQ(SafeUCase(kEAcute + "x", kMarc8Text, chr_), kEAcute + "X");
 }
 
 TEST_F(CaseUtf8, FirstWordByCategory) {
@@ -191,10 +193,10 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
         {D + "a(" + D + "bthe", false, D + "a(" + D + "bThe"},
         {"", false, ""},
     };
-    for (const auto& c : upper) EXPECT_EQ(UCaseFirstWord(c.text, c.hyphens, true, chr_), c.expected) << c.text;
+    for (const auto& c : upper) EXPECT_EQ(UCaseFirstWord(c.text, c.hyphens, kUtf8Text, chr_), c.expected) << c.text;
     // 8-bit mode takes no notice of hyphens.
-    EXPECT_EQ(UCaseFirstWord("jean-paul", true, false, chr_), "Jean-paul");
-    EXPECT_EQ(UCaseFirstWord("-abc", false, false, chr_), "-abc");
+    EXPECT_EQ(UCaseFirstWord("jean-paul", true, kMarc8Text, chr_), "Jean-paul");
+    EXPECT_EQ(UCaseFirstWord("-abc", false, kMarc8Text, chr_), "-abc");
 
     const std::pair<std::string, std::string> lower[] = {
         {"The Cat", "the Cat"},
@@ -207,8 +209,41 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
         {"(The)", "(the)"},
         {D + "6880" + D + "aThe", D + "6880" + D + "aThe"},
     };
-    for (const auto& [text, expected] : lower) EXPECT_EQ(LCaseFirstWord(text, true, chr_), expected) << text;
-    EXPECT_EQ(LCaseFirstWord("The", false, chr_), "the");
+    for (const auto& [text, expected] : lower) EXPECT_EQ(LCaseFirstWord(text, kUtf8Text, chr_), expected) << text;
+    EXPECT_EQ(LCaseFirstWord("The", kMarc8Text, chr_), "the");
+}
+
+// 8-bit text whose sets change is cased as the characters it holds: the
+// letters of another script by their own case (small Cyrillic letters are
+// capitals in ASCII octets), a script without case and the letters of an
+// escape sequence as they are, the first word looked for in the characters.
+TEST_F(CaseUtf8, EightBitTextWhoseSetsChangeIsCasedAsItsCharacters) {
+    struct Case {
+        std::string text, upper, lower, firstUpper, firstLower;
+    };
+    const std::string cyrillic = kEsc + "(NRODILSQ" + kEsc + "(B 1828";  // "родился 1828"
+    const std::string greek = kEsc + "(SDEF" + kEsc + "(B end";          // three Greek capitals
+    const std::string hebrew = kEsc + "(2kxj" + kEsc + "(B 3";
+    const std::string raised = "no. 5" + kEsc + "p2" + kEsc + "s3 abc";
+    const Case cases[] = {
+        {cyrillic, kEsc + "(Nrodilsq" + kEsc + "(B 1828", cyrillic, kEsc + "(NrODILSQ" + kEsc + "(B 1828", cyrillic},
+        {greek, kEsc + "(SDEF" + kEsc + "(B END", kEsc + "(Sdef" + kEsc + "(B end", greek,
+         kEsc + "(SdEF" + kEsc + "(B end"},
+        {hebrew, hebrew, hebrew, hebrew, hebrew},
+        {raised, "NO. 5" + kEsc + "p2" + kEsc + "s3 ABC", raised, "No. 5" + kEsc + "p2" + kEsc + "s3 abc", raised},
+        {D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(Nrodilsq" + kEsc + "(B 1828",
+         D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(NrODILSQ" + kEsc + "(B 1828",
+         D + "6880-01" + D + "a" + cyrillic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SafeUCase(c.text, kMarc8Text, chr_), c.upper);
+        EXPECT_EQ(SafeLCase(c.text, kMarc8Text, chr_), c.lower);
+        EXPECT_EQ(UCaseFirstWord(c.text, false, kMarc8Text, chr_), c.firstUpper);
+        EXPECT_EQ(LCaseFirstWord(c.text, kMarc8Text, chr_), c.firstLower);
+    }
+    EXPECT_EQ(LastNondiacriticCharacter(cyrillic.substr(0, 10) + kEsc + "(B", kMarc8Text, chr_),
+              kEsc + "(NQ" + kEsc + "(B");
 }
 
 TEST_F(CaseUtf8, CharacterTestsByCategory) {
@@ -256,13 +291,13 @@ TEST_F(CaseUtf8, NumericStringsByCharacter) {
 }
 
 TEST_F(CaseUtf8, LastNondiacriticCharacter) {
-    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, true, chr_), "e");
-    EXPECT_EQ(LastNondiacriticCharacter("a" + kEAcute + kCombiningAcute + kCombiningAcute, true, chr_), kEAcute);
-    EXPECT_EQ(LastNondiacriticCharacter(kCombiningAcute, true, chr_), "");
-    EXPECT_EQ(LastNondiacriticCharacter("", true, chr_), "");
-    EXPECT_EQ(LastNondiacriticCharacter("ab", true, chr_), "b");
-    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, false, chr_), "\x81");
-    EXPECT_EQ(LastNondiacriticCharacter("", false, chr_), "");
+    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, kUtf8Text, chr_), "e");
+    EXPECT_EQ(LastNondiacriticCharacter("a" + kEAcute + kCombiningAcute + kCombiningAcute, kUtf8Text, chr_), kEAcute);
+    EXPECT_EQ(LastNondiacriticCharacter(kCombiningAcute, kUtf8Text, chr_), "");
+    EXPECT_EQ(LastNondiacriticCharacter("", kUtf8Text, chr_), "");
+    EXPECT_EQ(LastNondiacriticCharacter("ab", kUtf8Text, chr_), "b");
+    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, kMarc8Text, chr_), "\x81");
+    EXPECT_EQ(LastNondiacriticCharacter("", kMarc8Text, chr_), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -1052,6 +1053,12 @@ private:
 
     // ==== sort/: sorting keys
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
+    // What compute answers for texts of the output set. Under an 8-bit set, when any of them is read as
+    // characters, each is given to compute as its UTF-8 reading, the record answering as under output "U",
+    // and a text answer is written back in the set. Only for members that compute on the texts given, never
+    // on the record's fields.
+    template <class Compute>
+    auto ComputeOnCharacters(std::initializer_list<std::string_view*> texts, Compute compute);
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
     // The word lists and character sets of the series key, built for the output set in force (again when it

@@ -65,7 +65,7 @@ void SfdEntry::BuildFormsOf(std::string_view text) const {
                 std::string indicators = source.indicators;
                 filing = marc::text::RemoveNonfilingCharacters(
                     source.authority ? "A" : "B", source.tag, indicators, filing, true, mode.utf8,
-                    [&](std::string_view t) { return marc::text::UCaseFirstWord(t, false, mode.utf8, chr); });
+                    [&](std::string_view t) { return marc::text::UCaseFirstWord(t, false, mode, chr); });
             }
             chr.SetNormalizationScheme("K");
             NormForm = marc::text::NormString(filing, true, mode, chr);

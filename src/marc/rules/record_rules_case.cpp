@@ -6,6 +6,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
 #include "marc/text/text_case.h"
+#include "marc/text/text_mode.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -84,8 +85,18 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
         s = vb::Trim(std::string_view(s).substr(std::min(d + 2, s.size())));
     if (s.size() <= 2) return 3;
 
-    const std::string_view before = std::string_view(s).substr(0, s.size() - 1);
-    if (Utf8Output()) {
+    std::string_view before = std::string_view(s).substr(0, s.size() - 1);
+    // 8-bit text whose sets change is read as its characters.
+    const marc::text::TextMode mode = OutputTextMode();
+    const bool readAsCharacters = marc::text::ReadAsCharacters(before, mode);
+    std::string reading;
+    if (readAsCharacters) before = reading = marc::text::Utf8Reading(before, mode.characterSet, Chr());
+    if (!mode.utf8 && !readAsCharacters) {
+        const char c = before.back();
+        if (c >= '0' && c <= '9') return 2;
+        const char prev = before[before.size() - 2];
+        if (c >= 'A' && c <= 'Z' && (prev == ' ' || prev == '.')) return 1;
+    } else if (!before.empty()) {  // a reading is empty where escape sequences alone stand before the stop
         const auto first = charset::Utf8CharFindFirstOctet(before, static_cast<std::ptrdiff_t>(before.size()));
         const std::string_view ch = before.substr(static_cast<std::size_t>(first - 1));
         const std::string category = marc::text::CharCategory(ch, true, false, Chr());
@@ -94,11 +105,6 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
             const std::string prev = SafeRight(before.substr(0, static_cast<std::size_t>(first - 1)), 1);
             if (prev.empty() || prev == " " || prev == ".") return 1;
         }
-    } else {
-        const char c = before.back();
-        if (c >= '0' && c <= '9') return 2;
-        const char prev = before[before.size() - 2];
-        if (c >= 'A' && c <= 'Z' && (prev == ' ' || prev == '.')) return 1;
     }
 
     const auto blank = s.rfind(' ');

@@ -561,11 +561,13 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
 
 std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
                                 Utf8CharClass& chr) {
-    CharFacts facts(chr);
-    if (type == "1" || type == "D") return DeweyScheme(callNumber, mode, facts);
-    if (type == "0" || type == "2" || type == "L" || type == "N") return LcScheme(callNumber, mode, facts);
-    if (type == "3" || type == "S") return SuDocScheme(callNumber, mode, facts);
-    return PlainScheme(callNumber, mode, facts);
+    return text::OnCharacters(callNumber, mode, chr, [&](std::string_view text, text::TextMode read) {
+        CharFacts facts(chr);
+        if (type == "1" || type == "D") return DeweyScheme(text, read, facts);
+        if (type == "0" || type == "2" || type == "L" || type == "N") return LcScheme(text, read, facts);
+        if (type == "3" || type == "S") return SuDocScheme(text, read, facts);
+        return PlainScheme(text, read, facts);
+    });
 }
 
 bool ParseCallNumberLetters(std::string& text, std::string& letters, Utf8CharClass& chr) {

@@ -16,7 +16,8 @@ namespace pellorin::marc::sort {
 
 // The normalized call number. The mode matters to the SuDoc scheme alone
 // (UTF-8 characters or octets) and to upper-casing; the Dewey, LC and NLM
-// schemes read UTF-8 characters. An LC or NLM call number whose extra number
+// schemes read UTF-8 characters. 8-bit text whose sets change is normalized
+// as the characters it holds. An LC or NLM call number whose extra number
 // does not fit the class cell gives the empty text.
 std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
                                 Utf8CharClass& chr);

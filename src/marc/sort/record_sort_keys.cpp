@@ -1,6 +1,8 @@
 // Sorting keys of headings, dates and chronological subdivisions, Roman
 // numerals, series numbering keys and patterns.
 
+#include <algorithm>
+
 #include "marc/record/record.h"
 #include "marc/sort/roman_numerals.h"
 #include "marc/sort/series_key.h"
@@ -17,6 +19,31 @@ namespace {
 constexpr std::string_view kPersonalNameSuffix = "00";
 
 }  // namespace
+
+template <class Compute>
+auto Utf8MarcRecordClass::ComputeOnCharacters(std::initializer_list<std::string_view*> texts, Compute compute) {
+    const marc::text::TextMode mode = OutputTextMode();
+    if (std::none_of(texts.begin(), texts.end(),
+                     [mode](const std::string_view* text) { return marc::text::ReadAsCharacters(*text, mode); }))
+        return compute();
+    std::vector<std::string> readings;
+    readings.reserve(texts.size());
+    for (std::string_view* text : texts)
+        *text = readings.emplace_back(marc::text::Utf8Reading(*text, mode.characterSet, chr_));
+    // The output set comes back however compute ends.
+    struct OutputSetBack {
+        Utf8MarcRecordClass& record;
+        const std::string set;
+        const bool utf8;
+        ~OutputSetBack() {
+            record.characterSetOut_ = set;
+            record.utf8Output_ = utf8;
+        }
+    } const back{*this, characterSetOut_, utf8Output_};
+    characterSetOut_ = "U";
+    utf8Output_ = true;
+    return marc::text::AnswerForSet(compute(), mode.characterSet, chr_);
+}
 
 // ---------------------------------------------------------------- heading sorting forms
 
@@ -102,18 +129,24 @@ std::string Utf8MarcRecordClass::FldSortingForm(bool bIncludeRedundantSubfieldC)
 // ---------------------------------------------------------------- dates and chronological subdivisions
 
 std::string Utf8MarcRecordClass::SfdSortingFormD(std::string_view sSfdText) {
-    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::sort::SortingFormD(SafeUCase(sSfdText), norm);
+    return ComputeOnCharacters({&sSfdText}, [&] {
+        const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+        return marc::sort::SortingFormD(SafeUCase(sSfdText), norm);
+    });
 }
 
 std::string Utf8MarcRecordClass::SfdSortingFormY(std::string_view sSfdText) {
-    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::sort::SortingFormY(SafeUCase(sSfdText), norm);
+    return ComputeOnCharacters({&sSfdText}, [&] {
+        const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+        return marc::sort::SortingFormY(SafeUCase(sSfdText), norm);
+    });
 }
 
 std::string Utf8MarcRecordClass::SfdSortingFormDExtension(std::string_view sMonthAndDay) {
-    const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    return marc::sort::SortingFormDExtension(sMonthAndDay, norm);
+    return ComputeOnCharacters({&sMonthAndDay}, [&] {
+        const marc::sort::SearchForm norm = [this](std::string_view text) { return NormString(text, true, "K"); };
+        return marc::sort::SortingFormDExtension(sMonthAndDay, norm);
+    });
 }
 
 // ---------------------------------------------------------------- Roman numerals
@@ -123,8 +156,10 @@ std::int64_t Utf8MarcRecordClass::RomanNumberValue(std::string_view sNormalizedP
 }
 
 bool Utf8MarcRecordClass::IsThisARomanNumeral(std::string_view sPotentialRomanNumeral) {
-    const std::int64_t value = marc::sort::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
-    return marc::sort::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
+    return ComputeOnCharacters({&sPotentialRomanNumeral}, [&] {
+        const std::int64_t value = marc::sort::RomanNumberValue(NormString(sPotentialRomanNumeral, true, "K"));
+        return marc::sort::IsRomanNumeralWriting(sPotentialRomanNumeral, value);
+    });
 }
 
 // ---------------------------------------------------------------- series numbering patterns
@@ -140,16 +175,20 @@ marc::sort::SeriesPatternTools Utf8MarcRecordClass::SeriesPatternToolsOfRecord()
 }
 
 std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern1(std::string_view sSeriesNumbering) {
-    if (!Utf8Output()) return marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
-    const std::string former = NormalizationScheme();
-    SetNormalizationScheme("K");
-    std::string pattern = marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
-    SetNormalizationScheme(former);
-    return pattern;
+    return ComputeOnCharacters({&sSeriesNumbering}, [&] {
+        if (!Utf8Output()) return marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+        const std::string former = NormalizationScheme();
+        SetNormalizationScheme("K");
+        std::string pattern = marc::sort::SeriesNumberingPattern1(sSeriesNumbering, SeriesPatternToolsOfRecord());
+        SetNormalizationScheme(former);
+        return pattern;
+    });
 }
 
 std::string Utf8MarcRecordClass::ReduceSeriesNumberingToPattern2(std::string_view sSeriesNumbering) {
-    return marc::sort::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    return ComputeOnCharacters({&sSeriesNumbering}, [&] {
+        return marc::sort::SeriesNumberingPattern2(sSeriesNumbering, SeriesPatternToolsOfRecord());
+    });
 }
 
 // ---------------------------------------------------------------- series number sort key
@@ -158,30 +197,35 @@ std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(int Normalizati
                                                                  std::string_view sOriginalHeading,
                                                                  std::string_view sHeading,
                                                                  std::string_view sSeriesSubfieldV) {
-    // A caller's UTF-8 text is read in the decomposed form that a loaded record holds.
-    std::string originalHeading, heading, numbering;
-    if (utf8Output_) {
-        bool changed = false;
-        originalHeading = DecomposeUnicodeCharactersInString(std::string(sOriginalHeading), changed);
-        heading = DecomposeUnicodeCharactersInString(std::string(sHeading), changed);
-        numbering = DecomposeUnicodeCharactersInString(std::string(sSeriesSubfieldV), changed);
-        sOriginalHeading = originalHeading;
-        sHeading = heading;
-        sSeriesSubfieldV = numbering;
-    }
-    const auto kForm = [this](std::string_view text) { return NormString(text, true, "K"); };
-    switch (NormalizationMode) {
-        case 1: return NormString(sSeriesSubfieldV, true, "K");
-        case 2: return marc::sort::SeriesNumberNumericKey(sSeriesSubfieldV, kForm);
-        case 3:
-            if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
-            return marc::sort::SeriesNumberFirstNumberKey(sSeriesSubfieldV, kForm);
-        case 4:
-            if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
-            return marc::sort::BuildSeriesNumberSortKey(sOriginalHeading, sHeading, sSeriesSubfieldV,
-                                                        SeriesKeyToolsOfRecord());
-        default: return {};
-    }
+    const auto key = [&]() -> std::string {
+        // A caller's UTF-8 text is read in the decomposed form that a loaded record holds.
+        std::string originalHeading, heading, numbering;
+        if (utf8Output_) {
+            bool changed = false;
+            originalHeading = DecomposeUnicodeCharactersInString(std::string(sOriginalHeading), changed);
+            heading = DecomposeUnicodeCharactersInString(std::string(sHeading), changed);
+            numbering = DecomposeUnicodeCharactersInString(std::string(sSeriesSubfieldV), changed);
+            sOriginalHeading = originalHeading;
+            sHeading = heading;
+            sSeriesSubfieldV = numbering;
+        }
+        const auto kForm = [this](std::string_view text) { return NormString(text, true, "K"); };
+        switch (NormalizationMode) {
+            case 1: return NormString(sSeriesSubfieldV, true, "K");
+            case 2: return marc::sort::SeriesNumberNumericKey(sSeriesSubfieldV, kForm);
+            case 3:
+                if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
+                return marc::sort::SeriesNumberFirstNumberKey(sSeriesSubfieldV, kForm);
+            case 4:
+                if (seriesListsSet_ != characterSetOut_) InitializeSeriesNumberLists();
+                return marc::sort::BuildSeriesNumberSortKey(sOriginalHeading, sHeading, sSeriesSubfieldV,
+                                                            SeriesKeyToolsOfRecord());
+            default: return {};
+        }
+    };
+    // The search form of mode 1 is text of the output set already.
+    if (NormalizationMode == 1) return key();
+    return ComputeOnCharacters({&sOriginalHeading, &sHeading, &sSeriesSubfieldV}, key);
 }
 
 void Utf8MarcRecordClass::InitializeSeriesNumberLists() {

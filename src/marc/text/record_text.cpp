@@ -115,19 +115,19 @@ std::string Utf8MarcRecordClass::RemoveDelimiters(std::string_view sMarcText, st
 }
 
 std::string Utf8MarcRecordClass::SafeUCase(std::string_view sSourceString) {
-    return marc::text::SafeUCase(sSourceString, Utf8Output(), Chr());
+    return marc::text::SafeUCase(sSourceString, OutputTextMode(), Chr());
 }
 
 std::string Utf8MarcRecordClass::SafeLCase(std::string_view sSourceString) {
-    return marc::text::SafeLCase(sSourceString, Utf8Output(), Chr());
+    return marc::text::SafeLCase(sSourceString, OutputTextMode(), Chr());
 }
 
 std::string Utf8MarcRecordClass::UCaseFirstWord(std::string_view sString, bool bUppercaseAtHyphens) {
-    return marc::text::UCaseFirstWord(sString, bUppercaseAtHyphens, Utf8Output(), Chr());
+    return marc::text::UCaseFirstWord(sString, bUppercaseAtHyphens, OutputTextMode(), Chr());
 }
 
 std::string Utf8MarcRecordClass::LCaseFirstWord(std::string_view sString) {
-    return marc::text::LCaseFirstWord(sString, Utf8Output(), Chr());
+    return marc::text::LCaseFirstWord(sString, OutputTextMode(), Chr());
 }
 
 bool Utf8MarcRecordClass::CharIsNumeric(std::string_view sInChar, int& iReturnValue) {
@@ -157,7 +157,7 @@ std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
 }
 
 std::string Utf8MarcRecordClass::LastNondiacriticCharacter(std::string_view sMarcString) {
-    return marc::text::LastNondiacriticCharacter(sMarcString, Utf8Output(), Chr());
+    return marc::text::LastNondiacriticCharacter(sMarcString, OutputTextMode(), Chr());
 }
 
 std::string Utf8MarcRecordClass::NormalizeStandardNumber(std::string_view sStandardNumberTag,

@@ -312,30 +312,6 @@ std::size_t FindInRun(std::string_view run, char c, std::string_view g0, std::st
     return std::string_view::npos;
 }
 
-// A form gathered as UTF-8 text written in its 8-bit set, as the text it
-// comes from is: ASCII as it stands, and each stretch of other characters
-// in their sets between escape sequences, closed in the default sets. So the
-// form of a character is the same wherever it stands, and forms joined by
-// ASCII text read again as the joined form.
-std::string WrittenInSet(std::string_view form, std::string_view flavour, translate::CombiningMarkBuffer& marks,
-                         Utf8CharClass& chr) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-    std::string out;
-    out.reserve(form.size());
-    std::string setCodes;
-    bool changed = false, error = false;
-    for (std::size_t at = 0; at < form.size();) {
-        const bool asciiStretch = ascii(form[at]);
-        std::size_t end = at;
-        while (end < form.size() && ascii(form[end]) == asciiStretch) ++end;
-        std::string stretch(form.substr(at, end - at));
-        if (!asciiStretch) translate::TranslateUtf8Field(setCodes, "", stretch, changed, error, flavour, marks, chr);
-        out += stretch;
-        at = end;
-    }
-    return out;
-}
-
 }  // namespace
 
 TextAround CutAtFirst(std::string_view text, char c, TextMode mode) {
@@ -460,7 +436,7 @@ std::string NormString8Bit(std::string_view text, bool trim, char characterSet, 
                         });
         i = end;
     }
-    return WrittenInSet(CollapseBlanks(form, trim), flavour, marks, chr);
+    return WrittenInSet(CollapseBlanks(form, trim), characterSet, chr);
 }
 
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {

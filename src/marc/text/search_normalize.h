@@ -11,15 +11,9 @@
 
 #include "charset/utf8_char.h"
 #include "marc/text/nonfiling.h"
+#include "marc/text/text_mode.h"
 
 namespace pellorin::marc::text {
-
-// How the text of a record is read: UTF-8 while the output character set is
-// "U", otherwise octets of that set ('K', 'M', 'O' or 'L').
-struct TextMode {
-    bool utf8 = true;
-    char characterSet = 'U';
-};
 
 // The K set's octet map: zero, one or two canonical characters for one octet.
 std::string NormOctetKSet(unsigned char octet);

@@ -246,28 +246,36 @@ std::string FirstCategory(std::string_view sChar, Utf8CharClass& chr) {
 
 }  // namespace
 
-std::string SafeUCase(std::string_view sText, bool utf8, Utf8CharClass& chr) {
-    return utf8 ? CaseUtf8(sText, true, chr) : SafeUCaseOctets(sText);
+std::string SafeUCase(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
+        return read.utf8 ? CaseUtf8(text, true, chr) : SafeUCaseOctets(text);
+    });
 }
 
-std::string SafeLCase(std::string_view sText, bool utf8, Utf8CharClass& chr) {
-    return utf8 ? CaseUtf8(sText, false, chr) : SafeLCaseOctets(sText);
+std::string SafeLCase(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
+        return read.utf8 ? CaseUtf8(text, false, chr) : SafeLCaseOctets(text);
+    });
 }
 
-std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, bool utf8, Utf8CharClass& chr) {
-    if (!utf8) return UCaseFirstWordOctets(sText);
-    if (sText.empty()) return {};
-    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, true);
-    rest = FirstWordUtf8(std::move(rest), "Ll", "Lu", true, chr);
-    if (bUppercaseAtHyphens) rest = UpperAfterHyphens(std::move(rest), chr);
-    return prefix + rest;
+std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(sText, mode, chr, [&](std::string_view text, TextMode read) {
+        if (!read.utf8) return UCaseFirstWordOctets(text);
+        if (text.empty()) return std::string();
+        auto [prefix, rest] = SplitLeadingSubfieldTag(text, true);
+        rest = FirstWordUtf8(std::move(rest), "Ll", "Lu", true, chr);
+        if (bUppercaseAtHyphens) rest = UpperAfterHyphens(std::move(rest), chr);
+        return prefix + rest;
+    });
 }
 
-std::string LCaseFirstWord(std::string_view sText, bool utf8, Utf8CharClass& chr) {
-    if (!utf8) return LCaseFirstWordOctets(sText);
-    if (sText.empty()) return {};
-    auto [prefix, rest] = SplitLeadingSubfieldTag(sText, false);
-    return prefix + FirstWordUtf8(std::move(rest), "Lu", "Ll", false, chr);
+std::string LCaseFirstWord(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
+        if (!read.utf8) return LCaseFirstWordOctets(text);
+        if (text.empty()) return std::string();
+        auto [prefix, rest] = SplitLeadingSubfieldTag(text, false);
+        return prefix + FirstWordUtf8(std::move(rest), "Lu", "Ll", false, chr);
+    });
 }
 
 bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr) {
@@ -308,16 +316,18 @@ std::string CharCategory(std::string_view sChar, bool utf8, bool characterSetInI
     return sChar.empty() ? "Cc" : FirstCategory(sChar, chr);
 }
 
-std::string LastNondiacriticCharacter(std::string_view sText, bool utf8, Utf8CharClass& chr) {
-    if (!utf8) return sText.empty() ? std::string() : std::string(sText.substr(sText.size() - 1));
-    for (std::size_t end = sText.size(); end > 0;) {
-        std::size_t start = end - 1;
-        while (start > 0 && IsUtf8Continuation(sText[start])) --start;
-        if (FirstCategory(sText.substr(start), chr) != "Mn")
-            return std::string(sText.substr(start, std::min(Utf8CharOctetsAt(sText, start), end - start)));
-        end = start;
-    }
-    return {};
+std::string LastNondiacriticCharacter(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
+        if (!read.utf8) return text.empty() ? std::string() : std::string(text.substr(text.size() - 1));
+        for (std::size_t end = text.size(); end > 0;) {
+            std::size_t start = end - 1;
+            while (start > 0 && IsUtf8Continuation(text[start])) --start;
+            if (FirstCategory(text.substr(start), chr) != "Mn")
+                return std::string(text.substr(start, std::min(Utf8CharOctetsAt(text, start), end - start)));
+            end = start;
+        }
+        return std::string();
+    });
 }
 
 bool RemoveNormalizedPrefix(std::string_view sNormalizedPrefix, std::string& sText, bool bRemoveAdditionalNulls,

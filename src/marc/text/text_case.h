@@ -11,16 +11,18 @@
 #include <utility>
 
 #include "charset/utf8_char.h"
+#include "marc/text/text_mode.h"
 
 namespace pellorin::marc::text {
 
-// The members by output mode.
-std::string SafeUCase(std::string_view sText, bool utf8, Utf8CharClass& chr);
-std::string SafeLCase(std::string_view sText, bool utf8, Utf8CharClass& chr);
+// The members by the text's mode; 8-bit text whose sets change is cased as
+// the characters it holds.
+std::string SafeUCase(std::string_view sText, TextMode mode, Utf8CharClass& chr);
+std::string SafeLCase(std::string_view sText, TextMode mode, Utf8CharClass& chr);
 // The first letter of the first word; with bUppercaseAtHyphens, in UTF-8
 // mode, also each small letter after a hyphen before the first delimiter.
-std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, bool utf8, Utf8CharClass& chr);
-std::string LCaseFirstWord(std::string_view sText, bool utf8, Utf8CharClass& chr);
+std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, TextMode mode, Utf8CharClass& chr);
+std::string LCaseFirstWord(std::string_view sText, TextMode mode, Utf8CharClass& chr);
 bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr);
 bool CharIsAlpha(std::string_view sChar, bool utf8, Utf8CharClass& chr);
 bool CharIsUpper(std::string_view sChar, bool utf8, Utf8CharClass& chr);
@@ -28,8 +30,9 @@ bool CharIsLower(std::string_view sChar, bool utf8, Utf8CharClass& chr);
 bool StringIsNumeric(std::string_view sText, std::string_view sAllowed, bool utf8, Utf8CharClass& chr);
 std::string CharCategory(std::string_view sChar, bool utf8, bool characterSetInIsK, Utf8CharClass& chr);
 // The last character that is not a combining mark (category "Mn"); in 8-bit
-// mode the last octet. Empty when there is none.
-std::string LastNondiacriticCharacter(std::string_view sText, bool utf8, Utf8CharClass& chr);
+// mode the last octet, or for text whose sets change the last such
+// character written in the set. Empty when there is none.
+std::string LastNondiacriticCharacter(std::string_view sText, TextMode mode, Utf8CharClass& chr);
 
 // Strips from the front of a UTF-8 text the shortest run of characters
 // whose search forms (scheme "K", blanks collapsed) make up the given search

@@ -1,0 +1,65 @@
+#pragma once
+// How the text of a record is read: as UTF-8, or as octets of its 8-bit
+// set. The Latin octet rules of the 8-bit members read ASCII and Extended
+// Latin; 8-bit text whose sets change (text of a MARC-8 set that holds an
+// escape sequence) is read as the characters it holds instead, so that no
+// octet of an escape sequence or of another script is ever taken for a Latin
+// character: such text is given to the member as its UTF-8 reading, and what
+// the member answers is written back in the set.
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin::marc::text {
+
+// How the text of a record is read: UTF-8 while the output character set is
+// "U", otherwise octets of that set ('K', 'M', 'O' or 'L').
+struct TextMode {
+    bool utf8 = true;
+    char characterSet = 'U';
+};
+
+// Whether text of the mode is read as the characters of its sets: 8-bit text
+// of a set written with escape sequences ("K", "M", "O") that holds one.
+bool ReadAsCharacters(std::string_view text, TextMode mode);
+
+// The characters of 8-bit text of the set as UTF-8 text, as a record loaded
+// under output "U" holds them (marks after their letters, character
+// references resolved).
+std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr);
+
+// UTF-8 text written in an 8-bit set: ASCII as it stands, and each stretch of
+// other characters in their sets between escape sequences, closed in the
+// default sets (a character without a form in the set as a reference). So a
+// character is written the same wherever it stands, and texts joined by ASCII
+// read again as the joined text.
+std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
+
+// An answer computed on the UTF-8 reading of text of the set, given back for
+// that text: a text written in the set, any other answer as it is.
+template <class Answer>
+Answer AnswerForSet(Answer answer, char characterSet, Utf8CharClass& chr) {
+    if constexpr (std::is_same_v<Answer, std::string>) return WrittenInSet(answer, characterSet, chr);
+    else return answer;
+}
+
+// What compute answers for the UTF-8 reading of 8-bit text in UTF-8 mode,
+// given back for the text.
+template <class Compute>
+auto OnUtf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr, Compute compute) {
+    const std::string reading = Utf8Reading(text, characterSet, chr);
+    return AnswerForSet(compute(std::string_view(reading), TextMode{}), characterSet, chr);
+}
+
+// compute(text, mode), or for text read as characters what compute answers
+// for its UTF-8 reading.
+template <class Compute>
+auto OnCharacters(std::string_view text, TextMode mode, Utf8CharClass& chr, Compute compute) {
+    if (!ReadAsCharacters(text, mode)) return compute(text, mode);
+    return OnUtf8Reading(text, mode.characterSet, chr, compute);
+}
+
+}  // namespace pellorin::marc::text
