@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "charset/utf8_conversions.h"
 #include "marc/record/constants.h"
 
 namespace pellorin::marc::io {
@@ -13,11 +14,10 @@ namespace {
 // The octets of the character that begins at `at`, as a subfield code stands.
 std::size_t CodeCharacterLength(std::string_view data, std::size_t at, const charset::Marc8LatinTable* eightBit) {
     const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    // The text is well formed UTF-8 here: its lead octet tells the length.
+    if (eightBit == nullptr)
+        return std::min(static_cast<std::size_t>(charset::Utf8CharOctets(octet(at))), data.size() - at);
     std::size_t end = at + 1;
-    if (eightBit == nullptr) {
-        while (end < data.size() && (octet(end) & 0xC0) == 0x80 && end - at < 4) ++end;
-        return end - at;
-    }
     // MARC-8 writes a character's marks before it: the marks and their base.
     const auto isMark = [&](std::size_t i) { return octet(i) >= 0x80 && (*eightBit)[octet(i) - 0x80].mark; };
     if (!isMark(at)) return 1;

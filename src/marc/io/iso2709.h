@@ -46,8 +46,8 @@ inline bool IsWrittenField(std::string_view tag, std::string_view data) { return
 
 // A variable field's data with every subfield code that is not one ASCII
 // character replaced, whole, by the code "9", so that no code splits a
-// character or starts an escape sequence. In UTF-8 (no table) a code octet
-// beyond ASCII takes the whole character it begins; in an 8-bit set (the
+// character or starts an escape sequence. In UTF-8 (no table; the data well
+// formed) a code octet beyond ASCII takes the whole character it begins; in an 8-bit set (the
 // table of its Latin text) the combining marks it begins and their base
 // character; an escape stays as the start of its subfield's text. Each code
 // replaced goes to `replaced` as its octets stood.
