@@ -1,6 +1,7 @@
 // The batch subfield-change program: the main window on the desktop.
 //
 //   pellorin [-i SETTINGS]
+//   pellorin -h | --help    tells the usage
 //
 // Exits with 1 when its run stopped on an error, else 0.
 
@@ -12,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/library_services.h"
 #include "app/skeleton.h"
+#include "platform/config_folder.h"
 #include "platform/wx/wx_toolkit.h"
 
 namespace {
@@ -33,6 +35,10 @@ int NoDisplay(const std::string& why) {
 
 int main(int argc, char** argv) {
     using namespace pellorin;
+    if (app::AsksForHelp(argc, argv)) {
+        std::cout << app::Usage(platform::ConfigFolder());
+        return 0;
+    }
     if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
         return NoDisplay("there is no display to open its windows on: DISPLAY is not set.");
     std::unique_ptr<app::Skeleton> program;

@@ -5,10 +5,12 @@
 //
 //   pellorin_sample_setup --dir FOLDER [--records N] [--fresh]
 //
-// A folder that already holds a whole sample keeps it as it is: its database
-// (with what runs changed there), passwords, settings and registrations. A
-// registration that is missing, or that names a library no longer there, is
-// made again from this build. --fresh builds the sample anew (a new database
+// A folder that already holds a whole sample keeps it: its database (with
+// what runs changed there), passwords, settings and registrations. What of it
+// no longer serves is repaired, and the tool says so: a missing reports or
+// validation folder is made again; an odbcinst.ini whose driver library is
+// gone, and a registration that is missing or names a library no longer
+// there, are pointed at this build's libraries. --fresh builds the sample anew (a new database
 // and new passwords; the reports stay). A folder that holds only part of a
 // sample (a set-up that did not end, files removed) is left alone and
 // reported; --fresh builds it anew.
@@ -37,6 +39,7 @@
 #include "cataloging_client/cataloging_client.h"
 #include "corvale/corvale_interface.h"
 #include "platform/com.h"
+#include "platform/profile.h"
 #include "sample_db.h"
 
 namespace {
@@ -51,6 +54,9 @@ constexpr const char* kUsage = "usage: pellorin_sample_setup --dir FOLDER [--rec
 // last and whole, so a set-up that did not end leaves none.
 constexpr const char* kSampleFiles[] = {"quorvan.db",  "odbcinst.ini", "odbc.ini",
                                         "Quorvan.INI", "records.txt",  "Pellorin.INI"};
+
+// The folders of a sample: the reports of its runs and the validation files.
+constexpr const char* kSampleFolders[] = {"reports", "validation"};
 
 // Every file of a sample, the settings file first: those above, the files the
 // database keeps beside it, generated passwords and a settings file not yet
@@ -122,13 +128,37 @@ bool HoldsAnyOfASample(const fs::path& folder) {
     return false;
 }
 
-// Keeps the sample as it is, making again only the registrations that no
-// longer serve.
+// Points the sample's ODBC driver at this build's when the driver library
+// that odbcinst.ini names is gone; false (and says why) when that fails.
+bool RepairDriver(const fs::path& folder) {
+    const std::string driverName = quorvan::OdbcSettings().driverName;
+    const std::string file = (folder / "odbcinst.ini").string();
+    const std::string driver = pellorin::platform::ReadProfileString(driverName, "Driver", "", 4096, file);
+    std::error_code ec;
+    if (!driver.empty() && fs::is_regular_file(driver, ec)) return true;
+    const std::string fault = driver.empty() ? "named no driver library for " + driverName
+                                             : "named the driver library " + driver + ", which is gone";
+    if (!pellorin::platform::WriteProfileString(driverName, "Driver", QUORVAN_DRIVER_PATH, file)) {
+        std::cerr << kTool << file << " " << fault << " and cannot be rewritten\n";
+        return false;
+    }
+    std::cerr << kTool << file << " " << fault << "; it now names " << QUORVAN_DRIVER_PATH << "\n";
+    return true;
+}
+
+// Keeps the sample, repairing what of it no longer serves: its folders, its
+// ODBC driver and its registrations.
 int Keep(const fs::path& folder, long long records) {
     std::cerr << kTool << folder.string()
-              << " already holds a sample; kept as it is (its database, passwords, settings and registrations). "
+              << " already holds a sample; kept (its database, passwords, settings and registrations). "
                  "--fresh builds it anew.\n";
     if (records > 0) std::cerr << kTool << "--records applies to a sample built anew (with --fresh).\n";
+    for (const char* name : kSampleFolders) {
+        if (fs::is_directory(folder / name)) continue;
+        fs::create_directories(folder / name);
+        std::cerr << kTool << "the folder " << (folder / name).string() << " was missing; made again\n";
+    }
+    if (!RepairDriver(folder)) return 1;
     for (const Component& component : Components()) {
         const std::string fault = RegistrationFault(component);
         if (fault.empty()) continue;
@@ -151,8 +181,7 @@ void Remove(const fs::path& folder) {
 }
 
 int Build(const fs::path& folder, long long records) {
-    fs::create_directories(folder / "reports");
-    fs::create_directories(folder / "validation");
+    for (const char* name : kSampleFolders) fs::create_directories(folder / name);
     const std::string database = (folder / "quorvan.db").string();
 
     quorvan::SampleOptions sample;

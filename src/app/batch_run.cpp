@@ -140,10 +140,16 @@ private:
     void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                std::int32_t holdLocation, std::int32_t holdBib, bool suppress);
-    // While an error of the record in hand is handled: the record is listed
-    // as not loaded or changed and the run goes on (true), unless the error
-    // ends the run, which it then raises again.
-    bool LeftAlone();
+    // Writes to the run's own files for the changed record in hand before it
+    // is sent for update. When they fail, the record is not sent: it leaves
+    // the count of updated records, and the run ends with the error.
+    void BeforeSending(const std::function<void()>& writes);
+    // While an error of the record in hand is handled: the record (`counted`
+    // when it was counted as updated, and leaves that count) is listed as not
+    // loaded or changed and the run goes on (true), unless the error ends the
+    // run, which it then raises again; a changed record of a production run
+    // is then noted as not sent.
+    bool LeftAlone(bool counted = false);
     // Lists the record in hand as not loaded or changed; the run goes on.
     bool InError(const std::string& reason);
     // The record in hand, counted as updated, was not written: it leaves the
@@ -169,6 +175,9 @@ private:
     bool signedOn_ = false;
     bool exemptUsed_ = false;
     std::string ending_;  // how the run ended, when it did not complete
+    // The changed record in hand that the run ended before sending it for
+    // update, when the run ended so.
+    std::string unsent_;
     // The line of the input first naming each record number read.
     std::unordered_map<std::int32_t, std::size_t> firstNamedOn_;
     FindPattern pattern_;
@@ -261,7 +270,13 @@ void BatchRun::Stop(const std::string& reason) {
 
 void BatchRun::Stopped(const Failure& failure) {
     const std::string number = std::to_string(failure.number);
-    ending_ = RunStoppedText(failure.number, failure.description);
+    // A file of the run that cannot be written is the reports folder's
+    // trouble, neither the library system's nor the record's.
+    const bool ownFiles = failure.number == kRunFileError;
+    const std::string unsent = unsent_.empty() ? "" : unsent_ + " was changed but not sent for update.";
+    ending_ = ownFiles ? RunFilesFailedText(s_.FolderForReports, failure.description)
+                       : RunStoppedText(failure.number, failure.description);
+    if (!unsent.empty()) ending_ += "  " + unsent;
     app_.runFailed_ = true;
     // The files may be what failed: what can still be noted is noted.
     try {
@@ -272,9 +287,15 @@ void BatchRun::Stopped(const Failure& failure) {
         report_->Note(ending_);
     } catch (const Error&) {
     }
-    app_.kit_.MessageBox("The run stopped because of an error (" + number + "):\n" + failure.description +
-                             "\n\nThe report shows the records handled up to this point.",
-                         forms::MsgButtons::OK, kProgramTitle);
+    std::string message = ownFiles
+                              ? "The run stopped: the program could not write its own files in the reports folder " +
+                                    s_.FolderForReports + "."
+                              : "The run stopped because of an error (" + number + "):";
+    message += "\n" + failure.description;
+    if (!unsent.empty()) message += "\n\n" + unsent;
+    message += "\n\nThe report shows the records handled up to this point.";
+    if (ownFiles) Tell(message);
+    else app_.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
 }
 
 bool BatchRun::CallNumberSearch() {
@@ -534,8 +555,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
             }
         }
     } catch (...) {
-        if (counted) --tally_.RecordsUpdated;
-        return LeftAlone();
+        return LeftAlone(counted);
     }
     if (!changed) {
         Note("examined, not changed");
@@ -555,9 +575,13 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
     return Write(recordText, number, lastChange, owningLibrary, holdLocation, holdBib, suppress);
 }
 
-bool BatchRun::LeftAlone() {
+bool BatchRun::LeftAlone(bool counted) {
     const Failure f = CurrentFailure();
-    if (EndsTheRun(f)) throw;
+    if (counted) --tally_.RecordsUpdated;
+    if (EndsTheRun(f)) {
+        if (counted && app_.Production) unsent_ = entry_;
+        throw;
+    }
     Debug("Unexpected error: " + std::to_string(f.number));
     return InError(ErrorReason(f.number, f.description));
 }
@@ -577,17 +601,27 @@ void BatchRun::NotWritten(const std::string& reason, bool sent) {
     else Note("not updated.  Reason: " + reason);
 }
 
+void BatchRun::BeforeSending(const std::function<void()>& writes) {
+    try {
+        writes();
+    } catch (...) {
+        --tally_.RecordsUpdated;
+        unsent_ = entry_;
+        throw;
+    }
+}
+
 bool BatchRun::Write(const std::string& recordText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                      std::int32_t holdLocation, std::int32_t holdBib, bool suppress) {
     Skeleton& a = app_;
     if (!signedOn_) {
+        // The password stays out of the debug file.
+        BeforeSending([&] { Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<"); });
         // Without the component and a sign-on no record can be written: an
         // error here ends the run.
         std::int32_t code = 0;
         try {
             if (!a.updater_) a.updater_ = a.services_.newUpdater();
-            // The password stays out of the debug file.
-            Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<");
             std::string path = s_.QuorvanPath;
             std::string user = s_.WriteUID;
             std::string password = s_.WritePWD;
@@ -614,14 +648,10 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     double when = lastChange;
     std::int32_t happening = s_.Happening;
     std::int32_t code = 0;
-    // The report tells that the record went to be written before it goes, so
+    // The report tells that the record goes to be written before it goes, so
     // that a run killed meanwhile still names it; a record the report cannot
-    // name is not written. An error of the update ends only this record,
-    // unless no later record could escape it.
-    bool sent = false;
-    try {
-        report_->Begin(entry_ + " sent for update: ");
-        sent = true;
+    // name is not sent.
+    BeforeSending([&] {
         if (kind_ == 'B') {
             Debug("");
             Debug("Bib update info");
@@ -631,6 +661,13 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
             Debug("Happening      " + std::to_string(s_.Happening));
             Debug(std::string("Suppress       ") + TrueFalse(suppress));
             Debug("");
+        }
+        report_->Begin(entry_ + " sent for update: ");
+    });
+    // An error of the update ends only this record, unless no later record
+    // could escape it.
+    try {
+        if (kind_ == 'B') {
             code = a.updater_->UpdateBibRecord(id, marc, when, owningLibrary, happening, suppress);
         } else if (kind_ == 'H') {
             code = a.updater_->UpdateHoldingRecord(id, marc, when, happening, holdBib, holdLocation, suppress);
@@ -639,7 +676,7 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
         }
     } catch (...) {
         const Failure f = CurrentFailure();
-        NotWritten(ErrorReason(f.number, f.description), sent);
+        NotWritten(ErrorReason(f.number, f.description), true);
         if (EndsTheRun(f)) throw;
         Debug("Unexpected error: " + std::to_string(f.number));
         return true;

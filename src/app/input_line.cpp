@@ -161,7 +161,7 @@ std::size_t InputFile::Read(char* buffer, std::size_t capacity) {
         const ssize_t got = ::read(fd_, buffer, capacity);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno == EINTR) continue;
-        throw Error(kRunFileError, "Pellorin", "Your file " + path_ + " could not be read: " + SystemMessage(errno));
+        throw Error(kInputFileError, "Pellorin", "Your file " + path_ + " could not be read: " + SystemMessage(errno));
     }
 }
 

@@ -85,7 +85,7 @@ RunFile RunFile::ClaimDebugFile(const std::string& folder, OctetWriter writer) {
 }
 
 RunFile::RunFile(RunFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), writer_(std::move(other.writer_)) {
+    : path_(std::move(other.path_)), fd_(other.fd_), writer_(std::move(other.writer_)), size_(other.size_) {
     other.fd_ = -1;
 }
 
@@ -95,6 +95,7 @@ RunFile& RunFile::operator=(RunFile&& other) noexcept {
         path_ = std::move(other.path_);
         fd_ = other.fd_;
         writer_ = std::move(other.writer_);
+        size_ = other.size_;
         other.fd_ = -1;
     }
     return *this;
@@ -115,11 +116,16 @@ void RunFile::Write(const std::string& text) {
     while (left > 0) {
         const long written = writer_ ? writer_(fd_, data, left) : ::write(fd_, data, left);
         if (written < 0 && errno == EINTR) continue;
-        if (written < 0) Fail("written", errno);
-        if (written == 0) Fail("written", EIO);
+        if (written <= 0) {
+            const int number = written < 0 ? errno : EIO;
+            // Shortening a file needs no room, so it serves on a full disk too.
+            if (::ftruncate(fd_, size_) == 0) ::lseek(fd_, size_, SEEK_SET);
+            Fail("written", number);
+        }
         data += written;
         left -= static_cast<std::size_t>(written);
     }
+    size_ += static_cast<off_t>(text.size());
 }
 
 void RunFile::Close() {
@@ -165,6 +171,11 @@ std::string ErrorReason(std::int32_t number, const std::string& description) {
 
 std::string RunStoppedText(std::int32_t number, const std::string& description) {
     return "The run stopped because of an error (" + std::to_string(number) + "): " + OneLine(description);
+}
+
+std::string RunFilesFailedText(const std::string& folder, const std::string& description) {
+    return "The run stopped because the program could not write its own files in the reports folder " + folder + ": " +
+           OneLine(description) + ".";
 }
 
 std::string UnreadInputText(bool opened, std::size_t lastLine, std::size_t linesLeft) {

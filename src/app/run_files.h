@@ -4,6 +4,8 @@
 // every write and close checked; the names that keep one run's files apart
 // from another's; and the run's tally with the report built from it.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,9 +17,11 @@
 
 namespace pellorin::app {
 
-// The number of the error raised when a file of the run (its input file
-// included) cannot be created, read, written or closed.
+// The number of the error raised when a file that the run writes (report,
+// review, scratch or debug file) cannot be created, written or closed.
 inline constexpr std::int32_t kRunFileError = kAppErrorBase + 1;
+// The number of the error raised when the run's input file cannot be read.
+inline constexpr std::int32_t kInputFileError = kAppErrorBase + 2;
 
 // How octets reach a file: as write(2) answers, the octets written or -1
 // with errno set. Empty means the system's write; tests give one that fails
@@ -26,7 +30,9 @@ using OctetWriter = std::function<long(int fd, const char* data, std::size_t siz
 
 // One output file of a run, written line by line. Each write reaches the
 // system at once, so a run that is killed leaves what it wrote. A failed
-// write or close raises kRunFileError naming the file and the reason.
+// write or close raises kRunFileError naming the file and the reason; a
+// failed write first takes back what it wrote, so that the file never ends
+// in part of a line.
 class RunFile {
 public:
     // A new file; raises when a file of the name exists or cannot be created.
@@ -61,6 +67,7 @@ private:
     std::string path_;
     int fd_ = -1;
     OctetWriter writer_;
+    off_t size_ = 0;  // the octets written
 };
 
 // The counts and lists of one run.
@@ -118,6 +125,10 @@ std::string ErrorReason(std::int32_t number, const std::string& description);
 
 // How the report tells that an error stopped the run.
 std::string RunStoppedText(std::int32_t number, const std::string& description);
+
+// How the report tells that the run stopped because a file of its own could
+// not be written in the reports folder.
+std::string RunFilesFailedText(const std::string& folder, const std::string& description);
 
 // How the report tells how far a run that stopped read its input: whether
 // the input was opened at all, the last line handled, and how many lines

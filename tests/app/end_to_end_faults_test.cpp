@@ -1,6 +1,7 @@
 // The whole program headless against a copy of the sample database when
 // things go wrong around it: runs killed in the middle, runs side by side,
-// a full or read-only reports folder, odd input files, definition texts that
+// a full or read-only reports folder, a debug file that cannot be written,
+// odd input files, definition texts that
 // cannot go into a record, a component or client library that is not
 // registered, a client whose update raises, and an unknown data source.
 
@@ -12,6 +13,7 @@
 #include "child_process.h"
 #include "end_to_end_fixture.h"
 #include "failing_writer.h"
+#include "platform/profile.h"
 #include "unwritable_folder.h"
 
 using namespace pellorin::app;
@@ -136,8 +138,8 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
     head.replace(head.find("2026-12-12 09:05:07", head.find("Run ended")), 19,
                  "(not yet; what the run did so far is listed below)");
     head += "Records as they were handled (the counts follow at the end of the run):\r\n";
-    services.writeOctets = FailWritesTo(
-        ".Report.txt", ENOSPC, head.size() + 2 * std::string("\tB 1 sent for update: updated\r\n").size() + 10);
+    const std::string written = "\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n";
+    services.writeOctets = FailWritesTo(".Report.txt", ENOSPC, head.size() + written.size() + 10);
     const std::size_t before[] = {History("BIB", 1), History("BIB", 3), History("BIB", 6), History("BIB", 7)};
     ::testing::internal::CaptureStderr();
     Run("1\n3\n6\n7\n", true, services);
@@ -148,19 +150,76 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
     EXPECT_EQ(History("BIB", 3), before[1] + 1);
     EXPECT_EQ(History("BIB", 6), before[2]);
     EXPECT_EQ(History("BIB", 7), before[3]);
+    // The first message names the folder, the cause and the record in hand,
+    // which was not sent; the second, that the report could not be written.
     ASSERT_EQ(kit_.Messages().size(), 2u);
-    EXPECT_NE(kit_.Messages()[0].text.find("could not be written: No space left on device"), std::string::npos)
-        << kit_.Messages()[0].text;
+    const std::string& stopped = kit_.Messages()[0].text;
+    EXPECT_EQ(stopped.rfind("The run stopped: the program could not write its own files in the reports folder " +
+                                reports_ + ".\nThe file " + reports_ +
+                                "Pellorin.20261212.090507.Report.txt could not be written: No space left on "
+                                "device\n\nB 6 was changed but not sent for update.\n\n",
+                            0),
+              0u)
+        << stopped;
+    EXPECT_NE(stderrText.find(stopped), std::string::npos) << stderrText;
     const std::string& told = kit_.Messages()[1].text;
     EXPECT_NE(told.find("       3 records read\r\n       3 records actually examined\r\n       2 records updated\r\n"),
               std::string::npos)
         << told;
     EXPECT_NE(stderrText.find(told), std::string::npos);
+    // The whole report, on standard error, names the record in hand as not
+    // sent, and no library-system problem.
     EXPECT_NE(stderrText.find(ReportHead(true) + "       3 records read\r\n"), std::string::npos) << stderrText;
-    // The report on the disk names what was written.
-    const std::string report = ReportOf("20261212.090507");
-    EXPECT_NE(report.find("\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n"), std::string::npos)
-        << report;
+    EXPECT_NE(stderrText.find("\r\n\r\nThe run stopped because the program could not write its own files in the "
+                              "reports folder " +
+                              reports_ + ": The file " + reports_ +
+                              "Pellorin.20261212.090507.Report.txt could not be written: No space left on device.  "
+                              "B 6 was changed but not sent for update.  1 input line after line 3 was not read.\r\n"),
+              std::string::npos)
+        << stderrText;
+    EXPECT_EQ(stderrText.find("Quorvan"), stderrText.find("Quorvan connection information:")) << stderrText;
+    // The report on the disk names what was written, and no part of a line.
+    EXPECT_EQ(ReportOf("20261212.090507"), head + written);
+}
+
+// A debug file that cannot be written while a changed record is prepared for
+// its update stops the run before that record is sent; the report names it
+// so, and no library-system problem.
+TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBeingSent) {
+    Define("245", "a", "*", "*.");
+    // Debugging is switched on in the settings file by hand.
+    WriteSettings("");
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("Definition", "Debug", "T", SettingsFile()));
+    for (const char* failing : {"The modified record:", "Attempting to sign on", "Bib update info"}) {
+        SCOPED_TRACE(failing);
+        ClearReports();
+        const std::size_t shown = kit_.Messages().size();
+        Services services = LibraryServices();
+        services.writeOctets = FailWritesOf("Pellorin.debug", failing, ENOSPC);
+        const std::size_t before = History("BIB", 1);
+        ::testing::internal::CaptureStderr();
+        Run("1\n3\n", true, services);
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(History("BIB", 1), before);
+        ASSERT_EQ(kit_.Messages().size(), shown + 1);
+        const std::string& stopped = kit_.Messages().back().text;
+        EXPECT_NE(
+            stopped.find("could not write its own files in the reports folder " + reports_ + ".\nThe file " + reports_ +
+                         "Pellorin.debug.txt could not be written: No space left on device\n\n"
+                         "B 1 was changed but not sent for update."),
+            std::string::npos)
+            << stopped;
+        EXPECT_NE(stderrText.find(stopped), std::string::npos);
+        EXPECT_EQ(Report(), ReportHead(true) +
+                                "       1 records read\r\n"
+                                "       1 records actually examined\r\n\r\n"
+                                "The run stopped because the program could not write its own files in the reports "
+                                "folder " +
+                                reports_ + ": The file " + reports_ +
+                                "Pellorin.debug.txt could not be written: No space left on device.  B 1 was changed "
+                                "but not sent for update.  1 input line after line 1 was not read.\r\n\r\n");
+    }
 }
 
 TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {

@@ -14,6 +14,11 @@
 #  4. A run that stops on an error (its input file is missing): once its
 #     message is answered the program ends with status 1, and its report
 #     says why the run stopped.
+#  5. What one control's handler does to another shows on the screen: in the
+#     options window, unticking "all owning libraries" lets a library be
+#     picked, and OK saves it; in the main window, the tag 852 with the code
+#     h enables "Do not perform call number search" so that it can be ticked,
+#     and another tag greys it again so that a click leaves it as it is.
 #
 #   real_window_test.sh BUILD_FOLDER OUTPUT_FOLDER
 # Exits 77 (skipped) when the X tools or the window manager are missing.
@@ -98,6 +103,17 @@ fits() {
   [ "$frameX" -ge 0 ] && [ "$frameY" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] && [ $((Y + HEIGHT)) -le 768 ] ||
     fail "the $what does not fit a 1366x768 screen"
 }
+# Clicks into a text box of the window at the point given and types the text
+# over what the box holds.
+type_into() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 50 "$4"
+  sleep 0.5
+}
+# The value of a key of the settings file.
+setting() { sed -n "s/^$1=//p" "$settings" | tr -d '\r'; }
 # Ends when the program has; fails when it is still running after the time given.
 ended() {
   for _ in $(seq 1 "$1"); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
@@ -170,6 +186,42 @@ wait "$pid" || status=$?
 [ "$status" -eq 1 ] || fail "a run that stopped on an error ended the program with status $status"
 grep -q "The run stopped because the input file could not be used" "$work"/sample/reports/Pellorin.*.Report.txt ||
   fail "the report of the run that stopped does not say why"
+sed -i "s|^FileName=.*|FileName=$work/sample/records.txt|" "$settings"
+
+# 5. The options window: the box of all owning libraries unticked, the
+# second library of the list ("Law Library", id 2) picked, OK; then Exit.
+start
+xdotool mousemove --window "$win" 225 22 click 1
+options=$(find_window "Change text program - Options")
+sleep 1
+xdotool mousemove --window "$options" 18 501 click 1
+sleep 0.5
+xdotool mousemove --window "$options" 60 400 click 1
+sleep 0.5
+xdotool mousemove --window "$options" 486 333 click 1
+for _ in $(seq 1 50); do wmctrl -l | grep -q "Change text program - Options" || break; sleep 0.2; done
+wmctrl -l | grep -q "Change text program - Options" && fail "OK did not close the options window"
+[ "$(setting OwningLibraryString)" = 2 ] && [ "$(setting BooleansDefaultTrue)" = FTTTTTTTTT ] ||
+  fail "the settings do not hold the library picked: $(grep -E 'OwningLibraryString|BooleansDefaultTrue' "$settings")"
+xdotool mousemove --window "$win" 48 22 click 1
+ended 30 "after Exit"
+
+# The main window: 852 and h enable the box, which is ticked; 650 greys it,
+# and a click then leaves it ticked; 852 again, and Perform saves it ticked.
+start
+type_into "$win" 215 290 852
+type_into "$win" 215 402 h
+xdotool mousemove --window "$win" 18 432 click 1
+sleep 0.5
+type_into "$win" 215 290 650
+xwd -silent -root > "$out/main-window-650.xwd"
+xdotool mousemove --window "$win" 18 432 click 1
+sleep 0.5
+type_into "$win" 215 290 852
+xdotool mousemove --window "$win" 100 22 click 1
+ended 120 "after the run of tag 852"
+[ "$(setting TagToFind)" = 852 ] && [ "$(setting SfcToFind)" = h ] && [ "$(setting NoCallNumber)" = TRUE ] ||
+  fail "the box was not enabled for 852 \$h, or not greyed for 650: $(grep -E 'TagToFind|SfcToFind|NoCallNumber' "$settings")"
 SESSION
 xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/session.sh" "$build" "$work" "$out"
 

@@ -127,6 +127,9 @@ TEST(RunEndings, TextsOfStoppedAndCancelledRunsAndReasons) {
     } cases[] = {
         {RunStoppedText(429, "The X could not be created:\nit is not registered"),
          "The run stopped because of an error (429): The X could not be created: it is not registered"},
+        {RunFilesFailedText("/r/", "The file /r/x could not be written:\nNo space left on device"),
+         "The run stopped because the program could not write its own files in the reports folder /r/: The file /r/x "
+         "could not be written: No space left on device."},
         {RunCancelledText(0, ""), "The run was cancelled before its first record."},
         {RunCancelledText(1, ""), "The run was cancelled after 1 record."},
         {RunCancelledText(2, ""), "The run was cancelled after 2 records."},
@@ -170,7 +173,26 @@ TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
         EXPECT_EQ(e.Number(), kRunFileError);
         EXPECT_EQ(e.Description(), "The file " + folder_ + "full.txt could not be written: No space left on device");
     }
-    EXPECT_EQ(TempConfig::Read(folder_ + "full.txt"), "12345\r\n678");
+    // What the failed write had written is taken back: no part of a line.
+    EXPECT_EQ(TempConfig::Read(folder_ + "full.txt"), "12345\r\n");
+
+    // Once the disk takes writes again, the file goes on where its last
+    // whole write ended.
+    int calls = 0;
+    RunFile flaky = RunFile::CreateNew(folder_ + "flaky.txt", [&calls](int fd, const char* data, std::size_t size) {
+        ++calls;
+        if (calls == 2) return static_cast<long>(::write(fd, data, 3));
+        if (calls == 3) {
+            errno = ENOSPC;
+            return -1L;
+        }
+        return static_cast<long>(::write(fd, data, size));
+    });
+    flaky.WriteLine("12345");
+    EXPECT_THROW(flaky.WriteLine("6789012345"), pellorin::Error);
+    flaky.WriteLine("abc");
+    flaky.Close();
+    EXPECT_EQ(TempConfig::Read(folder_ + "flaky.txt"), "12345\r\nabc\r\n");
 }
 
 TEST_F(RunFiles, AFileSizeLimitStopsTheWriteWithItsReason) {
@@ -193,7 +215,7 @@ TEST_F(RunFiles, AFileSizeLimitStopsTheWriteWithItsReason) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(fs::file_size(path), 100u);
+    EXPECT_EQ(fs::file_size(path), 96u) << "whole lines only";
 }
 
 TEST_F(RunFiles, EachRunGetsAStampOfItsOwn) {

@@ -1,6 +1,6 @@
-// The sample set-up tool: a folder that holds a sample keeps it as it is,
-// --fresh builds it anew, and a folder that holds part of a sample is
-// reported and left alone.
+// The sample set-up tool: a folder that holds a sample keeps it (and repairs
+// what of it no longer serves), --fresh builds it anew, and a folder that
+// holds part of a sample is reported and left alone.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,6 +17,7 @@
 #include "corvale/corvale_interface.h"
 #include "marc/record/record.h"
 #include "platform/com.h"
+#include "platform/profile.h"
 #include "program_run.h"
 #include "sqlite_rows.h"
 #include "temp_config.h"
@@ -94,7 +95,8 @@ TEST_F(SampleSetup, AFolderThatHoldsASampleKeepsIt) {
     ProgramRun run = Setup(sample_);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, (sample_ / "Pellorin.INI").string() + "\n");
-    EXPECT_NE(run.err.find(sample_.string() + " already holds a sample; kept as it is"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(sample_.string() + " already holds a sample; kept (its database"), std::string::npos)
+        << run.err;
     EXPECT_EQ(Snapshot(sample_), before);
 
     run = Setup(sample_, {"--fresh"});
@@ -183,6 +185,53 @@ TEST_F(SampleSetup, RegistrationsThatNoLongerServeAreMadeAgain) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("registered again"), std::string::npos) << run.err;
     EXPECT_EQ(RegisteredServer(CLSID_TransactionRequest), RAISING_CLIENT_LIBRARY_PATH);
+}
+
+// A kept sample whose reports folder was removed gets it again, and one
+// whose odbcinst.ini names a driver library that is gone (an old build
+// folder) is pointed at this build's driver; the set-up says so and leaves
+// the rest as it was. A driver library that is there stays.
+TEST_F(SampleSetup, AKeptSampleGetsBackItsFoldersAndADriverThatIsThere) {
+    SetUpSample(sample_);
+    const fs::path odbcinst = sample_ / "odbcinst.ini";
+    const auto driver = [&] {
+        return pellorin::platform::ReadProfileString("QuorvanODBC", "Driver", "", 4096, odbcinst.string());
+    };
+    ASSERT_EQ(driver(), QUORVAN_DRIVER_PATH);
+    const std::string gone = (config_.Root() / "old-build" / "libquorvanodbc.so").string();
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("QuorvanODBC", "Driver", gone, odbcinst.string()));
+    fs::remove_all(sample_ / "reports");
+    fs::remove_all(sample_ / "validation");
+    auto before = Snapshot(sample_);
+    before.erase("odbcinst.ini");
+
+    ProgramRun run = Setup(sample_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, (sample_ / "Pellorin.INI").string() + "\n");
+    for (const std::string& told :
+         std::vector<std::string>{"already holds a sample; kept",
+                                  "the folder " + (sample_ / "reports").string() + " was missing; made again",
+                                  "the folder " + (sample_ / "validation").string() + " was missing; made again",
+                                  odbcinst.string() + " named the driver library " + gone +
+                                      ", which is gone; it now names " + QUORVAN_DRIVER_PATH})
+        EXPECT_NE(run.err.find(told), std::string::npos) << told << "\n" << run.err;
+    EXPECT_TRUE(fs::is_directory(sample_ / "reports"));
+    EXPECT_TRUE(fs::is_directory(sample_ / "validation"));
+    EXPECT_EQ(driver(), QUORVAN_DRIVER_PATH);
+    auto after = Snapshot(sample_);
+    after.erase("odbcinst.ini");
+    EXPECT_EQ(after, before);
+    EXPECT_NE(TempConfig::Read(odbcinst).find("[QuorvanODBC]\n"), std::string::npos);
+
+    // Nothing left to repair; a driver library of the site's own stays.
+    run = Setup(sample_);
+    EXPECT_EQ(run.err.find("made again"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("it now names"), std::string::npos) << run.err;
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("QuorvanODBC", "Driver", RAISING_CLIENT_LIBRARY_PATH,
+                                                       odbcinst.string()));
+    run = Setup(sample_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(driver(), RAISING_CLIENT_LIBRARY_PATH);
 }
 
 }  // namespace

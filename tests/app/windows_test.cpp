@@ -136,6 +136,19 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutSaving) {
     EXPECT_EQ(pellorin::Ini::IniReadOrEmpty(settingsFile_, "Definition", "TagToFind", 10), "245");
 }
 
+// What the shell command writes to its standard output, and its exit
+// status (-1 when it did not end normally).
+std::string ProgramOutput(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int ended = ::pclose(pipe);
+    status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+    return output;
+}
+
 // Without a display the program says what it needs and ends with a failure
 // code before the window toolkit starts (or once it found the display it was
 // given cannot be opened).
@@ -144,18 +157,29 @@ TEST(Program, WithoutADisplayItSaysWhatItNeeds) {
         SCOPED_TRACE(environment);
         // The toolkit's libraries keep memory when they give up; that is no
         // leak of the program's.
-        const std::string command =
-            std::string(environment) + " ASAN_OPTIONS=detect_leaks=0 " + PELLORIN_PROGRAM_PATH + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-        const int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << output;
-        EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+        int status = -1;
+        const std::string output = ProgramOutput(
+            std::string(environment) + " ASAN_OPTIONS=detect_leaks=0 " + PELLORIN_PROGRAM_PATH + " 2>&1", status);
+        EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find("Its windows need a desktop session"), std::string::npos) << output;
         EXPECT_NE(output.find("ssh -X"), std::string::npos) << output;
+    }
+}
+
+// -h and --help print the usage and end well, whatever the display: the
+// program opens no window for them.
+TEST(Program, HelpPrintsTheUsageWithOrWithoutADisplay) {
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=/nowhere/config",
+                                    "env -u WAYLAND_DISPLAY DISPLAY=:4711 XDG_CONFIG_HOME=/nowhere/config"}) {
+        for (const char* option : {"-h", "--help"}) {
+            SCOPED_TRACE(std::string(environment) + " " + option);
+            int status = -1;
+            const std::string output =
+                ProgramOutput(std::string(environment) + " " + PELLORIN_PROGRAM_PATH + " " + option, status);
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_EQ(output.rfind("usage: pellorin [-i SETTINGS]\n", 0), 0u) << output;
+            EXPECT_NE(output.find("here /nowhere/config/pellorin/Pellorin.INI\n"), std::string::npos) << output;
+        }
     }
 }
 

@@ -23,6 +23,10 @@ std::string ToUtf8(const wxString& s) {
     return std::string(buffer.data(), buffer.length());
 }
 
+constexpr unsigned Bit(forms::Property what) { return 1u << static_cast<unsigned>(what); }
+// What a widget reports of the user's work: its text, state or selection.
+constexpr unsigned kValue = Bit(forms::Property::Text) | Bit(forms::Property::Value) | Bit(forms::Property::Selection);
+
 // The toolkit's captions use "&" for the access key, as the forms do.
 class WxToolkit : public forms::Toolkit {
 public:
@@ -116,11 +120,10 @@ public:
     }
 
     void ControlChanged(forms::Control& control, forms::Property what) override {
-        if (syncing_) return;
         auto it = widgets_.find(&control);
         if (it == widgets_.end()) return;
-        Sync sync(*this);
-        Update(control, it->second, what);
+        if (event_.control == &control && (event_.echoes & Bit(what)) != 0) return;
+        Write(control, it->second, what);
     }
 
     void FormDestroyed(forms::Form& form) override {
@@ -194,13 +197,41 @@ private:
         return columns;
     }
 
-    // Guards against echoing a widget's own change back into it.
-    struct Sync {
-        explicit Sync(WxToolkit& t) : t_(t), was_(t.syncing_) { t_.syncing_ = true; }
-        ~Sync() { t_.syncing_ = was_; }
-        WxToolkit& t_;
-        bool was_;
+    // The widget event being handled: the control it set, and which of that
+    // control's changes merely echo what its widget already shows.
+    struct WidgetEvent {
+        forms::Control* control = nullptr;
+        unsigned echoes = 0;
     };
+
+    // While the forms handle what a widget reported, every change their
+    // handlers make to any control reaches its widget, except the echo of
+    // what that widget reported. Events nest (a handler may let pending
+    // events run), each in its own scope. When the handlers are done, the
+    // widget shows its control's value again, in case they changed it.
+    class FromWidget {
+    public:
+        FromWidget(WxToolkit& kit, forms::Control& control, unsigned echoes)
+            : kit_(kit), outer_(kit.event_), control_(control), echoes_(echoes) {
+            kit_.event_ = {&control, echoes};
+        }
+        ~FromWidget() {
+            kit_.event_ = outer_;
+            if ((echoes_ & kValue) != 0) kit_.ShowValue(control_, echoes_);
+        }
+        FromWidget(const FromWidget&) = delete;
+        FromWidget& operator=(const FromWidget&) = delete;
+
+    private:
+        WxToolkit& kit_;
+        WidgetEvent outer_;
+        forms::Control& control_;
+        unsigned echoes_;
+    };
+
+    // True while the binding itself writes the widget: what the widget then
+    // raises is that write, which its control holds already.
+    bool Writing(const wxWindow* widget) const { return writing_ == widget; }
 
     wxFrame* FrameOf(forms::Form& form) {
         if (auto it = frames_.find(&form); it != frames_.end()) return it->second;
@@ -237,25 +268,34 @@ private:
                     rows->Add(commandBar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
                 }
                 auto* b = new wxButton(panel, wxID_ANY, FromUtf8(menu->Caption()));
-                b->Bind(wxEVT_BUTTON, [menu](wxCommandEvent&) { menu->Click(); });
+                b->Bind(wxEVT_BUTTON, [this, menu](wxCommandEvent&) {
+                    FromWidget event(*this, *menu, 0);
+                    menu->Click();
+                });
+                b->SetName(FromUtf8(menu->Name()));
                 commandBar->Add(b, 0, wxRIGHT, 4);
                 widgets_[&control] = b;
                 continue;
             }
             if (auto* button = dynamic_cast<forms::Button*>(&control)) {
                 auto* b = new wxButton(panel, wxID_ANY, FromUtf8(button->Caption()));
-                b->Bind(wxEVT_BUTTON, [button](wxCommandEvent&) { button->Click(); });
+                b->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
+                    FromWidget event(*this, *button, 0);
+                    button->Click();
+                });
                 widget = b;
             } else if (auto* box = dynamic_cast<forms::TextBox*>(&control)) {
                 auto* t = new wxTextCtrl(panel, wxID_ANY, FromUtf8(box->Text()), wxDefaultPosition, wxSize(420, -1),
                                          box->PasswordChar() != 0 ? wxTE_PASSWORD : 0);
                 t->Bind(wxEVT_TEXT, [this, box, t](wxCommandEvent&) {
-                    if (syncing_) return;
-                    Sync sync(*this);
+                    if (Writing(t)) return;
+                    FromWidget event(*this, *box, Bit(forms::Property::Text));
                     box->SetText(ToUtf8(t->GetValue()));
                 });
-                t->Bind(wxEVT_SET_FOCUS, [box, t](wxFocusEvent& e) {
+                t->Bind(wxEVT_SET_FOCUS, [this, box, t](wxFocusEvent& e) {
                     e.Skip();
+                    if (Writing(t)) return;
+                    FromWidget event(*this, *box, Bit(forms::Property::Focus));
                     box->SetFocus();
                     t->SetSelection(box->SelStart(), box->SelStart() + box->SelLength());
                 });
@@ -264,7 +304,8 @@ private:
                 auto* k = new wxCheckBox(panel, wxID_ANY, FromUtf8(check->Caption()));
                 k->SetValue(check->Checked());
                 k->Bind(wxEVT_CHECKBOX, [this, check, k](wxCommandEvent&) {
-                    Sync sync(*this);
+                    if (Writing(k)) return;
+                    FromWidget event(*this, *check, kValue);
                     check->SetChecked(k->GetValue());
                 });
                 widget = k;
@@ -274,20 +315,22 @@ private:
                 auto* r = new wxRadioButton(panel, wxID_ANY, FromUtf8(option->Caption()), wxDefaultPosition,
                                             wxDefaultSize, startGroup ? wxRB_GROUP : 0);
                 r->SetValue(option->Value());
-                r->Bind(wxEVT_RADIOBUTTON, [this, option](wxCommandEvent&) {
-                    Sync sync(*this);
+                r->Bind(wxEVT_RADIOBUTTON, [this, option, r](wxCommandEvent&) {
+                    if (Writing(r)) return;
+                    FromWidget event(*this, *option, kValue);
                     option->SetValue(true);
                 });
                 widget = r;
             } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
                 auto* cb = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, -1));
                 cb->Bind(wxEVT_COMBOBOX, [this, combo, cb](wxCommandEvent&) {
-                    Sync sync(*this);
+                    if (Writing(cb)) return;
+                    FromWidget event(*this, *combo, kValue);
                     combo->SetListIndex(cb->GetSelection());
                 });
                 cb->Bind(wxEVT_TEXT, [this, combo, cb](wxCommandEvent&) {
-                    if (syncing_) return;
-                    Sync sync(*this);
+                    if (Writing(cb)) return;
+                    FromWidget event(*this, *combo, kValue);
                     combo->SetText(ToUtf8(cb->GetValue()));
                 });
                 widget = cb;
@@ -295,13 +338,15 @@ private:
                 auto* lb = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxSize(420, 120), 0, nullptr,
                                          list->MultiSelect() ? wxLB_MULTIPLE : wxLB_SINGLE);
                 lb->Bind(wxEVT_LISTBOX, [this, list, lb](wxCommandEvent&) {
-                    Sync sync(*this);
+                    if (Writing(lb)) return;
+                    FromWidget event(*this, *list, kValue);
                     for (int i = 0; i < list->ListCount(); ++i) list->SetSelected(i, lb->IsSelected(i));
                 });
                 widget = lb;
             } else {
                 widget = new wxStaticText(panel, wxID_ANY, FromUtf8(control.Caption()));
             }
+            widget->SetName(FromUtf8(control.Name()));
             widgets_[&control] = widget;
             // A label opens a group: it stays in one column with the
             // controls that follow it.
@@ -309,10 +354,8 @@ private:
             groups.back().widgets.push_back(widget);
             groups.back().height += widget->GetBestSize().GetHeight() + kGap;
             for (auto what : {forms::Property::Items, forms::Property::Selection, forms::Property::Enabled,
-                              forms::Property::Visible}) {
-                Sync sync(*this);
-                Update(control, widget, what);
-            }
+                              forms::Property::Visible})
+                Write(control, widget, what);
         }
         const wxRect screen = wxGetClientDisplayRect();
         const int commandsHeight = commandBar != nullptr ? commandBar->CalcMin().GetHeight() + kGap : 0;
@@ -334,6 +377,41 @@ private:
         form.SetSize(size.GetWidth(), size.GetHeight());
         frame->Enable(form.Enabled());
         return frame;
+    }
+
+    // The widget of a control whose value a widget event reported shows that
+    // value again when the handlers changed it.
+    void ShowValue(forms::Control& control, unsigned echoes) {
+        auto it = widgets_.find(&control);
+        if (it == widgets_.end() || ShowsValue(control, it->second)) return;
+        for (auto what : {forms::Property::Selection, forms::Property::Text, forms::Property::Value})
+            if ((echoes & Bit(what)) != 0) Write(control, it->second, what);
+    }
+
+    // Whether the widget shows the text, state or selection of its control.
+    static bool ShowsValue(forms::Control& control, wxWindow* widget) {
+        if (auto* box = dynamic_cast<forms::TextBox*>(&control))
+            return ToUtf8(static_cast<wxTextCtrl*>(widget)->GetValue()) == box->Text();
+        if (auto* check = dynamic_cast<forms::CheckBox*>(&control))
+            return static_cast<wxCheckBox*>(widget)->GetValue() == check->Checked();
+        if (auto* option = dynamic_cast<forms::OptionButton*>(&control))
+            return static_cast<wxRadioButton*>(widget)->GetValue() == option->Value();
+        if (auto* combo = dynamic_cast<forms::ComboBox*>(&control))
+            return ToUtf8(static_cast<wxComboBox*>(widget)->GetValue()) == combo->Text();
+        if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
+            auto* lb = static_cast<wxListBox*>(widget);
+            for (int i = 0; i < list->ListCount(); ++i)
+                if (lb->IsSelected(i) != list->Selected(i)) return false;
+        }
+        return true;
+    }
+
+    // Brings one property of the widget up to date with its control.
+    void Write(forms::Control& control, wxWindow* widget, forms::Property what) {
+        wxWindow* const outer = writing_;
+        writing_ = widget;
+        Update(control, widget, what);
+        writing_ = outer;
     }
 
     void Update(forms::Control& control, wxWindow* widget, forms::Property what) {
@@ -381,7 +459,8 @@ private:
 
     std::map<forms::Form*, wxFrame*> frames_;
     std::unordered_map<forms::Control*, wxWindow*> widgets_;
-    bool syncing_ = false;
+    WidgetEvent event_;
+    wxWindow* writing_ = nullptr;
     bool busy_ = false;
     bool quit_ = false;
 };
