@@ -121,6 +121,12 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
             SetCharacterSetOut(CharacterSetIn());
             rawRecordText_ = text;
+            // What disagrees between leader, directory and data leads the
+            // load's warnings; the fields are still read as the entries give them.
+            std::vector<std::string> disagreements;
+            marc::io::FindDirectoryDisagreements(text, disagreements);
+            readExactly_ = disagreements.empty();
+            for (const std::string& line : disagreements) AddWarning(loadWarnings_, line);
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
@@ -154,10 +160,10 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string recoded;   // and once its subfield codes are ASCII
     for (std::size_t at = 0; at < directory.size(); at += 12) {
         const std::string_view entry = directory.substr(at, 12);
-        const std::string tag(entry.substr(0, 3));
-        const long long length =
-            marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : std::string_view()) - 1;
-        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : std::string_view());
+        const marc::io::DirectoryEntry read = marc::io::ReadDirectoryEntry(entry);
+        const std::string tag(read.tag);
+        const long long length = read.length - 1;
+        const long long start = read.start;
         if (length <= 0) continue;
         std::string_view data;
         if (start >= 0 && start < static_cast<long long>(dataArea.size()))
