@@ -44,7 +44,7 @@ std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8La
         replaced.emplace_back(data.substr(code, std::max<std::size_t>(length, 1)));
         copied = code + length;
     }
-    if (copied == 0) return std::string(data);
+    if (copied == 0) return out;
     out.append(data.substr(copied));
     return out;
 }
@@ -110,11 +110,31 @@ bool CheckIsoRecord(std::string_view text, std::string& errorText) {
     return true;
 }
 
+namespace {
+
+// The number of `Width` octets at `at` of a directory entry: digits alone
+// (as a record writes them) read at once, anything else (and an entry cut
+// short) as LeadingNumber reads it.
+template <std::size_t Width>
+long long EntryNumber(std::string_view entry, std::size_t at) {
+    if (entry.size() < at + Width) return entry.size() > at ? LeadingNumber(entry.substr(at)) : 0;
+    long long value = 0;
+    bool other = false;
+    for (std::size_t i = at; i < at + Width; ++i) {
+        const unsigned digit = static_cast<unsigned char>(entry[i]) - unsigned{'0'};
+        other |= digit > 9;
+        value = value * 10 + digit;
+    }
+    return other ? LeadingNumber(entry.substr(at, Width)) : value;
+}
+
+}  // namespace
+
 DirectoryEntry ReadDirectoryEntry(std::string_view entry) {
     DirectoryEntry read;
     read.tag = entry.substr(0, 3);
-    if (entry.size() > 3) read.length = LeadingNumber(entry.substr(3, 4));
-    if (entry.size() > 7) read.start = LeadingNumber(entry.substr(7, 5));
+    read.length = EntryNumber<4>(entry, 3);
+    read.start = EntryNumber<5>(entry, 7);
     return read;
 }
 

@@ -72,7 +72,8 @@ inline bool IsWrittenField(std::string_view tag, std::string_view data) { return
 // formed) a code octet beyond ASCII takes the whole character it begins; in an 8-bit set (the
 // table of its Latin text) the combining marks it begins and their base
 // character; an escape stays as the start of its subfield's text. Each code
-// replaced goes to `replaced` as its octets stood.
+// replaced goes to `replaced` as its octets stood; when none is, the answer
+// is empty and the data stands as it is.
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
                                    std::vector<std::string>& replaced);
 

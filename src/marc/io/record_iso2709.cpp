@@ -1,6 +1,7 @@
 // ISO 2709 input and output of the held record, the leader, the 008 and the
 // start of a new record.
 #include <algorithm>
+#include <memory>
 
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
@@ -136,11 +137,14 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterSetOut_ != requestedOut) {
                 // A record whose written form would not fit ISO 2709 is still
                 // taken into the set asked for: writing it is what fails. The
-                // byte table the caller set up stays set up.
-                const marc::translate::ByteTable callersTable = translationTable_;
+                // byte table the caller set up stays set up; only a
+                // translation between two 8-bit sets goes through one.
+                std::unique_ptr<marc::translate::ByteTable> callersTable;
+                if (!utf8Output_ && requestedOut[0] != 'U')
+                    callersTable = std::make_unique<marc::translate::ByteTable>(translationTable_);
                 (void)TakeRecordOut(false, false);
                 SwitchCharacterSetOut(requestedOut);
-                translationTable_ = callersTable;
+                if (callersTable) translationTable_ = std::move(*callersTable);
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -158,6 +162,8 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string text001;
     std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
     std::string recoded;   // and once its subfield codes are ASCII
+    const charset::Marc8LatinTable* eightBit =
+        characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
     for (std::size_t at = 0; at < directory.size(); at += 12) {
         const std::string_view entry = directory.substr(at, 12);
         const marc::io::DirectoryEntry read = marc::io::ReadDirectoryEntry(entry);
@@ -189,8 +195,6 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         if (!control && data.size() > textStart) {
             // A subfield code is one ASCII character: none splits a character.
             std::vector<std::string> codes;
-            const charset::Marc8LatinTable* eightBit =
-                characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
             std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes);
             if (!codes.empty()) {
                 coded.insert(0, data.substr(0, textStart));
@@ -252,6 +256,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText, bool checkLengths)
         const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
         if (fld.Deleted) continue;
         visited = f;
+        if (!keepText && !checkLengths) continue;  // nothing to measure
         if (!keepText) data.clear();
         const std::size_t start = data.size();
         if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;
