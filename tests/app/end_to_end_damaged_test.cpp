@@ -55,12 +55,11 @@ protected:
             const std::string number = std::to_string(n);
             return std::string(8 - number.size(), ' ') + number + " " + label + "\r\n";
         };
-        const std::string head =
-            ReportHead(production) + count(listed.size() + 1, "records read") +
-            count(1, "records actually examined") +
-            count(1, production ? "records updated" : "records would have been updated") +
-            count(listed.size(), "records that could not be loaded or changed (listed below)") + "\r\n" +
-            "These records couldn't be loaded or changed because of an error\r\n";
+        const std::string head = ReportHead(production) + count(listed.size() + 1, "records read") +
+                                 count(1, "records actually examined") +
+                                 count(1, production ? "records updated" : "records would have been updated") +
+                                 count(listed.size(), "records that could not be loaded or changed (listed below)") +
+                                 "\r\n" + "These records couldn't be loaded or changed because of an error\r\n";
         ASSERT_EQ(report.substr(0, head.size()), head);
         std::size_t at = head.size();
         for (const std::string& line : listed) {
@@ -80,8 +79,8 @@ std::vector<std::pair<std::string, std::string>> Changed(const std::string& stor
     const std::string subfield = "\x1F" + code + find;
     for (auto& [fieldTag, octets] : fields) {
         const std::size_t at = octets.find(subfield);
-        if (fieldTag == tag && at != std::string::npos && (octets[at + subfield.size()] == '\x1F' ||
-                                                           octets[at + subfield.size()] == '\x1E'))
+        if (fieldTag == tag && at != std::string::npos &&
+            (octets[at + subfield.size()] == '\x1F' || octets[at + subfield.size()] == '\x1E'))
             octets.replace(at + 2, find.size(), replace);
     }
     return fields;
@@ -111,7 +110,8 @@ TEST_F(EndToEndDamaged, ARecordNotReadExactlyIsLeftAsStoredAndListed) {
         ASSERT_GE(damages.size(), 20u);
         const std::vector<std::string> listed = StoreDamagedCopies(k.kind, k.letter, k.sound, k.firstCopy, damages);
         std::string input = std::to_string(k.sound) + "\n";
-        for (std::size_t i = 0; i < damages.size(); ++i) input += std::to_string(k.firstCopy + static_cast<int>(i)) + "\n";
+        for (std::size_t i = 0; i < damages.size(); ++i)
+            input += std::to_string(k.firstCopy + static_cast<int>(i)) + "\n";
         const std::size_t history = History(k.kind, k.firstCopy);
         Define(k.tag, k.code, k.find, k.replace, k.fileType);
 

@@ -177,9 +177,12 @@ inline std::vector<EntryDamage> SingleEntryDamages(const std::string& record) {
         const struct {
             const char* what;
             long long length, start;
-        } variants[] = {{"length one more", length + 1, start}, {"length one less", length - 1, start},
-                        {"start one more", length, start + 1},  {"start one less", length, start - 1},
-                        {"start past the end", length, 99999},  {"length 0", 0, start},
+        } variants[] = {{"length one more", length + 1, start},
+                        {"length one less", length - 1, start},
+                        {"start one more", length, start + 1},
+                        {"start one less", length, start - 1},
+                        {"start past the end", length, 99999},
+                        {"length 0", 0, start},
                         {"length 9999", 9999, start}};
         for (const auto& v : variants) {
             if (v.length < 0 || v.length > 9999 || v.start < 0 || v.start > 99999) continue;

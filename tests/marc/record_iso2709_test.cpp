@@ -265,10 +265,9 @@ Answers Observed(Utf8MarcRecordClass& rec) {
                        {"Directory", rec.Directory()}};
     AddCursorAnswers(rec, answers);
     std::string flags;
-    for (const bool flag :
-         {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(), rec.MarcRecordModified(),
-          rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(), rec.SfdOrderChanged(), rec.FldOrderChanged(),
-          rec.RecordReadExactly()})
+    for (const bool flag : {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(),
+                            rec.MarcRecordModified(), rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(),
+                            rec.SfdOrderChanged(), rec.FldOrderChanged(), rec.RecordReadExactly()})
         flags += flag ? "1" : "0";
     answers.insert(answers.end(),
                    {{"Leader", rec.Leader()},
@@ -579,9 +578,10 @@ TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
     const auto inserted = [&good](std::size_t at, std::size_t drop, const std::string& octets) {
         std::string text = good;
         text.replace(at, drop, octets);
-        text.replace(12, 5, marc::io::ZeroPadded(std::stoll(good.substr(12, 5)) + static_cast<long long>(octets.size()) -
-                                                     static_cast<long long>(drop),
-                                                 5));
+        text.replace(12, 5,
+                     marc::io::ZeroPadded(std::stoll(good.substr(12, 5)) + static_cast<long long>(octets.size()) -
+                                              static_cast<long long>(drop),
+                                          5));
         text.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(text.size()), 5));
         return text;
     };
@@ -690,22 +690,24 @@ TEST(IsoOutput, RecordReadExactlyIsWrittenBackAsRead) {
     } records[] = {
         {"book", BookRecord(), "U"},
         {"control field after the data fields", testing::LateControlFieldRecord(), "U"},
-        {"MARC-8", BuildRecord("00000cam  2200000 a 4500", {{"001", "m1"},
-                                                             {"100", "1 $aDvo\xE9rak, Anton\xE2in."},
-                                                             {"245",
-                                                              "10$aSymfonie \xE2"
-                                                              "c. 9 /$cDvo\xE9rak."},
-                                                             {"880", "1 $6245-01/(N$a\x1B(NSimfoni\x1B(B."}}),
+        {"MARC-8",
+         BuildRecord("00000cam  2200000 a 4500", {{"001", "m1"},
+                                                  {"100", "1 $aDvo\xE9rak, Anton\xE2in."},
+                                                  {"245",
+                                                   "10$aSymfonie \xE2"
+                                                   "c. 9 /$cDvo\xE9rak."},
+                                                  {"880", "1 $6245-01/(N$a\x1B(NSimfoni\x1B(B."}}),
          "M"},
-        {"holdings", BuildRecord("00000cx  a22000001n 4500", {{"001", "h1"},
-                                                              {"004", "1"},
-                                                              {"852", "01$bmain$hQA76.73.C153$iS77 2013"},
-                                                              {"866", "30$81$av.1-12"}}),
+        {"holdings",
+         BuildRecord(
+             "00000cx  a22000001n 4500",
+             {{"001", "h1"}, {"004", "1"}, {"852", "01$bmain$hQA76.73.C153$iS77 2013"}, {"866", "30$81$av.1-12"}}),
          "U"},
-        {"authority", BuildRecord("00000cz  a2200000n  4500", {{"001", "n1"},
-                                                               {"100", "1 $aStroustrup, Bjarne"},
-                                                               {"400", "1 $aStrostrup, B."},
-                                                               {"670", "  $aHis The C++ language, 1986."}}),
+        {"authority",
+         BuildRecord("00000cz  a2200000n  4500", {{"001", "n1"},
+                                                  {"100", "1 $aStroustrup, Bjarne"},
+                                                  {"400", "1 $aStrostrup, B."},
+                                                  {"670", "  $aHis The C++ language, 1986."}}),
          "U"},
     };
     for (const auto& r : records) {

@@ -152,12 +152,14 @@ FieldSpan FieldOfEntry(std::string_view entry, std::string_view data, std::strin
     const DirectoryEntry e = ReadDirectoryEntry(entry);
     const long long size = static_cast<long long>(data.size());
     const auto fault = [&](const std::string& what) {
-        if (why) *why = "Field " + record::ShownTag(e.tag) + ": its directory entry " + record::ShownTag(entry) + " " + what;
+        if (why)
+            *why = "Field " + record::ShownTag(e.tag) + ": its directory entry " + record::ShownTag(entry) + " " + what;
         return FieldSpan{};
     };
     const auto held = [&] { return " (the data holds " + std::to_string(size) + " octets)"; };
     if (e.length < 1)
-        return fault("gives the length " + std::to_string(e.length) + ", which leaves no room for the field terminator");
+        return fault("gives the length " + std::to_string(e.length) +
+                     ", which leaves no room for the field terminator");
     if (e.start < 0) return fault("starts the field before the data");
     if (e.start >= size) return fault("starts the field past the record's end" + held());
     if (e.length > size - e.start) return fault("runs the field past the record's end" + held());
@@ -185,7 +187,8 @@ void FindDirectoryDisagreements(std::string_view record, std::vector<std::string
         return;
     }
     const std::string_view directory = record.substr(24, static_cast<std::size_t>(base) - 25);
-    const std::string_view data = record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
+    const std::string_view data =
+        record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
     if (directory.size() % 12 != 0)
         found.push_back("Directory: its " + std::to_string(directory.size()) +
                         " octets are no whole number of 12-octet entries");
