@@ -2,18 +2,98 @@
 // subfield, and writes the record out again; the output must load back. The
 // record must read the same in a new object and in one that held records of
 // other kinds (or a refused text) before, and a record loaded after it must
-// read as in a new object.
+// read as in a new object. A record not read exactly must name what
+// disagrees; one read exactly must be written as a record read exactly, and
+// with every field as it was read when its load changed nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "marc/io/iso2709.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
 
 namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// The fields of a record that passed the record checks, in directory order:
+// tag and octets as the loader reads each entry (without the terminator).
+std::vector<std::pair<std::string, std::string>> EntryFields(std::string_view text) {
+    namespace io = pellorin::marc::io;
+    const auto base = static_cast<std::size_t>(io::LeadingNumber(text.substr(12, 5)));
+    const std::string_view data = text.substr(base, text.size() - base - 1);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::size_t at = 24; at + 1 < base; at += 12) {
+        const io::DirectoryEntry e = io::ReadDirectoryEntry(text.substr(at, std::min<std::size_t>(12, base - 1 - at)));
+        fields.emplace_back(e.tag,
+                            data.substr(static_cast<std::size_t>(e.start), static_cast<std::size_t>(e.length - 1)));
+    }
+    return fields;
+}
+
+// Whether the load and write rules reshape a field whatever a record holds:
+// an empty field, a variable field without a subfield first or with
+// indicators outside MARC 21, a control field holding subfields, an 008 not
+// of its kind's length, an 035 (a copy of the 001 is dropped), a 502 (recast),
+// the right half ring (read as the modifier apostrophe).
+bool ReshapedByRule(const std::string& tag, const std::string& data, const std::string& kind) {
+    const auto blankOrDigit = [](char c) { return c == ' ' || (c >= '0' && c <= '9'); };
+    if (data.empty() || tag == "035" || tag == "502" || data.find("\xCA\xBE") != std::string::npos) return true;
+    if (tag.starts_with("00"))
+        return data.find('\x1F') != std::string::npos || (tag == "008" && data.size() != (kind == "H" ? 32u : 40u));
+    return data.size() < 4 || data[2] != '\x1F' || !blankOrDigit(data[0]) || !blankOrDigit(data[1]);
+}
+
+void CheckReadExactly(const std::string& text) {
+    using pellorin::Utf8MarcRecordClass;
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(text);
+    const std::string warnings = rec.RecordWarningText();
+    if (!rec.RecordReadExactly()) {
+        if (!warnings.starts_with("Field ") && !warnings.starts_with("Directory: ") &&
+            !warnings.starts_with("Leader: "))
+            Fail("a record not read exactly names no disagreement");
+        return;
+    }
+    if (rec.FldCount() == 0) return;
+    std::string out;
+    try {
+        out = rec.MarcRecordOut();
+    } catch (const pellorin::Error&) {
+        return;  // too long for ISO 2709 in the set it is held in
+    }
+    Utf8MarcRecordClass back;
+    back.SetMarcRecordIn(out);
+    if (!back.IsMarcErrorText().empty()) return;  // too short: every field left out
+    if (!back.RecordReadExactly()) Fail("a record read exactly is written as one that is not");
+
+    // A load that changed nothing leaves every field to be written as read.
+    if (!warnings.empty() || rec.MarcRecordModified() || rec.CharactersDecomposed() ||
+        rec.CharacterSetIn() != rec.CharacterSetOut())
+        return;
+    const auto fields = EntryFields(text);
+    int fields008 = 0;
+    for (const auto& [tag, data] : fields) {
+        if (ReshapedByRule(tag, data, rec.MarcRecordFormat())) return;
+        fields008 += tag == "008";
+    }
+    if (fields008 > 1) return;  // a second 008 takes the first's place
+    if (EntryFields(out) != fields) Fail("a record read exactly is not written with its fields as read");
+    std::string leader = pellorin::marc::io::WrittenLeader(text.substr(0, 24));
+    leader.replace(22, 2, "00");
+    if (out.compare(5, 7, leader, 5, 7) != 0 || out.compare(17, 7, leader, 17, 7) != 0)
+        Fail("a record read exactly is not written with its leader");
+}
 
 // What the held record shows: the refusal reason, the cursors, the kind and
 // the directory as loaded, the flags of its load and its written form (or the
@@ -37,6 +117,7 @@ std::string Shown(pellorin::Utf8MarcRecordClass& rec) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using pellorin::Utf8MarcRecordClass;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckReadExactly(text);
     {
         // The record reads as in a new object after records of other kinds
         // that a caller walked, and after a refused text; a record loaded

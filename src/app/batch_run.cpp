@@ -86,11 +86,17 @@ std::string ShownLine(const std::string& text, bool cut) {
     return shown;
 }
 
-// Why the text just given to the record object gave it no record to change;
-// empty when it did.
+// Why the text just given to the record object gave it no record to change,
+// or none to change and write back safely; empty when it did.
 std::string LoadFault(const Utf8MarcRecordClass& rec) {
     if (rec.MarcRecordIn().empty()) return "not a MARC record: " + rec.IsMarcErrorText();
     if (rec.FldCount() == 0) return "not a MARC record: no field of its directory could be read";
+    // A record not read exactly would be written back without what its
+    // entries missed: the first disagreement leads the load's warnings.
+    if (!rec.RecordReadExactly()) {
+        const std::string warnings = rec.RecordWarningText();
+        return "its directory and data disagree: " + warnings.substr(0, warnings.find("\r\n"));
+    }
     return "";
 }
 

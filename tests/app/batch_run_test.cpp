@@ -436,7 +436,8 @@ TEST_F(BatchRunTest, ATextThatIsNoRecordIsListedAndNotExamined) {
 
 // A MARC-8 record whose directory entries overlap: twelve 245 entries point
 // at one field of 9,000 octets, so that its fields add up to more than an
-// ISO 2709 record can hold. It loads; written after a change, it is refused.
+// ISO 2709 record can hold. It loads, but not as it is stored: it is not
+// changed.
 std::string OverlappingRecord() {
     const auto fiveDigits = [](std::size_t n) {
         const std::string digits = std::to_string(n);
@@ -462,8 +463,9 @@ TEST_F(BatchRunTest, ARecordThatCannotBeLoadedOrChangedEndsOnlyItself) {
         const char* examined;
         const char* reason;
     } cases[] = {
-        {"directory entries that overlap", OverlappingRecord(), "       5 records actually examined\r\n",
-         "error 6: A record of 108184 octets does not fit the digits of an ISO 2709 record"},
+        {"directory entries that overlap", OverlappingRecord(), "       4 records actually examined\r\n",
+         "its directory and data disagree: Field 245: its directory entry 245899900002 gives octets that the entry "
+         "of field 245 gives too"},
         {"a field the change makes too long", Bib({{"245", "10$a" + std::string(9994, 'x')}}),
          "       5 records actually examined\r\n",
          "error 6: Field 245 of 10000 octets does not fit the digits of an ISO 2709 record"},

@@ -157,4 +157,44 @@ inline std::vector<NamedRecord> BrokenDirectoryRecords() {
     };
 }
 
+// A record with one directory entry damaged, and that entry as it then stands.
+struct EntryDamage {
+    std::string what;
+    std::string entry;
+    std::string record;
+};
+
+// Every damage of a single directory entry of a record, as a hand repair
+// leaves one: the entry's length and start one more and one less, its start
+// past the record's end, its length 0 and 9999. Each leaves the field
+// somewhere other than the entry gives it.
+inline std::vector<EntryDamage> SingleEntryDamages(const std::string& record) {
+    const std::size_t base = std::stoul(record.substr(12, 5));
+    std::vector<EntryDamage> damages;
+    for (std::size_t at = 24; at + 12 < base; at += 12) {
+        const std::string entry = record.substr(at, 12);
+        const long long length = std::stoll(entry.substr(3, 4)), start = std::stoll(entry.substr(7, 5));
+        const struct {
+            const char* what;
+            long long length, start;
+        } variants[] = {{"length one more", length + 1, start},
+                        {"length one less", length - 1, start},
+                        {"start one more", length, start + 1},
+                        {"start one less", length, start - 1},
+                        {"start past the end", length, 99999},
+                        {"length 0", 0, start},
+                        {"length 9999", 9999, start}};
+        for (const auto& v : variants) {
+            if (v.length < 0 || v.length > 9999 || v.start < 0 || v.start > 99999) continue;
+            const std::string damaged = entry.substr(0, 3) + ZeroPad(static_cast<std::size_t>(v.length), 4) +
+                                        ZeroPad(static_cast<std::size_t>(v.start), 5);
+            if (damaged == entry) continue;
+            std::string text = record;
+            text.replace(at, 12, damaged);
+            damages.push_back({entry + ", " + v.what, damaged, text});
+        }
+    }
+    return damages;
+}
+
 }  // namespace pellorin::testing

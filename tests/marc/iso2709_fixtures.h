@@ -19,24 +19,38 @@ struct FixtureField {
     std::string data;  // '$' stands for the delimiter
 };
 
+// A number as a directory or leader writes it: `width` digits, zeros in front.
+inline std::string ZeroPad(std::size_t n, std::size_t width) {
+    const std::string s = std::to_string(n);
+    return std::string(width - s.size(), '0') + s;
+}
+
 // Builds the record text; the leader's numbers are filled in.
 inline std::string BuildRecord(std::string leader, const std::vector<FixtureField>& fields) {
     std::string directory, data;
-    auto pad = [](std::size_t n, int width) {
-        std::string s = std::to_string(n);
-        return std::string(width - s.size(), '0') + s;
-    };
     for (const auto& f : fields) {
         const std::string text = Sfd(f.data) + "\x1E";
-        directory += f.tag + pad(text.size(), 4) + pad(data.size(), 5);
+        directory += f.tag + ZeroPad(text.size(), 4) + ZeroPad(data.size(), 5);
         data += text;
     }
     std::string out = leader + directory + "\x1E";
     const std::size_t base = out.size();
     out += data + "\x1D";
-    out.replace(12, 5, pad(base, 5));
-    out.replace(0, 5, pad(out.size(), 5));
+    out.replace(12, 5, ZeroPad(base, 5));
+    out.replace(0, 5, ZeroPad(out.size(), 5));
     return out;
+}
+
+// The fields of a record text in directory order, each as its tag and its
+// octets as the entry gives them (terminator included), read apart from the
+// record object; the entries must lie inside the text.
+inline std::vector<std::pair<std::string, std::string>> DirectoryFields(const std::string& text) {
+    const std::size_t base = std::stoul(text.substr(12, 5));
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (std::size_t at = 24; at + 12 < base; at += 12)
+        fields.emplace_back(text.substr(at, 3),
+                            text.substr(base + std::stoul(text.substr(at + 7, 5)), std::stoul(text.substr(at + 3, 4))));
+    return fields;
 }
 
 inline const char* kBookLeader = "00000nam a2200000 i 4500";

@@ -265,9 +265,9 @@ Answers Observed(Utf8MarcRecordClass& rec) {
                        {"Directory", rec.Directory()}};
     AddCursorAnswers(rec, answers);
     std::string flags;
-    for (const bool flag :
-         {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(), rec.MarcRecordModified(),
-          rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(), rec.SfdOrderChanged(), rec.FldOrderChanged()})
+    for (const bool flag : {rec.IsAuthority(), rec.MarcRecordTranslated(), rec.CharactersDecomposed(),
+                            rec.MarcRecordModified(), rec.FldsOutOfOrder(), rec.SubfieldsOutOfOrder(),
+                            rec.SfdOrderChanged(), rec.FldOrderChanged(), rec.RecordReadExactly()})
         flags += flag ? "1" : "0";
     answers.insert(answers.end(),
                    {{"Leader", rec.Leader()},
@@ -553,6 +553,191 @@ TEST(IsoInput, BrokenDirectoryGivesShortFieldsNotACrash) {
     }
     EXPECT_EQ(rec.FldCount(), 0);
     EXPECT_EQ(rec.MarcRecordOut(), "");
+}
+
+// What disagrees between a record's leader, directory and data is named
+// among the load's warnings, one line each, leading them, and the record is
+// not called read exactly; the fields are still read as the entries give
+// them. Fields may stand in the data in any order.
+TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
+    const std::string good = BookRecord();
+    const std::size_t base = std::stoul(good.substr(12, 5));
+    const std::string held = " (the data holds " + std::to_string(good.size() - base - 1) + " octets)";
+    // The directory entries, 12 octets each: 001 005 008 020 100 245 650 650 700.
+    const auto entryAt = [](int number) { return 24 + 12 * static_cast<std::size_t>(number); };
+    ASSERT_EQ(good.substr(entryAt(3), 12), "020001500070");
+    const auto changed = [&good](std::size_t at, const std::string& octets) {
+        std::string text = good;
+        text.replace(at, octets.size(), octets);
+        return text;
+    };
+    const auto entry = [&](int number, std::size_t at, const std::string& octets) {
+        return changed(entryAt(number) + at, octets);
+    };
+    // The directory with octets put in at `at`, the leader's numbers following.
+    const auto inserted = [&good](std::size_t at, std::size_t drop, const std::string& octets) {
+        std::string text = good;
+        text.replace(at, drop, octets);
+        text.replace(12, 5,
+                     marc::io::ZeroPadded(std::stoll(good.substr(12, 5)) + static_cast<long long>(octets.size()) -
+                                              static_cast<long long>(drop),
+                                          5));
+        text.replace(0, 5, marc::io::ZeroPadded(static_cast<long long>(text.size()), 5));
+        return text;
+    };
+    std::string baseInLeader = changed(12, "00020");
+    baseInLeader[19] = '\x1E';
+    const std::string field020 = "Field 020: its directory entry ";
+    const std::string longer700 = marc::io::ZeroPadded(std::stoll(good.substr(entryAt(8) + 3, 4)) + 1, 4);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string warnings;
+    } cases[] = {
+        {"length one more", entry(3, 3, "0016"),
+         field020 + "020001600070 gives 16 octets; a field terminator ends the field after 15"},
+        {"length one less", entry(3, 3, "0014"),
+         field020 + "020001400070 gives 14 octets; the field terminator ends the field after 15"},
+        {"start one more", entry(3, 7, "00071"),
+         field020 + "020001500071 gives 15 octets; a field terminator ends the field after 14"},
+        {"start one less", entry(3, 7, "00069"),
+         field020 + "020001500069 gives 15 octets; a field terminator ends the field after 1"},
+        {"start past the end", entry(3, 7, "99999"),
+         field020 + "020001599999 starts the field past the record's end" + held},
+        {"length 9999", entry(3, 3, "9999"), field020 + "020999900070 runs the field past the record's end" + held},
+        {"length zero", entry(3, 3, "0000"),
+         field020 + "020000000070 gives the length 0, which leaves no room for the field terminator"},
+        {"letters in the length", entry(3, 3, "00x5"),
+         field020 + "02000x500070 gives the length 0, which leaves no room for the field terminator"},
+        {"last field one longer", entry(8, 3, longer700),
+         "Field 700: its directory entry 700" + longer700 + good.substr(entryAt(8) + 7, 5) +
+             " runs the field past the record's end" + held},
+        {"two entries giving one field", entry(8, 3, good.substr(entryAt(6) + 3, 9)),
+         "Field 700: its directory entry 700" + good.substr(entryAt(6) + 3, 9) +
+             " gives octets that the entry of field 650 gives too"},
+        {"an entry missing", inserted(entryAt(3), 12, ""),
+         "Directory: 15 octets of the data belong to no field of the directory"},
+        {"record length one short", changed(0, marc::io::ZeroPadded(static_cast<long long>(good.size()) - 1, 5)),
+         "Leader: the record length is " + std::to_string(good.size() - 1) + "; the record holds " +
+             std::to_string(good.size()) + " octets"},
+        {"half an entry more", inserted(base - 1, 0, "999999"),
+         "Directory: its 114 octets are no whole number of 12-octet entries\r\n"
+         "Field 999: its directory entry 999999 runs the field past the record's end" +
+             held},
+        {"a field terminator in the directory", entry(4, 1, "\x1E"),
+         "Directory: a field terminator at octet 73 of the record ends it before the base address " +
+             std::to_string(base) + " does\r\nField 1<1E>0: the tag is not three digits"},
+        {"base address inside the leader", baseInLeader, "Leader: the base address 20 lies inside the leader"},
+    };
+    Utf8MarcRecordClass rec;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.SetMarcRecordIn(c.text);
+        EXPECT_EQ(rec.IsMarcErrorText(), "");
+        EXPECT_EQ(rec.MarcRecordIn(), c.text);
+        EXPECT_FALSE(rec.RecordReadExactly());
+        EXPECT_EQ(rec.RecordWarningText(), c.warnings);
+    }
+
+    // Each damage of one entry names that entry first.
+    for (const testing::EntryDamage& damage : testing::SingleEntryDamages(good)) {
+        SCOPED_TRACE(damage.what);
+        rec.SetMarcRecordIn(damage.record);
+        EXPECT_FALSE(rec.RecordReadExactly());
+        EXPECT_TRUE(rec.RecordWarningText().starts_with("Field " + damage.entry.substr(0, 3) +
+                                                        ": its directory entry " + damage.entry + " "))
+            << rec.RecordWarningText();
+    }
+
+    // Entries in another order than their fields' in the data disagree with nothing.
+    std::string swapped = good;
+    swapped.replace(entryAt(3), 12, good.substr(entryAt(5), 12));
+    swapped.replace(entryAt(5), 12, good.substr(entryAt(3), 12));
+    for (const std::string& text : {swapped, good}) {
+        rec.SetMarcRecordIn(text);
+        EXPECT_TRUE(rec.RecordReadExactly());
+        EXPECT_EQ(rec.RecordWarningText(), "");
+    }
+    // A field that holds a terminator of its own disagrees as well.
+    rec.SetMarcRecordIn(testing::ControlCharactersRecord());
+    EXPECT_FALSE(rec.RecordReadExactly());
+    EXPECT_TRUE(rec.RecordWarningText().starts_with("Field 520: its directory entry ")) << rec.RecordWarningText();
+    // Nothing read from MARCXML, begun anew or refused disagrees.
+    rec.SetXmlRecordIn(rec.XMLRecordOut(0));
+    EXPECT_TRUE(rec.RecordReadExactly());
+    for (const std::string& text : {testing::RefusedRecords()[0].record, std::string()}) {
+        rec.SetMarcRecordIn(cases[0].text);
+        rec.SetMarcRecordIn(text);
+        EXPECT_TRUE(rec.RecordReadExactly());
+    }
+    rec.SetMarcRecordIn(cases[0].text);
+    rec.NewRecord("a", "m");
+    EXPECT_TRUE(rec.RecordReadExactly());
+}
+
+// A record read exactly is written back with every field it was read with,
+// octet for octet, in directory order: byte for byte when its fields stand in
+// the data in that order and its leader as every record is written ("22" and
+// "45" for the entry map, "00" at leader/22-23), and its text holds nothing
+// the load and write rules change for every record (field and subfield order,
+// decomposed characters, indicators and codes outside MARC 21, 007, 008, 035
+// and 502 fields, empty fields).
+TEST(IsoOutput, RecordReadExactlyIsWrittenBackAsRead) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* set;  // the set the record is read and written in
+    } records[] = {
+        {"book", BookRecord(), "U"},
+        {"control field after the data fields", testing::LateControlFieldRecord(), "U"},
+        {"MARC-8",
+         BuildRecord("00000cam  2200000 a 4500", {{"001", "m1"},
+                                                  {"100", "1 $aDvo\xE9rak, Anton\xE2in."},
+                                                  {"245",
+                                                   "10$aSymfonie \xE2"
+                                                   "c. 9 /$cDvo\xE9rak."},
+                                                  {"880", "1 $6245-01/(N$a\x1B(NSimfoni\x1B(B."}}),
+         "M"},
+        {"holdings",
+         BuildRecord(
+             "00000cx  a22000001n 4500",
+             {{"001", "h1"}, {"004", "1"}, {"852", "01$bmain$hQA76.73.C153$iS77 2013"}, {"866", "30$81$av.1-12"}}),
+         "U"},
+        {"authority",
+         BuildRecord("00000cz  a2200000n  4500", {{"001", "n1"},
+                                                  {"100", "1 $aStroustrup, Bjarne"},
+                                                  {"400", "1 $aStrostrup, B."},
+                                                  {"670", "  $aHis The C++ language, 1986."}}),
+         "U"},
+    };
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.what);
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn(r.set);
+        rec.SetCharacterSetOut(r.set);
+        rec.SetMarcRecordIn(r.text);
+        ASSERT_TRUE(rec.RecordReadExactly()) << rec.RecordWarningText();
+        EXPECT_EQ(rec.MarcRecordOut(), r.text);
+    }
+
+    // Fields that stand in the data in another order are written in
+    // directory order, each as it was read.
+    const std::string book = BookRecord();
+    const std::size_t base = std::stoul(book.substr(12, 5));
+    std::string reordered = book.substr(0, base);
+    std::string data;
+    const auto fields = testing::DirectoryFields(book);
+    for (std::size_t i = fields.size(); i-- > 0;) {
+        reordered.replace(24 + 12 * i + 7, 5, marc::io::ZeroPadded(static_cast<long long>(data.size()), 5));
+        data += fields[i].second;
+    }
+    reordered += data + "\x1D";
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(reordered);
+    ASSERT_TRUE(rec.RecordReadExactly()) << rec.RecordWarningText();
+    const std::string out = rec.MarcRecordOut();
+    EXPECT_EQ(testing::DirectoryFields(out), fields);
+    EXPECT_EQ(out, book);
 }
 
 TEST(IsoInput, LeaderRepairLoadsShiftedRecord) {

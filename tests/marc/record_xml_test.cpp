@@ -526,7 +526,9 @@ TEST(XmlRecordOut, WhatXmlCannotCarryIsReplacedAndNamed) {
              std::string(">Tab\tand line&#13;&#10;ends stay<"),
          })
         EXPECT_NE(xml.find(expected), std::string::npos) << expected;
-    EXPECT_EQ(rec.RecordWarningText(), "XML output: 5 character(s) that XML cannot carry written as U+FFFD");
+    EXPECT_EQ(rec.RecordWarningText(),
+              "Field 520: its directory entry 520003200063 gives 32 octets; a field terminator ends the field after "
+              "24\r\nXML output: 5 character(s) that XML cannot carry written as U+FFFD");
     // The record itself is not changed by its output.
     ASSERT_TRUE(rec.FldFindFirst("245"));
     EXPECT_EQ(rec.FldText(), Sfd("$aTitle \x14 with \x01 controls"));

@@ -6,6 +6,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "marc/record/constants.h"
+#include "marc/record/tags.h"
 
 namespace pellorin::marc::io {
 
@@ -43,7 +44,7 @@ std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8La
         replaced.emplace_back(data.substr(code, std::max<std::size_t>(length, 1)));
         copied = code + length;
     }
-    if (copied == 0) return std::string(data);
+    if (copied == 0) return out;
     out.append(data.substr(copied));
     return out;
 }
@@ -107,6 +108,136 @@ bool CheckIsoRecord(std::string_view text, std::string& errorText) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The number of `Width` octets at `at` of a directory entry: digits alone
+// (as a record writes them) read at once, anything else (and an entry cut
+// short) as LeadingNumber reads it.
+template <std::size_t Width>
+long long EntryNumber(std::string_view entry, std::size_t at) {
+    if (entry.size() < at + Width) return entry.size() > at ? LeadingNumber(entry.substr(at)) : 0;
+    long long value = 0;
+    bool other = false;
+    for (std::size_t i = at; i < at + Width; ++i) {
+        const unsigned digit = static_cast<unsigned char>(entry[i]) - unsigned{'0'};
+        other |= digit > 9;
+        value = value * 10 + digit;
+    }
+    return other ? LeadingNumber(entry.substr(at, Width)) : value;
+}
+
+}  // namespace
+
+DirectoryEntry ReadDirectoryEntry(std::string_view entry) {
+    DirectoryEntry read;
+    read.tag = entry.substr(0, 3);
+    read.length = EntryNumber<4>(entry, 3);
+    read.start = EntryNumber<5>(entry, 7);
+    return read;
+}
+
+namespace {
+
+// Where in the data the field of one directory entry lies, from its first
+// octet to its terminator; `end` is npos when the field is not where the
+// entry gives it, and `why` then tells how, when it is asked for.
+struct FieldSpan {
+    std::size_t start = 0;
+    std::size_t end = std::string_view::npos;
+};
+
+FieldSpan FieldOfEntry(std::string_view entry, std::string_view data, std::string* why) {
+    const DirectoryEntry e = ReadDirectoryEntry(entry);
+    const long long size = static_cast<long long>(data.size());
+    const auto fault = [&](const std::string& what) {
+        if (why)
+            *why = "Field " + record::ShownTag(e.tag) + ": its directory entry " + record::ShownTag(entry) + " " + what;
+        return FieldSpan{};
+    };
+    const auto held = [&] { return " (the data holds " + std::to_string(size) + " octets)"; };
+    if (e.length < 1)
+        return fault("gives the length " + std::to_string(e.length) +
+                     ", which leaves no room for the field terminator");
+    if (e.start < 0) return fault("starts the field before the data");
+    if (e.start >= size) return fault("starts the field past the record's end" + held());
+    if (e.length > size - e.start) return fault("runs the field past the record's end" + held());
+    const auto start = static_cast<std::size_t>(e.start);
+    const std::size_t end = start + static_cast<std::size_t>(e.length) - 1;
+    const std::size_t terminator = data.find(kEndOfField, start);
+    if (terminator == end) return {start, end};
+    const std::string gives = "gives " + std::to_string(e.length) + " octets; ";
+    if (terminator == std::string_view::npos) return fault(gives + "no field terminator follows in the data");
+    return fault(gives + (terminator < end ? "a" : "the") + " field terminator ends the field after " +
+                 std::to_string(terminator - start + 1));
+}
+
+}  // namespace
+
+void FindDirectoryDisagreements(std::string_view record, std::vector<std::string>& found) {
+    const auto size = static_cast<long long>(record.size());
+    const long long recordLength = LeadingNumber(record.substr(0, 5));
+    if (recordLength != size)
+        found.push_back("Leader: the record length is " + std::to_string(recordLength) + "; the record holds " +
+                        std::to_string(size) + " octets");
+    const long long base = LeadingNumber(record.substr(12, 5));
+    if (base < 25) {
+        found.push_back("Leader: the base address " + std::to_string(base) + " lies inside the leader");
+        return;
+    }
+    const std::string_view directory = record.substr(24, static_cast<std::size_t>(base) - 25);
+    const std::string_view data =
+        record.substr(static_cast<std::size_t>(base), record.size() - static_cast<std::size_t>(base) - 1);
+    if (directory.size() % 12 != 0)
+        found.push_back("Directory: its " + std::to_string(directory.size()) +
+                        " octets are no whole number of 12-octet entries");
+    if (const std::size_t early = directory.find(kEndOfField); early != std::string_view::npos)
+        found.push_back("Directory: a field terminator at octet " + std::to_string(24 + early) +
+                        " of the record ends it before the base address " + std::to_string(base) + " does");
+
+    // A field read exactly holds one field terminator, at its end: two such
+    // fields share an octet only when they share that end. Fields stand in
+    // the data in directory order as a rule, so the ends rise and no pair
+    // needs to be compared.
+    std::size_t covered = 0;
+    std::size_t lastEnd = 0;
+    bool sound = true;
+    bool rising = true;
+    std::string why;
+    for (std::size_t at = 0; at < directory.size(); at += 12) {
+        const FieldSpan span = FieldOfEntry(directory.substr(at, 12), data, &why);
+        if (span.end == std::string_view::npos) {
+            found.push_back(std::move(why));
+            sound = false;
+            continue;
+        }
+        if (covered > 0 && span.end <= lastEnd) rising = false;
+        lastEnd = span.end;
+        covered += span.end - span.start + 1;
+    }
+    bool shared = false;
+    if (!rising) {
+        std::vector<std::pair<std::size_t, std::size_t>> ends;  // field end, entry's place in the directory
+        for (std::size_t at = 0; at < directory.size(); at += 12) {
+            const FieldSpan span = FieldOfEntry(directory.substr(at, 12), data, nullptr);
+            if (span.end != std::string_view::npos) ends.emplace_back(span.end, at);
+        }
+        std::sort(ends.begin(), ends.end());
+        for (std::size_t i = 1; i < ends.size(); ++i) {
+            if (ends[i].first != ends[i - 1].first) continue;
+            shared = true;
+            std::size_t first = i - 1;
+            while (first > 0 && ends[first - 1].first == ends[i].first) --first;
+            const std::string_view entry = directory.substr(ends[i].second, 12);
+            found.push_back("Field " + record::ShownTag(entry.substr(0, 3)) + ": its directory entry " +
+                            record::ShownTag(entry) + " gives octets that the entry of field " +
+                            record::ShownTag(directory.substr(ends[first].second, 3)) + " gives too");
+        }
+    }
+    if (sound && !shared && covered != data.size())
+        found.push_back("Directory: " + std::to_string(data.size() - covered) +
+                        " octets of the data belong to no field of the directory");
 }
 
 bool RepairLeader45(std::string& text) {

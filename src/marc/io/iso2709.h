@@ -1,6 +1,7 @@
 #pragma once
 // ISO 2709 helpers that need no record state: reading the numbers of a
-// leader or directory entry, the check that a text is a record at all, which
+// leader or directory entry, the check that a text is a record at all and
+// the one that its directory and data agree, which
 // fields a written record holds, the repair of a leader whose "45" slid
 // left, the positional form of a subfield-coded 007, and the 008 templates
 // of the record kinds.
@@ -28,6 +29,27 @@ long long LeadingNumber(std::string_view text);
 // that failed.
 bool CheckIsoRecord(std::string_view text, std::string& errorText);
 
+// One directory entry as the loader reads it: the tag, the field's length
+// (its terminator counted) and its start in the data area, each number read
+// by LeadingNumber; an entry cut short reads its missing numbers as 0.
+struct DirectoryEntry {
+    std::string_view tag;
+    long long length = 0;
+    long long start = 0;
+};
+DirectoryEntry ReadDirectoryEntry(std::string_view entry);
+
+// Where a record that passed CheckIsoRecord is not read exactly as its
+// leader, directory and data agree: a field outside the data, one whose
+// field terminator is not where its entry ends it or that holds another, two
+// entries giving the same octet, octets of the data that no entry gives, a
+// directory that is no whole number of entries or holds a field terminator,
+// a base address inside the leader, a record length that is not the text's.
+// Appends one line per disagreement, naming the field (or "Directory:",
+// "Leader:"), what was expected and what was found; appends nothing for a
+// record read exactly. Fields may stand in the data in any order.
+void FindDirectoryDisagreements(std::string_view record, std::vector<std::string>& found);
+
 // Moves a "45" that stands too far left in the leader to leader/20-21 by
 // inserting blanks in front of it. A "45" that lies inside or before the base
 // address would push leader digits out of place; it is left alone. Answers
@@ -50,7 +72,8 @@ inline bool IsWrittenField(std::string_view tag, std::string_view data) { return
 // formed) a code octet beyond ASCII takes the whole character it begins; in an 8-bit set (the
 // table of its Latin text) the combining marks it begins and their base
 // character; an escape stays as the start of its subfield's text. Each code
-// replaced goes to `replaced` as its octets stood.
+// replaced goes to `replaced` as its octets stood; when none is, the answer
+// is empty and the data stands as it is.
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
                                    std::vector<std::string>& replaced);
 

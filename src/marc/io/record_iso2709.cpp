@@ -1,6 +1,7 @@
 // ISO 2709 input and output of the held record, the leader, the 008 and the
 // start of a new record.
 #include <algorithm>
+#include <memory>
 
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
@@ -121,6 +122,12 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             const std::string requestedOut = (utf8LcPattern_ && characterSetOut_ == "U") ? "ULC" : characterSetOut_;
             SetCharacterSetOut(CharacterSetIn());
             rawRecordText_ = text;
+            // What disagrees between leader, directory and data leads the
+            // load's warnings; the fields are still read as the entries give them.
+            std::vector<std::string> disagreements;
+            marc::io::FindDirectoryDisagreements(text, disagreements);
+            readExactly_ = disagreements.empty();
+            for (const std::string& line : disagreements) AddWarning(loadWarnings_, line);
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
@@ -130,11 +137,14 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (characterSetOut_ != requestedOut) {
                 // A record whose written form would not fit ISO 2709 is still
                 // taken into the set asked for: writing it is what fails. The
-                // byte table the caller set up stays set up.
-                const marc::translate::ByteTable callersTable = translationTable_;
+                // byte table the caller set up stays set up; only a
+                // translation between two 8-bit sets goes through one.
+                std::unique_ptr<marc::translate::ByteTable> callersTable;
+                if (!utf8Output_ && requestedOut[0] != 'U')
+                    callersTable = std::make_unique<marc::translate::ByteTable>(translationTable_);
                 (void)TakeRecordOut(false, false);
                 SwitchCharacterSetOut(requestedOut);
-                translationTable_ = callersTable;
+                if (callersTable) translationTable_ = std::move(*callersTable);
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -152,12 +162,14 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string text001;
     std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
     std::string recoded;   // and once its subfield codes are ASCII
+    const charset::Marc8LatinTable* eightBit =
+        characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
     for (std::size_t at = 0; at < directory.size(); at += 12) {
         const std::string_view entry = directory.substr(at, 12);
-        const std::string tag(entry.substr(0, 3));
-        const long long length =
-            marc::io::LeadingNumber(entry.size() > 3 ? entry.substr(3, 4) : std::string_view()) - 1;
-        const long long start = marc::io::LeadingNumber(entry.size() > 7 ? entry.substr(7, 5) : std::string_view());
+        const marc::io::DirectoryEntry read = marc::io::ReadDirectoryEntry(entry);
+        const std::string tag(read.tag);
+        const long long length = read.length - 1;
+        const long long start = read.start;
         if (length <= 0) continue;
         std::string_view data;
         if (start >= 0 && start < static_cast<long long>(dataArea.size()))
@@ -183,8 +195,6 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         if (!control && data.size() > textStart) {
             // A subfield code is one ASCII character: none splits a character.
             std::vector<std::string> codes;
-            const charset::Marc8LatinTable* eightBit =
-                characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
             std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes);
             if (!codes.empty()) {
                 coded.insert(0, data.substr(0, textStart));
@@ -246,6 +256,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText, bool checkLengths)
         const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
         if (fld.Deleted) continue;
         visited = f;
+        if (!keepText && !checkLengths) continue;  // nothing to measure
         if (!keepText) data.clear();
         const std::size_t start = data.size();
         if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;

@@ -116,6 +116,7 @@ struct HeldRecordState {
     std::string characterEncodingScheme_;
     int fld008Length_ = 0;
     std::string isMarcErrorText_;
+    bool readExactly_ = true;
     bool newRecordStarted_ = false;
     // The set the last load found; the record was translated; precomposed characters were decomposed
     std::string characterSetInFound_;
@@ -373,6 +374,12 @@ public:
     // are not three digits, octets that are not UTF-8, what XML cannot carry. One line per finding,
     // CR LF between lines; empty when nothing was met.
     std::string RecordWarningText() const;
+    // False when the last ISO 2709 load found its leader, directory and data disagreeing (a field
+    // not where its entry gives it, entries sharing octets, octets no entry gives, the base address
+    // or record length not what is there): the load's warnings then begin with one line for each,
+    // and the fields hold what the entries gave. True for a record read exactly, a new or empty
+    // record, one read from MARCXML and a text refused as no record (IsMarcErrorText says why).
+    bool RecordReadExactly() const { return readExactly_; }
     std::string Directory() const { return directory_; }
     std::string MarcRecordOut();
     std::string Leader() const { return leader_; }

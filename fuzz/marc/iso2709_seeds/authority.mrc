@@ -1,0 +1,1 @@
+00150cz  a2200073n  4500001000300000100002300003400001800026670003200044n11 aStroustrup, Bjarne1 aStrostrup, B.  aHis The C++ language, 1986.
