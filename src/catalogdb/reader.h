@@ -477,6 +477,21 @@ private:
         std::string TypeCode, SourceCode;
     };
     void LoadCallNumberTypes();
+    // What a call-number search of the holdings keeps of the rows that its
+    // key ranges read: those with the key searched for (equal, or beginning
+    // with it) and those whose call number begins with the text as a subfield
+    // change compares it (for an exact search, as a whole call number or
+    // before a blank).
+    struct CallNumberRowTest {
+        bool truncated = false;
+        std::string key;
+        std::string matchForm;
+    };
+    // Whether the current row of the current set is one its search keeps.
+    bool CallNumberRowWanted();
+    // The tests of the result sets on which a call-number search runs.
+    std::map<int, CallNumberRowTest> callNumberRowTests_;
+    Utf8CharClass callNumberChr_;
     bool callNumberIsTruncated_ = false;
     bool typeTableLoaded_ = false;
     bool trimSpacesFromNormalizedCallNumber_ = false;
