@@ -25,9 +25,10 @@ namespace pellorin::marc::sort {
 // number that begins with the text begins with one of them. None is the
 // beginning of another; the one empty beginning means that the text gives
 // no beginning of a key (such as a SuDoc stem that begins with its number).
-// The keys of an LC or NLM call number whose number after the class number
-// is so long that the key cuts the class number short, and the empty keys of
-// call numbers the normalization fails on, are the only ones left out.
+// The keys of an LC or NLM call number whose class number and the number
+// after it are together too long for the key's class cell (which then cuts
+// the class number short), and the empty keys of call numbers the
+// normalization fails on, are the only ones left out.
 std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, std::string_view type,
                                                  Utf8CharClass& chr);
 
