@@ -84,6 +84,8 @@ public:
     }
     int ResultSet();
     void SetResultSet(int vNewValue);
+    // The next row; of a call-number search of the holdings, the next row its
+    // search keeps (a scroll fetch reads every row that its key ranges read).
     bool GetNextRow(int iResultSet = -1);
     std::string CurrentRow(int iResultSetOrColumn, int iColumnNumber = -1);
     int ColumnCount(int iResultSet = -1);
@@ -203,6 +205,9 @@ public:
     bool TrimSpacesFromNormalizedCallNumber() const { return trimSpacesFromNormalizedCallNumber_; }
     void SetTrimSpacesFromNormalizedCallNumber(bool value) { trimSpacesFromNormalizedCallNumber_ = value; }
     const std::string& CallNumberNormalized() const { return callNumberNormalized_; }
+    // Of the holdings (by the normalized call number), every holding of the
+    // scheme whose call number begins with the call number (or, not
+    // truncated, is it) as a subfield change compares it, and those of its key.
     void SearchCallNumber(const std::string& sCallNumbertype, const std::string& sCallNumber, int& iResultSet,
                           bool bCallNumberIsTruncated = true, bool bSearchCallNumberNative = false,
                           bool bTrimSpacesFromNormalizedCallNumber = true,

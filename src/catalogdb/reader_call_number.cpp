@@ -1,3 +1,6 @@
+#include <optional>
+#include <vector>
+
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
 #include "marc/sort/call_number_search.h"
