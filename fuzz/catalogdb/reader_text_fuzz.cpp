@@ -3,7 +3,10 @@
 // assembly of segments. No input may crash them; the statement rule keeps
 // every octet (a character of several octets in hex), and a segment never loses or reorders octets.
 // Prices keep their digits, and ids and code lists reach a statement only as
-// balanced literals.
+// balanced literals. A text searched by its beginning comes back whole from
+// its LIKE pattern, wildcards as characters; a call number's key begins with
+// one of the key beginnings of each of its own beginnings, in every scheme.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +15,9 @@
 
 #include "catalogdb/reader_support.h"
 #include "charset/utli_misc.h"
+#include "marc/record/record.h"
+#include "marc/sort/call_number_search.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -47,6 +53,75 @@ std::optional<std::string> Undo(const std::string& converted, bool wrapped) {
         }
     }
     return out;
+}
+
+// The text a LIKE pattern of SqlComparison stands for; none when the
+// comparison is not a balanced pattern of escaped characters.
+std::optional<std::string> PatternText(const std::string& comparison) {
+    const std::string head = " LIKE '";
+    const std::string tail = "%' ESCAPE '\\'";
+    if (comparison.size() < head.size() + tail.size() || comparison.compare(0, head.size(), head) != 0 ||
+        comparison.compare(comparison.size() - tail.size(), tail.size(), tail) != 0)
+        return std::nullopt;
+    const std::string body = comparison.substr(head.size(), comparison.size() - head.size() - tail.size());
+    std::string text;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        char c = body[at];
+        if (c == '\'') {
+            if (++at == body.size() || body[at] != '\'') return std::nullopt;
+        } else if (c == '\\') {
+            if (++at == body.size()) return std::nullopt;
+            c = body[at];
+            if (c != '%' && c != '_' && c != '\\') return std::nullopt;
+        } else if (c == '%' || c == '_') {
+            return std::nullopt;
+        }
+        text += c;
+    }
+    return text;
+}
+
+// Whether a text holds a run of more than four ASCII digits: a number after
+// an LC class number that long may cut the class number short in the key.
+bool HasLongNumber(const std::string& text) {
+    std::size_t run = 0;
+    for (char c : text) {
+        run = c >= '0' && c <= '9' ? run + 1 : 0;
+        if (run > 4) return true;
+    }
+    return false;
+}
+
+// Every beginning of a call number (as stored, decomposed) has key beginnings
+// that the call number's key begins with, cased as typed or not. A subfield's
+// text holds no control character (a delimiter would end it).
+void CheckKeyBeginnings(const std::string& input) {
+    static pellorin::Utf8MarcRecordClass record;
+    static pellorin::Utf8CharClass chr;
+    bool changed = false;
+    const std::string stored = record.DecomposeUnicodeCharactersInString(input, changed);
+    const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+    if (stored.size() > 64 || pellorin::platform::FirstMalformedUtf8(stored) != std::string_view::npos ||
+        std::any_of(stored.begin(), stored.end(), control) || HasLongNumber(stored))
+        return;
+    for (const char* type : {"0", "1", "3", "8"}) {
+        const std::string key = record.NormalizeCallNumber(stored, type);
+        if (key.empty()) continue;
+        for (std::size_t cut = 1; cut <= stored.size(); ++cut) {
+            if (cut < stored.size() && (static_cast<unsigned char>(stored[cut]) & 0xC0) == 0x80) continue;
+            std::string typed = stored.substr(0, cut);
+            if (typed.front() == ' ') break;
+            if (cut % 2 == 0)
+                for (char& c : typed) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+            bool covered = false;
+            for (const std::string& b : pellorin::marc::sort::CallNumberKeyBeginnings(typed, type, chr))
+                covered = covered || key.compare(0, b.size(), b) == 0;
+            Check(covered);
+            const auto form = pellorin::marc::sort::CallNumberMatchForm(stored, chr);
+            const auto typedForm = pellorin::marc::sort::CallNumberMatchForm(stored.substr(0, cut), chr);
+            Check(form && typedForm && form->compare(0, typedForm->size(), *typedForm) == 0);
+        }
+    }
 }
 
 }  // namespace
@@ -89,5 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t quotes = 0;
     for (char c : pellorin::reader::CodeListCondition(input)) quotes += c == '\'';
     Check(quotes % 2 == 0);
+
+    Check(pellorin::reader::SqlComparison(input, false) == " = " + pellorin::reader::SqlLiteral(input));
+    Check(PatternText(pellorin::reader::SqlComparison(input, true)) == input);
+    quotes = 0;
+    for (char c : pellorin::reader::CallNumberKeyCondition({input, input + "x"}, input, size % 2 == 0))
+        quotes += c == '\'';
+    Check(quotes % 2 == 0);
+    CheckKeyBeginnings(input);
     return 0;
 }

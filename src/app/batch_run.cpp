@@ -132,6 +132,8 @@ private:
     bool PrepareFiles(bool search);
     // False when the run must stop before its loop.
     bool CallNumberSearch();
+    // Tells why the search cannot run and stops the run; false.
+    bool RefuseSearch(const std::string& message);
     bool OpenInput();
     void Loop();
     // Handles one input line; false ends the loop.
@@ -304,6 +306,12 @@ void BatchRun::Stopped(const Failure& failure) {
     else app_.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
 }
 
+bool BatchRun::RefuseSearch(const std::string& message) {
+    app_.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
+    Stop("The run stopped before the call-number search: " + message);
+    return false;
+}
+
 bool BatchRun::CallNumberSearch() {
     Skeleton& a = app_;
     RunFile scratch = RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, kScratchSuffix), Writer());
@@ -320,18 +328,20 @@ bool BatchRun::CallNumberSearch() {
         type = truncated ? "O" : "OTHER";
         label = truncated ? "Search c: >" : "Search d: >";
     } else {
-        const std::string message = "A call-number search needs the first indicator 0, 1, 2, 3 or 8 (or none); \"" +
-                                    first + "\" names no call-number type.  No records were searched.";
-        a.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
-        Stop("The run stopped before the call-number search: " + message);
-        return false;
+        return RefuseSearch("A call-number search needs the first indicator 0, 1, 2, 3 or 8 (or none); \"" + first +
+                            "\" names no call-number type.  No records were searched.");
     }
-    // The reader brings the call number into the form of its stored keys, once.
-    // The markers are no part of it; "*" alone leaves no call number, which the
-    // search refuses.
+    // The search finds call numbers by their beginning: a text that may match
+    // anywhere but there would leave out holdings that the change changes.
     const FindPattern bare = RemoveMarkers(s_.TextToFind);
-    const std::string callNumber = bare.anyText ? std::string() : bare.text;
-    a.reader_->SearchCallNumber(type, callNumber, a.searchResultSet_, truncated, false, true, false);
+    if (bare.anyText || bare.bTruncatedLeft || bare.text.empty())
+        return RefuseSearch("A call-number search finds call numbers by their beginning: the text to find \"" +
+                            s_.TextToFind +
+                            "\" names none (\"*\" may stand only at its end).  Use an input file for this change.  "
+                            "No records were searched.");
+    // The reader brings the call number into the form of its stored keys, once;
+    // the markers are no part of it.
+    a.reader_->SearchCallNumber(type, bare.text, a.searchResultSet_, truncated, false, true, false);
     Debug(label + first + "< >" + a.reader_->CallNumberNormalized() + "<");
     Step("Retrieving results");
     a.DoEvents();

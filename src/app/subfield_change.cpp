@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "charset/utf8_char.h"
 #include "marc/record/record.h"
+#include "marc/text/text_case.h"
 #include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
@@ -29,8 +30,7 @@ std::vector<MatchChar> MatchChars(std::string_view text, Utf8CharClass& chr) {
         const std::size_t length = marc::text::Utf8CharOctetsAt(text, i);
         chr.SetUtf8Char(text.substr(i, length));
         const bool mark = chr.Utf8CharCategory().starts_with('M');
-        chr.SetUtf8Char(chr.Utf8CharUCase());
-        chars.push_back({i, chr.Utf8CharLCase(), mark});
+        chars.push_back({i, marc::text::CaseFolded(text.substr(i, length), chr), mark});
         i += length;
     }
     return chars;

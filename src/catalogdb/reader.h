@@ -84,6 +84,8 @@ public:
     }
     int ResultSet();
     void SetResultSet(int vNewValue);
+    // The next row; of a call-number search of the holdings, the next row its
+    // search keeps (a scroll fetch reads every row that its key ranges read).
     bool GetNextRow(int iResultSet = -1);
     std::string CurrentRow(int iResultSetOrColumn, int iColumnNumber = -1);
     int ColumnCount(int iResultSet = -1);
@@ -203,6 +205,9 @@ public:
     bool TrimSpacesFromNormalizedCallNumber() const { return trimSpacesFromNormalizedCallNumber_; }
     void SetTrimSpacesFromNormalizedCallNumber(bool value) { trimSpacesFromNormalizedCallNumber_ = value; }
     const std::string& CallNumberNormalized() const { return callNumberNormalized_; }
+    // Of the holdings (by the normalized call number), every holding of the
+    // scheme whose call number begins with the call number (or, not
+    // truncated, is it) as a subfield change compares it, and those of its key.
     void SearchCallNumber(const std::string& sCallNumbertype, const std::string& sCallNumber, int& iResultSet,
                           bool bCallNumberIsTruncated = true, bool bSearchCallNumberNative = false,
                           bool bTrimSpacesFromNormalizedCallNumber = true,
@@ -477,6 +482,21 @@ private:
         std::string TypeCode, SourceCode;
     };
     void LoadCallNumberTypes();
+    // What a call-number search of the holdings keeps of the rows that its
+    // key ranges read: those with the key searched for (equal, or beginning
+    // with it) and those whose call number begins with the text as a subfield
+    // change compares it (for an exact search, as a whole call number or
+    // before a blank).
+    struct CallNumberRowTest {
+        bool truncated = false;
+        std::string key;
+        std::string matchForm;
+    };
+    // Whether the current row of the current set is one its search keeps.
+    bool CallNumberRowWanted();
+    // The tests of the result sets on which a call-number search runs.
+    std::map<int, CallNumberRowTest> callNumberRowTests_;
+    Utf8CharClass callNumberChr_;
     bool callNumberIsTruncated_ = false;
     bool typeTableLoaded_ = false;
     bool trimSpacesFromNormalizedCallNumber_ = false;

@@ -1,5 +1,9 @@
+#include <optional>
+#include <vector>
+
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
+#include "marc/sort/call_number_search.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -132,32 +136,66 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
     ConnectForSearch();
 
     std::string n;
+    // The typed call number in the form the records store, letters decomposed.
+    bool decomposed = false;
+    const std::string text = ownRecord_->DecomposeUnicodeCharactersInString(callNumber_, decomposed);
     if (searchCallNumberNative_) {
         n = callNumber_;
         callNumberNormalized_ = n;
     } else {
-        n = vb::RTrim(ownRecord_->NormalizeCallNumber(callNumber_, callNumberType_));
+        n = vb::RTrim(ownRecord_->NormalizeCallNumber(text, callNumberType_));
         if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) n += " ";
         callNumberNormalized_ = n;
         if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");
     }
 
     // The search text and the scheme come from outside: both go in as literals.
-    const std::string text = SqlQuoteContent(n);
-    const std::string compare = callNumberIsTruncated_ ? " LIKE '" + text + "%'" : " = '" + text + "'";
     std::string sql;
-    if (!bSearchBibIndexInsteadOfMfhdMaster) {
-        sql = "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM " +
-              Table("MFHD_MASTER") + " WHERE " + (searchCallNumberNative_ ? "DISPLAY_CALL_NO" : "NORMALIZED_CALL_NO") +
-              compare;
-        if (callNumberType_ != "*") sql += " AND CALL_NO_TYPE = " + SqlLiteral(callNumberType_);
-    } else {
+    std::optional<CallNumberRowTest> rowTest;
+    if (bSearchBibIndexInsteadOfMfhdMaster) {
         const char* code = IndexCodeOf(callNumberType_);
         sql = "SELECT BIB_ID, INDEX_CODE, RAWTOHEX(DISPLAY_HEADING), NORMAL_HEADING FROM " + Table("BIB_INDEX") +
-              " WHERE " + (searchCallNumberNative_ ? "DISPLAY_HEADING" : "NORMAL_HEADING") + compare +
+              " WHERE " + (searchCallNumberNative_ ? "DISPLAY_HEADING" : "NORMAL_HEADING") +
+              SqlComparison(n, callNumberIsTruncated_) +
               (code ? std::string(" AND INDEX_CODE = '") + code + "'" : std::string(" AND INDEX_CODE LIKE '0%'"));
+    } else if (searchCallNumberNative_) {
+        sql = HoldingsCallNumberStatement(
+            Table("MFHD_MASTER"), "DISPLAY_CALL_NO" + SqlComparison(n, callNumberIsTruncated_), callNumberType_);
+    } else {
+        // The holdings whose call number the text begins (or is) as a subfield
+        // change compares it, read through the key ranges of the scheme, and
+        // those of the key searched for; the rows are tested as they are read.
+        std::vector<std::string> beginnings =
+            marc::sort::CallNumberKeyBeginnings(text, callNumberType_, callNumberChr_);
+        if (beginnings.front().empty())
+            RaiseAppError(kNoCallNumber, kSource,
+                          "The CallNumber gives its scheme's keys no beginning to search by: " + callNumber_);
+        sql = HoldingsCallNumberStatement(Table("MFHD_MASTER"),
+                                          CallNumberKeyCondition(std::move(beginnings), n, callNumberIsTruncated_),
+                                          callNumberType_);
+        rowTest =
+            CallNumberRowTest{callNumberIsTruncated_, n,
+                              marc::sort::CallNumberMatchForm(vb::RTrim(text), callNumberChr_).value_or(std::string())};
     }
     RunSearch(sql, 7, iResultSet, newSet);
+    if (rowTest) callNumberRowTests_[Layer().ResultSet()] = std::move(*rowTest);
+}
+
+bool QorvReaderClass7::CallNumberRowWanted() {
+    const auto found = callNumberRowTests_.find(Layer().ResultSet());
+    if (found == callNumberRowTests_.end()) return true;
+    const CallNumberRowTest& test = found->second;
+    const std::string key = CurrentRow(4, -1);
+    if (test.truncated ? key.starts_with(test.key) : key == test.key) return true;
+    bool decomposed = false;
+    const std::optional<std::string> callNumber = marc::sort::CallNumberMatchForm(
+        ownRecord_->DecomposeUnicodeCharactersInString(CurrentRow(3, -1), decomposed), callNumberChr_);
+    // A call number that is not UTF-8 is left to the caller to judge.
+    if (!callNumber) return true;
+    const std::string& text = test.matchForm;
+    if (!callNumber->starts_with(text)) return false;
+    return test.truncated || callNumber->size() == text.size() || (*callNumber)[text.size()] == ' ' ||
+           text.ends_with(' ');
 }
 
 }  // namespace pellorin

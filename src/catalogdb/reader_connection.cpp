@@ -259,6 +259,7 @@ std::string QorvReaderClass7::QorvVersion() {
 
 void QorvReaderClass7::Disconnect() {
     unicodeTested_ = false;
+    callNumberRowTests_.clear();
     Layer().Disconnect();
     platform::Yield();
     platform::Yield();

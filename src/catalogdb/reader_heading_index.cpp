@@ -16,9 +16,7 @@ bool IsRestricted(const std::string& codes) { return !codes.empty() && codes != 
 // The comparison of a search form: equal, or beginning with it (with a blank
 // before the wildcard when the text itself ended in one, so that whole words match).
 std::string HeadingComparison(const std::string& normalized, const std::string& text, bool truncated) {
-    const std::string n = SqlQuoteContent(normalized);
-    if (!truncated) return " = '" + n + "'";
-    return " LIKE '" + n + (!text.empty() && text.back() == ' ' ? " %'" : "%'");
+    return SqlComparison(truncated && !text.empty() && text.back() == ' ' ? normalized + " " : normalized, truncated);
 }
 
 void CheckId(const std::string& id, const char* what) {
@@ -55,15 +53,18 @@ void QorvReaderClass7::SearchHeading(const std::string& sHeading, int& iResultSe
     if (heading.empty() || normalized.empty()) heading = normalized = kNoMatch;
     std::string condition;
     if (ownRecord_->VernacularDataPresent(normalized)) {
-        // Text in other scripts goes in octet by octet.
+        // Text in other scripts goes in octet by octet; a pattern's "%", "_"
+        // and "\" stand for themselves.
         std::string octets;
         for (unsigned char c : normalized) {
             if (!octets.empty()) octets += " || ";
+            if (bHeadingIsTruncated && (c == '%' || c == '_' || c == '\\')) octets += "CHR(92) || ";
             octets += "CHR(" + std::to_string(c) + ")";
         }
         if (!bHeadingIsTruncated) condition = " NORMAL_HEADING = " + octets;
         else
-            condition = " NORMAL_HEADING LIKE " + octets + (heading.back() == ' ' ? " || CHR(32)" : "") + " || CHR(37)";
+            condition = " NORMAL_HEADING LIKE " + octets + (heading.back() == ' ' ? " || CHR(32)" : "") +
+                        " || CHR(37) ESCAPE '\\'";
     } else {
         condition = " NORMAL_HEADING" + HeadingComparison(normalized, heading, bHeadingIsTruncated);
     }
@@ -150,9 +151,8 @@ void QorvReaderClass7::SearchSubdivIDHeading(const std::string& sSubdivisionID, 
 void QorvReaderClass7::SearchUrl(const std::string& sURL, int& iResultSet, bool bIsTruncated) {
     if (sURL.empty()) RaiseAppError(kNoUrl, kSource, "No URL supplied");
     const bool writeBack = iResultSet < 1;
-    const std::string url = SqlQuoteContent(sURL);
-    RunIndexSearch("SELECT UNIQUE RECORD_ID, RECORD_TYPE, LINK FROM " + Table("ELINK_INDEX") +
-                       (bIsTruncated ? " WHERE LINK LIKE '" + url + "%'" : " WHERE LINK = '" + url + "'"),
+    RunIndexSearch("SELECT UNIQUE RECORD_ID, RECORD_TYPE, LINK FROM " + Table("ELINK_INDEX") + " WHERE LINK" +
+                       SqlComparison(sURL, bIsTruncated),
                    0, iResultSet);
     if (writeBack) iResultSet = Layer().ResultSet();
 }

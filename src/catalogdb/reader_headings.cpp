@@ -127,12 +127,10 @@ void QorvReaderClass7::RunStandardNumberSearch(const std::string& number, const 
     ProbeOnce();
     const bool authority = table.size() >= 10 && table.compare(table.size() - 10, 10, "AUTH_INDEX") == 0;
     // The number is a literal; a ready index code too.
-    const std::string n = SqlQuoteContent(standardNumberNormalized_);
-    const std::string sql = std::string(authority ? "SELECT AUTH_ID" : "SELECT BIB_ID") +
-                            ", INDEX_CODE, RAWTOHEX(DISPLAY_HEADING), NORMAL_HEADING FROM " + table +
-                            (standardNumberIsTruncated_ ? " WHERE NORMAL_HEADING LIKE '" + n + "%'"
-                                                        : " WHERE NORMAL_HEADING = '" + n + "'") +
-                            IndexCodeCondition(selection);
+    const std::string sql =
+        std::string(authority ? "SELECT AUTH_ID" : "SELECT BIB_ID") +
+        ", INDEX_CODE, RAWTOHEX(DISPLAY_HEADING), NORMAL_HEADING FROM " + table + " WHERE NORMAL_HEADING" +
+        SqlComparison(standardNumberNormalized_, standardNumberIsTruncated_) + IndexCodeCondition(selection);
     int keep = -1;
     RunSearch(sql, 2, keep, false);
 }
@@ -226,10 +224,8 @@ void QorvReaderClass7::SearchBibHeading(const std::string& sBibliographicTagOrCa
     bibHeadingNormalized_ = normalized;
     CheckConnection();
     MyCheckQuorvanConnection();
-    const std::string h = SqlQuoteContent(bibHeadingNormalized_);
     RunSearch("SELECT BIB_ID, INDEX_CODE, NORMAL_HEADING, RAWTOHEX(DISPLAY_HEADING) FROM " + Table("BIB_INDEX") +
-                  (bibHeadingIsTruncated_ ? " WHERE NORMAL_HEADING LIKE '" + h + "%'"
-                                          : " WHERE NORMAL_HEADING = '" + h + "'") +
+                  " WHERE NORMAL_HEADING" + SqlComparison(bibHeadingNormalized_, bibHeadingIsTruncated_) +
                   " AND INDEX_CODE IN " + bibHeadingSelection_ + " ORDER BY NORMAL_HEADING",
               1, iResultSet, newSet);
 }

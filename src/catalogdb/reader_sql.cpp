@@ -63,6 +63,7 @@ void QorvReaderClass7::FetchRetrieval() {
 OdbcHandle QorvReaderClass7::PrepareSearchSet(int searchType) {
     QorvReaderDllClass6& layer = Layer();
     layer.AssignStatementHandle();
+    callNumberRowTests_.erase(layer.ResultSet());
     layer.SetResultSetSearchType(searchType);
     const OdbcHandle stmt = layer.ResultSetStatement();
     layer.FreeStatement(stmt);
@@ -126,6 +127,7 @@ void QorvReaderClass7::ExecuteSQL(const std::string& sSqlString, int& iResultSet
     ProbeOnce();
     layer.SetResultSetSearchType(0);
     layer.ExecuteSQL(set);
+    callNumberRowTests_.erase(layer.ResultSet());
     if (iResultSet == 0) iResultSet = layer.ResultSet();
 }
 
@@ -145,8 +147,11 @@ bool QorvReaderClass7::GetNextRow(int iResultSet) {
     CheckConnection();
     QorvReaderDllClass6& layer = Layer();
     if (iResultSet > 0) layer.SetResultSet(iResultSet);
-    layer.GetNextRow(iResultSet);
-    return !CurrentRow(1, -1).empty();
+    do {
+        layer.GetNextRow(iResultSet);
+        if (CurrentRow(1, -1).empty()) return false;
+    } while (!CallNumberRowWanted());
+    return true;
 }
 
 bool QorvReaderClass7::GetNextRowScroll(int iResultSet, std::int32_t lFetchDirection, int iRowsToScroll) {

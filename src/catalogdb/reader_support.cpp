@@ -7,6 +7,7 @@
 
 #include "charset/utf8_char.h"
 #include "charset/utli_misc.h"
+#include "marc/sort/call_number_search.h"
 #include "platform/clock.h"
 #include "platform/com_date.h"
 #include "platform/vbstring.h"
@@ -103,6 +104,43 @@ std::string SqlTextLiteral(std::string_view text) {
 }
 
 std::string SqlQuoteContent(std::string_view value) { return ReplaceAll(value, "'", "''"); }
+
+std::string SqlComparison(std::string_view text, bool beginning) {
+    if (!beginning) return " = " + SqlLiteral(text);
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return " LIKE '" + SqlQuoteContent(pattern) + "%' ESCAPE '\\'";
+}
+
+std::string BeginningsCondition(std::string_view column, const std::vector<std::string>& beginnings) {
+    std::string condition;
+    for (const std::string& b : beginnings) {
+        std::string above = b;
+        while (!above.empty() && static_cast<unsigned char>(above.back()) >= 0x7F) above.pop_back();
+        if (!above.empty()) ++above.back();
+        if (!condition.empty()) condition += " OR ";
+        condition += "(" + std::string(column) + " >= " + SqlLiteral(b);
+        if (!above.empty()) condition += " AND " + std::string(column) + " < " + SqlLiteral(above);
+        condition += ")";
+    }
+    return condition;
+}
+
+std::string HoldingsCallNumberStatement(std::string_view table, std::string_view condition, std::string_view type) {
+    return "SELECT MFHD_ID, CALL_NO_TYPE, RAWTOHEX(DISPLAY_CALL_NO), NORMALIZED_CALL_NO FROM " + std::string(table) +
+           " WHERE " + std::string(condition) +
+           (type != "*" ? " AND CALL_NO_TYPE = " + SqlLiteral(type) : std::string());
+}
+
+std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::string_view key, bool truncated) {
+    if (truncated) beginnings.emplace_back(key);
+    std::string keys = BeginningsCondition("NORMALIZED_CALL_NO", marc::sort::ShortestBeginnings(std::move(beginnings)));
+    if (!truncated) keys += " OR NORMALIZED_CALL_NO = " + SqlLiteral(key);
+    return "(" + keys + ")";
+}
 
 bool IsAllDigits(std::string& text) {
     text = vb::Trim(text);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellorin::reader {
 
@@ -51,6 +52,24 @@ std::string SqlTextLiteral(std::string_view text);
 std::string SqlQuoteContent(std::string_view value);
 // The value as a quoted SQL literal.
 inline std::string SqlLiteral(std::string_view value) { return "'" + SqlQuoteContent(value) + "'"; }
+
+// The comparison with a text: " = 'text'", or with beginning the values that
+// begin with it, " LIKE 'text%' ESCAPE '\'", in whose pattern "%", "_" and
+// "\" stand for themselves.
+std::string SqlComparison(std::string_view text, bool beginning);
+
+// The condition that a column's value begins with one of the texts, as
+// ranges that an index on the column serves: "(C >= 'a' AND C < 'b') OR ...",
+// the upper bound the text with its last ASCII character raised (characters
+// after it dropped; none left, no upper bound). Texts are not empty.
+std::string BeginningsCondition(std::string_view column, const std::vector<std::string>& beginnings);
+
+// The statement of a call-number search of the holdings master table (its
+// prefixed name) for the rows of the condition and the type ("*": any).
+std::string HoldingsCallNumberStatement(std::string_view table, std::string_view condition, std::string_view type);
+// The condition on the keys that begin with one of the beginnings, and on
+// the key searched for: its beginning, or the key itself when not truncated.
+std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::string_view key, bool truncated);
 
 // Removes leading and trailing blanks in place; true when decimal digits remain.
 bool IsAllDigits(std::string& text);

@@ -229,9 +229,7 @@ TEST_F(BatchRunTest, CallNumberSearchIsGivenTheCallNumberWithoutItsMarkers) {
         const char* debug;
     } cases[] = {{"QA76.73*", "QA76.73", "Search a: >0< >key of QA76.73<"},
                  {"QA76.73.C153 S77 2013", "QA76.73.C153 S77 2013", "Search b: >0< >key of QA76.73.C153 S77 2013<"},
-                 {"843.8~", "843.8", "Search a: >0< >key of 843.8<"},
-                 {"*C153*", "C153", "Search a: >0< >key of C153<"},
-                 {"*", "", "Search a: >0< >key of <"}};
+                 {"843.8~", "843.8", "Search a: >0< >key of 843.8<"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         app_.reset();
@@ -241,6 +239,33 @@ TEST_F(BatchRunTest, CallNumberSearchIsGivenTheCallNumberWithoutItsMarkers) {
         EXPECT_EQ(db_->searchNumber, c.callNumber);
         const std::string debug = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt");
         EXPECT_NE(debug.find(std::string(c.debug) + "\r\n"), std::string::npos) << debug;
+    }
+}
+
+// A search by the beginning of a call number cannot find what a text
+// matches elsewhere: such a text stops the run before the search.
+TEST_F(BatchRunTest, CallNumberSearchRefusesATextThatNamesNoBeginning) {
+    for (const char* text : {"*C153*", "*C153", "*", "*~", "~*"}) {
+        SCOPED_TRACE(text);
+        app_.reset();
+        std::filesystem::remove_all(reports_);
+        std::filesystem::create_directories(reports_);
+        const std::size_t shown = kit_.Messages().size();
+        Perform(std::string("TagToFind=852\nSfcToFind=h\nIndicatorsToFind=0X\nTextToFind=") + text +
+                    "\nReplacementText=X\n",
+                false, {{"InputFile", "FileName", ""}});
+        EXPECT_TRUE(db_->searchType.empty()) << "no search";
+        ASSERT_EQ(kit_.Messages().size(), shown + 1);
+        const std::string message = "A call-number search finds call numbers by their beginning: the text to find \"" +
+                                    std::string(text) +
+                                    "\" names none (\"*\" may stand only at its end).  Use an input file for this "
+                                    "change.  No records were searched.";
+        EXPECT_EQ(kit_.Messages().back().text, message);
+        EXPECT_EQ(Report(), ReportHead(false) +
+                                "       0 records read\r\n\r\nThe run stopped before the call-number "
+                                "search: " +
+                                message + "  No input line was read.\r\n\r\n");
+        EXPECT_EQ(app_->ExitStatus(), 1);
     }
 }
 

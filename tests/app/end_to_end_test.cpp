@@ -243,7 +243,8 @@ TEST_F(EndToEnd, CallNumberSearchFindsTheCallNumbersOfEveryScheme) {
         const char* text;
         std::multiset<std::string> found;
     } cases[] = {
-        {"0X", "QA76.73.C153 S77 2013", {"101"}},
+        // 102 goes on after a blank, where its 852 $h might have ended: read too.
+        {"0X", "QA76.73.C153 S77 2013", {"101", "102"}},
         {"0X", "QA76.9*", {"107"}},
         {"0X", "M1001*", {"109", "110"}},
         {"1X", "952.03*", {"106"}},

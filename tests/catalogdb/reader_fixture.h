@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogdb/call_number_holdings.h"
 #include "catalogdb/odbc_sample.h"
 #include "catalogdb/reader.h"
 #include "platform/error.h"
@@ -151,7 +152,21 @@ inline const StandInLogin& ReaderSource() {
                 "INSERT INTO BIB_INDEX VALUES (900003, '245A', 'ZYZZYVA GAMMA', 'Zyzzyva gamma')",
                 "INSERT INTO BIB_INDEX VALUES (900004, '020Z', '1111111111', '1111111111')",
                 "INSERT INTO HEADING VALUES (900401, 'N', ' ', 'ТОЛСТОИ ЛЕВ', 'Толстой, Лев', 1, 1, NULL)",
+                // Texts whose characters are SQL's wildcards and escape.
+                "INSERT INTO BIB_INDEX VALUES (900005, '020Z', '12_4', '12_4')",
+                "INSERT INTO BIB_INDEX VALUES (900006, '020Z', '1234', '1234')",
+                "INSERT INTO BIB_INDEX VALUES (900007, '020Z', '12\\4', '12\\4')",
+                "INSERT INTO BIB_INDEX VALUES (900008, '0999', 'REF_ 1', 'Ref_ 1')",
+                "INSERT INTO BIB_INDEX VALUES (900009, '0999', 'REF. 1', 'Ref. 1')",
+                "INSERT INTO ELINK_INDEX VALUES (900001, 'B', 'https://example.org/a_b')",
+                "INSERT INTO ELINK_INDEX VALUES (900002, 'B', 'https://example.org/aXb')",
+                "INSERT INTO ELINK_INDEX VALUES (900003, 'B', 'https://example.org/a%b')",
             });
+        std::vector<std::string> holdings;
+        for (const CallNumberHolding& h : kCallNumberHoldings)
+            holdings.push_back(
+                HoldingsMaster(std::to_string(h.id).c_str(), 1, std::string(1, h.scheme).c_str(), h.Display()));
+        RunOnFile(folder / "quorvan.db", holdings);
         return l;
     }();
     return login;

@@ -311,5 +311,26 @@ TEST_F(ReaderHeadingIndexTest, SubdivisionsAndLinks) {
     EXPECT_EQ(NumberOf([&] { reader.SearchUrl("", urlSet); }), kAppErrorBase + 1072);
 }
 
+// "%", "_" and the escape "\\" in a text searched by its beginning are the
+// characters themselves.
+TEST_F(ReaderHeadingIndexTest, WildcardsInATextAreItsOwnCharacters) {
+    using Ids = std::vector<std::string>;
+    const std::pair<const char*, Ids> numbers[] = {
+        {"12_", {"900005"}}, {"12\\", {"900007"}}, {"%", {}}, {"12", {"900005", "900006", "900007"}}};
+    for (const auto& [number, found] : numbers) {
+        int set = 0;
+        reader.SearchBibStandardNumber("020Z", "a", number, set, true, true);
+        EXPECT_THAT(Rows(set, {1}), ::testing::UnorderedElementsAreArray(found)) << number;
+    }
+    const std::pair<const char*, Ids> links[] = {{"https://example.org/a_", {"900001"}},
+                                                 {"https://example.org/a%", {"900003"}},
+                                                 {"https://example.org/a", {"900001", "900002", "900003"}}};
+    for (const auto& [link, found] : links) {
+        int set = 0;
+        reader.SearchUrl(link, set);
+        EXPECT_THAT(Rows(set, {1}), ::testing::UnorderedElementsAreArray(found)) << link;
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

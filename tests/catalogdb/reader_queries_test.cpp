@@ -3,6 +3,7 @@
 // that reaches a statement.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,13 @@
 #include <set>
 #include <sstream>
 
+#include "catalogdb/reader_support.h"
 #include "catalogdb/reader_test.h"
+#include "marc/sort/call_number_search.h"
+#include "oracle_dialect.h"
 #include "platform/error.h"
+#include "platform/vbstring.h"
+#include "sql_rewrite.h"
 
 namespace pellorin {
 namespace {
@@ -244,9 +250,12 @@ TEST_F(ReaderQueriesTest, TheSampleHoldingsAreFoundByTheirCallNumbers) {
     EXPECT_EQ(Column1(bib), (std::multiset<std::string>{"8", "8"})) << "one index entry per holdings record";
 }
 
-// Call numbers as a cataloger writes them, of every scheme the sample holds,
-// find their holdings whole and by their beginning: points in the class
-// number, blanks or none before a cutter, letter case and runs of blanks.
+// Call numbers as a cataloger writes them, of every scheme, find every
+// holding whose call number they begin (or, without "*", are) as a subfield
+// change compares them: letter case and blank runs aside, diacritics typed
+// precomposed or decomposed, beginnings cut anywhere, SQL's wildcards as
+// characters. The holdings whose key begins with (or is) the text's key are
+// found too: points and blanks written otherwise.
 TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
     using Ids = std::multiset<std::string>;
     struct Case {
@@ -256,40 +265,86 @@ TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
         Ids found;
     } cases[] = {
         // Library of Congress
-        {"0", "QA76.73", true, {"101", "102", "900102", "900103"}},
+        {"0", "QA76.73", true, {"101", "102", "900102", "900103", "900110", "900111", "900117", "900118"}},
         {"0", "QA76.73.C153", true, {"101", "102", "900102"}},
         {"0", "QA76.73 .C153", true, {"101", "102", "900102"}},
         {"0", "QA76.73.C153 S77", true, {"101", "102"}},
-        {"0", "QA76.73.C153 S77 2013", false, {"101"}},
+        // A call number that goes on after a blank may hold the text in its
+        // 852 $h: it is read too.
+        {"0", "QA76.73.C153", false, {"101", "102"}},
+        {"0", "QA76.73.C153 S77 2013", false, {"101", "102"}},
         {"0", "qa76.73.c153  s77 2013 c.2", false, {"102"}},
         {"0", "QA76.73.C153 S77 201", false, {}},
-        {"0", "QA76.9", true, {"107", "900101"}},
-        {"0", "QA76", true, {"101", "102", "107", "900101", "900102", "900103"}},
+        {"0", "QA76.9", true, {"107", "900101", "900115"}},
+        {"0",
+         "QA76",
+         true,
+         {"101", "102", "107", "900101", "900102", "900103", "900110", "900111", "900112", "900114", "900115", "900117",
+          "900118"}},
+        {"0",
+         "QA7",
+         true,
+         {"101", "102", "107", "900101", "900102", "900103", "900110", "900111", "900112", "900113", "900114", "900115",
+          "900118"}},
+        {"0", "QA76.7", true, {"101", "102", "900102", "900103", "900110", "900111", "900117", "900118"}},
+        {"0", "QA760", true, {"900112"}},
+        {"0",
+         "QA 76",
+         true,
+         {"101", "102", "107", "900101", "900102", "900103", "900110", "900111", "900114", "900115", "900117",
+          "900118"}},
         {"0", "DD901.C71 M85 1998", false, {"103"}},
         {"0", "PG3366 .V6", true, {"104"}},
-        {"0", "M1001.D9 op. 95 2003", false, {"109"}},
+        {"0", "M1001.D9 op. 95 2003", false, {"109", "110"}},
         {"0", "M1001.D9", true, {"109", "110"}},
         {"0", "843.8", true, {}},
+        {"0", "PQ6613.A763 Z9 \u00D12005", false, {"900116"}},
+        {"0", "PQ6613.A763 Z9 N\u03032005", false, {"900116"}},
+        {"0", "pq6613.a763 z9 \u00F1", true, {"900116"}},
         // Dewey
         {"1", "952.03", true, {"106"}},
         {"1", "952.03 Y19", false, {"106"}},
         {"1", "843.8", true, {"108"}},
         {"1", "843.8 h895M", false, {"108"}},
         {"1", "843.9", true, {}},
+        {"1", "64", true, {"900125", "900126"}},
+        {"1", "6", true, {"900125", "900126"}},
+        {"1", "641.5", true, {"900125"}},
+        {"1", "5", true, {"900128"}},
+        {"1", "025.3/", true, {"900127"}},
+        {"1", "Fic M\u00FCller", true, {"900129"}},
         // National Library of Medicine
         {"2", "W 26.55", true, {"111"}},
+        {"2", "W 26", true, {"111", "900120"}},
         {"2", "W26.55.C7 I58 2019", false, {"111"}},
+        {"2", "W1", true, {"900122"}},
+        {"2", "WB 102.5", false, {"900121"}},
         // Government documents
-        {"3", "C 13.10", true, {"112"}},
-        {"3", "C 13.10:", true, {"112"}},
+        {"3", "C 13.10", true, {"112", "900133"}},
+        {"3", "C 13.10:", true, {"112", "900133"}},
+        {"3", "C 13.10:500", true, {"112", "900133"}},
+        {"3", "C 13", true, {"112", "900133", "900135"}},
         {"3", "C 13.10:500-325", false, {"112"}},
         {"3", "c 13.10:500-325", false, {"112"}},
+        {"3", "Y 4", true, {"900130", "900131", "900134"}},
+        {"3", "Y 4.G", true, {"900130", "900131"}},
+        {"3", "Y 4.G 74/7", true, {"900130", "900131"}},
+        {"3", "A 13", true, {"900132"}},
         // Other schemes, as the run names them
         {"OTHER", "Heb 892.416 Ami", false, {"105"}},
         {"OTHER", "heb  892.416 ami", false, {"105"}},
         {"O", "Heb 892.4", true, {"105"}},
         {"O", "Heb 892.416 Ami", true, {"105"}},
         {"OTHER", "Heb 892.4", false, {}},
+        {"OTHER", "Fic M\u00FCller 2020", false, {"900140"}},
+        {"O", "fic mu\u0308ller", true, {"900140"}},
+        {"OTHER", "LP Bront\u00EB J3 1999", false, {"900141"}},
+        {"O", "%", true, {}},
+        {"O", "_", true, {}},
+        {"O", "100%", true, {"900144"}},
+        {"O", "Ref_", true, {"900143"}},
+        {"O", "Ref", true, {"900142", "900143"}},
+        {"O", "a\\b", true, {"900145"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.callNumber);
@@ -297,6 +352,46 @@ TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
         reader.SearchCallNumber(c.type, c.callNumber, set, c.truncated, false, true, false);
         EXPECT_EQ(Column1(set), c.found);
     }
+}
+
+// The stand-in's plan for the statements of call-number searches of the
+// holdings, as its driver prepares them: every row is reached through the
+// index of the keys, none by a scan of the table, for beginnings of every
+// scheme, an exact search and a search of any scheme.
+TEST_F(ReaderQueriesTest, CallNumberSearchesReadThroughTheKeyIndex) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((SampleSource().Folder() / "quorvan.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_MAINDBNAME, "QUORVAN");
+    ASSERT_EQ(quorvan::RegisterOracleFunctions(db, nullptr), SQLITE_OK);
+    Utf8CharClass chr;
+    const struct {
+        const char* type;
+        const char* text;
+        bool truncated;
+    } cases[] = {{"0", "QA7", true},     {"0", "QA76.73.C153 S77", false}, {"1", "64", true},
+                 {"2", "W 26", true},    {"3", "Y 4.G 74/7", true},        {"3", "C 13.10:500", true},
+                 {"8", "Ref_ 02", true}, {"8", "Fic Mu\u0308ller", true},  {"*", "QA76", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        const std::string statement = reader::HoldingsCallNumberStatement(
+            "QUORVAN.MFHD_MASTER",
+            reader::CallNumberKeyCondition(marc::sort::CallNumberKeyBeginnings(c.text, c.type, chr),
+                                           vb::RTrim(Normalized(c.text, c.type)), c.truncated),
+            c.type);
+        const std::optional<quorvan::LiftedStatement> lifted = quorvan::LiftComparedLiterals(statement);
+        ASSERT_TRUE(lifted);
+        const std::string plan = "EXPLAIN QUERY PLAN " + quorvan::RewriteOracleSql(lifted->text);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, plan.c_str(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        std::string steps;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+        sqlite3_finalize(st);
+        EXPECT_NE(steps.find("USING INDEX MFHD_MASTER_CALL_NO_IDX"), std::string::npos) << steps;
+        EXPECT_EQ(steps.find("SCAN"), std::string::npos) << steps;
+    }
+    sqlite3_close(db);
 }
 
 TEST_F(ReaderQueriesTest, CallNumberSearchChecksAndQuotesItsValues) {
@@ -323,6 +418,14 @@ TEST_F(ReaderQueriesTest, CallNumberSearchChecksAndQuotesItsValues) {
         reader.SearchCallNumber("*", hostile, s, true, true, true, false);
         EXPECT_TRUE(Column1(s).empty()) << hostile;
     }
+    // Wildcards are characters in the displayed and the indexed call numbers too.
+    int native = 0;
+    reader.SearchCallNumber("*", "Ref_", native, true, true, true, false);
+    EXPECT_EQ(Column1(native), (std::multiset<std::string>{"900143"}));
+    int bib = 0;
+    reader.SearchCallNumber("8", "Ref_", bib, true, false, true, true);
+    EXPECT_EQ(Column1(bib), (std::multiset<std::string>{"900008"}));
+
     int again = 0;
     reader.SearchCallNumber("0", "QA76.73 .J38", again, false, false, true, false);
     EXPECT_EQ(Column1(again).size(), 1u) << "the holdings table is whole";

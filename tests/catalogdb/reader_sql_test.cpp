@@ -31,6 +31,29 @@ TEST(ReaderSupportTest, SqlTextLiteralMovesCharactersOfSeveralOctetsIntoHexPiece
     EXPECT_EQ(reader::SqlTextLiteral("A = 'x\x80y'"), "A = '' || HEXTORAW('7880') || 'y'");
 }
 
+TEST(ReaderSupportTest, ComparisonsKeepWildcardsAndQuotesCharacters) {
+    EXPECT_EQ(reader::SqlComparison("O'Brien", false), " = 'O''Brien'");
+    EXPECT_EQ(reader::SqlComparison("O'Brien", true), " LIKE 'O''Brien%' ESCAPE '\\'");
+    EXPECT_EQ(reader::SqlComparison("50%_a\\b", true), " LIKE '50\\%\\_a\\\\b%' ESCAPE '\\'");
+    EXPECT_EQ(reader::SqlComparison("", true), " LIKE '%' ESCAPE '\\'");
+}
+
+TEST(ReaderSupportTest, BeginningsBecomeRangesOfTheirKeys) {
+    EXPECT_EQ(reader::BeginningsCondition("K", {"QA 7", "QA  7"}),
+              "(K >= 'QA 7' AND K < 'QA 8') OR (K >= 'QA  7' AND K < 'QA  8')");
+    // What follows the last ASCII character goes; without one, no upper bound.
+    EXPECT_EQ(reader::BeginningsCondition("K", {"FIC MU\u0308"}), "(K >= 'FIC MU\u0308' AND K < 'FIC MV')");
+    EXPECT_EQ(reader::BeginningsCondition("K", {"\u0308"}), "(K >= '\u0308')");
+    EXPECT_EQ(reader::BeginningsCondition("K", {"A~", "O'"}),
+              "(K >= 'A~' AND K < 'A\x7F') OR (K >= 'O''' AND K < 'O(')");
+    EXPECT_EQ(reader::CallNumberKeyCondition({"QA  7", "QA 7"}, "QA    7", true),
+              "((NORMALIZED_CALL_NO >= 'QA    7' AND NORMALIZED_CALL_NO < 'QA    8') OR "
+              "(NORMALIZED_CALL_NO >= 'QA  7' AND NORMALIZED_CALL_NO < 'QA  8') OR "
+              "(NORMALIZED_CALL_NO >= 'QA 7' AND NORMALIZED_CALL_NO < 'QA 8'))");
+    EXPECT_EQ(reader::CallNumberKeyCondition({"QA"}, "QA   76", false),
+              "((NORMALIZED_CALL_NO >= 'QA' AND NORMALIZED_CALL_NO < 'QB') OR NORMALIZED_CALL_NO = 'QA   76')");
+}
+
 TEST(ReaderSupportTest, VersionsPrefixesDatesAndSegmentKinds) {
     const std::pair<const char*, int> versions[] = {{"2006.2.0", 2006}, {"99", 1999}, {"7.5", 7},  {"", 0},
                                                     {" 1 0.1", 10},     {"x9", 0},    {"96", 1996}};

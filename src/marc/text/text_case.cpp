@@ -278,6 +278,12 @@ std::string LCaseFirstWord(std::string_view sText, TextMode mode, Utf8CharClass&
     });
 }
 
+std::string CaseFolded(std::string_view ch, Utf8CharClass& chr) {
+    chr.SetUtf8Char(ch);
+    chr.SetUtf8Char(chr.Utf8CharUCase());
+    return chr.Utf8CharLCase();
+}
+
 bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr) {
     if (!utf8) return CharIsNumericOctets(sChar, value);
     if (FirstCategory(sChar, chr) != "Nd") return false;

@@ -23,6 +23,9 @@ std::string SafeLCase(std::string_view sText, TextMode mode, Utf8CharClass& chr)
 // mode, also each small letter after a hyphen before the first delimiter.
 std::string UCaseFirstWord(std::string_view sText, bool bUppercaseAtHyphens, TextMode mode, Utf8CharClass& chr);
 std::string LCaseFirstWord(std::string_view sText, TextMode mode, Utf8CharClass& chr);
+// One UTF-8 character without its letter case: the lower case of its upper
+// case, so that every case of a letter gives one form.
+std::string CaseFolded(std::string_view ch, Utf8CharClass& chr);
 bool CharIsNumeric(std::string_view sChar, int& value, bool utf8, Utf8CharClass& chr);
 bool CharIsAlpha(std::string_view sChar, bool utf8, Utf8CharClass& chr);
 bool CharIsUpper(std::string_view sChar, bool utf8, Utf8CharClass& chr);

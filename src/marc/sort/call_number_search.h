@@ -1,0 +1,44 @@
+#pragma once
+// What a search of the normalized call numbers needs to find every call
+// number that begins with a text: the beginnings that the key of each such
+// call number has in the scheme of its type (the key sets numbers
+// right-aligned in cells, so the key of a text is not always the beginning
+// of the keys of the call numbers that go on from it), and the form in which
+// a stored call number is compared with the text.
+//
+// "Begins with" is meant as a subfield change's start rule means it: letter
+// case aside, whole characters. Texts are UTF-8 in the form the records
+// store (letters decomposed); runs of blanks count as one blank and combining
+// marks as nothing, which only widens what is found.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charset/utf8_char.h"
+
+namespace pellorin::marc::sort {
+
+// The key beginnings for a text of the call-number type (the types of
+// NormalizeCallNumber; "*" stands for every scheme): the key of every call
+// number that begins with the text begins with one of them. None is the
+// beginning of another; the one empty beginning means that the text gives
+// no beginning of a key (such as a SuDoc stem that begins with its number).
+// The keys of an LC or NLM call number whose class number and the number
+// after it are together too long for the key's class cell (which then cuts
+// the class number short), and the empty keys of call numbers the
+// normalization fails on, are the only ones left out.
+std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, std::string_view type,
+                                                 Utf8CharClass& chr);
+
+// The beginnings that no other of them begins, in order: what they find,
+// they find with no beginning twice.
+std::vector<std::string> ShortestBeginnings(std::vector<std::string> beginnings);
+
+// A call number as the search compares it with the text: each character
+// without its letter case, combining marks left out, runs of blanks made
+// one. Nothing for a text that is not UTF-8, which cannot be compared.
+std::optional<std::string> CallNumberMatchForm(std::string_view text, Utf8CharClass& chr);
+
+}  // namespace pellorin::marc::sort
