@@ -10,6 +10,7 @@
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/byte_tables.h"
+#include "marc/translate/marc8_translate.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -128,13 +129,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             LoadFieldsFromDirectory();
             if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) {
-                // A record whose written form would not fit ISO 2709 is still
-                // taken into the set asked for: writing it is what fails. The
-                // byte table the caller set up stays set up.
-                const marc::translate::ByteTable callersTable = translationTable_;
-                (void)TakeRecordOut(false, false);
-                SwitchCharacterSetOut(requestedOut);
-                translationTable_ = callersTable;
+                TakeLoadedRecordInto(requestedOut);
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -143,6 +138,21 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
         }
     }
     FldChangedClearAll();
+}
+
+void Utf8MarcRecordClass::TakeLoadedRecordInto(const std::string& requestedOut) {
+    // A record whose written form would not fit ISO 2709 is still taken
+    // into the set asked for: writing it is what fails.
+    const marc::translate::ByteTable callersTable = translationTable_;
+    const std::string foundSet = characterSetOut_;
+    (void)TakeRecordOut(false, false);
+    SwitchCharacterSetOut(requestedOut);
+    translationTable_ = callersTable;
+    // References in 8-bit text that name no character a text may hold stay as written.
+    if (utf8Output_ && (foundSet == "M" || foundSet == "O" || foundSet == "K")) {
+        for (bool f = FldMoveTop() && FldMoveNext(true); f; f = FldMoveNext(true))
+            WarnOfReferencesKept(FldTag(), marc::translate::CountReferencesKept(FldText()));
+    }
 }
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {

@@ -980,6 +980,9 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
+    // The record just loaded in the set it came in taken into the output set
+    // asked for; the caller's byte table stays set up
+    void TakeLoadedRecordInto(const std::string& requestedOut);
     std::string nuc_;
     std::string nucSfd5List_;
 
@@ -1020,6 +1023,9 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
+    // Names among the load's warnings the character references of a field
+    // that name no character a text may hold and so are kept as written
+    void WarnOfReferencesKept(const std::string& tag, std::size_t count);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the
@@ -1108,6 +1114,9 @@ private:
     // The text of the current field's first subfield with the code; false (text untouched) when it has none
     bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
+    // --- XML input and entity references (record_xml_in.cpp)
+    // Loads a document into the emptied object while its output set is "U"
+    void ReadMarcXml(std::string_view document);
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

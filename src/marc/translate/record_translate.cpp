@@ -149,8 +149,20 @@ void Utf8MarcRecordClass::TranslateRecordK2M() {
 
 void Utf8MarcRecordClass::TranslateRecordK2O() { TranslateRecordWithTable(5); }
 
+// Only fields of exactly the tag: a find takes an X in a field's tag (a
+// stand-in for what a tag cannot hold) for any character.
 void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
-    while (FldFindFirst(sTag)) FldDelete();
+    for (int f = 0; f < FldCount(); ++f) {
+        FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        if (fld.Tag == sTag) fld.Deleted = true;
+    }
+    SetFldPointer(-1);
+}
+
+void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size_t count) {
+    if (count > 0)
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
+                                      " character reference(s) that name no character kept as written");
 }
 
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
