@@ -1365,8 +1365,8 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         {data("245", sub("a", "Tom &amp; Jerry Caf\xC3\xA9")),
          {{"245", "10" + Sfd("$aTom & Jerry Cafe\xCC\x81")}},
          ""},
-        {data("245", sub("a", "\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE &#x2603; &lt;&#233;&gt;")),
-         {{"245", "10" + Sfd("$a\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE \xE2\x98\x83 <e\xCC\x81>")}},
+        {data("245", sub("a", "\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE &#x2603; &lt;&#233;&gt; &#xE9;&#x1F8;")),
+         {{"245", "10" + Sfd("$a\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE \xE2\x98\x83 <e\xCC\x81> e\xCC\x81N\xCC\x80")}},
          ""},
         // Empty subfields: kept where ISO 2709 keeps them, as a field's first.
         {"<datafield tag=\"250\" ind1=\" \" ind2=\" \"><subfield code=\"a\"/><subfield code=\"b\"/>" +
@@ -1385,6 +1385,12 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
          {{"245", "10" + Sfd("$aa&#xFFFE;b&#x01;c&#x1B;d")}},
          "Field 245: 2 control character(s) kept as the text of their references\r\n"
          "Field 245: 1 non-character(s) kept as the text of their references"},
+        // Octets that are not UTF-8 read as U+FFFD, as ISO 2709 input reads them.
+        {data("245", sub("a", "a\xC3" "b\x92" "c")),
+         {{"245", "10" + Sfd("$aa\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c")}},
+         "Field 245: 2 sequence(s) of octets that are not UTF-8 read as U+FFFD"},
+        // A control field's text is taken into an 8-bit set as any other.
+        {"<controlfield tag=\"001\">n\xC3\xA9\xCE\xB1</controlfield>", {{"001", "ne\xCC\x81\xCE\xB1"}}, ""},
         {"<controlfield tag=\"001\">id&#xFFFF;\x02</controlfield>",
          {{"001", "id&#xFFFF;&#x02;"}},
          "Field 001: 1 character reference(s) that name no character kept as written\r\n"

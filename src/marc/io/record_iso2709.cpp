@@ -88,6 +88,12 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
         AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": the tag is not three digits");
 }
 
+void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
+    if (count > 0)
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
+                                      " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+}
+
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     // Whatever the text, refused or empty too, the object answers as a new
     // object loading it would: a reason, a cursor or a mark of the record
@@ -186,8 +192,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             repaired += text;
             data = repaired;
             marcRecordModified_ = true;
-            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
-                                          " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+            WarnOfOctetsNotUtf8(tag, bad);
         }
 
         if (!control && data.size() > textStart) {

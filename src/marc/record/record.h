@@ -802,6 +802,8 @@ private:
     // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
     void NoteFldKeyOrder(int slot);
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
+    // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
+    std::size_t Fld008Size() const;
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
     // Replaces the current field; false when the field was deleted and added
@@ -980,6 +982,8 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
+    // Names among the load's warnings the sequences of octets of a field that are not UTF-8, read as U+FFFD
+    void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // The record just loaded in the set it came in taken into the output set
     // asked for; the caller's byte table stays set up
     void TakeLoadedRecordInto(const std::string& requestedOut);

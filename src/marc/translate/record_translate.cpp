@@ -227,7 +227,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const std::string format = MarcRecordFormat();
     TranslateEveryFieldIntoUtf8([&](int slot) {
         const std::string tag = FldTag();
-        if (slot >= count || FldDeleted() || tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
+        if (slot >= count || FldDeleted() || marc::record::IsCodedDataTag(tag)) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
@@ -262,7 +262,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     bool changed = false, error = false;
     TranslateEveryField([&](int slot) {
         const std::string tag = FldTag();
-        if (FldDeleted() || slot >= count || marc::record::InControlTagRange(tag)) return;
+        // The fields that the translation into UTF-8 reads as text.
+        if (FldDeleted() || slot >= count || marc::record::IsCodedDataTag(tag)) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         TranslateUtf82MarcOneField(codes, t, text, changed, error);
@@ -397,7 +398,7 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        if (tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
+        if (marc::record::IsCodedDataTag(tag)) return;
         const std::string out = MsoftAscii2Marc(text);
         if (out != text) {
             FldChange(tag, ind, out);

@@ -7,9 +7,11 @@
 
 #include "charset/utf8_char.h"
 #include "marc/io/iso2709.h"
+#include "marc/record/constants.h"
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
 
@@ -198,16 +200,19 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     }
     // A position taken holds what MARCXML writes there, so that the record
     // written again reads back as itself: a character the position cannot
-    // hold is read as the one MARCXML writes in its place.
+    // hold is read as the one MARCXML writes in its place, and so is the new
+    // record's value of a position that the document does not give.
     std::string leaderNotes;
     auto leaderAt = [&](std::size_t pos) {
-        if (pos >= leader.size()) return std::string();
+        const bool given = pos < leader.size();
         bool changed = false;
-        const char value = marc::xml::MarcXmlLeaderCharacter(pos, leader[pos], changed);
-        if (changed)
-            AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) + " holds " +
-                                        marc::record::ShownTag(leaderWritten[pos]) + " and is read as " +
-                                        (value == ' ' ? std::string("a blank") : std::string(1, value)));
+        const char value =
+            marc::xml::MarcXmlLeaderCharacter(pos, given ? leader[pos] : marc::record::kDefaultLeader[pos], changed);
+        if (!changed) return given ? std::string(1, value) : std::string();
+        AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) +
+                                    (given ? " holds " + marc::record::ShownTag(leaderWritten[pos]) : " is not given") +
+                                    " and is read as " +
+                                    (value == ' ' ? std::string("a blank") : std::string(1, value)));
         return std::string(1, value);
     };
 
@@ -229,25 +234,31 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     }
     if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
 
-    // Control fields and subfields alike: decomposed, without line breaks,
-    // with their references decoded. A reference that names no character a
-    // text may hold is kept as written, and such a character that stands in
-    // the document as it is (a control, a non-character) is written as its
-    // reference, so that none becomes a terminator, a delimiter or an
-    // escape; both are named among the load's warnings.
+    // Control fields and subfields alike: octets that are not UTF-8 read as
+    // U+FFFD, as ISO 2709 input reads them, without line breaks, with their
+    // references decoded, and decomposed, whether a character is written
+    // as it stands or as a reference. A reference that names no
+    // character a text may hold is kept as written, and such a character
+    // that stands in the document as it is (a control, a non-character) is
+    // written as its reference, so that none becomes a terminator, a
+    // delimiter or an escape; each is named among the load's warnings.
+    std::size_t notUtf8 = 0;
     std::size_t unnamed = 0;
     std::size_t controls = 0;
     std::size_t noncharacters = 0;
     const auto fieldText = [&](std::string_view content) {
-        bool changed = false;
-        std::string value = DecomposeUnicodeCharactersInString(std::string(content), changed);
+        std::string value(content);
+        notUtf8 += marc::text::RepairUtf8(value, marc::text::Utf8Repair::WellFormed);
         std::erase(value, '\n');
         std::erase(value, '\r');
         value = Decoded(true, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
+        bool changed = false;
+        value = DecomposeUnicodeCharactersInString(value, changed);
         return marc::xml::HeldAsReferences(value, controls, noncharacters);
     };
     const auto warnOfTexts = [&](const std::string& tag) {
         const std::string field = "Field " + marc::record::ShownTag(tag) + ": ";
+        WarnOfOctetsNotUtf8(tag, notUtf8);
         WarnOfReferencesKept(tag, unnamed);
         if (controls > 0)
             AddWarning(loadWarnings_,
@@ -255,11 +266,13 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
         if (noncharacters > 0)
             AddWarning(loadWarnings_, field + std::to_string(noncharacters) +
                                           " non-character(s) kept as the text of their references");
-        unnamed = controls = noncharacters = 0;
+        notUtf8 = unnamed = controls = noncharacters = 0;
     };
     // Tags, indicators and codes are ASCII characters, one octet each: a
     // character of any other kind is never split or taken for structure, a
-    // stand-in takes its place and the load names it.
+    // stand-in takes its place and the load names it. So does one that
+    // MARCXML does not write as it stands, so that the record written again
+    // reads back as itself.
     const auto noteStandIn = [&](const std::string& tag, const char* what, const AttributeRead& read,
                                  const std::string& as) {
         if (!read.replaced) return;
@@ -277,18 +290,30 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
             read.value.insert(std::min(read.firstStandIn, read.value.size()), 3 - read.value.size(), 'X');
             read.replaced = true;
         }
+        read.value = marc::xml::MarcXmlTag(read.value, marc::record::IsControlTag(read.value), read.replaced);
         noteStandIn(read.value, "the tag", read, read.value);
         return read.value;
     };
     // The new record's 005 and 008 take the document's; a further one of
-    // the document replaces the one before it.
+    // the document replaces the one before it. An 008 has the length that
+    // one loaded from ISO 2709 has.
     std::vector<std::string> given;
     const auto addControlField = [&](const std::string& tag, const std::string& content) {
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             if (std::find(given.begin(), given.end(), tag) != given.end())
                 AddWarning(loadWarnings_, "Field " + tag + ": a further " + tag + " replaces the one before");
             given.push_back(tag);
-            SetFldText(content);
+            std::string text = content;
+            if (tag == "008" && text.size() > Fld008Size()) {
+                // Cut where a character begins.
+                std::size_t keep = Fld008Size();
+                while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+                AddWarning(loadWarnings_, "Field 008: " + std::to_string(text.size() - keep) +
+                                              " octet(s) beyond its length are not kept");
+                text.resize(keep);
+            }
+            if (tag == "008") text.resize(Fld008Size(), ' ');
+            SetFldText(text);
         } else {
             WarnOfTag(tag);
             FldAddTag(tag, "", content, false, true);
@@ -323,21 +348,27 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
         std::string indicators;
         for (const auto& [name, what] :
              {std::pair{"ind1=", "the first indicator"}, std::pair{"ind2=", "the second indicator"}}) {
-            const AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
+            AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
+            const char indicator = marc::xml::MarcXmlIndicator(ind.value.empty() ? ' ' : ind.value[0], ind.replaced);
             noteStandIn(tag, what, ind, "a blank");
-            indicators += ind.value.empty() ? std::string(" ") : ind.value;
+            indicators += indicator;
         }
-        // The subfields as ISO 2709 holds them, a code that is no character
-        // as a blank, so that the field keeps what it would keep loaded
-        // from ISO 2709.
+        // The subfields as ISO 2709 holds them, so that the field keeps what
+        // it would keep loaded from ISO 2709.
         std::vector<std::string> subfields;
         FoundElement sub;
         ElementSearch subfieldSearch(names.subfieldStart, names.subfieldEnd);
         for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfieldSearch, sub); sfrom = sub.start + 5) {
             if (!taken(sub, shown + "a subfield", "code")) continue;
-            const AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
+            AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
+            bool outsideXml = false;
+            marc::xml::MarcXmlSubfieldCode(code.value, outsideXml);
+            if (outsideXml && code.value != "9") {
+                code.value = "9";
+                code.replaced = true;
+            }
             noteStandIn(tag, "subfield code", code, code.value);
-            subfields.push_back((code.value.empty() ? std::string(" ") : code.value) + fieldText(sub.content));
+            subfields.push_back(code.value + fieldText(sub.content));
         }
         if (subfields.empty()) {
             AddWarning(loadWarnings_, shown + "a data field without subfields is not kept");
