@@ -1416,6 +1416,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         {"", {}, "Leader: position 17 holds <C3><A9> and is read as a blank", "00000cas a2200000\xC3\xA9" "a 4500",
          "as a "},
         {"", {}, "Leader: position 6 holds &amp; and is read as a", "00000c&amp;m a2200000 a 4500"},
+        {"", {}, "Leader: position 6 is not given and is read as a", "00000c", "a n  "},
         {"", {}, "Leader: position 6 holds <01> and is read as a\r\nLeader: position 19 holds # and is read as a blank",
          "00000c\x01m a2200000 a#4500"},
     };
@@ -1435,6 +1436,14 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
                          {{tag, "10" + Sfd("$aT")}},
                          "Field " + tag + ": the tag " + shown + " is read as " + tag + "\r\nField " + tag +
                              ": the tag is not three digits"});
+    // A tag, an indicator or a code that MARCXML does not write as it stands.
+    cases.push_back({"<datafield tag=\"2-5\" ind1=\"A\" ind2=\"#\">" + sub("@", "T") + sub("|", "U") + "</datafield>" +
+                         data("aB1", sub("a", "V")),
+                     {{"2X5", "  " + Sfd("$9T$9U")}, {"AB1", "10" + Sfd("$aV")}},
+                     "Field 2X5: the tag 2-5 is read as 2X5\r\nField 2X5: the first indicator A is read as a blank\r\n"
+                     "Field 2X5: the second indicator # is read as a blank\r\nField 2X5: subfield code @ is read as 9\r\n"
+                     "Field 2X5: subfield code | is read as 9\r\nField 2X5: the tag is not three digits\r\n"
+                     "Field AB1: the tag aB1 is read as AB1\r\nField AB1: the tag is not three digits"});
     cases.push_back({data("", sub("a", "T")),
                      {{"XXX", "10" + Sfd("$aT")}},
                      "Field XXX: the tag (empty) is read as XXX\r\nField XXX: the tag is not three digits"});
