@@ -1084,6 +1084,17 @@ TEST(IsoInput, ReferencesInEightBitTextToNoCharacterStayAsWritten) {
             EXPECT_EQ(back.FldText(), Sfd("$aa" + written + "b"));
         }
     }
+    // The marks before a reference belong to what it stands for: its
+    // character, or its text kept whole.
+    Utf8MarcRecordClass marked;
+    marked.SetMarcRecordIn(BuildRecord(kMarc8, {{"001", "x1"},
+                                                {"245",
+                                                 "10$a\xE2&#x01;b\xE2&#x41;"
+                                                 "c"}}));
+    ASSERT_TRUE(marked.FldFindFirst("245"));
+    EXPECT_EQ(marked.FldText(), Sfd("$a&#x01;\xCC\x81"
+                                    "bA\xCC\x81"
+                                    "c"));
 }
 
 TEST(IsoOutput, LeaderCountsAreWrittenAsEveryFieldIs) {

@@ -1320,7 +1320,9 @@ TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
             xmlAgain.SetXmlRecordIn(fromIso.XMLRecordOut(0));
             xmlAgain.SetMarcRecordIn(xmlAgain.MarcRecordOut());
             EXPECT_EQ(CursorFields(xmlAgain, false), CursorFields(isoAgain, false)) << set;
-            if (readsBackAsItWas) EXPECT_EQ(CursorFields(isoAgain, false), CursorFields(fromIso, false)) << set;
+            if (readsBackAsItWas) {
+                EXPECT_EQ(CursorFields(isoAgain, false), CursorFields(fromIso, false)) << set;
+            }
         }
     }
 }

@@ -801,9 +801,9 @@ private:
     int FldWalkStart(int slot, const std::string& key, bool equalKeys) const;
     // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
     void NoteFldKeyOrder(int slot);
-    // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
     std::size_t Fld008Size() const;
+    // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
     // Replaces the current field; false when the field was deleted and added

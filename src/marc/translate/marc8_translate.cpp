@@ -138,12 +138,15 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
     for (std::size_t i = 0; i < usable;) {
         const auto octet = static_cast<unsigned char>(text[i]);
         if (octet == '&') {
-            if (const auto reference = CharacterReferenceAt(text, i); reference && reference->character) {
-                // The marks before a reference belong to its character.
-                out += *reference->character;
+            if (const auto reference = CharacterReferenceAt(text, i)) {
+                // The marks before a reference belong to its character; one
+                // that names no character a text may hold stays as written,
+                // and the marks follow it whole.
+                if (reference->character) out += *reference->character;
+                else out.append(text, i, reference->end - i);
                 buffer.FlushInto(out);
+                bChanged = bChanged || reference->character.has_value();
                 i = reference->end;
-                bChanged = true;
                 continue;
             }
         }
