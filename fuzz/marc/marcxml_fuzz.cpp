@@ -135,7 +135,7 @@ void CheckReadsBackInSet(Utf8MarcRecordClass& rec, const std::string& set, bool 
 // ---------------------------------------------------------------- a document of the octets
 
 // Characters for tags, indicators and codes, as the document writes them
-// and as the record's one-octet place reads them ('\0': a stand-in).
+// and, as a subfield code, as the record reads them ('\0': the stand-in).
 struct Atom {
     const char* written;
     char read;
