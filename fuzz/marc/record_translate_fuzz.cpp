@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/eacc_table.h"
+#include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
@@ -76,7 +77,8 @@ std::string Utf8TextOf(std::string_view bytes) {
 // order that reading MARC-8 gives them (ascending class, a stable order
 // within one class). A mark with no letter before it in its subfield keeps
 // its place. Characters outside MARC-8 are written as references and read
-// back as themselves.
+// back as themselves, but those that no text may hold (controls), which
+// come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
     const auto& lists = marc::translate::MarkLists();
     std::string out;
@@ -91,6 +93,11 @@ std::string RoundTripForm(std::string text, std::string_view outputSet) {
         const std::string ch = out.substr(at, n);
         at += n;
         if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
+        if (ch.size() == 1 && ch[0] != '\x1F' && !charset::IsTextCharacter(static_cast<unsigned char>(ch[0]))) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += std::string("&#x00") + kHex[ch[0] >> 4] + kHex[ch[0] & 15] + ";";
+            continue;
+        }
         text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;
     }
 

@@ -10,8 +10,11 @@
 
 namespace pellorin::fuzzing {
 
+// Every octet of the text is written, a NUL too.
 inline void Fail(const std::string& xml, const char* what) {
-    std::fprintf(stderr, "%s:\n%s\n", what, xml.c_str());
+    std::fprintf(stderr, "%s:\n", what);
+    std::fwrite(xml.data(), 1, xml.size(), stderr);
+    std::fputc('\n', stderr);
     std::abort();
 }
 

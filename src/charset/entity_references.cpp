@@ -48,8 +48,7 @@ std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base) {
 }
 
 std::optional<std::string> ReferencedCharacter(char32_t ucs) {
-    const bool structure = ucs >= 0x1D && ucs <= 0x1F;
-    if (ucs == 0 || structure || (ucs >= 0xD800 && ucs <= 0xDFFF) || ucs > 0x10FFFF) return std::nullopt;
+    if (!IsTextCharacter(ucs)) return std::nullopt;
     return EncodeCodePoint(ucs);
 }
 

@@ -41,10 +41,21 @@ inline constexpr char32_t kBeyondUnicode = 0x110000;
 // the one character of that pair. Values beyond U+10FFFF give kBeyondUnicode.
 std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base);
 
+// Whether the code point is one of Unicode's non-characters: U+FDD0 to
+// U+FDEF and the last two code points of every plane.
+constexpr bool IsNoncharacter(char32_t ucs) { return (ucs >= 0xFDD0 && ucs <= 0xFDEF) || (ucs & 0xFFFE) == 0xFFFE; }
+
+// Whether a record's text may hold the character: no C0 control but TAB, LF
+// and CR (XML allows none of them, MARC reads some as the ends of records,
+// fields and subfields and MARC-8 one as the start of an escape sequence),
+// no surrogate, no non-character and nothing beyond U+10FFFF.
+constexpr bool IsTextCharacter(char32_t ucs) {
+    if (ucs < 0x20) return ucs == '\t' || ucs == '\n' || ucs == '\r';
+    return !(ucs >= 0xD800 && ucs <= 0xDFFF) && ucs <= 0x10FFFF && !IsNoncharacter(ucs);
+}
+
 // The UTF-8 form of the character a reference to the code point names;
-// nullopt for U+0000, the controls that MARC reads as the ends of records,
-// fields and subfields (U+001D to U+001F), a surrogate alone and anything
-// beyond U+10FFFF.
+// nullopt for a code point that IsTextCharacter refuses.
 std::optional<std::string> ReferencedCharacter(char32_t ucs);
 
 // The character that a high surrogate followed by a low one stand for;

@@ -95,7 +95,7 @@ TEST(TranslateEntityReference, Recognized) {
         {"&#65601;", Octets("F0908181")},
         {"&#128512;", Octets("F09F9880")},
         {"&#x1F600;", Octets("F09F9880")},
-        {"&#x10FFFF;", Octets("F48FBFBF")},
+        {"&#x10FFFD;", Octets("F48FBFBD")},
         {"&#x000041;", "A"},
         {"&#x00000041;", "A"},
     };
@@ -153,20 +153,26 @@ TEST(NumericReferences, CodePointsOfDigits) {
 
 TEST(NumericReferences, CharactersAndSurrogatePairs) {
     EXPECT_EQ(charset::ReferencedCharacter(0x41), "A");
-    EXPECT_EQ(charset::ReferencedCharacter(0xFFFF), Octets("EFBFBF"));
+    EXPECT_EQ(charset::ReferencedCharacter(0xFFFD), Octets("EFBFBD"));
+    EXPECT_EQ(charset::ReferencedCharacter(0xFDCF), Octets("EFB78F"));
+    EXPECT_EQ(charset::ReferencedCharacter(0xFDF0), Octets("EFB7B0"));
     EXPECT_EQ(charset::ReferencedCharacter(0x10000), Octets("F0908080"));
-    EXPECT_EQ(charset::ReferencedCharacter(0x10FFFF), Octets("F48FBFBF"));
-    for (const char32_t none : {0xD800U, 0xDBFFU, 0xDC00U, 0xDFFFU, 0x110000U, 0xFFFFFFFFU})
+    EXPECT_EQ(charset::ReferencedCharacter(0x10FFFD), Octets("F48FBFBD"));
+    // Surrogates alone, non-characters and what lies beyond Unicode.
+    for (const char32_t none : {0xD800U, 0xDBFFU, 0xDC00U, 0xDFFFU, 0xFDD0U, 0xFDEFU, 0xFFFEU, 0xFFFFU, 0x1FFFEU,
+                                0x10FFFFU, 0x110000U, 0xFFFFFFFFU})
         EXPECT_EQ(charset::ReferencedCharacter(none), std::nullopt) << static_cast<std::uint32_t>(none);
-    // Of the C0 controls neither NUL nor those that MARC reads as the ends of
-    // records, fields and subfields (1D, 1E, 1F).
+    // Of the C0 controls only TAB, LF and CR: the others XML does not allow,
+    // and MARC reads some as the ends of records, fields and subfields, or
+    // as the start of an escape sequence.
     for (char32_t c0 = 0; c0 < 0x20; ++c0) {
-        const bool allowed = c0 != 0 && c0 < 0x1D;
+        const bool allowed = c0 == '\t' || c0 == '\n' || c0 == '\r';
         EXPECT_EQ(charset::ReferencedCharacter(c0),
                   allowed ? std::optional<std::string>(std::string(1, static_cast<char>(c0))) : std::nullopt)
             << static_cast<std::uint32_t>(c0);
     }
     EXPECT_EQ(charset::ReferencedCharacter(0x7F), "\x7F");
+    EXPECT_EQ(charset::ReferencedCharacter(0x9C), Octets("C29C"));
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xD83D, 0xDE00), 0x1F600U);
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xD800, 0xDC00), 0x10000U);
     EXPECT_EQ(charset::SurrogatePairCodePoint(0xDBFF, 0xDFFF), 0x10FFFFU);

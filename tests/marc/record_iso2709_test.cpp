@@ -1174,6 +1174,15 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
          Sfd("10$aA$9\xD1\x80\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xB0"),
          {"<1B>"}},
         {"ASCII codes stay", kUtf8, "10$aA$1B$zC", Sfd("10$aA$1B$zC"), {}},
+        // An escape: in UTF-8 a control like any other, taken with the code;
+        // in MARC-8 the start of the subfield's text, unless the subfield
+        // holds no character, when the code takes its escape sequences.
+        {"UTF-8 escape", kUtf8, "10$aA$\x1B(Bx", Sfd("10$aA$9(Bx"), {"<1B>"}},
+        {"UTF-8 escape alone", kUtf8, "10$aA$\x1B$bx", Sfd("10$aA$bx"), {"<1B>"}},
+        {"MARC-8 escape cut short", kMarc8, "10$aA$\x1B($bx", Sfd("10$aA$bx"), {"<1B>("}},
+        {"MARC-8 escape sequences alone", kMarc8, "10$aA$\x1B(N\x1Bs$bx", Sfd("10$aA$bx"), {"<1B>(N<1B>s"}},
+        // An escape sequence cut short in a text never takes the delimiter after it.
+        {"MARC-8 escape cut short in a text", kMarc8, "10$aA\x1B($bx\x1B$cy", Sfd("10$aA$bx$cy"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1190,6 +1199,14 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
         if (c.shown.empty()) {
             EXPECT_EQ(rec.RecordWarningText(), "");
         }
+
+        // Loaded in the record's own set and read as UTF-8, the same field.
+        Utf8MarcRecordClass own;
+        own.SetCharacterSetOut(std::string(c.leader) == kUtf8 ? "U" : "M");
+        own.SetMarcRecordIn(record);
+        own.SetCharacterSetOut("U");
+        ASSERT_TRUE(own.FldFindFirst("245"));
+        EXPECT_EQ(own.FldInd() + own.FldText(), c.text);
 
         for (const char* set : {"U", "M"}) {
             SCOPED_TRACE(set);
@@ -1209,6 +1226,60 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
             EXPECT_EQ(fields[1].second, c.text);
         }
     }
+}
+
+// A reference in 8-bit text names the character MARC-8 lacks; one that
+// names no character a text may hold (a control but TAB, LF and CR, a
+// surrogate, a non-character) stays as it is written, in the UTF-8 record
+// as in the 8-bit one, and a load into UTF-8 names it. MARCXML writes such a
+// reference as text, whichever set the record is held in, and reads it back
+// so.
+TEST(IsoInput, ReferencesInEightBitTextToNoCharacterStayAsWritten) {
+    const struct {
+        std::string written, read;
+    } references[] = {
+        {"&#x01;", "&#x01;"}, {"&#1;", "&#1;"},           {"&#x1B;", "&#x1B;"},    {"&#27;", "&#27;"},
+        {"&#x1E;", "&#x1E;"}, {"&#0;", "&#0;"},           {"&#xFFFE;", "&#xFFFE;"}, {"&#xFFFF;", "&#xFFFF;"},
+        {"&#xFDD0;", "&#xFDD0;"}, {"&#xD800;", "&#xD800;"}, {"&#x41;", "A"},         {"&#65;", "A"},
+        {"&#x09;", "\t"},     {"&#xE9;", "\xC3\xA9"},
+    };
+    for (const auto& [written, read] : references) {
+        SCOPED_TRACE(written);
+        const std::string record = BuildRecord(kMarc8, {{"001", "x1"}, {"245", "10$aa" + written + "b"}});
+        const bool kept = written == read;
+        Utf8MarcRecordClass utf8;
+        utf8.SetMarcRecordIn(record);
+        ASSERT_TRUE(utf8.FldFindFirst("245"));
+        EXPECT_EQ(utf8.FldText(), Sfd("$aa" + read + "b"));
+        EXPECT_EQ(utf8.RecordWarningText(),
+                  kept ? "Field 245: 1 character reference(s) that name no character kept as written" : "");
+
+        Utf8MarcRecordClass marc8;
+        marc8.SetCharacterSetOut("M");
+        marc8.SetMarcRecordIn(record);
+        EXPECT_EQ(marc8.RecordWarningText(), "");
+        if (!kept) continue;
+        for (Utf8MarcRecordClass* rec : {&utf8, &marc8}) {
+            const std::string xml = rec->XMLRecordOut(0);
+            EXPECT_TRUE(Holds(xml, ">a&amp;" + written.substr(1) + "b<")) << xml;
+            EXPECT_FALSE(Holds(xml, "\xEF\xBF\xBD")) << xml;
+            Utf8MarcRecordClass back;
+            back.SetXmlRecordIn(xml);
+            ASSERT_TRUE(back.FldFindFirst("245"));
+            EXPECT_EQ(back.FldText(), Sfd("$aa" + written + "b"));
+        }
+    }
+    // The marks before a reference belong to what it stands for: its
+    // character, or its text kept whole.
+    Utf8MarcRecordClass marked;
+    marked.SetMarcRecordIn(BuildRecord(kMarc8, {{"001", "x1"},
+                                                {"245",
+                                                 "10$a\xE2&#x01;b\xE2&#x41;"
+                                                 "c"}}));
+    ASSERT_TRUE(marked.FldFindFirst("245"));
+    EXPECT_EQ(marked.FldText(), Sfd("$a&#x01;\xCC\x81"
+                                    "bA\xCC\x81"
+                                    "c"));
 }
 
 TEST(IsoOutput, LeaderCountsAreWrittenAsEveryFieldIs) {

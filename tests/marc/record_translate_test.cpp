@@ -733,7 +733,15 @@ TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
         r.SetCharacterSetOut("U");
         const std::vector<std::string> back = HeldFields(r);
         ASSERT_EQ(back.size(), held.size());
-        for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(back[i], held[i]);
+        // Controls that a text may not hold come back as the text of the
+        // references that MARC-8 writes for them.
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            std::string expected = held[i];
+            for (const auto& [control, reference] : {std::pair{"\x1B", "&#x001b;"}, std::pair{"\x02", "&#x0002;"}})
+                for (std::size_t at; (at = expected.find(control)) != std::string::npos;)
+                    expected.replace(at, 1, reference);
+            EXPECT_EQ(back[i], expected);
+        }
     }
 }
 

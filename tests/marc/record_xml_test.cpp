@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -20,6 +21,7 @@
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/xml/xml_text.h"
 #include "marc/yaz_oracle.h"
 #include "platform/error.h"
@@ -175,8 +177,8 @@ TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
         {"&#128512;", grin},
         {"&#X1f600;&x1F600;&X1f600;", grin + grin + grin},
         {"&#x20000; &#131072;", "\xF0\xA0\x80\x80 \xF0\xA0\x80\x80"},
-        {"&#x10FFFF;&#1114111;", "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"},
-        {"&#xFFFF;&#65535;", "\xEF\xBF\xBF\xEF\xBF\xBF"},
+        {"&#x10FFFD;&#1114109;", "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD"},
+        {"&#xFFFD;&#65533;&#xFDCF;&#xFDF0;", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xB7\x8F\xEF\xB7\xB0"},
         // Every count of digits.
         {"&#x41;&#x041;&#x0041;&#x00041;&#x000041;&#x0000041;&#x00000041;&#x000000041;", "AAAAAAAA"},
         {"&#65;&#065;&#0065;&#00065;&#000000000065;", "AAAAA"},
@@ -186,8 +188,8 @@ TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
         {"&#55357;&#56832;", grin},
         {"&#xD83D;&#56832;", grin},
         {"&#xD83DDE00;", grin},
-        {"a&#xDBFF;&#xDFFF;b",
-         "a\xF4\x8F\xBF\xBF"
+        {"a&#xDBFF;&#xDFFD;b",
+         "a\xF4\x8F\xBF\xBD"
          "b"},
         {"&#xD83D;&#xD83D;&#xDE00;", "&#xD83D;" + grin},
         {"&#xD83D;&#xDE00;&#xDE00;", grin + "&#xDE00;"},
@@ -211,6 +213,10 @@ TEST(XmlUnconditionText, NumericReferencesNameTheirCodePoint) {
          "a&#x1D;b&#x1e;c&#31;d&#x0001F;e&#1;&#x8;&#11;&#12;&#x0E;"},
         {"&#9;&#x0A;&#13;&#x7F;&#x9F;", "\t\n\r\x7F\xC2\x9F"},
         {"&#x110000;&#1114112;", "&#x110000;&#1114112;"},
+        // Non-characters: U+FDD0 to U+FDEF and the last two of every plane,
+        // a pair of surrogates that names one too.
+        {"&#xFFFE;&#xFFFF;&#65535;&#xFDD0;&#xfdef;&#x1FFFE;&#x10FFFF;&#1114111;&#xDBFF;&#xDFFF;",
+         "&#xFFFE;&#xFFFF;&#65535;&#xFDD0;&#xfdef;&#x1FFFE;&#x10FFFF;&#1114111;&#xDBFF;&#xDFFF;"},
         {"x&#2147483648;", "x&#2147483648;"},
         {"&#2147483647;", "&#2147483647;"},
         {"&#99999999999999999999999;", "&#99999999999999999999999;"},
@@ -299,14 +305,23 @@ TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
         EXPECT_EQ(read.written, c.written) << c.value;
     }
 
-    std::size_t replaced = 0;
-    EXPECT_EQ(marc::xml::ControlsAsReferences(std::string("a\x01"
-                                                          "b\tc\nd\re\x1F"
-                                                          "f\x7F\0",
-                                                          13),
-                                              replaced),
-              "a&#x01;b\tc\nd\re&#x1F;f\x7F&#x00;");
-    EXPECT_EQ(replaced, 3U);
+    // Where the first stand-in stands: a tag too short is widened there.
+    for (const auto& [value, at] : std::vector<std::pair<std::string, std::size_t>>{
+             {"1\xC3\xA9", 1}, {"\xE4\xB8\xAD" "5", 0}, {"X&#xE5;\xC3", 1}, {"245", std::string::npos}})
+        EXPECT_EQ(marc::xml::ReadPlaceCharacters(value, 3, 'X', true, chr).firstStandIn, at) << value;
+
+    // Controls and non-characters that stand in a text as they are become
+    // the text of their references; an octet that is not UTF-8 stays.
+    std::size_t controls = 0, noncharacters = 0;
+    EXPECT_EQ(marc::xml::HeldAsReferences(std::string("a\x01"
+                                                      "b\tc\nd\re\x1F"
+                                                      "f\x7F\0"
+                                                      "\xEF\xBF\xBE\xEF\xB7\x90\xF0\x9F\xBF\xBF\xEF\xBF\xBD\xC3",
+                                                      27),
+                                          controls, noncharacters),
+              "a&#x01;b\tc\nd\re&#x1F;f\x7F&#x00;&#xFFFE;&#xFDD0;&#x1FFFF;\xEF\xBF\xBD\xC3");
+    EXPECT_EQ(controls, 3U);
+    EXPECT_EQ(noncharacters, 3U);
 }
 
 // ---------------------------------------------------------------- MARCXML output
@@ -992,18 +1007,6 @@ TEST(XmlRecordIn, LocalTagsAreKeptAndNoSubfieldStraysIntoAnotherField) {
     EXPECT_NE(rec.RecordWarningText().find("Field CAT: the tag is not three digits"), std::string::npos);
 }
 
-TEST(XmlRecordIn, EightBitOutputKeepsReferences) {
-    Utf8MarcRecordClass rec;
-    rec.SetCharacterSetOut("M");
-    rec.SetXmlRecordIn(
-        "<leader>00000cam a2200000 a 4500</leader>"
-        "<datafield tag=\"245\"><subfield code=\"a\">A &amp; B</subfield></datafield>");
-    ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(),
-              "\x1F"
-              "aA &amp; B");
-}
-
 // An empty element, written either way, takes none of the markup after it:
 // an empty subfield, control field, data field or leader is empty, and the
 // element after it is read as itself.
@@ -1016,7 +1019,8 @@ TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
     };
     std::vector<Case> cases;
     for (const std::string empty : {"/>", "></subfield>"}) {
-        // The loader drops an empty subfield, wherever it stands.
+        // An empty subfield is kept only as its field's first, as ISO 2709
+        // keeps it.
         cases.push_back(
             {leader + title + "<subfield code=\"b\"" + empty + "<subfield code=\"c\">by X</subfield>" + "</datafield>",
              "245|10|" + Sfd("$aT$cby X") + "\n"});
@@ -1025,7 +1029,7 @@ TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
              "245|10|" + Sfd("$aT$cby X") + "\n"});
         cases.push_back({leader + "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"c\"" + empty +
                              "<subfield code=\"a\">T</subfield></datafield>",
-                         "245|10|" + Sfd("$aT") + "\n"});
+                         "245|10|" + Sfd("$aT$c") + "\n"});
         // A field of empty subfields keeps the first, as the record keeps a
         // field's first subfield.
         cases.push_back({leader + "<datafield tag=\"500\"><subfield code=\"a\"" + empty + "<subfield code=\"b\"" +
@@ -1211,15 +1215,14 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
     cases.push_back({head + "<controlfield tag=\"00&#xE5;\">x</controlfield></record>",
                      {{"00X", "x"}},
                      "Field 00X: the tag 00&#xE5; is read as 00X\r\nField 00X: the tag is not three digits"});
-    // The leader: a position that holds no ASCII character keeps the new record's value.
-    cases.push_back(
-        {"<record><leader>00000cam a2200000\xC3\xA5 4500</leader>" + title.substr(0, 0) + "</record>",
-         {},
-         "Leader: position 17 holds <C3> and is not taken\r\nLeader: position 18 holds <A5> and is not taken"});
-    cases.push_back(
-        {"<record><leader>00000c\x1E\x01 a2200000 a 4500</leader></record>",
-         {},
-         "Leader: position 6 holds <1E> and is not taken\r\nLeader: position 7 holds <01> and is not taken"});
+    // The leader: a position that holds no ASCII character takes what
+    // MARCXML writes in its place.
+    cases.push_back({"<record><leader>00000cam a2200000\xC3\xA5 4500</leader>" + title.substr(0, 0) + "</record>",
+                     {},
+                     "Leader: position 17 holds <C3><A5> and is read as a blank"});
+    cases.push_back({"<record><leader>00000c\x1E\x01 a2200000 a 4500</leader></record>",
+                     {},
+                     "Leader: position 6 holds <1E> and is read as a\r\nLeader: position 7 holds <01> and is read as a blank"});
 
     // Each record as ISO 2709 in either output set, with the fields the
     // record held in that set.
@@ -1236,12 +1239,10 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
         EXPECT_EQ(testing::StructureFaults(rec, sound), "") << i << ": " << c.document;
         // MARC-8 has no TAB, LF or CR: a record held in it keeps them, and
         // its translation to UTF-8 marks them as it marks every octet
-        // without a MARC-8 meaning. It reads a reference as the character
-        // it names (as it writes a character it lacks), so a reference kept
-        // as text comes back as its character, unless that is structure.
+        // without a MARC-8 meaning. A reference kept as text stays text, as
+        // it names no character.
         const bool inMarc8 = std::none_of(c.fields.begin(), c.fields.end(), [](const auto& field) {
-            return field.second.find_first_of("\t\n\r") != std::string::npos ||
-                   field.second.find("&#") != std::string::npos;
+            return field.second.find_first_of("\t\n\r") != std::string::npos;
         });
         for (const std::string set : {"U", "M"}) {
             rec.SetCharacterSetOut(set);
@@ -1270,6 +1271,251 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
     ASSERT_EQ(theirs.size(), held.size());
     for (std::size_t r = 0; r < theirs.size(); ++r)
         EXPECT_EQ(testing::IsoFields(theirs[r]), held[r]) << cases[caseOf[r]].document;
+}
+
+// A field loaded from MARCXML keeps what the same field loaded from ISO 2709
+// keeps: a field's first subfield even when empty, a later empty one not,
+// blanks around texts trimmed (but in an 010). A field read from ISO 2709
+// and written as MARCXML reads back as it reads back from ISO 2709: as it
+// was, unless the subfield order has put an empty first subfield behind
+// another, where a later load keeps it no more than any later empty one.
+TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
+    const struct {
+        std::string tag, data;
+        bool readsBackAsItWas;
+    } fields[] = {
+        {"250", "  $a$b$c1st ed$d", true},
+        {"250", "  $a$a1st ed", true},
+        {"245", "10$c$aT", false},
+        {"245", "10$a", true},
+        {"245", "10$a$b", true},
+        {"245", "10$a Title $b  $c by X ", true},
+        {"010", "  $a  85012345 $b", true},
+        {"880", "10$6245-01$aT", true},
+        {"853", "20$81$a$bv.$a$ii", true},
+    };
+    for (const auto& [tag, data, readsBackAsItWas] : fields) {
+        const std::string iso = BuildRecord(testing::kUtf8Leader, {{"001", "1"}, {tag, data}});
+        std::string xml = "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">1</controlfield>"
+                          "<datafield tag=\"" +
+                          tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">";
+        for (std::size_t at = data.find('$'); at != std::string::npos;) {
+            const std::size_t next = data.find('$', at + 1);
+            const std::string text = data.substr(at + 2, next == std::string::npos ? next : next - at - 2);
+            xml += "<subfield code=\"" + data.substr(at + 1, 1) + "\">" + text + "</subfield>";
+            at = next;
+        }
+        xml += "</datafield></record>";
+        SCOPED_TRACE(xml);
+        for (const std::string set : {"U", "M"}) {
+            Utf8MarcRecordClass fromIso, fromXml;
+            fromIso.SetCharacterSetOut(set);
+            fromXml.SetCharacterSetOut(set);
+            fromIso.SetMarcRecordIn(iso);
+            fromXml.SetXmlRecordIn(xml);
+            EXPECT_EQ(CursorFields(fromXml, false), CursorFields(fromIso, false)) << set;
+
+            Utf8MarcRecordClass isoAgain, xmlAgain;
+            isoAgain.SetCharacterSetOut(set);
+            xmlAgain.SetCharacterSetOut(set);
+            isoAgain.SetMarcRecordIn(fromIso.MarcRecordOut());
+            xmlAgain.SetXmlRecordIn(fromIso.XMLRecordOut(0));
+            xmlAgain.SetMarcRecordIn(xmlAgain.MarcRecordOut());
+            EXPECT_EQ(CursorFields(xmlAgain, false), CursorFields(isoAgain, false)) << set;
+            if (readsBackAsItWas) {
+                EXPECT_EQ(CursorFields(isoAgain, false), CursorFields(fromIso, false)) << set;
+            }
+        }
+    }
+}
+
+// A MARCXML document without the 005 that a load gives a new record.
+std::string WithoutTimeOfLoading(std::string xml) {
+    const std::size_t at = xml.find("<marc:controlfield tag=\"005\">");
+    if (at != std::string::npos) xml.erase(at, xml.find('<', at + 1) - at);
+    return xml;
+}
+
+// The leader positions that MARCXML input takes: 06, 07 and 17 to 19.
+std::string TakenLeader(const Utf8MarcRecordClass& rec) {
+    const std::string leader = rec.Leader();
+    return leader.size() < 20 ? leader : leader.substr(6, 2) + leader.substr(17, 3);
+}
+
+// What a document gives under output "U" and under every 8-bit set. Each
+// field and subfield of the document is in the record as the table says, or
+// named among the load's warnings; under "M", "O" and "K" the record is the
+// UTF-8 one taken into the set (references decoded, characters the set
+// lacks as the references its writer uses), with the same warnings. Every
+// record reads back as itself through ISO 2709 and through MARCXML, writes
+// the same MARCXML as the UTF-8 one, and yaz-marcdump reads its structure
+// and, from MARC-8, its characters.
+TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
+    struct Case {
+        std::string fields;    // the document's fields
+        FieldList expected;    // in UTF-8: all but 005 and 008
+        std::string warnings;  // lines joined by CR LF
+        std::string leader = "00000cam a2200000 a 4500";
+        std::string taken = "am a ";  // leader/06-07 and 17-19 as read
+    };
+    const auto data = [](const std::string& tag, const std::string& subfields) {
+        return "<datafield tag=\"" + tag + "\" ind1=\"1\" ind2=\"0\">" + subfields + "</datafield>";
+    };
+    const auto sub = [](const std::string& code, const std::string& text) {
+        return "<subfield code=\"" + code + "\">" + text + "</subfield>";
+    };
+    std::vector<Case> cases = {
+        // Texts: references decoded, precomposed letters decomposed.
+        {data("245", sub("a", "Tom &amp; Jerry Caf\xC3\xA9")),
+         {{"245", "10" + Sfd("$aTom & Jerry Cafe\xCC\x81")}},
+         ""},
+        {data("245", sub("a", "\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE &#x2603; &lt;&#233;&gt; &#xE9;&#x1F8;")),
+         {{"245", "10" + Sfd("$a\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE \xE2\x98\x83 <e\xCC\x81> e\xCC\x81N\xCC\x80")}},
+         ""},
+        // Empty subfields: kept where ISO 2709 keeps them, as a field's first.
+        {"<datafield tag=\"250\" ind1=\" \" ind2=\" \"><subfield code=\"a\"/><subfield code=\"b\"/>" +
+             sub("c", "1st ed") + "<subfield code=\"d\"></subfield></datafield>",
+         {{"250", "  " + Sfd("$a$c1st ed")}},
+         ""},
+        {"<datafield tag=\"250\" ind1=\" \" ind2=\" \"><subfield code=\"a\"/>" + sub("a", "1st ed") + "</datafield>",
+         {{"250", "  " + Sfd("$a$a1st ed")}},
+         ""},
+        // Characters that no text holds, written as references or as they
+        // stand, are kept as the text of their references.
+        {data("245", sub("a", "&#xFFFE; &#xFFFF; &#xFDD0; &#x1FFFF; &#xD800; &#x1; &#27; x")),
+         {{"245", "10" + Sfd("$a&#xFFFE; &#xFFFF; &#xFDD0; &#x1FFFF; &#xD800; &#x1; &#27; x")}},
+         "Field 245: 7 character reference(s) that name no character kept as written"},
+        {data("245", sub("a", "a\xEF\xBF\xBE" "b\x01" "c\x1B" "d")),
+         {{"245", "10" + Sfd("$aa&#xFFFE;b&#x01;c&#x1B;d")}},
+         "Field 245: 2 control character(s) kept as the text of their references\r\n"
+         "Field 245: 1 non-character(s) kept as the text of their references"},
+        // Octets that are not UTF-8 read as U+FFFD, as ISO 2709 input reads them.
+        {data("245", sub("a", "a\xC3" "b\x92" "c")),
+         {{"245", "10" + Sfd("$aa\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c")}},
+         "Field 245: 2 sequence(s) of octets that are not UTF-8 read as U+FFFD"},
+        // A control field's text is taken into an 8-bit set as any other.
+        {"<controlfield tag=\"001\">n\xC3\xA9\xCE\xB1</controlfield>", {{"001", "ne\xCC\x81\xCE\xB1"}}, ""},
+        {"<controlfield tag=\"001\">id&#xFFFF;\x02</controlfield>",
+         {{"001", "id&#xFFFF;&#x02;"}},
+         "Field 001: 1 character reference(s) that name no character kept as written\r\n"
+         "Field 001: 1 control character(s) kept as the text of their references"},
+        // What the record cannot hold as the document gives it is named.
+        {"<datafield tag=\"500\" ind1=\" \" ind2=\" \"/>" + data("500", "") +
+             "<datafield ind1=\"1\">" + sub("a", "x") + "</datafield>" +
+             data("246", "<subfield>no code</subfield>" + sub("a", "T")),
+         {{"246", "10" + Sfd("$aT")}},
+         "Field 500: a data field without subfields is not kept\r\n"
+         "Field 500: a data field without subfields is not kept\r\n"
+         "A data field without a tag is passed over\r\n"
+         "Field 246: a subfield without a code is passed over"},
+        {data("001", sub("a", "id") + sub("b", "more")),
+         {{"001", "id"}},
+         "Field 001: 1 further subfield(s) of a data field with a control field's tag are not kept"},
+        {"<controlfield tag=\"008\">" + std::string(40, '1') + "</controlfield><controlfield tag=\"008\">" +
+             std::string(40, '2') + "</controlfield>",
+         {},
+         "Field 008: a further 008 replaces the one before"},
+        // The leader is read by characters; a character a position cannot
+        // hold is read as what MARCXML writes there.
+        {"", {}, "Leader: position 17 holds <C3><A9> and is read as a blank", "00000cas a2200000\xC3\xA9" "a 4500",
+         "as a "},
+        {"", {}, "Leader: position 6 holds &amp; and is read as a", "00000c&amp;m a2200000 a 4500"},
+        {"", {}, "Leader: position 6 is not given and is read as a", "00000c", "a n  "},
+        {"", {}, "Leader: position 6 holds <01> and is read as a\r\nLeader: position 19 holds # and is read as a blank",
+         "00000c\x01m a2200000 a#4500"},
+    };
+    // A tag is three characters: one that holds a character of several
+    // octets, or is written shorter, takes X where it lacks one.
+    for (const auto& [written, shown, tag] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"1\xC3\xA9", "1<C3><A9>", "1XX"},
+             {"\xE4\xB8\xAD", "<E4><B8><AD>", "XXX"},
+             {"\xE4\xB8\xAD" "5", "<E4><B8><AD>5", "XX5"},
+             {"5\xE4\xB8\xAD", "5<E4><B8><AD>", "5XX"},
+             {"\xF0\x9F\x98\x80", "<F0><9F><98><80>", "XXX"},
+             {"e\xCC\x81" "5", "e<CC><81>5", "XX5"},
+             {"&#xE9;45", "&#xE9;45", "X45"},
+             {"12", "12", "12X"},
+         })
+        cases.push_back({data(written, sub("a", "T")),
+                         {{tag, "10" + Sfd("$aT")}},
+                         "Field " + tag + ": the tag " + shown + " is read as " + tag + "\r\nField " + tag +
+                             ": the tag is not three digits"});
+    // A tag, an indicator or a code that MARCXML does not write as it stands.
+    cases.push_back({"<datafield tag=\"2-5\" ind1=\"A\" ind2=\"#\">" + sub("@", "T") + sub("|", "U") + "</datafield>" +
+                         data("aB1", sub("a", "V")),
+                     {{"2X5", "  " + Sfd("$9T$9U")}, {"AB1", "10" + Sfd("$aV")}},
+                     "Field 2X5: the tag 2-5 is read as 2X5\r\nField 2X5: the first indicator A is read as a blank\r\n"
+                     "Field 2X5: the second indicator # is read as a blank\r\nField 2X5: subfield code @ is read as 9\r\n"
+                     "Field 2X5: subfield code | is read as 9\r\nField 2X5: the tag is not three digits\r\n"
+                     "Field AB1: the tag aB1 is read as AB1\r\nField AB1: the tag is not three digits"});
+    cases.push_back({data("", sub("a", "T")),
+                     {{"XXX", "10" + Sfd("$aT")}},
+                     "Field XXX: the tag (empty) is read as XXX\r\nField XXX: the tag is not three digits"});
+
+    // The written records: structure for yaz in either set, characters from MARC-8.
+    std::string written, writtenMarc8;
+    std::vector<FieldList> held, heldUtf8;
+    for (const Case& c : cases) {
+        const std::string document = "<record><leader>" + c.leader + "</leader>" + c.fields + "</record>";
+        SCOPED_TRACE(document);
+        Utf8MarcRecordClass utf8;
+        utf8.SetXmlRecordIn(document);
+        EXPECT_EQ(CursorFields(utf8, false), c.expected);
+        EXPECT_EQ(utf8.RecordWarningText(), c.warnings);
+        EXPECT_EQ(TakenLeader(utf8), c.taken);
+        EXPECT_EQ(testing::StructureFaults(utf8, true), "");
+        const std::string utf8Xml = utf8.XMLRecordOut(0);
+        for (const std::string set : {"U", "M", "O", "K"}) {
+            SCOPED_TRACE(set);
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetOut(set);
+            rec.SetXmlRecordIn(document);
+            EXPECT_EQ(rec.RecordWarningText(), c.warnings);
+            Utf8MarcRecordClass taken;
+            taken.SetXmlRecordIn(document);
+            taken.SetCharacterSetOut(set);
+            const FieldList fields = CursorFields(rec, true);
+            EXPECT_EQ(fields, CursorFields(taken, true));
+            EXPECT_EQ(rec.Leader(), taken.Leader());
+            const std::string iso = rec.MarcRecordOut();
+            const std::string xml = rec.XMLRecordOut(0);
+            EXPECT_EQ(WithoutTimeOfLoading(xml), WithoutTimeOfLoading(utf8Xml));
+            // Read back in the same set, through either form.
+            for (const bool throughXml : {false, true}) {
+                Utf8MarcRecordClass back;
+                back.SetCharacterSetIn(set == "U" ? "U" : set);
+                back.SetCharacterSetOut(set);
+                if (throughXml) back.SetXmlRecordIn(xml);
+                else back.SetMarcRecordIn(iso);
+                EXPECT_EQ(CursorFields(back, true), fields) << (throughXml ? "MARCXML" : "ISO 2709");
+                EXPECT_EQ(TakenLeader(back), c.taken);
+            }
+            written += iso;
+            held.push_back(fields);
+            if (set == "M") {
+                writtenMarc8 += iso;
+                heldUtf8.push_back(CursorFields(utf8, true));
+            }
+        }
+    }
+
+    if (!testing::YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    const testing::YazRun remarks = testing::YazMarcDump(written, "-o marcxml");
+    EXPECT_EQ(remarks.status, 0);
+    EXPECT_EQ(remarks.out.find("<!--"), std::string::npos);
+    const std::vector<std::string> theirs = testing::IsoRecords(testing::YazMarcDump(written, "-o marc").out);
+    ASSERT_EQ(theirs.size(), held.size());
+    for (std::size_t r = 0; r < theirs.size(); ++r) EXPECT_EQ(testing::IsoFields(theirs[r]), held[r]) << r;
+    // yaz leaves the references MARC-8 writes for characters it lacks as
+    // they are; read as a MARC-8 reader reads them, its UTF-8 is the record's.
+    const std::vector<std::string> read =
+        testing::IsoRecords(testing::YazMarcDump(writtenMarc8, "-f MARC-8 -t UTF-8 -o marc").out);
+    ASSERT_EQ(read.size(), heldUtf8.size());
+    for (std::size_t r = 0; r < read.size(); ++r) {
+        FieldList fields = testing::IsoFields(read[r]);
+        for (auto& field : fields) marc::translate::ResolveCharacterReferences(field.second);
+        EXPECT_EQ(fields, heldUtf8[r]) << r;
+    }
 }
 
 // Each field and subfield as "tag|indicators|code=text", texts as MARCXML

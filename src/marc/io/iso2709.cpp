@@ -7,6 +7,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/record/constants.h"
 #include "marc/record/tags.h"
+#include "marc/translate/marc8_runs.h"
 
 namespace pellorin::marc::io {
 
@@ -15,6 +16,14 @@ namespace {
 // The octets of the character that begins at `at`, as a subfield code stands.
 std::size_t CodeCharacterLength(std::string_view data, std::size_t at, const charset::Marc8LatinTable* eightBit) {
     const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (octet(at) == 0x1B) {
+        // In UTF-8 an escape is a control as any other. In an 8-bit set it
+        // begins the subfield's text where characters follow it there; a
+        // subfield of escape sequences alone, complete or not, holds none.
+        if (eightBit == nullptr) return 1;
+        const std::size_t end = std::min(data.find(kDelimiter, at), data.size());
+        return translate::HoldsMarc8Character(data.substr(at, end - at)) ? 0 : end - at;
+    }
     // The text is well formed UTF-8 here: its lead octet tells the length.
     if (eightBit == nullptr)
         return std::min(static_cast<std::size_t>(charset::Utf8CharOctets(octet(at))), data.size() - at);
@@ -40,7 +49,7 @@ std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8La
         if (first < 0x80 && first != 0x1B) continue;
         out.append(data.substr(copied, code - copied));
         out += '9';
-        const std::size_t length = first == 0x1B ? 0 : CodeCharacterLength(data, code, eightBit);
+        const std::size_t length = CodeCharacterLength(data, code, eightBit);
         replaced.emplace_back(data.substr(code, std::max<std::size_t>(length, 1)));
         copied = code + length;
     }

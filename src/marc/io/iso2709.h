@@ -71,9 +71,11 @@ inline bool IsWrittenField(std::string_view tag, std::string_view data) { return
 // character or starts an escape sequence. In UTF-8 (no table; the data well
 // formed) a code octet beyond ASCII takes the whole character it begins; in an 8-bit set (the
 // table of its Latin text) the combining marks it begins and their base
-// character; an escape stays as the start of its subfield's text. Each code
-// replaced goes to `replaced` as its octets stood; when none is, the answer
-// is empty and the data stands as it is.
+// character. An escape is taken alone in UTF-8; in an 8-bit set it stays as
+// the start of its subfield's text, unless the subfield holds no character
+// (escape sequences alone, complete or cut short), which the code then
+// takes. Each code replaced goes to `replaced` as its octets stood; when
+// none is, the answer is empty and the data stands as it is.
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
                                    std::vector<std::string>& replaced);
 

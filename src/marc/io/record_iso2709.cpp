@@ -11,6 +11,7 @@
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/byte_tables.h"
+#include "marc/translate/marc8_translate.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -88,6 +89,12 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
         AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": the tag is not three digits");
 }
 
+void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
+    if (count > 0)
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
+                                      " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+}
+
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
     // Whatever the text, refused or empty too, the object answers as a new
     // object loading it would: a reason, a cursor or a mark of the record
@@ -135,16 +142,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             LoadFieldsFromDirectory();
             if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) {
-                // A record whose written form would not fit ISO 2709 is still
-                // taken into the set asked for: writing it is what fails. The
-                // byte table the caller set up stays set up; only a
-                // translation between two 8-bit sets goes through one.
-                std::unique_ptr<marc::translate::ByteTable> callersTable;
-                if (!utf8Output_ && requestedOut[0] != 'U')
-                    callersTable = std::make_unique<marc::translate::ByteTable>(translationTable_);
-                (void)TakeRecordOut(false, false);
-                SwitchCharacterSetOut(requestedOut);
-                if (callersTable) translationTable_ = std::move(*callersTable);
+                TakeLoadedRecordInto(requestedOut);
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -153,6 +151,25 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
         }
     }
     FldChangedClearAll();
+}
+
+void Utf8MarcRecordClass::TakeLoadedRecordInto(const std::string& requestedOut) {
+    // A record whose written form would not fit ISO 2709 is still taken
+    // into the set asked for: writing it is what fails. The byte table the
+    // caller set up stays set up; only a translation between two 8-bit sets
+    // goes through one.
+    std::unique_ptr<marc::translate::ByteTable> callersTable;
+    if (!utf8Output_ && requestedOut[0] != 'U')
+        callersTable = std::make_unique<marc::translate::ByteTable>(translationTable_);
+    const std::string foundSet = characterSetOut_;
+    (void)TakeRecordOut(false, false);
+    SwitchCharacterSetOut(requestedOut);
+    if (callersTable) translationTable_ = std::move(*callersTable);
+    // References in 8-bit text that name no character a text may hold stay as written.
+    if (utf8Output_ && (foundSet == "M" || foundSet == "O" || foundSet == "K")) {
+        for (bool f = FldMoveTop() && FldMoveNext(true); f; f = FldMoveNext(true))
+            WarnOfReferencesKept(FldTag(), marc::translate::CountReferencesKept(FldText()));
+    }
 }
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
@@ -188,8 +205,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             repaired += text;
             data = repaired;
             marcRecordModified_ = true;
-            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(bad) +
-                                          " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+            WarnOfOctetsNotUtf8(tag, bad);
         }
 
         if (!control && data.size() > textStart) {

@@ -808,6 +808,8 @@ private:
     int FldWalkStart(int slot, const std::string& key, bool equalKeys) const;
     // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
     void NoteFldKeyOrder(int slot);
+    // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
+    std::size_t Fld008Size() const;
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
     void FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators, std::string_view sNewFieldText,
                    bool bForceToFirstPosition, bool bAnyTag);
@@ -987,6 +989,11 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
+    // Names among the load's warnings the sequences of octets of a field that are not UTF-8, read as U+FFFD
+    void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
+    // The record just loaded in the set it came in taken into the output set
+    // asked for; the caller's byte table stays set up
+    void TakeLoadedRecordInto(const std::string& requestedOut);
     std::string nuc_;
     std::string nucSfd5List_;
 
@@ -1027,6 +1034,9 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
+    // Names among the load's warnings the character references of a field
+    // that name no character a text may hold and so are kept as written
+    void WarnOfReferencesKept(const std::string& tag, std::size_t count);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the
@@ -1115,6 +1125,9 @@ private:
     // The text of the current field's first subfield with the code; false (text untouched) when it has none
     bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
+    // --- XML input and entity references (record_xml_in.cpp)
+    // Loads a document into the emptied object while its output set is "U"
+    void ReadMarcXml(std::string_view document);
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

@@ -530,7 +530,7 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
         if (!text.empty() && text[0] == kDelim) text.remove_prefix(std::min<std::size_t>(2, text.size()));
         if (tag == "008") {
             reshaped = text;
-            reshaped.resize(marcRecordFormat_ == "H" ? 32 : 40, ' ');
+            reshaped.resize(Fld008Size(), ' ');
             text = reshaped;
         }
     } else {
@@ -560,6 +560,8 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
     }
     if (!text.empty()) SplitFieldText(slot, text);
 }
+
+std::size_t Utf8MarcRecordClass::Fld008Size() const { return marcRecordFormat_ == "H" ? 32 : 40; }
 
 void Utf8MarcRecordClass::FldInsertAfter(const std::string& sNewTag, const std::string& sNewInd,
                                          const std::string& sNewFieldText) {

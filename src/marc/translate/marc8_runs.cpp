@@ -95,6 +95,13 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
         cutAtDelimiter();
     } else {
         piece = work.substr(0, escape);
+        // An escape sequence (four octets at most) never takes a delimiter:
+        // one cut short by it is dropped, and its subfield ends there as
+        // any other.
+        const bool delimiterNear = delimiter != std::string_view::npos && delimiter - escape < 4;
+        const std::string before0 = delimiterNear ? sNextG0 : std::string();
+        const std::string before1 = delimiterNear ? sNextG1 : std::string();
+        const bool designatedBefore = bG1Designated;
         const auto at = [&](std::size_t i) { return escape + i < work.size() ? work[escape + i] : '\0'; };
         const bool has1 = escape + 1 < work.size();
         const bool has2 = escape + 2 < work.size();
@@ -137,6 +144,14 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
             removed = 2;
         }
         if (removed > 0) taken = std::min(escape + removed, work.size());
+        if (delimiterNear && delimiter < taken) {
+            sNextG0 = before0;
+            sNextG1 = before1;
+            bG1Designated = designatedBefore;
+            g0Changed = g1Changed = false;
+            cutAtDelimiter();
+            piece = work.substr(0, escape);
+        }
     }
     if (!bG1Designated && g0Changed && !g1Changed) sNextG1 = CompanionG1(sNextG0);
     return taken;
@@ -148,6 +163,20 @@ void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG
     const std::size_t taken = NextMarc8Run(sWork, piece, sG0, sG1, sNextG0, sNextG1, bG1Designated);
     sPiece.assign(piece);
     sWork.erase(0, taken);
+}
+
+bool HoldsMarc8Character(std::string_view text) {
+    std::string g0(kDefaultDesignation), g1(kDefaultDesignation), nextG0 = g0, nextG1 = g1;
+    bool g1Designated = false;
+    std::string_view piece;
+    while (!text.empty()) {
+        const std::size_t taken = NextMarc8Run(text, piece, g0, g1, nextG0, nextG1, g1Designated);
+        if (!piece.empty()) return true;
+        text.remove_prefix(taken);
+        g0 = nextG0;
+        g1 = nextG1;
+    }
+    return false;
 }
 
 void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther) {

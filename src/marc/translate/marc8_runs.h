@@ -28,6 +28,10 @@ void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG
 std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::string_view sG0, std::string_view sG1,
                          std::string& sNextG0, std::string& sNextG1, bool& bG1Designated);
 
+// Whether MARC-8 text of one subfield (no delimiter) holds a character:
+// anything that its escape sequences leave.
+bool HoldsMarc8Character(std::string_view text);
+
 // Completes the designation read from the two characters after the escape at
 // 1-based position iEscape of sWork, and removes the escape sequence and
 // everything before it from sWork.

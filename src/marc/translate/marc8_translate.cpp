@@ -37,26 +37,23 @@ std::string HexOctets(std::string_view octets) {
 
 std::string UntranslatedMarker(std::string_view octets) { return "[MARC+" + HexOctets(octets) + "]"; }
 
-// The character of a hexadecimal reference's digits: one to four digits, or
-// eight that form a surrogate pair. Anything else, and a reference to no
-// character a text may hold (U+0000, an end of a record, field or subfield,
-// a lone surrogate), is no reference.
-std::optional<std::string> CharacterOfHexDigits(std::string_view digits) {
+// The code point of a hexadecimal reference's digits: one to four digits,
+// or eight that form a surrogate pair; nullopt for anything else.
+std::optional<char32_t> CodePointOfHexDigits(std::string_view digits) {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHex)) return std::nullopt;
     const auto value = [&](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };
-    if (digits.size() == 8) {
-        const auto pair = charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
-        return pair ? charset::ReferencedCharacter(*pair) : std::nullopt;
-    }
+    if (digits.size() == 8) return charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
     if (digits.size() > 4) return std::nullopt;
-    return charset::ReferencedCharacter(value(digits));
+    return value(digits);
 }
 
 // A reference closed by a semicolon at the start of `text`'s octet `at`:
 // "&#x" or "&#X" with hexadecimal digits, or "&#" with one to four decimal
-// digits; the character it stands for and the octet after it.
+// digits; the character it stands for (none when it names no character a
+// text may hold: such a reference stays as it is written) and the octet
+// after it.
 struct CharacterReference {
-    std::string character;
+    std::optional<std::string> character;
     std::size_t end = 0;
 };
 
@@ -67,14 +64,12 @@ std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, st
     const std::size_t semi = text.find(';', start);
     if (semi == std::string_view::npos) return std::nullopt;
     const std::string_view digits = text.substr(start, semi - start);
-    if (hex) {
-        if (auto ch = CharacterOfHexDigits(digits)) return CharacterReference{std::move(*ch), semi + 1};
-        return std::nullopt;
-    }
-    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
-    auto character = charset::ReferencedCharacter(*charset::ReferenceCodePoint(digits, 10));
-    if (!character) return std::nullopt;
-    return CharacterReference{std::move(*character), semi + 1};
+    std::optional<char32_t> ucs;
+    if (hex) ucs = CodePointOfHexDigits(digits);
+    else if (!digits.empty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), IsDigit))
+        ucs = charset::ReferenceCodePoint(digits, 10);
+    if (!ucs) return std::nullopt;
+    return CharacterReference{charset::ReferencedCharacter(*ucs), semi + 1};
 }
 
 }  // namespace
@@ -144,11 +139,14 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         const auto octet = static_cast<unsigned char>(text[i]);
         if (octet == '&') {
             if (const auto reference = CharacterReferenceAt(text, i)) {
-                // The marks before a reference belong to its character.
-                out += reference->character;
+                // The marks before a reference belong to its character; one
+                // that names no character a text may hold stays as written,
+                // and the marks follow it whole.
+                if (reference->character) out += *reference->character;
+                else out.append(text, i, reference->end - i);
                 buffer.FlushInto(out);
+                bChanged = bChanged || reference->character.has_value();
                 i = reference->end;
-                bChanged = true;
                 continue;
             }
         }
@@ -230,15 +228,24 @@ void ResolveCharacterReferences(std::string& sOut) {
                 while (end < sOut.size() && end < start + 8 && IsHex(sOut[end])) ++end;
             }
             const std::string_view digits = std::string_view(sOut).substr(start, end - start);
-            if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), IsHex)) continue;
-            const auto ch = CharacterOfHexDigits(digits);
+            if (digits.size() > 4) continue;
+            const auto ucs = CodePointOfHexDigits(digits);
+            const auto ch = ucs ? charset::ReferencedCharacter(*ucs) : std::nullopt;
             if (!ch) continue;
             sOut.replace(p, end - p + (withSemicolon ? 1 : 0), *ch);
         } else if (IsDigit(next)) {
-            if (const auto reference = CharacterReferenceAt(sOut, p))
-                sOut.replace(p, reference->end - p, reference->character);
+            if (const auto reference = CharacterReferenceAt(sOut, p); reference && reference->character)
+                sOut.replace(p, reference->end - p, *reference->character);
         }
     }
+}
+
+std::size_t CountReferencesKept(std::string_view utf8) {
+    std::size_t kept = 0;
+    for (std::size_t at = utf8.find("&#"); at != std::string_view::npos; at = utf8.find("&#", at + 1)) {
+        if (const auto reference = CharacterReferenceAt(utf8, at); reference && !reference->character) ++kept;
+    }
+    return kept;
 }
 
 int NonfilingIndicatorOf(std::string_view sRecordFormat, std::string_view sTag) {

@@ -41,6 +41,11 @@ void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_vie
 // by their characters (one to four digits; anything else stays).
 void ResolveCharacterReferences(std::string& sOut);
 
+// The references, closed by a semicolon, that the translation of MARC-8
+// reads as references but keeps as written, since they name no character a
+// text may hold (charset::IsTextCharacter).
+std::size_t CountReferencesKept(std::string_view utf8);
+
 // The indicator (1 or 2) that holds the nonfiling count for the record
 // format and tag; 0 for none.
 int NonfilingIndicatorOf(std::string_view sRecordFormat, std::string_view sTag);

@@ -149,8 +149,20 @@ void Utf8MarcRecordClass::TranslateRecordK2M() {
 
 void Utf8MarcRecordClass::TranslateRecordK2O() { TranslateRecordWithTable(5); }
 
+// Only fields of exactly the tag: a find takes an X in a field's tag (a
+// stand-in for what a tag cannot hold) for any character.
 void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
-    while (FldFindFirst(sTag)) FldDelete();
+    for (int f = 0; f < FldCount(); ++f) {
+        FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+        if (fld.Tag == sTag) fld.Deleted = true;
+    }
+    SetFldPointer(-1);
+}
+
+void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size_t count) {
+    if (count > 0)
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
+                                      " character reference(s) that name no character kept as written");
 }
 
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
@@ -215,7 +227,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const std::string format = MarcRecordFormat();
     TranslateEveryFieldIntoUtf8([&](int slot) {
         const std::string tag = FldTag();
-        if (slot >= count || FldDeleted() || tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
+        if (slot >= count || FldDeleted() || marc::record::IsCodedDataTag(tag)) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
@@ -250,7 +262,8 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     bool changed = false, error = false;
     TranslateEveryField([&](int slot) {
         const std::string tag = FldTag();
-        if (FldDeleted() || slot >= count || marc::record::InControlTagRange(tag)) return;
+        // The fields that the translation into UTF-8 reads as text.
+        if (FldDeleted() || slot >= count || marc::record::IsCodedDataTag(tag)) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         TranslateUtf82MarcOneField(codes, t, text, changed, error);
@@ -385,7 +398,7 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        if (tag == "005" || tag == "006" || tag == "007" || tag == "008") return;
+        if (marc::record::IsCodedDataTag(tag)) return;
         const std::string out = MsoftAscii2Marc(text);
         if (out != text) {
             FldChange(tag, ind, out);

@@ -1,13 +1,17 @@
 // MARCXML input by plain substring search, and decoding of character references.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "marc/io/iso2709.h"
+#include "marc/record/constants.h"
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
 
@@ -122,6 +126,7 @@ struct AttributeRead {
     std::string value;
     std::string_view written;  // the part of the value read, as the document writes it
     bool replaced = false;
+    std::size_t firstStandIn = std::string::npos;  // where in value the first stand-in stands
 };
 
 AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, std::size_t count, char standIn,
@@ -135,7 +140,7 @@ AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, 
     std::string_view value = attributes.substr(quoted + 1);
     if (inQuotes) value = value.substr(0, value.find(quote));
     marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(value, count, standIn, inQuotes, chr);
-    return {std::move(read.text), value.substr(0, read.written), read.replaced};
+    return {std::move(read.text), value.substr(0, read.written), read.replaced, read.firstStandIn};
 }
 
 }  // namespace
@@ -143,8 +148,26 @@ AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, 
 void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     SetMarcRecordIn("");
     if (vNewValue.empty()) return;
-    const std::string_view text(vNewValue);
+    // The document's texts go into a UTF-8 record, decoded as under output
+    // "U". A record asked for in an 8-bit set is then taken into it as a
+    // UTF-8 record loaded from ISO 2709 is: it holds the set's own octets,
+    // and a reference for a character the set lacks.
+    if (utf8Output_) {
+        ReadMarcXml(vNewValue);
+        return;
+    }
+    const std::string requested = characterSetOut_;
+    SwitchCharacterSetOut("U");
+    try {
+        ReadMarcXml(vNewValue);
+    } catch (...) {
+        TakeLoadedRecordInto(requested);
+        throw;
+    }
+    TakeLoadedRecordInto(requested);
+}
 
+void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     std::string prefix;
     if (text.find("<marc:") != std::string_view::npos) {
         prefix = "marc:";
@@ -163,16 +186,34 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     std::string_view leaderText;
     if (text[leaderClose - 1] != '/')
         leaderText = text.substr(leaderClose + 1, text.find('<', leaderClose) - leaderClose - 1);
-    const std::string leader(leaderText.substr(0, 24));
-    // A position that holds no ASCII character (a control, an octet of a
-    // character of several) is not taken: the new record's value stays.
+    // Its positions are characters: one that no ASCII character fills (a
+    // control, a character of several octets or with marks) stands alone
+    // in its position.
+    std::string leader;
+    std::vector<std::string_view> leaderWritten;
+    while (leader.size() < 24 && !leaderText.empty()) {
+        const marc::xml::PlaceCharacters place = marc::xml::ReadPlaceCharacters(leaderText, 1, '\0', true, chr_);
+        if (place.text.empty()) break;
+        leader += place.text;
+        leaderWritten.push_back(leaderText.substr(0, place.written));
+        leaderText.remove_prefix(place.written);
+    }
+    // A position taken holds what MARCXML writes there, so that the record
+    // written again reads back as itself: a character the position cannot
+    // hold is read as the one MARCXML writes in its place, and so is the new
+    // record's value of a position that the document does not give.
     std::string leaderNotes;
     auto leaderAt = [&](std::size_t pos) {
-        if (pos >= leader.size()) return std::string();
-        if (marc::xml::FitsOctetPlace(leader[pos])) return leader.substr(pos, 1);
-        AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) + " holds " +
-                                    marc::record::ShownTag(leader.substr(pos, 1)) + " and is not taken");
-        return std::string();
+        const bool given = pos < leader.size();
+        bool changed = false;
+        const char value =
+            marc::xml::MarcXmlLeaderCharacter(pos, given ? leader[pos] : marc::record::kDefaultLeader[pos], changed);
+        if (!changed) return given ? std::string(1, value) : std::string();
+        AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) +
+                                    (given ? " holds " + marc::record::ShownTag(leaderWritten[pos]) : " is not given") +
+                                    " and is read as " +
+                                    (value == ' ' ? std::string("a blank") : std::string(1, value)));
+        return std::string(1, value);
     };
 
     const std::string type = leaderAt(6);
@@ -193,107 +234,160 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     }
     if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
 
-    // Control fields and subfields alike: decomposed, without line breaks,
-    // with their references decoded. A reference that names no character a
-    // text may hold is kept as written, and a control character that XML
-    // does not allow is written as its reference, so that none becomes a
-    // terminator or delimiter; both are named among the load's warnings.
+    // Control fields and subfields alike: octets that are not UTF-8 read as
+    // U+FFFD, as ISO 2709 input reads them, without line breaks, with their
+    // references decoded, and decomposed, whether a character is written
+    // as it stands or as a reference. A reference that names no
+    // character a text may hold is kept as written, and such a character
+    // that stands in the document as it is (a control, a non-character) is
+    // written as its reference, so that none becomes a terminator, a
+    // delimiter or an escape; each is named among the load's warnings.
+    std::size_t notUtf8 = 0;
     std::size_t unnamed = 0;
     std::size_t controls = 0;
+    std::size_t noncharacters = 0;
     const auto fieldText = [&](std::string_view content) {
-        bool changed = false;
-        std::string value = DecomposeUnicodeCharactersInString(std::string(content), changed);
+        std::string value(content);
+        notUtf8 += marc::text::RepairUtf8(value, marc::text::Utf8Repair::WellFormed);
         std::erase(value, '\n');
         std::erase(value, '\r');
-        value = Decoded(utf8Output_, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
-        return marc::xml::ControlsAsReferences(value, controls);
+        value = Decoded(true, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
+        bool changed = false;
+        value = DecomposeUnicodeCharactersInString(value, changed);
+        return marc::xml::HeldAsReferences(value, controls, noncharacters);
     };
     const auto warnOfTexts = [&](const std::string& tag) {
         const std::string field = "Field " + marc::record::ShownTag(tag) + ": ";
-        if (unnamed > 0)
-            AddWarning(loadWarnings_, field + std::to_string(unnamed) +
-                                          " character reference(s) that name no character kept as written");
+        WarnOfOctetsNotUtf8(tag, notUtf8);
+        WarnOfReferencesKept(tag, unnamed);
         if (controls > 0)
             AddWarning(loadWarnings_,
                        field + std::to_string(controls) + " control character(s) kept as the text of their references");
-        unnamed = controls = 0;
+        if (noncharacters > 0)
+            AddWarning(loadWarnings_, field + std::to_string(noncharacters) +
+                                          " non-character(s) kept as the text of their references");
+        notUtf8 = unnamed = controls = noncharacters = 0;
     };
     // Tags, indicators and codes are ASCII characters, one octet each: a
     // character of any other kind is never split or taken for structure, a
-    // stand-in takes its place and the load names it.
+    // stand-in takes its place and the load names it. So does one that
+    // MARCXML does not write as it stands, so that the record written again
+    // reads back as itself.
     const auto noteStandIn = [&](const std::string& tag, const char* what, const AttributeRead& read,
                                  const std::string& as) {
-        if (read.replaced)
-            AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + what + " " +
-                                          marc::record::ShownTag(read.written) + " is read as " + as);
+        if (!read.replaced) return;
+        const std::string written = read.written.empty() ? "(empty)" : marc::record::ShownTag(read.written);
+        AddWarning(loadWarnings_,
+                   "Field " + marc::record::ShownTag(tag) + ": " + what + " " + written + " is read as " + as);
+    };
+    // A tag is three characters: one written shorter takes an X for each it
+    // lacks, where its first stand-in stands (a character that a place
+    // cannot hold stands for the places it fills) or else at its end, so
+    // that no field is lost for its tag.
+    const auto readTag = [&](std::string_view attributes) {
+        AttributeRead read = ReadAttribute(attributes, "tag=", 3, 'X', chr_);
+        if (read.value.size() < 3) {
+            read.value.insert(std::min(read.firstStandIn, read.value.size()), 3 - read.value.size(), 'X');
+            read.replaced = true;
+        }
+        read.value = marc::xml::MarcXmlTag(read.value, marc::record::IsControlTag(read.value), read.replaced);
+        noteStandIn(read.value, "the tag", read, read.value);
+        return read.value;
+    };
+    // The new record's 005 and 008 take the document's; a further one of
+    // the document replaces the one before it. An 008 has the length that
+    // one loaded from ISO 2709 has.
+    std::vector<std::string> given;
+    const auto addControlField = [&](const std::string& tag, const std::string& content) {
+        if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
+            if (std::find(given.begin(), given.end(), tag) != given.end())
+                AddWarning(loadWarnings_, "Field " + tag + ": a further " + tag + " replaces the one before");
+            given.push_back(tag);
+            std::string text = content;
+            if (tag == "008" && text.size() > Fld008Size()) {
+                // Cut where a character begins.
+                std::size_t keep = Fld008Size();
+                while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+                AddWarning(loadWarnings_, "Field 008: " + std::to_string(text.size() - keep) +
+                                              " octet(s) beyond its length are not kept");
+                text.resize(keep);
+            }
+            if (tag == "008") text.resize(Fld008Size(), ' ');
+            SetFldText(text);
+        } else {
+            WarnOfTag(tag);
+            FldAddTag(tag, "", content, false, true);
+        }
+    };
+
+    // An element is taken when it is complete and has its attribute; one
+    // passed over is named.
+    const auto taken = [&](const FoundElement& found, const std::string& element, const std::string& attribute) {
+        if (found.complete && found.attributes.find(attribute + "=") != std::string_view::npos) return true;
+        AddWarning(loadWarnings_, element + (found.complete ? " without a " + attribute : " without its end tag") +
+                                      " is passed over");
+        return false;
     };
 
     FoundElement el;
     ElementSearch controlFields(names.controlStart, names.controlEnd);
     for (std::size_t from = 0; FindElement(text, from, controlFields, el); from = el.start + 5) {
-        if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
-        const AttributeRead tagRead = ReadAttribute(el.attributes, "tag=", 3, 'X', chr_);
-        const std::string& tag = tagRead.value;
-        noteStandIn(tag, "the tag", tagRead, tag);
-        const std::string content = fieldText(el.content);
-        if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
-            SetFldText(content);
-        } else {
-            WarnOfTag(tag);
-            FldAddTag(tag, "", content, false, true);
-        }
+        if (!taken(el, "A control field", "tag")) continue;
+        const std::string tag = readTag(el.attributes);
+        addControlField(tag, fieldText(el.content));
         warnOfTexts(tag);
     }
 
     ElementSearch dataFields(names.dataStart, names.dataEnd);
     for (std::size_t from = 0; FindElement(text, from, dataFields, el); from = el.start + 5) {
-        if (!el.complete || el.attributes.find("tag=") == std::string_view::npos) continue;
-        const AttributeRead tagRead = ReadAttribute(el.attributes, "tag=", 3, 'X', chr_);
-        const std::string& tag = tagRead.value;
-
-        bool added = false;
-        // A field's first subfield is stored even when empty, a later empty
-        // one only where the subfield order keeps it: empty subfields before
-        // the first with text are added after it, so that where they stand
-        // in the document does not decide whether the field keeps them.
-        std::vector<std::string> emptyBeforeText;
-        bool hasText = false;
-        FoundElement sub;
-        ElementSearch subfields(names.subfieldStart, names.subfieldEnd);
-        for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfields, sub); sfrom = sub.start + 5) {
-            if (!sub.complete || sub.attributes.find("code=") == std::string_view::npos) continue;
-            if (!added) {
-                noteStandIn(tag, "the tag", tagRead, tag);
-                // The indicators start as blanks, which also stand in for
-                // what cannot be one.
-                std::string indicators;
-                for (const auto& [name, what] :
-                     {std::pair{"ind1=", "the first indicator"}, std::pair{"ind2=", "the second indicator"}}) {
-                    const AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
-                    noteStandIn(tag, what, ind, "a blank");
-                    indicators += ind.value.empty() ? std::string(" ") : ind.value;
-                }
-                // A field that cannot be added takes none of its subfields:
-                // they never go into the field added before it.
-                const int before = FldCount();
-                WarnOfTag(tag);
-                FldAddTag(tag, indicators, "", false, true);
-                if (FldCount() == before) break;
-                added = true;
-            }
-            const AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
-            noteStandIn(tag, "subfield code", code, code.value);
-            const std::string sfdText = fieldText(sub.content);
-            if (!hasText && sfdText.empty()) {
-                emptyBeforeText.push_back(code.value);
-                continue;
-            }
-            SfdAdd(code.value, sfdText);
-            hasText = true;
-            for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
-            emptyBeforeText.clear();
+        if (!taken(el, "A data field", "tag")) continue;
+        const std::string tag = readTag(el.attributes);
+        const std::string shown = "Field " + marc::record::ShownTag(tag) + ": ";
+        // The indicators start as blanks, which also stand in for what
+        // cannot be one.
+        std::string indicators;
+        for (const auto& [name, what] :
+             {std::pair{"ind1=", "the first indicator"}, std::pair{"ind2=", "the second indicator"}}) {
+            AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
+            const char indicator = marc::xml::MarcXmlIndicator(ind.value.empty() ? ' ' : ind.value[0], ind.replaced);
+            noteStandIn(tag, what, ind, "a blank");
+            indicators += indicator;
         }
-        for (const std::string& empty : emptyBeforeText) SfdAdd(empty, "");
+        // The subfields as ISO 2709 holds them, so that the field keeps what
+        // it would keep loaded from ISO 2709.
+        std::vector<std::string> subfields;
+        FoundElement sub;
+        ElementSearch subfieldSearch(names.subfieldStart, names.subfieldEnd);
+        for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfieldSearch, sub); sfrom = sub.start + 5) {
+            if (!taken(sub, shown + "a subfield", "code")) continue;
+            AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
+            bool outsideXml = false;
+            marc::xml::MarcXmlSubfieldCode(code.value, outsideXml);
+            if (outsideXml && code.value != "9") {
+                code.value = "9";
+                code.replaced = true;
+            }
+            noteStandIn(tag, "subfield code", code, code.value);
+            subfields.push_back(code.value + fieldText(sub.content));
+        }
+        if (subfields.empty()) {
+            AddWarning(loadWarnings_, shown + "a data field without subfields is not kept");
+        } else if (marc::record::IsControlTag(tag)) {
+            // A control field holds one text: that of the first subfield.
+            addControlField(tag, subfields.front().substr(1));
+            if (subfields.size() > 1)
+                AddWarning(loadWarnings_, shown + std::to_string(subfields.size() - 1) +
+                                              " further subfield(s) of a data field with a control field's tag"
+                                              " are not kept");
+        } else {
+            std::string fieldData;
+            for (const std::string& subfield : subfields) {
+                fieldData += marc::io::kDelimiter;
+                fieldData += subfield;
+            }
+            WarnOfTag(tag);
+            FldAddTag(tag, indicators, fieldData, false, true);
+        }
         warnOfTexts(tag);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -594,13 +595,16 @@ std::string MarcXmlLeader(std::string_view leader, bool& changed) {
     std::string out = io::WrittenLeader(leader);
     out.replace(20, 4, "4500");
     for (std::size_t i = 0; i < 20; ++i) {
-        char& c = out[i];
-        if (i == 10 || i == 11) continue;
-        if (i < 5 || (i >= 12 && i <= 16)) Fit(c, IsDigit(c) || c == ' ', ' ', changed);
-        else if (i == 6) Fit(c, IsAlnum(c), 'a', changed);
-        else Fit(c, IsAlnum(c) || c == ' ', ' ', changed);
+        if (i != 10 && i != 11) out[i] = MarcXmlLeaderCharacter(i, out[i], changed);
     }
     return out;
+}
+
+char MarcXmlLeaderCharacter(std::size_t position, char c, bool& changed) {
+    if (position < 5 || (position >= 12 && position <= 16)) Fit(c, IsDigit(c) || c == ' ', ' ', changed);
+    else if (position == 6) Fit(c, IsAlnum(c), 'a', changed);
+    else Fit(c, IsAlnum(c) || c == ' ', ' ', changed);
+    return c;
 }
 
 std::string MarcXmlTag(std::string_view tag, bool control, bool& changed) {
@@ -701,7 +705,7 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
                 if (pair) low.reset();
                 settleLow();
                 const char32_t named = pair.value_or(*ucs);
-                if (auto character = IsControlXmlForbids(named) ? std::nullopt : charset::ReferencedCharacter(named)) {
+                if (auto character = charset::ReferencedCharacter(named)) {
                     if (form->base == 16) chr.SetUtf8Char(*character);
                     s.replace(i, length, *character);
                 } else if (*ucs >= 0xDC00 && *ucs <= 0xDFFF) {
@@ -723,20 +727,6 @@ std::size_t ReferenceEnd(std::string_view text, std::size_t amp) {
     return std::min(blank, text.size());
 }
 
-std::string ControlsAsReferences(std::string_view text, std::size_t& replaced) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (IsControlXmlForbids(static_cast<unsigned char>(c))) {
-            out += "&#x" + charset::Char2Hex(std::string_view(&c, 1)) + ";";
-            ++replaced;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // Octets of the character at `at`: those of a well-formed UTF-8 sequence, or
@@ -745,6 +735,34 @@ std::size_t CharacterOctets(std::string_view text, std::size_t at) {
     const auto octets = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
     return octets > 1 && charset::DecodeUtf8(text.substr(at, octets)) ? octets : 1;
 }
+
+}  // namespace
+
+std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::size_t& noncharacters) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t octets = CharacterOctets(text, at);
+        const std::string_view character = text.substr(at, octets);
+        at += octets;
+        const auto ucs = octets == 1 ? std::optional<char32_t>(static_cast<unsigned char>(character[0]))
+                                     : charset::DecodeUtf8(character);
+        // An octet beyond ASCII that begins no character stays as it is.
+        if ((octets == 1 && *ucs >= 0x80) || charset::IsTextCharacter(*ucs)) {
+            out += character;
+            continue;
+        }
+        ++(*ucs < 0x20 ? controls : noncharacters);
+        char hex[12];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(*ucs));
+        out += "&#x";
+        out += hex;
+        out += ';';
+    }
+    return out;
+}
+
+namespace {
 
 // One character of an attribute's value: its octets (a reference kept as
 // written), and how much of the value is read up to its end.
@@ -798,6 +816,7 @@ PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, c
         bool fits = !characters[next].kept && characters[next].octets.size() == 1 && FitsOctetPlace(octet);
         // The combining marks after a character are part of it.
         while (have(++next) && IsCombiningMark(characters[next])) fits = false;
+        if (!fits && !out.replaced) out.firstStandIn = out.text.size();
         out.text += fits ? octet : standIn;
         out.replaced = out.replaced || !fits;
         out.written = characters[next - 1].end;

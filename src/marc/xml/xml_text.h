@@ -39,8 +39,10 @@ std::string MarcXmlText(std::string_view text);
 // outside these becomes "X", and letters of mixed case upper case. An
 // indicator outside the digits, lower-case letters and blank becomes a blank.
 // A subfield code outside the printable ASCII characters but "@" and "|"
-// becomes "?".
+// becomes "?". MarcXmlLeaderCharacter is the leader's rule for one position
+// (0-based, below 20): the character itself, or its replacement.
 std::string MarcXmlLeader(std::string_view leader, bool& changed);
+char MarcXmlLeaderCharacter(std::size_t position, char c, bool& changed);
 std::string MarcXmlTag(std::string_view tag, bool control, bool& changed);
 char MarcXmlIndicator(char indicator, bool& changed);
 std::string MarcXmlSubfieldCode(std::string_view code, bool& changed);
@@ -64,10 +66,10 @@ enum class ReferenceTable { Xml, Rtf };
 // and drops a lone final 0xC2. With translateUnknown, numeric references that
 // are not in the table are decoded too, each to the code point it names (a
 // high and a low surrogate written one after the other to the one character
-// of the pair); one that names no character a text may hold (a C0 control
-// other than TAB, LF and CR, a lone surrogate, beyond U+10FFFF) is kept as it
-// is written and counted in unnamed. The character object keeps the last
-// character that a hexadecimal reference gave.
+// of the pair); one that names no character a text may hold (one that
+// charset::IsTextCharacter refuses) is kept as it is written and counted in
+// unnamed. The character object keeps the last character that a
+// hexadecimal reference gave.
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
                              std::size_t& unnamed);
 
@@ -76,14 +78,11 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
 // does not), or the end of the text when there is neither.
 std::size_t ReferenceEnd(std::string_view text, std::size_t amp);
 
-// Whether the code point is a C0 control other than TAB, LF and CR: XML
-// allows none of them, not even by reference, and MARC reads some as the
-// ends of records, fields and subfields.
-constexpr bool IsControlXmlForbids(char32_t ucs) { return ucs < 0x20 && ucs != '\t' && ucs != '\n' && ucs != '\r'; }
-
-// The text with every control that IsControlXmlForbids written as the text
-// of its reference ("&#x1E;"); each is counted in `replaced`.
-std::string ControlsAsReferences(std::string_view text, std::size_t& replaced);
+// The text with every character that stands in it as it is and that a text
+// may not hold (charset::IsTextCharacter) written as the text of its
+// reference ("&#x1E;", "&#xFFFE;"): each C0 control is counted in
+// `controls`, each non-character in `noncharacters`.
+std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::size_t& noncharacters);
 
 // Whether an octet can stand alone in one of a record's one-octet places (a
 // character of a tag, an indicator, a subfield code, a leader position): an
@@ -102,8 +101,9 @@ constexpr bool FitsOctetPlace(char c) {
 // the stand-in as a whole.
 struct PlaceCharacters {
     std::string text;
-    bool replaced = false;    // a stand-in took a character's place
-    std::size_t written = 0;  // octets of the value read
+    bool replaced = false;                         // a stand-in took a character's place
+    std::size_t firstStandIn = std::string::npos;  // where in text the first stand-in stands
+    std::size_t written = 0;                       // octets of the value read
 };
 PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, bool decode,
                                     Utf8CharClass& chr);
