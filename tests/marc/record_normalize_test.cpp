@@ -60,9 +60,15 @@ TEST(RecordNormalize, SearchFormFollowsTheOutputMode) {
               "\x1F"
               "ASMITH JOHN \x1F"
               "D1900");
+    // MARC-8 text has the forms of its characters.
     Access::SetOutput(record, "M");
-    EXPECT_EQ(record.NormString(field, true, "K"), "SMITH JOHN 1900");
-    EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH JOHN");
+    EXPECT_EQ(record.NormString(field, true, "K"),
+              "\x1F"
+              "ASMITH JOHN \x1F"
+              "D1900");
+    record.SetNormalizationScheme("K");
+    EXPECT_EQ(record.NormString(field, true, "K"), "ASMITH JOHN D1900");
+    EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH, JOHN");
     Access::SetOutput(record, "L");
     EXPECT_EQ(record.NormString(field, true, "K"), "");
 }

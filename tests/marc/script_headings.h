@@ -135,7 +135,9 @@ inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string
     uses.push_back({"last character", rec.LastNondiacriticCharacter(text)});
     uses.push_back({"title case", rec.SafeTitleCase(text, "*A*AN*THE*")});
     uses.push_back({"sentence case", rec.SafeSentenceCase(text)});
-    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + "."))});
+    // The full stop in ASCII, after a run that the text leaves open.
+    const std::string stop = rec.Utf8Output() ? "." : "\x1B(B.";
+    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + stop))});
     for (const std::string type : {"0", "1", "3", "X"})
         uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
     return uses;

@@ -76,7 +76,7 @@ std::string Utf8MarcRecordClass::NormalizeWholeField(std::string_view sNormaliza
     KeepNormalizationScheme(sNormalizationScheme == "P" || sNormalizationScheme == "Q" ? "P" : "K");
     std::string normalized = marc::text::NormalizeWholeField(
         sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText, sReturnedSubfieldsOfInterestButNotNormalized,
-        OutputTextMode(), chr_, [this](std::string_view text) { return UCaseFirstWord(text, false); });
+        OutputTextMode(), chr_);
     KeepNormalizationScheme(previous);
     return normalized;
 }

@@ -2,17 +2,25 @@
 // in a set.
 #include "marc/text/text_mode.h"
 
+#include <algorithm>
+
 #include "marc/translate/marc8_translate.h"
 
 namespace pellorin::marc::text {
 
-bool ReadAsCharacters(std::string_view text, TextMode mode) {
-    if (mode.utf8) return false;
-    if (mode.characterSet != 'K' && mode.characterSet != 'M' && mode.characterSet != 'O') return false;
-    return text.find('\x1B') != std::string_view::npos;
+namespace {
+
+// Whether every octet of the text is a printable ASCII character or the
+// subfield delimiter, and no character reference begins in it.
+bool ReadsAsItself(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 0x20 && c <= 0x7E) || c == '\x1F'; }) &&
+           text.find("&#") == std::string_view::npos;
 }
 
+}  // namespace
+
 std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr) {
+    if (ReadsAsItself(text)) return std::string(text);
     translate::Marc8ToUtf8Options options;
     options.sourceFlavour = std::string(1, characterSet);
     translate::CombiningMarkBuffer marks;
