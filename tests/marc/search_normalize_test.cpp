@@ -360,6 +360,17 @@ TEST_F(WholeFieldTest, KFormOfATitleWithoutItsArticle) {
     EXPECT_EQ(Normalize("K", "B", "245", "14", field, kMarc8), "TITLE SUBTITLE");
 }
 
+// A field of MARC-8 text has the forms of its characters, and its subfields
+// of interest come back in the set; a letter of Extended Latin after the
+// article counts as one character.
+TEST_F(WholeFieldTest, MarcEightTextAsItsCharacters) {
+    EXPECT_EQ(Normalize("P", "A", "100", "  ", kDelim + "a\x1B(NtOLSTOJ, lEW,\x1B(B" + kDelim + "d1828-", kMarc8),
+              kDelim + "a\x1B(Ntolstoi\x1B(B, \x1B(Nlew\x1B(B" + kDelim + "d1828-");
+    EXPECT_EQ(raw_, kDelim + "a\x1B(NtOLSTOJ\x1B(B, \x1B(NlEW\x1B(B," + kDelim + "d1828-");
+    EXPECT_EQ(Normalize("K", "B", "245", "12", kDelim + "aL'\xB1odz", kMarc8), "LODZ");
+    EXPECT_EQ(raw_, kDelim + "a\xA1odz");
+}
+
 TEST_F(WholeFieldTest, NacoFormOfNames) {
     EXPECT_EQ(Normalize("P", "A", "100", "1 ", kDelim + "aSmith, John," + kDelim + "d1900-" + kDelim + "0n1"),
               kDelim + "aSMITH, JOHN" + kDelim + "d1900-");

@@ -252,6 +252,8 @@ TEST_F(CaseUtf8, EightBitTextIsCasedAsItsCharacters) {
         {kEsc + "gb" + kEsc + "s", kEsc + "(SB" + kEsc + "(B", kEsc + "(Sb" + kEsc + "(B", kEsc + "(SB" + kEsc + "(B",
          kEsc + "(Sb" + kEsc + "(B"},
         {")-.Smith", ")-.SMITH", ")-.smith", ")-.Smith", ")-.smith"},
+        // A mark goes on with its ASCII letter.
+        {"dvo\xE9rak \xB1", "DVO\xE9RAK \xA1", "dvo\xE9rak \xB1", "Dvo\xE9rak \xB1", "dvo\xE9rak \xB1"},
         {"-abc", "-ABC", "-abc", "-Abc", "-abc"},
     };
     for (const Case& c : cases) {

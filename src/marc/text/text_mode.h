@@ -35,10 +35,11 @@ constexpr bool ReadAsCharacters(TextMode mode) {
 std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr);
 
 // UTF-8 text written in an 8-bit set: ASCII as it stands, and each stretch of
-// other characters in their sets between escape sequences, closed in the
-// default sets (a character without a form in the set as a reference). So a
-// character is written the same wherever it stands, and texts joined by ASCII
-// read again as the joined text.
+// other characters (with the ASCII letter that carries the marks it starts
+// with) in their sets between escape sequences, closed in the default sets (a
+// character without a form in the set as a reference). So a character is
+// written the same wherever it stands, and texts joined by ASCII read again
+// as the joined text.
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
 
 // An answer computed on the UTF-8 reading of text of the set, given back for
