@@ -5,7 +5,8 @@
 // together, and read again it gives itself, as the field's K form does; a
 // text cut at its first comma has the comma where the cut says. Text of a
 // MARC-8 set gives the search, NACO and field forms, the call number and
-// first word of its characters, written in its set.
+// first word of its characters, written in its set; trimmed as a subfield's
+// text, it loses no character but blanks and trims to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "marc/text/regular_characters.h"
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
+#include "marc/translate/mark_buffer.h"
 #include "set_text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,6 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         same(field, NormalizeWholeField(scheme, "B", "245", "14", reading, utf8Raw, utf8, chr));
         same(raw, utf8Raw);
         same(firstWord, UCaseFirstWord(reading, false, utf8, chr));
+
+        using pellorin::marc::translate::TrimBlanksCarryingNoMark;
+        const std::string_view trimmed = TrimBlanksCarryingNoMark(text, std::string(1, set));
+        if (TrimBlanksCarryingNoMark(trimmed, std::string(1, set)) != trimmed) std::abort();
+        // Blanks and escape sequences are all that go: the characters other
+        // than blanks stay (a mark with no letter may move to another blank).
+        const auto charactersOf = [&](std::string_view marc8) {
+            std::string characters = Utf8Reading(marc8, set, chr);
+            std::erase(characters, ' ');
+            return pellorin::fuzzing::MarksSorted(characters, chr);
+        };
+        if (charactersOf(trimmed) != charactersOf(text)) std::abort();
     }
 
     if (!mode.utf8 && trim) {

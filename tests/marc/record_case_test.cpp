@@ -83,13 +83,13 @@ TEST(FullStop, RulesWithoutRecord) {
         std::string text;
         int code;
     } marc8[] = {
-        {"Dvorak, A.", 1},
-        {"1999.", 2},
-        {"Smith, \xA1.", 1},
-        {"\xA1.", 1},
-        {"1999\x1B(B.", 2},
-        {"\x1B(Ni\x1B(B.", 1},
-        {"\x1B(Ni.\x1B(B", 1},
+        {"Dvorak, A.", 1},      // an initial
+        {"1999.", 2},           // a digit
+        {"Smith, \xA1.", 1},    // capital L with stroke, an initial
+        {"\xA1.", 1},           // one character and the stop
+        {"1999\x1B(B.", 2},     // a digit before the escape sequence
+        {"\x1B(Ni\x1B(B.", 1},  // a Cyrillic capital
+        {"\x1B(Ni.\x1B(B", 1},  // the stop inside the run
     };
     for (const auto& c : marc8) EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(c.text), c.code) << c.text;
 }
@@ -126,8 +126,9 @@ TEST(FullStop, SameWordElsewhereReadAsCharacters) {
         Utf8MarcRecordClass r;
         r.SetCharacterSetIn("M");
         r.SetCharacterSetOut(set);
-        r.SetMarcRecordIn(testing::BuildRecord("00000nam  2200000 i 4500", {{"245", "10$a\x1B(NISTORIQ\x1B(B."},
-                                                                          {"651", " 0$a\x1B(Nistoriq, 1900-\x1B(B"}}));
+        r.SetMarcRecordIn(
+            testing::BuildRecord("00000nam  2200000 i 4500",
+                                 {{"245", "10$a\x1B(NISTORIQ\x1B(B."}, {"651", " 0$a\x1B(Nistoriq, 1900-\x1B(B"}}));
         r.FldFindFirst("245");
         r.SfdMoveFirst(true);
         EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(r.SfdText()), 2);

@@ -37,16 +37,22 @@ inline const std::vector<ScriptHeading>& ScriptHeadings() {
         {"East Asian", "\x1B$1\",$!av\x1B(B, \x1B$1![g\x1B(B", "\x1B$1\"(B!D&\x1B(B (\x1B$1!0a\x1B(B)", "\x1B$1\"(B"},
         {"Latin", "Dvo\xE9rak, Anton\xE2in,", "Rusalka (opera)", "Rusal"},
         {"Greek symbols", "(\x1Bgc\x1Bs) rays, \x1Bgab\x1Bs,", "\x1Bgab\x1Bs decay (\x1Bgc\x1Bs)", "\x1Bga"},
-        {"Subscripts", "H\x1B" "b2\x1BsO, \x1B" "b0123456789\x1Bs,", "C\x1B" "b6\x1BsH\x1B" "b12\x1Bs \x1B" "b(+-)\x1Bs",
-         "C\x1B" "b6"},
+        {"Subscripts",
+         "H\x1B"
+         "b2\x1BsO, \x1B"
+         "b0123456789\x1Bs,",
+         "C\x1B"
+         "b6\x1BsH\x1B"
+         "b12\x1Bs \x1B"
+         "b(+-)\x1Bs",
+         "C\x1B"
+         "b6"},
         {"Superscripts", "Smith\x1Bp3\x1Bs, \x1Bp0123456789\x1Bs,", "x\x1Bp2\x1Bs + y\x1Bp(+-)\x1Bs", "x\x1Bp2"},
-        {"Extended Latin",
-         "\xA1ukasiewicz, \xA2rsted \xA3\xA4\xA5\xA6\xAC\xAD,",
+        {"Extended Latin", "\xA1ukasiewicz, \xA2rsted \xA3\xA4\xA5\xA6\xAC\xAD,",
          "\xA1\xB1\xB2\xB3\xB4\xB5\xB6\xB8\xBA\xBC\xBD \xA7\xA8\xA9\xAA\xAB\xAE\xB0\xB7\xB9 "
          "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8 Paris Smith\xC3\xE2i",
          "\xA1\xB1\xB2"},
-        {"Empty runs", "\x1B(S\x1B(B Smith, John,", "\x1B(S\x1B(B Jr. \x1B(N\x1B(B", "\x1B(S\x1B(B J",
-         "\x1B(S\x1B(B"},
+        {"Empty runs", "\x1B(S\x1B(B Smith, John,", "\x1B(S\x1B(B Jr. \x1B(N\x1B(B", "\x1B(S\x1B(B J", "\x1B(S\x1B(B"},
     };
     return headings;
 }

@@ -36,20 +36,20 @@ TEST(SearchForm8Bit, FormOfTheCharactersWrittenInTheSet) {
         {"\xA1\xB1", "MOK", "LL"},  // capital and small L with stroke
         {"\xA4orn \xB5sop", "MO", "THORN AESOP"},
         {"\xAC\xBD", "MO", "OU"},  // O and u with horn
-        {"\xB8", "MO", "I"},        // dotless i
+        {"\xB8", "MO", "I"},       // dotless i
         {"Caf\xE2"
          "e",
-         "MO", "CAFE"},  // combining acute removed
-        {"\xC1", "M", "L"},  // script small l of MARC-8
-        {"\xBE", "O", "L"},  // of the OCLC set
-        {"\xA0", "K", "L"},  // of the K set
+         "MO", "CAFE"},          // combining acute removed
+        {"\xC1", "M", "L"},      // script small l of MARC-8
+        {"\xBE", "O", "L"},      // of the OCLC set
+        {"\xA0", "K", "L"},      // of the K set
         {"x\xC3y", "K", "X3Y"},  // superscript three of the K set
         {"x\xD5y", "K", "X5Y"},  // subscript five
         {"a\xAB"
          "b",
-         "MOK", "A B"},  // plus-minus
+         "MOK", "A B"},                                  // plus-minus
         {"Paris Smith\xC3\xE2i", "M", "PARIS SMITH I"},  // a mark after the copyright sign is its own
-        {"B\xA9 minor", "MO", "B\xA9 MINOR"},           // the flat is kept
+        {"B\xA9 minor", "MO", "B\xA9 MINOR"},            // the flat is kept
         {"H" + E + "b2" + E + "sO", "MOK", "H2O"},
         {"x" + E + "p2" + E + "(B + y", "MOK", "X2 + Y"},
         // Greek symbols are Greek letters, written in the Greek set.

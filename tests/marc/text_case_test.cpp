@@ -246,7 +246,7 @@ TEST_F(CaseUtf8, EightBitTextIsCasedAsItsCharacters) {
          "\xA1\xB2"
          "d\xBA",
          "\xB1\xB2"
-         "d\xBA"},  // ł ø d ð
+         "d\xBA"},                                                     // ł ø d ð
         {"\xE2\xB2", "\xE2\xA2", "\xE2\xB2", "\xE2\xA2", "\xE2\xB2"},  // ø with acute
         // Beta, a Greek letter in the Greek set wherever an answer writes it.
         {kEsc + "gb" + kEsc + "s", kEsc + "(SB" + kEsc + "(B", kEsc + "(Sb" + kEsc + "(B", kEsc + "(SB" + kEsc + "(B",

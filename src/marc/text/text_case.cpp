@@ -252,7 +252,9 @@ std::string FirstCategory(std::string_view sChar, Utf8CharClass& chr) {
 bool AsciiLettersAndMarks(std::string_view text, TextMode mode) {
     return ReadAsCharacters(mode) &&
            std::all_of(text.begin(), text.end(),
-                       [](char c) { return (c >= 0x20 && c <= 0x7E) || translate::IsMarc8Mark(static_cast<unsigned char>(c)); }) &&
+                       [](char c) {
+                           return (c >= 0x20 && c <= 0x7E) || translate::IsMarc8Mark(static_cast<unsigned char>(c));
+                       }) &&
            text.find("&#") == std::string_view::npos;
 }
 

@@ -159,9 +159,14 @@ bool SameSets(const Marc8Designations& a, const Marc8Designations& b, bool escap
            (!escapes || a.g1Designated == b.g1Designated);
 }
 
-// Whether the octet is a blank under the designations: a blank of an East
-// Asian run is part of a character.
-bool BlankUnder(char octet, const Marc8Designations& sets) { return octet == ' ' && !sets.g0.starts_with('$'); }
+// Whether the octet is a blank under the designations: the blank octet of a
+// set that reads it as a blank (in an East Asian run, or a set of no table,
+// it is part of a character).
+bool BlankUnder(char octet, const Marc8Designations& sets, std::string_view characterSet) {
+    if (octet != ' ') return false;
+    const auto set = charset::Marc8OctetSetOf(characterSet, sets.g0);
+    return set && (*set->table)[charset::Marc8TableOctet(*set, ' ')].ucs == U' ';
+}
 
 // Whether MARC-8 text, its first octet not a blank at first and its last at
 // end - 1, may hold a blank among the escape sequences (of four octets at
@@ -223,7 +228,7 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
         const Marc8Designations atFirst =
             ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
                 for (std::size_t i = 0; i < run.size(); ++i) {
-                    if (!BlankUnder(run[i], sets)) {
+                    if (!BlankUnder(run[i], sets, characterSet)) {
                         first = offsetOf(run) + i;
                         return false;
                     }
@@ -240,34 +245,31 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
         }
     }
 
-    // The end, looked for in the last subfield (each starts in the default
-    // sets): the last character, with the blank after it when that carries
+    // The end: the last character, with the blank after it when that carries
     // it as a mark, and the first blank after that.
-    const std::size_t lastSubfield = text.rfind('\x1F');
     std::size_t last = kNone, blankAfter = kNone;
     bool carried = false;
     Marc8Designations atLast, atBlankAfter;
-    const Marc8Designations atEnd = ForEachMarc8Run(
-        text.substr(lastSubfield == kNone ? 0 : lastSubfield), [&](std::string_view run, const Marc8Designations& sets) {
-            bool character = false;
-            for (std::size_t i = 0; i < run.size(); ++i) {
-                const std::size_t at = offsetOf(run) + i;
-                if (BlankUnder(run[i], sets)) {
-                    if (last != kNone && blankAfter == kNone && !(carried && at == last + 1)) {
-                        blankAfter = at;
-                        atBlankAfter = sets;
-                    }
-                    continue;
+    const Marc8Designations atEnd = ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
+        bool character = false;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const std::size_t at = offsetOf(run) + i;
+            if (BlankUnder(run[i], sets, characterSet)) {
+                if (last != kNone && blankAfter == kNone && !(carried && at == last + 1)) {
+                    blankAfter = at;
+                    atBlankAfter = sets;
                 }
-                last = at;
-                character = true;
-                blankAfter = kNone;
-                carried = i + 1 < run.size() && run[i + 1] == ' ' &&
-                          IsMarc8MarkUnder(static_cast<unsigned char>(run[i]), sets, characterSet);
+                continue;
             }
-            if (character) atLast = sets;
-            return true;
-        });
+            last = at;
+            character = true;
+            blankAfter = kNone;
+            carried = i + 1 < run.size() && run[i + 1] == ' ' &&
+                      IsMarc8MarkUnder(static_cast<unsigned char>(run[i]), sets, characterSet);
+        }
+        if (character) atLast = sets;
+        return true;
+    });
     std::size_t end = text.size();
     if (blankAfter != kNone) {
         if (SameSets(atLast, atEnd, false, characterSet)) end = last + (carried ? 2 : 1);
