@@ -224,8 +224,6 @@ std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(int Normalizati
             default: return {};
         }
     };
-    // The search form of mode 1 is text of the output set already.
-    if (NormalizationMode == 1) return key();
     return ComputeOnCharacters({&sOriginalHeading, &sHeading, &sSeriesSubfieldV}, key);
 }
 
