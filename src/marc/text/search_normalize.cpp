@@ -10,7 +10,6 @@
 #include "marc/text/text_case.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/marc8_runs.h"
-#include "marc/translate/marc8_translate.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
