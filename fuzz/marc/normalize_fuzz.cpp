@@ -3,9 +3,10 @@
 // in UTF-8 and 8-bit modes. None may crash or read outside its text. A
 // trimmed 8-bit search form holds no blank at either end and no two blanks
 // together, and read again it gives itself, as the field's K form does; a
-// text cut at its first comma has the comma where the cut says. 8-bit text
-// whose sets change gives the call number and first word of its characters,
-// written in its set.
+// text cut at its first comma has the comma where the cut says. Text of a
+// MARC-8 set gives the search, NACO and field forms, the call number and
+// first word of its characters, written in its set; trimmed as a subfield's
+// text, it loses no character but blanks and trims to itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "marc/text/regular_characters.h"
 #include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
+#include "marc/translate/mark_buffer.h"
 #include "set_text_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,24 +32,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (selector & 0x08) chr.SetNormalizationScheme("P");
 
     static const char* const kTypes[] = {"0", "1", "3", "N", "X"};
-    const std::string callNumber =
-        pellorin::marc::sort::NormalizeCallNumber(text, kTypes[(selector >> 4) % 5], mode, chr);
+    const char* const type = kTypes[(selector >> 4) % 5];
+    const bool trim = (selector & 0x80) != 0;
+    const char* const scheme = (selector & 0x40) ? "P" : "K";
+    const std::string callNumber = pellorin::marc::sort::NormalizeCallNumber(text, type, mode, chr);
     // The SuDoc scheme always ends with its separator.
     if ((selector >> 4) % 5 == 2 && callNumber.find('\x1F') == std::string::npos) std::abort();
-    if (ReadAsCharacters(text, mode)) {
+    const std::string form = NormString(text, trim, mode, chr);
+    const std::string nameForm = NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
+    const std::string dateForm = NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
+    const std::string rawForm = GenerateNacoFormFromRaw("100", text, mode, chr);
+    std::string raw;
+    const std::string field = NormalizeWholeField(scheme, "B", "245", "14", text, raw, mode, chr);
+    const std::string firstWord = UCaseFirstWord(text, false, mode, chr);
+
+    if (ReadAsCharacters(mode)) {
         const std::string reading = Utf8Reading(text, set, chr);
         const TextMode utf8{};
-        if (!pellorin::fuzzing::TellsTheSameCharacters(
-                callNumber, pellorin::marc::sort::NormalizeCallNumber(reading, kTypes[(selector >> 4) % 5], utf8, chr),
-                set, chr))
-            std::abort();
-        if (!pellorin::fuzzing::TellsTheSameCharacters(UCaseFirstWord(text, false, mode, chr),
-                                                       UCaseFirstWord(reading, false, utf8, chr), set, chr))
-            std::abort();
+        const auto same = [&](const std::string& answer, const std::string& utf8Answer) {
+            if (!pellorin::fuzzing::TellsTheSameCharacters(answer, utf8Answer, set, chr)) std::abort();
+        };
+        same(callNumber, pellorin::marc::sort::NormalizeCallNumber(reading, type, utf8, chr));
+        same(form, NormString(reading, trim, utf8, chr));
+        same(nameForm, NormStringNaco(reading, true, "P", "A", "100", "a", utf8, chr));
+        same(dateForm, NormStringNaco(reading, true, "P", "B", "600", "d", utf8, chr));
+        same(rawForm, GenerateNacoFormFromRaw("100", reading, utf8, chr));
+        std::string utf8Raw;
+        same(field, NormalizeWholeField(scheme, "B", "245", "14", reading, utf8Raw, utf8, chr));
+        same(raw, utf8Raw);
+        same(firstWord, UCaseFirstWord(reading, false, utf8, chr));
+
+        using pellorin::marc::translate::TrimBlanksCarryingNoMark;
+        const std::string_view trimmed = TrimBlanksCarryingNoMark(text, std::string(1, set));
+        if (TrimBlanksCarryingNoMark(trimmed, std::string(1, set)) != trimmed) std::abort();
+        // Blanks and escape sequences are all that go: the characters other
+        // than blanks stay (a mark with no letter may move to another blank).
+        const auto charactersOf = [&](std::string_view marc8) {
+            std::string characters = Utf8Reading(marc8, set, chr);
+            std::erase(characters, ' ');
+            return pellorin::fuzzing::MarksSorted(characters, chr);
+        };
+        if (charactersOf(trimmed) != charactersOf(text)) std::abort();
     }
 
-    const std::string form = NormString(text, (selector & 0x80) != 0, mode, chr);
-    if (!mode.utf8 && (selector & 0x80) != 0) {
+    if (!mode.utf8 && trim) {
         if (form.find("  ") != std::string::npos) std::abort();
         if (!form.empty() && (form.front() == ' ' || form.back() == ' ')) std::abort();
         if (NormString(form, true, mode, chr) != form) std::abort();
@@ -58,14 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!comma.after.ends_with(std::string_view(text).substr(comma.before.size() + 1))) std::abort();
         (void)NormString(comma.after, true, mode, chr);
     }
-    (void)NormStringNaco(text, true, "P", "A", "100", "a", mode, chr);
-    (void)NormStringNaco(text, true, "P", "B", "600", "d", mode, chr);
-    (void)GenerateNacoFormFromRaw("100", text, mode, chr);
-    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode, chr); };
-    std::string raw;
-    const std::string field =
-        NormalizeWholeField((selector & 0x40) ? "P" : "K", "B", "245", "14", text, raw, mode, chr, upper);
     if (!mode.utf8 && (selector & 0x40) == 0 && NormString(field, true, mode, chr) != field) std::abort();
+    const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode, chr); };
     std::string indicators = "19";
     (void)RemoveNonfilingCharacters("B", "245", indicators, text, true, mode.utf8, upper);
     (void)RemoveDiacritics(text, chr);

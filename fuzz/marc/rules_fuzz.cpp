@@ -2,7 +2,9 @@
 // always has a degree and a date, and no part of it runs on into a further
 // subfield; a record with the note as its 502 comes out the same the second
 // time, script codes are known letters listed once. The case rules and the
-// full-stop test take the text under UTF-8 and MARC-8 output.
+// full-stop test take the text under UTF-8 and MARC-8 output, and under
+// MARC-8 output answer for the characters of the text what UTF-8 output
+// answers for them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,8 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/rules/dissertation_note.h"
+#include "marc/text/text_mode.h"
+#include "set_text_checks.h"
 
 namespace {
 
@@ -61,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int16_t code = r.IsTheFullStopAtTheEndProbablyIntegral(text);
         Check(code >= 1 && code <= 3);
     }
+    // Under MARC-8 output they answer as UTF-8 output does for the characters
+    // of the text (records that hold no field to search).
+    static Utf8MarcRecordClass utf8, marc8 = [] {
+        Utf8MarcRecordClass m;
+        m.SetCharacterSetOut("M");
+        return m;
+    }();
+    static Utf8CharClass chr;
+    const std::string reading = marc::text::Utf8Reading(text, 'M', chr);
+    const auto same = [](const std::string& answer, const std::string& utf8Answer) {
+        Check(fuzzing::TellsTheSameCharacters(answer, utf8Answer, 'M', chr));
+    };
+    same(marc8.SafeTitleCase(text, "*A*AN*THE*"), utf8.SafeTitleCase(reading, "*A*AN*THE*"));
+    same(marc8.SafeSentenceCase(text), utf8.SafeSentenceCase(reading));
+    Check(marc8.IsTheFullStopAtTheEndProbablyIntegral(text) == utf8.IsTheFullStopAtTheEndProbablyIntegral(reading));
     return 0;
 }

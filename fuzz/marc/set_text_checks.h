@@ -11,6 +11,7 @@
 #include "charset/utf8_char.h"
 #include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
+#include "marc/text/utf8_repair.h"
 
 namespace pellorin::fuzzing {
 
@@ -40,15 +41,18 @@ inline std::string MarksSorted(std::string_view text, Utf8CharClass& chr) {
 }
 
 // Whether the answer for 8-bit text of the set, read in that set, tells the
-// characters of the answer for the text's UTF-8 reading. An answer that holds
-// a control character other than the delimiter (which a reading gets from a
-// character reference) passes: it stands in 8-bit text as it is, and MARC-8
-// text reads such an octet as no character.
+// characters of the answer for the text's UTF-8 reading. Two answers for the
+// reading pass: one that holds a control character other than the delimiter
+// (which a reading gets from a character reference), as it stands in 8-bit
+// text as it is and MARC-8 text reads such an octet as no character; and one
+// that is no well-formed UTF-8 (a subfield code taken as the first octet of a
+// character), as 8-bit text holds no part of a character.
 inline bool TellsTheSameCharacters(std::string_view answer, std::string_view utf8Answer, char set, Utf8CharClass& chr) {
     const bool control = std::any_of(utf8Answer.begin(), utf8Answer.end(), [](char c) {
         return (static_cast<unsigned char>(c) < 0x20 && c != '\x1F') || c == '\x7F';
     });
-    return control || MarksSorted(marc::text::Utf8Reading(answer, set, chr), chr) == MarksSorted(utf8Answer, chr);
+    return control || !marc::text::IsWellFormedUtf8(utf8Answer) ||
+           MarksSorted(marc::text::Utf8Reading(answer, set, chr), chr) == MarksSorted(utf8Answer, chr);
 }
 
 }  // namespace pellorin::fuzzing

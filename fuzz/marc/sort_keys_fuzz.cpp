@@ -5,8 +5,9 @@
 // the series heading. A full key is trimmed, holds single blanks only, never
 // the subfield delimiter, and comes out the same the second time. A date key
 // writes its numbers in digits (with the sign or point of a fraction at
-// most): never "inf" or an exponent. Under MARC-8 output a text whose sets
-// change gives what UTF-8 output gives for its characters, written in MARC-8.
+// most): never "inf" or an exponent. Under MARC-8 output every key, pattern
+// and test of a text gives what UTF-8 output gives for its characters,
+// written in MARC-8.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,19 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SeriesKeys(rec, heading, numbering);
     SeriesKeys(marc8, heading, numbering);
 
-    const pellorin::marc::text::TextMode marc8Text{false, 'M'};
-    if (pellorin::marc::text::ReadAsCharacters(text, marc8Text)) {
-        static pellorin::Utf8CharClass chr;
-        const std::string reading = pellorin::marc::text::Utf8Reading(text, 'M', chr);
-        const auto same = [](const std::string& answer, const std::string& utf8Answer) {
-            return pellorin::fuzzing::TellsTheSameCharacters(answer, utf8Answer, 'M', chr);
-        };
-        Check(same(marc8.SfdSortingFormD(text), rec.SfdSortingFormD(reading)));
-        Check(same(marc8.SfdSortingFormY(text), rec.SfdSortingFormY(reading)));
-        Check(same(marc8.ReduceSeriesNumberingToPattern2(text), rec.ReduceSeriesNumberingToPattern2(reading)));
-        Check(same(marc8.NormalizeSeriesNumberForSorting(2, "", "", text),
-                   rec.NormalizeSeriesNumberForSorting(2, "", "", reading)));
-        Check(marc8.IsThisARomanNumeral(text) == rec.IsThisARomanNumeral(reading));
-    }
+    static pellorin::Utf8CharClass chr;
+    const auto reading = [](const std::string& marc8Text) {
+        return pellorin::marc::text::Utf8Reading(marc8Text, 'M', chr);
+    };
+    const std::string numberingRead = reading(numbering), headingRead = reading(heading);
+    const auto same = [](const std::string& answer, const std::string& utf8Answer) {
+        Check(pellorin::fuzzing::TellsTheSameCharacters(answer, utf8Answer, 'M', chr));
+    };
+    same(marc8.SfdSortingFormD(numbering), rec.SfdSortingFormD(numberingRead));
+    same(marc8.SfdSortingFormY(numbering), rec.SfdSortingFormY(numberingRead));
+    same(marc8.SfdSortingFormDExtension(numbering), rec.SfdSortingFormDExtension(numberingRead));
+    same(marc8.ReduceSeriesNumberingToPattern1(numbering), rec.ReduceSeriesNumberingToPattern1(numberingRead));
+    same(marc8.ReduceSeriesNumberingToPattern2(numbering), rec.ReduceSeriesNumberingToPattern2(numberingRead));
+    Check(marc8.IsThisARomanNumeral(numbering) == rec.IsThisARomanNumeral(numberingRead));
+    const std::string headingForm = marc8.NormString(heading, true, "K");
+    for (int mode = 1; mode <= 4; ++mode)
+        same(marc8.NormalizeSeriesNumberForSorting(mode, heading, headingForm, numbering),
+             rec.NormalizeSeriesNumberForSorting(mode, headingRead, rec.NormString(headingRead, true, "K"),
+                                                 numberingRead));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "marc/text/standard_numbers.h"
 #include "marc/text/text_case.h"
 #include "marc/text/text_utils.h"
+#include "set_text_checks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,14 +71,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(RemoveSpaces(text).find(' ') == std::string::npos);
     (void)RemoveDelimiters(text, replacement, find.empty() ? std::string_view("\x1F") : find);
 
-    // Case and character tests.
+    // Case and character tests: Windows text octet by octet, MARC-8 text as
+    // the characters it holds, written in MARC-8.
     pellorin::Utf8CharClass chr;
-    const TextMode mode{utf8, utf8 ? 'U' : 'M'};
+    const TextMode mode{utf8, utf8 ? 'U' : (data[0] & 128) != 0 ? 'L' : 'M'};
     const std::string upper = SafeUCase(text, mode, chr);
     const std::string lower = SafeLCase(text, mode, chr);
-    if (!ReadAsCharacters(text, mode)) Check(utf8 || (upper.size() == text.size() && lower.size() == text.size()));
-    (void)UCaseFirstWord(text, (data[0] & 8) != 0, mode, chr);
-    (void)LCaseFirstWord(text, mode, chr);
+    const bool hyphens = (data[0] & 8) != 0;
+    const std::string firstUpper = UCaseFirstWord(text, hyphens, mode, chr);
+    const std::string firstLower = LCaseFirstWord(text, mode, chr);
+    const std::string lastCharacter = LastNondiacriticCharacter(text, mode, chr);
+    if (mode.characterSet == 'L') Check(upper.size() == text.size() && lower.size() == text.size());
+    if (ReadAsCharacters(mode)) {
+        const std::string reading = Utf8Reading(text, 'M', chr);
+        const TextMode utf8Text{};
+        const auto same = [&](const std::string& answer, const std::string& utf8Answer) {
+            Check(pellorin::fuzzing::TellsTheSameCharacters(answer, utf8Answer, 'M', chr));
+        };
+        same(upper, SafeUCase(reading, utf8Text, chr));
+        same(lower, SafeLCase(reading, utf8Text, chr));
+        same(firstUpper, UCaseFirstWord(reading, hyphens, utf8Text, chr));
+        same(firstLower, LCaseFirstWord(reading, utf8Text, chr));
+        same(lastCharacter, LastNondiacriticCharacter(reading, utf8Text, chr));
+    }
     int value = (data[0] & 16) != 0 ? -99 : 0;
     if (CharIsNumeric(text, value, utf8, chr)) Check(value == -99 || (value >= 0 && value <= 9));
     (void)CharIsAlpha(text, utf8, chr);
@@ -85,11 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)CharIsLower(text, utf8, chr);
     (void)StringIsNumeric(text, find, utf8, chr);
     Check(CharCategory(text, utf8, (data[0] & 32) != 0, chr).size() <= 2);  // empty for an unlisted character
-    // One character: for 8-bit text whose sets change, written in the set
-    // (an ASCII character, a control among them, as it stands).
-    const std::string lastCharacter = LastNondiacriticCharacter(text, mode, chr);
+    // One character: for MARC-8 text written in the set (an ASCII character,
+    // a control among them, as it stands).
     Check(lastCharacter.size() <= 1 ||
-          (ReadAsCharacters(text, mode) ? Utf8Reading(lastCharacter, 'M', chr) : lastCharacter).size() <= 4);
+          (ReadAsCharacters(mode) ? Utf8Reading(lastCharacter, 'M', chr) : lastCharacter).size() <= 4);
 
     std::string stripped(text);
     if (!RemoveNormalizedPrefix(find, stripped, (data[0] & 64) != 0, chr)) Check(stripped == text);

@@ -206,7 +206,8 @@ TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
 // The search forms, NACO forms and sort forms of headings of every script
 // under output "M" are MARC-8 that yaz reads as those under output "U".
 // The answers of the "M" record, each as a field of its own, read by yaz:
-// they are the answers of the "U" record (display texts left out).
+// they are the answers of the "U" record (display texts left out), a
+// character without a MARC-8 form written as its reference.
 void ExpectYazReadsTheUtf8Answers(const std::vector<pellorin::testing::FormUse>& utf8,
                                   const std::vector<pellorin::testing::FormUse>& marc8) {
     using pellorin::testing::FormUse;
@@ -218,7 +219,7 @@ void ExpectYazReadsTheUtf8Answers(const std::vector<pellorin::testing::FormUse>&
     std::size_t field = 1;
     for (const FormUse& use : utf8) {
         if (use.display) continue;
-        EXPECT_EQ(theirs[field++].second,
+        EXPECT_EQ(ResolveReferences(theirs[field++].second),
                   "  \x1F"
                   "a" +
                       use.value)
@@ -234,6 +235,7 @@ TEST(Marc8AgainstYaz, SearchFormsOfEveryScript) {
         std::vector<FormUse> uses[2];
         for (const bool marc8 : {false, true}) {
             Utf8MarcRecordClass rec;
+            rec.SetCharacterSetIn("M");
             rec.SetCharacterSetOut(marc8 ? "M" : "U");
             rec.SetMarcRecordIn(pellorin::testing::ScriptHeadingRecord(h));
             uses[marc8] = pellorin::testing::SearchFormUses(rec);

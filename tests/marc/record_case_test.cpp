@@ -35,6 +35,19 @@ TEST(SafeSentenceCase, SentencesEndAtFullStopAndBlank) {
     EXPECT_EQ(r.SafeSentenceCase(""), "");
 }
 
+// Under output "M" title and sentence case are those of the characters: the
+// first letter past punctuation and a hyphen, letters of Extended Latin and
+// of other scripts, a subfield code that is no letter.
+TEST(SafeSentenceCase, MarcEightTextIsCasedAsItsCharacters) {
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetOut("M");
+    EXPECT_EQ(r.SafeSentenceCase(")-.Smith"), ")-.Smith");
+    EXPECT_EQ(r.SafeSentenceCase("\xB1ODZ. \xA1ODZ"), "\xA1odz. \xA1odz");
+    EXPECT_EQ(r.SafeSentenceCase("\x1B(NRODILSQ\x1B(B. 1828"), "\x1B(NrODILSQ\x1B(B. 1828");
+    EXPECT_EQ(r.SafeTitleCase("the \xB1\xF2odz OF \x1B(NMIR\x1B(B", kStop), "the \xA1\xF2odz of \x1B(NmIR\x1B(B");
+    EXPECT_EQ(r.SafeTitleCase("\x06\x1F\x10", kStop), "[Marc+06]\x1F[Marc+10]");
+}
+
 TEST(FullStop, RulesWithoutRecord) {
     Utf8MarcRecordClass r;
     const struct {
@@ -63,10 +76,22 @@ TEST(FullStop, RulesWithoutRecord) {
     };
     for (const auto& c : cases) EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(c.text), c.code) << c.text;
 
+    // MARC-8 text is read as its characters: a letter of Extended Latin is
+    // one character, and escape sequences before the stop are none.
     r.SetCharacterSetOut("M");
-    EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral("Dvorak, A."), 1);
-    EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral("Smith, \xC3\x96."), 3);
-    EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral("1999."), 2);
+    const struct {
+        std::string text;
+        int code;
+    } marc8[] = {
+        {"Dvorak, A.", 1},      // an initial
+        {"1999.", 2},           // a digit
+        {"Smith, \xA1.", 1},    // capital L with stroke, an initial
+        {"\xA1.", 1},           // one character and the stop
+        {"1999\x1B(B.", 2},     // a digit before the escape sequence
+        {"\x1B(Ni\x1B(B.", 1},  // a Cyrillic capital
+        {"\x1B(Ni.\x1B(B", 1},  // the stop inside the run
+    };
+    for (const auto& c : marc8) EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(c.text), c.code) << c.text;
 }
 
 TEST(FullStop, SameWordElsewhereInRecord) {
@@ -90,6 +115,23 @@ TEST(FullStop, SameWordElsewhereInRecord) {
         EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral("History of the USA."), c.code);
         EXPECT_EQ(r.FldPointer(), fld);
         EXPECT_EQ(r.SfdPointer(), sfd);
+    }
+}
+
+// Under output "M" the word and the fields searched for it are read as their
+// characters, whichever run holds the punctuation after the word.
+TEST(FullStop, SameWordElsewhereReadAsCharacters) {
+    for (const char* set : {"U", "M"}) {
+        SCOPED_TRACE(set);
+        Utf8MarcRecordClass r;
+        r.SetCharacterSetIn("M");
+        r.SetCharacterSetOut(set);
+        r.SetMarcRecordIn(
+            testing::BuildRecord("00000nam  2200000 i 4500",
+                                 {{"245", "10$a\x1B(NISTORIQ\x1B(B."}, {"651", " 0$a\x1B(Nistoriq, 1900-\x1B(B"}}));
+        r.FldFindFirst("245");
+        r.SfdMoveFirst(true);
+        EXPECT_EQ(r.IsTheFullStopAtTheEndProbablyIntegral(r.SfdText()), 2);
     }
 }
 

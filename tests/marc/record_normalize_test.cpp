@@ -8,6 +8,7 @@
 
 #include "marc/record/record.h"
 #include "marc/script_headings.h"
+#include "marc/text/text_mode.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -60,9 +61,15 @@ TEST(RecordNormalize, SearchFormFollowsTheOutputMode) {
               "\x1F"
               "ASMITH JOHN \x1F"
               "D1900");
+    // MARC-8 text has the forms of its characters.
     Access::SetOutput(record, "M");
-    EXPECT_EQ(record.NormString(field, true, "K"), "SMITH JOHN 1900");
-    EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH JOHN");
+    EXPECT_EQ(record.NormString(field, true, "K"),
+              "\x1F"
+              "ASMITH JOHN \x1F"
+              "D1900");
+    record.SetNormalizationScheme("K");
+    EXPECT_EQ(record.NormString(field, true, "K"), "ASMITH JOHN D1900");
+    EXPECT_EQ(record.NormStringNaco("Smith, John,", true, "P", "A", "100", "a"), "SMITH, JOHN");
     Access::SetOutput(record, "L");
     EXPECT_EQ(record.NormString(field, true, "K"), "");
 }
@@ -167,12 +174,14 @@ TEST(RecordNormalize, CallNumberOrPlaceholder) {
 // those under "U"; the displays are the same RTF).
 TEST(RecordNormalize, SearchFormsOfEveryScriptUnderEitherOutputSet) {
     using namespace pellorin::testing;
+    Utf8CharClass chr;
     for (const ScriptHeading& h : ScriptHeadings()) {
         SCOPED_TRACE(h.script);
         std::vector<FormUse> uses[2];
         for (const bool marc8 : {false, true}) {
             SCOPED_TRACE(marc8 ? "M" : "U");
             Utf8MarcRecordClass rec;
+            rec.SetCharacterSetIn("M");
             rec.SetCharacterSetOut(marc8 ? "M" : "U");
             rec.SetMarcRecordIn(ScriptHeadingRecord(h));
             uses[marc8] = SearchFormUses(rec);
@@ -188,14 +197,14 @@ TEST(RecordNormalize, SearchFormsOfEveryScriptUnderEitherOutputSet) {
                 }
                 EXPECT_TRUE(rec.FldFindFirst(tag, fieldForm)) << tag;
             }
-            const std::string start = marc8 ? h.titleStart : Utf8CharClass::Marc82Utf8(h.titleStart, "M");
+            const std::string start = marc8 ? h.titleStart : marc::text::Utf8Reading(h.titleStart, 'M', chr);
             EXPECT_TRUE(rec.FldFindFirst("245", start));
             EXPECT_TRUE(rec.SfdFindFirst("a", start));
         }
         ASSERT_EQ(uses[0].size(), uses[1].size());
         for (std::size_t i = 0; i < uses[0].size(); ++i) {
             const FormUse& m = uses[1][i];
-            EXPECT_EQ(m.display ? m.value : Utf8CharClass::Marc82Utf8(m.value, "M"), uses[0][i].value) << m.name;
+            EXPECT_EQ(m.display ? m.value : marc::text::Utf8Reading(m.value, 'M', chr), uses[0][i].value) << m.name;
         }
     }
 }

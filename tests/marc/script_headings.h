@@ -16,11 +16,15 @@ struct ScriptHeading {
     std::string name;        // 100 $a
     std::string title;       // 245 $a
     std::string titleStart;  // the title cut inside a run of its own set, with no escape to close it
+    std::string dates = "1900-1971.";  // 100 $d
 };
 
 // Runs as yaz-iconv writes them, one word each, and runs that hold blanks
 // and punctuation of their own set; a comma and a parenthesis inside East
-// Asian characters, before the real ones.
+// Asian characters, before the real ones. The Greek symbols, subscripts and
+// superscripts; every letter and sign of the upper half of Extended Latin, a
+// mark after the copyright sign; runs that hold no character, alone and
+// before and after blanks.
 inline const std::vector<ScriptHeading>& ScriptHeadings() {
     static const std::vector<ScriptHeading> headings = {
         {"Greek", "\x1B(SVfzujw\x1B(B, \x1B(SDludrw\x1B(B,", "Test \x1B(SDEF\x1B(B end", "Test \x1B(SDE"},
@@ -32,6 +36,23 @@ inline const std::vector<ScriptHeading>& ScriptHeadings() {
         {"Arabic", "\x1B(3fLjH\x1B(B \x1B(3eMahX,\x1B(B", "\x1B(3cJGH\x1B(B \x1B(3GdCZGfj\x1B(B", "\x1B(3cJ"},
         {"East Asian", "\x1B$1\",$!av\x1B(B, \x1B$1![g\x1B(B", "\x1B$1\"(B!D&\x1B(B (\x1B$1!0a\x1B(B)", "\x1B$1\"(B"},
         {"Latin", "Dvo\xE9rak, Anton\xE2in,", "Rusalka (opera)", "Rusal"},
+        {"Greek symbols", "(\x1Bgc\x1Bs) rays, \x1Bgab\x1Bs,", "\x1Bgab\x1Bs decay (\x1Bgc\x1Bs)", "\x1Bga"},
+        {"Subscripts",
+         "H\x1B"
+         "b2\x1BsO, \x1B"
+         "b0123456789\x1Bs,",
+         "C\x1B"
+         "b6\x1BsH\x1B"
+         "b12\x1Bs \x1B"
+         "b(+-)\x1Bs",
+         "C\x1B"
+         "b6"},
+        {"Superscripts", "Smith\x1Bp3\x1Bs, \x1Bp0123456789\x1Bs,", "x\x1Bp2\x1Bs + y\x1Bp(+-)\x1Bs", "x\x1Bp2"},
+        {"Extended Latin", "\xA1ukasiewicz, \xA2rsted \xA3\xA4\xA5\xA6\xAC\xAD,",
+         "\xA1\xB1\xB2\xB3\xB4\xB5\xB6\xB8\xBA\xBC\xBD \xA7\xA8\xA9\xAA\xAB\xAE\xB0\xB7\xB9 "
+         "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8 Paris Smith\xC3\xE2i",
+         "\xA1\xB1\xB2"},
+        {"Empty runs", "\x1B(S\x1B(B Smith, John,", "\x1B(S\x1B(B Jr. \x1B(N\x1B(B", "\x1B(S\x1B(B J", "\x1B(S\x1B(B"},
     };
     return headings;
 }
@@ -53,15 +74,17 @@ inline std::string Marc8BookRecord(const std::vector<FixtureField>& fields) {
 inline std::string ScriptHeadingRecord(const ScriptHeading& h) {
     return Marc8BookRecord({
         {"001", "heading"},
-        {"100", "1 $a" + Kept(h.name) + "$d1900-1971."},
+        {"100", "1 $a" + Kept(h.name) + "$d" + Kept(h.dates)},
         {"245", "10$a" + Kept(h.title)},
         {"880", "10$6245-01$a" + Kept(h.title)},
     });
 }
 
-// A MARC-8 text as a record loaded under output "U" holds it.
-inline std::string LoadedUnderUtf8(const std::string& text) {
+// A MARC-8 text as a record loaded under the output set holds it.
+inline std::string LoadedUnder(const char* set, const std::string& text) {
     Utf8MarcRecordClass rec;
+    rec.SetCharacterSetIn("M");
+    rec.SetCharacterSetOut(set);
     rec.SetMarcRecordIn(Marc8BookRecord({{"001", "text"}, {"500", "  $a" + Kept(text)}}));
     rec.FldFindFirst("500", "");
     rec.SfdMoveFirst(true);
@@ -100,7 +123,9 @@ inline std::vector<FormUse> SearchFormUses(Utf8MarcRecordClass& rec) {
 
 // Texts around the heading's runs, as series numberings, dates and words:
 // a number after a run, a run in parentheses, dates after a name, a number
-// and a letter alone inside a run left open, an era mark, and raised digits.
+// and a letter alone inside a run left open, an era mark, raised digits, a
+// volume number and letters before the run, a name before it, and
+// punctuation before it as the start of a sentence.
 inline std::vector<std::string> ScriptTexts(const ScriptHeading& h) {
     return {h.title + " 3",
             "v. 12 (" + h.title + ")",
@@ -109,7 +134,10 @@ inline std::vector<std::string> ScriptTexts(const ScriptHeading& h) {
             h.titleStart + " 5",
             h.titleStart + " T",
             "ca. " + h.name + " 1850-1900 B.C.",
-            h.title + " no. 5\x1Bp2\x1Bs3"};
+            h.title + " no. 5\x1Bp2\x1Bs3",
+            "v. 2ab" + h.titleStart,
+            "Smith" + h.titleStart,
+            ")-." + h.titleStart};
 }
 
 // What the series keys of every mode (the heading as series heading), the
@@ -135,7 +163,9 @@ inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string
     uses.push_back({"last character", rec.LastNondiacriticCharacter(text)});
     uses.push_back({"title case", rec.SafeTitleCase(text, "*A*AN*THE*")});
     uses.push_back({"sentence case", rec.SafeSentenceCase(text)});
-    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + "."))});
+    // The full stop in ASCII, after a run that the text leaves open.
+    const std::string stop = rec.Utf8Output() ? "." : "\x1B(B.";
+    uses.push_back({"full stop", std::to_string(rec.IsTheFullStopAtTheEndProbablyIntegral(text + stop))});
     for (const std::string type : {"0", "1", "3", "X"})
         uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
     return uses;
@@ -148,18 +178,16 @@ struct ScriptTextUses {
     std::vector<FormUse> utf8, marc8;
 };
 
-// The uses of each text of every script whose sets change (texts without
-// escape sequences keep the rules of the 8-bit set, which their own tests
-// hold); under "U" the heading and the text as a loaded record holds them.
+// The uses of each text of every script, the heading and the text as a
+// record loaded under each output set holds them.
 inline std::vector<ScriptTextUses> UsesOfScriptTexts() {
     Utf8MarcRecordClass utf8, marc8;
     marc8.SetCharacterSetOut("M");
     std::vector<ScriptTextUses> all;
     for (const ScriptHeading& h : ScriptHeadings()) {
         for (const std::string& text : ScriptTexts(h)) {
-            if (text.find('\x1B') == std::string::npos) continue;
-            all.push_back({h.script, text, TextUses(utf8, LoadedUnderUtf8(h.title), LoadedUnderUtf8(text)),
-                           TextUses(marc8, h.title, text)});
+            all.push_back({h.script, text, TextUses(utf8, LoadedUnder("U", h.title), LoadedUnder("U", text)),
+                           TextUses(marc8, LoadedUnder("M", h.title), LoadedUnder("M", text))});
         }
     }
     return all;

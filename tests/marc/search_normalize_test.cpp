@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "marc/first_word_upper.h"
-
 #include <string>
 
 namespace pellorin::marc::text {
@@ -15,89 +13,60 @@ constexpr TextMode kUtf8{true, 'U'};
 constexpr TextMode kKSet{false, 'K'};
 constexpr TextMode kMarc8{false, 'M'};
 
-struct Case {
-    std::string text;
-    char set;
-    std::string expected;
-};
-
-TEST(SearchForm8Bit, OctetMapsAndFolding) {
-    const Case cases[] = {
-        {kDelim + "aSmith, John," + kDelim + "d1900-", 'M', "SMITH JOHN 1900"},
-        {kDelim + "aSmith, John," + kDelim + "d1900-", 'K', "SMITH JOHN 1900"},
-        {"O'Brien", 'M', "OBRIEN"},
-        {"Smith & Jones", 'M', "SMITH & JONES"},
-        {"A+B", 'K', "A+B"},
-        {"\xA1\xB1", 'K', "LL"},
-        {"x\xC3y", 'K', "X3Y"},  // superscript three of the K set
-        {"x\xD5y", 'K', "X5Y"},  // subscript five
-        {"\x1Bg"
-         "ab\x1Bs"
-         "cd",
-         'K', "ABCD"},  // Greek run closed by an escape
-        {"\x1Bg"
-         "abz"
-         "\x1F"
-         "bcd",
-         'M', "AB CD"},           // a delimiter ends the run
-        {"\x1B(Bab", 'M', "AB"},  // an escape sequence is skipped whole
-        {"a\xC0"
-         "b",
-         'M', "AB"},         // degree sign removed
-        {"\xC1", 'M', "L"},  // script small l of MARC-8
-        {"\xBE", 'O', "L"},  // script small l of the OCLC set
-        {"\xA0", 'K', "L"},  // script small l of the K set
-        {"a\xAB"
-         "b",
-         'M', "AB"},  // plus-minus removed in MARC-8
-        {"a\xAB"
-         "b",
-         'K', "A B"},  // a blank in the K set
-        {"\xA4orn \xB5sop", 'M', "THORN AESOP"},
-        {"\xA4orn", 'K', "THORN"},
-        {"\xAC\xBD", 'M', "OU"},
-        {"\xB8", 'M', "I"},
-        {"a\x87"
-         "b",
-         'K', "A B"},
-        {"[a]_b^c", 'M', "ABC"},
-        {"a/b:c", 'M', "A B C"},
-        {"Caf\xE2"
-         "e",
-         'M', "CAFE"},  // combining acute removed
-        {"#1", 'K', "#1"},
-    };
-    Utf8CharClass chr;
-    for (const auto& c : cases)
-        EXPECT_EQ(NormString8Bit(c.text, true, c.set, chr), c.expected) << c.text << " in " << c.set;
-}
-
-// Latin text under every designation of its sets, and escape sequences of
-// every length: each sequence is skipped whole, in each 8-bit set.
-TEST(SearchForm8Bit, EscapeSequencesAreSkippedWhole) {
+// The search form of 8-bit text of a MARC-8 set is the form of the
+// characters it holds, as a record loaded under output "U" holds them,
+// written in the set: Latin letters and signs of either half, marks, Greek
+// symbols, subscripts and superscripts, character references and subfield
+// codes alike. Escape sequences are read whole.
+TEST(SearchForm8Bit, FormOfTheCharactersWrittenInTheSet) {
     const std::string E = "\x1B";
     const struct {
-        std::string text, expected;
+        std::string text;
+        std::string sets;
+        std::string expected;
     } cases[] = {
-        {"abc" + E + "(Bdef", "ABCDEF"},
-        {"abc" + E + "sdef", "ABCDEF"},
-        {E + "(B" + E + ")!E" + "Dvo\xE9rak, Anton\xE2in", "DVORAK ANTONIN"},
-        {E + ")!EDvo\xE9rak" + E + "(B" + E + ")B, Anton\xE2in", "DVORAK ANTONIN"},
-        {"H" + E + "b2" + E + "sO", "H2O"},
-        {"x" + E + "p2" + E + "(B + y", "X2 + Y"},
-        {E + "g" + "ab" + E + "(Bcd", "ABCD"},
-        {E + "g" + "abz" + E + ")!E" + "cd", "ABG"},  // Greek symbols stay in G0
-        {"abc" + E + "(B", "ABC"},
-        {"abc" + E + "(", "ABC"},
-        {"abc" + E, "ABC"},
-        {"ab" + E + "xcd", "ABCD"},  // no designation begins so: the escape and its octet go
-        {"ab" + E + "$1", "AB"},
-        {"ab" + E + "$)1" + E + ")!E" + "cd", "ABCD"},
+        {"O'Brien", "MOK", "OBRIEN"},
+        {"Smith & Jones", "MOK", "SMITH & JONES"},
+        {"A+B", "MOK", "A+B"},
+        {"[a]_b^c", "MOK", "A B C"},
+        {"a/b:c", "MOK", "A B C"},
+        {"#1", "MOK", "#1"},
+        // The subfield code goes with its letter, as in UTF-8 text.
+        {kDelim + "aSmith, John," + kDelim + "d1900-", "MOK", "ASMITH JOHN D1900"},
+        {"\xA1\xB1", "MOK", "LL"},  // capital and small L with stroke
+        {"\xA4orn \xB5sop", "MO", "THORN AESOP"},
+        {"\xAC\xBD", "MO", "OU"},  // O and u with horn
+        {"\xB8", "MO", "I"},       // dotless i
+        {"Caf\xE2"
+         "e",
+         "MO", "CAFE"},          // combining acute removed
+        {"\xC1", "M", "L"},      // script small l of MARC-8
+        {"\xBE", "O", "L"},      // of the OCLC set
+        {"\xA0", "K", "L"},      // of the K set
+        {"x\xC3y", "K", "X3Y"},  // superscript three of the K set
+        {"x\xD5y", "K", "X5Y"},  // subscript five
+        {"a\xAB"
+         "b",
+         "MOK", "A B"},                                  // plus-minus
+        {"Paris Smith\xC3\xE2i", "M", "PARIS SMITH I"},  // a mark after the copyright sign is its own
+        {"B\xA9 minor", "MO", "B\xA9 MINOR"},            // the flat is kept
+        {"H" + E + "b2" + E + "sO", "MOK", "H2O"},
+        {"x" + E + "p2" + E + "(B + y", "MOK", "X2 + Y"},
+        // Greek symbols are Greek letters, written in the Greek set.
+        {E + "gabc" + E + "s", "MOK", E + "(SABD" + E + "(B"},
+        {"(" + E + "gc" + E + "s", "MOK", E + "(SD" + E + "(B"},
+        {"&#x0141;&#x3B3;", "MOK", "L" + E + "(SD" + E + "(B"},
+        {"abc" + E + "(Bdef", "MOK", "ABCDEF"},
+        {E + ")!EDvo\xE9rak" + E + "(B" + E + ")B, Anton\xE2in", "MO", "DVORAK ANTONIN"},
+        {"abc" + E + "(", "MOK", "ABC"},
+        {"abc" + E, "MOK", "ABC"},
+        {"ab" + E + "xcd", "MOK", "ABCD"},  // no designation begins so: the escape and its octet go
+        {E + "(S" + E + "(B", "MOK", ""},   // an empty run
     };
     Utf8CharClass chr;
     for (const auto& c : cases)
-        for (const char set : {'M', 'O', 'K'})
-            EXPECT_EQ(NormString8Bit(c.text, true, set, chr), c.expected) << c.text << set;
+        for (const char set : c.sets)
+            EXPECT_EQ(NormString(c.text, true, TextMode{false, set}, chr), c.expected) << c.text << " in " << set;
 }
 
 // Real headings in MARC-8 (as yaz-iconv writes them from their UTF-8 form)
@@ -130,22 +99,20 @@ TEST(SearchForm8Bit, NonLatinHeadingsAsInUtf8) {
     for (const auto& c : cases) {
         const std::string utf8Form = NormStringUtf8(c.utf8, true, chr);
         for (const char set : {'M', 'O', 'K'}) {
-            const std::string form = NormString8Bit(c.marc8, true, set, chr);
+            const std::string form = NormString(c.marc8, true, TextMode{false, set}, chr);
             EXPECT_EQ(Utf8CharClass::Marc82Utf8(form, std::string(1, set)), utf8Form) << c.utf8 << set;
-            EXPECT_EQ(NormString8Bit(form, true, set, chr), form) << c.utf8 << set;
+            EXPECT_EQ(NormString(form, true, TextMode{false, set}, chr), form) << c.utf8 << set;
         }
     }
-    EXPECT_EQ(NormString8Bit("Austen, Jane : \x1B$1!UN\x1B(B.", true, 'M', chr), "AUSTEN JANE \x1B$1!UN\x1B(B");
+    EXPECT_EQ(NormString("Austen, Jane : \x1B$1!UN\x1B(B.", true, kMarc8, chr), "AUSTEN JANE \x1B$1!UN\x1B(B");
     // The short i loses its breve.
-    EXPECT_EQ(NormString8Bit("\x1B(NtOLSTOJ, lEW\x1B(B", true, 'M', chr), "\x1B(Ntolstoi\x1B(B \x1B(Nlew\x1B(B");
+    EXPECT_EQ(NormString("\x1B(NtOLSTOJ, lEW\x1B(B", true, kMarc8, chr), "\x1B(Ntolstoi\x1B(B \x1B(Nlew\x1B(B");
     // A subfield starts in the default sets.
-    EXPECT_EQ(NormString8Bit("\x1F"
-                             "a\x1B(NtOLSTOJ\x1F"
-                             "dabc",
-                             true, 'M', chr),
-              "\x1B(Ntolstoi\x1B(B ABC");
-    // Latin text stays as the octet maps give it, the flat included.
-    EXPECT_EQ(NormString8Bit("B\xA9 minor", true, 'M', chr), "B\xA9 MINOR");
+    EXPECT_EQ(NormString("\x1F"
+                         "a\x1B(NtOLSTOJ\x1F"
+                         "dabc",
+                         true, kMarc8, chr),
+              "A\x1B(Ntolstoi\x1B(BDABC");
 }
 
 // A Latin character has one form wherever it stands: in the Extended Latin
@@ -166,9 +133,10 @@ TEST(SearchForm8Bit, LatinCharactersHaveOneFormWhereverTheyStand) {
     Utf8CharClass chr;
     for (const auto& c : cases) {
         for (const char set : {'M', 'O', 'K'}) {
-            const std::string form = NormString8Bit(c.inRun, true, set, chr);
-            EXPECT_EQ(form, NormString8Bit(c.apart, true, set, chr)) << c.apart << set;
-            EXPECT_EQ(NormString8Bit(form, true, set, chr), form) << c.apart << set;
+            const TextMode mode{false, set};
+            const std::string form = NormString(c.inRun, true, mode, chr);
+            EXPECT_EQ(form, NormString(c.apart, true, mode, chr)) << c.apart << set;
+            EXPECT_EQ(NormString(form, true, TextMode{false, set}, chr), form) << c.apart << set;
         }
     }
 }
@@ -236,8 +204,9 @@ TEST(SearchForm8Bit, TextCutAtItsFirstCharacter) {
 
 TEST(SearchForm8Bit, WindowsTextHasNoSearchForm) {
     Utf8CharClass chr;
-    EXPECT_EQ(NormString8Bit("Smith", true, 'L', chr), "");
-    EXPECT_EQ(NormString8Bit("", true, 'M', chr), "");
+    EXPECT_EQ(NormString("Smith", true, TextMode{false, 'L'}, chr), "");
+    EXPECT_EQ(NormStringNaco("Smith, John", true, "P", "A", "100", "a", TextMode{false, 'L'}, chr), "");
+    EXPECT_EQ(NormString("", true, kMarc8, chr), "");
 }
 
 TEST(SearchForm, BlanksAreCollapsedAndTrimmedOnRequest) {
@@ -313,9 +282,11 @@ TEST(NacoForm, CommaAndHyphenRules) {
     EXPECT_EQ(naco("a@b", "P", "A", "100", "c"), "A@B");
     EXPECT_EQ(naco("a@b", "Q", "A", "100", "c"), "A B");
     EXPECT_EQ(naco("a@b", "K", "A", "100", "c"), "A B");
-    // 8-bit text takes the search form, with no NACO rule.
-    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a", kMarc8), NormString8Bit("Smith, John,", true, 'M', chr));
-    EXPECT_EQ(naco("1900-", "P", "A", "100", "d", kMarc8), "1900");
+    // 8-bit text of a MARC-8 set keeps the rules of its characters.
+    EXPECT_EQ(naco("Smith, John,", "P", "A", "100", "a", kMarc8), "SMITH, JOHN");
+    EXPECT_EQ(naco("1900-", "P", "A", "100", "d", kKSet), "1900-");
+    EXPECT_EQ(naco("\x1B(NtOLSTOJ, lEW,\x1B(B", "P", "A", "100", "a", kMarc8), "\x1B(Ntolstoi\x1B(B, \x1B(Nlew\x1B(B");
+    EXPECT_EQ(naco("a@b", "P", "A", "100", "c", kMarc8), "A@B");
 }
 
 TEST(HeadingLists, SubfieldsByKindAndTag) {
@@ -372,13 +343,11 @@ TEST(Diacritics, NonSpacingMarksAndModifierLettersGo) {
 namespace pellorin::marc::text {
 namespace {
 
-using test_support::UpperFirst;
-
 class WholeFieldTest : public ::testing::Test {
 protected:
     std::string Normalize(std::string_view scheme, std::string_view kind, std::string_view tag,
                           std::string_view indicators, std::string_view text, TextMode mode = kUtf8) {
-        return NormalizeWholeField(scheme, kind, tag, indicators, text, raw_, mode, chr_, UpperFirst);
+        return NormalizeWholeField(scheme, kind, tag, indicators, text, raw_, mode, chr_);
     }
     Utf8CharClass chr_;
     std::string raw_ = "left over";
@@ -389,6 +358,17 @@ TEST_F(WholeFieldTest, KFormOfATitleWithoutItsArticle) {
     EXPECT_EQ(Normalize("K", "B", "245", "14", field), "TITLE SUBTITLE");
     EXPECT_EQ(raw_, kDelim + "aTitle :" + kDelim + "bsubtitle /");
     EXPECT_EQ(Normalize("K", "B", "245", "14", field, kMarc8), "TITLE SUBTITLE");
+}
+
+// A field of MARC-8 text has the forms of its characters, and its subfields
+// of interest come back in the set; a letter of Extended Latin after the
+// article counts as one character.
+TEST_F(WholeFieldTest, MarcEightTextAsItsCharacters) {
+    EXPECT_EQ(Normalize("P", "A", "100", "  ", kDelim + "a\x1B(NtOLSTOJ, lEW,\x1B(B" + kDelim + "d1828-", kMarc8),
+              kDelim + "a\x1B(Ntolstoi\x1B(B, \x1B(Nlew\x1B(B" + kDelim + "d1828-");
+    EXPECT_EQ(raw_, kDelim + "a\x1B(NtOLSTOJ\x1B(B, \x1B(NlEW\x1B(B," + kDelim + "d1828-");
+    EXPECT_EQ(Normalize("K", "B", "245", "12", kDelim + "aL'\xB1odz", kMarc8), "LODZ");
+    EXPECT_EQ(raw_, kDelim + "a\xA1odz");
 }
 
 TEST_F(WholeFieldTest, NacoFormOfNames) {

@@ -9,6 +9,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_headings.h"
+#include "marc/text/text_mode.h"
 
 namespace pellorin {
 namespace {
@@ -399,13 +400,15 @@ TEST(SeriesNumberSortKey, ListsFollowTheOutputSet) {
 // Numberings, dates and words around runs of every script, under output "U"
 // and under "M": the answers under "M", read as MARC-8, are those under "U",
 // so no octet of an escape sequence or of another script is read as a digit,
-// a bracket or a letter to change the case of.
+// a bracket or a letter to change the case of, and every letter of Extended
+// Latin and of the Greek symbols has its own case.
 TEST(SortKeysOfEveryScript, SameCharactersUnderEitherOutputSet) {
+    Utf8CharClass chr;
     for (const testing::ScriptTextUses& uses : testing::UsesOfScriptTexts()) {
         SCOPED_TRACE(uses.script + ": " + uses.text);
         ASSERT_EQ(uses.utf8.size(), uses.marc8.size());
         for (std::size_t i = 0; i < uses.utf8.size(); ++i)
-            EXPECT_EQ(Utf8CharClass::Marc82Utf8(uses.marc8[i].value, "M"), uses.utf8[i].value) << uses.marc8[i].name;
+            EXPECT_EQ(marc::text::Utf8Reading(uses.marc8[i].value, 'M', chr), uses.utf8[i].value) << uses.marc8[i].name;
     }
 }
 

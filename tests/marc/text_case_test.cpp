@@ -11,6 +11,7 @@ const std::string D = "\x1F";
 const std::string kEsc = "\x1B";
 const TextMode kUtf8Text{};
 const TextMode kMarc8Text{false, 'M'};
+const TextMode kWindowsText{false, 'L'};
 
 TEST(CaseOctets, WholeTextsKeepSubfieldCodes) {
     EXPECT_EQ(SafeUCaseOctets("ab" + D + "cd"), "AB" + D + "cD");
@@ -155,8 +156,8 @@ TEST_F(CaseUtf8, WholeTextsByTheCharacterObject) {
     EXPECT_EQ(SafeUCase("a\xE2\x82", kUtf8Text, chr_), "A\xE2\x82");  // cut short at the end
     EXPECT_EQ(SafeUCase("", kUtf8Text, chr_), "");
     EXPECT_EQ(SafeLCase(kEAcuteUpper + "X" + D + "Y\xE2\x84\xA6", kUtf8Text, chr_), kEAcute + "x" + D + "Y\xCF\x89");
-    // 8-bit mode leaves UTF-8 octets alone but for ASCII.
-    EXPECT_EQ(SafeUCase(kEAcute + "x", kMarc8Text, chr_), kEAcute + "X");
+    // Windows text leaves octets alone but for ASCII.
+    EXPECT_EQ(SafeUCase(kEAcute + "x", kWindowsText, chr_), kEAcute + "X");
 }
 
 TEST_F(CaseUtf8, FirstWordByCategory) {
@@ -194,9 +195,9 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
         {"", false, ""},
     };
     for (const auto& c : upper) EXPECT_EQ(UCaseFirstWord(c.text, c.hyphens, kUtf8Text, chr_), c.expected) << c.text;
-    // 8-bit mode takes no notice of hyphens.
-    EXPECT_EQ(UCaseFirstWord("jean-paul", true, kMarc8Text, chr_), "Jean-paul");
-    EXPECT_EQ(UCaseFirstWord("-abc", false, kMarc8Text, chr_), "-abc");
+    // Windows text takes no notice of hyphens, and a hyphen ends the search.
+    EXPECT_EQ(UCaseFirstWord("jean-paul", true, kWindowsText, chr_), "Jean-paul");
+    EXPECT_EQ(UCaseFirstWord("-abc", false, kWindowsText, chr_), "-abc");
 
     const std::pair<std::string, std::string> lower[] = {
         {"The Cat", "the Cat"},
@@ -213,11 +214,13 @@ TEST_F(CaseUtf8, FirstWordByCategory) {
     EXPECT_EQ(LCaseFirstWord("The", kMarc8Text, chr_), "the");
 }
 
-// 8-bit text whose sets change is cased as the characters it holds: the
+// 8-bit text of a MARC-8 set is cased as the characters it holds: the
 // letters of another script by their own case (small Cyrillic letters are
 // capitals in ASCII octets), a script without case and the letters of an
-// escape sequence as they are, the first word looked for in the characters.
-TEST_F(CaseUtf8, EightBitTextWhoseSetsChangeIsCasedAsItsCharacters) {
+// escape sequence as they are, the letters of Extended Latin and the Greek
+// symbols by their case, the first word looked for in the characters (past
+// a hyphen, and after one with the hyphen option).
+TEST_F(CaseUtf8, EightBitTextIsCasedAsItsCharacters) {
     struct Case {
         std::string text, upper, lower, firstUpper, firstLower;
     };
@@ -234,6 +237,24 @@ TEST_F(CaseUtf8, EightBitTextWhoseSetsChangeIsCasedAsItsCharacters) {
         {D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(Nrodilsq" + kEsc + "(B 1828",
          D + "6880-01" + D + "a" + cyrillic, D + "6880-01" + D + "a" + kEsc + "(NrODILSQ" + kEsc + "(B 1828",
          D + "6880-01" + D + "a" + cyrillic},
+        {"\xB1\xB2"
+         "d\xBA",
+         "\xA1\xA2"
+         "D&#x00d0;",  // capital eth has no MARC-8 form
+         "\xB1\xB2"
+         "d\xBA",
+         "\xA1\xB2"
+         "d\xBA",
+         "\xB1\xB2"
+         "d\xBA"},                                                     // ł ø d ð
+        {"\xE2\xB2", "\xE2\xA2", "\xE2\xB2", "\xE2\xA2", "\xE2\xB2"},  // ø with acute
+        // Beta, a Greek letter in the Greek set wherever an answer writes it.
+        {kEsc + "gb" + kEsc + "s", kEsc + "(SB" + kEsc + "(B", kEsc + "(Sb" + kEsc + "(B", kEsc + "(SB" + kEsc + "(B",
+         kEsc + "(Sb" + kEsc + "(B"},
+        {")-.Smith", ")-.SMITH", ")-.smith", ")-.Smith", ")-.smith"},
+        // A mark goes on with its ASCII letter.
+        {"dvo\xE9rak \xB1", "DVO\xE9RAK \xA1", "dvo\xE9rak \xB1", "Dvo\xE9rak \xB1", "dvo\xE9rak \xB1"},
+        {"-abc", "-ABC", "-abc", "-Abc", "-abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -244,6 +265,7 @@ TEST_F(CaseUtf8, EightBitTextWhoseSetsChangeIsCasedAsItsCharacters) {
     }
     EXPECT_EQ(LastNondiacriticCharacter(cyrillic.substr(0, 10) + kEsc + "(B", kMarc8Text, chr_),
               kEsc + "(NQ" + kEsc + "(B");
+    EXPECT_EQ(UCaseFirstWord("jean-paul", true, kMarc8Text, chr_), "Jean-Paul");
 }
 
 TEST_F(CaseUtf8, CharacterTestsByCategory) {
@@ -296,7 +318,11 @@ TEST_F(CaseUtf8, LastNondiacriticCharacter) {
     EXPECT_EQ(LastNondiacriticCharacter(kCombiningAcute, kUtf8Text, chr_), "");
     EXPECT_EQ(LastNondiacriticCharacter("", kUtf8Text, chr_), "");
     EXPECT_EQ(LastNondiacriticCharacter("ab", kUtf8Text, chr_), "b");
-    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, kMarc8Text, chr_), "\x81");
+    EXPECT_EQ(LastNondiacriticCharacter("e" + kCombiningAcute, kWindowsText, chr_), "\x81");
+    EXPECT_EQ(LastNondiacriticCharacter("\xE2"
+                                        "e",
+                                        kMarc8Text, chr_),
+              "e");
     EXPECT_EQ(LastNondiacriticCharacter("", kMarc8Text, chr_), "");
 }
 

@@ -182,7 +182,8 @@ TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
 }
 
 // A blank that carries a mark is kept at either end of a text: in UTF-8 the
-// mark follows it, in MARC-8 a mark of the set in force goes before it.
+// mark follows it, in MARC-8 a mark of the set in force goes before it; in
+// MARC-8 the blanks are looked for past escape sequences.
 TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
     const std::string esc = "\x1B";
     const struct {
@@ -208,6 +209,26 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "(2`@ ", esc + "(2`@ "},
         {"M", esc + "(Nab\xE8 ", esc + "(Nab\xE8"},
         {"M", esc + "(Nab" + esc + "(Bc\xE8 ", esc + "(Nab" + esc + "(Bc\xE8 "},
+        // MARC-8 text trimmed as its characters are: blanks among the escape
+        // sequences at either end go with the sequences that change nothing
+        // for the characters and the sets the text ends in; escape sequences
+        // and blanks alone are no text. A blank that only an escape sequence
+        // before it reads, or one before a closing sequence of a run left
+        // open, stays, as the text is not written anew; a blank of an East
+        // Asian run is part of a character.
+        {"M", esc + "(S" + esc + "(B", ""},
+        {"K", " " + esc + "(N " + esc + "(B  ", ""},
+        {"M", esc + "(S" + esc + "(B jr.", "jr."},
+        {"O", " " + esc + "(S " + esc + "(B jr. " + esc + "(N" + esc + "(B ", "jr."},
+        {"M", "jr. " + esc + "s", "jr."},
+        {"M", esc + "(Sabc" + esc + "(B " + esc + "(N" + esc + "(B", esc + "(Sabc" + esc + "(B"},
+        {"M", esc + "(N " + esc + "(Sabc" + esc + "(B", esc + "(Sabc" + esc + "(B"},
+        {"M", "x" + esc + "(Sab\xE2 " + esc + "(B", "x" + esc + "(Sab\xE2 " + esc + "(B"},  // the blank carries a mark
+        {"M", esc + "(S ab", esc + "(S ab"},
+        {"M", esc + "(Sab " + esc + "(B", esc + "(Sab " + esc + "(B"},
+        {"M", esc + "$1 !0!" + esc + "(B", esc + "$1 !0!" + esc + "(B"},
+        {"M", esc + "(Sab" + esc + "(B", esc + "(Sab" + esc + "(B"},
+        {"L", esc + "(S ab", esc + "(S ab"},
     };
     for (const auto& c : cases) EXPECT_EQ(TrimBlanksCarryingNoMark(c.In, c.Set), c.Out) << c.Set << " " << c.In;
 }

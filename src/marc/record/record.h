@@ -1070,12 +1070,14 @@ private:
 
     // ==== sort/: sorting keys
     // --- Sorting keys and series numbering (record_sort_keys.cpp)
-    // What compute answers for texts of the output set. Under an 8-bit set, when any of them is read as
-    // characters, each is given to compute as its UTF-8 reading, the record answering as under output "U",
-    // and a text answer is written back in the set. Only for members that compute on the texts given, never
-    // on the record's fields.
+    // What compute answers for texts of the output set. Under an 8-bit set whose text is read as characters,
+    // each is given to compute as its UTF-8 reading, the record answering as under output "U", and a text
+    // answer is written back in the set. Only for members that compute on the texts given, never
+    // on the record's fields. TextOnCharacters is the same for a text answer, for members elsewhere.
     template <class Compute>
     auto ComputeOnCharacters(std::initializer_list<std::string_view*> texts, Compute compute);
+    std::string TextOnCharacters(std::initializer_list<std::string_view*> texts,
+                                 const std::function<std::string()>& compute);
     // The record's search form, case, Roman numeral test and character classes for the pattern reductions
     marc::sort::SeriesPatternTools SeriesPatternToolsOfRecord();
     // The word lists and character sets of the series key, built for the output set in force (again when it
@@ -1188,6 +1190,10 @@ private:
     std::string fieldsToTestForEmptySubfieldsAuth_;
     std::string fieldsToTestForEmptySubfieldsBib_;
     std::string fieldsToTestForEmptySubfieldsHold_;
+    // --- Title and sentence case, final full stops (record_rules_case.cpp)
+    // The title and sentence case of text of the mode the record reads it in
+    std::string TitleCase(std::string_view sSourceString, std::string_view sWordsNotToBeUppercased);
+    std::string SentenceCase(std::string_view sSourceString);
     // --- Series treatment decisions (record_rules_series.cpp)
     // The series-policy walks: preconditions of the DLC and DPCC answers, the deciding-subfield-5 pass, the
     // pass that takes the first non-local institution, and the local-code test of a subfield 5

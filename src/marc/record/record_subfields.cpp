@@ -56,8 +56,15 @@ void SfdEntry::BuildForms() const { BuildFormsOf(Text); }
 void SfdEntry::BuildFormsOf(std::string_view text) const {
     if (FormsSource.way == SfdFormsSource::Way::Built) return;
     const SfdFormsSource& source = FormsSource;
-    const marc::text::TextMode mode{source.utf8, source.characterSet};
+    marc::text::TextMode mode{source.utf8, source.characterSet};
     Utf8CharClass chr;
+    // 8-bit text read as characters has the forms of its characters, written in its set.
+    const bool readAsCharacters = marc::text::ReadAsCharacters(mode);
+    std::string reading;
+    if (readAsCharacters) {
+        text = reading = marc::text::Utf8Reading(text, mode.characterSet, chr);
+        mode = {};
+    }
     switch (source.way) {
         case SfdFormsSource::Way::FirstSubfield: {
             std::string filing(text);
@@ -85,6 +92,10 @@ void SfdEntry::BuildFormsOf(std::string_view text) const {
             NormForm = marc::text::NormString(text, true, mode, chr);
             break;
         case SfdFormsSource::Way::Built: break;
+    }
+    if (readAsCharacters) {
+        NormForm = marc::text::WrittenInSet(NormForm, source.characterSet, chr);
+        NacoForm = marc::text::WrittenInSet(NacoForm, source.characterSet, chr);
     }
     FormsSource.way = SfdFormsSource::Way::Built;
 }

@@ -28,6 +28,11 @@ constexpr std::string_view kClosingAfterWord = "])/:;,- ";
 std::string Utf8MarcRecordClass::SafeTitleCase(const std::string& sSourceString,
                                                const std::string& sWordsNotToBeUppercased) {
     if (sWordsNotToBeUppercased.size() < 2) return sSourceString;
+    std::string_view source = sSourceString, stopList = sWordsNotToBeUppercased;
+    return TextOnCharacters({&source, &stopList}, [&] { return TitleCase(source, stopList); });
+}
+
+std::string Utf8MarcRecordClass::TitleCase(std::string_view sSourceString, std::string_view sWordsNotToBeUppercased) {
     std::string text = AddSpacesAroundDelimiters(sSourceString);
     const bool delimitersSpaced = text != sSourceString;
     text = SafeLCase(text);
@@ -62,6 +67,11 @@ std::string Utf8MarcRecordClass::SafeTitleCase(const std::string& sSourceString,
 }
 
 std::string Utf8MarcRecordClass::SafeSentenceCase(const std::string& sSourceString) {
+    std::string_view source = sSourceString;
+    return TextOnCharacters({&source}, [&] { return SentenceCase(source); });
+}
+
+std::string Utf8MarcRecordClass::SentenceCase(std::string_view sSourceString) {
     const bool blankInFront = !sSourceString.empty() && sSourceString.front() == ' ';
     const bool blankAtEnd = !sSourceString.empty() && sSourceString.back() == ' ';
     std::string text = UCaseFirstWord(SafeLCase(vb::Trim(sSourceString)), false);
@@ -75,7 +85,15 @@ std::string Utf8MarcRecordClass::SafeSentenceCase(const std::string& sSourceStri
 }
 
 std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::string sHeadingOrWordToTest) {
-    std::string& s = sHeadingOrWordToTest;
+    // 8-bit text of a set written with escape sequences is read as its
+    // characters, and so are the fields searched for its last word.
+    marc::text::TextMode mode = OutputTextMode();
+    const bool readAsCharacters = marc::text::ReadAsCharacters(mode);
+    const auto characters = [&](std::string text) {
+        return readAsCharacters ? marc::text::Utf8Reading(text, mode.characterSet, Chr()) : text;
+    };
+    std::string s = characters(std::move(sHeadingOrWordToTest));
+    if (readAsCharacters) mode = {};
     if (s.empty()) return 1;
     if (s.back() != '.') {
         while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.pop_back();
@@ -85,30 +103,26 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
         s = vb::Trim(std::string_view(s).substr(std::min(d + 2, s.size())));
     if (s.size() <= 2) return 3;
 
-    std::string_view before = std::string_view(s).substr(0, s.size() - 1);
-    // 8-bit text whose sets change is read as its characters.
-    const marc::text::TextMode mode = OutputTextMode();
-    const bool readAsCharacters = marc::text::ReadAsCharacters(before, mode);
-    std::string reading;
-    if (readAsCharacters) before = reading = marc::text::Utf8Reading(before, mode.characterSet, Chr());
-    if (!mode.utf8 && !readAsCharacters) {
+    const std::string_view before = std::string_view(s).substr(0, s.size() - 1);
+    if (!mode.utf8) {
         const char c = before.back();
         if (c >= '0' && c <= '9') return 2;
         const char prev = before[before.size() - 2];
         if (c >= 'A' && c <= 'Z' && (prev == ' ' || prev == '.')) return 1;
-    } else if (!before.empty()) {  // a reading is empty where escape sequences alone stand before the stop
+    } else {
         const auto first = charset::Utf8CharFindFirstOctet(before, static_cast<std::ptrdiff_t>(before.size()));
         const std::string_view ch = before.substr(static_cast<std::size_t>(first - 1));
         const std::string category = marc::text::CharCategory(ch, true, false, Chr());
         if (category == "Nd") return 2;
         if (category == "Lu" || category == "Lt") {
-            const std::string prev = SafeRight(before.substr(0, static_cast<std::size_t>(first - 1)), 1);
-            if (prev.empty() || prev == " " || prev == ".") return 1;
+            const std::string_view earlier = before.substr(0, static_cast<std::size_t>(first - 1));
+            if (earlier.empty() || earlier.back() == ' ' || earlier.back() == '.') return 1;
         }
     }
 
     const auto blank = s.rfind(' ');
-    const std::string lastWord = SafeUCase(blank == std::string::npos ? s : s.substr(blank + 1));
+    const std::string lastWord =
+        marc::text::SafeUCase(blank == std::string::npos ? s : s.substr(blank + 1), mode, Chr());
     for (std::string_view abbreviation : kAbbreviations)
         if (lastWord == abbreviation) return 1;
 
@@ -119,7 +133,7 @@ std::int16_t Utf8MarcRecordClass::IsTheFullStopAtTheEndProbablyIntegral(std::str
     const int savedSfd = SfdPointer();
     FldMoveTop();
     while (FldMoveNext(true)) {
-        const std::string field = FldText();
+        const std::string field = characters(FldText());
         const auto u = field.find(probe);
         if (u == std::string::npos || field.size() <= u + probe.size() + 1) continue;
         if (kClosingAfterWord.find(field[u + probe.size()]) != std::string_view::npos) {

@@ -1,8 +1,6 @@
 // Sorting keys of headings, dates and chronological subdivisions, Roman
 // numerals, series numbering keys and patterns.
 
-#include <algorithm>
-
 #include "marc/record/record.h"
 #include "marc/sort/roman_numerals.h"
 #include "marc/sort/series_key.h"
@@ -23,9 +21,7 @@ constexpr std::string_view kPersonalNameSuffix = "00";
 template <class Compute>
 auto Utf8MarcRecordClass::ComputeOnCharacters(std::initializer_list<std::string_view*> texts, Compute compute) {
     const marc::text::TextMode mode = OutputTextMode();
-    if (std::none_of(texts.begin(), texts.end(),
-                     [mode](const std::string_view* text) { return marc::text::ReadAsCharacters(*text, mode); }))
-        return compute();
+    if (!marc::text::ReadAsCharacters(mode)) return compute();
     std::vector<std::string> readings;
     readings.reserve(texts.size());
     for (std::string_view* text : texts)
@@ -43,6 +39,11 @@ auto Utf8MarcRecordClass::ComputeOnCharacters(std::initializer_list<std::string_
     characterSetOut_ = "U";
     utf8Output_ = true;
     return marc::text::AnswerForSet(compute(), mode.characterSet, chr_);
+}
+
+std::string Utf8MarcRecordClass::TextOnCharacters(std::initializer_list<std::string_view*> texts,
+                                                  const std::function<std::string()>& compute) {
+    return ComputeOnCharacters(texts, compute);
 }
 
 // ---------------------------------------------------------------- heading sorting forms
@@ -223,8 +224,6 @@ std::string Utf8MarcRecordClass::NormalizeSeriesNumberForSorting(int Normalizati
             default: return {};
         }
     };
-    // The search form of mode 1 is text of the output set already.
-    if (NormalizationMode == 1) return key();
     return ComputeOnCharacters({&sOriginalHeading, &sHeading, &sSeriesSubfieldV}, key);
 }
 

@@ -74,9 +74,9 @@ std::string Utf8MarcRecordClass::NormalizeWholeField(std::string_view sNormaliza
                                                      std::string& sReturnedSubfieldsOfInterestButNotNormalized) {
     const std::string previous = normalizationScheme_;
     KeepNormalizationScheme(sNormalizationScheme == "P" || sNormalizationScheme == "Q" ? "P" : "K");
-    std::string normalized = marc::text::NormalizeWholeField(
-        sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText, sReturnedSubfieldsOfInterestButNotNormalized,
-        OutputTextMode(), chr_, [this](std::string_view text) { return UCaseFirstWord(text, false); });
+    std::string normalized =
+        marc::text::NormalizeWholeField(sNormalizationScheme, sMarcFormat, sTag, sIndicators, sInputText,
+                                        sReturnedSubfieldsOfInterestButNotNormalized, OutputTextMode(), chr_);
     KeepNormalizationScheme(previous);
     return normalized;
 }

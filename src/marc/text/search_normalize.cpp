@@ -6,9 +6,10 @@
 
 #include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
+#include "marc/text/nonfiling.h"
+#include "marc/text/text_case.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/marc8_runs.h"
-#include "marc/translate/marc8_translate.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
@@ -16,47 +17,6 @@ namespace pellorin::marc::text {
 namespace {
 
 constexpr char kDelimiter = '\x1F';
-
-// The flat: the one canonical octet that the fold keeps, the same character
-// in every 8-bit set.
-constexpr unsigned char kFlatOctet = 0xA9;
-constexpr std::string_view kFlat = "\u266D";
-
-// Exclamation mark to solidus, colon to commercial at, the square brackets
-// with the reverse solidus, the curly brackets with the vertical bar.
-bool IsListedPunctuation(unsigned char c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x5D) || (c >= 0x7B && c <= 0x7D);
-}
-
-std::string Octet(unsigned char c) { return std::string(1, static_cast<char>(c)); }
-
-// Octet of a small letter and its capital sharing one canonical octet.
-bool PairedTo(unsigned char c, unsigned char capital, unsigned char small) { return c == capital || c == small; }
-
-// The rows that both octet maps share for the octets below 0x7F: listed
-// punctuation and capitals and digits unchanged, the blank, small letters
-// upper-cased, "^", "_", "`" and "~" removed. Control octets stay in the K
-// set and go in MARC-8. False for the octets the maps treat apart.
-bool NormAsciiOctet(unsigned char c, bool keepControls, std::string& out) {
-    if (IsListedPunctuation(c) || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) out = Octet(c);
-    else if (c == 0x20) out = " ";
-    else if (c <= 0x1F) out = keepControls ? Octet(c) : std::string();
-    else if (c >= 'a' && c <= 'z') out = Octet(static_cast<unsigned char>(c - 0x20));
-    else if (c == '^' || c == '_' || c == '`' || c == '~') out.clear();
-    else return false;
-    return true;
-}
-
-// The rows that both octet maps share above 0x7F: capital and small at 0xAC
-// and 0xBC, and at 0xAD and 0xBD (the O and U with hook in MARC-8), give the
-// capital; 0xB8 (the dotless i) gives "I". False for the other octets.
-bool NormSharedHighOctet(unsigned char c, std::string& out) {
-    if (PairedTo(c, 0xAC, 0xBC)) out = Octet(0xAC);
-    else if (PairedTo(c, 0xAD, 0xBD)) out = Octet(0xAD);
-    else if (c == 0xB8) out = "I";
-    else return false;
-    return true;
-}
 
 // The pieces that take makes of the characters of UTF-8 text, joined: take
 // gets each character's octets (cut to the text) with the character object
@@ -143,118 +103,6 @@ private:
 
 }  // namespace
 
-std::string NormOctetKSet(unsigned char c) {
-    if (std::string ascii; NormAsciiOctet(c, true, ascii)) return ascii;
-    if (c == 0x7F) return {};
-    if (c == 0x87) return "{";
-    if (c == 0x90) return Octet(0xC0);
-    if (c >= 0x92 && c <= 0x96) return Octet(static_cast<unsigned char>(0xC2 + (c - 0x92)));
-    if (c >= 0x80 && c <= 0x9F) return {};
-    if (c == 0xA0) return Octet(0xC1);
-    for (unsigned char capital = 0xA1; capital <= 0xA6; ++capital)
-        if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
-    if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
-    switch (c) {
-        case 0xA9:
-        case 0xAA:
-        case 0xAB:
-        case 0xAE:
-        case 0xB0:
-        case 0xB9:
-        case 0xBA:
-        case 0xAF:
-        case 0xBE:
-        case 0xBF: return Octet(c);
-        default: break;
-    }
-    if (c >= 0xC0 && c <= 0xC9) return Octet(static_cast<unsigned char>('0' + (c - 0xC0)));
-    if (c >= 0xD0 && c <= 0xD9) return Octet(static_cast<unsigned char>('0' + (c - 0xD0)));
-    if (c >= 0xCA && c <= 0xCD) return Octet(c);
-    if (c >= 0xDA && c <= 0xDD) return Octet(static_cast<unsigned char>(c - 0x10));
-    return {};  // 0xA7, 0xA8, 0xB7, 0xBB, 0xCE, 0xCF, 0xDE, 0xDF, 0xE0-0xFF
-}
-
-std::string NormOctetMarc8(unsigned char c) {
-    if (std::string ascii; NormAsciiOctet(c, false, ascii)) return ascii;
-    if (c >= 0x7F && c <= 0xA0) return {};
-    for (unsigned char capital = 0xA1; capital <= 0xA3; ++capital)
-        if (PairedTo(c, capital, static_cast<unsigned char>(capital + 0x10))) return Octet(capital);
-    if (std::string shared; NormSharedHighOctet(c, shared)) return shared;
-    switch (c) {
-        case 0xA4:
-        case 0xB4: return "TH";
-        case 0xA5:
-        case 0xB5: return "AE";
-        case 0xA6:
-        case 0xB6: return "OE";
-        case 0xA9:
-        case 0xAA:
-        case 0xAE:
-        case 0xB0:
-        case 0xB9:
-        case 0xBA:
-        case 0xC0:
-        case 0xC2:
-        case 0xC3:
-        case 0xC4:
-        case 0xC5:
-        case 0xC6: return Octet(c);
-        default: return {};
-    }
-}
-
-std::string FoldSpecialLetter(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') return Octet(c);
-    switch (c) {
-        case 0xA1: return "L";
-        case 0xA2: return "O";
-        case 0xA3: return "D";
-        case 0xA4: return "TH";
-        case 0xA5: return "AE";
-        case 0xA6: return "OE";
-        case 0xAC: return "O";
-        case 0xAD: return "U";
-        case 0xC1: return "L";
-        case 0xB9: return " ";
-        case '{': return " ";
-        case 0xBA: return "D";
-        case 0xAF: return "A";
-        case 0xBE: return "B";
-        case 0xBF: return "G";
-        case 0xA9: return Octet(c);
-        case 0xCA:
-        case 0xCB:
-        case 0xCC:
-        case 0xCD: return " ";
-        case '#':
-        case '&':
-        case '+': return Octet(c);
-        case '\'':
-        case '[':
-        case ']':
-        case '^':
-        case '_':
-        case '`':
-        case '|':
-        case '~': return {};
-        case 0xC0:
-        case 0xC2:
-        case 0xC3:
-        case 0xC4:
-        case 0xC5:
-        case 0xC6: return {};
-        case 0xA7:
-        case 0xA8:
-        case 0xAE:
-        case 0xB0:
-        case 0xB7:
-        case 0xBB: return {};
-        default: break;
-    }
-    if (c >= 0xE0) return {};
-    return " ";
-}
-
 std::string CollapseBlanks(std::string_view text, bool trim) {
     if (trim) text = vb::TrimView(text);
     return RemoveRepeatedCharacters(text, " ");
@@ -262,45 +110,12 @@ std::string CollapseBlanks(std::string_view text, bool trim) {
 
 namespace {
 
-// Designations under which a run is read with the octet maps: ASCII (or
-// subscripts and superscripts, whose digits and signs read as ASCII) in G0,
-// Extended Latin in G1.
-bool LatinG0(std::string_view designation) {
-    return designation == translate::kDefaultDesignation || designation == "b" || designation == "p";
-}
-bool LatinG1(std::string_view designation) {
-    return designation == translate::kDefaultDesignation || designation == ")!E";
-}
-
-// How the octets of a run are read: through the octet maps (Latin, or
-// Extended Latin designated into G0 with its octets below 0x80), as Greek
-// symbols, or as the characters of any other set.
-enum class Half { Latin, LatinInG0, GreekSymbols, Other };
-constexpr std::string_view kExtendedLatinInG0 = "(!E";
-
-// Calls visit(run, g0, g1, g1Designated) for each run of 8-bit text in turn,
-// each with the designations in force for it, until visit answers false.
-template <class Visit>
-void ForEachMarc8Run(std::string_view text, Visit visit) {
-    std::string g0(translate::kDefaultDesignation), g1(translate::kDefaultDesignation);
-    bool g1Designated = false;
-    while (!text.empty()) {
-        std::string_view run;
-        std::string nextG0 = g0, nextG1 = g1;
-        const bool designated = g1Designated;
-        const std::size_t taken = translate::NextMarc8Run(text, run, g0, g1, nextG0, nextG1, g1Designated);
-        if (!visit(run, std::string_view(g0), std::string_view(g1), designated)) return;
-        text.remove_prefix(taken);
-        g0 = std::move(nextG0);
-        g1 = std::move(nextG1);
-    }
-}
-
 // The escape sequences that put text back under the designations of a run.
-std::string EscapesFor(std::string_view g0, std::string_view g1, bool g1Designated) {
+std::string EscapesFor(const translate::Marc8Designations& sets) {
     std::string escapes;
-    if (g0 != translate::kDefaultDesignation) escapes += "\x1B" + std::string(g0);
-    if (g1Designated) escapes += "\x1B" + std::string(g1 == translate::kDefaultDesignation ? ")!E" : g1);
+    if (sets.g0 != translate::kDefaultDesignation) escapes += "\x1B" + sets.g0;
+    if (sets.g1Designated)
+        escapes += "\x1B" + (sets.g1 == translate::kDefaultDesignation ? std::string(")!E") : sets.g1);
     return escapes;
 }
 
@@ -324,13 +139,13 @@ TextAround CutAtFirst(std::string_view text, char c, TextMode mode) {
     TextAround cut;
     const std::string flavour(1, mode.characterSet);
     bool characterBefore = false;
-    ForEachMarc8Run(text, [&](std::string_view run, std::string_view g0, std::string_view g1, bool g1Designated) {
+    translate::ForEachMarc8Run(text, [&](std::string_view run, const translate::Marc8Designations& sets) {
         if (cut.found) {
             // Only escape sequences so far after it: look on for a character.
             cut.nothingAfter = run.empty();
             return cut.nothingAfter;
         }
-        const std::size_t at = FindInRun(run, c, g0, flavour);
+        const std::size_t at = FindInRun(run, c, sets.g0, flavour);
         if (at == std::string_view::npos) {
             characterBefore = characterBefore || !run.empty();
             return true;
@@ -338,7 +153,7 @@ TextAround CutAtFirst(std::string_view text, char c, TextMode mode) {
         const std::size_t offset = static_cast<std::size_t>(run.data() - text.data()) + at;
         cut.found = true;
         cut.before = std::string(text.substr(0, offset));
-        cut.after = EscapesFor(g0, g1, g1Designated) + std::string(text.substr(offset + 1));
+        cut.after = EscapesFor(sets) + std::string(text.substr(offset + 1));
         cut.nothingBefore = !characterBefore && at == 0;
         cut.nothingAfter = at + 1 == run.size();
         return cut.nothingAfter;
@@ -361,84 +176,6 @@ bool FormStartsWith(std::string_view form, std::string_view start) {
     return form.starts_with(start);
 }
 
-std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr) {
-    const bool kSet = characterSet == 'K';
-    if (!kSet && characterSet != 'M' && characterSet != 'O') return {};
-    const auto map = kSet ? NormOctetKSet : NormOctetMarc8;
-    const std::string flavour(1, characterSet);
-
-    // The form is gathered as UTF-8 text and written in the set at the end.
-    std::string form;
-    form.reserve(text.size());
-    const auto fold = [&form](std::string_view canonical) {
-        for (const char c : canonical) {
-            const auto octet = static_cast<unsigned char>(c);
-            form += octet == kFlatOctet ? std::string(kFlat) : FoldSpecialLetter(octet);
-        }
-    };
-    // Latin text, its octets raised by shift where the Latin sets stand in G0.
-    const auto latinRun = [&](std::string_view run, unsigned char shift) {
-        for (const char ch : run) {
-            const auto c = static_cast<unsigned char>(static_cast<unsigned char>(ch) + shift);
-            const bool scriptSmallL = kSet ? c == 0xA0 : (c == 0xBE || c == 0xC1);
-            fold(scriptSmallL ? Octet(0xC1) : map(c));
-        }
-    };
-    // Greek symbols: alpha, beta and gamma are kept.
-    const auto greekSymbolRun = [&](std::string_view run) {
-        for (const char g : run)
-            if (g >= 'a' && g <= 'c') fold(Octet(g == 'a' ? 0xAF : g == 'b' ? 0xBE : 0xBF));
-    };
-    translate::CombiningMarkBuffer marks;
-    // Any other set: its characters as they are, normalized as UTF-8 text.
-    const auto otherRun = [&](std::string_view run, std::string_view g0, std::string_view g1) {
-        std::string characters(run);
-        bool changed = false, error = false;
-        translate::TranslateMarc8Run(g0, g1, characters, changed, error, flavour, marks);
-        form += NormStringUtf8(characters, false, chr);
-    };
-
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == kDelimiter) {
-            form += ' ';
-            i += 2;  // the subfield code goes with its delimiter
-            continue;
-        }
-        // One subfield's text, cut into runs at its escape sequences (each
-        // taken whole); every subfield starts in the default sets.
-        const std::size_t end = std::min(text.find(kDelimiter, i), text.size());
-        ForEachMarc8Run(text.substr(i, end - i),
-                        [&](std::string_view run, std::string_view g0, std::string_view g1, bool /*g1Designated*/) {
-                            // Each octet is read by the half that holds it, so that a Latin
-                            // character has one form wherever it stands.
-                            const auto halfOf = [&](char octet) {
-                                if (static_cast<unsigned char>(octet) >= 0x80)
-                                    return !LatinG1(g1) ? Half::Other : g0 == "g" ? Half::GreekSymbols : Half::Latin;
-                                if (g0 == "g") return Half::GreekSymbols;
-                                if (LatinG0(g0)) return Half::Latin;
-                                return g0 == kExtendedLatinInG0 ? Half::LatinInG0 : Half::Other;
-                            };
-                            for (std::size_t at = 0; at < run.size();) {
-                                const Half half = halfOf(run[at]);
-                                std::size_t stretchEnd = at + 1;
-                                while (stretchEnd < run.size() && halfOf(run[stretchEnd]) == half) ++stretchEnd;
-                                const std::string_view stretch = run.substr(at, stretchEnd - at);
-                                switch (half) {
-                                    case Half::Latin: latinRun(stretch, 0); break;
-                                    case Half::LatinInG0: latinRun(stretch, 0x80); break;
-                                    case Half::GreekSymbols: greekSymbolRun(stretch); break;
-                                    case Half::Other: otherRun(stretch, g0, g1); break;
-                                }
-                                at = stretchEnd;
-                            }
-                            return true;
-                        });
-        i = end;
-    }
-    return WrittenInSet(CollapseBlanks(form, trim), characterSet, chr);
-}
-
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr) {
     CharNormalizer normalizer(chr, "K", text.size(), trim);
     for (std::size_t i = 0; i < text.size();) i += normalizer.Append(text, i);
@@ -446,8 +183,10 @@ std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr)
 }
 
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr) {
-    if (mode.utf8) return NormStringUtf8(text, trim, chr);
-    return NormString8Bit(text, trim, mode.characterSet, chr);
+    return OnCharacters(text, mode, chr, [&](std::string_view read, TextMode readMode) {
+        // Windows text has no search form.
+        return readMode.utf8 ? NormStringUtf8(read, trim, chr) : std::string();
+    });
 }
 
 namespace {
@@ -462,40 +201,44 @@ bool NameHeadingTag(std::string_view recordKind, std::string_view tag) {
     return false;
 }
 
-}  // namespace
-
-std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,
-                           std::string_view tag, std::string_view code, TextMode mode, Utf8CharClass& chr) {
+// The NACO form of UTF-8 text.
+std::string NormStringNacoUtf8(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,
+                               std::string_view tag, std::string_view code, Utf8CharClass& chr) {
     bool commaRule = false;
     bool hyphenRule = false;
-    if (mode.utf8 && scheme == "P") {
+    if (scheme == "P") {
         const bool nameTag = NameHeadingTag(recordKind, tag);
         commaRule = code == "a" && nameTag;
         hyphenRule = code == "d" && tag.size() >= 3 && tag.substr(1, 2) == "00" && nameTag;
     }
 
-    std::string out;
-    if (mode.utf8) {
-        CharNormalizer normalizer(chr, scheme, text.size(), trim);
-        std::size_t i = 0;
-        while (i < text.size()) {
-            const char c = text[i];
-            if ((c == ',' && commaRule) || (c == '-' && hyphenRule)) {
-                normalizer.Write(text.substr(i, 1));
-                ++i;
-                continue;
-            }
-            i += normalizer.Append(text, i);
+    CharNormalizer normalizer(chr, scheme, text.size(), trim);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if ((c == ',' && commaRule) || (c == '-' && hyphenRule)) {
+            normalizer.Write(text.substr(i, 1));
+            ++i;
+            continue;
         }
-        out = normalizer.Finish();
-    } else {
-        out = NormString8Bit(text, trim, mode.characterSet, chr);
+        i += normalizer.Append(text, i);
     }
+    std::string out = normalizer.Finish();
 
     if (commaRule && !out.empty() && out.back() == ',') out.pop_back();
     if (hyphenRule && !out.empty() && out.front() != '-' && out.back() != '-')
         std::replace(out.begin(), out.end(), '-', ' ');
     return CollapseBlanks(out, true);
+}
+
+}  // namespace
+
+std::string NormStringNaco(std::string_view text, bool trim, std::string_view scheme, std::string_view recordKind,
+                           std::string_view tag, std::string_view code, TextMode mode, Utf8CharClass& chr) {
+    return OnCharacters(text, mode, chr, [&](std::string_view read, TextMode readMode) {
+        // Windows text has no search form.
+        return readMode.utf8 ? NormStringNacoUtf8(read, trim, scheme, recordKind, tag, code, chr) : std::string();
+    });
 }
 
 std::string ListSubfieldsForNormalization(std::string_view recordKind, std::string_view tag) {
@@ -552,11 +295,13 @@ std::string NameSubfieldA(std::string_view piece, TextMode mode, Utf8CharClass& 
     return NormString(piece, true, mode, chr);
 }
 
-}  // namespace
-
-std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
-                                std::string_view indicators, std::string_view inputText, std::string& notNormalized,
-                                TextMode mode, Utf8CharClass& chr, const FirstWordUpper& upperFirst) {
+// NormalizeWholeField on text of a mode that is not read as characters.
+std::string WholeFieldForm(std::string_view scheme, std::string_view recordKind, std::string_view tag,
+                           std::string_view indicators, std::string_view inputText, std::string& notNormalized,
+                           TextMode mode, Utf8CharClass& chr) {
+    const FirstWordUpper upperFirst = [mode, &chr](std::string_view text) {
+        return UCaseFirstWord(text, false, mode, chr);
+    };
     const bool naco = scheme == "P" || scheme == "Q";
     bool splitting = naco;
     if (scheme == "Q") {
@@ -633,38 +378,51 @@ std::string NormalizeWholeField(std::string_view scheme, std::string_view record
     return CollapseBlanks(out, true);
 }
 
+}  // namespace
+
+std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
+                                std::string_view indicators, std::string_view inputText, std::string& notNormalized,
+                                TextMode mode, Utf8CharClass& chr) {
+    std::string form = OnCharacters(inputText, mode, chr, [&](std::string_view text, TextMode read) {
+        return WholeFieldForm(scheme, recordKind, tag, indicators, text, notNormalized, read, chr);
+    });
+    if (ReadAsCharacters(mode)) notNormalized = WrittenInSet(notNormalized, mode.characterSet, chr);
+    return form;
+}
+
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode, Utf8CharClass& chr) {
-    std::string code = "a";
-    std::string_view text = field;
-    if (!text.empty() && text[0] == kDelimiter) {
-        code = std::string(text.substr(1, 1));
-        text = text.substr(std::min<std::size_t>(2, text.size()));
-    }
-
-    std::string result;
-    while (!text.empty()) {
-        const auto delimiter = text.find(kDelimiter);
-        const std::string_view piece = text.substr(0, delimiter);
-        std::string nextCode;
-        if (delimiter == std::string_view::npos) {
-            text = {};
-        } else {
-            nextCode = std::string(text.substr(delimiter + 1, 1));
-            text = text.substr(std::min(delimiter + 2, text.size()));
+    return OnCharacters(field, mode, chr, [&](std::string_view text, TextMode read) {
+        std::string code = "a";
+        if (!text.empty() && text[0] == kDelimiter) {
+            code = std::string(text.substr(1, 1));
+            text = text.substr(std::min<std::size_t>(2, text.size()));
         }
 
-        if (code == "a") {
-            result = std::string(1, kDelimiter) + "a" + NameSubfieldA(vb::TrimView(piece), mode, chr);
-        } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
-            // Control subfields and links do not count in a heading.
-        } else {
-            result += kDelimiter;
-            result += code;
-            result += NormStringNaco(piece, true, "P", "A", tag, code, mode, chr);
+        std::string result;
+        while (!text.empty()) {
+            const auto delimiter = text.find(kDelimiter);
+            const std::string_view piece = text.substr(0, delimiter);
+            std::string nextCode;
+            if (delimiter == std::string_view::npos) {
+                text = {};
+            } else {
+                nextCode = std::string(text.substr(delimiter + 1, 1));
+                text = text.substr(std::min(delimiter + 2, text.size()));
+            }
+
+            if (code == "a") {
+                result = std::string(1, kDelimiter) + "a" + NameSubfieldA(vb::TrimView(piece), read, chr);
+            } else if (code == "w" || (code.size() == 1 && code[0] >= '0' && code[0] <= '9')) {
+                // Control subfields and links do not count in a heading.
+            } else {
+                result += kDelimiter;
+                result += code;
+                result += NormStringNaco(piece, true, "P", "A", tag, code, read, chr);
+            }
+            code = std::move(nextCode);
         }
-        code = std::move(nextCode);
-    }
-    return result;
+        return result;
+    });
 }
 
 std::string RemoveDiacritics(std::string_view text, Utf8CharClass& chr) {

@@ -2,49 +2,33 @@
 // Search forms of text: the library system's form (scheme "K": capitals
 // without diacritics, digits, a few signs, single blanks) and the NACO form of
 // headings (scheme "P", which keeps "@", the first comma of a name and the
-// hyphen of an open date). UTF-8 text is normalized character by character
-// through the character object; 8-bit text (the K set, MARC-8 or the OCLC
-// set) through the octet maps below.
+// hyphen of an open date). Text is normalized character by character
+// through the character object; 8-bit text of the MARC-8 sets (the K set,
+// MARC-8 or the OCLC set) is read as its characters and its form written in
+// the set, and Windows text ("L") has no form.
 
 #include <string>
 #include <string_view>
 
 #include "charset/utf8_char.h"
-#include "marc/text/nonfiling.h"
 #include "marc/text/text_mode.h"
 
 namespace pellorin::marc::text {
 
-// The K set's octet map: zero, one or two canonical characters for one octet.
-std::string NormOctetKSet(unsigned char octet);
-
-// The MARC-8 (and OCLC) octet map.
-std::string NormOctetMarc8(unsigned char octet);
-
-// Spells out a canonical special octet; letters, digits and blanks stay.
-std::string FoldSpecialLetter(unsigned char octet);
-
 // Every run of blanks made one blank; with trim, also no blank at either end.
 std::string CollapseBlanks(std::string_view text, bool trim);
-
-// The search form of 8-bit text of the given character set, itself text of
-// that set; the empty text for a set without an octet map (Windows text
-// "L"). Each escape sequence is taken whole, and each octet is read by the
-// half of the sets in force that holds it: a Latin half (ASCII, subscripts
-// or superscripts, Extended Latin) through the octet maps wherever it
-// stands, Greek symbols keeping alpha, beta and gamma, and any other set as
-// the characters it holds, each normalized as in UTF-8 text (with chr) and
-// written back in its set between escape sequences, each stretch of them
-// closed in the default sets. A form read again gives itself.
-std::string NormString8Bit(std::string_view text, bool trim, char characterSet, Utf8CharClass& chr);
 
 // The search form of UTF-8 text: each character's normalized form under
 // scheme "K", blanks collapsed. (The subfield delimiter stays when the
 // character object's own scheme is "P".)
 std::string NormStringUtf8(std::string_view text, bool trim, Utf8CharClass& chr);
 
-// The search form by the mode. Search forms are always those of scheme "K":
-// "@" becomes a blank; only the NACO form of a subfield keeps it.
+// The search form by the mode, text of the mode's set: 8-bit text read as its
+// characters gives their form written in the set, ASCII as it stands and each
+// stretch of other characters between escape sequences closed in the default
+// sets, so that a form read again gives itself. Search forms are always those
+// of scheme "K": "@" becomes a blank; only the NACO form of a subfield keeps
+// it.
 std::string NormString(std::string_view text, bool trim, TextMode mode, Utf8CharClass& chr);
 
 // Whether a search form starts with another, character by character (an
@@ -78,7 +62,7 @@ std::string ListSubfieldsForNormalization(std::string_view recordKind, std::stri
 // subfields of interest as they stood go to notNormalized.
 std::string NormalizeWholeField(std::string_view scheme, std::string_view recordKind, std::string_view tag,
                                 std::string_view indicators, std::string_view inputText, std::string& notNormalized,
-                                TextMode mode, Utf8CharClass& chr, const FirstWordUpper& upperFirst);
+                                TextMode mode, Utf8CharClass& chr);
 
 // The NACO form of a raw field text (subfields 0-9 and w left out).
 std::string GenerateNacoFormFromRaw(std::string_view tag, std::string_view field, TextMode mode, Utf8CharClass& chr);

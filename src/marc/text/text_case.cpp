@@ -4,6 +4,7 @@
 
 #include "marc/record/constants.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/mark_buffer.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
@@ -244,15 +245,30 @@ std::string FirstCategory(std::string_view sChar, Utf8CharClass& chr) {
     return chr.Utf8CharCategory();
 }
 
+// Whether 8-bit text of a MARC-8 set holds no letter but ASCII ones: it is
+// made of printable ASCII characters and combining marks alone. Such text
+// reads as the same letters and marks, so that its octets are cased as its
+// characters are.
+bool AsciiLettersAndMarks(std::string_view text, TextMode mode) {
+    return ReadAsCharacters(mode) &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) {
+                           return (c >= 0x20 && c <= 0x7E) || translate::IsMarc8Mark(static_cast<unsigned char>(c));
+                       }) &&
+           text.find("&#") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string SafeUCase(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    if (AsciiLettersAndMarks(sText, mode)) return SafeUCaseOctets(sText);
     return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
         return read.utf8 ? CaseUtf8(text, true, chr) : SafeUCaseOctets(text);
     });
 }
 
 std::string SafeLCase(std::string_view sText, TextMode mode, Utf8CharClass& chr) {
+    if (AsciiLettersAndMarks(sText, mode)) return SafeLCaseOctets(sText);
     return OnCharacters(sText, mode, chr, [&chr](std::string_view text, TextMode read) {
         return read.utf8 ? CaseUtf8(text, false, chr) : SafeLCaseOctets(text);
     });

@@ -2,17 +2,25 @@
 // in a set.
 #include "marc/text/text_mode.h"
 
+#include <algorithm>
+
 #include "marc/translate/marc8_translate.h"
 
 namespace pellorin::marc::text {
 
-bool ReadAsCharacters(std::string_view text, TextMode mode) {
-    if (mode.utf8) return false;
-    if (mode.characterSet != 'K' && mode.characterSet != 'M' && mode.characterSet != 'O') return false;
-    return text.find('\x1B') != std::string_view::npos;
+namespace {
+
+// Whether every octet of the text is a printable ASCII character or the
+// subfield delimiter, and no character reference begins in it.
+bool ReadsAsItself(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 0x20 && c <= 0x7E) || c == '\x1F'; }) &&
+           text.find("&#") == std::string_view::npos;
 }
 
+}  // namespace
+
 std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr) {
+    if (ReadsAsItself(text)) return std::string(text);
     translate::Marc8ToUtf8Options options;
     options.sourceFlavour = std::string(1, characterSet);
     translate::CombiningMarkBuffer marks;
@@ -30,10 +38,19 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
     out.reserve(utf8.size());
     std::string setCodes;
     bool changed = false, error = false;
+    // Whether an ASCII letter before marks goes with them: any character but
+    // a delimiter or a subfield code.
+    const auto carriesMarks = [&](std::size_t letter) {
+        if (letter + 1 >= utf8.size() || ascii(utf8[letter + 1]) || utf8[letter] == '\x1F') return false;
+        if (letter > 0 && utf8[letter - 1] == '\x1F') return false;
+        chr.SetUtf8Char(utf8.substr(letter + 1));
+        return chr.Utf8CharCategory().starts_with('M');
+    };
     for (std::size_t at = 0; at < utf8.size();) {
-        const bool asciiStretch = ascii(utf8[at]);
-        std::size_t end = at;
+        const bool asciiStretch = ascii(utf8[at]) && !carriesMarks(at);
+        std::size_t end = asciiStretch ? at : at + 1;
         while (end < utf8.size() && ascii(utf8[end]) == asciiStretch) ++end;
+        if (asciiStretch && end > at + 1 && carriesMarks(end - 1)) --end;
         std::string stretch(utf8.substr(at, end - at));
         if (!asciiStretch) translate::TranslateUtf8Field(setCodes, "", stretch, changed, error, set, marks, chr);
         out += stretch;

@@ -1,11 +1,11 @@
 #pragma once
 // How the text of a record is read: as UTF-8, or as octets of its 8-bit
-// set. The Latin octet rules of the 8-bit members read ASCII and Extended
-// Latin; 8-bit text whose sets change (text of a MARC-8 set that holds an
-// escape sequence) is read as the characters it holds instead, so that no
-// octet of an escape sequence or of another script is ever taken for a Latin
-// character: such text is given to the member as its UTF-8 reading, and what
-// the member answers is written back in the set.
+// set. Text of a set written with escape sequences (the MARC-8 sets "K", "M"
+// and "O") is read as the characters it holds: it is given to the member as
+// its UTF-8 reading, and what the member answers is written back in the set,
+// so that a member answers for such text what it answers for the same
+// characters under output "U". The octet rules of the 8-bit members are left
+// for the Windows text of "L".
 
 #include <string>
 #include <string_view>
@@ -22,20 +22,24 @@ struct TextMode {
     char characterSet = 'U';
 };
 
-// Whether text of the mode is read as the characters of its sets: 8-bit text
-// of a set written with escape sequences ("K", "M", "O") that holds one.
-bool ReadAsCharacters(std::string_view text, TextMode mode);
+// Whether text of the mode is read as the characters of its sets: text of a
+// set written with escape sequences ("K", "M", "O").
+constexpr bool ReadAsCharacters(TextMode mode) {
+    return !mode.utf8 && (mode.characterSet == 'K' || mode.characterSet == 'M' || mode.characterSet == 'O');
+}
 
 // The characters of 8-bit text of the set as UTF-8 text, as a record loaded
 // under output "U" holds them (marks after their letters, character
-// references resolved).
+// references resolved). Text of printable ASCII and delimiters that holds no
+// reference reads as itself.
 std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr);
 
 // UTF-8 text written in an 8-bit set: ASCII as it stands, and each stretch of
-// other characters in their sets between escape sequences, closed in the
-// default sets (a character without a form in the set as a reference). So a
-// character is written the same wherever it stands, and texts joined by ASCII
-// read again as the joined text.
+// other characters (with the ASCII letter that carries the marks it starts
+// with) in their sets between escape sequences, closed in the default sets (a
+// character without a form in the set as a reference). So a character is
+// written the same wherever it stands, and texts joined by ASCII read again
+// as the joined text.
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
 
 // An answer computed on the UTF-8 reading of text of the set, given back for
@@ -58,7 +62,7 @@ auto OnUtf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr,
 // for its UTF-8 reading.
 template <class Compute>
 auto OnCharacters(std::string_view text, TextMode mode, Utf8CharClass& chr, Compute compute) {
-    if (!ReadAsCharacters(text, mode)) return compute(text, mode);
+    if (!ReadAsCharacters(mode)) return compute(text, mode);
     return OnUtf8Reading(text, mode.characterSet, chr, compute);
 }
 

@@ -166,17 +166,12 @@ void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG
 }
 
 bool HoldsMarc8Character(std::string_view text) {
-    std::string g0(kDefaultDesignation), g1(kDefaultDesignation), nextG0 = g0, nextG1 = g1;
-    bool g1Designated = false;
-    std::string_view piece;
-    while (!text.empty()) {
-        const std::size_t taken = NextMarc8Run(text, piece, g0, g1, nextG0, nextG1, g1Designated);
-        if (!piece.empty()) return true;
-        text.remove_prefix(taken);
-        g0 = nextG0;
-        g1 = nextG1;
-    }
-    return false;
+    bool holds = false;
+    ForEachMarc8Run(text, [&holds](std::string_view run, const Marc8Designations&) {
+        holds = !run.empty();
+        return !holds;
+    });
+    return holds;
 }
 
 void CharacterizeAsciiRun(std::string_view text, bool& bPunctuation, bool& bDigits, bool& bOther) {

@@ -32,6 +32,33 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
 // anything that its escape sequences leave.
 bool HoldsMarc8Character(std::string_view text);
 
+// The designations in force at a point of MARC-8 text: G0, G1, and whether
+// G1 has been designated by an escape sequence of its own.
+struct Marc8Designations {
+    std::string g0{kDefaultDesignation}, g1{kDefaultDesignation};
+    bool g1Designated = false;
+};
+
+// Calls visit(run, designations) for each run of MARC-8 text in turn, with
+// the designations in force for it, until visit answers false. Answers the
+// designations in force after the last run taken.
+template <class Visit>
+Marc8Designations ForEachMarc8Run(std::string_view text, Visit visit) {
+    Marc8Designations now;
+    std::string nextG0 = now.g0, nextG1 = now.g1;
+    while (!text.empty()) {
+        std::string_view run;
+        bool designated = now.g1Designated;
+        const std::size_t taken = NextMarc8Run(text, run, now.g0, now.g1, nextG0, nextG1, designated);
+        if (!visit(run, static_cast<const Marc8Designations&>(now))) break;
+        text.remove_prefix(taken);
+        now.g0 = nextG0;
+        now.g1 = nextG1;
+        now.g1Designated = designated;
+    }
+    return now;
+}
+
 // Completes the designation read from the two characters after the escape at
 // 1-based position iEscape of sWork, and removes the escape sequence and
 // everything before it from sWork.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -124,26 +125,158 @@ bool StartsWithUtf8Mark(std::string_view text) {
     return !category.empty() && category[0] == 'M';
 }
 
-// Whether the last octet of the MARC-8 text is a combining mark of the set in force there.
+// Whether the octet is a combining mark of the set that the designations
+// put in force for it.
+bool IsMarc8MarkUnder(unsigned char octet, const Marc8Designations& sets, std::string_view characterSet) {
+    const auto set = charset::Marc8OctetSetOf(characterSet, octet >= 0x80 ? sets.g1 : sets.g0);
+    return set && (*set->table)[charset::Marc8TableOctet(*set, octet)].mark;
+}
+
+// Whether the last octet of MARC-8 text without escape sequences is a
+// combining mark of the default sets.
 bool EndsWithMarc8Mark(std::string_view text, std::string_view characterSet) {
-    std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
-    std::string nextG0 = g0, nextG1 = g1;
-    bool g1Designated = false;
-    for (std::string_view work = text; !work.empty();) {
-        std::string_view piece;
-        const std::size_t taken = NextMarc8Run(work, piece, g0, g1, nextG0, nextG1, g1Designated);
-        if (taken == 0) break;
-        if (piece.size() == work.size()) {
-            if (piece.empty()) return false;
-            const auto octet = static_cast<unsigned char>(piece.back());
-            const auto set = charset::Marc8OctetSetOf(characterSet, octet >= 0x80 ? g1 : g0);
-            return set && (*set->table)[charset::Marc8TableOctet(*set, octet)].mark;
-        }
-        work.remove_prefix(taken);
-        g0 = nextG0;
-        g1 = nextG1;
+    return !text.empty() && IsMarc8MarkUnder(static_cast<unsigned char>(text.back()), {}, characterSet);
+}
+
+// Whether two designations put the same set in force.
+bool SameSet(std::string_view a, std::string_view b, std::string_view characterSet) {
+    if (a == b) return true;
+    const auto setA = charset::Marc8OctetSetOf(characterSet, a);
+    const auto setB = charset::Marc8OctetSetOf(characterSet, b);
+    return setA && setB && setA->table == setB->table && setA->adjustment == setB->adjustment;
+}
+
+// The designations in force after MARC-8 text.
+Marc8Designations DesignationsAfter(std::string_view text) {
+    return ForEachMarc8Run(text, [](std::string_view, const Marc8Designations&) { return true; });
+}
+
+// Whether two designations put the same sets in force; with escapes, also
+// whether an escape sequence after them designates alike (a new G0 set
+// brings its companion G1 set along until G1 is designated).
+bool SameSets(const Marc8Designations& a, const Marc8Designations& b, bool escapes, std::string_view characterSet) {
+    return SameSet(a.g0, b.g0, characterSet) && SameSet(a.g1, b.g1, characterSet) &&
+           (!escapes || a.g1Designated == b.g1Designated);
+}
+
+// Whether the octet is a blank under the designations: the blank octet of a
+// set that reads it as a blank (in an East Asian run, or a set of no table,
+// it is part of a character).
+bool BlankUnder(char octet, const Marc8Designations& sets, std::string_view characterSet) {
+    if (octet != ' ') return false;
+    const auto set = charset::Marc8OctetSetOf(characterSet, sets.g0);
+    return set && (*set->table)[charset::Marc8TableOctet(*set, ' ')].ucs == U' ';
+}
+
+// Whether MARC-8 text, its first octet not a blank at first and its last at
+// end - 1, may hold a blank among the escape sequences (of four octets at
+// most) before its first character or after its last, or no character at
+// all, or end in blanks after an escape sequence that tells whether its last
+// octet is a mark. Taken from either end past what may be escape sequences.
+bool MayTrimAmongEscapes(std::string_view text, std::size_t first, std::size_t end) {
+    // Most texts neither start with an escape sequence nor have one among
+    // their last four octets (those before first are blanks), nor end in
+    // blanks: the four octets are tested at once, as one word.
+    bool escapeAtEnd = false;
+    if (end >= 4) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, text.data() + end - 4, 4);
+        word ^= 0x1B1B1B1Bu;  // an escape octet becomes a zero octet
+        escapeAtEnd = ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+    } else {
+        for (std::size_t at = 0; at < end && !escapeAtEnd; ++at) escapeAtEnd = text[at] == '\x1B';
     }
-    return false;
+    if (text[first] != '\x1B' && !escapeAtEnd && end == text.size()) return false;
+    if (end < text.size() && text.find('\x1B') != std::string_view::npos) return true;
+    std::size_t at = first;
+    while (at < end && (text[at] == '\x1B' || text[at] == ' ')) {
+        if (text[at] == ' ') return true;
+        const std::size_t limit = std::min(at + 4, end);
+        do ++at;
+        while (at < limit && text[at] != '\x1B' && text[at] != ' ');
+    }
+    if (at == end) return true;
+    for (std::size_t after = end; after > first;) {
+        if (text[after - 1] == ' ') return true;
+        const std::size_t from = after - std::min<std::size_t>(after - first, 4);
+        std::size_t escape = after;  // one past the last escape among the octets from `from`
+        while (escape > from && text[escape - 1] != '\x1B') --escape;
+        if (escape == from) return false;
+        after = escape - 1;
+    }
+    return true;
+}
+
+// TrimBlanksCarryingNoMark of MARC-8 text that holds escape sequences: the
+// blanks before its first character and after its last are left out with
+// the escape sequences among them, wherever the characters stay under the
+// sets they were read in and the text ends under the sets it ended under.
+// Escape sequences and blanks alone are no text.
+std::string_view TrimMarc8Runs(std::string_view text, std::string_view characterSet) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    const auto offsetOf = [&text](std::string_view run) { return static_cast<std::size_t>(run.data() - text.data()); };
+
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == kNone) return {};
+
+    // The start: the first character and the last blank before it, looked
+    // for past escape sequences where the text starts with one.
+    std::size_t start = first;
+    if (text[first] == '\x1B') {
+        std::size_t blankBefore = kNone;
+        first = kNone;
+        const Marc8Designations atFirst =
+            ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    if (!BlankUnder(run[i], sets, characterSet)) {
+                        first = offsetOf(run) + i;
+                        return false;
+                    }
+                    blankBefore = offsetOf(run) + i;
+                }
+                return true;
+            });
+        if (first == kNone) return {};
+        if (blankBefore != kNone) {
+            const bool escapes = text.find('\x1B', first) != kNone;
+            const std::string_view afterBlank = text.substr(blankBefore + 1, first - blankBefore - 1);
+            if (SameSets(atFirst, {}, escapes, characterSet)) start = first;
+            else if (SameSets(atFirst, DesignationsAfter(afterBlank), escapes, characterSet)) start = blankBefore + 1;
+        }
+    }
+
+    // The end: the last character, with the blank after it when that carries
+    // it as a mark, and the first blank after that.
+    std::size_t last = kNone, blankAfter = kNone;
+    bool carried = false;
+    Marc8Designations atLast, atBlankAfter;
+    const Marc8Designations atEnd = ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
+        bool character = false;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const std::size_t at = offsetOf(run) + i;
+            if (BlankUnder(run[i], sets, characterSet)) {
+                if (last != kNone && blankAfter == kNone && !(carried && at == last + 1)) {
+                    blankAfter = at;
+                    atBlankAfter = sets;
+                }
+                continue;
+            }
+            last = at;
+            character = true;
+            blankAfter = kNone;
+            carried = i + 1 < run.size() && run[i + 1] == ' ' &&
+                      IsMarc8MarkUnder(static_cast<unsigned char>(run[i]), sets, characterSet);
+        }
+        if (character) atLast = sets;
+        return true;
+    });
+    std::size_t end = text.size();
+    if (blankAfter != kNone) {
+        if (SameSets(atLast, atEnd, false, characterSet)) end = last + (carried ? 2 : 1);
+        else if (SameSets(atBlankAfter, atEnd, false, characterSet)) end = blankAfter;
+        else end = text.find_last_not_of(' ') + 1;
+    }
+    return text.substr(start, end - start);
 }
 
 }  // namespace
@@ -154,8 +287,9 @@ std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_vie
     std::size_t end = text.find_last_not_of(' ') + 1;
     if (characterSet == "U") {
         if (first > 0 && StartsWithUtf8Mark(text.substr(first))) --first;
-    } else if (characterSet != "L" && end < text.size() && EndsWithMarc8Mark(text.substr(0, end), characterSet)) {
-        ++end;
+    } else if (characterSet != "L") {
+        if (MayTrimAmongEscapes(text, first, end)) return TrimMarc8Runs(text, characterSet);
+        if (end < text.size() && EndsWithMarc8Mark(text.substr(0, end), characterSet)) ++end;
     }
     return text.substr(first, end - first);
 }

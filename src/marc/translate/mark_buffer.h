@@ -34,7 +34,11 @@ bool IsMarc8Mark(unsigned char octet);
 // The text without the blanks at either end that carry no combining mark: in
 // UTF-8 ("U") a mark follows the blank that carries it, in MARC-8 ("M", "O",
 // "K") a mark of the set in force goes before it (the text starts in the
-// default sets). Windows text ("L") has no marks.
+// default sets), and the escape sequences among the blanks left out go with
+// them where the sets that the characters are read in, and that the text
+// ends in, stay as they were; MARC-8 text of escape sequences and blanks
+// alone holds no character and gives the empty text. Windows text ("L") has
+// no marks.
 std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet);
 
 // Whether the character is one whole entry of a plain mark list.
