@@ -1183,6 +1183,8 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
         {"MARC-8 escape sequences alone", kMarc8, "10$aA$\x1B(N\x1Bs$bx", Sfd("10$aA$bx"), {"<1B>(N<1B>s"}},
         // An escape sequence cut short in a text never takes the delimiter after it.
         {"MARC-8 escape cut short in a text", kMarc8, "10$aA\x1B($bx\x1B$cy", Sfd("10$aA$bx$cy"), {}},
+        // Nor does one that ends a text: the next subfield starts in the default sets.
+        {"MARC-8 escape sequence ending a text", kMarc8, "10$aH\x1B" "b$bO\x1B(S$cdef", Sfd("10$aH$bO$cdef"), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

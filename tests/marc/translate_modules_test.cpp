@@ -59,6 +59,11 @@ TEST(Marc8Runs, DesignationsAndCuts) {
     // A run under a non-default designation ends at the next subfield.
     EXPECT_EQ(Cut(E + "(Nab" + Sfd("$bcd")),
               (std::vector<CutRun>{{"", "s", "s"}, {"ab", "(N", ")Q"}, {Sfd("$bcd"), "s", "s"}, {"<next>", "s", "s"}}));
+    // So does a run whose escape sequence ends its subfield: the delimiter
+    // and code after it are read in the default sets.
+    EXPECT_EQ(Cut("H" + E + "b" + Sfd("$dO")),
+              (std::vector<CutRun>{{"H", "s", "s"}, {"", "b", "s"}, {Sfd("$dO"), "s", "s"}, {"<next>", "s", "s"}}));
+    EXPECT_EQ(Cut("abc" + E + "(S" + Sfd("$bdef")).at(2), (CutRun{Sfd("$bdef"), "s", "s"}));
     // An escape at the very end ends the text.
     EXPECT_EQ(Cut("ab" + E), (std::vector<CutRun>{{"ab", "s", "s"}, {"<next>", "s", "s"}}));
     // Once the field designates G1, a change of G0 leaves G1 alone (East

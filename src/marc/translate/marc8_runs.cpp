@@ -68,8 +68,13 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
         g1Changed = sNextG1 != d;
         sNextG1.assign(d);
     };
+    // Every subfield starts in the default sets, whichever half was changed:
+    // a subfield that an escape sequence left in another set is cut before
+    // its delimiter, which no set reads as a character.
+    const bool defaults = sG0 == kDefaultDesignation && sG1 == kDefaultDesignation;
     const std::size_t escape = work.find(kEsc);
-    const std::size_t delimiter = FurtherDelimiter(work);
+    const std::size_t delimiter =
+        !defaults && !work.empty() && work[0] == io::kDelimiter ? 0 : FurtherDelimiter(work);
     std::size_t taken = 0;
     const auto cutAtDelimiter = [&] {
         piece = work.substr(0, delimiter);
@@ -77,8 +82,6 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
         assignG0(kDefaultDesignation);
         assignG1(kDefaultDesignation);
     };
-    // Every subfield starts in the default sets, whichever half was changed.
-    const bool defaults = sG0 == kDefaultDesignation && sG1 == kDefaultDesignation;
     const auto designateG1 = [&](std::string_view d) {
         assignG1(d);
         bG1Designated = true;
