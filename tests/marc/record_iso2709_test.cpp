@@ -246,7 +246,7 @@ void AddCursorAnswers(Utf8MarcRecordClass& rec, Answers& answers) {
         {"FldFindFirst of the last tags", [&rec] { return rec.FldFindFirst(""); }},
         {"SfdFindFirst of the last codes", [&rec] { return rec.SfdFindFirst(""); }},
     };
-    for (const auto& [name, move] : moves) answers.emplace_back(name, AnswerOf([&] { return at(move()); }));
+    for (const auto& move : moves) answers.emplace_back(move.first, AnswerOf([&] { return at(move.second()); }));
     std::string piece =
         "\xC3\x93\xE2"
         "e";

@@ -1329,11 +1329,25 @@ TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
     }
 }
 
-// A MARCXML document without the 005 that a load gives a new record.
+// A MARCXML document without the 005 and the date of entry that a load gives
+// a new record.
 std::string WithoutTimeOfLoading(std::string xml) {
     const std::size_t at = xml.find("<marc:controlfield tag=\"005\">");
     if (at != std::string::npos) xml.erase(at, xml.find('<', at + 1) - at);
+    const std::string entered = "<marc:controlfield tag=\"008\">";
+    const std::size_t date = xml.find(entered);
+    if (date != std::string::npos) xml.erase(date + entered.size(), 6);
     return xml;
+}
+
+// The fields with the stamps a load makes blanked: the 005 and the date of
+// entry of an 008 (two loads may fall on either side of a second or a day).
+FieldList WithoutTimeOfLoading(FieldList fields) {
+    for (auto& [tag, text] : fields) {
+        if (tag == "005") text.clear();
+        if (tag == "008") text.replace(0, std::min<std::size_t>(6, text.size()), std::min<std::size_t>(6, text.size()), ' ');
+    }
+    return fields;
 }
 
 // The leader positions that MARCXML input takes: 06, 07 and 17 to 19.
@@ -1475,7 +1489,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
             taken.SetXmlRecordIn(document);
             taken.SetCharacterSetOut(set);
             const FieldList fields = CursorFields(rec, true);
-            EXPECT_EQ(fields, CursorFields(taken, true));
+            EXPECT_EQ(WithoutTimeOfLoading(fields), WithoutTimeOfLoading(CursorFields(taken, true)));
             EXPECT_EQ(rec.Leader(), taken.Leader());
             const std::string iso = rec.MarcRecordOut();
             const std::string xml = rec.XMLRecordOut(0);
@@ -1514,7 +1528,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
     for (std::size_t r = 0; r < read.size(); ++r) {
         FieldList fields = testing::IsoFields(read[r]);
         for (auto& field : fields) marc::translate::ResolveCharacterReferences(field.second);
-        EXPECT_EQ(fields, heldUtf8[r]) << r;
+        EXPECT_EQ(WithoutTimeOfLoading(fields), WithoutTimeOfLoading(heldUtf8[r])) << r;
     }
 }
 
