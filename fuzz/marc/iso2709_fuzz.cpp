@@ -81,7 +81,11 @@ void CheckReadExactly(const std::string& text) {
     if (!warnings.empty() || rec.MarcRecordModified() || rec.CharactersDecomposed() ||
         rec.CharacterSetIn() != rec.CharacterSetOut())
         return;
-    const auto fields = EntryFields(text);
+    // A leader whose "45" stands too far left is read as repaired.
+    std::string read = text;
+    std::string reason;
+    if (!pellorin::marc::io::CheckIsoRecord(read, reason)) pellorin::marc::io::RepairLeader45(read);
+    const auto fields = EntryFields(read);
     int fields008 = 0;
     for (const auto& [tag, data] : fields) {
         if (ReshapedByRule(tag, data, rec.MarcRecordFormat())) return;
@@ -89,7 +93,7 @@ void CheckReadExactly(const std::string& text) {
     }
     if (fields008 > 1) return;  // a second 008 takes the first's place
     if (EntryFields(out) != fields) Fail("a record read exactly is not written with its fields as read");
-    std::string leader = pellorin::marc::io::WrittenLeader(text.substr(0, 24));
+    std::string leader = pellorin::marc::io::WrittenLeader(read.substr(0, 24));
     leader.replace(22, 2, "00");
     if (out.compare(5, 7, leader, 5, 7) != 0 || out.compare(17, 7, leader, 17, 7) != 0)
         Fail("a record read exactly is not written with its leader");

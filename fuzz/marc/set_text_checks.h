@@ -46,12 +46,13 @@ inline std::string MarksSorted(std::string_view text, Utf8CharClass& chr) {
 // (which a reading gets from a character reference), as it stands in 8-bit
 // text as it is and MARC-8 text reads such an octet as no character; and one
 // that is no well-formed UTF-8 (a subfield code taken as the first octet of a
-// character), as 8-bit text holds no part of a character.
+// character), as 8-bit text holds no part of a character; and one holding
+// "&#", which MARC-8 text reads as the character a reference names.
 inline bool TellsTheSameCharacters(std::string_view answer, std::string_view utf8Answer, char set, Utf8CharClass& chr) {
     const bool control = std::any_of(utf8Answer.begin(), utf8Answer.end(), [](char c) {
         return (static_cast<unsigned char>(c) < 0x20 && c != '\x1F') || c == '\x7F';
     });
-    return control || !marc::text::IsWellFormedUtf8(utf8Answer) ||
+    return control || !marc::text::IsWellFormedUtf8(utf8Answer) || utf8Answer.find("&#") != std::string_view::npos ||
            MarksSorted(marc::text::Utf8Reading(answer, set, chr), chr) == MarksSorted(utf8Answer, chr);
 }
 
