@@ -2,11 +2,12 @@
 // removal, the call-number schemes and the regular-character substitution,
 // in UTF-8 and 8-bit modes. None may crash or read outside its text. A
 // trimmed 8-bit search form holds no blank at either end and no two blanks
-// together, and read again it gives itself, as the field's K form does; a
-// text cut at its first comma has the comma where the cut says. Text of a
-// MARC-8 set gives the search, NACO and field forms, the call number and
-// first word of its characters, written in its set; trimmed as a subfield's
-// text, it loses no character but blanks and trims to itself.
+// together, and read again it gives itself, as the field's K form does (when
+// it holds no reference); a text cut at its first comma has the comma where
+// the cut says. Text of a MARC-8 set gives the search, NACO and field forms,
+// the call number and first word of its characters, written in its set;
+// trimmed as a subfield's text, it loses no character but blanks and trims to
+// itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,14 @@
 #include "marc/text/text_case.h"
 #include "marc/translate/mark_buffer.h"
 #include "set_text_checks.h"
+
+namespace {
+
+// Whether 8-bit text holds "&#", which MARC-8 reads as the character a
+// reference names: a form holding it is not read again as itself.
+bool HoldsReference(const std::string& text) { return text.find("&#") != std::string::npos; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc::text;
@@ -78,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!mode.utf8 && trim) {
         if (form.find("  ") != std::string::npos) std::abort();
         if (!form.empty() && (form.front() == ' ' || form.back() == ' ')) std::abort();
-        if (NormString(form, true, mode, chr) != form) std::abort();
+        if (!HoldsReference(form) && NormString(form, true, mode, chr) != form) std::abort();
     }
     const TextAround comma = CutAtFirst(text, ',', mode);
     if (comma.found) {
@@ -86,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!comma.after.ends_with(std::string_view(text).substr(comma.before.size() + 1))) std::abort();
         (void)NormString(comma.after, true, mode, chr);
     }
-    if (!mode.utf8 && (selector & 0x40) == 0 && NormString(field, true, mode, chr) != field) std::abort();
+    if (!mode.utf8 && (selector & 0x40) == 0 && !HoldsReference(field) && NormString(field, true, mode, chr) != field)
+        std::abort();
     const auto upper = [&chr, &mode](std::string_view s) { return UCaseFirstWord(s, false, mode, chr); };
     std::string indicators = "19";
     (void)RemoveNonfilingCharacters("B", "245", indicators, text, true, mode.utf8, upper);
