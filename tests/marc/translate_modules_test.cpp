@@ -188,7 +188,8 @@ TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
 
 // A blank that carries a mark is kept at either end of a text: in UTF-8 the
 // mark follows it, in MARC-8 a mark of the set in force goes before it; in
-// MARC-8 the blanks are looked for past escape sequences.
+// MARC-8 the blanks are looked for past escape sequences. A trimmed text
+// trims to itself.
 TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
     const std::string esc = "\x1B";
     const struct {
@@ -226,6 +227,9 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "(S" + esc + "(B jr.", "jr."},
         {"O", " " + esc + "(S " + esc + "(B jr. " + esc + "(N" + esc + "(B ", "jr."},
         {"M", "jr. " + esc + "s", "jr."},
+        // A G1 designation at the start that the characters do not need, with
+        // an escape sequence only among the blanks the end leaves out.
+        {"M", esc + ")!E jr. " + esc + "s", "jr."},
         {"M", esc + "(Sabc" + esc + "(B " + esc + "(N" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", esc + "(N " + esc + "(Sabc" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", "x" + esc + "(Sab\xE2 " + esc + "(B", "x" + esc + "(Sab\xE2 " + esc + "(B"},  // the blank carries a mark
@@ -235,7 +239,10 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "(Sab" + esc + "(B", esc + "(Sab" + esc + "(B"},
         {"L", esc + "(S ab", esc + "(S ab"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TrimBlanksCarryingNoMark(c.In, c.Set), c.Out) << c.Set << " " << c.In;
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrimBlanksCarryingNoMark(c.In, c.Set), c.Out) << c.Set << " " << c.In;
+        EXPECT_EQ(TrimBlanksCarryingNoMark(c.Out, c.Set), c.Out) << c.Set << " " << c.In << ": trimmed again";
+    }
 }
 
 TEST(ByteTables, DirectionsBetweenEightBitSets) {

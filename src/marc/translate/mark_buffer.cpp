@@ -219,32 +219,6 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
     std::size_t first = text.find_first_not_of(' ');
     if (first == kNone) return {};
 
-    // The start: the first character and the last blank before it, looked
-    // for past escape sequences where the text starts with one.
-    std::size_t start = first;
-    if (text[first] == '\x1B') {
-        std::size_t blankBefore = kNone;
-        first = kNone;
-        const Marc8Designations atFirst =
-            ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
-                for (std::size_t i = 0; i < run.size(); ++i) {
-                    if (!BlankUnder(run[i], sets, characterSet)) {
-                        first = offsetOf(run) + i;
-                        return false;
-                    }
-                    blankBefore = offsetOf(run) + i;
-                }
-                return true;
-            });
-        if (first == kNone) return {};
-        if (blankBefore != kNone) {
-            const bool escapes = text.find('\x1B', first) != kNone;
-            const std::string_view afterBlank = text.substr(blankBefore + 1, first - blankBefore - 1);
-            if (SameSets(atFirst, {}, escapes, characterSet)) start = first;
-            else if (SameSets(atFirst, DesignationsAfter(afterBlank), escapes, characterSet)) start = blankBefore + 1;
-        }
-    }
-
     // The end: the last character, with the blank after it when that carries
     // it as a mark, and the first blank after that.
     std::size_t last = kNone, blankAfter = kNone;
@@ -275,6 +249,33 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
         if (SameSets(atLast, atEnd, false, characterSet)) end = last + (carried ? 2 : 1);
         else if (SameSets(atBlankAfter, atEnd, false, characterSet)) end = blankAfter;
         else end = text.find_last_not_of(' ') + 1;
+    }
+
+    // The start: the first character and the last blank before it, looked
+    // for past escape sequences where the text starts with one.
+    std::size_t start = first;
+    if (text[first] == '\x1B') {
+        std::size_t blankBefore = kNone;
+        first = kNone;
+        const Marc8Designations atFirst =
+            ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
+                for (std::size_t i = 0; i < run.size(); ++i) {
+                    if (!BlankUnder(run[i], sets, characterSet)) {
+                        first = offsetOf(run) + i;
+                        return false;
+                    }
+                    blankBefore = offsetOf(run) + i;
+                }
+                return true;
+            });
+        if (first == kNone) return {};
+        if (blankBefore != kNone) {
+            // Escape sequences that the end leaves out designate nothing that stays.
+            const bool escapes = text.find('\x1B', first) < end;
+            const std::string_view afterBlank = text.substr(blankBefore + 1, first - blankBefore - 1);
+            if (SameSets(atFirst, {}, escapes, characterSet)) start = first;
+            else if (SameSets(atFirst, DesignationsAfter(afterBlank), escapes, characterSet)) start = blankBefore + 1;
+        }
     }
     return text.substr(start, end - start);
 }
