@@ -196,6 +196,10 @@ struct BuiltDocument {
     std::string document;
     std::vector<MarkedSubfield> marked;
     std::vector<std::size_t> kept;  // for each field, the subfields the ISO 2709 rule keeps
+    // For each field, those of them that an 8-bit set's translation carries
+    // over when it stores the field again: it drops an empty subfield that
+    // another follows in the document, which only a first subfield can be.
+    std::vector<std::size_t> carried;
 };
 
 BuiltDocument BuildDocument(const std::uint8_t* data, std::size_t size) {
@@ -211,6 +215,7 @@ BuiltDocument BuildDocument(const std::uint8_t* data, std::size_t size) {
         const std::string ind1 = in.NextAtom().written, ind2 = in.NextAtom().written;
         built.document += "<datafield tag=\"" + tag + "\" ind1=\"" + ind1 + "\" ind2=\"" + ind2 + "\">";
         std::size_t kept = 0;
+        bool emptyFirst = false;
         const int subfields = 1 + in.Next() % 4;
         for (int s = 0; s < subfields; ++s) {
             const Atom& code = in.NextAtom();
@@ -218,7 +223,10 @@ BuiltDocument BuildDocument(const std::uint8_t* data, std::size_t size) {
             built.document += "<subfield code=\"" + std::string(code.written) + "\"";
             if (kind % 4 == 0) {
                 built.document += kind % 8 == 0 ? "/>" : "></subfield>";
-                if (s == 0) ++kept;
+                if (s == 0) {
+                    ++kept;
+                    emptyFirst = true;
+                }
                 continue;
             }
             const std::string marker = "Q" + std::to_string(built.marked.size()) + "Q";
@@ -229,6 +237,7 @@ BuiltDocument BuildDocument(const std::uint8_t* data, std::size_t size) {
         }
         built.document += "</datafield>";
         built.kept.push_back(kept);
+        built.carried.push_back(emptyFirst && kept > 1 ? kept - 1 : kept);
     }
     built.document += "</record>";
     return built;
@@ -241,8 +250,6 @@ struct Found {
     char code = 0;
     std::string tag;
     std::size_t subfields = 0;  // of its field
-    std::size_t carried = 0;    // of them, those that an 8-bit set's translation carries over when it
-                                // stores the field again: it drops an empty subfield that another follows
 };
 
 struct Holding {
@@ -257,12 +264,8 @@ Holding HoldingOf(Utf8MarcRecordClass& rec, std::size_t marked) {
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         if (pellorin::marc::record::IsControlTag(rec.FldTag())) continue;
         ++(rec.FldTag() == "066" ? out.fields066 : out.fields);
-        std::vector<std::string> texts;
-        for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true))
-            texts.push_back(rec.SfdText());
-        const std::size_t subfields = texts.size();
-        std::size_t carried = 0;
-        for (std::size_t s = 0; s < texts.size(); ++s) carried += !texts[s].empty() || s + 1 == texts.size();
+        std::size_t subfields = 0;
+        for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true)) ++subfields;
         for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true)) {
             // A marker is "Q", the subfield's number and "Q", at the start.
             const std::string text = rec.SfdText();
@@ -271,8 +274,7 @@ Holding HoldingOf(Utf8MarcRecordClass& rec, std::size_t marked) {
             const std::string number = text.substr(1, end - 1);
             if (number.find_first_not_of("0123456789") != std::string::npos) continue;
             const std::size_t i = std::stoul(number);
-            if (i < marked)
-                out.marked[i] = {out.marked[i].times + 1, rec.SfdCode()[0], rec.FldTag(), subfields, carried};
+            if (i < marked) out.marked[i] = {out.marked[i].times + 1, rec.SfdCode()[0], rec.FldTag(), subfields};
         }
     }
     return out;
@@ -295,7 +297,8 @@ void CheckNothingLost(const BuiltDocument& built) {
         const std::string shown = set + "\n" + built.document + "\n" + rec.RecordWarningText();
         if (set == "U") {
             inUtf8 = held;
-            if (held.fields + held.fields066 != built.kept.size()) Fail(shown, "a document's field that the record lacks");
+            if (held.fields + held.fields066 != built.kept.size())
+                Fail(shown, "a document's field that the record lacks");
         } else if (held.fields != inUtf8.fields) {
             Fail(shown, "a document's field that the record lacks under output M");
         }
@@ -307,7 +310,7 @@ void CheckNothingLost(const BuiltDocument& built) {
             if (found.code != marked.code) Fail(shown + "\n" + marked.marker, "a subfield with another code");
             const bool kept = set == "U" ? found.subfields == built.kept[marked.field]
                                          : found.subfields == inUtf8.marked[i].subfields ||
-                                               found.subfields == inUtf8.marked[i].carried;
+                                               found.subfields == built.carried[marked.field];
             if (found.tag != "853" && !kept)
                 Fail(shown + "\n" + marked.marker, "a field that keeps other subfields than ISO 2709 keeps");
         }
