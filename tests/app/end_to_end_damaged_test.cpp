@@ -9,7 +9,7 @@
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
-using pellorin::testing::DirectoryFields;
+using pellorin::testing::IsoFields;
 using pellorin::testing::EntryDamage;
 
 namespace {
@@ -75,12 +75,12 @@ protected:
 std::vector<std::pair<std::string, std::string>> Changed(const std::string& stored, const std::string& tag,
                                                          const std::string& code, const std::string& find,
                                                          const std::string& replace) {
-    auto fields = DirectoryFields(stored);
+    auto fields = IsoFields(stored);
     const std::string subfield = "\x1F" + code + find;
     for (auto& [fieldTag, octets] : fields) {
         const std::size_t at = octets.find(subfield);
         if (fieldTag == tag && at != std::string::npos &&
-            (octets[at + subfield.size()] == '\x1F' || octets[at + subfield.size()] == '\x1E'))
+            (at + subfield.size() == octets.size() || octets[at + subfield.size()] == '\x1F'))
             octets.replace(at + 2, find.size(), replace);
     }
     return fields;
@@ -130,7 +130,7 @@ TEST_F(EndToEndDamaged, ARecordNotReadExactlyIsLeftAsStoredAndListed) {
                 << damages[i].what;
         EXPECT_EQ(History(k.kind, k.firstCopy), history);
         const std::string written = RecordFromSegments(db_, k.kind, k.sound);
-        EXPECT_EQ(DirectoryFields(written), Changed(sound, k.tag, k.code, k.find, k.replace));
+        EXPECT_EQ(IsoFields(written), Changed(sound, k.tag, k.code, k.find, k.replace));
         EXPECT_EQ(written.substr(5, 7) + written.substr(17, 5), sound.substr(5, 7) + sound.substr(17, 5));
         app_.reset();
     }

@@ -1,9 +1,9 @@
 // The whole program headless against a copy of the sample database when
 // things go wrong around it: runs killed in the middle, runs side by side,
 // a full or read-only reports folder, a debug file that cannot be written,
-// odd input files, definition texts that
-// cannot go into a record, a component or client library that is not
-// registered, a client whose update raises, and an unknown data source.
+// odd input files, definition texts that cannot go into a record, a
+// component or client library that is not registered, a client whose update
+// raises, and an unknown data source.
 
 #include <fcntl.h>
 

@@ -1,8 +1,8 @@
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app_fixture.h"
+#include "program_run.h"
 
 #include "marc/record/ini.h"
 
@@ -136,31 +136,30 @@ TEST_F(MainWindowTest, ExitEndsAtOnceWithoutSaving) {
     EXPECT_EQ(pellorin::Ini::IniReadOrEmpty(settingsFile_, "Definition", "TagToFind", 10), "245");
 }
 
-// What the shell command writes to its standard output, and its exit
-// status (-1 when it did not end normally).
-std::string ProgramOutput(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-    const int ended = ::pclose(pipe);
-    status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
-    return output;
+// The program run to its end through env(1), with the environment changed as
+// `environment` says and the arguments given, in a folder of its own.
+pellorin::testing::ProgramRun ProgramUnder(std::vector<std::string> environment,
+                                           const std::vector<std::string>& arguments) {
+    const pellorin::testing::TempConfig folder;
+    environment.push_back(PELLORIN_PROGRAM_PATH);
+    environment.insert(environment.end(), arguments.begin(), arguments.end());
+    return pellorin::testing::RunProgram("/usr/bin/env", environment, folder.Root());
 }
 
 // Without a display the program says what it needs and ends with a failure
 // code before the window toolkit starts (or once it found the display it was
 // given cannot be opened).
 TEST(Program, WithoutADisplayItSaysWhatItNeeds) {
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:4711"}) {
-        SCOPED_TRACE(environment);
+    for (const std::vector<std::string>& environment : std::vector<std::vector<std::string>>{
+             {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"}, {"-u", "WAYLAND_DISPLAY", "DISPLAY=:4711"}}) {
+        SCOPED_TRACE(environment.back());
         // The toolkit's libraries keep memory when they give up; that is no
         // leak of the program's.
-        int status = -1;
-        const std::string output = ProgramOutput(
-            std::string(environment) + " ASAN_OPTIONS=detect_leaks=0 " + PELLORIN_PROGRAM_PATH + " 2>&1", status);
-        EXPECT_EQ(status, 1) << output;
+        std::vector<std::string> changes = environment;
+        changes.push_back("ASAN_OPTIONS=detect_leaks=0");
+        const pellorin::testing::ProgramRun run = ProgramUnder(changes, {});
+        const std::string output = run.out + run.err;
+        EXPECT_EQ(run.status, 1) << output;
         EXPECT_NE(output.find("Its windows need a desktop session"), std::string::npos) << output;
         EXPECT_NE(output.find("ssh -X"), std::string::npos) << output;
     }
@@ -169,16 +168,15 @@ TEST(Program, WithoutADisplayItSaysWhatItNeeds) {
 // -h and --help print the usage and end well, whatever the display: the
 // program opens no window for them.
 TEST(Program, HelpPrintsTheUsageWithOrWithoutADisplay) {
-    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=/nowhere/config",
-                                    "env -u WAYLAND_DISPLAY DISPLAY=:4711 XDG_CONFIG_HOME=/nowhere/config"}) {
+    for (const std::vector<std::string>& environment : std::vector<std::vector<std::string>>{
+             {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME=/nowhere/config"},
+             {"-u", "WAYLAND_DISPLAY", "DISPLAY=:4711", "XDG_CONFIG_HOME=/nowhere/config"}}) {
         for (const char* option : {"-h", "--help"}) {
-            SCOPED_TRACE(std::string(environment) + " " + option);
-            int status = -1;
-            const std::string output =
-                ProgramOutput(std::string(environment) + " " + PELLORIN_PROGRAM_PATH + " " + option, status);
-            EXPECT_EQ(status, 0) << output;
-            EXPECT_EQ(output.rfind("usage: pellorin [-i SETTINGS]\n", 0), 0u) << output;
-            EXPECT_NE(output.find("here /nowhere/config/pellorin/Pellorin.INI\n"), std::string::npos) << output;
+            SCOPED_TRACE(environment[environment.size() - 2] + " " + option);
+            const pellorin::testing::ProgramRun run = ProgramUnder(environment, {option});
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(run.out.rfind("usage: pellorin [-i SETTINGS]\n", 0), 0u) << run.out;
+            EXPECT_NE(run.out.find("here /nowhere/config/pellorin/Pellorin.INI\n"), std::string::npos) << run.out;
         }
     }
 }

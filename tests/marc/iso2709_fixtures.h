@@ -41,16 +41,21 @@ inline std::string BuildRecord(std::string leader, const std::vector<FixtureFiel
     return out;
 }
 
-// The fields of a record text in directory order, each as its tag and its
-// octets as the entry gives them (terminator included), read apart from the
-// record object; the entries must lie inside the text.
-inline std::vector<std::pair<std::string, std::string>> DirectoryFields(const std::string& text) {
-    const std::size_t base = std::stoul(text.substr(12, 5));
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (std::size_t at = 24; at + 12 < base; at += 12)
-        fields.emplace_back(text.substr(at, 3),
-                            text.substr(base + std::stoul(text.substr(at + 7, 5)), std::stoul(text.substr(at + 3, 4))));
-    return fields;
+// The fields of an ISO 2709 record in directory order, read apart from the
+// record object: each its tag and its data (indicators included, the field
+// terminator left off). The entries must lie inside the text.
+inline std::vector<std::pair<std::string, std::string>> IsoFields(const std::string& rec) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (rec.size() < 24) return out;
+    const std::size_t base = std::stoul(rec.substr(12, 5));
+    for (std::size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
+        const std::size_t len = std::stoul(rec.substr(at + 3, 4));
+        const std::size_t start = std::stoul(rec.substr(at + 7, 5));
+        std::string data = rec.substr(base + start, len);
+        if (!data.empty() && data.back() == '\x1E') data.pop_back();
+        out.emplace_back(rec.substr(at, 3), data);
+    }
+    return out;
 }
 
 inline const char* kBookLeader = "00000nam a2200000 i 4500";

@@ -726,17 +726,17 @@ TEST(IsoOutput, RecordReadExactlyIsWrittenBackAsRead) {
     const std::size_t base = std::stoul(book.substr(12, 5));
     std::string reordered = book.substr(0, base);
     std::string data;
-    const auto fields = testing::DirectoryFields(book);
+    const auto fields = testing::IsoFields(book);
     for (std::size_t i = fields.size(); i-- > 0;) {
         reordered.replace(24 + 12 * i + 7, 5, marc::io::ZeroPadded(static_cast<long long>(data.size()), 5));
-        data += fields[i].second;
+        data += fields[i].second + "\x1E";
     }
     reordered += data + "\x1D";
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(reordered);
     ASSERT_TRUE(rec.RecordReadExactly()) << rec.RecordWarningText();
     const std::string out = rec.MarcRecordOut();
-    EXPECT_EQ(testing::DirectoryFields(out), fields);
+    EXPECT_EQ(testing::IsoFields(out), fields);
     EXPECT_EQ(out, book);
 }
 

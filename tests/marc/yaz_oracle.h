@@ -1,7 +1,7 @@
 #pragma once
 // yaz-marcdump of the YAZ toolkit as an independent reader of ISO 2709
 // records: what it makes of records this system writes. Tests that use it
-// skip where yaz is missing.
+// skip where yaz is missing. IsoFields reads the records it writes back.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "marc/iso2709_fixtures.h"
 
 namespace pellorin::testing {
 
@@ -50,21 +52,6 @@ inline std::vector<std::string> IsoRecords(const std::string& text) {
         if (length < 24) break;
         out.push_back(text.substr(at, length));
         at += length;
-    }
-    return out;
-}
-
-// The fields of an ISO 2709 record: tag and data (indicators included).
-inline std::vector<std::pair<std::string, std::string>> IsoFields(const std::string& rec) {
-    std::vector<std::pair<std::string, std::string>> out;
-    if (rec.size() < 24) return out;
-    const std::size_t base = std::stoul(rec.substr(12, 5));
-    for (std::size_t at = 24; at + 12 <= base && rec[at] != '\x1E'; at += 12) {
-        const std::size_t len = std::stoul(rec.substr(at + 3, 4));
-        const std::size_t start = std::stoul(rec.substr(at + 7, 5));
-        std::string data = rec.substr(base + start, len);
-        if (!data.empty() && data.back() == '\x1E') data.pop_back();
-        out.emplace_back(rec.substr(at, 3), data);
     }
     return out;
 }

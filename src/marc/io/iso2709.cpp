@@ -151,12 +151,14 @@ namespace {
 
 // Where in the data the field of one directory entry lies, from its first
 // octet to its terminator; `end` is npos when the field is not where the
-// entry gives it, and `why` then tells how, when it is asked for.
+// entry gives it.
 struct FieldSpan {
     std::size_t start = 0;
     std::size_t end = std::string_view::npos;
 };
 
+// The span of an entry's field; where it is not where the entry gives it,
+// `why` (when given) tells how.
 FieldSpan FieldOfEntry(std::string_view entry, std::string_view data, std::string* why) {
     const DirectoryEntry e = ReadDirectoryEntry(entry);
     const long long size = static_cast<long long>(data.size());

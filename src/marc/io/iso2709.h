@@ -1,10 +1,9 @@
 #pragma once
 // ISO 2709 helpers that need no record state: reading the numbers of a
 // leader or directory entry, the check that a text is a record at all and
-// the one that its directory and data agree, which
-// fields a written record holds, the repair of a leader whose "45" slid
-// left, the positional form of a subfield-coded 007, and the 008 templates
-// of the record kinds.
+// the one that its directory and data agree, which fields a written record
+// holds, the repair of a leader whose "45" slid left, the positional form of
+// a subfield-coded 007, and the 008 templates of the record kinds.
 
 #include <string>
 #include <string_view>

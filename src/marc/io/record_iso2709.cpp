@@ -89,10 +89,14 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
         AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": the tag is not three digits");
 }
 
-void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
+void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {
     if (count > 0)
-        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
-                                      " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+        AddWarning(loadWarnings_,
+                   "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) + " " + std::string(what));
+}
+
+void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
+    WarnOfCount(tag, count, "sequence(s) of octets that are not UTF-8 read as U+FFFD");
 }
 
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {

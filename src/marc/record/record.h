@@ -989,7 +989,10 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
-    // Names among the load's warnings the sequences of octets of a field that are not UTF-8, read as U+FFFD
+    // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
+    // nothing when it held none
+    void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
+    // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // The record just loaded in the set it came in taken into the output set
     // asked for; the caller's byte table stays set up
@@ -1034,8 +1037,8 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     void DeleteEveryField(const std::string& sTag);
-    // Names among the load's warnings the character references of a field
-    // that name no character a text may hold and so are kept as written
+    // The character references of a field that name no character a text may
+    // hold and so are kept as written
     void WarnOfReferencesKept(const std::string& tag, std::size_t count);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field

@@ -559,13 +559,28 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
 
 }  // namespace
 
+CallNumberScheme CallNumberSchemeOf(std::string_view type) {
+    if (type == "1" || type == "D") return CallNumberScheme::Dewey;
+    if (type == "0" || type == "2" || type == "L" || type == "N") return CallNumberScheme::Lc;
+    if (type == "3" || type == "S") return CallNumberScheme::SuDoc;
+    return CallNumberScheme::Plain;
+}
+
 std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
+                                Utf8CharClass& chr) {
+    return NormalizeCallNumber(callNumber, CallNumberSchemeOf(type), mode, chr);
+}
+
+std::string NormalizeCallNumber(std::string_view callNumber, CallNumberScheme scheme, text::TextMode mode,
                                 Utf8CharClass& chr) {
     return text::OnCharacters(callNumber, mode, chr, [&](std::string_view text, text::TextMode read) {
         CharFacts facts(chr);
-        if (type == "1" || type == "D") return DeweyScheme(text, read, facts);
-        if (type == "0" || type == "2" || type == "L" || type == "N") return LcScheme(text, read, facts);
-        if (type == "3" || type == "S") return SuDocScheme(text, read, facts);
+        switch (scheme) {
+            case CallNumberScheme::Dewey: return DeweyScheme(text, read, facts);
+            case CallNumberScheme::Lc: return LcScheme(text, read, facts);
+            case CallNumberScheme::SuDoc: return SuDocScheme(text, read, facts);
+            case CallNumberScheme::Plain: break;
+        }
         return PlainScheme(text, read, facts);
     });
 }

@@ -14,12 +14,18 @@
 
 namespace pellorin::marc::sort {
 
+// The normalization schemes, and the one a call-number type chooses.
+enum class CallNumberScheme { Plain, Dewey, Lc, SuDoc };
+CallNumberScheme CallNumberSchemeOf(std::string_view type);
+
 // The normalized call number. The mode matters to the SuDoc scheme alone
 // (UTF-8 characters or octets) and to upper-casing; the Dewey, LC and NLM
 // schemes read UTF-8 characters. 8-bit text whose sets change is normalized
 // as the characters it holds. An LC or NLM call number whose extra number
 // does not fit the class cell gives the empty text.
 std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,
+                                Utf8CharClass& chr);
+std::string NormalizeCallNumber(std::string_view callNumber, CallNumberScheme scheme, text::TextMode mode,
                                 Utf8CharClass& chr);
 
 // Takes a run of class letters off the front of text into letters (their

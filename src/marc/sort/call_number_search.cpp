@@ -15,18 +15,10 @@ namespace pellorin::marc::sort {
 
 namespace {
 
-// A type code of each scheme, as NormalizeCallNumber chooses its scheme.
-constexpr std::string_view kPlain = "8";
-constexpr std::string_view kDewey = "1";
-constexpr std::string_view kLc = "0";
-constexpr std::string_view kSuDoc = "3";
-
-std::vector<std::string_view> SchemesOf(std::string_view type) {
-    if (type == "*") return {kPlain, kDewey, kLc, kSuDoc};
-    if (type == "1" || type == "D") return {kDewey};
-    if (type == "0" || type == "2" || type == "L" || type == "N") return {kLc};
-    if (type == "3" || type == "S") return {kSuDoc};
-    return {kPlain};
+std::vector<CallNumberScheme> SchemesOf(std::string_view type) {
+    if (type == "*")
+        return {CallNumberScheme::Plain, CallNumberScheme::Dewey, CallNumberScheme::Lc, CallNumberScheme::SuDoc};
+    return {CallNumberSchemeOf(type)};
 }
 
 // The letters that the loader keeps whole and whose case folds to that of
@@ -55,7 +47,7 @@ std::string_view WithoutTrailing(std::string_view text, std::string_view set) {
     return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
 }
 
-std::string Key(std::string_view text, std::string_view scheme, Utf8CharClass& chr) {
+std::string Key(std::string_view text, CallNumberScheme scheme, Utf8CharClass& chr) {
     return vb::RTrim(NormalizeCallNumber(text, scheme, text::TextMode{}, chr));
 }
 
@@ -89,7 +81,7 @@ std::vector<std::string> FoldMateVariants(std::string_view text, Utf8CharClass& 
 // there than the text's own key.
 std::vector<std::string> DeweyBeginnings(std::string_view text, Utf8CharClass& chr) {
     // A point at the end is written by what follows it.
-    const std::string key = Key(WithoutTrailing(text, ". "), kDewey, chr);
+    const std::string key = Key(WithoutTrailing(text, ". "), CallNumberScheme::Dewey, chr);
     const std::size_t first = key.find_first_of("0123456789");
     if (first == std::string::npos) return {key};
     const std::size_t zerosEnd = std::min(key.find_first_not_of('0', first), key.size());
@@ -163,7 +155,7 @@ std::optional<OpenClassNumber> OpenClassNumberOf(std::string_view text, Utf8Char
 std::vector<std::string> LcBeginnings(std::string_view text, Utf8CharClass& chr) {
     // A point, comma or hyphen at the end is written by what follows it.
     const std::string_view whole = WithoutTrailing(text, " .,-");
-    const std::string key = Key(whole, kLc, chr);
+    const std::string key = Key(whole, CallNumberScheme::Lc, chr);
     const std::optional<OpenClassNumber> open = OpenClassNumberOf(whole, chr);
     if (!open) return {WithoutLastNumber(key)};
     // Letters alone, or a number without letters, whose alignment the key trims.
@@ -185,7 +177,7 @@ std::vector<std::string> LcBeginnings(std::string_view text, Utf8CharClass& chr)
 // separator; a number at the end of a stem may still grow, and only its last
 // four digits are kept.
 std::vector<std::string> SuDocBeginnings(std::string_view text, Utf8CharClass& chr) {
-    const std::string key = NormalizeCallNumber(text, kSuDoc, text::TextMode{}, chr);
+    const std::string key = NormalizeCallNumber(text, CallNumberScheme::SuDoc, text::TextMode{}, chr);
     const std::size_t separator = key.find('\x1F');
     if (text.find(':') != std::string_view::npos) {
         const std::string whole = key.substr(0, separator + 2);
@@ -199,11 +191,14 @@ std::vector<std::string> SuDocBeginnings(std::string_view text, Utf8CharClass& c
     return {vb::RTrim(WithoutTrailing(stem, "0123456789"))};
 }
 
-std::vector<std::string> SchemeBeginnings(std::string_view text, std::string_view scheme, Utf8CharClass& chr) {
-    if (scheme == kDewey) return DeweyBeginnings(text, chr);
-    if (scheme == kLc) return LcBeginnings(text, chr);
-    if (scheme == kSuDoc) return SuDocBeginnings(text, chr);
-    return {Key(text, kPlain, chr)};
+std::vector<std::string> SchemeBeginnings(std::string_view text, CallNumberScheme scheme, Utf8CharClass& chr) {
+    switch (scheme) {
+        case CallNumberScheme::Dewey: return DeweyBeginnings(text, chr);
+        case CallNumberScheme::Lc: return LcBeginnings(text, chr);
+        case CallNumberScheme::SuDoc: return SuDocBeginnings(text, chr);
+        case CallNumberScheme::Plain: break;
+    }
+    return {Key(text, CallNumberScheme::Plain, chr)};
 }
 
 }  // namespace
@@ -212,7 +207,7 @@ std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, st
                                                  Utf8CharClass& chr) {
     std::vector<std::string> all;
     for (const std::string& variant : FoldMateVariants(vb::RTrimView(callNumber), chr)) {
-        for (std::string_view scheme : SchemesOf(type)) {
+        for (const CallNumberScheme scheme : SchemesOf(type)) {
             for (std::string& b : SchemeBeginnings(variant, scheme, chr)) all.push_back(std::move(b));
         }
     }

@@ -160,9 +160,7 @@ void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
 }
 
 void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size_t count) {
-    if (count > 0)
-        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) +
-                                      " character reference(s) that name no character kept as written");
+    WarnOfCount(tag, count, "character reference(s) that name no character kept as written");
 }
 
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {

@@ -11,6 +11,7 @@
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
@@ -257,15 +258,10 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
         return marc::xml::HeldAsReferences(value, controls, noncharacters);
     };
     const auto warnOfTexts = [&](const std::string& tag) {
-        const std::string field = "Field " + marc::record::ShownTag(tag) + ": ";
         WarnOfOctetsNotUtf8(tag, notUtf8);
         WarnOfReferencesKept(tag, unnamed);
-        if (controls > 0)
-            AddWarning(loadWarnings_,
-                       field + std::to_string(controls) + " control character(s) kept as the text of their references");
-        if (noncharacters > 0)
-            AddWarning(loadWarnings_, field + std::to_string(noncharacters) +
-                                          " non-character(s) kept as the text of their references");
+        WarnOfCount(tag, controls, "control character(s) kept as the text of their references");
+        WarnOfCount(tag, noncharacters, "non-character(s) kept as the text of their references");
         notUtf8 = unnamed = controls = noncharacters = 0;
     };
     // Tags, indicators and codes are ASCII characters, one octet each: a
@@ -307,7 +303,7 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
             if (tag == "008" && text.size() > Fld008Size()) {
                 // Cut where a character begins.
                 std::size_t keep = Fld008Size();
-                while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
+                while (keep > 0 && marc::text::IsUtf8Continuation(text[keep])) --keep;
                 AddWarning(loadWarnings_, "Field 008: " + std::to_string(text.size() - keep) +
                                               " octet(s) beyond its length are not kept");
                 text.resize(keep);
@@ -324,8 +320,8 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     // passed over is named.
     const auto taken = [&](const FoundElement& found, const std::string& element, const std::string& attribute) {
         if (found.complete && found.attributes.find(attribute + "=") != std::string_view::npos) return true;
-        AddWarning(loadWarnings_, element + (found.complete ? " without a " + attribute : " without its end tag") +
-                                      " is passed over");
+        AddWarning(loadWarnings_,
+                   element + (found.complete ? " without a " + attribute : " without its end tag") + " is passed over");
         return false;
     };
 

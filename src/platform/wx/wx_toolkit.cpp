@@ -233,6 +233,18 @@ private:
     // raises is that write, which its control holds already.
     bool Writing(const wxWindow* widget) const { return writing_ == widget; }
 
+    // Binds what a widget reports to its control: handled in the scope of a
+    // widget event, and not at all while the binding writes the widget.
+    template <class Event, class Widget, class Report>
+    void OnWidget(Widget* widget, const wxEventTypeTag<Event>& type, forms::Control& control, unsigned echoes,
+                  Report report) {
+        widget->Bind(type, [this, widget, &control, echoes, report](Event&) {
+            if (Writing(widget)) return;
+            FromWidget event(*this, control, echoes);
+            report();
+        });
+    }
+
     wxFrame* FrameOf(forms::Form& form) {
         if (auto it = frames_.find(&form); it != frames_.end()) return it->second;
         auto* frame = new wxFrame(nullptr, wxID_ANY, FromUtf8(form.Caption()));
@@ -268,10 +280,7 @@ private:
                     rows->Add(commandBar, 0, wxLEFT | wxRIGHT | wxTOP, 6);
                 }
                 auto* b = new wxButton(panel, wxID_ANY, FromUtf8(menu->Caption()));
-                b->Bind(wxEVT_BUTTON, [this, menu](wxCommandEvent&) {
-                    FromWidget event(*this, *menu, 0);
-                    menu->Click();
-                });
+                OnWidget(b, wxEVT_BUTTON, *menu, 0, [menu] { menu->Click(); });
                 b->SetName(FromUtf8(menu->Name()));
                 commandBar->Add(b, 0, wxRIGHT, 4);
                 widgets_[&control] = b;
@@ -279,19 +288,13 @@ private:
             }
             if (auto* button = dynamic_cast<forms::Button*>(&control)) {
                 auto* b = new wxButton(panel, wxID_ANY, FromUtf8(button->Caption()));
-                b->Bind(wxEVT_BUTTON, [this, button](wxCommandEvent&) {
-                    FromWidget event(*this, *button, 0);
-                    button->Click();
-                });
+                OnWidget(b, wxEVT_BUTTON, *button, 0, [button] { button->Click(); });
                 widget = b;
             } else if (auto* box = dynamic_cast<forms::TextBox*>(&control)) {
                 auto* t = new wxTextCtrl(panel, wxID_ANY, FromUtf8(box->Text()), wxDefaultPosition, wxSize(420, -1),
                                          box->PasswordChar() != 0 ? wxTE_PASSWORD : 0);
-                t->Bind(wxEVT_TEXT, [this, box, t](wxCommandEvent&) {
-                    if (Writing(t)) return;
-                    FromWidget event(*this, *box, Bit(forms::Property::Text));
-                    box->SetText(ToUtf8(t->GetValue()));
-                });
+                OnWidget(t, wxEVT_TEXT, *box, Bit(forms::Property::Text),
+                         [box, t] { box->SetText(ToUtf8(t->GetValue())); });
                 t->Bind(wxEVT_SET_FOCUS, [this, box, t](wxFocusEvent& e) {
                     e.Skip();
                     if (Writing(t)) return;
@@ -303,11 +306,7 @@ private:
             } else if (auto* check = dynamic_cast<forms::CheckBox*>(&control)) {
                 auto* k = new wxCheckBox(panel, wxID_ANY, FromUtf8(check->Caption()));
                 k->SetValue(check->Checked());
-                k->Bind(wxEVT_CHECKBOX, [this, check, k](wxCommandEvent&) {
-                    if (Writing(k)) return;
-                    FromWidget event(*this, *check, kValue);
-                    check->SetChecked(k->GetValue());
-                });
+                OnWidget(k, wxEVT_CHECKBOX, *check, kValue, [check, k] { check->SetChecked(k->GetValue()); });
                 widget = k;
             } else if (auto* option = dynamic_cast<forms::OptionButton*>(&control)) {
                 startGroup = option->Name() != lastOptionGroup;
@@ -315,31 +314,17 @@ private:
                 auto* r = new wxRadioButton(panel, wxID_ANY, FromUtf8(option->Caption()), wxDefaultPosition,
                                             wxDefaultSize, startGroup ? wxRB_GROUP : 0);
                 r->SetValue(option->Value());
-                r->Bind(wxEVT_RADIOBUTTON, [this, option, r](wxCommandEvent&) {
-                    if (Writing(r)) return;
-                    FromWidget event(*this, *option, kValue);
-                    option->SetValue(true);
-                });
+                OnWidget(r, wxEVT_RADIOBUTTON, *option, kValue, [option] { option->SetValue(true); });
                 widget = r;
             } else if (auto* combo = dynamic_cast<forms::ComboBox*>(&control)) {
                 auto* cb = new wxComboBox(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(420, -1));
-                cb->Bind(wxEVT_COMBOBOX, [this, combo, cb](wxCommandEvent&) {
-                    if (Writing(cb)) return;
-                    FromWidget event(*this, *combo, kValue);
-                    combo->SetListIndex(cb->GetSelection());
-                });
-                cb->Bind(wxEVT_TEXT, [this, combo, cb](wxCommandEvent&) {
-                    if (Writing(cb)) return;
-                    FromWidget event(*this, *combo, kValue);
-                    combo->SetText(ToUtf8(cb->GetValue()));
-                });
+                OnWidget(cb, wxEVT_COMBOBOX, *combo, kValue, [combo, cb] { combo->SetListIndex(cb->GetSelection()); });
+                OnWidget(cb, wxEVT_TEXT, *combo, kValue, [combo, cb] { combo->SetText(ToUtf8(cb->GetValue())); });
                 widget = cb;
             } else if (auto* list = dynamic_cast<forms::ListBox*>(&control)) {
                 auto* lb = new wxListBox(panel, wxID_ANY, wxDefaultPosition, wxSize(420, 120), 0, nullptr,
                                          list->MultiSelect() ? wxLB_MULTIPLE : wxLB_SINGLE);
-                lb->Bind(wxEVT_LISTBOX, [this, list, lb](wxCommandEvent&) {
-                    if (Writing(lb)) return;
-                    FromWidget event(*this, *list, kValue);
+                OnWidget(lb, wxEVT_LISTBOX, *list, kValue, [list, lb] {
                     for (int i = 0; i < list->ListCount(); ++i) list->SetSelected(i, lb->IsSelected(i));
                 });
                 widget = lb;
