@@ -3,12 +3,14 @@
 //   pellorin [-i SETTINGS]
 //   pellorin -h | --help    tells the usage
 //
-// Exits with 1 when its run stopped on an error, else 0.
+// Exits with 1 when its run stopped on an error, else 0. Wrong arguments
+// give the usage on the standard error and 2, and no window opens.
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/library_services.h"
@@ -35,19 +37,25 @@ int NoDisplay(const std::string& why) {
 
 int main(int argc, char** argv) {
     using namespace pellorin;
-    if (app::AsksForHelp(argc, argv)) {
+    const app::CommandLineRequest request = app::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (request.kind == app::CommandLineRequest::Kind::Help) {
         std::cout << app::Usage(platform::ConfigFolder());
         return 0;
+    }
+    if (request.kind == app::CommandLineRequest::Kind::Refused) {
+        std::cerr << "pellorin: " << request.fault << "\n" << app::Usage(platform::ConfigFolder());
+        return 2;
     }
     if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
         return NoDisplay("there is no display to open its windows on: DISPLAY is not set.");
     std::unique_ptr<app::Skeleton> program;
     int runStatus = 0;
-    const std::string commandLine = app::JoinArguments(argc, argv);
+    // The arguments are the program's own: the toolkit takes none of them
+    // (its display options would otherwise apply to a settings file's name).
     const int code = platform::wx::RunApplication(
-        argc, argv,
+        1, argv,
         [&](platform::forms::Toolkit& kit) {
-            program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), commandLine);
+            program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), request.settingsFile);
             program->Start();
         },
         [&] {

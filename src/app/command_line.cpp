@@ -1,39 +1,26 @@
 #include "app/command_line.h"
 
-#include <string_view>
-
 #include "app/settings.h"
-#include "platform/vbstring.h"
 
 namespace pellorin::app {
 
-std::string JoinArguments(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        line += ' ';
-        line += argv[i];
+CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments) {
+    using Kind = CommandLineRequest::Kind;
+    std::string settingsFile = kDefaultSettingsFileName;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") return {Kind::Help, "", ""};
+        if (argument == "-i") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty())
+                return {Kind::Refused, "", "option -i needs a settings file name"};
+            settingsFile = arguments[++i];
+        } else if (argument.starts_with('-')) {
+            return {Kind::Refused, "", "unknown option " + argument};
+        } else {
+            return {Kind::Refused, "", "unexpected argument '" + argument + "'"};
+        }
     }
-    return line;
-}
-
-std::string SettingsFileFromCommandLine(const std::string& commandLine, const std::string& defaultName) {
-    const auto at = commandLine.find(" -i");
-    if (commandLine.empty() || at == std::string::npos) return defaultName;
-    std::string name = vb::Trim(commandLine.substr(at + 3));
-    if (!name.empty() && name.front() == '"') {
-        name.erase(0, 1);
-        if (const auto quote = name.find('"'); quote != std::string::npos) name.resize(quote);
-    }
-    if (const auto option = name.find(" -"); option != std::string::npos) name = vb::Trim(name.substr(0, option));
-    return name;
-}
-
-bool AsksForHelp(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-h" || argument == "--help") return true;
-    }
-    return false;
+    return {Kind::Open, settingsFile, ""};
 }
 
 std::string Usage(const std::string& configFolder) {

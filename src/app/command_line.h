@@ -1,22 +1,26 @@
 #pragma once
-// The command line: the settings file named after " -i", and the usage that
-// -h or --help asks for.
+// The command line: what the program's arguments ask for, and the usage.
 
 #include <string>
+#include <vector>
 
 namespace pellorin::app {
 
-// The program's arguments as they follow the program's name on its command
-// line: each one after a blank, so that "pellorin -i FILE" names FILE.
-std::string JoinArguments(int argc, char** argv);
+// What the arguments ask for: open the main window on a settings file, show
+// the usage, or nothing, because an argument is wrong.
+struct CommandLineRequest {
+    enum class Kind { Open, Help, Refused };
+    Kind kind = Kind::Open;
+    std::string settingsFile;  // Open: the settings file to use
+    std::string fault;         // Refused: what is wrong, for a line of its own
+};
 
-// The settings file name: defaultName unless the command line holds " -i";
-// then the text after it, trimmed, without a leading double quote (ending at
-// the next one), and cut before a further option (" -").
-std::string SettingsFileFromCommandLine(const std::string& commandLine, const std::string& defaultName);
-
-// Whether an argument is "-h" or "--help".
-bool AsksForHelp(int argc, char** argv);
+// Reads the arguments as the shell split them, without the program's name,
+// from the first on: "-i" takes the next argument whole as the settings file
+// (whatever it holds; a later -i counts), "-h" or "--help" asks for the
+// usage; a -i without a name (or with an empty one), any other option and any
+// other argument are refused. Without -i the file is "Pellorin.INI".
+CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);
 
 // The usage: what the program does, its options, and the default settings
 // file with the configuration folder (ending in "/") where it is looked for.

@@ -2,8 +2,8 @@
 
 namespace pellorin::app {
 
-Skeleton::Skeleton(forms::Toolkit& kit, Services services, std::string commandLine)
-    : kit_(kit), services_(std::move(services)), commandLine_(std::move(commandLine)) {}
+Skeleton::Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName)
+    : SettingsFileName(std::move(settingsFileName)), kit_(kit), services_(std::move(services)) {}
 
 // The forms go before the reader and the record object they refer to.
 Skeleton::~Skeleton() {

@@ -44,16 +44,16 @@ struct HappeningLocationEntry {
 
 class Skeleton {
 public:
-    Skeleton(forms::Toolkit& kit, Services services, std::string commandLine);
+    Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName);
     ~Skeleton();
 
     // Creates and shows the main window (its load is the start-up).
     void Start();
 
     forms::Toolkit& Kit() const { return kit_; }
-    const std::string& CommandLine() const { return commandLine_; }
 
-    // The settings file and the settings in memory.
+    // The settings file (the one the program was started on) and the
+    // settings in memory.
     std::string SettingsFileName;
     ApplicationSettings Settings;
     FilledValues Filled;
@@ -117,7 +117,6 @@ private:
 
     forms::Toolkit& kit_;
     Services services_;
-    std::string commandLine_;
     std::unique_ptr<FrmSkeletonMain> main_;
     std::unique_ptr<FrmSkeletonOptions> options_;
     std::unique_ptr<FrmSkeletonSplash> splash_;

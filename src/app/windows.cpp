@@ -1,6 +1,5 @@
 #include "app/windows.h"
 
-#include "app/command_line.h"
 #include "app/skeleton.h"
 #include "platform/vbstring.h"
 
@@ -53,7 +52,6 @@ void FrmSkeletonMain::Form_Load() {
     app_.CreateFreshReader();
     CentreOnScreen();
     SetCaption("Program to change text in a subfield");
-    app_.SettingsFileName = SettingsFileFromCommandLine(app_.CommandLine(), kDefaultSettingsFileName);
     LoadSettings(app_.SettingsFileName, app_.Settings, app_.Filled, app_.Record());
     LoadInputFileSettings(app_.SettingsFileName, app_.Settings, app_.Record());
     if (app_.Settings.NoCallNumber) chkNoCallNumberSearch->SetChecked(true);

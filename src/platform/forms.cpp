@@ -262,7 +262,7 @@ std::string PatternIgnoringCase(const std::string& pattern) {
 
 }  // namespace
 
-std::string FilterIgnoringCase(const std::string& filter) {
+std::string GlobFilter(const std::string& filter) {
     // Descriptions and patterns alternate; a pattern may list several
     // globs separated by ";".
     std::string out;
@@ -276,8 +276,9 @@ std::string FilterIgnoringCase(const std::string& filter) {
             std::size_t from = 0;
             while (true) {
                 const std::size_t semicolon = piece.find(';', from);
-                out += PatternIgnoringCase(
-                    piece.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from));
+                const std::string pattern =
+                    piece.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
+                out += pattern == "*.*" ? "*" : PatternIgnoringCase(pattern);
                 if (semicolon == std::string::npos) break;
                 out += ';';
                 from = semicolon + 1;

@@ -249,10 +249,12 @@ struct FileDialogOptions {
     std::string title;
 };
 
-// The filter with every pattern made to match file names whatever their
-// letter case ("*.ini" becomes "*.[iI][nN][iI]"), for toolkits whose
-// patterns match case by case; the descriptions stay as they are.
-std::string FilterIgnoringCase(const std::string& filter);
+// The filter with its patterns, Windows-style, made globs that match the
+// names Windows matches, for toolkits whose patterns match as the shell's
+// do: whatever the letter case ("*.ini" becomes "*.[iI][nN][iI]"), and "*.*"
+// every name, with a point or without ("*"); the descriptions stay as they
+// are.
+std::string GlobFilter(const std::string& filter);
 
 enum class MousePointer { Default, Hourglass };
 

@@ -266,7 +266,9 @@ protected:
     // Keys that replace those of the settings text: section, key, value.
     using Overrides = std::vector<std::array<std::string, 3>>;
 
-    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& commandLine = "",
+    // The program started on settingsFile (empty: settingsFile_, which holds
+    // settingsText).
+    void Start(const std::string& settingsText, const Overrides& overrides = {}, const std::string& settingsFile = "",
                OctetWriter writeOctets = {}) {
         pellorin::testing::TempConfig::Write(settingsFile_, settingsText);
         for (const auto& o : overrides) Ini::IniWrite(settingsFile_, o[0], o[1], o[2]);
@@ -275,7 +277,7 @@ protected:
         services.newUpdater = [c = component_] { return std::make_unique<FakeUpdater>(c); };
         services.displayText = displayText_;
         services.writeOctets = std::move(writeOctets);
-        app_ = std::make_unique<Skeleton>(kit_, services, commandLine.empty() ? " -i " + settingsFile_ : commandLine);
+        app_ = std::make_unique<Skeleton>(kit_, services, settingsFile.empty() ? settingsFile_ : settingsFile);
         app_->Start();
     }
 

@@ -7,49 +7,74 @@
 
 using namespace pellorin::app;
 
-TEST(CommandLine, SettingsFileAfterDashI) {
-    struct Case {
-        const char* line;
+namespace {
+
+using Kind = CommandLineRequest::Kind;
+
+std::string Shown(const std::vector<std::string>& arguments) {
+    std::string shown;
+    for (const std::string& a : arguments) shown += "[" + a + "]";
+    return shown;
+}
+
+}  // namespace
+
+// Each argument is taken as the shell split it: -i takes the next one whole,
+// blanks, quotes and a leading "-" included.
+TEST(CommandLine, TheSettingsFileIsTheArgumentAfterDashI) {
+    const struct {
+        std::vector<std::string> arguments;
         const char* file;
     } cases[] = {
-        {"", "Pellorin.INI"},
-        {"a -i /data/my.ini", "/data/my.ini"},
-        {"-i /data/my.ini", "Pellorin.INI"},
-        {"x -i \"/data/my settings.ini\" -v", "/data/my settings.ini"},
-        {"x -i /data/my.ini -v", "/data/my.ini"},
-        {"x -i", ""},
-        {"x -I /data/my.ini", "Pellorin.INI"},
-        {"x -i \"/data/unclosed.ini", "/data/unclosed.ini"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SettingsFileFromCommandLine(c.line, "Pellorin.INI"), c.file) << c.line;
-}
-
-TEST(CommandLine, ArgumentsAreJoinedByBlanks) {
-    char a0[] = "pellorin", a1[] = "-i", a2[] = "/tmp/s.ini";
-    char* argv[] = {a0, a1, a2};
-    EXPECT_EQ(JoinArguments(3, argv), " -i /tmp/s.ini");
-    EXPECT_EQ(SettingsFileFromCommandLine(JoinArguments(3, argv), "Pellorin.INI"), "/tmp/s.ini");
-    EXPECT_EQ(JoinArguments(1, argv), "");
-}
-
-TEST(CommandLine, HelpIsAskedByItsOwnArgument) {
-    struct Case {
-        std::vector<std::string> arguments;
-        bool help;
-    } cases[] = {
-        {{"-h"}, true},
-        {{"--help"}, true},
-        {{"-i", "/data/my.ini", "--help"}, true},
-        {{}, false},
-        {{"-i", "/data/-h.ini"}, false},
-        {{"-help"}, false},
-        {{"-H"}, false},
+        {{}, "Pellorin.INI"},
+        {{"-i", "/data/my.ini"}, "/data/my.ini"},
+        {{"-i", "/data/x -y/Pellorin.INI"}, "/data/x -y/Pellorin.INI"},
+        {{"-i", " my settings.ini "}, " my settings.ini "},
+        {{"-i", "\"quoted.ini"}, "\"quoted.ini"},
+        {{"-i", "-h"}, "-h"},
+        {{"-i", "--bogus"}, "--bogus"},
+        {{"-i", "-i"}, "-i"},
+        {{"-i", "first.ini", "-i", "second.ini"}, "second.ini"},
     };
     for (const auto& c : cases) {
-        std::vector<char*> argv = {const_cast<char*>("pellorin")};
-        for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        EXPECT_EQ(AsksForHelp(static_cast<int>(argv.size()), argv.data()), c.help)
-            << JoinArguments(static_cast<int>(argv.size()), argv.data());
+        const CommandLineRequest request = ReadCommandLine(c.arguments);
+        EXPECT_EQ(request.kind, Kind::Open) << Shown(c.arguments);
+        EXPECT_EQ(request.settingsFile, c.file) << Shown(c.arguments);
+        EXPECT_EQ(request.fault, "") << Shown(c.arguments);
+    }
+}
+
+// The first argument that asks for the usage or is wrong decides.
+TEST(CommandLine, HelpOrTheFirstWrongArgumentDecides) {
+    const struct {
+        std::vector<std::string> arguments;
+        Kind kind;
+        const char* fault;
+    } cases[] = {
+        {{"-h"}, Kind::Help, ""},
+        {{"--help"}, Kind::Help, ""},
+        {{"-i", "/data/my.ini", "--help"}, Kind::Help, ""},
+        {{"-h", "--bogus"}, Kind::Help, ""},
+        {{"-i"}, Kind::Refused, "option -i needs a settings file name"},
+        {{"-i", ""}, Kind::Refused, "option -i needs a settings file name"},
+        {{"-i", "/data/my.ini", "-i"}, Kind::Refused, "option -i needs a settings file name"},
+        {{"--bogus"}, Kind::Refused, "unknown option --bogus"},
+        {{"-x"}, Kind::Refused, "unknown option -x"},
+        {{"-help"}, Kind::Refused, "unknown option -help"},
+        {{"-H"}, Kind::Refused, "unknown option -H"},
+        {{"-I", "/data/my.ini"}, Kind::Refused, "unknown option -I"},
+        {{"-i/data/my.ini"}, Kind::Refused, "unknown option -i/data/my.ini"},
+        {{"-"}, Kind::Refused, "unknown option -"},
+        {{"--bogus", "--help"}, Kind::Refused, "unknown option --bogus"},
+        {{"foo"}, Kind::Refused, "unexpected argument 'foo'"},
+        {{""}, Kind::Refused, "unexpected argument ''"},
+        {{"-i", "/data/my.ini", "/data/other.ini"}, Kind::Refused, "unexpected argument '/data/other.ini'"},
+        {{"/data/my.ini", "-i", "/data/other.ini"}, Kind::Refused, "unexpected argument '/data/my.ini'"},
+    };
+    for (const auto& c : cases) {
+        const CommandLineRequest request = ReadCommandLine(c.arguments);
+        EXPECT_EQ(request.kind, c.kind) << Shown(c.arguments);
+        EXPECT_EQ(request.fault, c.fault) << Shown(c.arguments);
     }
 }
 

@@ -94,7 +94,7 @@ protected:
     // As Run, whatever comes of Perform.
     void Perform(const std::string& input, bool production, Services services = LibraryServices()) {
         WriteSettings(input);
-        app_ = std::make_unique<Skeleton>(kit_, std::move(services), " -i " + SettingsFile());
+        app_ = std::make_unique<Skeleton>(kit_, std::move(services), SettingsFile());
         app_->Start();
         app_->Main()->chkProductionRun->SetChecked(production);
         app_->Main()->mnuPerform->Click();

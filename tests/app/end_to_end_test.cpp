@@ -368,7 +368,7 @@ TEST_F(EndToEnd, OptionsWindowTriesTheCorrectedLoginAndNamesARefusal) {
     settings_.ReadPWD = "wrong";
     const std::string file = (config_.Root() / "Pellorin.INI").string();
     ASSERT_TRUE(SaveOptionsSettings(file, settings_));
-    app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), " -i " + file);
+    app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), file);
     app_->Start();
     app_->Main()->mnuOptions->Click();
     ASSERT_EQ(kit_.Messages().size(), 1u);

@@ -79,18 +79,13 @@ TEST_F(MainWindowTest, ControlsStandInTheirOrderWithTheirCaptions) {
 }
 
 TEST_F(MainWindowTest, EmptySettingsGiveTheDefaultsAndAMissingFileIsNoError) {
-    Start("", {}, " -i " + (config_.Root() / "missing.ini").string());
+    Start("", {}, (config_.Root() / "missing.ini").string());
     FrmSkeletonMain& w = Main();
     EXPECT_TRUE(w.optFileType[0]->Value());
     EXPECT_TRUE(w.chkAllOccurrences->Checked());
     EXPECT_TRUE(w.txtTag->Text().empty());
     EXPECT_FALSE(w.chkNoCallNumberSearch->Enabled());
     EXPECT_FALSE(std::filesystem::exists(config_.Root() / "missing.ini"));
-}
-
-TEST_F(MainWindowTest, ArgumentsWithoutTheBlankBeforeTheOptionUseTheDefaultFile) {
-    Start("", {}, "-i " + settingsFile_);
-    EXPECT_EQ(app_->SettingsFileName, "Pellorin.INI");
 }
 
 TEST_F(MainWindowTest, NoSearchBoxFollowsTagAndCodeExactly) {
@@ -178,6 +173,42 @@ TEST(Program, HelpPrintsTheUsageWithOrWithoutADisplay) {
             EXPECT_EQ(run.out.rfind("usage: pellorin [-i SETTINGS]\n", 0), 0u) << run.out;
             EXPECT_NE(run.out.find("here /nowhere/config/pellorin/Pellorin.INI\n"), std::string::npos) << run.out;
         }
+    }
+}
+
+// Wrong arguments end the program with the usage on the standard error and
+// status 2, before it looks for a display (one it could not open would end
+// it with 1); arguments it takes go on to that display.
+TEST(Program, WrongArgumentsGiveTheUsageAndStatus2BeforeAnyWindow) {
+    const std::vector<std::string> noDisplay = {"-u", "WAYLAND_DISPLAY", "DISPLAY=:4711",
+                                                "ASAN_OPTIONS=detect_leaks=0"};
+    const struct {
+        std::vector<std::string> arguments;
+        const char* said;
+    } refused[] = {
+        {{"-i"}, "option -i needs a settings file name"},
+        {{"-i", ""}, "option -i needs a settings file name"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"-help"}, "unknown option -help"},
+        {{"foo"}, "unexpected argument 'foo'"},
+        {{"-i", "/data/my.ini", "foo"}, "unexpected argument 'foo'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.said);
+        const pellorin::testing::ProgramRun run = ProgramUnder(noDisplay, c.arguments);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("pellorin: ") + c.said + "\nusage: pellorin [-i SETTINGS]\n", 0), 0u)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{}, {"-i", "/data/x -y/Pellorin.INI"}, {"-i", "-h"}}) {
+        SCOPED_TRACE(arguments.empty() ? "" : arguments.back());
+        const pellorin::testing::ProgramRun run = ProgramUnder(noDisplay, arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("the display it was given (DISPLAY=:4711) could not be opened"), std::string::npos)
+            << run.err;
     }
 }
 

@@ -117,31 +117,37 @@ TEST_F(FormsTest, CloseRequestRunsTheFormsOwnCloseOrUnloads) {
     EXPECT_EQ(unloads, 1);
 }
 
-TEST_F(FormsTest, FilterPatternsMatchWhateverTheCase) {
+// The patterns match the names that Windows's would.
+TEST_F(FormsTest, FilterPatternsMatchWhateverTheCaseAndStarPointStarMatchesEveryName) {
     const struct {
         const char* filter;
         const char* expected;
     } cases[] = {
         {".INI files|*.ini", ".INI files|*.[iI][nN][iI]"},
-        {"all files (*.*)|*.*", "all files (*.*)|*.*"},
+        {"all files (*.*)|*.*", "all files (*.*)|*"},
+        {"Text|*.txt;*.*|Lists|*.lst;*.*", "Text|*.[tT][xX][tT];*|Lists|*.[lL][sS][tT];*"},
+        {"Near|*.*x;x*.*;*.**", "Near|*.*[xX];[xX]*.*;*.**"},
         {"Text|*.txt;*.lst|Any|*", "Text|*.[tT][xX][tT];*.[lL][sS][tT]|Any|*"},
         {"C|*.[ch]", "C|*.[cChH]"},
         {"Odd|a[b", "Odd|[aA][[][bB]"},
         {"Escaped|\\*x", "Escaped|\\*[xX]"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(FilterIgnoringCase(c.filter), c.expected) << c.filter;
+    for (const auto& c : cases) EXPECT_EQ(GlobFilter(c.filter), c.expected) << c.filter;
 
     // The shell's own pattern matching, as the dialogs use it.
-    const std::string pattern = FilterIgnoringCase(".INI files|*.ini").substr(11);
+    const std::string pattern = GlobFilter(".INI files|*.ini").substr(11);
     for (const char* name : {"Quorvan.INI", "quorvan.ini", "Quorvan.Ini"})
         EXPECT_EQ(fnmatch(pattern.c_str(), name, 0), 0) << name;
     for (const char* name : {"Quorvan.INF", "quorvan.ini.bak", "quorvanini"})
         EXPECT_NE(fnmatch(pattern.c_str(), name, 0), 0) << name;
-    const std::string brackets = FilterIgnoringCase("C|*.[ch]").substr(2);
+    const std::string brackets = GlobFilter("C|*.[ch]").substr(2);
     EXPECT_EQ(fnmatch(brackets.c_str(), "main.H", 0), 0);
     EXPECT_NE(fnmatch(brackets.c_str(), "main.o", 0), 0);
-    EXPECT_EQ(fnmatch(FilterIgnoringCase("Odd|a[b").substr(4).c_str(), "A[B", 0), 0);
+    EXPECT_EQ(fnmatch(GlobFilter("Odd|a[b").substr(4).c_str(), "A[B", 0), 0);
+    const std::string all = GlobFilter("all files (*.*)|*.*").substr(16);
+    for (const char* name : {"numbers", "Numbers.TXT", "list.2026.txt", "ends in a point."})
+        EXPECT_EQ(fnmatch(all.c_str(), name, 0), 0) << name;
 }
 
 TEST_F(FormsTest, FocusRaisesGotFocus) {

@@ -62,7 +62,7 @@ public:
         // "description|pattern|description|pattern" is also wxWidgets' form.
         wxFileDialog dialog(
             nullptr, FromUtf8(options.title), FromUtf8(options.initialFolder), wxEmptyString,
-            FromUtf8(options.filter.empty() ? std::string("All files|*") : forms::FilterIgnoringCase(options.filter)),
+            FromUtf8(options.filter.empty() ? std::string("All files|*") : forms::GlobFilter(options.filter)),
             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return ToUtf8(dialog.GetPath());

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
             }
         };
     }
-    program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), " -i " + settings);
+    program = std::make_unique<app::Skeleton>(kit, app::LibraryServices(), settings);
     program->Start();
     program->Main()->chkProductionRun->SetChecked(production);
     program->Main()->mnuPerform->Click();

@@ -6,15 +6,19 @@
 // The tests run inside the toolkit's event loop (see main below); without a
 // display the program ends with 77, which CTest counts as skipped.
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/tokenzr.h>
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
@@ -23,6 +27,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/forms.h"
@@ -304,6 +309,41 @@ TEST(WxBinding, ChangesReachTheScreenFromNestedEventsAndAfterThem) {
     EXPECT_TRUE(shown.Widget<wxCheckBox>("chkNoSearch").IsEnabled());
     EXPECT_EQ(Text(status.GetLabel()), "Tag 852 code h");
     EXPECT_TRUE(Until([&] { return wxWindow::FindFocus() == &tag; }));
+}
+
+// The file dialog that the binding makes, caught as it is about to show and
+// cancelled: its filters hold the globs the toolkit matches file names with,
+// and the all-files filter of Windows ("*.*") lets every file through, one
+// without a point in its name too.
+TEST(WxBinding, TheFileDialogsAllFilesFilterShowsEveryFile) {
+    struct CatchFileDialog : wxModalDialogHook {
+        wxString wildcard;
+        bool caught = false;
+        int Enter(wxDialog* dialog) override {
+            if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+                wildcard = files->GetWildcard();
+                caught = true;
+            }
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } hook;
+    hook.Register();
+    const std::optional<std::string> chosen =
+        toolkit->OpenFile({"", "all files (*.*)|*.*|Lists|*.txt;*.*", "Find file of record numbers"});
+    hook.Unregister();
+    EXPECT_FALSE(chosen.has_value());
+    ASSERT_TRUE(hook.caught);
+
+    wxArrayString descriptions, filters;
+    ASSERT_EQ(wxParseCommonDialogsFilter(hook.wildcard, descriptions, filters), 2) << Text(hook.wildcard);
+    EXPECT_EQ(Text(descriptions[0]), "all files (*.*)");
+    for (const wxString& filter : filters) {
+        bool shown = false;
+        for (wxStringTokenizer patterns(filter, ";"); patterns.HasMoreTokens();)
+            shown = shown || fnmatch(patterns.GetNextToken().utf8_str(), "numbers", 0) == 0;
+        EXPECT_TRUE(shown) << Text(filter);
+    }
 }
 
 }  // namespace
