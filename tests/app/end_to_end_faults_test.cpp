@@ -312,82 +312,84 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
 
 // Each write of the run's own files fails in turn, once or from then on (a
 // disk that fills and stays full), in production runs with and without the
-// debug file and in runs that meet the library system's refusals: whatever
-// write fails, the counts and lists told and every record sent agree with the
-// catalog, and no file holds part of a line.
-TEST_F(EndToEndFaults, EveryRecordSentIsToldAsInTheCatalogWhateverWriteFails) {
-    enum class Trouble { None, SecondStale, SecondRaises, SignOnRefused };
-    const struct {
-        const char* what;
-        bool production, debug;
-        Trouble trouble;
-        bool search;  // the records come from a call-number search
-    } runs[] = {
-        {"production, the second record changed meanwhile", true, false, Trouble::SecondStale, false},
-        {"the same with debugging", true, true, Trouble::SecondStale, false},
-        {"an update that raises, with debugging", true, true, Trouble::SecondRaises, false},
-        {"a sign-on refused", true, false, Trouble::SignOnRefused, false},
-        {"a sign-on refused, with debugging", true, true, Trouble::SignOnRefused, false},
-        {"a test run with debugging", false, true, Trouble::None, false},
-        {"a call-number search with debugging", true, true, Trouble::None, true},
-    };
-    for (const auto& r : runs) {
-        SCOPED_TRACE(r.what);
-        const char* table = r.search ? "MFHD" : "BIB";
-        const std::vector<int> ids = r.search ? std::vector<int>{101, 102} : std::vector<int>{1, 3};
-        if (r.search) {
-            Define("852", "h", "QA76.73*", "*.");
-            settings_.IndicatorsToFind = "0X";
-            settings_.InputFileName.clear();
-        } else {
-            Define("245", "a", "*", "*.");
-            settings_.InputFileName = (config_.Root() / "input.txt").string();
-        }
-        settings_.WritePWD = r.trouble == Trouble::SignOnRefused ? "not-the-password" : kOperatorPassword;
-        ASSERT_EQ(
-            CallEntry(r.trouble == Trouble::SecondRaises ? RAISING_CLIENT_LIBRARY_PATH : QUORVAN_CLIENT_LIBRARY_PATH,
-                      "DllRegisterServer"),
-            0);
-        for (const bool andLater : {false, true}) {
-            // Until the run no longer reaches the nth write.
-            for (std::size_t n = 1;; ++n) {
-                ASSERT_LT(n, 1000u);
-                SCOPED_TRACE("write " + std::to_string(n) + (andLater ? " and later" : ""));
-                app_.reset();
-                FreshDatabase();
-                ClearReports();
-                kit_ = {};
-                touched_ = false;
-                if (r.trouble == Trouble::SecondStale)
-                    kit_.onDoEvents = [this] {
-                        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2" &&
-                            !touched_) {
-                            touched_ = true;
-                            ASSERT_EQ(sqlite3_exec(db_,
-                                                   "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' "
-                                                   "WHERE BIB_ID = 3",
-                                                   nullptr, nullptr, nullptr),
-                                      SQLITE_OK);
-                        }
-                    };
-                ASSERT_TRUE(
-                    pellorin::platform::WriteProfileString("Definition", "Debug", r.debug ? "T" : "F", SettingsFile()));
-                std::map<int, std::size_t> before;
-                for (const int id : ids) before[id] = History(table, id);
-                auto calls = std::make_shared<std::size_t>(0);
-                Services services = LibraryServices();
-                services.writeOctets = FailNthWrite(n, andLater, ENOSPC, calls);
-                ::testing::internal::CaptureStderr();
-                Run(r.search ? "" : "1\n3\n", r.production, services);
-                const std::string stderrText = ::testing::internal::GetCapturedStderr();
-                if (*calls < n) break;
-                ExpectToldAsInTheCatalog(r.production, table, r.search ? 'H' : 'B', before, stderrText);
-                if (HasFailure()) return;
-            }
+// debug file, in runs that meet the library system's refusals, in a test run
+// and in a call-number search: whatever write fails, the counts and lists
+// told and every record sent agree with the catalog, and no file holds part
+// of a line.
+enum class Trouble { None, SecondStale, SecondRaises, SignOnRefused };
+struct WriteFaultRun {
+    const char* name;
+    bool production, debug;
+    Trouble trouble;
+    bool search;  // the records come from a call-number search
+};
+const WriteFaultRun kWriteFaultRuns[] = {
+    {"SecondRecordChangedMeanwhile", true, false, Trouble::SecondStale, false},
+    {"SecondRecordChangedMeanwhileWithDebugging", true, true, Trouble::SecondStale, false},
+    {"UpdateThatRaisesWithDebugging", true, true, Trouble::SecondRaises, false},
+    {"SignOnRefused", true, false, Trouble::SignOnRefused, false},
+    {"SignOnRefusedWithDebugging", true, true, Trouble::SignOnRefused, false},
+    {"TestRunWithDebugging", false, true, Trouble::None, false},
+    {"CallNumberSearchWithDebugging", true, true, Trouble::None, true},
+};
+
+class EveryWriteFailing : public EndToEndFaults, public ::testing::WithParamInterface<WriteFaultRun> {};
+
+TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
+    const WriteFaultRun& r = GetParam();
+    const char* table = r.search ? "MFHD" : "BIB";
+    const std::vector<int> ids = r.search ? std::vector<int>{101, 102} : std::vector<int>{1, 3};
+    if (r.search) {
+        Define("852", "h", "QA76.73*", "*.");
+        settings_.IndicatorsToFind = "0X";
+        settings_.InputFileName.clear();
+    } else {
+        Define("245", "a", "*", "*.");
+    }
+    if (r.trouble == Trouble::SignOnRefused) settings_.WritePWD = "not-the-password";
+    if (r.trouble == Trouble::SecondRaises) {
+        ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+    }
+    for (const bool andLater : {false, true}) {
+        // Until the run no longer reaches the nth write.
+        for (std::size_t n = 1;; ++n) {
+            ASSERT_LT(n, 1000u);
+            SCOPED_TRACE("write " + std::to_string(n) + (andLater ? " and later" : ""));
+            app_.reset();
+            FreshDatabase();
+            ClearReports();
+            kit_ = {};
+            touched_ = false;
+            if (r.trouble == Trouble::SecondStale)
+                kit_.onDoEvents = [this] {
+                    if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2" && !touched_) {
+                        touched_ = true;
+                        ASSERT_EQ(sqlite3_exec(db_,
+                                               "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' "
+                                               "WHERE BIB_ID = 3",
+                                               nullptr, nullptr, nullptr),
+                                  SQLITE_OK);
+                    }
+                };
+            ASSERT_TRUE(
+                pellorin::platform::WriteProfileString("Definition", "Debug", r.debug ? "T" : "F", SettingsFile()));
+            std::map<int, std::size_t> before;
+            for (const int id : ids) before[id] = History(table, id);
+            auto calls = std::make_shared<std::size_t>(0);
+            Services services = LibraryServices();
+            services.writeOctets = FailNthWrite(n, andLater, ENOSPC, calls);
+            ::testing::internal::CaptureStderr();
+            Run(r.search ? "" : "1\n3\n", r.production, services);
+            const std::string stderrText = ::testing::internal::GetCapturedStderr();
+            if (*calls < n) break;
+            ExpectToldAsInTheCatalog(r.production, table, r.search ? 'H' : 'B', before, stderrText);
+            if (HasFailure()) return;
         }
     }
-    ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEndFaults, EveryWriteFailing, ::testing::ValuesIn(kWriteFaultRuns),
+                         [](const ::testing::TestParamInfo<WriteFaultRun>& info) { return info.param.name; });
 
 TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
     Define("245", "a", "*", "*.");
