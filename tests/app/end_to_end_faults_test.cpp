@@ -1,7 +1,7 @@
 // The whole program headless against a copy of the sample database when
 // things go wrong around it: runs killed in the middle, runs side by side,
 // a full or read-only reports folder, a debug file that cannot be written,
-// odd input files, definition texts that cannot go into a record, a
+// each write of a run's own files failing in turn, odd input files, definition texts that cannot go into a record, a
 // component or client library that is not registered, a client whose update
 // raises, and an unknown data source.
 
@@ -60,6 +60,9 @@ protected:
     // kind letter the report gives them, and the run's standard error.
     void ExpectToldAsInTheCatalog(bool production, const char* table, char letter,
                                   const std::map<int, std::size_t>& before, const std::string& stderrText) {
+        const auto holds = [](const std::string& text, const std::string& part) {
+            return text.find(part) != std::string::npos;
+        };
         std::set<int> updated;
         for (const auto& [id, rows] : before) {
             const std::size_t now = History(table, id);
@@ -76,9 +79,8 @@ protected:
         std::string told;
         for (const auto& message : kit_.Messages()) {
             told += message.text + "\n";
-            const bool ownFiles = message.text.find("own files") != std::string::npos ||
-                                  message.text.find("Files of the run") != std::string::npos;
-            EXPECT_TRUE(!ownFiles || stderrText.find(message.text) != std::string::npos) << message.text;
+            const bool ownFiles = holds(message.text, "own files") || holds(message.text, "Files of the run");
+            EXPECT_TRUE(!ownFiles || holds(stderrText, message.text)) << message.text;
         }
         if (told.starts_with("The run cannot start")) {
             EXPECT_TRUE(updated.empty());
@@ -88,24 +90,20 @@ protected:
         // The whole report: on the disk, or on standard error when it could
         // not replace the report the run wrote as it went.
         const std::string sofar = Report();
-        const bool finished = sofar.find("* Run ended:   (not yet;") == std::string::npos;
+        const bool finished = !holds(sofar, "* Run ended:   (not yet;");
         const std::size_t start = stderrText.find(std::string(38, '*'));
         ASSERT_TRUE(finished || start != std::string::npos) << told;
         const std::string whole = finished ? sofar : stderrText.substr(start);
         const std::size_t counted = Count(whole, "records updated");
         const std::size_t failed = Count(whole, "could not be updated due to Quorvan errors \\(listed below\\)");
         EXPECT_EQ(counted, updated.size()) << whole;
-        EXPECT_EQ(told.find("Cannot sign on to Quorvan.") != std::string::npos,
-                  whole.find(".  Reason: cannot sign on to Quorvan: ") != std::string::npos)
+        EXPECT_EQ(holds(told, "Cannot sign on to Quorvan."), holds(whole, ".  Reason: cannot sign on to Quorvan: "))
             << told << whole;
         std::size_t unsent = 0;
         for (const auto& [id, rows] : before) {
             SCOPED_TRACE(id);
             const std::string entry = letter + (" " + std::to_string(id));
             const bool isUpdated = updated.contains(id);
-            const auto holds = [](const std::string& text, const std::string& part) {
-                return text.find(part) != std::string::npos;
-            };
             EXPECT_FALSE(isUpdated && holds(whole, "\t" + entry + ".  Reason: ")) << whole;
             // What the messages and the report's ending say of a record is
             // what became of it.
@@ -121,11 +119,12 @@ protected:
             if (finished) continue;
             // The report as the run wrote it names every record it sent, and
             // the record's outcome, or else the message does.
-            const bool sent = sofar.find("\t" + entry + " sent for update\r\n") != std::string::npos;
-            const bool wasUpdated = sofar.find("\t" + entry + " updated\r\n") != std::string::npos;
-            const bool notUpdated = sofar.find("\t" + entry + " not updated.  Reason: ") != std::string::npos;
+            const bool sent = holds(sofar, "\t" + entry + " sent for update\r\n");
+            const bool wasUpdated = holds(sofar, "\t" + entry + " updated\r\n");
+            const bool notUpdated = holds(sofar, "\t" + entry + " not updated.  Reason: ");
             EXPECT_TRUE(sent || !isUpdated) << sofar;
-            EXPECT_EQ(wasUpdated, sent && isUpdated && (wasUpdated || notUpdated)) << sofar;
+            EXPECT_FALSE(wasUpdated && !(sent && isUpdated)) << sofar;
+            EXPECT_FALSE(notUpdated && isUpdated) << sofar;
             const std::string outcome = entry + " was sent for update and " + (isUpdated ? "updated." : "not updated.");
             EXPECT_TRUE(!sent || wasUpdated || notUpdated || holds(told, outcome)) << told;
         }
@@ -134,7 +133,7 @@ protected:
         const std::size_t examined = Count(whole, "records actually examined");
         if (production && examined != counted + failed + unsent) {
             EXPECT_EQ(examined, counted + failed + unsent + 1) << whole;
-            EXPECT_NE(whole.find("The run stopped"), std::string::npos) << whole;
+            EXPECT_TRUE(holds(whole, "The run stopped")) << whole;
         }
     }
 };
