@@ -146,24 +146,26 @@ private:
     void Note(const std::string& outcome) { report_->Note(entry_ + " " + outcome); }
     bool ApplyChange();
     void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
+    // Sends the changed record in hand for update, signing on first when
+    // the run has not; false when the run cannot go on.
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                std::int32_t holdLocation, std::int32_t holdBib, bool suppress);
-    // Writes to the run's own files for the changed record in hand before it
-    // is sent for update. When they fail, the record is not sent: it leaves
-    // the count of updated records, and the run ends with the error.
-    void BeforeSending(const std::function<void()>& writes);
-    // While an error of the record in hand is handled: the record (`counted`
-    // when it was counted as updated, and leaves that count) is listed as not
-    // loaded or changed and the run goes on (true), unless the error ends the
-    // run, which it then raises again; a changed record of a production run
-    // is then noted as not sent.
-    bool LeftAlone(bool counted = false);
+    // False (the user told) when the component refuses the sign-on; an
+    // error raised on the way ends the run.
+    bool SignOn();
+    // The component's answer for the record in hand, sent for update: written
+    // (no refusal) or not, with the reason. The record is counted and noted
+    // with it, and until it is done with, a run that stops names it so.
+    void Answered(const std::string& refusal);
+    // Lists the record in hand among those the library system did not
+    // update, with the reason.
+    void Failed(const std::string& reason);
+    // While an error of the record in hand is handled: the record is listed
+    // as not loaded or changed and the run goes on (true), unless the error
+    // ends the run, which it then raises again.
+    bool LeftAlone();
     // Lists the record in hand as not loaded or changed; the run goes on.
     bool InError(const std::string& reason);
-    // The record in hand, counted as updated, was not written: it leaves the
-    // count and is listed with the reason; `sent` tells whether the report
-    // names it as sent for update.
-    void NotWritten(const std::string& reason, bool sent);
     // The run ends before its input does, for the reason the report keeps.
     void Stop(const std::string& reason);
     void Stopped(const Failure& failure);
@@ -183,9 +185,10 @@ private:
     bool signedOn_ = false;
     bool exemptUsed_ = false;
     std::string ending_;  // how the run ended, when it did not complete
-    // The changed record in hand that the run ended before sending it for
-    // update, when the run ended so.
-    std::string unsent_;
+    // What became of the changed record in hand of a production run, from
+    // its change until the run is done with it: what a run that stops
+    // meanwhile tells of it.
+    std::string inHand_;
     // The line of the input first naming each record number read.
     std::unordered_map<std::int32_t, std::size_t> firstNamedOn_;
     FindPattern pattern_;
@@ -281,10 +284,9 @@ void BatchRun::Stopped(const Failure& failure) {
     // A file of the run that cannot be written is the reports folder's
     // trouble, neither the library system's nor the record's.
     const bool ownFiles = failure.number == kRunFileError;
-    const std::string unsent = unsent_.empty() ? "" : unsent_ + " was changed but not sent for update.";
     ending_ = ownFiles ? RunFilesFailedText(s_.FolderForReports, failure.description)
                        : RunStoppedText(failure.number, failure.description);
-    if (!unsent.empty()) ending_ += "  " + unsent;
+    if (!inHand_.empty()) ending_ += "  " + inHand_;
     app_.runFailed_ = true;
     // The files may be what failed: what can still be noted is noted.
     try {
@@ -300,7 +302,7 @@ void BatchRun::Stopped(const Failure& failure) {
                                     s_.FolderForReports + "."
                               : "The run stopped because of an error (" + number + "):";
     message += "\n" + failure.description;
-    if (!unsent.empty()) message += "\n\n" + unsent;
+    if (!inHand_.empty()) message += "\n\n" + inHand_;
     message += "\n\nThe report shows the records handled up to this point.";
     if (ownFiles) Tell(message);
     else app_.kit_.MessageBox(message, forms::MsgButtons::OK, kProgramTitle);
@@ -392,7 +394,9 @@ void BatchRun::Loop() {
     while (input_.Next(line_, cut_)) {
         if (a.cancel_) return Cancelled("");
         handled_ = input_.LineNumber();
-        if (!Line(line_, cut_)) break;
+        const bool goOn = Line(line_, cut_);
+        inHand_.clear();
+        if (!goOn) break;
     }
 }
 
@@ -542,7 +546,6 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         return InError(fault);
     }
     bool changed = false;
-    bool counted = false;
     bool cancelled = false;
     std::string recordText;
     try {
@@ -554,9 +557,10 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
             if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
         } else {
             recordText = WrittenForm(rec);
-            ++tally_.RecordsUpdated;
-            counted = true;
-            a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated));
+            // The progress window counts the record in hand among the changed
+            // ones; the report counts it once the run is done with it.
+            a.splash_->lblRecordsChanged->SetCaption("Changed: " + std::to_string(tally_.RecordsUpdated + 1));
+            if (a.Production) inHand_ = entry_ + " was changed but not sent for update.";
             a.DoEvents();
             cancelled = a.cancel_;
             if (debug_) {
@@ -571,14 +575,16 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
             }
         }
     } catch (...) {
-        return LeftAlone(counted);
+        return LeftAlone();
     }
     if (!changed) {
         Note("examined, not changed");
         return true;
     }
+    // A test run counts every changed record as one that would have been
+    // updated; a production run counts a record once the component wrote it.
+    if (!a.Production) ++tally_.RecordsUpdated;
     if (cancelled) {
-        if (a.Production) --tally_.RecordsUpdated;
         Note("changed but left unwritten: the run was cancelled");
         Cancelled(entry_);
         return false;
@@ -587,17 +593,12 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         Note("would have been updated");
         return true;
     }
-    Debug("Attempting to update");
     return Write(recordText, number, lastChange, owningLibrary, holdLocation, holdBib, suppress);
 }
 
-bool BatchRun::LeftAlone(bool counted) {
+bool BatchRun::LeftAlone() {
     const Failure f = CurrentFailure();
-    if (counted) --tally_.RecordsUpdated;
-    if (EndsTheRun(f)) {
-        if (counted && app_.Production) unsent_ = entry_;
-        throw;
-    }
+    if (EndsTheRun(f)) throw;
     Debug("Unexpected error: " + std::to_string(f.number));
     return InError(ErrorReason(f.number, f.description));
 }
@@ -609,77 +610,79 @@ bool BatchRun::InError(const std::string& reason) {
     return true;
 }
 
-void BatchRun::NotWritten(const std::string& reason, bool sent) {
-    --tally_.RecordsUpdated;
+void BatchRun::Failed(const std::string& reason) {
     AppendToList(tally_.FailedList, entry_ + ".  Reason: " + reason);
     ++tally_.RecordsFailed;
-    if (sent) report_->End("not updated.  Reason: " + reason);
-    else Note("not updated.  Reason: " + reason);
 }
 
-void BatchRun::BeforeSending(const std::function<void()>& writes) {
+void BatchRun::Answered(const std::string& refusal) {
+    if (refusal.empty()) {
+        ++tally_.RecordsUpdated;
+        inHand_ = entry_ + " was sent for update and updated.";
+        Note("updated");
+    } else {
+        Failed(refusal);
+        inHand_ = entry_ + " was sent for update and not updated.  Reason: " + refusal + ".";
+        Note("not updated.  Reason: " + refusal);
+    }
+}
+
+bool BatchRun::SignOn() {
+    Skeleton& a = app_;
+    // The password stays out of the debug file.
+    Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<");
+    const auto notSent = [this](const std::string& reason) {
+        Failed(reason);
+        Note("not updated.  Reason: " + reason);
+    };
+    // Without the component and a sign-on no record can be written: an error
+    // here ends the run.
+    std::int32_t code = 0;
     try {
-        writes();
+        if (!a.updater_) a.updater_ = a.services_.newUpdater();
+        std::string path = s_.QuorvanPath;
+        std::string user = s_.WriteUID;
+        std::string password = s_.WritePWD;
+        code = a.updater_->Connect(path, user, password);
     } catch (...) {
-        --tally_.RecordsUpdated;
-        unsent_ = entry_;
+        const Failure f = CurrentFailure();
+        notSent(ErrorReason(f.number, f.description));
         throw;
     }
+    if (code == 0) return signedOn_ = true;
+    const std::string reason = CodeText(code, corvale::ConnectCodeMeaning(code));
+    tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
+    ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
+    app_.runFailed_ = true;
+    a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
+    notSent("cannot sign on to Quorvan: " + reason);
+    Debug("Cannot sign on because " + std::to_string(code));
+    return false;
 }
 
 bool BatchRun::Write(const std::string& recordText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
                      std::int32_t holdLocation, std::int32_t holdBib, bool suppress) {
     Skeleton& a = app_;
-    if (!signedOn_) {
-        // The password stays out of the debug file.
-        BeforeSending([&] { Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<"); });
-        // Without the component and a sign-on no record can be written: an
-        // error here ends the run.
-        std::int32_t code = 0;
-        try {
-            if (!a.updater_) a.updater_ = a.services_.newUpdater();
-            std::string path = s_.QuorvanPath;
-            std::string user = s_.WriteUID;
-            std::string password = s_.WritePWD;
-            code = a.updater_->Connect(path, user, password);
-        } catch (...) {
-            const Failure f = CurrentFailure();
-            NotWritten(ErrorReason(f.number, f.description), false);
-            throw;
-        }
-        if (code != 0) {
-            const std::string reason = CodeText(code, corvale::ConnectCodeMeaning(code));
-            Debug("Cannot sign on because " + std::to_string(code));
-            tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
-            NotWritten("cannot sign on to Quorvan: " + reason, false);
-            ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
-            app_.runFailed_ = true;
-            a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
-            return false;
-        }
-        signedOn_ = true;
-    }
+    Debug("Attempting to update");
+    if (!signedOn_ && !SignOn()) return false;
     std::int32_t id = number;
     std::string marc = recordText;
     double when = lastChange;
     std::int32_t happening = s_.Happening;
     std::int32_t code = 0;
-    // The report tells that the record goes to be written before it goes, so
-    // that a run killed meanwhile still names it; a record the report cannot
-    // name is not sent.
-    BeforeSending([&] {
-        if (kind_ == 'B') {
-            Debug("");
-            Debug("Bib update info");
-            Debug("Record id      " + std::to_string(number));
-            Debug("Date           " + ComDateText(lastChange));
-            Debug("Owning library " + std::to_string(owningLibrary));
-            Debug("Happening      " + std::to_string(s_.Happening));
-            Debug(std::string("Suppress       ") + TrueFalse(suppress));
-            Debug("");
-        }
-        report_->Begin(entry_ + " sent for update: ");
-    });
+    if (kind_ == 'B') {
+        Debug("");
+        Debug("Bib update info");
+        Debug("Record id      " + std::to_string(number));
+        Debug("Date           " + ComDateText(lastChange));
+        Debug("Owning library " + std::to_string(owningLibrary));
+        Debug("Happening      " + std::to_string(s_.Happening));
+        Debug(std::string("Suppress       ") + TrueFalse(suppress));
+        Debug("");
+    }
+    // The report names the record before it goes, so that a run killed
+    // meanwhile still names it; a record the report cannot name is not sent.
+    Note("sent for update");
     // An error of the update ends only this record, unless no later record
     // could escape it.
     try {
@@ -692,13 +695,12 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
         }
     } catch (...) {
         const Failure f = CurrentFailure();
-        NotWritten(ErrorReason(f.number, f.description), true);
+        Answered(ErrorReason(f.number, f.description));
         if (EndsTheRun(f)) throw;
         Debug("Unexpected error: " + std::to_string(f.number));
         return true;
     }
-    if (code == 0) report_->End("updated");
-    else NotWritten(CodeText(code, corvale::UpdateCodeMeaning(kind_, code)), true);
+    Answered(code == 0 ? "" : CodeText(code, corvale::UpdateCodeMeaning(kind_, code)));
     Debug("Return from update: " + std::to_string(code));
     return true;
 }

@@ -250,21 +250,6 @@ RunReport::RunReport(RunFile file, const ApplicationSettings& settings, const Ru
     }
 }
 
-void RunReport::Note(const std::string& text) {
-    file_.WriteLine((lineOpen_ ? "\r\n\t" : "\t") + text);
-    lineOpen_ = false;
-}
-
-void RunReport::Begin(const std::string& text) {
-    file_.Write((lineOpen_ ? "\r\n\t" : "\t") + text);
-    lineOpen_ = true;
-}
-
-void RunReport::End(const std::string& text) {
-    file_.WriteLine(text);
-    lineOpen_ = false;
-}
-
 void RunReport::Finish(const std::string& wholeReport, const OctetWriter& writer) {
     const std::string whole = file_.Path() + ".new";
     try {

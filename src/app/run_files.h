@@ -156,18 +156,13 @@ public:
     RunReport(RunFile file, const ApplicationSettings& settings, const RunReportInfo& info);
     const std::string& Path() const { return file_.Path(); }
     // One line of what happened to a record or an input line.
-    void Note(const std::string& text);
-    // The start of a line whose end comes when the outcome is known, and
-    // that end; a note meanwhile ends the line unfinished.
-    void Begin(const std::string& text);
-    void End(const std::string& text);
+    void Note(const std::string& text) { file_.WriteLine("\t" + text); }
     // Replaces the report by the whole report, put on the disk first under a
     // name of its own. A failure leaves the report of the run so far.
     void Finish(const std::string& wholeReport, const OctetWriter& writer);
 
 private:
     RunFile file_;
-    bool lineOpen_ = false;
 };
 
 // The name of a file of the run: folder + "Pellorin." + stamp + suffix.

@@ -571,9 +571,11 @@ TEST_F(BatchRunTest, TheReportNamesEachOutcomeAsItHappens) {
     const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
     ASSERT_NE(report.find(handled), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.find(handled) + handled.size()),
-              "\tB 1 sent for update: updated\r\n"
-              "\tB 2 sent for update: not updated.  Reason: 41 (date-time stamps do not match: the record was "
-              "changed since it was read)\r\n"
+              "\tB 1 sent for update\r\n"
+              "\tB 1 updated\r\n"
+              "\tB 2 sent for update\r\n"
+              "\tB 2 not updated.  Reason: 41 (date-time stamps do not match: the record was changed since it was "
+              "read)\r\n"
               "\tB 3 examined, not changed\r\n"
               "\tB 4 excluded by owning library\r\n"
               "\tB 99 came up 'empty' when retrieved\r\n"

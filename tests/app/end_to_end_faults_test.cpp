@@ -1,7 +1,7 @@
 // The whole program headless against a copy of the sample database when
 // things go wrong around it: runs killed in the middle, runs side by side,
 // a full or read-only reports folder, a debug file that cannot be written,
-// odd input files, definition texts that cannot go into a record, a
+// each write of a run's own files failing in turn, odd input files, definition texts that cannot go into a record, a
 // component or client library that is not registered, a client whose update
 // raises, and an unknown data source.
 
@@ -9,6 +9,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 
 #include "child_process.h"
 #include "end_to_end_fixture.h"
@@ -48,6 +49,92 @@ protected:
         for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true))
             if (record.SfdCode() == "a") return record.SfdText();
         return "";
+    }
+    // The count of a label in a report; 0 when the report has no such line.
+    static std::size_t Count(const std::string& report, const std::string& label) {
+        std::smatch m;
+        return std::regex_search(report, m, std::regex(" ([0-9]+) " + label + "\r\n")) ? std::stoul(m[1]) : 0;
+    }
+    // What a run whose own files failed somewhere tells against the catalog:
+    // the records of the table (by their history rows before the run), the
+    // kind letter the report gives them, and the run's standard error.
+    void ExpectToldAsInTheCatalog(bool production, const char* table, char letter,
+                                  const std::map<int, std::size_t>& before, const std::string& stderrText) {
+        const auto holds = [](const std::string& text, const std::string& part) {
+            return text.find(part) != std::string::npos;
+        };
+        std::set<int> updated;
+        for (const auto& [id, rows] : before) {
+            const std::size_t now = History(table, id);
+            EXPECT_LE(now, rows + 1) << id;
+            if (now > rows) updated.insert(id);
+        }
+        // No file of the run holds part of a line, and none is left half made.
+        for (const auto& file : fs::directory_iterator(reports_)) {
+            const std::string text = TempConfig::Read(file.path().string());
+            EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << file.path() << ":\n" << text;
+            EXPECT_NE(file.path().extension(), ".new");
+        }
+        EXPECT_EQ(app_->ExitStatus(), 1);
+        std::string told;
+        for (const auto& message : kit_.Messages()) {
+            told += message.text + "\n";
+            const bool ownFiles = holds(message.text, "own files") || holds(message.text, "Files of the run");
+            EXPECT_TRUE(!ownFiles || holds(stderrText, message.text)) << message.text;
+        }
+        if (told.starts_with("The run cannot start")) {
+            EXPECT_TRUE(updated.empty());
+            EXPECT_TRUE(fs::is_empty(reports_));
+            return;
+        }
+        // The whole report: on the disk, or on standard error when it could
+        // not replace the report the run wrote as it went.
+        const std::string sofar = Report();
+        const bool finished = !holds(sofar, "* Run ended:   (not yet;");
+        const std::size_t start = stderrText.find(std::string(38, '*'));
+        ASSERT_TRUE(finished || start != std::string::npos) << told;
+        const std::string whole = finished ? sofar : stderrText.substr(start);
+        const std::size_t counted = Count(whole, "records updated");
+        const std::size_t failed = Count(whole, "could not be updated due to Quorvan errors \\(listed below\\)");
+        EXPECT_EQ(counted, updated.size()) << whole;
+        EXPECT_EQ(holds(told, "Cannot sign on to Quorvan."), holds(whole, ".  Reason: cannot sign on to Quorvan: "))
+            << told << whole;
+        std::size_t unsent = 0;
+        for (const auto& [id, rows] : before) {
+            SCOPED_TRACE(id);
+            const std::string entry = letter + (" " + std::to_string(id));
+            const bool isUpdated = updated.contains(id);
+            EXPECT_FALSE(isUpdated && holds(whole, "\t" + entry + ".  Reason: ")) << whole;
+            // What the messages and the report's ending say of a record is
+            // what became of it.
+            for (const std::string& text : {told, whole}) {
+                EXPECT_FALSE(!isUpdated && holds(text, entry + " was sent for update and updated.")) << text;
+                EXPECT_FALSE(isUpdated && holds(text, entry + " was sent for update and not updated.  Reason: "))
+                    << text;
+                EXPECT_FALSE(isUpdated && holds(text, entry + " was changed but not sent for update.")) << text;
+            }
+            if (holds(whole, entry + " was changed but not sent for update.") &&
+                !holds(whole, "\t" + entry + ".  Reason: "))
+                ++unsent;
+            if (finished) continue;
+            // The report as the run wrote it names every record it sent, and
+            // the record's outcome, or else the message does.
+            const bool sent = holds(sofar, "\t" + entry + " sent for update\r\n");
+            const bool wasUpdated = holds(sofar, "\t" + entry + " updated\r\n");
+            const bool notUpdated = holds(sofar, "\t" + entry + " not updated.  Reason: ");
+            EXPECT_TRUE(sent || !isUpdated) << sofar;
+            EXPECT_FALSE(wasUpdated && !(sent && isUpdated)) << sofar;
+            EXPECT_FALSE(notUpdated && isUpdated) << sofar;
+            const std::string outcome = entry + " was sent for update and " + (isUpdated ? "updated." : "not updated.");
+            EXPECT_TRUE(!sent || wasUpdated || notUpdated || holds(told, outcome)) << told;
+        }
+        // Every record a production run examined is counted or named, but for
+        // one that the run stopped at before it was changed.
+        const std::size_t examined = Count(whole, "records actually examined");
+        if (production && examined != counted + failed + unsent) {
+            EXPECT_EQ(examined, counted + failed + unsent + 1) << whole;
+            EXPECT_TRUE(holds(whole, "The run stopped")) << whole;
+        }
     }
 };
 
@@ -115,7 +202,7 @@ TEST_F(EndToEndFaults, AKilledRunLeavesAReportOfWhatItChanged) {
     const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
     ASSERT_NE(report.find(handled), std::string::npos) << report;
     EXPECT_EQ(report.substr(report.find(handled) + handled.size()),
-              "\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n");
+              "\tB 1 sent for update\r\n\tB 1 updated\r\n\tB 3 sent for update\r\n\tB 3 updated\r\n");
     EXPECT_EQ(History("BIB", 1), first + 1);
     EXPECT_EQ(History("BIB", 3), second + 1);
     EXPECT_EQ(History("BIB", 6), third);
@@ -138,7 +225,7 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
     head.replace(head.find("2026-12-12 09:05:07", head.find("Run ended")), 19,
                  "(not yet; what the run did so far is listed below)");
     head += "Records as they were handled (the counts follow at the end of the run):\r\n";
-    const std::string written = "\tB 1 sent for update: updated\r\n\tB 3 sent for update: updated\r\n";
+    const std::string written = "\tB 1 sent for update\r\n\tB 1 updated\r\n\tB 3 sent for update\r\n\tB 3 updated\r\n";
     services.writeOctets = FailWritesTo(".Report.txt", ENOSPC, head.size() + written.size() + 10);
     const std::size_t before[] = {History("BIB", 1), History("BIB", 3), History("BIB", 6), History("BIB", 7)};
     ::testing::internal::CaptureStderr();
@@ -221,6 +308,87 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
                                 "but not sent for update.  1 input line after line 1 was not read.\r\n\r\n");
     }
 }
+
+// Each write of the run's own files fails in turn, once or from then on (a
+// disk that fills and stays full), in production runs with and without the
+// debug file, in runs that meet the library system's refusals, in a test run
+// and in a call-number search: whatever write fails, the counts and lists
+// told and every record sent agree with the catalog, and no file holds part
+// of a line.
+enum class Trouble { None, SecondStale, SecondRaises, SignOnRefused };
+struct WriteFaultRun {
+    const char* name;
+    bool production, debug;
+    Trouble trouble;
+    bool search;  // the records come from a call-number search
+};
+const WriteFaultRun kWriteFaultRuns[] = {
+    {"SecondRecordChangedMeanwhile", true, false, Trouble::SecondStale, false},
+    {"SecondRecordChangedMeanwhileWithDebugging", true, true, Trouble::SecondStale, false},
+    {"UpdateThatRaisesWithDebugging", true, true, Trouble::SecondRaises, false},
+    {"SignOnRefused", true, false, Trouble::SignOnRefused, false},
+    {"SignOnRefusedWithDebugging", true, true, Trouble::SignOnRefused, false},
+    {"TestRunWithDebugging", false, true, Trouble::None, false},
+    {"CallNumberSearchWithDebugging", true, true, Trouble::None, true},
+};
+
+class EveryWriteFailing : public EndToEndFaults, public ::testing::WithParamInterface<WriteFaultRun> {};
+
+TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
+    const WriteFaultRun& r = GetParam();
+    const char* table = r.search ? "MFHD" : "BIB";
+    const std::vector<int> ids = r.search ? std::vector<int>{101, 102} : std::vector<int>{1, 3};
+    if (r.search) {
+        Define("852", "h", "QA76.73*", "*.");
+        settings_.IndicatorsToFind = "0X";
+        settings_.InputFileName.clear();
+    } else {
+        Define("245", "a", "*", "*.");
+    }
+    if (r.trouble == Trouble::SignOnRefused) settings_.WritePWD = "not-the-password";
+    if (r.trouble == Trouble::SecondRaises) {
+        ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+    }
+    for (const bool andLater : {false, true}) {
+        // Until the run no longer reaches the nth write.
+        for (std::size_t n = 1;; ++n) {
+            ASSERT_LT(n, 1000u);
+            SCOPED_TRACE("write " + std::to_string(n) + (andLater ? " and later" : ""));
+            app_.reset();
+            FreshDatabase();
+            ClearReports();
+            kit_ = {};
+            touched_ = false;
+            if (r.trouble == Trouble::SecondStale)
+                kit_.onDoEvents = [this] {
+                    if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2" && !touched_) {
+                        touched_ = true;
+                        ASSERT_EQ(sqlite3_exec(db_,
+                                               "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' "
+                                               "WHERE BIB_ID = 3",
+                                               nullptr, nullptr, nullptr),
+                                  SQLITE_OK);
+                    }
+                };
+            ASSERT_TRUE(
+                pellorin::platform::WriteProfileString("Definition", "Debug", r.debug ? "T" : "F", SettingsFile()));
+            std::map<int, std::size_t> before;
+            for (const int id : ids) before[id] = History(table, id);
+            auto calls = std::make_shared<std::size_t>(0);
+            Services services = LibraryServices();
+            services.writeOctets = FailNthWrite(n, andLater, ENOSPC, calls);
+            ::testing::internal::CaptureStderr();
+            Run(r.search ? "" : "1\n3\n", r.production, services);
+            const std::string stderrText = ::testing::internal::GetCapturedStderr();
+            if (*calls < n) break;
+            ExpectToldAsInTheCatalog(r.production, table, r.search ? 'H' : 'B', before, stderrText);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEndFaults, EveryWriteFailing, ::testing::ValuesIn(kWriteFaultRuns),
+                         [](const ::testing::TestParamInfo<WriteFaultRun>& info) { return info.param.name; });
 
 TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
     Define("245", "a", "*", "*.");
@@ -347,14 +515,16 @@ TEST_F(EndToEndFaults, AnUnregisteredComponentOrClientEndsTheRunAndNamesTheRegis
         Run("1\n2\n", true);
         ASSERT_EQ(kit_.Messages().size(), 1u);
         EXPECT_EQ(kit_.Messages()[0].text, "The run stopped because of an error (429):\n" + c.reason +
-                                               "\n\nThe report shows the records handled up to this point.");
+                                               "\n\nB 1 was changed but not sent for update.\n\n"
+                                               "The report shows the records handled up to this point.");
         EXPECT_EQ(Report(), ReportHead(true) +
                                 "       1 records read\r\n"
                                 "       1 records actually examined\r\n"
                                 "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
                                 "The run stopped because of an error (429): " +
                                 c.reason +
-                                "  1 input line after line 1 was not read.\r\n\r\n"
+                                "  B 1 was changed but not sent for update.  1 input line after line 1 was not "
+                                "read.\r\n\r\n"
                                 "These records couldn't be updated because of a Quorvan problem\r\n"
                                 "\tB 1.  Reason: error 429: " +
                                 c.reason + "\r\n\r\n");

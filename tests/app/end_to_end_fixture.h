@@ -54,12 +54,10 @@ protected:
         fs::create_directories(client_);
         fs::create_directories(reports_);
         database_ = suite_ / "quorvan.db";
-        for (const char* end : {"", "-wal", "-shm"}) fs::remove(database_.string() + end);
-        fs::copy_file(master_, database_);
+        FreshDatabase();
         quorvan::WriteClientSettings(client_.string(), database_.string());
         ASSERT_EQ(CallEntry(QUORVAN_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
         ASSERT_EQ(CallEntry(CORVALE_LIBRARY_PATH, "DllRegisterServer"), 0);
-        ASSERT_EQ(sqlite3_open(database_.c_str(), &db_), SQLITE_OK);
         pellorin::platform::SetNowSource([] {
             std::tm tm{};
             tm.tm_year = 2026 - 1900, tm.tm_mon = 11, tm.tm_mday = 12, tm.tm_hour = 9, tm.tm_min = 5, tm.tm_sec = 7;
@@ -83,6 +81,16 @@ protected:
         app_.reset();
         sqlite3_close(db_);
         pellorin::platform::SetNowSource({});
+    }
+
+    // A fresh copy of the sample behind the data source; no program may have
+    // it open.
+    void FreshDatabase() {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(database_.string() + end);
+        fs::copy_file(master_, database_);
+        ASSERT_EQ(sqlite3_open(database_.c_str(), &db_), SQLITE_OK);
     }
 
     // Writes the settings and the input file, starts the program and chooses

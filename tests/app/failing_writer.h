@@ -52,4 +52,18 @@ inline OctetWriter FailWritesOf(std::string fragment, std::string text, int erro
     };
 }
 
+// A writer that counts its calls in `calls` (every copy shares the count)
+// and fails the nth with the error number, and every later one too when
+// `andLater` holds, as a disk that fills and stays full.
+inline OctetWriter FailNthWrite(std::size_t n, bool andLater, int error, std::shared_ptr<std::size_t> calls) {
+    return [n, andLater, error, calls = std::move(calls)](int fd, const char* data, std::size_t size) -> long {
+        const std::size_t call = ++*calls;
+        if (call == n || (andLater && call > n)) {
+            errno = error;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    };
+}
+
 }  // namespace pellorin::app::testing

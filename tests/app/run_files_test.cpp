@@ -290,14 +290,12 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
     RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, "", ""});
     report.Note("B 1 updated");
-    report.Begin("B 2 sent for update: ");
+    report.Note("B 2 sent for update");
     const std::string sofar = TempConfig::Read(path);
     EXPECT_NE(sofar.find("* Run ended:   (not yet; what the run did so far is listed below)\r\n"), std::string::npos);
     EXPECT_EQ(sofar.substr(sofar.find("Records as they were handled")),
               "Records as they were handled (the counts follow at the end of the run):\r\n"
-              "\tB 1 updated\r\n\tB 2 sent for update: ");
-    report.Note("The run stopped");
-    EXPECT_EQ(TempConfig::Read(path).substr(sofar.size()), "\r\n\tThe run stopped\r\n");
+              "\tB 1 updated\r\n\tB 2 sent for update\r\n");
 
     // A whole report that cannot be written leaves the report so far.
     const std::string before = TempConfig::Read(path);
