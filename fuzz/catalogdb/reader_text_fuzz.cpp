@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(pellorin::reader::SqlComparison(input, false) == " = " + pellorin::reader::SqlLiteral(input));
     Check(PatternText(pellorin::reader::SqlComparison(input, true)) == input);
     quotes = 0;
-    for (char c : pellorin::reader::CallNumberKeyCondition({input, input + "x"}, input, size % 2 == 0))
+    for (char c : pellorin::reader::CallNumberKeyCondition({input, input + "x"}, {input, "x" + input}, size % 2 == 0))
         quotes += c == '\'';
     Check(quotes % 2 == 0);
     CheckKeyBeginnings(input);
