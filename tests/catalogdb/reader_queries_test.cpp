@@ -346,6 +346,13 @@ TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
         {"O", "Ref_", true, {"900143"}},
         {"O", "Ref", true, {"900142", "900143"}},
         {"O", "a\\b", true, {"900145"}},
+        // Any scheme: the keys of every scheme, holdings of every type (the
+        // compared form leaves marks out)
+        {"*", "QA76.73.C153", true, {"101", "102"}},
+        {"*", "Fic M\u00FCller", true, {"900129", "900140", "900146"}},
+        {"*", "W 26", true, {"111", "900120"}},
+        {"*", "Y 4.G", true, {"900130", "900131"}},
+        {"*", "843.8", true, {"108"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.callNumber);
