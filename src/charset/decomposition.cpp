@@ -1,5 +1,6 @@
 // Lookups in the decomposition tables: the generated canonical
-// decompositions, the house replacements, and the private-use substitutes.
+// decompositions (also read the other way, for canonical composition), the
+// house replacements, and the private-use substitutes.
 #include "charset/decomposition.h"
 
 #include <algorithm>
