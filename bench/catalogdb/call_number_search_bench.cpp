@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "catalogdb/reader.h"
 #include "sample_db.h"
@@ -59,12 +60,14 @@ const Holdings& TheHoldings() {
 }
 
 struct Search {
+    const char* type;
     const char* text;
     bool truncated;
 };
 // A wide beginning (QA7, QA70-QA79, QA700-QA799), a narrow one, one into the
-// cutter, and a whole call number.
-constexpr Search kSearches[] = {{"QA7", true}, {"QA76", true}, {"QA76.C", true}, {"QA76.X85", false}};
+// cutter, and a whole call number; and the narrow one in every scheme.
+constexpr Search kSearches[] = {
+    {"0", "QA7", true}, {"0", "QA76", true}, {"0", "QA76.C", true}, {"0", "QA76.X85", false}, {"*", "QA76", true}};
 
 void SearchCallNumber(benchmark::State& state) {
     TheHoldings();
@@ -74,17 +77,18 @@ void SearchCallNumber(benchmark::State& state) {
     reader.SetPWD(kLogin);
     reader.SetTableNamePrefix("QUORVAN");
     const Search& search = kSearches[state.range(0)];
-    state.SetLabel(std::string(search.text) + (search.truncated ? "*" : ""));
+    state.SetLabel(std::string(search.text) + (search.truncated ? "*" : "") +
+                   (search.type == std::string_view("*") ? " in every scheme" : ""));
     int set = 0;
     int rows = 0;
     for (auto _ : state) {
-        reader.SearchCallNumber("0", search.text, set, search.truncated, false, true, false);
+        reader.SearchCallNumber(search.type, search.text, set, search.truncated, false, true, false);
         rows = 0;
         while (reader.GetNextRow(set)) ++rows;
         benchmark::DoNotOptimize(rows);
     }
     state.counters["found"] = rows;
 }
-BENCHMARK(SearchCallNumber)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchCallNumber)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

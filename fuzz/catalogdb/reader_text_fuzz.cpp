@@ -4,8 +4,9 @@
 // every octet (a character of several octets in hex), and a segment never loses or reorders octets.
 // Prices keep their digits, and ids and code lists reach a statement only as
 // balanced literals. A text searched by its beginning comes back whole from
-// its LIKE pattern, wildcards as characters; a call number's key begins with
-// one of the key beginnings of each of its own beginnings, in every scheme.
+// its LIKE pattern, wildcards as characters; a call number's key, stored in
+// either form, begins with one of the key beginnings of each of its own
+// beginnings, in every scheme.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "catalogdb/reader_support.h"
+#include "charset/decomposition.h"
 #include "charset/utli_misc.h"
 #include "marc/record/record.h"
 #include "marc/sort/call_number_search.h"
@@ -92,9 +94,10 @@ bool HasLongNumber(const std::string& text) {
     return false;
 }
 
-// Every beginning of a call number (as stored, decomposed) has key beginnings
-// that the call number's key begins with, cased as typed or not. A subfield's
-// text holds no control character (a delimiter would end it).
+// Every beginning of a call number, as stored decomposed or precomposed, has
+// key beginnings that the call number's key begins with, typed in either form
+// (the search reads the beginnings of both) and cased as typed or not. A
+// subfield's text holds no control character (a delimiter would end it).
 void CheckKeyBeginnings(const std::string& input) {
     static pellorin::Utf8MarcRecordClass record;
     static pellorin::Utf8CharClass chr;
@@ -104,23 +107,30 @@ void CheckKeyBeginnings(const std::string& input) {
     if (stored.size() > 64 || pellorin::platform::FirstMalformedUtf8(stored) != std::string_view::npos ||
         std::any_of(stored.begin(), stored.end(), control) || HasLongNumber(stored))
         return;
-    for (const char* type : {"0", "1", "3", "8"}) {
-        const std::string key = record.NormalizeCallNumber(stored, type);
-        if (key.empty()) continue;
-        for (std::size_t cut = 1; cut <= stored.size(); ++cut) {
-            if (cut < stored.size() && (static_cast<unsigned char>(stored[cut]) & 0xC0) == 0x80) continue;
-            std::string typed = stored.substr(0, cut);
-            if (typed.front() == ' ') break;
-            if (cut % 2 == 0)
-                for (char& c : typed) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-            bool covered = false;
-            for (const std::string& b : pellorin::marc::sort::CallNumberKeyBeginnings(typed, type, chr))
-                covered = covered || key.compare(0, b.size(), b) == 0;
-            Check(covered);
-            const auto form = pellorin::marc::sort::CallNumberMatchForm(stored, chr);
-            const auto typedForm = pellorin::marc::sort::CallNumberMatchForm(stored.substr(0, cut), chr);
-            Check(form && typedForm && form->compare(0, typedForm->size(), *typedForm) == 0);
+    for (const std::string& form : {stored, pellorin::charset::ComposeCanonically(stored)}) {
+        for (const char* type : {"0", "1", "3", "8"}) {
+            const std::string key = record.NormalizeCallNumber(form, type);
+            if (key.empty()) continue;
+            for (std::size_t cut = 1; cut <= form.size(); ++cut) {
+                if (cut < form.size() && (static_cast<unsigned char>(form[cut]) & 0xC0) == 0x80) continue;
+                std::string typed = form.substr(0, cut);
+                if (typed.front() == ' ') break;
+                if (cut % 2 == 0)
+                    for (char& c : typed) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+                bool covered = false;
+                for (const std::string& t : {record.DecomposeUnicodeCharactersInString(typed, changed),
+                                             pellorin::charset::ComposeCanonically(typed)})
+                    for (const std::string& b : pellorin::marc::sort::CallNumberKeyBeginnings(t, type, chr))
+                        covered = covered || key.compare(0, b.size(), b) == 0;
+                Check(covered);
+            }
         }
+    }
+    for (std::size_t cut = 1; cut <= stored.size(); ++cut) {
+        if (cut < stored.size() && (static_cast<unsigned char>(stored[cut]) & 0xC0) == 0x80) continue;
+        const auto form = pellorin::marc::sort::CallNumberMatchForm(stored, chr);
+        const auto typedForm = pellorin::marc::sort::CallNumberMatchForm(stored.substr(0, cut), chr);
+        Check(form && typedForm && form->compare(0, typedForm->size(), *typedForm) == 0);
     }
 }
 
@@ -168,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(pellorin::reader::SqlComparison(input, false) == " = " + pellorin::reader::SqlLiteral(input));
     Check(PatternText(pellorin::reader::SqlComparison(input, true)) == input);
     quotes = 0;
-    for (char c : pellorin::reader::CallNumberKeyCondition({input, input + "x"}, input, size % 2 == 0))
+    for (char c : pellorin::reader::CallNumberKeyCondition({input, input + "x"}, {input, "x" + input}, size % 2 == 0))
         quotes += c == '\'';
     Check(quotes % 2 == 0);
     CheckKeyBeginnings(input);

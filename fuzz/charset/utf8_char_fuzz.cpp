@@ -1,11 +1,16 @@
 // Arbitrary octets through the character object's views and conversions and
 // the text utilities: nothing may read outside its input, and the views must
-// keep describing one character.
+// keep describing one character. Canonical composition keeps what a text
+// decomposes to, and composes a composed text to itself.
+#include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,6 +18,31 @@ namespace {
 
 void Check(bool condition) {
     if (!condition) __builtin_trap();
+}
+
+// The text with each well-formed character that has a canonical
+// decomposition replaced by it; every other octet as it is.
+std::string CanonicallyDecomposed(std::string_view text) {
+    using namespace pellorin::charset;
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length =
+            std::min<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])), text.size() - at);
+        const auto ucs = length > 1 ? DecodeUtf8(text.substr(at, length)) : std::nullopt;
+        const auto* end = std::end(kCanonicalDecompositions);
+        const auto* d = ucs ? std::find_if(std::begin(kCanonicalDecompositions), end,
+                                           [&](const Decomposition& e) { return e.ucs == *ucs; })
+                            : end;
+        if (d != end) {
+            out += *ReplacementOf(*ucs);
+            at += length;
+        } else {
+            const std::size_t taken = ucs ? length : 1;
+            out.append(text.substr(at, taken));
+            at += taken;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -47,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)Utf8CharClass::Hex2Char(text);
     Check(pellorin::HexToText(pellorin::TextToHex(text)) == text);
     (void)pellorin::FormatOclcNumber(text, size % 2 == 0, size % 3 == 0, size % 5 == 0);
+
+    const std::string composed = pellorin::charset::ComposeCanonically(text);
+    Check(CanonicallyDecomposed(composed) == CanonicallyDecomposed(text));
+    Check(pellorin::charset::ComposeCanonically(composed) == composed);
 
     std::string rest(text), head;
     const std::string delimiter = text.empty() ? std::string() : std::string(1, text[0]);

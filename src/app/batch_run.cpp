@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -43,6 +44,16 @@ std::string ComDateText(double date) {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 bool EndsWithMarker(const std::string& text) { return !text.empty() && (text.back() == '*' || text.back() == '~'); }
+
+// The call-number schemes that a first indicator of 852 names to the
+// call-number search, as the report names them.
+struct SearchScheme {
+    std::string_view indicator;
+    const char* name;
+};
+constexpr SearchScheme kSearchSchemes[] = {
+    {"0", "Library of Congress"},  {"1", "Dewey"}, {"2", "National Library of Medicine"},
+    {"3", "government documents"}, {"8", "other"}, {"X", "every"}};
 
 // A return code of the update component with its meaning, when it has one.
 std::string CodeText(std::int32_t code, std::string_view meaning) {
@@ -184,7 +195,8 @@ private:
     std::string securityLocations_;
     bool signedOn_ = false;
     bool exemptUsed_ = false;
-    std::string ending_;  // how the run ended, when it did not complete
+    std::string ending_;      // how the run ended, when it did not complete
+    std::string searchLine_;  // what the call-number search searched and found, when it ran
     // What became of the changed record in hand of a production run, from
     // its change until the run is done with it: what a run that stops
     // meanwhile tells of it.
@@ -259,7 +271,7 @@ bool BatchRun::PrepareFiles(bool search) {
     try {
         std::string stamp;
         report_.emplace(ReserveRunFiles(s_.FolderForReports, runStamp_, further, stamp, Writer()), s_,
-                        RunReportInfo{startTime_, "", app_.Production, "", ""});
+                        RunReportInfo{startTime_, "", app_.Production, "", "", ""});
         runStamp_ = stamp;
         if (s_.Debug) debug_.emplace(RunFile::ClaimDebugFile(s_.FolderForReports, Writer()));
         return true;
@@ -321,40 +333,48 @@ bool BatchRun::CallNumberSearch() {
     const std::string first =
         indicators.empty() ? std::string() : indicators.substr(0, marc::text::Utf8CharOctetsAt(indicators, 0));
     const bool truncated = EndsWithMarker(s_.TextToFind);
-    std::string type;
-    std::string label;
-    if (first == "0" || first == "1" || first == "2" || first == "3") {
-        type = first;
-        label = truncated ? "Search a: >" : "Search b: >";
-    } else if (first == "8" || first == "X") {
-        type = truncated ? "O" : "OTHER";
-        label = truncated ? "Search c: >" : "Search d: >";
-    } else {
-        return RefuseSearch("A call-number search needs the first indicator 0, 1, 2, 3 or 8 (or none); \"" + first +
+    const auto scheme = std::ranges::find(kSearchSchemes, first, &SearchScheme::indicator);
+    if (scheme == std::end(kSearchSchemes))
+        return RefuseSearch("A call-number search needs the first indicator 0, 1, 2, 3, 8 or X (or none); \"" + first +
                             "\" names no call-number type.  No records were searched.");
-    }
+    // The first indicator X matches every first indicator: its search is one of every scheme.
+    const std::string type = first == "X" ? "*" : first == "8" ? (truncated ? "O" : "OTHER") : first;
+    const char labelLetter = first == "8" || first == "X" ? (truncated ? 'c' : 'd') : (truncated ? 'a' : 'b');
     // The search finds call numbers by their beginning: a text that may match
     // anywhere but there would leave out holdings that the change changes.
+    const std::string inputFileInstead =
+        first == "X" ? "Use an input file for this change, or a first indicator that names one scheme."
+                     : "Use an input file for this change.";
     const FindPattern bare = RemoveMarkers(s_.TextToFind);
     if (bare.anyText || bare.bTruncatedLeft || bare.text.empty())
         return RefuseSearch("A call-number search finds call numbers by their beginning: the text to find \"" +
-                            s_.TextToFind +
-                            "\" names none (\"*\" may stand only at its end).  Use an input file for this change.  "
-                            "No records were searched.");
+                            s_.TextToFind + "\" names none (\"*\" may stand only at its end).  " + inputFileInstead +
+                            "  No records were searched.");
     // The reader brings the call number into the form of its stored keys, once;
     // the markers are no part of it.
-    a.reader_->SearchCallNumber(type, bare.text, a.searchResultSet_, truncated, false, true, false);
-    Debug(label + first + "< >" + a.reader_->CallNumberNormalized() + "<");
+    try {
+        a.reader_->SearchCallNumber(type, bare.text, a.searchResultSet_, truncated, false, true, false);
+    } catch (const Error& e) {
+        if (e.Number() != kNothingToSearchBy) throw;
+        return RefuseSearch("A call-number search cannot search for the text to find \"" + s_.TextToFind + "\": " +
+                            OneLine(e.Description()) + ".  " + inputFileInstead + "  No records were searched.");
+    }
+    Debug(std::string("Search ") + labelLetter + ": >" + first + "< >" + a.reader_->CallNumberNormalized() + "<");
     Step("Retrieving results");
     a.DoEvents();
     a.DoEvents();
+    std::int32_t found = 0;
     while (a.reader_->GetNextRow(a.searchResultSet_)) {
         a.DoEvents();
         a.DoEvents();
         scratch.WriteLine(a.reader_->CurrentRow(1, -1));
+        ++found;
     }
     scratch.WriteLine("");
     scratch.Close();
+    searchLine_ = "Call-number search for \"" + s_.TextToFind + "\", " + scheme->name + " scheme (first indicator " +
+                  first + "): " + std::to_string(found) + (found == 1 ? " holding" : " holdings") + " found.";
+    report_->Note(searchLine_);
     s_.InputFileName = scratch.Path();
     s_.FileType = 2;
     return true;
@@ -756,7 +776,8 @@ void BatchRun::End() {
         if (notModified_) notModified_->Close();
     });
     if (!ending_.empty()) ending_ += "  " + UnreadInput();
-    const RunReportInfo info{startTime_, endTime, a.Production, exemptUsed_ ? s_.WriteUID : std::string(), ending_};
+    const RunReportInfo info{startTime_, endTime,    a.Production, exemptUsed_ ? s_.WriteUID : std::string(),
+                             ending_,    searchLine_};
     const std::string report = RunReportText(tally_, s_, info);
     bool written = false;
     attempt([&] {

@@ -7,7 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "catalogdb/reader_support.h"
+#include "platform/error.h"
+
 namespace pellorin::app {
+
+// The error of a call-number search whose call number gives the stored keys
+// nothing to search by: no key, or no beginning of the keys of its scheme.
+inline constexpr std::int32_t kNothingToSearchBy = kAppErrorBase + reader::kNoCallNumber;
 
 class CatalogReader {
 public:
@@ -65,6 +72,7 @@ public:
     // Opens a result set of holdings rows (column 1 the holdings record id)
     // whose call number matches; the call number is given as the cataloger
     // writes it, and the search brings it into the form of the stored keys.
+    // A call number that gives nothing to search by raises kNothingToSearchBy.
     virtual void SearchCallNumber(const std::string& callNumberType, const std::string& callNumber, int& resultSet,
                                   bool truncated, bool searchNative, bool trimSpaces, bool searchBibIndex) = 0;
     // The form of the call number that the last search compared.

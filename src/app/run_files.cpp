@@ -216,7 +216,9 @@ std::string RunReportCounts(const RunTally& tally, bool production) {
 }
 
 std::string RunReportText(const RunTally& tally, const ApplicationSettings& settings, const RunReportInfo& info) {
-    std::string text = ReportHead(settings, info) + RunReportCounts(tally, info.production) + "\r\n";
+    std::string text = ReportHead(settings, info);
+    if (!info.search.empty()) text += info.search + "\r\n\r\n";
+    text += RunReportCounts(tally, info.production) + "\r\n";
     if (!tally.SignOnFailure.empty()) text += tally.SignOnFailure + "\r\n\r\n";
     if (!info.ending.empty()) text += info.ending + "\r\n\r\n";
     const struct {

@@ -114,6 +114,9 @@ struct RunReportInfo {
     // How the run ended when it did not complete (RunStoppedText,
     // RunCancelledText or a reason of its own); empty for a completed run.
     std::string ending;
+    // What the call-number search that gave the record numbers searched and
+    // found; empty when the run read an input file of its own.
+    std::string search;
 };
 
 // A text as one line of the report: each line break becomes a blank.

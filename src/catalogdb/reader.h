@@ -483,13 +483,13 @@ private:
     };
     void LoadCallNumberTypes();
     // What a call-number search of the holdings keeps of the rows that its
-    // key ranges read: those with the key searched for (equal, or beginning
-    // with it) and those whose call number begins with the text as a subfield
-    // change compares it (for an exact search, as a whole call number or
-    // before a blank).
+    // key ranges read: those with a key searched for (equal, or beginning
+    // with it: the key of each form of the text) and those whose call number
+    // begins with the text as a subfield change compares it (for an exact
+    // search, as a whole call number or before a blank).
     struct CallNumberRowTest {
         bool truncated = false;
-        std::string key;
+        std::vector<std::string> keys;
         std::string matchForm;
     };
     // Whether the current row of the current set is one its search keeps.

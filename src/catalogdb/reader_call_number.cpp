@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "catalogdb/reader.h"
 #include "catalogdb/reader_support.h"
+#include "charset/decomposition.h"
 #include "marc/sort/call_number_search.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -135,16 +137,23 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
     TestConnectionData();
     ConnectForSearch();
 
-    std::string n;
-    // The typed call number in the form the records store, letters decomposed.
+    // The typed call number in the two forms in which a call number may be
+    // stored, and keyed: letters decomposed, as the records hold them, and
+    // precomposed.
     bool decomposed = false;
     const std::string text = ownRecord_->DecomposeUnicodeCharactersInString(callNumber_, decomposed);
+    const std::string composed = charset::ComposeCanonically(callNumber_);
+    const auto keyOf = [this](const std::string& form) {
+        std::string key = vb::RTrim(ownRecord_->NormalizeCallNumber(form, callNumberType_));
+        if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) key += " ";
+        return key;
+    };
+    std::string n;
     if (searchCallNumberNative_) {
         n = callNumber_;
         callNumberNormalized_ = n;
     } else {
-        n = vb::RTrim(ownRecord_->NormalizeCallNumber(text, callNumberType_));
-        if (callNumber_.back() == ' ' && !trimSpacesFromNormalizedCallNumber_) n += " ";
+        n = keyOf(text);
         callNumberNormalized_ = n;
         if (n.empty()) RaiseAppError(kNoCallNumber, kSource, "No (normalized) CallNumber supplied");
     }
@@ -163,18 +172,23 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
             Table("MFHD_MASTER"), "DISPLAY_CALL_NO" + SqlComparison(n, callNumberIsTruncated_), callNumberType_);
     } else {
         // The holdings whose call number the text begins (or is) as a subfield
-        // change compares it, read through the key ranges of the scheme, and
-        // those of the key searched for; the rows are tested as they are read.
-        std::vector<std::string> beginnings =
-            marc::sort::CallNumberKeyBeginnings(text, callNumberType_, callNumberChr_);
-        if (beginnings.front().empty())
+        // change compares it, read through the key ranges of the scheme that
+        // either form of the text gives, and those of the keys searched for;
+        // the rows are tested as they are read.
+        std::vector<std::string> beginnings;
+        for (const std::string& form : {text, composed})
+            for (std::string& b : marc::sort::CallNumberKeyBeginnings(form, callNumberType_, callNumberChr_))
+                beginnings.push_back(std::move(b));
+        if (std::ranges::any_of(beginnings, &std::string::empty))
             RaiseAppError(kNoCallNumber, kSource,
                           "The CallNumber gives its scheme's keys no beginning to search by: " + callNumber_);
+        std::vector<std::string> keys{n};
+        if (std::string key = keyOf(composed); !key.empty()) keys.push_back(std::move(key));
         sql = HoldingsCallNumberStatement(Table("MFHD_MASTER"),
-                                          CallNumberKeyCondition(std::move(beginnings), n, callNumberIsTruncated_),
+                                          CallNumberKeyCondition(std::move(beginnings), keys, callNumberIsTruncated_),
                                           callNumberType_);
         rowTest =
-            CallNumberRowTest{callNumberIsTruncated_, n,
+            CallNumberRowTest{callNumberIsTruncated_, std::move(keys),
                               marc::sort::CallNumberMatchForm(vb::RTrim(text), callNumberChr_).value_or(std::string())};
     }
     RunSearch(sql, 7, iResultSet, newSet);
@@ -186,7 +200,9 @@ bool QorvReaderClass7::CallNumberRowWanted() {
     if (found == callNumberRowTests_.end()) return true;
     const CallNumberRowTest& test = found->second;
     const std::string key = CurrentRow(4, -1);
-    if (test.truncated ? key.starts_with(test.key) : key == test.key) return true;
+    if (std::ranges::any_of(test.keys,
+                            [&](const std::string& k) { return test.truncated ? key.starts_with(k) : key == k; }))
+        return true;
     bool decomposed = false;
     const std::optional<std::string> callNumber = marc::sort::CallNumberMatchForm(
         ownRecord_->DecomposeUnicodeCharactersInString(CurrentRow(3, -1), decomposed), callNumberChr_);

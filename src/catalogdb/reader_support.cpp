@@ -1,5 +1,6 @@
 #include "catalogdb/reader_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -135,11 +136,15 @@ std::string HoldingsCallNumberStatement(std::string_view table, std::string_view
            (type != "*" ? " AND CALL_NO_TYPE = " + SqlLiteral(type) : std::string());
 }
 
-std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::string_view key, bool truncated) {
-    if (truncated) beginnings.emplace_back(key);
-    std::string keys = BeginningsCondition("NORMALIZED_CALL_NO", marc::sort::ShortestBeginnings(std::move(beginnings)));
-    if (!truncated) keys += " OR NORMALIZED_CALL_NO = " + SqlLiteral(key);
-    return "(" + keys + ")";
+std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::vector<std::string> keys, bool truncated) {
+    std::ranges::sort(keys);
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (truncated) beginnings.insert(beginnings.end(), keys.begin(), keys.end());
+    std::string condition =
+        BeginningsCondition("NORMALIZED_CALL_NO", marc::sort::ShortestBeginnings(std::move(beginnings)));
+    if (!truncated)
+        for (const std::string& key : keys) condition += " OR NORMALIZED_CALL_NO = " + SqlLiteral(key);
+    return "(" + condition + ")";
 }
 
 bool IsAllDigits(std::string& text) {

@@ -68,8 +68,9 @@ std::string BeginningsCondition(std::string_view column, const std::vector<std::
 // prefixed name) for the rows of the condition and the type ("*": any).
 std::string HoldingsCallNumberStatement(std::string_view table, std::string_view condition, std::string_view type);
 // The condition on the keys that begin with one of the beginnings, and on
-// the key searched for: its beginning, or the key itself when not truncated.
-std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::string_view key, bool truncated);
+// the keys searched for (not empty): their beginnings, or the keys
+// themselves when not truncated. Each key and range stands once.
+std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::vector<std::string> keys, bool truncated);
 
 // Removes leading and trailing blanks in place; true when decimal digits remain.
 bool IsAllDigits(std::string& text);

@@ -1,11 +1,15 @@
 // Lookups in the decomposition tables: the generated canonical
-// decompositions, the house replacements, and the private-use substitutes.
+// decompositions (also read the other way, for canonical composition), the
+// house replacements, and the private-use substitutes.
 #include "charset/decomposition.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "charset/utf8_conversions.h"
 
@@ -114,6 +118,81 @@ std::optional<std::string> ReplacementOf(char32_t ucs) {
 }
 
 bool HasReplacement(char32_t ucs) { return CanonicalDecompositionOf(ucs) || OtherReplacementOf(ucs); }
+
+namespace {
+
+// The canonical decompositions read the other way: in ascending order of
+// letter and marks, each with its precomposed character.
+struct Composition {
+    std::array<char32_t, 3> parts;  // letter, first mark, second mark (0: none)
+    char16_t ucs;
+};
+
+const std::vector<Composition>& Compositions() {
+    static const std::vector<Composition> compositions = [] {
+        std::vector<Composition> all;
+        for (const Decomposition& d : kCanonicalDecompositions) all.push_back({{d.base, d.mark1, d.mark2}, d.ucs});
+        std::ranges::sort(all, {}, &Composition::parts);
+        return all;
+    }();
+    return compositions;
+}
+
+std::optional<char16_t> ComposedOf(const std::array<char32_t, 3>& parts) {
+    const std::vector<Composition>& all = Compositions();
+    const auto found = std::ranges::lower_bound(all, parts, {}, &Composition::parts);
+    if (found == all.end() || found->parts != parts) return std::nullopt;
+    return found->ucs;
+}
+
+bool IsCombiningMark(char32_t ucs) { return ucs >= 0x0300 && ucs <= 0x036F; }
+
+// The well-formed character at a position and its length in octets; no
+// character for an octet that begins none.
+std::pair<std::optional<char32_t>, std::size_t> CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
+    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
+    return {ucs, ucs ? length : 1};
+}
+
+}  // namespace
+
+std::string ComposeCanonically(std::string_view text) {
+    std::string composed;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const auto [ucs, length] = CharacterAt(text, at);
+        at += length;
+        // The letter as its decomposition, with the marks that follow it.
+        std::vector<char32_t> parts;
+        if (const Decomposition* d = ucs ? CanonicalDecompositionOf(*ucs) : nullptr) {
+            parts = {d->base, d->mark1};
+            if (d->mark2 != 0) parts.push_back(d->mark2);
+        } else if (ucs) {
+            parts = {*ucs};
+        }
+        while (!parts.empty() && at < text.size()) {
+            const auto [mark, markLength] = CharacterAt(text, at);
+            if (!mark || !IsCombiningMark(*mark)) break;
+            parts.push_back(*mark);
+            at += markLength;
+        }
+        if (parts.size() < 2) {
+            composed.append(text, start, at - start);
+            continue;
+        }
+        // The letter with as many of its marks as one precomposed character holds.
+        std::size_t used = std::min<std::size_t>(parts.size(), 3);
+        std::optional<char16_t> letter;
+        for (; used > 1; --used)
+            if ((letter = ComposedOf({parts[0], parts[1], used == 3 ? parts[2] : 0}))) break;
+        composed += EncodeCodePoint(letter ? *letter : parts[0]);
+        for (std::size_t i = used; i < parts.size(); ++i) composed += EncodeCodePoint(parts[i]);
+    }
+    return composed;
+}
 
 std::size_t PrivateUseSubstituteCount() {
     std::size_t n = 0;

@@ -3,11 +3,13 @@
 // letters (and the Cyrillic short i) as base letter and combining marks, a
 // few typographic characters and C1 controls as plain text, and the
 // standard characters that stand for private-use characters of East Asian
-// records.
+// records; and the canonical composition that the same decompositions give
+// the other way.
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pellorin::charset {
 
@@ -31,6 +33,11 @@ std::optional<std::string> ReplacementOf(char32_t ucs);
 
 // True when the character has a replacement text (without building it).
 bool HasReplacement(char32_t ucs);
+
+// The text with each letter and the marks after it that one of the canonical
+// decompositions holds written as that precomposed character (a precomposed
+// letter counts as its decomposition); every other octet stays as it is.
+std::string ComposeCanonically(std::string_view text);
 
 // Number of private-use characters with a standard substitute.
 std::size_t PrivateUseSubstituteCount();

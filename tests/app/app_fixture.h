@@ -318,4 +318,11 @@ inline std::string ReportHead(bool production, const std::string& dsn = "Quorvan
     return head;
 }
 
+// The report, after its head, of a test run that refused to search by call
+// number for the reason given.
+inline std::string RefusedSearchReport(const std::string& reason) {
+    return "       0 records read\r\n\r\nThe run stopped before the call-number search: " + reason +
+           "  No input line was read.\r\n\r\n";
+}
+
 }  // namespace pellorin::app::testing

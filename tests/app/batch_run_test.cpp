@@ -207,10 +207,8 @@ TEST_F(BatchRunTest, CallNumberTypesComeFromTheFirstIndicator) {
         const char* text;
         const char* type;
         bool truncated;
-    } cases[] = {{"0X", "QA76*", "0", true},
-                 {"3X", "QA76", "3", false},
-                 {"8X", "QA76", "OTHER", false},
-                 {"XX", "QA76~", "O", true}};
+    } cases[] = {{"0X", "QA76*", "0", true}, {"3X", "QA76", "3", false}, {"8X", "QA76", "OTHER", false},
+                 {"8X", "QA76~", "O", true}, {"XX", "QA76~", "*", true}, {"XX", "QA76", "*", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.indicators);
         app_.reset();
@@ -261,10 +259,7 @@ TEST_F(BatchRunTest, CallNumberSearchRefusesATextThatNamesNoBeginning) {
                                     "\" names none (\"*\" may stand only at its end).  Use an input file for this "
                                     "change.  No records were searched.";
         EXPECT_EQ(kit_.Messages().back().text, message);
-        EXPECT_EQ(Report(), ReportHead(false) +
-                                "       0 records read\r\n\r\nThe run stopped before the call-number "
-                                "search: " +
-                                message + "  No input line was read.\r\n\r\n");
+        EXPECT_EQ(Report(), ReportHead(false) + RefusedSearchReport(message));
         EXPECT_EQ(app_->ExitStatus(), 1);
     }
 }
@@ -275,11 +270,9 @@ TEST_F(BatchRunTest, UnknownCallNumberTypeStopsWithAMessageAndAReport) {
     ASSERT_EQ(kit_.Messages().size(), 1u);
     EXPECT_NE(kit_.Messages()[0].text.find("\"9\" names no call-number type"), std::string::npos);
     EXPECT_TRUE(db_->retrieved.empty());
-    EXPECT_EQ(Report(), ReportHead(false) +
-                            "       0 records read\r\n\r\n"
-                            "The run stopped before the call-number search: A call-number search needs the first "
-                            "indicator 0, 1, 2, 3 or 8 (or none); \"9\" names no call-number type.  No records were "
-                            "searched.  No input line was read.\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) + RefusedSearchReport("A call-number search needs the first indicator 0, 1, "
+                                                                "2, 3, 8 or X (or none); \"9\" names no call-number "
+                                                                "type.  No records were searched."));
     EXPECT_EQ(app_->ExitStatus(), 1);
     EXPECT_TRUE(kit_.QuitRequested());
 }

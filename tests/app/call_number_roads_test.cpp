@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "catalogdb/call_number_holdings.h"
+#include "charset/decomposition.h"
 #include "end_to_end_fixture.h"
 #include "marc_writer.h"
 #include "platform/vbstring.h"
@@ -62,7 +63,7 @@ protected:
         std::istringstream review(
             pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
         for (std::string line; std::getline(review, line);)
-            if (line.starts_with(" 001 ")) ids.insert(vb::Trim(line.substr(5)));
+            if (line.starts_with(" 001 ")) ids.insert(vb::Trim(line.substr(5, line.find('\r') - 5)));
         return ids;
     }
     // One test run of the change over the input file, or by search without it.
@@ -71,6 +72,25 @@ protected:
         app_.reset();
         Run(input, false);
         return Changed();
+    }
+    // The records that the change of 852 $h with the indicators and the text
+    // changes when run by search, expected to be those it changes when run
+    // over an input file of every holding of the scheme (of every scheme for
+    // the first indicator X).
+    std::set<std::string> SameOnBothRoads(const std::string& indicators, const std::string& text) {
+        Define("852", "h", text.c_str(), "X", 2);
+        settings_.IndicatorsToFind = indicators;
+        const std::string scheme(1, indicators[0]);
+        std::string everyHolding;
+        for (const std::string& id :
+             QueryRows(db_, "SELECT MFHD_ID FROM MFHD_MASTER" +
+                                (scheme == "X" ? std::string() : " WHERE CALL_NO_TYPE = '" + scheme + "'")))
+            everyHolding += id + "\n";
+        settings_.InputFileName = (config_.Root() / "input.txt").string();
+        const std::set<std::string> byFile = RunChange(everyHolding);
+        settings_.InputFileName.clear();
+        EXPECT_EQ(RunChange(""), byFile);
+        return byFile;
     }
 };
 
@@ -120,7 +140,7 @@ TEST_F(CallNumberRoads, TheSearchChangesWhatTheChangeOfEveryHoldingOfItsSchemeCh
         {"3X", "C 13.1*", 3},
         // Other schemes, wildcards and the escape of SQL among them
         {"8X", "Fic M\u00FCller*", 1},
-        {"XX", "fic mu\u0308ller*", 1},
+        {"XX", "fic mu\u0308ller*", 2},
         {"8X", "Fic M\u00FCller", 1},
         {"8X", "Fic M\u00FCller 2020", 0},
         {"8X", "LP Bront\u00EB J3 1999", 1},
@@ -139,20 +159,105 @@ TEST_F(CallNumberRoads, TheSearchChangesWhatTheChangeOfEveryHoldingOfItsSchemeCh
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.indicators + " " + c.text);
-        Define("852", "h", c.text.c_str(), "X", 2);
+        const std::set<std::string> changed = SameOnBothRoads(c.indicators, c.text);
+        if (c.changed >= 0) EXPECT_EQ(changed.size(), static_cast<std::size_t>(c.changed));
+        else EXPECT_FALSE(changed.empty()) << "the call number's own holding";
+    }
+}
+
+// Other writers may have stored a call number with its letters precomposed,
+// and the library system keys it as stored: the search finds it as it finds
+// one stored decomposed, in every scheme, however the text is typed.
+TEST_F(CallNumberRoads, TheSearchFindsACallNumberStoredPrecomposedOrDecomposed) {
+    struct Stored {
+        char scheme;
+        std::string h, i;
+        std::string otherCase;  // $h typed in other letter case, ending in ASCII
+    };
+    const Stored stored[] = {
+        {'0', "ML410.Dvor\u030Ca\u0301k", "A5", "ml410.dvo\u0158\u00C1K"},
+        {'1', "Re\u0301f 843.8", "M", "R\u00C9F 843.8"},
+        {'2', "WB 102.5 E\u03018", "2010", "wb 102.5 \u00E98"},
+        {'3', "Y 4.Re\u0301 8/2:C 73", "", "y 4.r\u00C9 8/2:c 73"},
+        {'8', "Fic Mu\u0308ller", "", "FIC M\u00DCLLER"},
+    };
+    // Each call number stored precomposed (an even id) and decomposed (the next).
+    long long id = 900150;
+    for (const Stored& s : stored) {
+        for (const std::string& h : {charset::ComposeCanonically(s.h), s.h})
+            AddHolding({id++, s.scheme, h.c_str(), s.i.c_str()});
+    }
+    id = 900150;
+    for (const Stored& s : stored) {
+        const std::string both[] = {std::to_string(id), std::to_string(id + 1)};
+        id += 2;
+        const auto changesBoth = [&](const std::string& indicators, const std::string& text) {
+            SCOPED_TRACE(indicators + " " + text);
+            const std::set<std::string> changed = SameOnBothRoads(indicators, text);
+            for (const std::string& holding : both) EXPECT_TRUE(changed.contains(holding)) << holding;
+        };
+        const std::string indicators = std::string(1, s.scheme) + "0";
+        // Whole and in other letter case, by the scheme's first indicator and by X.
+        for (const std::string& text : {s.h, charset::ComposeCanonically(s.h), s.otherCase + "*",
+                                        s.otherCase.substr(0, s.otherCase.size() - 1) + "*"}) {
+            changesBoth(indicators, text);
+            changesBoth("XX", text);
+        }
+        // Beginnings cut anywhere from the accented letter on, in both forms,
+        // never between a letter and its mark.
+        for (const std::string& form : {s.h, charset::ComposeCanonically(s.h)}) {
+            const auto octet = [&form](std::size_t at) { return static_cast<unsigned char>(form[at]); };
+            std::size_t cut = 0;
+            while (octet(cut) < 0x80) ++cut;  // the accented letter, or its mark
+            for (++cut; cut <= form.size(); ++cut) {
+                const bool inside =
+                    cut < form.size() && ((octet(cut) & 0xC0) == 0x80 || octet(cut) == 0xCC || octet(cut) == 0xCD);
+                if (!inside) changesBoth(indicators, form.substr(0, cut) + "*");
+            }
+        }
+    }
+}
+
+// The first indicator X stands for every scheme: its search finds the
+// sample's Library of Congress holdings that the change changes.
+TEST_F(CallNumberRoads, TheFirstIndicatorXSearchesEveryScheme) {
+    const std::set<std::string> changed = SameOnBothRoads("XX", "QA76*");
+    for (const char* lc : {"101", "102", "107", "900110", "900114"}) EXPECT_TRUE(changed.contains(lc)) << lc;
+    EXPECT_NE(Report().find("Call-number search for \"QA76*\", every scheme (first indicator X): "), std::string::npos)
+        << Report();
+}
+
+// A text whose call numbers' keys may begin with anything (a government
+// documents stem that is a number, whose key keeps its last four digits)
+// gives the search no range to read: the run asks for an input file instead,
+// as it does for a text that begins with "*".
+TEST_F(CallNumberRoads, ATextThatGivesTheKeysNoBeginningAsksForAnInputFile) {
+    const struct {
+        const char* indicators;
+        const char* text;
+        const char* advice;
+    } cases[] = {
+        {"3X", "4*", "Use an input file for this change."},
+        {"3X", "12345*", "Use an input file for this change."},
+        {"XX", "64*", "Use an input file for this change, or a first indicator that names one scheme."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.indicators) + " " + c.text);
+        Define("852", "h", c.text, "X", 2);
         settings_.IndicatorsToFind = c.indicators;
-        const std::string scheme(1, c.indicators[0] == 'X' ? '8' : c.indicators[0]);
-        std::string everyHolding;
-        for (const std::string& id :
-             QueryRows(db_, "SELECT MFHD_ID FROM MFHD_MASTER WHERE CALL_NO_TYPE = '" + scheme + "'"))
-            everyHolding += id + "\n";
-        settings_.InputFileName = (config_.Root() / "input.txt").string();
-        const std::set<std::string> byFile = RunChange(everyHolding);
         settings_.InputFileName.clear();
-        const std::set<std::string> bySearch = RunChange("");
-        EXPECT_EQ(bySearch, byFile);
-        if (c.changed >= 0) EXPECT_EQ(byFile.size(), static_cast<std::size_t>(c.changed));
-        else EXPECT_FALSE(byFile.empty()) << "the call number's own holding";
+        ClearReports();
+        app_.reset();
+        const std::size_t shown = kit_.Messages().size();
+        Run("", false);
+        const std::string bare = std::string(c.text).substr(0, std::string(c.text).size() - 1);
+        const std::string message = "A call-number search cannot search for the text to find \"" + std::string(c.text) +
+                                    "\": The CallNumber gives its scheme's keys no beginning to search by: " + bare +
+                                    ".  " + c.advice + "  No records were searched.";
+        ASSERT_EQ(kit_.Messages().size(), shown + 1);
+        EXPECT_EQ(kit_.Messages().back().text, message);
+        EXPECT_EQ(Report(), ReportHead(false) + RefusedSearchReport(message));
+        EXPECT_EQ(app_->ExitStatus(), 1);
     }
 }
 

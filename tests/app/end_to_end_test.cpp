@@ -203,6 +203,8 @@ TEST_F(EndToEnd, CallNumberSearchFindsTheHoldingsWithoutAnInputFile) {
     Run("", false);
     EXPECT_EQ(pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.Scratch.txt"), "104\r\n\r\n");
     EXPECT_EQ(Report(), ReportHead(false) +
+                            "Call-number search for \"PG3366*\", Library of Congress scheme (first indicator 0): 1 "
+                            "holding found.\r\n\r\n"
                             "       1 records read\r\n"
                             "       1 records actually examined\r\n"
                             "       1 records would have been updated\r\n\r\n");
@@ -223,6 +225,8 @@ TEST_F(EndToEnd, CallNumberSearchFindsCallNumbersWithPointsInTheirClassNumber) {
         std::string::npos)
         << "the debug file shows the key searched";
     EXPECT_EQ(Report(), ReportHead(true) +
+                            "Call-number search for \"QA76.73*\", Library of Congress scheme (first indicator 0): 2 "
+                            "holdings found.\r\n\r\n"
                             "       2 records read\r\n"
                             "       2 records actually examined\r\n"
                             "       2 records updated\r\n\r\n");

@@ -33,7 +33,8 @@ protected:
     }
 
     std::string Report(const RunTally& tally, bool production, const std::string& ending = "") {
-        return RunReportText(tally, settings_, {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, "", ending});
+        return RunReportText(tally, settings_,
+                             {"2026-12-12 09:00:00", "2026-12-12 09:05:30", production, "", ending, ""});
     }
     TempConfig config_;
     std::string folder_;
@@ -288,7 +289,7 @@ TEST_F(RunFiles, TheDebugFileOfARunningRunIsLeftAlone) {
 
 TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
-    RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, "", ""});
+    RunReport report(RunFile::CreateNew(path), settings_, {"2026-12-12 09:00:00", "", true, "", "", ""});
     report.Note("B 1 updated");
     report.Note("B 2 sent for update");
     const std::string sofar = TempConfig::Read(path);
@@ -309,7 +310,7 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
 TEST_F(RunFiles, AReportThatCannotTakeItsHeadLeavesNoFile) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
     EXPECT_THROW(RunReport(RunFile::CreateNew(path, FailWritesTo("", ENOSPC)), settings_,
-                           {"2026-12-12 09:00:00", "", true, "", ""}),
+                           {"2026-12-12 09:00:00", "", true, "", "", ""}),
                  pellorin::Error);
     EXPECT_FALSE(fs::exists(path));
 }

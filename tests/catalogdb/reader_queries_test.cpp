@@ -13,6 +13,7 @@
 
 #include "catalogdb/reader_support.h"
 #include "catalogdb/reader_test.h"
+#include "charset/decomposition.h"
 #include "marc/sort/call_number_search.h"
 #include "oracle_dialect.h"
 #include "platform/error.h"
@@ -345,6 +346,13 @@ TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
         {"O", "Ref_", true, {"900143"}},
         {"O", "Ref", true, {"900142", "900143"}},
         {"O", "a\\b", true, {"900145"}},
+        // Any scheme: the keys of every scheme, holdings of every type (the
+        // compared form leaves marks out)
+        {"*", "QA76.73.C153", true, {"101", "102"}},
+        {"*", "Fic M\u00FCller", true, {"900129", "900140", "900146"}},
+        {"*", "W 26", true, {"111", "900120"}},
+        {"*", "Y 4.G", true, {"900130", "900131"}},
+        {"*", "843.8", true, {"108"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.callNumber);
@@ -369,15 +377,21 @@ TEST_F(ReaderQueriesTest, CallNumberSearchesReadThroughTheKeyIndex) {
         const char* type;
         const char* text;
         bool truncated;
-    } cases[] = {{"0", "QA7", true},     {"0", "QA76.73.C153 S77", false}, {"1", "64", true},
-                 {"2", "W 26", true},    {"3", "Y 4.G 74/7", true},        {"3", "C 13.10:500", true},
-                 {"8", "Ref_ 02", true}, {"8", "Fic Mu\u0308ller", true},  {"*", "QA76", true}};
+    } cases[] = {{"0", "QA7", true},         {"0", "QA76.73.C153 S77", false}, {"1", "64", true},
+                 {"2", "W 26", true},        {"3", "Y 4.G 74/7", true},        {"3", "C 13.10:500", true},
+                 {"8", "Ref_ 02", true},     {"8", "Fic Mu\u0308ller", true},  {"*", "QA76", true},
+                 {"1", "R\u00E9f 5", false}, {"*", "Fic M\u00FCller", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        // The ranges and keys of the text decomposed and precomposed.
+        std::vector<std::string> beginnings, keys;
+        for (const std::string& form : {std::string(c.text), charset::ComposeCanonically(c.text)}) {
+            for (std::string& b : marc::sort::CallNumberKeyBeginnings(form, c.type, chr))
+                beginnings.push_back(std::move(b));
+            keys.push_back(vb::RTrim(Normalized(form, c.type)));
+        }
         const std::string statement = reader::HoldingsCallNumberStatement(
-            "QUORVAN.MFHD_MASTER",
-            reader::CallNumberKeyCondition(marc::sort::CallNumberKeyBeginnings(c.text, c.type, chr),
-                                           vb::RTrim(Normalized(c.text, c.type)), c.truncated),
+            "QUORVAN.MFHD_MASTER", reader::CallNumberKeyCondition(std::move(beginnings), std::move(keys), c.truncated),
             c.type);
         const std::optional<quorvan::LiftedStatement> lifted = quorvan::LiftComparedLiterals(statement);
         ASSERT_TRUE(lifted);

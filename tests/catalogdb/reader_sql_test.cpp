@@ -46,12 +46,21 @@ TEST(ReaderSupportTest, BeginningsBecomeRangesOfTheirKeys) {
     EXPECT_EQ(reader::BeginningsCondition("K", {"\u0308"}), "(K >= '\u0308')");
     EXPECT_EQ(reader::BeginningsCondition("K", {"A~", "O'"}),
               "(K >= 'A~' AND K < 'A\x7F') OR (K >= 'O''' AND K < 'O(')");
-    EXPECT_EQ(reader::CallNumberKeyCondition({"QA  7", "QA 7"}, "QA    7", true),
+    EXPECT_EQ(reader::CallNumberKeyCondition({"QA  7", "QA 7"}, {"QA    7"}, true),
               "((NORMALIZED_CALL_NO >= 'QA    7' AND NORMALIZED_CALL_NO < 'QA    8') OR "
               "(NORMALIZED_CALL_NO >= 'QA  7' AND NORMALIZED_CALL_NO < 'QA  8') OR "
               "(NORMALIZED_CALL_NO >= 'QA 7' AND NORMALIZED_CALL_NO < 'QA 8'))");
-    EXPECT_EQ(reader::CallNumberKeyCondition({"QA"}, "QA   76", false),
+    EXPECT_EQ(reader::CallNumberKeyCondition({"QA"}, {"QA   76"}, false),
               "((NORMALIZED_CALL_NO >= 'QA' AND NORMALIZED_CALL_NO < 'QB') OR NORMALIZED_CALL_NO = 'QA   76')");
+    // The keys of both forms of a text, each once.
+    EXPECT_EQ(reader::CallNumberKeyCondition({"FIC MÜ", "FIC MÜ", "FIC MÜ"}, {"FIC MÜLLER", "FIC MÜLLER", "FIC MÜLLER"},
+                                             false),
+              "((NORMALIZED_CALL_NO >= 'FIC MÜ' AND NORMALIZED_CALL_NO < 'FIC MV') OR "
+              "(NORMALIZED_CALL_NO >= 'FIC MÜ' AND NORMALIZED_CALL_NO < 'FIC N') OR "
+              "NORMALIZED_CALL_NO = 'FIC MÜLLER' OR NORMALIZED_CALL_NO = 'FIC MÜLLER')");
+    EXPECT_EQ(reader::CallNumberKeyCondition({}, {"RF", "REF", "RF"}, true),
+              "((NORMALIZED_CALL_NO >= 'REF' AND NORMALIZED_CALL_NO < 'REG') OR "
+              "(NORMALIZED_CALL_NO >= 'RF' AND NORMALIZED_CALL_NO < 'RG'))");
 }
 
 TEST(ReaderSupportTest, VersionsPrefixesDatesAndSegmentKinds) {

@@ -125,5 +125,57 @@ TEST(SubstituteUtf8Char, PrivateUseSubstitutesAreNotReported) {
     EXPECT_EQ(out, Octets("E4BA99"));
 }
 
+TEST(ComposeCanonically, WritesLettersAndTheirMarksAsThePrecomposedCharacter) {
+    const struct {
+        std::string text, composed;
+    } cases[] = {
+        {"", ""},
+        {"QA76.73 .C153", "QA76.73 .C153"},
+        {"Mu" + U(0x0308) + "ller", "M" + U(0x00FC) + "ller"},
+        {"M" + U(0x00FC) + "ller", "M" + U(0x00FC) + "ller"},
+        {"E" + U(0x0301) + "tude", U(0x00C9) + "tude"},
+        // Two marks, in the order of the decomposition, make one character.
+        {"a" + U(0x0302) + U(0x0323), U(0x1EAD)},
+        {"A" + U(0x0302) + U(0x0301), U(0x1EA4)},
+        {"u" + U(0x0308) + U(0x0304), U(0x01D6)},
+        // A precomposed letter counts as its decomposition.
+        {U(0x00C2) + U(0x0301), U(0x1EA4)},
+        {U(0x00E9) + U(0x0301), U(0x00E9) + U(0x0301)},
+        // Marks that no character holds, or not in its order, stay after it.
+        {"a" + U(0x0323) + U(0x0302), U(0x1EA1) + U(0x0302)},
+        {"q" + U(0x0301), "q" + U(0x0301)},
+        {"e" + U(0x0301) + U(0x0308) + U(0x0301), U(0x00E9) + U(0x0308) + U(0x0301)},
+        {U(0x0301) + "e", U(0x0301) + "e"},
+        {"1" + U(0x0308), "1" + U(0x0308)},
+        // The house forms of the decompositions, read back.
+        {"B" + U(0x0332), U(0x1E06)},
+        {"O" + U(0x0328) + U(0x0301), U(0x1EDA)},
+        {"C" + U(0x0301) + U(0x0327), U(0x1E08)},
+        {U(0x00C6) + U(0x0304), U(0x01E2)},
+        {U(0x0418) + U(0x0306), U(0x0419)},
+        // What decomposition replaces otherwise stays as it is.
+        {U(0x00DF) + U(0x2019) + "n", U(0x00DF) + U(0x2019) + "n"},
+        // Octets that are not UTF-8 stay in place; a mark does not join them.
+        {Octets("C3") + "e" + U(0x0301), Octets("C3") + U(0x00E9)},
+        {"e" + Octets("CC"), "e" + Octets("CC")},
+        {Octets("C3") + U(0x0301), Octets("C3") + U(0x0301)},
+        {Octets("ED A0 80") + U(0x0301), Octets("EDA080") + U(0x0301)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(charset::ComposeCanonically(c.text), c.composed);
+    }
+}
+
+// Every character of the decompositions comes back from its decomposition.
+TEST(ComposeCanonically, UndoesEveryCanonicalDecomposition) {
+    for (const charset::Decomposition& d : charset::kCanonicalDecompositions) {
+        const std::string precomposed = U(d.ucs);
+        SCOPED_TRACE(precomposed);
+        EXPECT_EQ(charset::ComposeCanonically(*charset::ReplacementOf(d.ucs)), precomposed);
+        EXPECT_EQ(charset::ComposeCanonically(precomposed), precomposed);
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -7,9 +7,11 @@
 // a stored call number is compared with the text.
 //
 // "Begins with" is meant as a subfield change's start rule means it: letter
-// case aside, whole characters. Texts are UTF-8 in the form the records
-// store (letters decomposed); runs of blanks count as one blank and combining
-// marks as nothing, which only widens what is found.
+// case aside, whole characters. Texts are UTF-8, letters decomposed as the
+// records hold them or precomposed: a stored key is made from the call number
+// in the form it was stored in, so a search reads the beginnings of both.
+// Runs of blanks count as one blank and combining marks as nothing, which
+// only widens what is found.
 
 #include <optional>
 #include <string>
