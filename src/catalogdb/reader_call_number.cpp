@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -172,21 +173,29 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
             Table("MFHD_MASTER"), "DISPLAY_CALL_NO" + SqlComparison(n, callNumberIsTruncated_), callNumberType_);
     } else {
         // The holdings whose call number the text begins (or is) as a subfield
-        // change compares it, read through the key ranges of the scheme that
+        // change compares it, read through the key ranges of each scheme that
         // either form of the text gives, and those of the keys searched for;
-        // the rows are tested as they are read.
+        // the rows are tested as they are read. A search of every scheme reads
+        // the holdings of a scheme whose keys the text gives no beginning (a
+        // SuDoc stem that begins with its number) by their types instead.
         std::vector<std::string> beginnings;
-        for (const std::string& form : {text, composed})
-            for (std::string& b : marc::sort::CallNumberKeyBeginnings(form, callNumberType_, callNumberChr_))
-                beginnings.push_back(std::move(b));
-        if (std::ranges::any_of(beginnings, &std::string::empty))
+        std::vector<marc::sort::CallNumberScheme> readByType;
+        for (const marc::sort::CallNumberScheme scheme : marc::sort::CallNumberSearchSchemes(callNumberType_)) {
+            std::vector<std::string> own;
+            for (const std::string& form : {text, composed})
+                for (std::string& b : marc::sort::CallNumberKeyBeginnings(form, scheme, callNumberChr_))
+                    own.push_back(std::move(b));
+            if (std::ranges::any_of(own, &std::string::empty)) readByType.push_back(scheme);
+            else std::ranges::move(own, std::back_inserter(beginnings));
+        }
+        if (beginnings.empty() || (!readByType.empty() && callNumberType_ != "*"))
             RaiseAppError(kNoCallNumber, kSource,
                           "The CallNumber gives its scheme's keys no beginning to search by: " + callNumber_);
         std::vector<std::string> keys{n};
         if (std::string key = keyOf(composed); !key.empty()) keys.push_back(std::move(key));
-        sql = HoldingsCallNumberStatement(Table("MFHD_MASTER"),
-                                          CallNumberKeyCondition(std::move(beginnings), keys, callNumberIsTruncated_),
-                                          callNumberType_);
+        std::string condition = CallNumberKeyCondition(std::move(beginnings), keys, callNumberIsTruncated_);
+        if (!readByType.empty()) condition = "(" + condition + " OR " + CallNumberTypeCondition(readByType) + ")";
+        sql = HoldingsCallNumberStatement(Table("MFHD_MASTER"), condition, callNumberType_);
         rowTest =
             CallNumberRowTest{callNumberIsTruncated_, std::move(keys),
                               marc::sort::CallNumberMatchForm(vb::RTrim(text), callNumberChr_).value_or(std::string())};

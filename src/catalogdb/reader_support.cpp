@@ -143,8 +143,23 @@ std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::vec
     std::string condition =
         BeginningsCondition("NORMALIZED_CALL_NO", marc::sort::ShortestBeginnings(std::move(beginnings)));
     if (!truncated)
-        for (const std::string& key : keys) condition += " OR NORMALIZED_CALL_NO = " + SqlLiteral(key);
+        for (const std::string& key : keys)
+            condition += (condition.empty() ? "" : " OR ") + std::string("NORMALIZED_CALL_NO = ") + SqlLiteral(key);
     return "(" + condition + ")";
+}
+
+std::string CallNumberTypeCondition(const std::vector<marc::sort::CallNumberScheme>& schemes) {
+    using marc::sort::CallNumberScheme;
+    std::string chosen;
+    std::string other;
+    for (const auto& [type, scheme] : marc::sort::CallNumberTypeSchemes()) {
+        std::string& list = std::ranges::find(schemes, scheme) != schemes.end() ? chosen : other;
+        list += (list.empty() ? "" : ", ") + SqlLiteral(type);
+    }
+    // The plain scheme is every type that chooses no other, and none.
+    if (std::ranges::find(schemes, CallNumberScheme::Plain) == schemes.end()) return "CALL_NO_TYPE IN (" + chosen + ")";
+    if (other.empty()) return "1 = 1";
+    return "(CALL_NO_TYPE IS NULL OR CALL_NO_TYPE NOT IN (" + other + "))";
 }
 
 bool IsAllDigits(std::string& text) {

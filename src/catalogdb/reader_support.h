@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "marc/sort/call_number.h"
+
 namespace pellorin::reader {
 
 inline constexpr const char* kSource = "QorvRead";
@@ -71,6 +73,8 @@ std::string HoldingsCallNumberStatement(std::string_view table, std::string_view
 // the keys searched for (not empty): their beginnings, or the keys
 // themselves when not truncated. Each key and range stands once.
 std::string CallNumberKeyCondition(std::vector<std::string> beginnings, std::vector<std::string> keys, bool truncated);
+// The condition on the call-number types that choose one of the schemes.
+std::string CallNumberTypeCondition(const std::vector<marc::sort::CallNumberScheme>& schemes);
 
 // Removes leading and trailing blanks in place; true when decimal digits remain.
 bool IsAllDigits(std::string& text);

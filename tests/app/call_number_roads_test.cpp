@@ -225,6 +225,10 @@ TEST_F(CallNumberRoads, TheFirstIndicatorXSearchesEveryScheme) {
     for (const char* lc : {"101", "102", "107", "900110", "900114"}) EXPECT_TRUE(changed.contains(lc)) << lc;
     EXPECT_NE(Report().find("Call-number search for \"QA76*\", every scheme (first indicator X): "), std::string::npos)
         << Report();
+    // A number gives the government documents' keys no beginning: those
+    // holdings are read by their type.
+    const std::set<std::string> numbers = SameOnBothRoads("XX", "64*");
+    for (const char* holding : {"900125", "900126", "900136"}) EXPECT_TRUE(numbers.contains(holding)) << holding;
 }
 
 // A text whose call numbers' keys may begin with anything (a government
@@ -239,7 +243,6 @@ TEST_F(CallNumberRoads, ATextThatGivesTheKeysNoBeginningAsksForAnInputFile) {
     } cases[] = {
         {"3X", "4*", "Use an input file for this change."},
         {"3X", "12345*", "Use an input file for this change."},
-        {"XX", "64*", "Use an input file for this change, or a first indicator that names one scheme."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.indicators) + " " + c.text);

@@ -47,6 +47,7 @@ inline constexpr CallNumberHolding kCallNumberHoldings[] = {
     {900133, '3', "C 13.10:500/2", ""},
     {900134, '3', "Y 4.2:AG 8/2", ""},
     {900135, '3', "C 13.1:987", ""},
+    {900136, '3', "640.2:R 3", ""},
     // Other schemes
     {900140, '8', "Fic Mu\u0308ller", "2020"},
     {900141, '8', "LP Bronte\u0308 J3 1999", ""},

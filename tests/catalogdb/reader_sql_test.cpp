@@ -61,6 +61,17 @@ TEST(ReaderSupportTest, BeginningsBecomeRangesOfTheirKeys) {
     EXPECT_EQ(reader::CallNumberKeyCondition({}, {"RF", "REF", "RF"}, true),
               "((NORMALIZED_CALL_NO >= 'REF' AND NORMALIZED_CALL_NO < 'REG') OR "
               "(NORMALIZED_CALL_NO >= 'RF' AND NORMALIZED_CALL_NO < 'RG'))");
+    EXPECT_EQ(reader::CallNumberKeyCondition({}, {"RF"}, false), "(NORMALIZED_CALL_NO = 'RF')");
+}
+
+TEST(ReaderSupportTest, SchemesReadByTypeAreTheTypesThatChooseThem) {
+    using marc::sort::CallNumberScheme;
+    EXPECT_EQ(reader::CallNumberTypeCondition({CallNumberScheme::SuDoc}), "CALL_NO_TYPE IN ('3', 'S')");
+    EXPECT_EQ(reader::CallNumberTypeCondition({CallNumberScheme::Lc, CallNumberScheme::Dewey}),
+              "CALL_NO_TYPE IN ('0', '1', '2', 'D', 'L', 'N')");
+    // The plain scheme is every other type, and none.
+    EXPECT_EQ(reader::CallNumberTypeCondition({CallNumberScheme::Plain, CallNumberScheme::SuDoc}),
+              "(CALL_NO_TYPE IS NULL OR CALL_NO_TYPE NOT IN ('0', '1', '2', 'D', 'L', 'N'))");
 }
 
 TEST(ReaderSupportTest, VersionsPrefixesDatesAndSegmentKinds) {

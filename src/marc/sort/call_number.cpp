@@ -1,6 +1,7 @@
 // Call-number normalization by scheme: plain, Dewey, LC and NLM, SuDoc.
 #include "marc/sort/call_number.h"
 
+#include <algorithm>
 #include <array>
 
 #include "marc/text/text_utils.h"
@@ -559,11 +560,18 @@ std::string SuDocScheme(std::string_view callNumber, text::TextMode mode, CharFa
 
 }  // namespace
 
+std::span<const CallNumberTypeScheme> CallNumberTypeSchemes() {
+    static constexpr CallNumberTypeScheme kTypeSchemes[] = {
+        {"0", CallNumberScheme::Lc},    {"1", CallNumberScheme::Dewey}, {"2", CallNumberScheme::Lc},
+        {"3", CallNumberScheme::SuDoc}, {"D", CallNumberScheme::Dewey}, {"L", CallNumberScheme::Lc},
+        {"N", CallNumberScheme::Lc},    {"S", CallNumberScheme::SuDoc}};
+    return kTypeSchemes;
+}
+
 CallNumberScheme CallNumberSchemeOf(std::string_view type) {
-    if (type == "1" || type == "D") return CallNumberScheme::Dewey;
-    if (type == "0" || type == "2" || type == "L" || type == "N") return CallNumberScheme::Lc;
-    if (type == "3" || type == "S") return CallNumberScheme::SuDoc;
-    return CallNumberScheme::Plain;
+    const auto types = CallNumberTypeSchemes();
+    const auto found = std::ranges::find(types, type, &CallNumberTypeScheme::type);
+    return found == types.end() ? CallNumberScheme::Plain : found->scheme;
 }
 
 std::string NormalizeCallNumber(std::string_view callNumber, std::string_view type, text::TextMode mode,

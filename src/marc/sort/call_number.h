@@ -6,6 +6,7 @@
 // every other type. Numbers sit right-aligned in cells of fixed width and
 // every blank of the result counts.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ namespace pellorin::marc::sort {
 // The normalization schemes, and the one a call-number type chooses.
 enum class CallNumberScheme { Plain, Dewey, Lc, SuDoc };
 CallNumberScheme CallNumberSchemeOf(std::string_view type);
+
+// The call-number types that choose a scheme other than the plain one, each
+// with its scheme; every other type chooses the plain scheme.
+struct CallNumberTypeScheme {
+    std::string_view type;
+    CallNumberScheme scheme;
+};
+std::span<const CallNumberTypeScheme> CallNumberTypeSchemes();
 
 // The normalized call number. The mode matters to the SuDoc scheme alone
 // (UTF-8 characters or octets) and to upper-casing; the Dewey, LC and NLM

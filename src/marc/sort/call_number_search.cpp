@@ -15,12 +15,6 @@ namespace pellorin::marc::sort {
 
 namespace {
 
-std::vector<CallNumberScheme> SchemesOf(std::string_view type) {
-    if (type == "*")
-        return {CallNumberScheme::Plain, CallNumberScheme::Dewey, CallNumberScheme::Lc, CallNumberScheme::SuDoc};
-    return {CallNumberSchemeOf(type)};
-}
-
 // The letters that the loader keeps whole and whose case folds to that of
 // another letter written otherwise in upper case: where a text has the
 // letter (any case), a stored call number may have the sign, and its key the
@@ -203,13 +197,26 @@ std::vector<std::string> SchemeBeginnings(std::string_view text, CallNumberSchem
 
 }  // namespace
 
+std::vector<CallNumberScheme> CallNumberSearchSchemes(std::string_view type) {
+    if (type == "*")
+        return {CallNumberScheme::Plain, CallNumberScheme::Dewey, CallNumberScheme::Lc, CallNumberScheme::SuDoc};
+    return {CallNumberSchemeOf(type)};
+}
+
 std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, std::string_view type,
                                                  Utf8CharClass& chr) {
     std::vector<std::string> all;
+    for (const CallNumberScheme scheme : CallNumberSearchSchemes(type)) {
+        for (std::string& b : CallNumberKeyBeginnings(callNumber, scheme, chr)) all.push_back(std::move(b));
+    }
+    return ShortestBeginnings(std::move(all));
+}
+
+std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, CallNumberScheme scheme,
+                                                 Utf8CharClass& chr) {
+    std::vector<std::string> all;
     for (const std::string& variant : FoldMateVariants(vb::RTrimView(callNumber), chr)) {
-        for (const CallNumberScheme scheme : SchemesOf(type)) {
-            for (std::string& b : SchemeBeginnings(variant, scheme, chr)) all.push_back(std::move(b));
-        }
+        for (std::string& b : SchemeBeginnings(variant, scheme, chr)) all.push_back(std::move(b));
     }
     return ShortestBeginnings(std::move(all));
 }

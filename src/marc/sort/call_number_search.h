@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "charset/utf8_char.h"
+#include "marc/sort/call_number.h"
 
 namespace pellorin::marc::sort {
 
@@ -33,6 +34,13 @@ namespace pellorin::marc::sort {
 // normalization fails on, are the only ones left out.
 std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, std::string_view type,
                                                  Utf8CharClass& chr);
+// The same for the keys of one scheme.
+std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, CallNumberScheme scheme,
+                                                 Utf8CharClass& chr);
+
+// The schemes whose keys a search of the call-number type reads: the type's
+// own, or every scheme for "*".
+std::vector<CallNumberScheme> CallNumberSearchSchemes(std::string_view type);
 
 // The beginnings that no other of them begins, in order: what they find,
 // they find with no beginning twice.
