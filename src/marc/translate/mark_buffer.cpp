@@ -118,12 +118,17 @@ bool IsMarc8Mark(unsigned char octet) { return (octet >= 0xE0 && octet <= 0xFB) 
 
 namespace {
 
+// Whether the character of a packed UTF-8 value is a combining mark.
+bool IsCombining(std::int64_t packed) {
+    const std::string_view category = charset::GeneralCategory(packed);
+    return !category.empty() && category[0] == 'M';
+}
+
 // Whether the UTF-8 character at the start of the text is a combining mark.
 bool StartsWithUtf8Mark(std::string_view text) {
     if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return false;
     const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[0])));
-    const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(0, n)));
-    return !category.empty() && category[0] == 'M';
+    return IsCombining(charset::Utf8Asc(text.substr(0, n)));
 }
 
 // Whether two designations put the same set in force.
@@ -195,7 +200,7 @@ bool MayTrimAmongEscapes(std::string_view text) {
 // character, which takes the marks waiting (a combining character all the
 // same stays where it stands); or an octet that reads as no character and
 // leaves the marks waiting.
-struct Marc8Character {
+struct PlacedCharacter {
     enum class Kind { Blank, Mark, Other, None } kind;
     bool combining = false;
     std::size_t width = 1;
@@ -212,8 +217,8 @@ public:
           g1_(eastAsian_ ? std::nullopt : charset::Marc8OctetSetOf(characterSet, sets.g1)) {}
 
     // The character at `at` of the run.
-    Marc8Character At(std::string_view run, std::size_t at) const {
-        using Kind = Marc8Character::Kind;
+    PlacedCharacter At(std::string_view run, std::size_t at) const {
+        using Kind = PlacedCharacter::Kind;
         const auto octet = static_cast<unsigned char>(run[at]);
         const bool inG0 = eastAsian_ || octet < 0x80;
         if (const std::optional<charset::Marc8OctetSet>& set = inG0 ? g0_ : g1_) {
@@ -221,7 +226,7 @@ public:
             if (entry.ucs == 0) return {Kind::None};
             if (entry.ucs == U' ') return {Kind::Blank};
             if (entry.mark) return {Kind::Mark};
-            return {Kind::Other, IsCombining(entry.ucs)};
+            return {Kind::Other, IsCombining(charset::PackedUtf8(entry.ucs))};
         }
         const std::size_t width = eastAsian_ ? 3 : 1;
         if (run.size() - at < width) return {Kind::None, false, run.size() - at};
@@ -234,11 +239,6 @@ public:
     }
 
 private:
-    static bool IsCombining(char32_t ucs) {
-        const std::string_view category = charset::GeneralCategory(charset::PackedUtf8(ucs));
-        return !category.empty() && category[0] == 'M';
-    }
-
     const Marc8Designations& sets_;
     std::string_view characterSet_;
     bool eastAsian_;
@@ -253,7 +253,7 @@ private:
 // them, the fewest of the last that end the text in the sets it ended in.
 // The answer views `text` where these stand together in it, else `storage`.
 std::string_view TrimMarc8Runs(std::string_view text, std::string_view characterSet, std::string& storage) {
-    using Kind = Marc8Character::Kind;
+    using Kind = PlacedCharacter::Kind;
     constexpr std::size_t kNone = std::string_view::npos;
     struct Run {
         std::size_t begin, end;  // its octets; the escape sequence after it ends where the next run begins
@@ -268,14 +268,14 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
 
     // The kept characters: from `start` in run startRun to `end` in run endRun.
     std::size_t first = kNone, firstRun = 0, blankBefore = kNone, blankRun = 0, end = 0, endRun = 0;
-    Marc8Character firstCharacter{Kind::None};
+    PlacedCharacter firstCharacter{Kind::None};
     bool onlyMarksAfterFirst = true;  // the reading puts them after the blank before the first
     bool waiting = false;             // marks wait for the next character that is read
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string_view run = text.substr(runs[r].begin, runs[r].end - runs[r].begin);
         const RunReader reader(runs[r].sets, characterSet);
         for (std::size_t i = 0; i < run.size();) {
-            const Marc8Character c = reader.At(run, i);
+            const PlacedCharacter c = reader.At(run, i);
             const std::size_t at = runs[r].begin + i;
             i += c.width;
             if (first != kNone && c.kind != Kind::Mark) onlyMarksAfterFirst = false;
