@@ -6,8 +6,8 @@
 // it holds no reference); a text cut at its first comma has the comma where
 // the cut says. Text of a MARC-8 set gives the search, NACO and field forms,
 // the call number and first word of its characters, written in its set;
-// trimmed as a subfield's text, it loses no character but blanks and trims to
-// itself.
+// trimmed as a subfield's text, it loses no character but blanks, trims to
+// itself and reads as its reading trimmed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         same(firstWord, UCaseFirstWord(reading, false, utf8, chr));
 
         using pellorin::marc::translate::TrimBlanksCarryingNoMark;
-        const std::string_view trimmed = TrimBlanksCarryingNoMark(text, std::string(1, set));
-        if (TrimBlanksCarryingNoMark(trimmed, std::string(1, set)) != trimmed) std::abort();
+        std::string storage, storageAgain;
+        const std::string_view trimmed = TrimBlanksCarryingNoMark(text, std::string(1, set), storage);
+        if (TrimBlanksCarryingNoMark(trimmed, std::string(1, set), storageAgain) != trimmed) std::abort();
         // Blanks and escape sequences are all that go: the characters other
         // than blanks stay (a mark with no letter may move to another blank).
         const auto charactersOf = [&](std::string_view marc8) {
@@ -82,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return pellorin::fuzzing::MarksSorted(characters, chr);
         };
         if (charactersOf(trimmed) != charactersOf(text)) std::abort();
+        // A subfield's text (which holds no delimiter) trimmed reads as its
+        // reading trimmed, unless a reference in it names a blank.
+        std::string readingStorage;
+        if (text.find('\x1F') == std::string::npos && !HoldsReference(text) &&
+            Utf8Reading(trimmed, set, chr) != TrimBlanksCarryingNoMark(reading, "U", readingStorage))
+            std::abort();
     }
 
     if (!mode.utf8 && trim) {

@@ -94,8 +94,7 @@ std::string RoundTripForm(std::string text, std::string_view outputSet) {
         at += n;
         if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
         if (ch.size() == 1 && ch[0] != '\x1F' && !charset::IsTextCharacter(static_cast<unsigned char>(ch[0]))) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            text += std::string("&#x00") + kHex[ch[0] >> 4] + kHex[ch[0] & 15] + ";";
+            text += charset::CodePointReference(static_cast<unsigned char>(ch[0]));
             continue;
         }
         text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;

@@ -1,7 +1,9 @@
-// Lookup of named entity references and the UCS hex form of a code point.
+// Lookup of named entity references, the UCS hex form of a code point, and
+// numeric references read and written.
 #include "charset/entity_references.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 #include "charset/utf8_conversions.h"
@@ -50,6 +52,12 @@ std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base) {
 std::optional<std::string> ReferencedCharacter(char32_t ucs) {
     if (!IsTextCharacter(ucs)) return std::nullopt;
     return EncodeCodePoint(ucs);
+}
+
+std::string CodePointReference(char32_t ucs) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04x", static_cast<unsigned>(ucs));
+    return std::string("&#x") + digits + ";";
 }
 
 std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low) {

@@ -62,4 +62,13 @@ std::optional<std::string> ReferencedCharacter(char32_t ucs);
 // nullopt when the two are not such a pair.
 std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low);
 
+// The reference that this system writes for a character that a text cannot
+// hold as it stands (one without a form in an 8-bit set, a control that XML
+// cannot carry): "&#x", the code point in lower-case hex with at least four
+// digits, ";" ("&#x00e9;", "&#x1f600;"), the lossless form of MARC 21 that
+// every reader of it reads back. Earlier versions wrote a character beyond
+// U+FFFF as its surrogate pair glued into eight digits ("&#xd83dde00;"),
+// which ReferenceCodePoint still reads as that character.
+std::string CodePointReference(char32_t ucs);
+
 }  // namespace pellorin::charset

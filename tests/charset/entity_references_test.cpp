@@ -181,6 +181,24 @@ TEST(NumericReferences, CharactersAndSurrogatePairs) {
     EXPECT_EQ(charset::SurrogatePairCodePoint(0x41, 0xDE00), std::nullopt);
 }
 
+// The reference written for a code point names it in lower-case hex of four
+// digits at least, in every plane, and reads back as it.
+TEST(NumericReferences, WrittenForACodePoint) {
+    const struct {
+        char32_t ucs;
+        const char* reference;
+    } cases[] = {
+        {0x1, "&#x0001;"},      {0x1E, "&#x001e;"},     {0xE9, "&#x00e9;"},
+        {0x2603, "&#x2603;"},   {0xFFFE, "&#xfffe;"},   {0x10000, "&#x10000;"},
+        {0x1F600, "&#x1f600;"}, {0x20000, "&#x20000;"}, {0x10FFFF, "&#x10ffff;"},
+    };
+    for (const auto& c : cases) {
+        const std::string reference = charset::CodePointReference(c.ucs);
+        EXPECT_EQ(reference, c.reference);
+        EXPECT_EQ(charset::ReferenceCodePoint(reference.substr(3, reference.size() - 4), 16), c.ucs) << c.reference;
+    }
+}
+
 TEST(TranslateEntityReference, OnlyHexadecimalReferencesSetTheCurrentCharacter) {
     Utf8CharClass c;
     c.SetUtf8Char("Q");

@@ -151,17 +151,6 @@ TEST(Marc8AgainstYaz, StackedMarksOrder) {
               "ae\xCC\x81\xCC\x80");
 }
 
-// The character references ("&#x", hex digits, ";") of a text replaced by
-// their characters.
-std::string ResolveReferences(std::string s) {
-    for (std::size_t at = s.find("&#x"); at != std::string::npos; at = s.find("&#x", at + 1)) {
-        const std::size_t semi = s.find(';', at);
-        if (semi == std::string::npos) break;
-        s.replace(at, semi + 1 - at, Utf8CharClass::UcsHex2Utf8(s.substr(at + 3, semi - at - 3)));
-    }
-    return s;
-}
-
 TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     Utf8MarcRecordClass ours;
@@ -177,7 +166,8 @@ TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
         ASSERT_EQ(theirs[i].first, held[i].first);
         // Characters outside MARC-8 are written as references, which yaz
         // leaves as text; yaz joins the halves of a spanning mark.
-        std::string text = marc::translate::AdjustDoubleHalfDiacritics(ResolveReferences(theirs[i].second), false, chr);
+        std::string text = marc::translate::AdjustDoubleHalfDiacritics(
+            testing::ReferencesReadAsCodePoints(theirs[i].second), false, chr);
         if (held[i].first == "651") {
             // yaz puts the mark of such a character on its reference's "&".
             EXPECT_NE(text, held[i].second) << "no longer differs";
@@ -219,7 +209,7 @@ void ExpectYazReadsTheUtf8Answers(const std::vector<pellorin::testing::FormUse>&
     std::size_t field = 1;
     for (const FormUse& use : utf8) {
         if (use.display) continue;
-        EXPECT_EQ(ResolveReferences(theirs[field++].second),
+        EXPECT_EQ(testing::ReferencesReadAsCodePoints(theirs[field++].second),
                   "  \x1F"
                   "a" +
                       use.value)

@@ -14,6 +14,7 @@
 #include "marc/record/record.h"
 #include "marc/script_samples.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/yaz_oracle.h"
 #include "platform/error.h"
 #include "platform/profile.h"
 #include "temp_config.h"
@@ -126,6 +127,11 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"650", " 0", Sfd("$a&#x00E9;t&#X00E9;"), Sfd("$a\xC3\xA9t\xC3\xA9")},
         {"650", " 0", Sfd("$a&#233;"), Sfd("$a\xC3\xA9")},
         {"650", " 0", Sfd("$a&#X12345;"), Sfd("$a&#X12345;")},
+        // The form written for a character without a MARC-8 form names a code
+        // point of any plane; a surrogate pair glued into one number, as
+        // earlier versions wrote such a character, reads as its character.
+        {"650", " 0", Sfd("$a&#x1f600;&#x20000;&#x10FFFD;&#xd840dc00;"),
+         Sfd("$a\xF0\x9F\x98\x80\xF0\xA0\x80\x80\xF4\x8F\xBF\xBD\xF0\xA0\x80\x80")},
         // A reference to no character a text may hold (U+0000, a surrogate
         // alone, a control that MARC may take for structure) stays as written.
         {"650", " 0", Sfd("$a&#x0;&#x0000;&#0;&#xD800;&#XDFFF;"), Sfd("$a&#x0;&#x0000;&#0;&#xD800;&#XDFFF;")},
@@ -743,6 +749,62 @@ TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
             EXPECT_EQ(back[i], expected);
         }
     }
+}
+
+// A character without a form in the 8-bit set is written as one reference
+// to its code point, the lossless form of MARC 21 ("&#x", lower-case hex of
+// four digits at least, ";"), whatever its plane: through ISO 2709 under M,
+// O and K this system reads it back as the character, and yaz, which leaves
+// a reference as it stands, writes it as it names that code point. A
+// reference to a code point that no text may hold (a non-character, a lone
+// surrogate, which only an edit puts into a text: a load reads it as
+// U+FFFD) comes back as its text. A surrogate pair glued into one number,
+// as earlier versions wrote a character beyond U+FFFF, reads as its character.
+TEST(RecordTranslation, CharactersWithoutAFormAreReferencesToTheirCodePoints) {
+    const struct {
+        const char* name;
+        std::string character, reference;
+        bool readBack;
+    } cases[] = {
+        {"U+2603", "\xE2\x98\x83", "&#x2603;", true},         {"U+014B", "\xC5\x8B", "&#x014b;", true},
+        {"U+1F600", "\xF0\x9F\x98\x80", "&#x1f600;", true},   {"U+20000", "\xF0\xA0\x80\x80", "&#x20000;", true},
+        {"U+10FFFD", "\xF4\x8F\xBF\xBD", "&#x10fffd;", true}, {"U+10FFFF", "\xF4\x8F\xBF\xBF", "&#x10ffff;", false},
+        {"U+D800", "\xED\xA0\x80", "&#xd800;", false},
+    };
+    for (const char* set : {"M", "O", "K"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(set) + " " + c.name);
+            Utf8MarcRecordClass r;
+            r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", "10$ax"}}));
+            ASSERT_TRUE(r.FldFindFirst("245"));
+            r.SetFldText(Sfd("$aa" + c.character + "b$c" + c.character));
+            r.SetCharacterSetOut(set);
+            const std::string out = r.MarcRecordOut();
+            const auto fields = testing::IsoFields(out);
+            ASSERT_EQ(fields.size(), 2u);
+            EXPECT_EQ(fields[1].second, "10" + Sfd("$aa" + c.reference + "b$c" + c.reference));
+
+            Utf8MarcRecordClass back;
+            back.SetCharacterSetIn(set);
+            back.SetMarcRecordIn(out);
+            ASSERT_TRUE(back.FldFindFirst("245"));
+            const std::string read = c.readBack ? c.character : c.reference;
+            EXPECT_EQ(back.FldText(), Sfd("$aa" + read + "b$c" + read));
+
+            if (!testing::YazPresent()) continue;
+            const auto theirs = testing::IsoFields(testing::YazMarcDump(out, "-f MARC-8 -t UTF-8 -o marc").out);
+            ASSERT_EQ(theirs.size(), 2u);
+            EXPECT_EQ(testing::ReferencesReadAsCodePoints(theirs[1].second),
+                      "10" + Sfd("$aa" + c.character + "b$c" + c.character));
+        }
+    }
+
+    Utf8MarcRecordClass earlier;
+    earlier.SetCharacterSetIn("M");
+    earlier.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "1"}, {"245", "10$a&#xd83dde00; &#xd840dc00;$bx"}}));
+    ASSERT_TRUE(earlier.FldFindFirst("245"));
+    EXPECT_EQ(earlier.FldText(), Sfd("$a\xF0\x9F\x98\x80 \xF0\xA0\x80\x80$bx"));
+    EXPECT_EQ(earlier.RecordWarningText(), "");
 }
 
 // ---------------------------------------------------------------- decomposition

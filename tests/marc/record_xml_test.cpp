@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "charset/entity_references.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/damaged_marc_fixtures.h"
@@ -319,7 +320,7 @@ TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
                                                       "\xEF\xBF\xBE\xEF\xB7\x90\xF0\x9F\xBF\xBF\xEF\xBF\xBD\xC3",
                                                       27),
                                           controls, noncharacters),
-              "a&#x01;b\tc\nd\re&#x1F;f\x7F&#x00;&#xFFFE;&#xFDD0;&#x1FFFF;\xEF\xBF\xBD\xC3");
+              "a&#x0001;b\tc\nd\re&#x001f;f\x7F&#x0000;&#xfffe;&#xfdd0;&#x1ffff;\xEF\xBF\xBD\xC3");
     EXPECT_EQ(controls, 3U);
     EXPECT_EQ(noncharacters, 3U);
 }
@@ -1168,6 +1169,7 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
     for (int c = 0; c < 0x20; ++c) {
         const std::string octet(1, static_cast<char>(c));
         const std::string hex = "&#x" + charset::Char2Hex(octet) + ";";
+        const std::string held = charset::CodePointReference(static_cast<char32_t>(c));  // the octet as it stands
         const std::string decimal = "&#" + std::to_string(c) + ";";
         // XML allows TAB, LF and CR: a text holds them as their references
         // give them; as they stand LF and CR go, as every line break does.
@@ -1181,7 +1183,7 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
             {octet, marc::record::ShownTag(octet),
              c == '\t' ? octet
              : allowed ? ""
-                       : hex,
+                       : held,
              allowed ? "" : "1 control character(s) kept as the text of their references"},
         };
         for (const auto& form : forms) {
@@ -1400,7 +1402,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
          {{"245", "10" + Sfd("$a&#xFFFE; &#xFFFF; &#xFDD0; &#x1FFFF; &#xD800; &#x1; &#27; x")}},
          "Field 245: 7 character reference(s) that name no character kept as written"},
         {data("245", sub("a", "a\xEF\xBF\xBE" "b\x01" "c\x1B" "d")),
-         {{"245", "10" + Sfd("$aa&#xFFFE;b&#x01;c&#x1B;d")}},
+         {{"245", "10" + Sfd("$aa&#xfffe;b&#x0001;c&#x001b;d")}},
          "Field 245: 2 control character(s) kept as the text of their references\r\n"
          "Field 245: 1 non-character(s) kept as the text of their references"},
         // Octets that are not UTF-8 read as U+FFFD, as ISO 2709 input reads them.
@@ -1410,7 +1412,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         // A control field's text is taken into an 8-bit set as any other.
         {"<controlfield tag=\"001\">n\xC3\xA9\xCE\xB1</controlfield>", {{"001", "ne\xCC\x81\xCE\xB1"}}, ""},
         {"<controlfield tag=\"001\">id&#xFFFF;\x02</controlfield>",
-         {{"001", "id&#xFFFF;&#x02;"}},
+         {{"001", "id&#xFFFF;&#x0002;"}},
          "Field 001: 1 character reference(s) that name no character kept as written\r\n"
          "Field 001: 1 control character(s) kept as the text of their references"},
         // What the record cannot hold as the document gives it is named.

@@ -3,6 +3,7 @@
 // output "U" and under output "M", and what the users of the search forms
 // give for such a record.
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace pellorin::testing {
 
 struct ScriptHeading {
     const char* script;
-    std::string name;        // 100 $a
-    std::string title;       // 245 $a
-    std::string titleStart;  // the title cut inside a run of its own set, with no escape to close it
+    std::string name;                  // 100 $a
+    std::string title;                 // 245 $a
+    std::string titleStart;            // the title cut inside a run of its own set, with no escape to close it
     std::string dates = "1900-1971.";  // 100 $d
 };
 
@@ -169,6 +170,45 @@ inline std::vector<FormUse> TextUses(Utf8MarcRecordClass& rec, const std::string
     for (const std::string type : {"0", "1", "3", "X"})
         uses.push_back({"call number " + type, rec.NormalizeCallNumber(text, type)});
     return uses;
+}
+
+// MARC-8 texts drawn at random from pieces, the same ones on every run of
+// the tests: runs of every set, with blanks (the blank and the 0xA0 that a
+// set designated into G1 reads as a blank) next to the escape sequences at
+// either end, marks of Extended Latin before blanks and letters, octets that
+// read as no character, and a combining character that stays where it stands
+// ("t", the Arabic superscript alef).
+inline std::vector<std::string> RandomMarc8Texts(std::size_t count) {
+    // (Octal escapes where a letter follows that would read as a hex digit.)
+    static const std::vector<std::string> escapes = {
+        "\x1B(S", "\x1B(N", "\x1B(2", "\x1B(3", "\x1B(B", "\x1Bs",  "\x1Bg",   "\033b",
+        "\x1Bp",  "\x1B)Q", "\x1B)4", "\x1B)N", "\x1B)2", "\x1B(Q", "\x1B)!E", "\x1B$1",
+    };
+    static const std::vector<std::string> blanks = {" ", "  ", "\xA0", " \xA0"};
+    // Marks with the letter or blank that takes them: a text that ends in
+    // marks would give them to what follows it.
+    static const std::vector<std::string> characters = {
+        "a",     "bc",        "X",    "1",    ",",    ".",     "(", "-",   "\342a",
+        "\xE8 ", "\xE2\xE8 ", "\xA1", "\xB1", "\xC3", "\340e", "t", "!0!", "\x80",
+    };
+    std::mt19937 random(2024);
+    const auto pick = [&](const std::vector<std::string>& pieces) { return pieces[random() % pieces.size()]; };
+    // Escape sequences and blanks in any order, up to four pieces.
+    const auto edge = [&] {
+        std::string piece;
+        for (std::size_t n = random() % 5; n > 0; --n) piece += pick(random() % 2 ? escapes : blanks);
+        return piece;
+    };
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string text = edge();
+        for (std::size_t n = 1 + random() % 4; n > 0; --n) {
+            const unsigned kind = random() % 6;
+            text += pick(kind == 0 ? escapes : kind == 1 ? blanks : characters);
+        }
+        texts.push_back(text + edge());
+    }
+    return texts;
 }
 
 // What TextUses gives under output "U" and under "M" for a text around the

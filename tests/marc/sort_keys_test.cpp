@@ -412,5 +412,32 @@ TEST(SortKeysOfEveryScript, SameCharactersUnderEitherOutputSet) {
     }
 }
 
+// Random texts of every set with blanks next to the escape sequences at
+// either end of the subfield: the subfield's text and every use of it under
+// "M", read as MARC-8, are those under "U", so that no blank that "U" trims
+// away is kept among the escape sequences, at either end.
+TEST(SortKeysOfEveryScript, SameCharactersOfRandomTextsUnderEitherOutputSet) {
+    Utf8CharClass chr;
+    Utf8MarcRecordClass utf8, marc8;
+    marc8.SetCharacterSetOut("M");
+    std::vector<std::string> texts = {"\x1B(S abc\x1B(B", "\x1B(Sabc \x1B(B", " \x1B(S abc \x1B(B "};
+    for (std::string& text : testing::RandomMarc8Texts(3000)) texts.push_back(std::move(text));
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const std::string heldUtf8 = testing::LoadedUnder("U", text), heldMarc8 = testing::LoadedUnder("M", text);
+        EXPECT_EQ(marc::text::Utf8Reading(heldMarc8, 'M', chr), heldUtf8);
+        const std::vector<testing::FormUse> usesUtf8 = testing::TextUses(utf8, heldUtf8, heldUtf8);
+        const std::vector<testing::FormUse> usesMarc8 = testing::TextUses(marc8, heldMarc8, heldMarc8);
+        ASSERT_EQ(usesUtf8.size(), usesMarc8.size());
+        // Marks that still wait at the end of the text (after octets that
+        // read as no character) go to the full stop put after it.
+        const bool marksWait = marc::text::Utf8Reading(heldMarc8 + "\x1B(B.", 'M', chr) != heldUtf8 + ".";
+        for (std::size_t i = 0; i < usesUtf8.size(); ++i) {
+            if (marksWait && usesMarc8[i].name == "full stop") continue;
+            EXPECT_EQ(marc::text::Utf8Reading(usesMarc8[i].value, 'M', chr), usesUtf8[i].value) << usesMarc8[i].name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -192,6 +192,10 @@ TEST(MarkBuffer, Marc8OrderReadsBackAsWritten) {
 // trims to itself.
 TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
     const std::string esc = "\x1B";
+    const auto trimmed = [](std::string_view text, std::string_view set) {
+        std::string storage;
+        return std::string(TrimBlanksCarryingNoMark(text, set, storage));
+    };
     const struct {
         const char* Set;
         std::string In, Out;
@@ -210,18 +214,21 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"K", "end\xE8 ", "end\xE8 "},
         {"O", "end\xE8 ", "end\xE8 "},
         {"L", "caf\xE8 ", "caf\xE8"},  // Windows text: a letter
+        // Marks that no letter after them takes: the blank before them carries
+        // them, and so does a blank after an octet that reads as no character.
+        {"M", " \xE8", " \xE8"},
+        {"M", "  \xE8\xE2 ", "\xE8\xE2 "},
+        {"M", "end\xE8\x80  ", "end\xE8\x80 "},
         // Under other sets: a Hebrew point, an Extended Cyrillic letter, and
         // a mark after the return to Latin.
         {"M", esc + "(2`@ ", esc + "(2`@ "},
         {"M", esc + "(Nab\xE8 ", esc + "(Nab\xE8"},
         {"M", esc + "(Nab" + esc + "(Bc\xE8 ", esc + "(Nab" + esc + "(Bc\xE8 "},
         // MARC-8 text trimmed as its characters are: blanks among the escape
-        // sequences at either end go with the sequences that change nothing
-        // for the characters and the sets the text ends in; escape sequences
-        // and blanks alone are no text. A blank that only an escape sequence
-        // before it reads, or one before a closing sequence of a run left
-        // open, stays, as the text is not written anew; a blank of an East
-        // Asian run is part of a character.
+        // sequences at either end go, and the sequences with them that change
+        // nothing for the characters and the sets the text ends in; escape
+        // sequences and blanks alone are no text. A blank of an East Asian
+        // run is part of a character.
         {"M", esc + "(S" + esc + "(B", ""},
         {"K", " " + esc + "(N " + esc + "(B  ", ""},
         {"M", esc + "(S" + esc + "(B jr.", "jr."},
@@ -233,15 +240,29 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "(Sabc" + esc + "(B " + esc + "(N" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", esc + "(N " + esc + "(Sabc" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", "x" + esc + "(Sab\xE2 " + esc + "(B", "x" + esc + "(Sab\xE2 " + esc + "(B"},  // the blank carries a mark
-        {"M", esc + "(S ab", esc + "(S ab"},
-        {"M", esc + "(Sab " + esc + "(B", esc + "(Sab " + esc + "(B"},
         {"M", esc + "$1 !0!" + esc + "(B", esc + "$1 !0!" + esc + "(B"},
         {"M", esc + "(Sab" + esc + "(B", esc + "(Sab" + esc + "(B"},
         {"L", esc + "(S ab", esc + "(S ab"},
+        // Blanks that only the escape sequences next to them read go from
+        // among them, whichever end they stand at.
+        {"M", esc + "(S ab", esc + "(Sab"},
+        {"O", esc + "(S abc" + esc + "(B", esc + "(Sabc" + esc + "(B"},
+        {"K", esc + "(Sab " + esc + "(B", esc + "(Sab" + esc + "(B"},
+        {"M", " " + esc + "(N " + esc + "(S  ab  " + esc + "(N " + esc + "(B ", esc + "(Sab" + esc + "(B"},
+        {"M", esc + "(Sab  " + esc + "b", esc + "(Sab" + esc + "b"},
+        // A blank in G1, where a set designated there reads 0xA0 as one.
+        {"M", esc + ")N\xA0" + "ab\xA0", esc + ")Nab"},
+        {"M", "ab" + esc + ")N\xA0", "ab" + esc + ")N"},
+        // A mark of the Latin run waits past the escape sequence for the blank
+        // after it; a combining character that stays where it stands (the
+        // Arabic superscript alef) keeps the blank before it.
+        {"M", "x\xE2" + esc + "(S  " + esc + "(B", "x\xE2" + esc + "(S " + esc + "(B"},
+        {"M", esc + "(3  \x74" + esc + "(B", esc + "(3 \x74" + esc + "(B"},
+        {"M", " " + esc + "(3\x74" + esc + "(B", " " + esc + "(3\x74" + esc + "(B"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TrimBlanksCarryingNoMark(c.In, c.Set), c.Out) << c.Set << " " << c.In;
-        EXPECT_EQ(TrimBlanksCarryingNoMark(c.Out, c.Set), c.Out) << c.Set << " " << c.In << ": trimmed again";
+        EXPECT_EQ(trimmed(c.In, c.Set), c.Out) << c.Set << " " << ::testing::PrintToString(c.In);
+        EXPECT_EQ(trimmed(c.Out, c.Set), c.Out) << c.Set << " " << ::testing::PrintToString(c.In) << ": trimmed again";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/utf8_conversions.h"
 #include "marc/iso2709_fixtures.h"
 
 namespace pellorin::testing {
@@ -54,6 +55,23 @@ inline std::vector<std::string> IsoRecords(const std::string& text) {
         at += length;
     }
     return out;
+}
+
+// A text that yaz gives back for MARC-8 with the character references of
+// the MARC 21 lossless form ("&#x", the hex digits of a code point, ";"),
+// which yaz leaves as they stand, replaced by the characters they name.
+inline std::string ReferencesReadAsCodePoints(std::string s) {
+    for (std::size_t at = s.find("&#x"); at != std::string::npos; at = s.find("&#x", at + 1)) {
+        const std::size_t semi = s.find(';', at);
+        if (semi == std::string::npos) break;
+        const std::string digits = s.substr(at + 3, semi - at - 3);
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            continue;
+        const unsigned long ucs = std::stoul(digits, nullptr, 16);
+        if (ucs <= 0x10FFFF) s.replace(at, semi + 1 - at, charset::EncodeCodePoint(static_cast<char32_t>(ucs)));
+    }
+    return s;
 }
 
 }  // namespace pellorin::testing

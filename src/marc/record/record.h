@@ -853,8 +853,9 @@ private:
     void SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource::Way way, const FldEntry& fld,
                            std::string_view code) const;
     void SplitFieldText(int fldSlot, std::string_view text);
-    // A subfield's text without the blanks at its ends that carry no mark
-    std::string_view TrimSfdText(std::string_view text) const;
+    // A subfield's text without the blanks at its ends that carry no mark: a
+    // view of the text, or of storage where the trimmed text is written anew
+    std::string_view TrimSfdText(std::string_view text, std::string& storage) const;
     // The group of the current row a stored code falls into (with a subfield t
     // before it, the first that also names "t"), or -1 for none
     int FindSfdOrderGroup(std::string_view code, bool tBefore) const;

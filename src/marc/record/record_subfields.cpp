@@ -305,7 +305,8 @@ void Utf8MarcRecordClass::SfdChange(const std::string& sSubfieldCode, const std:
     const std::string textBefore = formsPending ? sfd->Text : std::string();
     sfd->Code = sSubfieldCode;
     const bool keepBlanks = fld->Tag == "010" && (marcRecordFormat_ != "A" || sSubfieldCode == "0");
-    sfd->Text = keepBlanks ? sSubfieldText : std::string(TrimSfdText(sSubfieldText));
+    std::string storage;
+    sfd->Text = keepBlanks ? sSubfieldText : std::string(TrimSfdText(sSubfieldText, storage));
     std::string text;
     int steps = 0;
     for (int s = fld->FirstSfd; s >= 0 && s <= fld->SfdHighest && steps++ <= fld->SfdHighest;
@@ -522,7 +523,8 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
     const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
-    StoreSfd(fld, slot, code, keep ? text : TrimSfdText(text), tBefore);
+    std::string storage;
+    StoreSfd(fld, slot, code, keep ? text : TrimSfdText(text, storage), tBefore);
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
     SetSfdFormsSource(sfd, SfdFormsSource::Way::Inserted, fld, sfd.Code);
     // Without a current subfield the new one goes to the end (after) or the
@@ -654,15 +656,17 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     SetSfdPointer(slot);
 }
 
-std::string_view Utf8MarcRecordClass::TrimSfdText(std::string_view text) const {
-    return marc::translate::TrimBlanksCarryingNoMark(text, utf8Output_ ? std::string_view("U") : characterSetOut_);
+std::string_view Utf8MarcRecordClass::TrimSfdText(std::string_view text, std::string& storage) const {
+    return marc::translate::TrimBlanksCarryingNoMark(text, utf8Output_ ? std::string_view("U") : characterSetOut_,
+                                                     storage);
 }
 
 void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
     fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
     const bool trim = fld.Tag >= "011";
-    auto cut = [this, trim](std::string_view t) { return trim ? TrimSfdText(t) : t; };
+    std::string codeStorage, textStorage;
+    auto cut = [this, trim](std::string_view t, std::string& storage) { return trim ? TrimSfdText(t, storage) : t; };
     struct SplittingScope {
         bool& flag;
         explicit SplittingScope(bool& f) : flag(f) { flag = true; }
@@ -670,7 +674,7 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     };
     SplittingScope scope(splitting_);
     if (fld.IsControl) {
-        SfdAdd("", std::string(cut(text)));
+        SfdAdd("", std::string(cut(text, textStorage)));
         return;
     }
     const std::string_view all = text;
@@ -680,25 +684,21 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     fld.Sfds.reserve(
         static_cast<std::size_t>(std::count(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), kDelim)));
     std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
-    std::string_view rest = at + 2 < all.size() ? cut(all.substr(at + 2)) : std::string_view();
-    while (true) {
-        std::string_view sfdText, nextCode;
+    std::string_view rest = at + 2 < all.size() ? all.substr(at + 2) : std::string_view();
+    // A last subfield but the first whose text trims to nothing is left out.
+    for (bool firstSubfield = true;; firstSubfield = false) {
         const std::size_t next = rest.find(kDelim);
-        if (next == std::string_view::npos) {
-            sfdText = rest;
-            rest = {};
-        } else {
-            nextCode = cut(next + 1 < rest.size() ? rest.substr(next + 1, 1) : std::string_view());
-            sfdText = cut(rest.substr(0, next));
-            rest = next + 2 < rest.size() ? cut(rest.substr(next + 2)) : std::string_view();
-        }
+        const std::string_view sfdText = cut(rest.substr(0, next), textStorage);
+        if (next == std::string_view::npos && sfdText.empty() && !firstSubfield) return;
         const FldEntry* current = CurFld();
         if (!current) return;
         // Only an 035 may make its field a duplicate as it is added.
         if (removeDuplicateOclcNumbers_ && current->Tag == "035") SfdAdd(std::string(code), std::string(sfdText));
         else AppendSfd(code, sfdText);
+        if (next == std::string_view::npos) return;
+        code = cut(rest.substr(next + 1, 1), codeStorage);
+        rest = next + 2 < rest.size() ? rest.substr(next + 2) : std::string_view();
         if (rest.empty()) return;
-        code = nextCode;
     }
 }
 

@@ -41,10 +41,10 @@ struct Marc8Designations {
 
 // Calls visit(run, designations) for each run of MARC-8 text in turn, with
 // the designations in force for it, until visit answers false. Answers the
-// designations in force after the last run taken.
+// designations in force after the last run taken. The text starts under
+// `now`, the default sets unless given.
 template <class Visit>
-Marc8Designations ForEachMarc8Run(std::string_view text, Visit visit) {
-    Marc8Designations now;
+Marc8Designations ForEachMarc8Run(std::string_view text, Visit visit, Marc8Designations now = {}) {
     std::string nextG0 = now.g0, nextG1 = now.g1;
     while (!text.empty()) {
         std::string_view run;

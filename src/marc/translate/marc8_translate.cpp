@@ -37,14 +37,18 @@ std::string HexOctets(std::string_view octets) {
 
 std::string UntranslatedMarker(std::string_view octets) { return "[MARC+" + HexOctets(octets) + "]"; }
 
-// The code point of a hexadecimal reference's digits: one to four digits,
-// or eight that form a surrogate pair; nullopt for anything else.
-std::optional<char32_t> CodePointOfHexDigits(std::string_view digits) {
+// The code point of a hexadecimal reference's digits. After "&#x", the form
+// written for a character without a MARC-8 form, any number of digits
+// names its code point, and eight that form a surrogate pair (as earlier
+// versions wrote a character beyond U+FFFF) the character of the pair;
+// after "&#X" one to four digits or such a pair do. Nullopt for anything
+// else.
+std::optional<char32_t> CodePointOfHexDigits(std::string_view digits, bool lowerX) {
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHex)) return std::nullopt;
-    const auto value = [&](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };
-    if (digits.size() == 8) return charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
-    if (digits.size() > 4) return std::nullopt;
-    return value(digits);
+    const auto value = [](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };
+    if (lowerX || digits.size() <= 4) return value(digits);
+    if (digits.size() != 8) return std::nullopt;
+    return charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
 }
 
 // A reference closed by a semicolon at the start of `text`'s octet `at`:
@@ -65,7 +69,7 @@ std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, st
     if (semi == std::string_view::npos) return std::nullopt;
     const std::string_view digits = text.substr(start, semi - start);
     std::optional<char32_t> ucs;
-    if (hex) ucs = CodePointOfHexDigits(digits);
+    if (hex) ucs = CodePointOfHexDigits(digits, text[at + 2] == 'x');
     else if (!digits.empty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), IsDigit))
         ucs = charset::ReferenceCodePoint(digits, 10);
     if (!ucs) return std::nullopt;
@@ -229,7 +233,7 @@ void ResolveCharacterReferences(std::string& sOut) {
             }
             const std::string_view digits = std::string_view(sOut).substr(start, end - start);
             if (digits.size() > 4) continue;
-            const auto ucs = CodePointOfHexDigits(digits);
+            const auto ucs = CodePointOfHexDigits(digits, false);
             const auto ch = ucs ? charset::ReferencedCharacter(*ucs) : std::nullopt;
             if (!ch) continue;
             sOut.replace(p, end - p + (withSemicolon ? 1 : 0), *ch);
@@ -364,13 +368,11 @@ std::string SetCodeListToDesignations(std::string_view sList, std::string_view s
 
 namespace {
 
-// The reference that stands for a character without a MARC-8 form.
+// The reference that stands for a character without a MARC-8 form: to the
+// code point that its UCS form writes (the character of a surrogate pair).
 std::string UnmappableReference(std::string_view ch, Utf8CharClass& chr) {
     chr.SetUtf8Char(ch);
-    std::string hex = chr.UcsHex();
-    for (char& c : hex)
-        if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    return "&#x" + hex + ";";
+    return charset::CodePointReference(charset::ReferenceCodePoint(chr.UcsHex(), 16).value_or(0));
 }
 
 // One MARC-8 character: the code of its set and its octets.

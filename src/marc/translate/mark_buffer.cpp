@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -117,25 +118,17 @@ bool IsMarc8Mark(unsigned char octet) { return (octet >= 0xE0 && octet <= 0xFB) 
 
 namespace {
 
+// Whether the character of a packed UTF-8 value is a combining mark.
+bool IsCombining(std::int64_t packed) {
+    const std::string_view category = charset::GeneralCategory(packed);
+    return !category.empty() && category[0] == 'M';
+}
+
 // Whether the UTF-8 character at the start of the text is a combining mark.
 bool StartsWithUtf8Mark(std::string_view text) {
     if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return false;
     const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[0])));
-    const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(0, n)));
-    return !category.empty() && category[0] == 'M';
-}
-
-// Whether the octet is a combining mark of the set that the designations
-// put in force for it.
-bool IsMarc8MarkUnder(unsigned char octet, const Marc8Designations& sets, std::string_view characterSet) {
-    const auto set = charset::Marc8OctetSetOf(characterSet, octet >= 0x80 ? sets.g1 : sets.g0);
-    return set && (*set->table)[charset::Marc8TableOctet(*set, octet)].mark;
-}
-
-// Whether the last octet of MARC-8 text without escape sequences is a
-// combining mark of the default sets.
-bool EndsWithMarc8Mark(std::string_view text, std::string_view characterSet) {
-    return !text.empty() && IsMarc8MarkUnder(static_cast<unsigned char>(text.back()), {}, characterSet);
+    return IsCombining(charset::Utf8Asc(text.substr(0, n)));
 }
 
 // Whether two designations put the same set in force.
@@ -146,9 +139,10 @@ bool SameSet(std::string_view a, std::string_view b, std::string_view characterS
     return setA && setB && setA->table == setB->table && setA->adjustment == setB->adjustment;
 }
 
-// The designations in force after MARC-8 text.
-Marc8Designations DesignationsAfter(std::string_view text) {
-    return ForEachMarc8Run(text, [](std::string_view, const Marc8Designations&) { return true; });
+// The designations in force after MARC-8 text that starts under `from`.
+Marc8Designations DesignationsAfter(std::string_view text, const Marc8Designations& from) {
+    return ForEachMarc8Run(
+        text, [](std::string_view, const Marc8Designations&) { return true; }, from);
 }
 
 // Whether two designations put the same sets in force; with escapes, also
@@ -159,24 +153,19 @@ bool SameSets(const Marc8Designations& a, const Marc8Designations& b, bool escap
            (!escapes || a.g1Designated == b.g1Designated);
 }
 
-// Whether the octet is a blank under the designations: the blank octet of a
-// set that reads it as a blank (in an East Asian run, or a set of no table,
-// it is part of a character).
-bool BlankUnder(char octet, const Marc8Designations& sets, std::string_view characterSet) {
-    if (octet != ' ') return false;
-    const auto set = charset::Marc8OctetSetOf(characterSet, sets.g0);
-    return set && (*set->table)[charset::Marc8TableOctet(*set, ' ')].ucs == U' ';
-}
+// Whether an octet may be a blank: the blank octet, or the octet 0xA0 that
+// a set designated into G1 reads as a blank.
+bool MayBeBlank(char octet) { return octet == ' ' || octet == '\xA0'; }
 
-// Whether MARC-8 text, its first octet not a blank at first and its last at
-// end - 1, may hold a blank among the escape sequences (of four octets at
-// most) before its first character or after its last, or no character at
-// all, or end in blanks after an escape sequence that tells whether its last
-// octet is a mark. Taken from either end past what may be escape sequences.
-bool MayTrimAmongEscapes(std::string_view text, std::size_t first, std::size_t end) {
+// Whether MARC-8 text that neither starts nor ends with a blank octet may
+// still lose octets to trimming: where it holds a blank among the escape
+// sequences (of four octets at most) before its first character or after
+// its last, or no character at all, or ends in an octet that a G1 set reads
+// as a blank. Taken from either end past what may be escape sequences.
+bool MayTrimAmongEscapes(std::string_view text) {
     // Most texts neither start with an escape sequence nor have one among
-    // their last four octets (those before first are blanks), nor end in
-    // blanks: the four octets are tested at once, as one word.
+    // their last four octets: the four octets are tested at once, as one word.
+    const std::size_t end = text.size();
     bool escapeAtEnd = false;
     if (end >= 4) {
         std::uint32_t word = 0;
@@ -186,19 +175,18 @@ bool MayTrimAmongEscapes(std::string_view text, std::size_t first, std::size_t e
     } else {
         for (std::size_t at = 0; at < end && !escapeAtEnd; ++at) escapeAtEnd = text[at] == '\x1B';
     }
-    if (text[first] != '\x1B' && !escapeAtEnd && end == text.size()) return false;
-    if (end < text.size() && text.find('\x1B') != std::string_view::npos) return true;
-    std::size_t at = first;
-    while (at < end && (text[at] == '\x1B' || text[at] == ' ')) {
-        if (text[at] == ' ') return true;
+    if (text[0] != '\x1B' && !escapeAtEnd && !MayBeBlank(text.back())) return false;
+    std::size_t at = 0;
+    while (at < end && (text[at] == '\x1B' || MayBeBlank(text[at]))) {
+        if (MayBeBlank(text[at])) return true;
         const std::size_t limit = std::min(at + 4, end);
         do ++at;
-        while (at < limit && text[at] != '\x1B' && text[at] != ' ');
+        while (at < limit && text[at] != '\x1B' && !MayBeBlank(text[at]));
     }
     if (at == end) return true;
-    for (std::size_t after = end; after > first;) {
-        if (text[after - 1] == ' ') return true;
-        const std::size_t from = after - std::min<std::size_t>(after - first, 4);
+    for (std::size_t after = end; after > 0;) {
+        if (MayBeBlank(text[after - 1])) return true;
+        const std::size_t from = after - std::min<std::size_t>(after, 4);
         std::size_t escape = after;  // one past the last escape among the octets from `from`
         while (escape > from && text[escape - 1] != '\x1B') --escape;
         if (escape == from) return false;
@@ -207,90 +195,176 @@ bool MayTrimAmongEscapes(std::string_view text, std::size_t first, std::size_t e
     return true;
 }
 
-// TrimBlanksCarryingNoMark of MARC-8 text that holds escape sequences: the
-// blanks before its first character and after its last are left out with
-// the escape sequences among them, wherever the characters stay under the
-// sets they were read in and the text ends under the sets it ended under.
-// Escape sequences and blanks alone are no text.
-std::string_view TrimMarc8Runs(std::string_view text, std::string_view characterSet) {
-    constexpr std::size_t kNone = std::string_view::npos;
-    const auto offsetOf = [&text](std::string_view run) { return static_cast<std::size_t>(run.data() - text.data()); };
+// A character of MARC-8 text as the reading into UTF-8 places it: a blank;
+// a combining mark that waits for the next character that is read; another
+// character, which takes the marks waiting (a combining character all the
+// same stays where it stands); or an octet that reads as no character and
+// leaves the marks waiting.
+struct PlacedCharacter {
+    enum class Kind { Blank, Mark, Other, None } kind;
+    bool combining = false;
+    std::size_t width = 1;
+};
 
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == kNone) return {};
+// The characters of one run, with its sets looked up once.
+class RunReader {
+public:
+    RunReader(const Marc8Designations& sets, std::string_view characterSet)
+        : sets_(sets),
+          characterSet_(characterSet),
+          eastAsian_(sets.g0 == "$1" || sets.g0 == "$,1"),
+          g0_(eastAsian_ ? std::nullopt : charset::Marc8OctetSetOf(characterSet, sets.g0)),
+          g1_(eastAsian_ ? std::nullopt : charset::Marc8OctetSetOf(characterSet, sets.g1)) {}
 
-    // The end: the last character, with the blank after it when that carries
-    // it as a mark, and the first blank after that.
-    std::size_t last = kNone, blankAfter = kNone;
-    bool carried = false;
-    Marc8Designations atLast, atBlankAfter;
-    const Marc8Designations atEnd = ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
-        bool character = false;
-        for (std::size_t i = 0; i < run.size(); ++i) {
-            const std::size_t at = offsetOf(run) + i;
-            if (BlankUnder(run[i], sets, characterSet)) {
-                if (last != kNone && blankAfter == kNone && !(carried && at == last + 1)) {
-                    blankAfter = at;
-                    atBlankAfter = sets;
-                }
-                continue;
-            }
-            last = at;
-            character = true;
-            blankAfter = kNone;
-            carried = i + 1 < run.size() && run[i + 1] == ' ' &&
-                      IsMarc8MarkUnder(static_cast<unsigned char>(run[i]), sets, characterSet);
+    // The character at `at` of the run.
+    PlacedCharacter At(std::string_view run, std::size_t at) const {
+        using Kind = PlacedCharacter::Kind;
+        const auto octet = static_cast<unsigned char>(run[at]);
+        const bool inG0 = eastAsian_ || octet < 0x80;
+        if (const std::optional<charset::Marc8OctetSet>& set = inG0 ? g0_ : g1_) {
+            const charset::Marc8Entry& entry = (*set->table)[charset::Marc8TableOctet(*set, octet)];
+            if (entry.ucs == 0) return {Kind::None};
+            if (entry.ucs == U' ') return {Kind::Blank};
+            if (entry.mark) return {Kind::Mark};
+            return {Kind::Other, IsCombining(charset::PackedUtf8(entry.ucs))};
         }
-        if (character) atLast = sets;
+        const std::size_t width = eastAsian_ ? 3 : 1;
+        if (run.size() - at < width) return {Kind::None, false, run.size() - at};
+        const charset::Marc8ToUtf8Result r =
+            charset::TranslateMarc8Character(characterSet_, inG0 ? sets_.g0 : sets_.g1, run.substr(at, width));
+        if (r.error) return {Kind::None, false, width};
+        if (r.utf8 == " ") return {Kind::Blank, false, width};
+        if (r.utf8.size() > 1 && MarkClassOf(MarkLists().utf8ClassList, r.utf8) >= 0) return {Kind::Mark, true, width};
+        return {Kind::Other, StartsWithUtf8Mark(r.utf8), width};
+    }
+
+private:
+    const Marc8Designations& sets_;
+    std::string_view characterSet_;
+    bool eastAsian_;
+    std::optional<charset::Marc8OctetSet> g0_, g1_;
+};
+
+// TrimBlanksCarryingNoMark of MARC-8 text: its characters from the first to
+// the last that is no blank, with the blank after them that takes the marks
+// still waiting and the blank before them where the reading puts a
+// combining character first; of the escape sequences before them, the
+// fewest of the last that put their sets in force, and of those after
+// them, the fewest of the last that end the text in the sets it ended in.
+// The answer views `text` where these stand together in it, else `storage`.
+std::string_view TrimMarc8Runs(std::string_view text, std::string_view characterSet, std::string& storage) {
+    using Kind = PlacedCharacter::Kind;
+    constexpr std::size_t kNone = std::string_view::npos;
+    struct Run {
+        std::size_t begin, end;  // its octets; the escape sequence after it ends where the next run begins
+        Marc8Designations sets;  // in force for it
+    };
+    std::vector<Run> runs;
+    const Marc8Designations atEnd = ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
+        const auto begin = static_cast<std::size_t>(run.data() - text.data());
+        runs.push_back({begin, begin + run.size(), sets});
         return true;
     });
-    std::size_t end = text.size();
-    if (blankAfter != kNone) {
-        if (SameSets(atLast, atEnd, false, characterSet)) end = last + (carried ? 2 : 1);
-        else if (SameSets(atBlankAfter, atEnd, false, characterSet)) end = blankAfter;
-        else end = text.find_last_not_of(' ') + 1;
-    }
 
-    // The start: the first character and the last blank before it, looked
-    // for past escape sequences where the text starts with one.
-    std::size_t start = first;
-    if (text[first] == '\x1B') {
-        std::size_t blankBefore = kNone;
-        first = kNone;
-        const Marc8Designations atFirst =
-            ForEachMarc8Run(text, [&](std::string_view run, const Marc8Designations& sets) {
-                for (std::size_t i = 0; i < run.size(); ++i) {
-                    if (!BlankUnder(run[i], sets, characterSet)) {
-                        first = offsetOf(run) + i;
-                        return false;
-                    }
-                    blankBefore = offsetOf(run) + i;
+    // The kept characters: from `start` in run startRun to `end` in run endRun.
+    std::size_t first = kNone, firstRun = 0, blankBefore = kNone, blankRun = 0, end = 0, endRun = 0;
+    PlacedCharacter firstCharacter{Kind::None};
+    bool onlyMarksAfterFirst = true;  // the reading puts them after the blank before the first
+    bool waiting = false;             // marks wait for the next character that is read
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string_view run = text.substr(runs[r].begin, runs[r].end - runs[r].begin);
+        const RunReader reader(runs[r].sets, characterSet);
+        for (std::size_t i = 0; i < run.size();) {
+            const PlacedCharacter c = reader.At(run, i);
+            const std::size_t at = runs[r].begin + i;
+            i += c.width;
+            if (first != kNone && c.kind != Kind::Mark) onlyMarksAfterFirst = false;
+            if (c.kind == Kind::Blank) {
+                if (first == kNone) {
+                    blankBefore = at;
+                    blankRun = r;
+                } else if (waiting) {
+                    end = at + c.width;
+                    endRun = r;
                 }
-                return true;
-            });
-        if (first == kNone) return {};
-        if (blankBefore != kNone) {
-            // Escape sequences that the end leaves out designate nothing that stays.
-            const bool escapes = text.find('\x1B', first) < end;
-            const std::string_view afterBlank = text.substr(blankBefore + 1, first - blankBefore - 1);
-            if (SameSets(atFirst, {}, escapes, characterSet)) start = first;
-            else if (SameSets(atFirst, DesignationsAfter(afterBlank), escapes, characterSet)) start = blankBefore + 1;
+                waiting = false;
+                continue;
+            }
+            if (first == kNone) {
+                first = at;
+                firstRun = r;
+                firstCharacter = c;
+            }
+            end = at + c.width;
+            endRun = r;
+            if (c.kind == Kind::Mark) waiting = true;
+            else if (c.kind == Kind::Other) waiting = false;
         }
     }
-    return text.substr(start, end - start);
+    if (first == kNone) return {};
+    // The reading's first character after the blank before: a combining one keeps it.
+    const bool combiningFirst = firstCharacter.kind == Kind::Mark
+                                    ? onlyMarksAfterFirst
+                                    : firstCharacter.kind == Kind::Other && firstCharacter.combining;
+    std::size_t start = first, startRun = firstRun;
+    if (blankBefore != kNone && combiningFirst) {
+        start = blankBefore;
+        startRun = blankRun;
+    }
+
+    // The escape sequence after a run, and the fewest of the last ones in a
+    // stretch that put the sets wanted in force.
+    struct Octets {
+        std::size_t begin, end;
+    };
+    const auto escapeAfter = [&](std::size_t r) {
+        return Octets{runs[r].end, r + 1 < runs.size() ? runs[r + 1].begin : text.size()};
+    };
+    const auto fewestLast = [&](std::size_t firstRun, std::size_t lastRun, const Marc8Designations& from,
+                                const Marc8Designations& wanted, bool escapesAfter) {
+        std::string escapes;
+        std::size_t r = lastRun;
+        while (r > firstRun && !SameSets(DesignationsAfter(escapes, from), wanted, escapesAfter, characterSet)) {
+            --r;
+            const Octets e = escapeAfter(r);
+            escapes.insert(0, text.substr(e.begin, e.end - e.begin));
+        }
+        return r;  // the escape sequences after runs r to lastRun - 1
+    };
+    // After the characters: ending in the sets the text ended in. Before
+    // them: from the default sets, the sets they are read in, and whether
+    // an escape sequence after them designates alike.
+    const std::size_t closeFrom = fewestLast(endRun, runs.size(), runs[endRun].sets, atEnd, false);
+    bool escapesAfterStart = closeFrom < runs.size();
+    for (std::size_t r = startRun; r < endRun && !escapesAfterStart; ++r)
+        escapesAfterStart = escapeAfter(r).end > escapeAfter(r).begin;
+    const std::size_t openFrom = fewestLast(0, startRun, {}, runs[startRun].sets, escapesAfterStart);
+
+    std::vector<Octets> kept;
+    const auto keep = [&](Octets o) {
+        if (o.end > o.begin) kept.push_back(o);
+    };
+    for (std::size_t r = openFrom; r < startRun; ++r) keep(escapeAfter(r));
+    keep({start, end});
+    for (std::size_t r = closeFrom; r < runs.size(); ++r) keep(escapeAfter(r));
+    bool together = true;
+    for (std::size_t k = 1; k < kept.size() && together; ++k) together = kept[k - 1].end == kept[k].begin;
+    if (together) return text.substr(kept.front().begin, kept.back().end - kept.front().begin);
+    storage.clear();
+    for (const Octets& o : kept) storage.append(text, o.begin, o.end - o.begin);
+    return storage;
 }
 
 }  // namespace
 
-std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet) {
+std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet, std::string& storage) {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     std::size_t end = text.find_last_not_of(' ') + 1;
     if (characterSet == "U") {
         if (first > 0 && StartsWithUtf8Mark(text.substr(first))) --first;
-    } else if (characterSet != "L") {
-        if (MayTrimAmongEscapes(text, first, end)) return TrimMarc8Runs(text, characterSet);
-        if (end < text.size() && EndsWithMarc8Mark(text.substr(0, end), characterSet)) ++end;
+    } else if (characterSet != "L" && (first > 0 || end < text.size() || MayTrimAmongEscapes(text))) {
+        return TrimMarc8Runs(text, characterSet, storage);
     }
     return text.substr(first, end - first);
 }

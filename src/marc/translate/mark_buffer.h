@@ -32,14 +32,19 @@ const CombiningMarkLists& MarkLists();
 bool IsMarc8Mark(unsigned char octet);
 
 // The text without the blanks at either end that carry no combining mark: in
-// UTF-8 ("U") a mark follows the blank that carries it, in MARC-8 ("M", "O",
-// "K") a mark of the set in force goes before it (the text starts in the
-// default sets), and the escape sequences among the blanks left out go with
-// them where the sets that the characters are read in, and that the text
-// ends in, stay as they were; MARC-8 text of escape sequences and blanks
-// alone holds no character and gives the empty text. Windows text ("L") has
-// no marks.
-std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet);
+// UTF-8 ("U") a mark follows the blank that carries it, a blank before a mark
+// stays; MARC-8 ("M", "O", "K", the text starting in the default sets) loses
+// what its UTF-8 reading would lose: the blanks (octets that the set in
+// force reads as blanks) before its first character and after its last,
+// but for the blank that carries the marks waiting at its end and the one
+// before a first character that the reading puts after it as a combining
+// character. Escape sequences among the blanks left out go where the
+// characters are still read in their sets and the text ends in the sets it
+// ended in; MARC-8 text of escape sequences and blanks alone holds no
+// character and gives the empty text. Windows text ("L") has no marks. The
+// answer views `text`, or `storage` where blanks go from among escape
+// sequences that stay.
+std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_view characterSet, std::string& storage);
 
 // Whether the character is one whole entry of a plain mark list.
 bool MarkListHolds(std::string_view list, std::string_view mark);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -753,11 +752,7 @@ std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::
             continue;
         }
         ++(*ucs < 0x20 ? controls : noncharacters);
-        char hex[12];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(*ucs));
-        out += "&#x";
-        out += hex;
-        out += ';';
+        out += charset::CodePointReference(*ucs);
     }
     return out;
 }

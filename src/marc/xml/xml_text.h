@@ -80,8 +80,8 @@ std::size_t ReferenceEnd(std::string_view text, std::size_t amp);
 
 // The text with every character that stands in it as it is and that a text
 // may not hold (charset::IsTextCharacter) written as the text of its
-// reference ("&#x1E;", "&#xFFFE;"): each C0 control is counted in
-// `controls`, each non-character in `noncharacters`.
+// reference (charset::CodePointReference: "&#x001e;", "&#xfffe;"): each C0
+// control is counted in `controls`, each non-character in `noncharacters`.
 std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::size_t& noncharacters);
 
 // Whether an octet can stand alone in one of a record's one-octet places (a
