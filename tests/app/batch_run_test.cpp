@@ -530,15 +530,15 @@ TEST_F(BatchRunTest, DebugFileTracesTheRunWithoutThePassword) {
         "Line retrieved from file: >1<\r\nLine is acceptable; counted as 1; value 1\r\n",
         "Dates: >2020-01-02< >2021-03-04<\r\n",
         "Looking at record 1 looking for field 245\r\n",
-        "At field: >245:10:\x1F"
-        "aHamlet.\x1F"
-        "bA tragedy<\r\n",
+        ("At field: >245:10:\x1F"
+         "aHamlet.\x1F"
+         "bA tragedy<\r\n"),
         "Subfield is interesting: >a< >Hamlet.<\r\nMatch 2b: >Hamlet.< >let.<\r\n",
         "Replacement field: >Hamlet.< changed? True\r\nChanged overall? True\r\n",
         "\r\nThe modified record:\r\nForm 1\r\n",
         "Attempting to update\r\nAttempting to sign on as: >/opt/client/< >cataloger<\r\n",
-        "\r\nBib update info\r\nRecord id      1\r\nDate           2025-12-09 12:00:00\r\n"
-        "Owning library 1\r\nHappening      7\r\nSuppress       False\r\n\r\nReturn from update: 0\r\n",
+        ("\r\nBib update info\r\nRecord id      1\r\nDate           2025-12-09 12:00:00\r\n"
+         "Owning library 1\r\nHappening      7\r\nSuppress       False\r\n\r\nReturn from update: 0\r\n"),
         "Line retrieved from file: >x1<\r\nNumber is not numeric at 1\r\n",
     };
     for (const char* line : expected) EXPECT_NE(debug.find(line), std::string::npos) << line;

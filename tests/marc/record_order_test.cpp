@@ -50,7 +50,6 @@ using testing::Sfd;
 using Access = RecordOrderTestAccess;
 
 constexpr const char* kAuthLeader = "00000nz  a2200000n  4500";
-constexpr const char* kHoldLeader = "00000nx  a2200000un 4500";
 
 std::vector<std::string> TagsInOrder(Utf8MarcRecordClass& rec) {
     std::vector<std::string> tags;
