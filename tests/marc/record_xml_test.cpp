@@ -1114,28 +1114,8 @@ TEST(XmlRecordIn, ReferencesToNoCharacterAreKeptAndNamed) {
 
 // ---------------------------------------------------------------- what a document cannot put into a record
 
-using FieldList = std::vector<std::pair<std::string, std::string>>;
-
-// The fields as the record's subfield cursor tells them: the tag, and the
-// indicators followed by each subfield's delimiter, code and text (a control
-// field's text alone), as ISO 2709 writes them; 005 and 008 only when asked
-// for.
-FieldList CursorFields(Utf8MarcRecordClass& rec, bool withDates) {
-    FieldList out;
-    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
-        const std::string tag = rec.FldTag();
-        std::string text;
-        if (rec.FldIsControl()) {
-            text = rec.FldText();
-        } else {
-            for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true))
-                text += "\x1F" + rec.SfdCode() + rec.SfdText();
-        }
-        if (withDates || (tag != "005" && tag != "008"))
-            out.emplace_back(tag, (rec.FldIsControl() ? "" : rec.FldInd()) + text);
-    }
-    return out;
-}
+using testing::CursorFields;
+using testing::FieldList;
 
 // No MARCXML document puts MARC's structure octets into a record or splits a
 // character: a C0 control, written as a reference or as it stands, in a
@@ -1362,16 +1342,7 @@ std::string WithoutTimeOfLoading(std::string xml) {
     return xml;
 }
 
-// The fields with the stamps a load makes blanked: the 005 and the date of
-// entry of an 008 (two loads may fall on either side of a second or a day).
-FieldList WithoutTimeOfLoading(FieldList fields) {
-    for (auto& [tag, text] : fields) {
-        if (tag == "005") text.clear();
-        if (tag == "008")
-            text.replace(0, std::min<std::size_t>(6, text.size()), std::min<std::size_t>(6, text.size()), ' ');
-    }
-    return fields;
-}
+using testing::WithoutTimeOfLoading;
 
 // The leader positions that MARCXML input takes: 06, 07 and 17 to 19.
 std::string TakenLeader(const Utf8MarcRecordClass& rec) {

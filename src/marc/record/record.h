@@ -1039,6 +1039,9 @@ private:
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
+    // The decomposition of DecomposeUnicodeCharactersInString with every blank
+    // kept, as a control field's positions need them
+    std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged);
     void DeleteEveryField(const std::string& sTag);
     // The character references of a field that name no character a text may
     // hold and so are kept as written

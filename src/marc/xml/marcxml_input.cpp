@@ -55,10 +55,10 @@ private:
     void End();
     void Text(const XmlEvent& e);
     // The attributes of a MARC element: those the record takes, each into
-    // its place, and a note for each other that is neither an identifier
-    // nor a declaration of the document's own.
+    // its place, and a note, after `line`, for each other that is neither an
+    // identifier nor a declaration of the document's own.
     void TakeAttributes(const XmlEvent& e, std::vector<std::pair<std::string_view, std::optional<std::string>*>> taken,
-                        std::vector<std::string>& notes);
+                        std::vector<std::string>& notes, const std::string& line);
     std::string& TextTarget();
     void Push(Role role) { roles_.push_back(role); }
     Role Parent() const { return roles_.empty() ? Role::Outside : roles_.back(); }
@@ -149,10 +149,10 @@ void RecordReading::Start(const XmlEvent& e) {
             const char* where = textTarget_ == Role::Leader         ? "the leader"
                                 : textTarget_ == Role::ControlField ? "a control field"
                                                                     : "a subfield";
-            std::string note =
-                Line(e) + "the element " + e.Name() + " inside " + where + " is not read as markup; its text is read";
-            if (textTarget_ == Role::Leader) out_.notes.push_back(std::move(note));
-            else out_.fields.back().notes.push_back(std::move(note));
+            const std::string note =
+                "the element " + e.Name() + " inside " + where + " is not read as markup; its text is read";
+            if (textTarget_ == Role::Leader) out_.notes.push_back(Line(e) + note);
+            else out_.fields.back().notes.push_back(note);
             Push(Role::InText);
             return;
         }
@@ -160,12 +160,11 @@ void RecordReading::Start(const XmlEvent& e) {
             if (IsMarcElement(e, "subfield")) {
                 MarcXmlField& field = out_.fields.back();
                 field.subfields.emplace_back();
-                TakeAttributes(e, {{"code", &field.subfields.back().code}}, field.notes);
+                TakeAttributes(e, {{"code", &field.subfields.back().code}}, field.notes, "");
                 textTarget_ = Role::Subfield;
                 Push(Role::Subfield);
             } else {
-                out_.fields.back().notes.push_back(Line(e) + "the element " + e.Name() +
-                                                   " inside a data field is not read");
+                out_.fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
                 Push(Role::PassedOver);
             }
             return;
@@ -179,7 +178,7 @@ void RecordReading::Start(const XmlEvent& e) {
         phase_ = Phase::InRecordElement;
         recordNotes_ = out_.notes.size();
         std::optional<std::string> type;
-        TakeAttributes(e, {{"type", &type}}, out_.notes);
+        TakeAttributes(e, {{"type", &type}}, out_.notes, Line(e));
         Push(Role::Record);
     } else if (isRecord) {
         // Leader and fields outside any record element end with a record element.
@@ -209,7 +208,7 @@ void RecordReading::StartInRecord(const XmlEvent& e) {
             return;
         }
         out_.leaderGiven = true;
-        TakeAttributes(e, {}, out_.notes);
+        TakeAttributes(e, {}, out_.notes, Line(e));
         textTarget_ = Role::Leader;
         Push(Role::Leader);
         return;
@@ -218,8 +217,8 @@ void RecordReading::StartInRecord(const XmlEvent& e) {
     if (control || IsMarcElement(e, "datafield")) {
         MarcXmlField& field = out_.fields.emplace_back();
         field.controlElement = control;
-        if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes);
-        else TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes);
+        if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
+        else TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
         textTarget_ = control ? Role::ControlField : Role::DataField;
         Push(control ? Role::ControlField : Role::DataField);
         return;
@@ -275,8 +274,7 @@ void RecordReading::Text(const XmlEvent& e) {
             break;
         case Role::DataField:
             if (!IsBlankText(e.text))
-                out_.fields.back().notes.push_back(Line(e) +
-                                                   "text outside any subfield is not read: " + Quoted(e.text));
+                out_.fields.back().notes.push_back("text outside any subfield is not read: " + Quoted(e.text));
             break;
         case Role::Outside:
         case Role::PassedOver: break;
@@ -285,7 +283,7 @@ void RecordReading::Text(const XmlEvent& e) {
 
 void RecordReading::TakeAttributes(const XmlEvent& e,
                                    std::vector<std::pair<std::string_view, std::optional<std::string>*>> taken,
-                                   std::vector<std::string>& notes) {
+                                   std::vector<std::string>& notes, const std::string& line) {
     for (const XmlAttribute& a : e.attributes) {
         const bool declaration = a.prefix == "xmlns" || (a.prefix.empty() && a.local == "xmlns");
         const bool documents = a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace;
@@ -295,7 +293,7 @@ void RecordReading::TakeAttributes(const XmlEvent& e,
             *place->second = a.value;
             continue;
         }
-        notes.push_back(Line(e) + "the attribute " + (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) + "=" +
+        notes.push_back(line + "the attribute " + (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) + "=" +
                         Quoted(a.value) + " of the element " + e.Name() + " is not read");
     }
 }

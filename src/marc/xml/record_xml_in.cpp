@@ -158,11 +158,11 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
 
     // Texts: line breaks read as blanks, octets that are not UTF-8 read as
-    // U+FFFD, as ISO 2709 input reads them, and references decoded; a
-    // subfield's text is then decomposed, whether a character is written
-    // as it stands or as a reference, while a control field keeps its
-    // characters and every blank, as ISO 2709 input keeps them. A
-    // reference that names no character a text may hold is kept as
+    // U+FFFD, as ISO 2709 input reads them, and references decoded; then
+    // decomposed as ISO 2709 input decomposes a field of the tag, whether a
+    // character is written as it stands or as a reference: a control field
+    // of 000 to 009 keeps its characters, and every control field keeps
+    // every blank. A reference that names no character a text may hold is kept as
     // written, and such a character that stands in the document as it is
     // (a control, a non-character) is written as its reference, so that
     // none becomes a terminator, a delimiter or an escape; each is named
@@ -172,13 +172,14 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     std::size_t unnamed = 0;
     std::size_t controls = 0;
     std::size_t noncharacters = 0;
-    const auto fieldText = [&](const std::string& written, bool decompose) {
+    const auto fieldText = [&](const std::string& written, const std::string& tag) {
         std::string value = written;
         lineBreaks += LineBreaksAsBlanks(value);
         notUtf8 += marc::text::RepairUtf8(value, marc::text::Utf8Repair::WellFormed);
         value = Decoded(true, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
         bool changed = false;
-        if (decompose) value = DecomposeUnicodeCharactersInString(value, changed);
+        if (!marc::record::IsControlTag(tag)) value = DecomposeUnicodeCharactersInString(value, changed);
+        else if (!marc::record::InControlTagRange(tag)) value = DecomposeCharactersKeepingBlanks(value, changed);
         return marc::xml::HeldAsReferences(value, controls, noncharacters);
     };
     const auto warnOfTexts = [&](const std::string& tag) {
@@ -273,7 +274,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     // subfield's, and what that cannot hold is named.
     const auto addControlKind = [&](const marc::xml::MarcXmlField& field, const std::string& tag) {
         if (field.controlElement) {
-            addControlField(tag, fieldText(field.text, false));
+            addControlField(tag, fieldText(field.text, tag));
             return;
         }
         if (field.subfields.empty()) {
@@ -281,7 +282,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
             return;
         }
         const marc::xml::MarcXmlSubfield& first = field.subfields.front();
-        addControlField(tag, fieldText(first.text, false));
+        addControlField(tag, fieldText(first.text, tag));
         std::string lost;
         const std::string indicators = field.ind1.value_or(" ") + field.ind2.value_or(" ");
         if (indicators != "  ") lost += " the indicators " + marc::record::ShownTag(indicators) + ",";
@@ -298,7 +299,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
             fieldWarning(tag,
                          "a controlfield element is read as a data field of blank indicators and its text as "
                          "subfield a");
-            addDataField(tag, "  ", std::string{marc::io::kDelimiter, 'a'} + fieldText(field.text, true));
+            addDataField(tag, "  ", std::string{marc::io::kDelimiter, 'a'} + fieldText(field.text, tag));
             return;
         }
         std::string indicators{readIndicator(field.ind1, tag, "the first indicator"),
@@ -322,7 +323,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
             noteStandIn(tag, "subfield code", code, code.value);
             fieldData += marc::io::kDelimiter;
             fieldData += code.value;
-            fieldData += fieldText(subfield.text, true);
+            fieldData += fieldText(subfield.text, tag);
             ++subfields;
         }
         if (subfields == 0) fieldWarning(tag, "a data field without subfields is not kept");
