@@ -12,6 +12,7 @@
 #include "marc/record/record.h"
 #include "marc/record_fixtures.h"
 #include "marc/record_structure.h"
+#include "marc/utf16_text.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -34,30 +35,6 @@ std::string Subfield(const std::string& code, const std::string& text) {
 
 std::string DataField(const std::string& attributes, const std::string& subfields) {
     return "<datafield " + attributes + ">" + subfields + "</datafield>";
-}
-
-// UTF-8 text as UTF-16 octets, with or without the byte-order mark.
-std::string Utf16(const std::string& utf8, bool littleEndian, bool mark) {
-    std::string out;
-    const auto unit = [&](unsigned u) {
-        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
-        out += littleEndian ? std::string{low, high} : std::string{high, low};
-    };
-    if (mark) unit(0xFEFF);
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        unsigned cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (std::size_t k = 1; k < length; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        i += length;
-        if (cp >= 0x10000) {
-            unit(0xD800 + ((cp - 0x10000) >> 10));
-            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            unit(cp);
-        }
-    }
-    return out;
 }
 
 // The lengths of the runs of blanks in a text, in order.
@@ -237,9 +214,9 @@ std::vector<Case> Cases() {
              Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "Caf\xC3\xA9"))),
          {{"245", "10" + Sfd("$aCafe\xCC\x81")}},
          ""},
-        {"UTF-16LE with its byte-order mark", Utf16(utf16Document, true, true), utf16Fields, ""},
-        {"UTF-16BE with its byte-order mark", Utf16(utf16Document, false, true), utf16Fields, ""},
-        {"UTF-16LE without a byte-order mark", Utf16(utf16Document, true, false), utf16Fields, ""},
+        {"UTF-16LE with its byte-order mark", testing::Utf16(utf16Document, true, true), utf16Fields, ""},
+        {"UTF-16BE with its byte-order mark", testing::Utf16(utf16Document, false, true), utf16Fields, ""},
+        {"UTF-16LE without a byte-order mark", testing::Utf16(utf16Document, true, false), utf16Fields, ""},
         {"an encoding the reader does not know",
          "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>" + record,
          {},

@@ -18,17 +18,12 @@ namespace {
 
 constexpr std::size_t kEncodingHead = 4096;
 
-// What an open element is to the record.
-enum class Role {
-    Outside,  // no part of a record: a collection, an envelope round the records
-    Record,   // the record read
-    Leader,   // its leader, control field, data field or subfield
-    ControlField,
-    DataField,
-    Subfield,
-    InText,      // markup inside the text of a leader, control field or subfield: its text is read
-    PassedOver,  // not read, nor anything inside it
-};
+// What an open element is to the record: no part of it (a collection, an
+// envelope round the records); the record read; its leader, a control
+// field, a data field or a subfield; markup inside the text of a leader, a
+// control field or a subfield, whose text is read; or an element passed
+// over, with all it holds.
+enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
 
 // Whether the record read has begun, and how.
 enum class Phase { NotBegun, InRecordElement, OutsideRecordElements, Done };
@@ -103,7 +98,8 @@ MarcXmlRecord RecordReading::Read(std::string_view document) {
                 break;
             case XmlEventKind::Error:
                 error = e.message;
-                out_.notes.push_back(e.message + "; the rest of the document is not read");
+                out_.notes.push_back(e.message +
+                                     (e.cutShort ? "; it is not read" : "; the rest of the document is not read"));
                 more = false;
                 break;
             case XmlEventKind::NeedMore:
@@ -130,8 +126,7 @@ MarcXmlRecord RecordReading::Read(std::string_view document) {
                        " further record(s), which are not read");
     if (elementsOutside_ > 0)
         head.push_back(std::to_string(elementsOutside_) +
-                       " leader, field or subfield element(s) outside the record "
-                       "read are not read");
+                       " leader, field or subfield element(s) outside the record read are not read");
     if (!out_.leaderGiven) head.push_back("The record holds no leader element");
     out_.notes.insert(out_.notes.begin(), head.begin(), head.end());
     return std::move(out_);

@@ -181,9 +181,10 @@ EncodingFound FindEncoding(std::string_view head) {
     }
     const bool namesUtf16 = !named || IsUtf16(*named);
     if (layout && IsUtf16(*layout)) {
-        if (!namesUtf16 || (named && *named != *layout))
-            found.refusal = "The document is written in UTF-16 of another byte order or declares the encoding " + shown;
         if (!namesUtf16) found.refusal = "The document is written in UTF-16 but declares the encoding " + shown;
+        else if (named && *named != *layout)
+            found.refusal =
+                "The document is written in UTF-16 of the other byte order than the encoding " + shown + " it declares";
     } else if (namesUtf16) {
         found.refusal = "The document declares the encoding " + shown + " but is not written in UTF-16";
     } else if (layout && *named != Encoding::Utf8) {
@@ -272,7 +273,8 @@ std::string DocumentDecoder::ReplacedNote() const {
 std::string NamespaceValue(std::string_view written) {
     std::string out;
     for (std::size_t i = 0; i < written.size();) {
-        const std::size_t semi = written[i] == '&' ? written.find(';', i) : std::string_view::npos;
+        // A reference is short: "&#x10FFFF;" is the longest that names a character.
+        const std::size_t semi = written[i] == '&' ? written.substr(0, i + 12).find(';', i) : std::string_view::npos;
         if (semi == std::string_view::npos) {
             out += written[i++];
             continue;
@@ -321,7 +323,14 @@ std::string_view XmlPullReader::Fed(std::size_t begin, std::size_t end) const {
 }
 
 void XmlPullReader::Discard(std::size_t before) {
-    const std::size_t cut = std::min(before > base_ ? before - base_ : 0, at_);
+    // What an end tag still closes ends where the tag begins.
+    const std::size_t kept = closingDown_ ? closingTag_ - base_ : at_;
+    const std::size_t cut = std::min(before > base_ ? before - base_ : 0, kept);
+    discarded_ = std::max(discarded_, cut);
+    // Octets are let go of when they are half of what is held, so that
+    // each is moved a bounded number of times.
+    if (cut < buffer_.size() / 2) return;
+    discarded_ = 0;
     CountLinesTo(cut);
     buffer_.erase(0, cut);
     base_ += cut;
@@ -336,6 +345,7 @@ std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const 
             std::any_of(out.begin(), out.end(), [&](const auto& b) { return b.first == binding->first; });
         if (!shadowed) out.push_back(*binding);
     }
+    std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -369,6 +379,11 @@ const XmlEvent& XmlPullReader::Fault(XmlEventKind kind, std::size_t at, const st
     event_.message = Where(at) + what;
     at_ = at + 1;
     return Answer(kind, at);
+}
+
+const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
+    event_.cutShort = true;
+    return Fault(XmlEventKind::Error, at, "the document ends inside " + what);
 }
 
 const XmlEvent& XmlPullReader::NeedMore() {
@@ -420,8 +435,12 @@ bool XmlPullReader::ReadName(std::size_t& at, std::string& prefix, std::string& 
 }
 
 const XmlEvent& XmlPullReader::Next() {
+    event_.prefix.clear();
+    event_.local.clear();
     event_.text = {};
     event_.cdata = false;
+    event_.empty = false;
+    event_.cutShort = false;
     event_.message.clear();
     event_.prefixUndeclared = false;
     for (;;) {
@@ -430,8 +449,15 @@ const XmlEvent& XmlPullReader::Next() {
             return CloseInnermost(XmlEventKind::EndElement, at_);
         }
         if (closingDown_) {
-            if (open_.size() > closeDownTo_) return CloseInnermost(XmlEventKind::EndElement, at_);
+            // The elements inside the end tag's own end where it begins.
+            const std::size_t tag = closingTag_ - base_;
+            if (open_.size() > closeDownTo_ + 1) {
+                const XmlEvent& inside = CloseInnermost(XmlEventKind::EndElement, tag);
+                event_.end = closingTag_;
+                return inside;
+            }
             closingDown_ = false;
+            if (open_.size() > closeDownTo_) return CloseInnermost(XmlEventKind::EndElement, tag);
         }
         if (lessThanAsText_) {
             lessThanAsText_ = false;
@@ -458,7 +484,7 @@ const XmlEvent& XmlPullReader::ReadText() {
 const XmlEvent* XmlPullReader::ReadMarkup() {
     if (at_ + 1 >= buffer_.size()) {
         if (!final_) return &NeedMore();
-        return &Fault(XmlEventKind::Error, at_, "the document ends inside markup");
+        return &EndsInside(at_, "markup");
     }
     const char c = buffer_[at_ + 1];
     if (c == '/') return ReadEndTag();
@@ -474,7 +500,7 @@ const XmlEvent* XmlPullReader::SkipTo(std::string_view terminator, std::size_t f
     const std::size_t end = buffer_.find(terminator, from);
     if (end == std::string::npos) {
         if (!final_) return &NeedMore();
-        return &Fault(XmlEventKind::Error, at_, std::string("the document ends inside ") + inside);
+        return &EndsInside(at_, inside);
     }
     at_ = end + terminator.size();
     return nullptr;
@@ -483,13 +509,15 @@ const XmlEvent* XmlPullReader::SkipTo(std::string_view terminator, std::size_t f
 const XmlEvent* XmlPullReader::ReadStartTag() {
     const std::size_t begin = at_;
     std::size_t i = begin + 1;
-    if (!ReadName(i, event_.prefix, event_.local))
-        return &Fault(XmlEventKind::Error, begin, "a start tag whose name is no XML name");
+    const bool named = ReadName(i, event_.prefix, event_.local);
     const std::string name = event_.Name();
     const auto incomplete = [&]() -> const XmlEvent* {
         if (!final_) return &NeedMore();
-        return &Fault(XmlEventKind::Error, begin, "the document ends inside the start tag of " + name);
+        return &EndsInside(begin, "the start tag of " + name);
     };
+    // A name that runs to the end of what is fed may go on.
+    if (i >= buffer_.size()) return incomplete();
+    if (!named) return &Fault(XmlEventKind::Error, begin, "a start tag whose name is no XML name");
     const auto unreadable = [&](const std::string& why) {
         return &Fault(XmlEventKind::Error, begin, "the start tag of " + name + " cannot be read: " + why);
     };
@@ -511,7 +539,9 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
             break;
         }
         XmlAttribute attribute;
-        if (i == blanks || !ReadName(i, attribute.prefix, attribute.local))
+        const bool attributeNamed = ReadName(i, attribute.prefix, attribute.local);
+        if (i >= buffer_.size()) return incomplete();
+        if (i == blanks || !attributeNamed)
             return unreadable("an attribute whose name is no XML name or follows no blank");
         const std::string attributeName =
             attribute.prefix.empty() ? attribute.local : attribute.prefix + ":" + attribute.local;
@@ -555,6 +585,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     }
     at_ = i;
     closeInnermost_ = empty;
+    event_.empty = empty;
     return &Answer(XmlEventKind::StartElement, begin);
 }
 
@@ -562,13 +593,14 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
     const std::size_t begin = at_;
     std::size_t i = begin + 2;
     std::string prefix, local;
-    if (!ReadName(i, prefix, local)) return &Fault(XmlEventKind::Error, begin, "an end tag whose name is no XML name");
+    const bool named = ReadName(i, prefix, local);
     const std::string name = prefix.empty() ? local : prefix + ":" + local;
     while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
     if (i >= buffer_.size()) {
         if (!final_) return &NeedMore();
-        return &Fault(XmlEventKind::Error, begin, "the document ends inside the end tag of " + name);
+        return &EndsInside(begin, "the end tag of " + name);
     }
+    if (!named) return &Fault(XmlEventKind::Error, begin, "an end tag whose name is no XML name");
     if (buffer_[i] != '>') return &Fault(XmlEventKind::Error, begin, "the end tag of " + name + " cannot be read");
     at_ = i + 1;
     std::size_t depth = open_.size();
@@ -583,6 +615,7 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
                           std::to_string(open_.back().line) + " as well";
         closingDown_ = true;
         closeDownTo_ = depth - 1;
+        closingTag_ = base_ + begin;
     }
     return &Answer(XmlEventKind::Error, begin);
 }
@@ -595,7 +628,7 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
         const std::size_t end = buffer_.find("]]>", at_ + kCdata.size());
         if (end == std::string::npos) {
             if (!final_) return &NeedMore();
-            return &Fault(XmlEventKind::Error, at_, "the document ends inside a CDATA section");
+            return &EndsInside(at_, "a CDATA section");
         }
         const std::size_t begin = at_;
         event_.text = std::string_view(buffer_).substr(begin + kCdata.size(), end - begin - kCdata.size());
@@ -639,7 +672,7 @@ const XmlEvent* XmlPullReader::ReadDocumentType() {
         }
     }
     if (!final_) return &NeedMore();
-    return &Fault(XmlEventKind::Error, begin, "the document ends inside the document type declaration");
+    return &EndsInside(begin, "the document type declaration");
 }
 
 }  // namespace pellorin::marc::xml

@@ -77,12 +77,15 @@ struct XmlEvent {
     // An element: its name, its namespace (empty for none) and its attributes.
     std::string prefix, local, uri;
     bool prefixUndeclared = false;
+    bool empty = false;  // written as an empty-element tag
     std::vector<XmlAttribute> attributes;
     // A text: valid until the next call of the reader.
     std::string_view text;
     bool cdata = false;
-    // A notice, an error, or an element left unclosed: what happened, with its line and column.
+    // A notice, an error, or an element left unclosed: what happened, with
+    // its line and column. An error in a start tag names its element.
     std::string message;
+    bool cutShort = false;  // an error: the document ends inside the markup
 
     // The element's name as written.
     std::string Name() const { return prefix.empty() ? local : prefix + ":" + local; }
@@ -103,12 +106,15 @@ public:
     // The fed document from `begin` to `end`, counted from the document's
     // start; only what has not been discarded.
     std::string_view Fed(std::size_t begin, std::size_t end) const;
-    // What lies before `before` is not asked for again.
+    // What lies before `before` is not asked for again; it may be let go of.
     void Discard(std::size_t before);
     // Open elements, the last answered start tag's included.
     std::size_t Depth() const { return open_.size(); }
-    // The namespace bindings in force for the innermost open element,
-    // each prefix once ("" for the default namespace), as (prefix, namespace).
+    // Octets fed and not discarded.
+    std::size_t Buffered() const { return buffer_.size() - discarded_; }
+    // The namespace bindings in force for the innermost open element, in the
+    // order of their declarations, each prefix once ("" for the default
+    // namespace), as (prefix, namespace).
     std::vector<std::pair<std::string, std::string>> InScope() const;
 
 private:
@@ -121,6 +127,8 @@ private:
     const XmlEvent& Answer(XmlEventKind kind, std::size_t begin);
     // An error or notice at a buffer index, after which reading goes on past its "<".
     const XmlEvent& Fault(XmlEventKind kind, std::size_t at, const std::string& what);
+    // The error of markup that the document's end cuts short.
+    const XmlEvent& EndsInside(std::size_t at, const std::string& what);
     const XmlEvent& NeedMore();
     const XmlEvent& CloseInnermost(XmlEventKind kind, std::size_t begin);
     // The readers of one piece of the document: nullptr when it gives no event.
@@ -138,14 +146,16 @@ private:
     std::string Where(std::size_t at);
 
     std::string buffer_;
-    std::size_t base_ = 0;  // the document offset of buffer_[0]
-    std::size_t at_ = 0;    // the buffer index reading goes on from
+    std::size_t base_ = 0;       // the document offset of buffer_[0]
+    std::size_t at_ = 0;         // the buffer index reading goes on from
+    std::size_t discarded_ = 0;  // the buffer index before which nothing is asked for again
     bool final_ = false;
     std::vector<OpenElement> open_;
     std::vector<std::pair<std::string, std::string>> bindings_;
     bool closeInnermost_ = false;  // the innermost element ends next: an empty or an unclosed one
     bool closingDown_ = false;     // an end tag closes the elements down to closeDownTo_ open ones
     std::size_t closeDownTo_ = 0;
+    std::size_t closingTag_ = 0;   // the document offset where that end tag begins
     bool lessThanAsText_ = false;  // the "<" at at_ is read as text next
     std::size_t counted_ = 0;      // the buffer index up to which lines are counted
     std::size_t line_ = 1;
