@@ -7,6 +7,7 @@
 
 #include "marc/utf16_text.h"
 #include "marc/xml/xml_document.h"
+#include "marc/xml_events.h"
 
 namespace pellorin::marc::xml {
 namespace {
@@ -96,45 +97,6 @@ TEST(XmlDocumentEncoding, DecodedInPieces) {
     }
 }
 
-// The events of a document as text: one line each, a text's pieces joined.
-std::string Events(XmlPullReader& reader, bool goOnPastErrors, std::size_t piece = 0,
-                   const std::string& document = "") {
-    std::string out, text;
-    std::size_t fed = 0;
-    for (;;) {
-        const XmlEvent& e = reader.Next();
-        if (e.kind != XmlEventKind::Text && e.kind != XmlEventKind::NeedMore && !text.empty()) {
-            out += "text " + text + "\n";
-            text.clear();
-        }
-        switch (e.kind) {
-            case XmlEventKind::NeedMore:
-                reader.Feed(std::string_view(document).substr(fed, piece));
-                fed += piece;
-                if (fed >= document.size()) reader.Finish();
-                continue;
-            case XmlEventKind::StartElement: {
-                out += "start " + e.Name() + " {" + e.uri + "}" + (e.prefixUndeclared ? " undeclared" : "");
-                for (const XmlAttribute& a : e.attributes)
-                    out += " " + (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) + "=" + a.value;
-                out += e.empty ? " empty\n" : "\n";
-                break;
-            }
-            case XmlEventKind::EndElement: out += "end " + e.Name() + "\n"; break;
-            case XmlEventKind::Text: text += e.cdata ? "[" + std::string(e.text) + "]" : std::string(e.text); break;
-            case XmlEventKind::Notice: out += "notice " + e.message + "\n"; break;
-            case XmlEventKind::Unclosed: out += "unclosed " + e.message + "\n"; break;
-            case XmlEventKind::Error:
-                out += "error " + e.message + (e.cutShort ? " (cut short)" : "") + "\n";
-                if (!goOnPastErrors) return out;
-                break;
-            case XmlEventKind::End: return out + "end\n";
-        }
-        // What is read is not asked for again.
-        reader.Discard(e.end);
-    }
-}
-
 TEST(XmlPullReader, EventsWholeAndInPieces) {
     const std::string slim = "http://www.loc.gov/MARC21/slim";
     const struct {
@@ -150,7 +112,8 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
              "text T &amp; [<b>]\nend m:a\nstart b {" +
              slim + "} empty\nend b\nend c\nend\n"},
         {"<x:a><b xmlns=\"\">1 < 2</b></x:a>",
-         "start x:a {} undeclared\nstart b {} xmlns=\ntext 1 \nnotice Line 1, column 20: a \"<\" that begins no markup is "
+         "start x:a {} undeclared\nstart b {} xmlns=\ntext 1 \nnotice Line 1, column 20: a \"<\" that begins no markup "
+         "is "
          "read as text\ntext < 2\nend b\nend x:a\nend\n"},
         {"<!DOCTYPE r [<!ENTITY e \"]>\"> <!-- ]> -->]><r>&e;</r>",
          "notice Line 1, column 1: the document type declaration's internal subset is not read: the entities it "
@@ -170,10 +133,11 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
         XmlPullReader whole;
         whole.Feed(c.document);
         whole.Finish();
-        EXPECT_EQ(Events(whole, true), c.events) << c.document;
+        EXPECT_EQ(testing::XmlEvents(whole, true), c.events) << c.document;
         for (const std::size_t piece : {1, 2, 7}) {
             XmlPullReader pieces;
-            EXPECT_EQ(Events(pieces, true, piece, c.document), c.events) << c.document << " in pieces of " << piece;
+            EXPECT_EQ(testing::XmlEvents(pieces, true, piece, c.document), c.events)
+                << c.document << " in pieces of " << piece;
         }
     }
 }
