@@ -13,9 +13,9 @@ namespace pellorin::testing {
 
 struct ScriptHeading {
     const char* script;
-    std::string name;        // 100 $a
-    std::string title;       // 245 $a
-    std::string titleStart;  // the title cut inside a run of its own set, with no escape to close it
+    std::string name;                  // 100 $a
+    std::string title;                 // 245 $a
+    std::string titleStart;            // the title cut inside a run of its own set, with no escape to close it
     std::string dates = "1900-1971.";  // 100 $d
 };
 

@@ -32,8 +32,7 @@ inline std::string XmlEvents(marc::xml::XmlPullReader& reader, bool goOnPastErro
                 continue;
             case XmlEventKind::StartElement: {
                 out += "start " + e.Name() + " {" + e.uri + "}" + (e.prefixUndeclared ? " undeclared" : "");
-                for (const XmlAttribute& a : e.attributes)
-                    out += " " + (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) + "=" + a.value;
+                for (const XmlAttribute& a : e.attributes) out += " " + a.Name() + "=" + a.value;
                 out += e.empty ? " empty\n" : "\n";
                 break;
             }

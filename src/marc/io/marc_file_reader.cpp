@@ -464,9 +464,8 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
                 declarations.clear();
                 for (const auto& [prefix, uri] : reader.InScope()) {
                     const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-                    const bool own = std::any_of(e.attributes.begin(), e.attributes.end(), [&](const auto& a) {
-                        return (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) == name;
-                    });
+                    const bool own = std::any_of(e.attributes.begin(), e.attributes.end(),
+                                                 [&](const auto& a) { return a.Name() == name; });
                     if (!own) declarations += " " + name + "=\"" + marc::xml::XmlEscape(uri) + "\"";
                 }
                 continue;

@@ -288,8 +288,8 @@ void RecordReading::TakeAttributes(const XmlEvent& e,
             *place->second = a.value;
             continue;
         }
-        notes.push_back(line + "the attribute " + (a.prefix.empty() ? a.local : a.prefix + ":" + a.local) + "=" +
-                        Quoted(a.value) + " of the element " + e.Name() + " is not read");
+        notes.push_back(line + "the attribute " + a.Name() + "=" + Quoted(a.value) + " of the element " + e.Name() +
+                        " is not read");
     }
 }
 

@@ -162,11 +162,11 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     // decomposed as ISO 2709 input decomposes a field of the tag, whether a
     // character is written as it stands or as a reference: a control field
     // of 000 to 009 keeps its characters, and every control field keeps
-    // every blank. A reference that names no character a text may hold is kept as
-    // written, and such a character that stands in the document as it is
-    // (a control, a non-character) is written as its reference, so that
-    // none becomes a terminator, a delimiter or an escape; each is named
-    // among the load's warnings.
+    // every blank. A reference that names no character a text may hold is
+    // kept as written, and such a character that stands in the document as
+    // it is (a control, a non-character) is written as its reference, so
+    // that none becomes a terminator, a delimiter or an escape; each is
+    // named among the load's warnings.
     std::size_t lineBreaks = 0;
     std::size_t notUtf8 = 0;
     std::size_t unnamed = 0;

@@ -543,8 +543,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
         if (i >= buffer_.size()) return incomplete();
         if (i == blanks || !attributeNamed)
             return unreadable("an attribute whose name is no XML name or follows no blank");
-        const std::string attributeName =
-            attribute.prefix.empty() ? attribute.local : attribute.prefix + ":" + attribute.local;
+        const std::string attributeName = attribute.Name();
         while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
         if (i >= buffer_.size()) return incomplete();
         if (buffer_[i] != '=') return unreadable("the attribute " + attributeName + " has no value");
@@ -566,10 +565,10 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     // Each attribute once.
     std::vector<std::string> names;
     names.reserve(event_.attributes.size());
-    for (const XmlAttribute& a : event_.attributes) names.push_back(a.prefix + ":" + a.local);
+    for (const XmlAttribute& a : event_.attributes) names.push_back(a.Name());
     std::sort(names.begin(), names.end());
     if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
-        return unreadable("the attribute " + (twice->front() == ':' ? twice->substr(1) : *twice) + " is given twice");
+        return unreadable("the attribute " + *twice + " is given twice");
 
     // The namespaces it declares hold for it and what it holds.
     CountLinesTo(begin);
@@ -594,7 +593,7 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
     std::size_t i = begin + 2;
     std::string prefix, local;
     const bool named = ReadName(i, prefix, local);
-    const std::string name = prefix.empty() ? local : prefix + ":" + local;
+    const std::string name = QualifiedName(prefix, local);
     while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
     if (i >= buffer_.size()) {
         if (!final_) return &NeedMore();

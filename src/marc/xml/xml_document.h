@@ -64,9 +64,15 @@ enum class XmlEventKind {
     End,           // the document is over
 };
 
+// A name as written: the prefix, if any, a colon and the local part.
+inline std::string QualifiedName(const std::string& prefix, const std::string& local) {
+    return prefix.empty() ? local : prefix + ":" + local;
+}
+
 struct XmlAttribute {
     std::string prefix, local, uri;  // uri: the namespace of a prefixed name, empty when its prefix is undeclared
     std::string value;               // as written, with TAB, LF and CR read as blanks
+    std::string Name() const { return QualifiedName(prefix, local); }
 };
 
 struct XmlEvent {
@@ -88,7 +94,7 @@ struct XmlEvent {
     bool cutShort = false;  // an error: the document ends inside the markup
 
     // The element's name as written.
-    std::string Name() const { return prefix.empty() ? local : prefix + ":" + local; }
+    std::string Name() const { return QualifiedName(prefix, local); }
 };
 
 // The markup of a UTF-8 document as events. The document is fed in pieces
