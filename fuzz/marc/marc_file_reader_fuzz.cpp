@@ -71,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& rec : records) {
         pellorin::Utf8MarcRecordClass loaded;
         if (xml) {
-            const bool plain = rec.starts_with("<record") && rec.ends_with("</record>");
-            const bool prefixed = rec.starts_with("<marc:record") && rec.ends_with("</marc:record>");
-            Check(plain || prefixed, "MARCXML record without its start and end tags");
+            // A record element: its start tag, under any prefix, begins it.
+            const std::size_t name = rec.find_first_of(" \t\r\n/>");
+            Check(rec.starts_with('<') && name != std::string::npos &&
+                      (rec.substr(1, name - 1) == "record" || rec.substr(0, name).ends_with(":record")),
+                  "MARCXML record that does not begin with its start tag");
             loaded.SetXmlRecordIn(rec);
         } else {
             if (!segmented) {

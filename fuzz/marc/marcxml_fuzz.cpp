@@ -14,6 +14,9 @@
 // MARC-8, with the same warnings, and that record reads back as itself
 // through ISO 2709 and through MARCXML.
 //
+// The markup reader gives the same events, whatever it is given at a time:
+// the whole document, or pieces of a few octets as a file is read.
+//
 // The octets also build a document of their own: fields whose tags,
 // indicators and codes are characters of every kind and whose subfield
 // texts are the octets, each subfield with a text marked with a number of
@@ -31,6 +34,8 @@
 #include "marc/record_structure.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/marc8_translate.h"
+#include "marc/xml/xml_document.h"
+#include "marc/xml_events.h"
 #include "platform/error.h"
 #include "xml_checks.h"
 
@@ -317,6 +322,22 @@ void CheckNothingLost(const BuiltDocument& built) {
     }
 }
 
+// The markup's events read whole and in pieces.
+void CheckEventsInPieces(const std::string& octets, std::size_t piece) {
+    const pellorin::marc::xml::EncodingFound found = pellorin::marc::xml::FindEncoding(octets);
+    if (!found.refusal.empty()) return;
+    pellorin::marc::xml::DocumentDecoder decoder(found);
+    std::string text;
+    decoder.Decode(octets, true, text);
+    pellorin::marc::xml::XmlPullReader whole;
+    whole.Feed(text);
+    whole.Finish();
+    const std::string events = pellorin::testing::XmlEvents(whole, true);
+    pellorin::marc::xml::XmlPullReader pieces;
+    const std::string inPieces = pellorin::testing::XmlEvents(pieces, true, piece, text);
+    if (inPieces != events) Fail(events + "---\n" + inPieces, "other events in pieces than whole");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -379,6 +400,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const BuiltDocument built = BuildDocument(data, size);
         CheckNothingLost(built);
+        CheckEventsInPieces(text, size > 1 ? 1 + data[1] % 13 : 1);
     } catch (const pellorin::Error&) {
         // A record-model refusal is a clear error, not a fault.
     }

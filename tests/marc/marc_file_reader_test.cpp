@@ -11,6 +11,7 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/utf16_text.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -311,6 +312,89 @@ TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
         EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1}));
         EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
     }
+}
+
+// A MARCXML file's records are its MARC record elements, found by their
+// namespace whatever comments, CDATA sections or other elements hold. Each
+// is delivered in UTF-8, whatever the file's encoding, with the namespaces
+// it uses declared on it, and loads as the file gives it.
+TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
+    const std::string slim = "http://www.loc.gov/MARC21/slim";
+    const std::string leader = "<mx:leader>00000nam a2200000 a 4500</mx:leader>";
+    const auto records = [&](const std::string& cafe) {
+        return std::vector<std::string>{
+            "<mx:record>" + leader + "<mx:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><mx:subfield code=\"a\">" + cafe +
+                " <![CDATA[</mx:record>]]></mx:subfield></mx:datafield></mx:record>",
+            "<mx:record>" + leader + "<mx:controlfield tag=\"001\">2</mx:controlfield></mx:record>"};
+    };
+    const auto body = [&](const std::string& cafe) {
+        const std::vector<std::string> r = records(cafe);
+        return "<mx:collection xmlns:mx=\"" + slim + "\" xmlns:x=\"urn:x\">\n<!-- <mx:record>" + leader +
+               "</mx:record> -->\n<x:record>" + r[0] + "</x:record>\n" + r[1] + "\n</mx:collection>";
+    };
+    const std::string declared = " xmlns:mx=\"" + slim + "\" xmlns:x=\"urn:x\"";
+    std::vector<std::string> expected = records("Caf\xC3\xA9");
+    for (std::string& record : expected) record.insert(std::string("<mx:record").size(), declared);
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body("Caf\xC3\xA9");
+    const struct {
+        const char* name;
+        std::string octets;
+    } files[] = {
+        {"utf8.xml", "<?xml version=\"1.0\"?>\n" + body("Caf\xC3\xA9")},
+        {"utf16le.xml", testing::Utf16(utf8, true, true)},
+        {"utf16be.xml", testing::Utf16(utf8, false, true)},
+        {"latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + body("Caf\xE9")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write(file.name, file.octets), false);
+        EXPECT_TRUE(reader.FileIsMarcXml());
+        const std::vector<std::string> read = ReadAll(reader);
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(reader.ReadErrorText(), "");
+        ASSERT_EQ(read.size(), 2u);
+        Utf8MarcRecordClass rec;
+        rec.SetXmlRecordIn(read[0]);
+        EXPECT_EQ(rec.RecordWarningText(), "");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(), testing::Sfd("$aCafe\xCC\x81 </mx:record>"));
+    }
+}
+
+// A file in an encoding the reader does not know is not read; markup that
+// cannot be read is named and passed over, and the next record delivered.
+TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
+    Utf8MarcFileClass reader;
+    const std::string unknown = Write("ebcdic.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><record/>");
+    reader.OpenFile(unknown, false);
+    EXPECT_TRUE(reader.EndOfFile());
+    EXPECT_EQ(reader.ReadErrorText(), "The document's encoding \"EBCDIC-US\" is not one the reader knows: " + unknown);
+    std::string rec;
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+
+    const std::string r1 = "<record><controlfield tag=\"001\">1</controlfield></record>";
+    const std::string r2 = "<record><controlfield tag=\"001\">2</controlfield></record>";
+    reader.OpenFile(Write("bad.xml", "<?xml version=\"1.0\"?>\n<collection>" + r1 + "\n<!x>\n" + r2 + "</collection>"),
+                    false);
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, r1);
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, r2);
+    EXPECT_EQ(reader.ReadErrorText(), "Line 3, column 1: markup that begins \"<!\" and cannot be read");
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+
+    // An end tag that ends the elements inside its own.
+    const std::string opened = "<collection><wrapper>" + r1;
+    reader.OpenFile(Write("closing.xml", "<?xml version=\"1.0\"?>\n" + opened + "</collection>" + r2), false);
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1, r2}));
+    EXPECT_EQ(reader.ReadErrorText(), "");
+    reader.OpenFile(Write("closing.xml", "<?xml version=\"1.0\"?>\n" + opened + "</collection>" + r2), false);
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.ReadErrorText(),
+              "Line 2, column " + std::to_string(opened.size() + 1) +
+                  ": the end tag </collection> ends the element wrapper begun on line 2 as well");
 }
 
 TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {

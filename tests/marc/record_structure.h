@@ -1,8 +1,11 @@
 #pragma once
 // What a record read from outside input never holds: a structure octet out of
-// place or a character split apart. For the tests and the fuzz targets.
+// place or a character split apart; and the fields it holds, as a list. For
+// the tests and the fuzz targets.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
@@ -10,6 +13,40 @@
 #include "marc/xml/xml_text.h"
 
 namespace pellorin::testing {
+
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+
+// The fields as the record's subfield cursor tells them: the tag, and the
+// indicators followed by each subfield's delimiter, code and text (a control
+// field's text alone), as ISO 2709 writes them; 005 and 008 only when asked
+// for.
+inline FieldList CursorFields(Utf8MarcRecordClass& rec, bool withDates) {
+    FieldList out;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        const std::string tag = rec.FldTag();
+        std::string text;
+        if (rec.FldIsControl()) {
+            text = rec.FldText();
+        } else {
+            for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true))
+                text += "\x1F" + rec.SfdCode() + rec.SfdText();
+        }
+        if (withDates || (tag != "005" && tag != "008"))
+            out.emplace_back(tag, (rec.FldIsControl() ? "" : rec.FldInd()) + text);
+    }
+    return out;
+}
+
+// The fields with the stamps a load makes blanked: the 005 and the date of
+// entry of an 008 (two loads may fall on either side of a second or a day).
+inline FieldList WithoutTimeOfLoading(FieldList fields) {
+    for (auto& [tag, text] : fields) {
+        if (tag == "005") text.clear();
+        if (tag == "008")
+            text.replace(0, std::min<std::size_t>(6, text.size()), std::min<std::size_t>(6, text.size()), ' ');
+    }
+    return fields;
+}
 
 // The faults of the record, empty when there are none: an octet that is no
 // ASCII character or is a control in a one-octet place (the leader, a tag,

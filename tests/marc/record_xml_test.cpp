@@ -307,8 +307,12 @@ TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
     }
 
     // Where the first stand-in stands: a tag too short is widened there.
-    for (const auto& [value, at] : std::vector<std::pair<std::string, std::size_t>>{
-             {"1\xC3\xA9", 1}, {"\xE4\xB8\xAD" "5", 0}, {"X&#xE5;\xC3", 1}, {"245", std::string::npos}})
+    for (const auto& [value, at] : std::vector<std::pair<std::string, std::size_t>>{{"1\xC3\xA9", 1},
+                                                                                    {"\xE4\xB8\xAD"
+                                                                                     "5",
+                                                                                     0},
+                                                                                    {"X&#xE5;\xC3", 1},
+                                                                                    {"245", std::string::npos}})
         EXPECT_EQ(marc::xml::ReadPlaceCharacters(value, 3, 'X', true, chr).firstStandIn, at) << value;
 
     // Controls and non-characters that stand in a text as they are become
@@ -969,7 +973,14 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
               "\x1F"
               "aT&C");
     EXPECT_FALSE(rec.FldFindFirst("500"));
-    EXPECT_FALSE(rec.FldFindFirst("650"));
+    // An end tag that ends elements still open ends the reading, and what
+    // they hold up to there is kept.
+    ASSERT_TRUE(rec.FldFindFirst("650"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aopen"));
+    EXPECT_NE(rec.RecordWarningText().find("Line 2, column 147: the end tag </record> ends the element subfield "
+                                           "begun on line 2 as well; the rest of the document is not read"),
+              std::string::npos)
+        << rec.RecordWarningText();
 
     Utf8MarcRecordClass marcxml;
     marcxml.SetXmlRecordIn(
@@ -1045,9 +1056,9 @@ TEST(XmlRecordIn, EmptyElementsTakeNoMarkup) {
         cases.push_back(
             {leader + "<datafield tag=\"500\"" + empty + title + "</datafield>", "245|10|" + Sfd("$aT") + "\n"});
     }
-    // A field without its end tag is passed over and takes nothing of the next.
+    // A field without its end tag holds the next, which is not read.
     cases.push_back({leader + "<datafield tag=\"500\"><subfield code=\"a\">open</subfield>" + title + "</datafield>",
-                     "245|10|" + Sfd("$aT") + "\n"});
+                     "500|  |" + Sfd("$aopen") + "\n"});
     for (const std::string empty : {"<leader/>", "<leader></leader>"}) {
         cases.push_back({empty + "<controlfield tag=\"001\">id</controlfield>", "001||id\n"});
     }
@@ -1104,28 +1115,8 @@ TEST(XmlRecordIn, ReferencesToNoCharacterAreKeptAndNamed) {
 
 // ---------------------------------------------------------------- what a document cannot put into a record
 
-using FieldList = std::vector<std::pair<std::string, std::string>>;
-
-// The fields as the record's subfield cursor tells them: the tag, and the
-// indicators followed by each subfield's delimiter, code and text (a control
-// field's text alone), as ISO 2709 writes them; 005 and 008 only when asked
-// for.
-FieldList CursorFields(Utf8MarcRecordClass& rec, bool withDates) {
-    FieldList out;
-    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
-        const std::string tag = rec.FldTag();
-        std::string text;
-        if (rec.FldIsControl()) {
-            text = rec.FldText();
-        } else {
-            for (bool s = rec.SfdMoveTop() && rec.SfdMoveNext(true); s; s = rec.SfdMoveNext(true))
-                text += "\x1F" + rec.SfdCode() + rec.SfdText();
-        }
-        if (withDates || (tag != "005" && tag != "008"))
-            out.emplace_back(tag, (rec.FldIsControl() ? "" : rec.FldInd()) + text);
-    }
-    return out;
-}
+using testing::CursorFields;
+using testing::FieldList;
 
 // No MARCXML document puts MARC's structure octets into a record or splits a
 // character: a C0 control, written as a reference or as it stands, in a
@@ -1150,8 +1141,11 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
     const std::string tags = "tag=\"245\" ind1=\"1\" ind2=\"0\"";
     std::vector<Case> cases;
     // A value that a tag, code or indicator cannot hold, written in the
-    // document as `written` and named in the warnings as `shown`.
+    // document as `written` and named in the warnings as `shown`. XML reads
+    // TAB, LF and CR in an attribute's value as blanks: a blank indicator
+    // is no stand-in.
     const auto attributeCases = [&](const std::string& written, const std::string& shown) {
+        const bool blank = shown == "<20>";
         cases.push_back(
             {dataField("tag=\"5" + written + "0\" ind1=\"1\" ind2=\"0\"", title),
              {{"5X0", "10" + Sfd("$aT")}},
@@ -1161,10 +1155,10 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
                          "Field 245: subfield code " + shown + " is read as 9"});
         cases.push_back({dataField("tag=\"245\" ind1=\"" + written + "\" ind2=\"0\"", title),
                          {{"245", " 0" + Sfd("$aT")}},
-                         "Field 245: the first indicator " + shown + " is read as a blank"});
+                         blank ? "" : "Field 245: the first indicator " + shown + " is read as a blank"});
         cases.push_back({dataField("tag=\"245\" ind1=\"1\" ind2=\"" + written + "\"", title),
                          {{"245", "1 " + Sfd("$aT")}},
-                         "Field 245: the second indicator " + shown + " is read as a blank"});
+                         blank ? "" : "Field 245: the second indicator " + shown + " is read as a blank"});
     };
     for (int c = 0; c < 0x20; ++c) {
         const std::string octet(1, static_cast<char>(c));
@@ -1172,19 +1166,23 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
         const std::string held = charset::CodePointReference(static_cast<char32_t>(c));  // the octet as it stands
         const std::string decimal = "&#" + std::to_string(c) + ";";
         // XML allows TAB, LF and CR: a text holds them as their references
-        // give them; as they stand LF and CR go, as every line break does.
+        // give them; as they stand LF and CR are a line break, which is
+        // read as a blank.
         const bool allowed = c == '\t' || c == '\n' || c == '\r';
+        const bool lineBreak = c == '\n' || c == '\r';
         const std::string kept = " character reference(s) that name no character kept as written";
         const struct {
             std::string written, shown, inText, textWarning;
         } forms[] = {
             {hex, hex, allowed ? octet : hex, allowed ? "" : "1" + kept},
             {decimal, decimal, allowed ? octet : decimal, allowed ? "" : "1" + kept},
-            {octet, marc::record::ShownTag(octet),
-             c == '\t' ? octet
+            {octet, allowed ? "<20>" : marc::record::ShownTag(octet),
+             c == '\t'   ? octet
+             : lineBreak ? " "
+                         : held,
+             lineBreak ? "1 line break(s) in its text read as blank(s)"
              : allowed ? ""
-                       : held,
-             allowed ? "" : "1 control character(s) kept as the text of their references"},
+                       : "1 control character(s) kept as the text of their references"},
         };
         for (const auto& form : forms) {
             const auto named = [&](const std::string& tag) {
@@ -1209,11 +1207,13 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
              {"\xC3", "<C3>"},
          })
         attributeCases(written, shown);
-    // Only the characters the place takes are read.
+    // A reference is one character of a place; a place that more than one
+    // character would fill takes the stand-in.
     cases.push_back({dataField("tag=\"2&#52;5\" ind1=\"&#x31;\" ind2=\"0&#xE5;\"",
                                "<subfield code=\"a&#xE5;\">T</subfield><subfield code=\"&#x62;\">U</subfield>"),
-                     {{"245", "10" + Sfd("$aT$bU")}},
-                     ""});
+                     {{"245", "1 " + Sfd("$bU$9T")}},
+                     "Field 245: the second indicator 0&#xE5; is read as a blank\r\n"
+                     "Field 245: subfield code a&#xE5; is read as 9"});
     cases.push_back({head + "<controlfield tag=\"00&#xE5;\">x</controlfield></record>",
                      {{"00X", "x"}},
                      "Field 00X: the tag 00&#xE5; is read as 00X\r\nField 00X: the tag is not three digits"});
@@ -1222,9 +1222,10 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
     cases.push_back({"<record><leader>00000cam a2200000\xC3\xA5 4500</leader>" + title.substr(0, 0) + "</record>",
                      {},
                      "Leader: position 17 holds <C3><A5> and is read as a blank"});
-    cases.push_back({"<record><leader>00000c\x1E\x01 a2200000 a 4500</leader></record>",
-                     {},
-                     "Leader: position 6 holds <1E> and is read as a\r\nLeader: position 7 holds <01> and is read as a blank"});
+    cases.push_back(
+        {"<record><leader>00000c\x1E\x01 a2200000 a 4500</leader></record>",
+         {},
+         "Leader: position 6 holds <1E> and is read as a\r\nLeader: position 7 holds <01> and is read as a blank"});
 
     // Each record as ISO 2709 in either output set, with the fields the
     // record held in that set.
@@ -1298,9 +1299,10 @@ TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
     };
     for (const auto& [tag, data, readsBackAsItWas] : fields) {
         const std::string iso = BuildRecord(testing::kUtf8Leader, {{"001", "1"}, {tag, data}});
-        std::string xml = "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">1</controlfield>"
-                          "<datafield tag=\"" +
-                          tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">";
+        std::string xml =
+            "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">1</controlfield>"
+            "<datafield tag=\"" +
+            tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">";
         for (std::size_t at = data.find('$'); at != std::string::npos;) {
             const std::size_t next = data.find('$', at + 1);
             const std::string text = data.substr(at + 2, next == std::string::npos ? next : next - at - 2);
@@ -1342,15 +1344,7 @@ std::string WithoutTimeOfLoading(std::string xml) {
     return xml;
 }
 
-// The fields with the stamps a load makes blanked: the 005 and the date of
-// entry of an 008 (two loads may fall on either side of a second or a day).
-FieldList WithoutTimeOfLoading(FieldList fields) {
-    for (auto& [tag, text] : fields) {
-        if (tag == "005") text.clear();
-        if (tag == "008") text.replace(0, std::min<std::size_t>(6, text.size()), std::min<std::size_t>(6, text.size()), ' ');
-    }
-    return fields;
-}
+using testing::WithoutTimeOfLoading;
 
 // The leader positions that MARCXML input takes: 06, 07 and 17 to 19.
 std::string TakenLeader(const Utf8MarcRecordClass& rec) {
@@ -1382,9 +1376,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
     };
     std::vector<Case> cases = {
         // Texts: references decoded, precomposed letters decomposed.
-        {data("245", sub("a", "Tom &amp; Jerry Caf\xC3\xA9")),
-         {{"245", "10" + Sfd("$aTom & Jerry Cafe\xCC\x81")}},
-         ""},
+        {data("245", sub("a", "Tom &amp; Jerry Caf\xC3\xA9")), {{"245", "10" + Sfd("$aTom & Jerry Cafe\xCC\x81")}}, ""},
         {data("245", sub("a", "\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE &#x2603; &lt;&#233;&gt; &#xE9;&#x1F8;")),
          {{"245", "10" + Sfd("$a\xCE\xB1\xCE\xB2 \xD0\x9C\xD0\xBE \xE2\x98\x83 <e\xCC\x81> e\xCC\x81N\xCC\x80")}},
          ""},
@@ -1401,24 +1393,33 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         {data("245", sub("a", "&#xFFFE; &#xFFFF; &#xFDD0; &#x1FFFF; &#xD800; &#x1; &#27; x")),
          {{"245", "10" + Sfd("$a&#xFFFE; &#xFFFF; &#xFDD0; &#x1FFFF; &#xD800; &#x1; &#27; x")}},
          "Field 245: 7 character reference(s) that name no character kept as written"},
-        {data("245", sub("a", "a\xEF\xBF\xBE" "b\x01" "c\x1B" "d")),
+        {data("245", sub("a",
+                         "a\xEF\xBF\xBE"
+                         "b\x01"
+                         "c\x1B"
+                         "d")),
          {{"245", "10" + Sfd("$aa&#xfffe;b&#x0001;c&#x001b;d")}},
          "Field 245: 2 control character(s) kept as the text of their references\r\n"
          "Field 245: 1 non-character(s) kept as the text of their references"},
         // Octets that are not UTF-8 read as U+FFFD, as ISO 2709 input reads them.
-        {data("245", sub("a", "a\xC3" "b\x92" "c")),
-         {{"245", "10" + Sfd("$aa\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c")}},
+        {data("245", sub("a",
+                         "a\xC3"
+                         "b\x92"
+                         "c")),
+         {{"245", "10" + Sfd("$aa\xEF\xBF\xBD"
+                             "b\xEF\xBF\xBD"
+                             "c")}},
          "Field 245: 2 sequence(s) of octets that are not UTF-8 read as U+FFFD"},
-        // A control field's text is taken into an 8-bit set as any other.
-        {"<controlfield tag=\"001\">n\xC3\xA9\xCE\xB1</controlfield>", {{"001", "ne\xCC\x81\xCE\xB1"}}, ""},
+        // A control field's text keeps its characters, as ISO 2709 input
+        // keeps them, and is taken into an 8-bit set as any other.
+        {"<controlfield tag=\"001\">n\xC3\xA9\xCE\xB1</controlfield>", {{"001", "n\xC3\xA9\xCE\xB1"}}, ""},
         {"<controlfield tag=\"001\">id&#xFFFF;\x02</controlfield>",
          {{"001", "id&#xFFFF;&#x0002;"}},
          "Field 001: 1 character reference(s) that name no character kept as written\r\n"
          "Field 001: 1 control character(s) kept as the text of their references"},
         // What the record cannot hold as the document gives it is named.
-        {"<datafield tag=\"500\" ind1=\" \" ind2=\" \"/>" + data("500", "") +
-             "<datafield ind1=\"1\">" + sub("a", "x") + "</datafield>" +
-             data("246", "<subfield>no code</subfield>" + sub("a", "T")),
+        {"<datafield tag=\"500\" ind1=\" \" ind2=\" \"/>" + data("500", "") + "<datafield ind1=\"1\">" + sub("a", "x") +
+             "</datafield>" + data("246", "<subfield>no code</subfield>" + sub("a", "T")),
          {{"246", "10" + Sfd("$aT")}},
          "Field 500: a data field without subfields is not kept\r\n"
          "Field 500: a data field without subfields is not kept\r\n"
@@ -1426,18 +1427,25 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
          "Field 246: a subfield without a code is passed over"},
         {data("001", sub("a", "id") + sub("b", "more")),
          {{"001", "id"}},
-         "Field 001: 1 further subfield(s) of a data field with a control field's tag are not kept"},
+         "Field 001: a datafield element is read as a control field of its first subfield's text; not kept: "
+         "the indicators 10, subfield code a, 1 further subfield(s)"},
         {"<controlfield tag=\"008\">" + std::string(40, '1') + "</controlfield><controlfield tag=\"008\">" +
              std::string(40, '2') + "</controlfield>",
          {},
          "Field 008: a further 008 replaces the one before"},
         // The leader is read by characters; a character a position cannot
         // hold is read as what MARCXML writes there.
-        {"", {}, "Leader: position 17 holds <C3><A9> and is read as a blank", "00000cas a2200000\xC3\xA9" "a 4500",
+        {"",
+         {},
+         "Leader: position 17 holds <C3><A9> and is read as a blank",
+         "00000cas a2200000\xC3\xA9"
+         "a 4500",
          "as a "},
         {"", {}, "Leader: position 6 holds &amp; and is read as a", "00000c&amp;m a2200000 a 4500"},
         {"", {}, "Leader: position 6 is not given and is read as a", "00000c", "a n  "},
-        {"", {}, "Leader: position 6 holds <01> and is read as a\r\nLeader: position 19 holds # and is read as a blank",
+        {"",
+         {},
+         "Leader: position 6 holds <01> and is read as a\r\nLeader: position 19 holds # and is read as a blank",
          "00000c\x01m a2200000 a#4500"},
     };
     // A tag is three characters: one that holds a character of several
@@ -1445,10 +1453,14 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
     for (const auto& [written, shown, tag] : std::vector<std::tuple<std::string, std::string, std::string>>{
              {"1\xC3\xA9", "1<C3><A9>", "1XX"},
              {"\xE4\xB8\xAD", "<E4><B8><AD>", "XXX"},
-             {"\xE4\xB8\xAD" "5", "<E4><B8><AD>5", "XX5"},
+             {"\xE4\xB8\xAD"
+              "5",
+              "<E4><B8><AD>5", "XX5"},
              {"5\xE4\xB8\xAD", "5<E4><B8><AD>", "5XX"},
              {"\xF0\x9F\x98\x80", "<F0><9F><98><80>", "XXX"},
-             {"e\xCC\x81" "5", "e<CC><81>5", "XX5"},
+             {"e\xCC\x81"
+              "5",
+              "e<CC><81>5", "XX5"},
              {"&#xE9;45", "&#xE9;45", "X45"},
              {"12", "12", "12X"},
          })
@@ -1457,13 +1469,14 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
                          "Field " + tag + ": the tag " + shown + " is read as " + tag + "\r\nField " + tag +
                              ": the tag is not three digits"});
     // A tag, an indicator or a code that MARCXML does not write as it stands.
-    cases.push_back({"<datafield tag=\"2-5\" ind1=\"A\" ind2=\"#\">" + sub("@", "T") + sub("|", "U") + "</datafield>" +
-                         data("aB1", sub("a", "V")),
-                     {{"2X5", "  " + Sfd("$9T$9U")}, {"AB1", "10" + Sfd("$aV")}},
-                     "Field 2X5: the tag 2-5 is read as 2X5\r\nField 2X5: the first indicator A is read as a blank\r\n"
-                     "Field 2X5: the second indicator # is read as a blank\r\nField 2X5: subfield code @ is read as 9\r\n"
-                     "Field 2X5: subfield code | is read as 9\r\nField 2X5: the tag is not three digits\r\n"
-                     "Field AB1: the tag aB1 is read as AB1\r\nField AB1: the tag is not three digits"});
+    cases.push_back(
+        {"<datafield tag=\"2-5\" ind1=\"A\" ind2=\"#\">" + sub("@", "T") + sub("|", "U") + "</datafield>" +
+             data("aB1", sub("a", "V")),
+         {{"2X5", "  " + Sfd("$9T$9U")}, {"AB1", "10" + Sfd("$aV")}},
+         "Field 2X5: the tag 2-5 is read as 2X5\r\nField 2X5: the first indicator A is read as a blank\r\n"
+         "Field 2X5: the second indicator # is read as a blank\r\nField 2X5: subfield code @ is read as 9\r\n"
+         "Field 2X5: subfield code | is read as 9\r\nField 2X5: the tag is not three digits\r\n"
+         "Field AB1: the tag aB1 is read as AB1\r\nField AB1: the tag is not three digits"});
     cases.push_back({data("", sub("a", "T")),
                      {{"XXX", "10" + Sfd("$aT")}},
                      "Field XXX: the tag (empty) is read as XXX\r\nField XXX: the tag is not three digits"});

@@ -6,6 +6,9 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/xml/marcxml_input.h"
+#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_text.h"
 #include "platform/codepage.h"
 #include "platform/yield.h"
 
@@ -46,13 +49,14 @@ constexpr std::size_t kLargestRecord = 99999;
 // How much of the file's start is looked at to tell its kind.
 constexpr std::size_t kKindWindow = 4096;
 
+// How much of a MARCXML file is read at a time, at the least.
+constexpr std::size_t kXmlPiece = 64u << 10;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Octets that files from older systems hold between records: blanks, NULs,
 // tabs, line ends and the end-of-file mark of DOS.
 bool IsFiller(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A'; }
-
-bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
@@ -103,10 +107,6 @@ std::string FiveDigits(std::size_t n) {
     return s.size() < 5 ? std::string(5 - s.size(), '0') + s : s;
 }
 
-bool EndsWith(const std::string& text, std::string_view tail) {
-    return text.size() >= tail.size() && std::string_view(text).substr(text.size() - tail.size()) == tail;
-}
-
 }  // namespace
 
 Utf8MarcFileClass::Utf8MarcFileClass() = default;
@@ -146,10 +146,16 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
         return;
     }
     bool tooShort = false;
-    DetectFileKind(tooShort);
+    std::string refusal;
+    DetectFileKind(tooShort, refusal);
     if (tooShort) {
         CloseFile();
         readErrorText_ = "The MARC file holds fewer than 29 octets: " + sMarcFileName;
+        return;
+    }
+    if (!refusal.empty()) {
+        CloseFile();
+        readErrorText_ = refusal + ": " + sMarcFileName;
         return;
     }
     if (!file_) {
@@ -159,9 +165,11 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
     endOfFile_ = false;
 }
 
-void Utf8MarcFileClass::DetectFileKind(bool& tooShort) {
+void Utf8MarcFileClass::DetectFileKind(bool& tooShort, std::string& refusal) {
     fileIsSegmented_ = false;
     fileIsMarcXml_ = false;
+    xmlDecoder_.reset();
+    xmlReader_.reset();
     std::string head(kKindWindow, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file_));
     tooShort = head.size() < 29;
@@ -171,8 +179,15 @@ void Utf8MarcFileClass::DetectFileKind(bool& tooShort) {
     if (withMark) text.remove_prefix(platform::kUtf8ByteOrderMark.size());
     // Filler before the first record tells nothing of the kind of file.
     while (!text.empty() && IsFiller(text.front())) text.remove_prefix(1);
-    if (text.starts_with("<?xml")) {
+    // A MARCXML file begins with its declaration, in UTF-16 with its mark.
+    const std::string_view utf16Declarations[] = {std::string_view("\xFF\xFE<\0?\0", 6),
+                                                  std::string_view("\xFE\xFF\0<\0?", 6)};
+    if (text.starts_with("<?xml") || head.starts_with(utf16Declarations[0]) || head.starts_with(utf16Declarations[1])) {
         fileIsMarcXml_ = true;
+        const marc::xml::EncodingFound found = marc::xml::FindEncoding(head);
+        refusal = found.refusal;
+        xmlDecoder_ = std::make_unique<marc::xml::DocumentDecoder>(found);
+        xmlReader_ = std::make_unique<marc::xml::XmlPullReader>();
     } else {
         fileIsSegmented_ = IsFirstSegmentHeader(text);
     }
@@ -410,56 +425,74 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
     }
 }
 
+void Utf8MarcFileClass::FeedXml() {
+    // The more is buffered, the more is read, so that markup read again
+    // for want of its end is read a bounded number of times.
+    std::string octets;
+    const bool more = ReadOctets(std::max(kXmlPiece, xmlReader_->Buffered()), octets);
+    for (std::size_t i = 0; i < octets.size(); ++i) platform::Yield();
+    std::string text;
+    xmlDecoder_->Decode(octets, !more, text);
+    xmlReader_->Feed(text);
+    if (!more) xmlReader_->Finish();
+}
+
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
-    static constexpr std::string_view kPlain = "<record";
-    static constexpr std::string_view kPrefixed = "<marc:record";
-    const std::string cutShort =
-        "Record " + std::to_string(recordIndex_ + 1) + " is cut short by the end of the MARC file";
-    std::string record;
-    std::string endTag;
-    char c = 0;
-    // The start tag: "<record" or "<marc:record" followed by ">" or by
-    // attributes. An empty element ("<record/>") holds no record.
-    std::string window;
-    while (endTag.empty()) {
-        platform::Yield();
-        if (!ReadOctet(c)) return FailRead("");
-        window.push_back(c);
-        if (window.size() > kPrefixed.size() + 1) window.erase(0, 1);
-        if (c != '>' && !IsXmlBlank(c)) continue;
-        const std::string_view name = std::string_view(window).substr(0, window.size() - 1);
-        if (name.ends_with(kPrefixed)) {
-            record.assign(kPrefixed);
-            endTag = "</marc:record>";
-        } else if (name.ends_with(kPlain)) {
-            record.assign(kPlain);
-            endTag = "</record>";
-        } else {
-            continue;
+    const std::string number = std::to_string(recordIndex_ + 1);
+    const std::string cutShort = "Record " + number + " is cut short by the end of the MARC file";
+    marc::xml::XmlPullReader& reader = *xmlReader_;
+    // The record element begun: where, its depth, and the namespace
+    // declarations it needs from outside, to be written after its name.
+    bool inRecord = false;
+    std::size_t begin = 0, depth = 0, nameEnd = 0;
+    std::string declarations;
+    for (;;) {
+        const marc::xml::XmlEvent& e = reader.Next();
+        switch (e.kind) {
+            case marc::xml::XmlEventKind::NeedMore:
+                if (reader.Buffered() > kMaxGatheredRecord)
+                    return FailRead(inRecord ? "Record " + number + " runs on past any record's length"
+                                             : "The MARC file holds markup that runs on past any record's length");
+                FeedXml();
+                continue;
+            case marc::xml::XmlEventKind::StartElement:
+                if (inRecord || !marc::xml::IsMarcElement(e, "record") || e.empty) break;
+                inRecord = true;
+                begin = e.begin;
+                depth = reader.Depth();
+                nameEnd = e.Name().size() + 1;
+                declarations.clear();
+                for (const auto& [prefix, uri] : reader.InScope()) {
+                    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+                    const bool own = std::any_of(e.attributes.begin(), e.attributes.end(),
+                                                 [&](const auto& a) { return a.Name() == name; });
+                    if (!own) declarations += " " + name + "=\"" + marc::xml::XmlEscape(uri) + "\"";
+                }
+                continue;
+            case marc::xml::XmlEventKind::EndElement:
+                if (!inRecord || reader.Depth() >= depth) break;
+                {
+                    std::string record(reader.Fed(begin, e.end));
+                    record.insert(nameEnd, declarations);
+                    reader.Discard(e.end);
+                    return Deliver(sRecord, std::move(record));
+                }
+            case marc::xml::XmlEventKind::Error:
+                // Markup that the file's end cuts short holds the rest of
+                // the file: a record that it cuts short in its start tag or
+                // after it is named as such.
+                if (e.cutShort) return FailRead(inRecord || e.local == "record" ? cutShort : e.message);
+                Report(e.message);
+                break;
+            case marc::xml::XmlEventKind::Unclosed:
+                if (inRecord) return FailRead(cutShort);
+                break;
+            case marc::xml::XmlEventKind::End: return FailRead(inRecord ? cutShort : "");
+            case marc::xml::XmlEventKind::Text:
+            case marc::xml::XmlEventKind::Notice: break;
         }
-        record.push_back(c);
-        while (c != '>') {
-            platform::Yield();
-            if (!ReadOctet(c)) return FailRead(cutShort);
-            record.push_back(c);
-            if (record.size() > kMaxGatheredRecord)
-                return FailRead("Record " + std::to_string(recordIndex_ + 1) + " has a start tag that never ends");
-        }
-        if (EndsWith(record, "/>")) {
-            record.clear();
-            endTag.clear();
-            window.clear();
-        }
+        if (!inRecord) reader.Discard(e.end);
     }
-    // The content through the end tag, as it stands in the file.
-    while (!EndsWith(record, endTag)) {
-        platform::Yield();
-        if (!ReadOctet(c)) return FailRead(cutShort);
-        record.push_back(c);
-        if (record.size() > kMaxGatheredRecord)
-            return FailRead("Record " + std::to_string(recordIndex_ + 1) + " runs on past any record's length");
-    }
-    return Deliver(sRecord, std::move(record));
 }
 
 std::string Utf8MarcFileClass::CharacterizeCharacterSet() {

@@ -1,9 +1,12 @@
 #pragma once
 // Reads MARC records one at a time from a file of ISO 2709 records, a
 // segmented file (every record cut into segments behind a five-octet header)
-// or a MARCXML file, and hands each one back as the file's octets, unconverted.
-// The reader never loads a record: the caller puts each text into a record
-// object of its own. It also tells the character set of a whole file.
+// or a MARCXML file, and hands each one back as the file's octets,
+// unconverted. A MARCXML record is handed back as a document of its own: its
+// element as the file writes it, in UTF-8 whatever the file's encoding, with
+// the namespaces it uses from outside declared on it. The reader never loads
+// a record: the caller puts each text into a record object of its own. It
+// also tells the character set of a whole file.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +26,10 @@ std::string FileCharacterSetVerdict(std::string_view letters);
 namespace pellorin {
 
 class Utf8MarcRecordClass;
+namespace marc::xml {
+class DocumentDecoder;
+class XmlPullReader;
+}  // namespace marc::xml
 
 class Utf8MarcFileClass {
 public:
@@ -58,10 +65,13 @@ public:
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
-    void DetectFileKind(bool& tooShort);
+    // Tells the kind of file; a MARCXML file's encoding that cannot be read is the refusal.
+    void DetectFileKind(bool& tooShort, std::string& refusal);
     bool ReadIsoRecord(std::string& sRecord);
     bool ReadSegmentedRecord(std::string& sRecord);
     bool ReadXmlRecord(std::string& sRecord);
+    // More of a MARCXML file for its reader, or the word that the file has ended.
+    void FeedXml();
     // Ends a read that delivered nothing: closes the file and keeps the reason.
     bool FailRead(std::string reason);
     // Adds a line to ReadErrorText.
@@ -92,6 +102,9 @@ private:
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
     std::string readErrorText_;
+    // A MARCXML file's octets as UTF-8, and its markup.
+    std::unique_ptr<marc::xml::DocumentDecoder> xmlDecoder_;
+    std::unique_ptr<marc::xml::XmlPullReader> xmlReader_;
 };
 
 }  // namespace pellorin

@@ -28,6 +28,9 @@
 namespace pellorin::marc::text {
 struct TextMode;
 }  // namespace pellorin::marc::text
+namespace pellorin::marc::xml {
+struct MarcXmlRecord;
+}  // namespace pellorin::marc::xml
 
 namespace pellorin {
 
@@ -1037,6 +1040,9 @@ private:
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
+    // The decomposition of DecomposeUnicodeCharactersInString with every blank
+    // kept, as a control field's positions need them
+    std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged);
     void DeleteEveryField(const std::string& sTag);
     // The character references of a field that name no character a text may
     // hold and so are kept as written
@@ -1132,8 +1138,8 @@ private:
     bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- XML input and entity references (record_xml_in.cpp)
-    // Loads a document into the emptied object while its output set is "U"
-    void ReadMarcXml(std::string_view document);
+    // Builds the record a document gives in the emptied object while its output set is "U"
+    void BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& read);
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

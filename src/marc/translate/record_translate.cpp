@@ -408,6 +408,11 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 // ---------------------------------------------------------------- decomposition
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
+    const std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged);
+    return bChanged ? RemoveRepeatedCharacters(text, " ") : text;
+}
+
+std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged) {
     bChanged = false;
     std::string text = sField;
     std::string replacement;
@@ -454,7 +459,6 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
         }
         p = d - 1;
     }
-    if (bChanged) text = RemoveRepeatedCharacters(text, " ");
     return text;
 }
 
@@ -481,7 +485,9 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
         // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
         if (marc::record::InControlTagRange(tag) || FldIsAscii()) continue;
         bool changed = false;
-        const std::string text = DecomposeUnicodeCharactersInString(FldText(), changed);
+        // A control field keeps its blanks, which hold its positions.
+        const std::string text = FldIsControl() ? DecomposeCharactersKeepingBlanks(FldText(), changed)
+                                                : DecomposeUnicodeCharactersInString(FldText(), changed);
         if (changed) {
             charactersDecomposed_ = true;
             const int slot = FldPointer();

@@ -1,5 +1,7 @@
-// MARCXML input by plain substring search, and decoding of character references.
+// MARCXML input: the record a document gives, built through the record
+// model's operations, and decoding of character references.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,22 +15,13 @@
 #include "marc/record/tags.h"
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/xml/marcxml_input.h"
 #include "marc/xml/xml_text.h"
 #include "platform/yield.h"
 
 namespace pellorin {
 
 namespace {
-
-struct MarcXmlNames {
-    std::string leader, controlStart, controlEnd, dataStart, dataEnd, subfieldStart, subfieldEnd;
-};
-
-MarcXmlNames NamesFor(const std::string& prefix) {
-    return {"<" + prefix + "leader",    "<" + prefix + "controlfield", "</" + prefix + "controlfield>",
-            "<" + prefix + "datafield", "</" + prefix + "datafield>",  "<" + prefix + "subfield",
-            "</" + prefix + "subfield>"};
-}
 
 // A text decoded as the record's output mode decodes it: only in UTF-8.
 std::string Decoded(bool utf8Output, const std::string& text, bool translateUnknown, marc::xml::ReferenceTable table,
@@ -37,111 +30,47 @@ std::string Decoded(bool utf8Output, const std::string& text, bool translateUnkn
     return marc::xml::DecodeReferences(text, translateUnknown, table, chr, unnamed);
 }
 
-// Where a text is next found from a position on. Each search of one element
-// kind starts further on than the last, so a result still ahead is reused: a
-// document full of unclosed start tags is read in linear time.
-class ForwardSearch {
-public:
-    explicit ForwardSearch(std::string_view needle) : needle_(needle) {}
-    std::size_t From(std::string_view text, std::size_t from) {
-        if (!searched_ || (at_ != std::string_view::npos && at_ < from)) {
-            at_ = text.find(needle_, from);
-            searched_ = true;
-        }
-        return at_;
-    }
-
-private:
-    std::string_view needle_;
-    bool searched_ = false;
-    std::size_t at_ = std::string_view::npos;
-};
-
-// The ">" that closes a start tag whose attributes begin at `from`: the first
-// one outside quoted values. A start tag cut short by a "<" (no attribute
-// value holds one) is closed by the first ">" after it, as a plain search finds it.
-std::size_t StartTagClose(std::string_view text, std::size_t from, ForwardSearch& closes) {
-    char quote = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
+// Each line break of a text (CR LF, CR or LF) made one blank, so that none
+// glues the words around it; answers how many there were.
+std::size_t LineBreaksAsBlanks(std::string& text) {
+    std::size_t breaks = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '<') break;
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
+        if (c == '\r' || c == '\n') {
+            ++breaks;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            text[kept++] = ' ';
+        } else {
+            text[kept++] = c;
         }
     }
-    return closes.From(text, from);
+    text.resize(kept);
+    return breaks;
 }
 
-// One element found from a position on: where its start tag stands, the
-// attributes of that tag (after the blank that follows the name) and its
-// content. An empty element, written "<name .../>", has no content and no
-// end tag; any other is complete when its end tag follows its start tag
-// before another element of its name begins (the elements do not nest).
-struct FoundElement {
-    std::size_t start = 0;
-    bool complete = false;
-    std::string_view attributes, content;
-};
-
-struct ElementSearch {
-    ElementSearch(const std::string& startTag, const std::string& endTag)
-        : start(startTag), starts(startTag), ends(endTag) {}
-    std::string_view start;
-    ForwardSearch starts, ends;
-    ForwardSearch closes{">"};
-};
-
-bool FindElement(std::string_view text, std::size_t from, ElementSearch& search, FoundElement& found) {
-    platform::Yield();
-    if (from > text.size()) return false;
-    const std::size_t start = text.find(search.start, from);
-    if (start == std::string_view::npos) return false;
-    found = FoundElement{};
-    found.start = start;
-    const std::size_t nameEnd = start + search.start.size();
-    const std::size_t close = StartTagClose(text, nameEnd, search.closes);
-    if (close == std::string_view::npos) return true;
-    const std::size_t attributes = std::min(nameEnd + 1, close);
-    if (close > nameEnd && text[close - 1] == '/') {
-        found.complete = true;
-        found.attributes = text.substr(attributes, std::max(close - 1, attributes) - attributes);
-        return true;
-    }
-    const std::size_t end = search.ends.From(text, start);
-    if (end == std::string_view::npos || end < close || search.starts.From(text, close) < end) return true;
-    found.complete = true;
-    found.attributes = text.substr(attributes, close - attributes);
-    found.content = text.substr(close + 1, end - close - 1);
-    return true;
-}
-
-// An attribute's value read into one-octet places: the characters after its
-// name and one quoting character, `count` of them, each that cannot stand in
-// such a place read as `standIn`. A value in quotes ends at its closing quote
-// and has its references decoded, so that a code written "&lt;" is "<".
-struct AttributeRead {
+// An attribute's value read into one-octet places, `count` of them, as
+// MARCXML writes a tag, an indicator or a code: a character that cannot
+// stand in such a place, a place the value leaves empty and a place that
+// more than one character would fill are each read as `standIn`.
+struct PlacesRead {
     std::string value;
-    std::string_view written;  // the part of the value read, as the document writes it
     bool replaced = false;
-    std::size_t firstStandIn = std::string::npos;  // where in value the first stand-in stands
+    std::string shown;  // the value as written, for the load's warnings
 };
 
-AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, std::size_t count, char standIn,
-                            Utf8CharClass& chr) {
-    const std::size_t at = attributes.find(name);
-    if (at == std::string_view::npos) return {};
-    const std::size_t quoted = at + name.size();
-    if (quoted + 1 >= attributes.size()) return {};
-    const char quote = attributes[quoted];
-    const bool inQuotes = quote == '"' || quote == '\'';
-    std::string_view value = attributes.substr(quoted + 1);
-    if (inQuotes) value = value.substr(0, value.find(quote));
-    marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(value, count, standIn, inQuotes, chr);
-    return {std::move(read.text), value.substr(0, read.written), read.replaced, read.firstStandIn};
+PlacesRead ReadPlaces(const std::string& written, std::size_t count, char standIn, Utf8CharClass& chr) {
+    marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(written, count, standIn, true, chr);
+    PlacesRead out{std::move(read.text), read.replaced, written.empty() ? "(empty)" : marc::record::ShownTag(written)};
+    if (out.value.size() < count) {
+        // Where the first stand-in stands, else at the end: "12" is "12X".
+        out.value.insert(std::min(read.firstStandIn, out.value.size()), count - out.value.size(), standIn);
+        out.replaced = true;
+    } else if (read.written < written.size()) {
+        out.value.back() = standIn;
+        out.replaced = true;
+    }
+    return out;
 }
 
 }  // namespace
@@ -149,18 +78,23 @@ AttributeRead ReadAttribute(std::string_view attributes, std::string_view name, 
 void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     SetMarcRecordIn("");
     if (vNewValue.empty()) return;
+    const marc::xml::MarcXmlRecord read = marc::xml::ReadMarcXmlRecord(vNewValue);
+    if (!read.refusal.empty()) {
+        isMarcErrorText_ = read.refusal;
+        return;
+    }
     // The document's texts go into a UTF-8 record, decoded as under output
     // "U". A record asked for in an 8-bit set is then taken into it as a
     // UTF-8 record loaded from ISO 2709 is: it holds the set's own octets,
     // and a reference for a character the set lacks.
     if (utf8Output_) {
-        ReadMarcXml(vNewValue);
+        BuildMarcXmlRecord(read);
         return;
     }
     const std::string requested = characterSetOut_;
     SwitchCharacterSetOut("U");
     try {
-        ReadMarcXml(vNewValue);
+        BuildMarcXmlRecord(read);
     } catch (...) {
         TakeLoadedRecordInto(requested);
         throw;
@@ -168,25 +102,9 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     TakeLoadedRecordInto(requested);
 }
 
-void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
-    std::string prefix;
-    if (text.find("<marc:") != std::string_view::npos) {
-        prefix = "marc:";
-    } else if (text.find("<marcxml:") != std::string_view::npos) {
-        prefix = "marcxml:";
-    }
-    const MarcXmlNames names = NamesFor(prefix);
-
-    // The leader is the text after its start tag up to the next tag, 24
-    // characters at most; an empty leader element gives none.
-    const std::size_t leaderTag = text.find(names.leader);
-    if (leaderTag == std::string_view::npos) return;
-    ForwardSearch closes(">");
-    const std::size_t leaderClose = StartTagClose(text, leaderTag + names.leader.size(), closes);
-    if (leaderClose == std::string_view::npos) return;
-    std::string_view leaderText;
-    if (text[leaderClose - 1] != '/')
-        leaderText = text.substr(leaderClose + 1, text.find('<', leaderClose) - leaderClose - 1);
+void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& read) {
+    // The leader is read by characters, 24 at most.
+    std::string_view leaderText = read.leader;
     // Its positions are characters: one that no ASCII character fills (a
     // control, a character of several octets or with marks) stands alone
     // in its position.
@@ -199,6 +117,9 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
         leaderWritten.push_back(leaderText.substr(0, place.written));
         leaderText.remove_prefix(place.written);
     }
+    if (leaderText.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        AddWarning(loadWarnings_,
+                   "Leader: " + marc::record::ShownTag(leaderText) + " after its 24 characters is not read");
     // A position taken holds what MARCXML writes there, so that the record
     // written again reads back as itself: a character the position cannot
     // hold is read as the one MARCXML writes in its place, and so is the new
@@ -220,6 +141,7 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     const std::string type = leaderAt(6);
     const std::string level = leaderAt(7);
     NewRecord(type, level);
+    for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
     const std::string kind = MarcRecordFormat();
     std::string positions;
     if (kind == "A") {
@@ -235,60 +157,69 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     }
     if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
 
-    // Control fields and subfields alike: octets that are not UTF-8 read as
-    // U+FFFD, as ISO 2709 input reads them, without line breaks, with their
-    // references decoded, and decomposed, whether a character is written
-    // as it stands or as a reference. A reference that names no
-    // character a text may hold is kept as written, and such a character
-    // that stands in the document as it is (a control, a non-character) is
-    // written as its reference, so that none becomes a terminator, a
-    // delimiter or an escape; each is named among the load's warnings.
+    // Texts: line breaks read as blanks, octets that are not UTF-8 read as
+    // U+FFFD, as ISO 2709 input reads them, and references decoded; then
+    // decomposed as ISO 2709 input decomposes a field of the tag, whether a
+    // character is written as it stands or as a reference: a control field
+    // of 000 to 009 keeps its characters, and every control field keeps
+    // every blank. A reference that names no character a text may hold is
+    // kept as written, and such a character that stands in the document as
+    // it is (a control, a non-character) is written as its reference, so
+    // that none becomes a terminator, a delimiter or an escape; each is
+    // named among the load's warnings.
+    std::size_t lineBreaks = 0;
     std::size_t notUtf8 = 0;
     std::size_t unnamed = 0;
     std::size_t controls = 0;
     std::size_t noncharacters = 0;
-    const auto fieldText = [&](std::string_view content) {
-        std::string value(content);
+    const auto fieldText = [&](const std::string& written, const std::string& tag) {
+        std::string value = written;
+        lineBreaks += LineBreaksAsBlanks(value);
         notUtf8 += marc::text::RepairUtf8(value, marc::text::Utf8Repair::WellFormed);
-        std::erase(value, '\n');
-        std::erase(value, '\r');
         value = Decoded(true, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
         bool changed = false;
-        value = DecomposeUnicodeCharactersInString(value, changed);
+        if (!marc::record::IsControlTag(tag)) value = DecomposeUnicodeCharactersInString(value, changed);
+        else if (!marc::record::InControlTagRange(tag)) value = DecomposeCharactersKeepingBlanks(value, changed);
         return marc::xml::HeldAsReferences(value, controls, noncharacters);
     };
     const auto warnOfTexts = [&](const std::string& tag) {
+        WarnOfCount(tag, lineBreaks, "line break(s) in its text read as blank(s)");
         WarnOfOctetsNotUtf8(tag, notUtf8);
         WarnOfReferencesKept(tag, unnamed);
         WarnOfCount(tag, controls, "control character(s) kept as the text of their references");
         WarnOfCount(tag, noncharacters, "non-character(s) kept as the text of their references");
-        notUtf8 = unnamed = controls = noncharacters = 0;
+        lineBreaks = notUtf8 = unnamed = controls = noncharacters = 0;
+    };
+    const auto fieldWarning = [&](const std::string& tag, const std::string& what) {
+        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + what);
     };
     // Tags, indicators and codes are ASCII characters, one octet each: a
     // character of any other kind is never split or taken for structure, a
     // stand-in takes its place and the load names it. So does one that
     // MARCXML does not write as it stands, so that the record written again
     // reads back as itself.
-    const auto noteStandIn = [&](const std::string& tag, const char* what, const AttributeRead& read,
+    const auto noteStandIn = [&](const std::string& tag, const char* what, const PlacesRead& places,
                                  const std::string& as) {
-        if (!read.replaced) return;
-        const std::string written = read.written.empty() ? "(empty)" : marc::record::ShownTag(read.written);
-        AddWarning(loadWarnings_,
-                   "Field " + marc::record::ShownTag(tag) + ": " + what + " " + written + " is read as " + as);
+        if (places.replaced) fieldWarning(tag, std::string(what) + " " + places.shown + " is read as " + as);
     };
     // A tag is three characters: one written shorter takes an X for each it
     // lacks, where its first stand-in stands (a character that a place
-    // cannot hold stands for the places it fills) or else at its end, so
-    // that no field is lost for its tag.
-    const auto readTag = [&](std::string_view attributes) {
-        AttributeRead read = ReadAttribute(attributes, "tag=", 3, 'X', chr_);
-        if (read.value.size() < 3) {
-            read.value.insert(std::min(read.firstStandIn, read.value.size()), 3 - read.value.size(), 'X');
-            read.replaced = true;
-        }
-        read.value = marc::xml::MarcXmlTag(read.value, marc::record::IsControlTag(read.value), read.replaced);
-        noteStandIn(read.value, "the tag", read, read.value);
-        return read.value;
+    // cannot hold stands for the places it fills) or else at its end, and
+    // one written longer an X in its last place, so that no field is lost
+    // or taken for another for its tag.
+    const auto readTag = [&](const std::string& written) {
+        PlacesRead places = ReadPlaces(written, 3, 'X', chr_);
+        places.value = marc::xml::MarcXmlTag(places.value, marc::record::IsControlTag(places.value), places.replaced);
+        return places;
+    };
+    // The indicators start as blanks, which also stand in for what cannot be one.
+    const auto readIndicator = [&](const std::optional<std::string>& written, const std::string& tag,
+                                   const char* what) {
+        if (!written) return ' ';
+        PlacesRead places = ReadPlaces(*written, 1, ' ', chr_);
+        const char indicator = marc::xml::MarcXmlIndicator(places.value[0], places.replaced);
+        noteStandIn(tag, what, places, "a blank");
+        return indicator;
     };
     // The new record's 005 and 008 take the document's; a further one of
     // the document replaces the one before it. An 008 has the length that
@@ -297,15 +228,14 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
     const auto addControlField = [&](const std::string& tag, const std::string& content) {
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             if (std::find(given.begin(), given.end(), tag) != given.end())
-                AddWarning(loadWarnings_, "Field " + tag + ": a further " + tag + " replaces the one before");
+                fieldWarning(tag, "a further " + tag + " replaces the one before");
             given.push_back(tag);
             std::string text = content;
             if (tag == "008" && text.size() > Fld008Size()) {
                 // Cut where a character begins.
                 std::size_t keep = Fld008Size();
                 while (keep > 0 && marc::text::IsUtf8Continuation(text[keep])) --keep;
-                AddWarning(loadWarnings_, "Field 008: " + std::to_string(text.size() - keep) +
-                                              " octet(s) beyond its length are not kept");
+                fieldWarning(tag, std::to_string(text.size() - keep) + " octet(s) beyond its length are not kept");
                 text.resize(keep);
             }
             if (tag == "008") text.resize(Fld008Size(), ' ');
@@ -315,48 +245,75 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
             FldAddTag(tag, "", content, false, true);
         }
     };
-
-    // An element is taken when it is complete and has its attribute; one
-    // passed over is named.
-    const auto taken = [&](const FoundElement& found, const std::string& element, const std::string& attribute) {
-        if (found.complete && found.attributes.find(attribute + "=") != std::string_view::npos) return true;
-        AddWarning(loadWarnings_,
-                   element + (found.complete ? " without a " + attribute : " without its end tag") + " is passed over");
-        return false;
+    // A data field gets the indicators it is given, or each that the record
+    // forces to a blank is named.
+    const auto addDataField = [&](const std::string& tag, const std::string& indicators, const std::string& data) {
+        WarnOfTag(tag);
+        FldAddTag(tag, indicators, data, false, true);
+        const std::string held = FldInd();
+        for (std::size_t i = 0; i < 2 && i < held.size(); ++i) {
+            if (held[i] != indicators[i])
+                fieldWarning(tag, std::string(i == 0 ? "the first" : "the second") + " indicator " +
+                                      marc::record::ShownTag(indicators.substr(i, 1)) + " is read as a blank");
+        }
     };
 
-    FoundElement el;
-    ElementSearch controlFields(names.controlStart, names.controlEnd);
-    for (std::size_t from = 0; FindElement(text, from, controlFields, el); from = el.start + 5) {
-        if (!taken(el, "A control field", "tag")) continue;
-        const std::string tag = readTag(el.attributes);
-        addControlField(tag, fieldText(el.content));
-        warnOfTexts(tag);
+    // All control fields are added before any data field; a field element
+    // is of the kind its tag gives, whichever element wrote it.
+    struct Tagged {
+        const marc::xml::MarcXmlField* field;
+        PlacesRead tag;
+    };
+    std::vector<Tagged> controlFields, dataFields;
+    for (const marc::xml::MarcXmlField& field : read.fields) {
+        PlacesRead tag = field.tag ? readTag(*field.tag) : PlacesRead{};
+        const bool control = field.tag ? marc::record::IsControlTag(tag.value) : field.controlElement;
+        (control ? controlFields : dataFields).push_back({&field, std::move(tag)});
     }
-
-    ElementSearch dataFields(names.dataStart, names.dataEnd);
-    for (std::size_t from = 0; FindElement(text, from, dataFields, el); from = el.start + 5) {
-        if (!taken(el, "A data field", "tag")) continue;
-        const std::string tag = readTag(el.attributes);
-        const std::string shown = "Field " + marc::record::ShownTag(tag) + ": ";
-        // The indicators start as blanks, which also stand in for what
-        // cannot be one.
-        std::string indicators;
-        for (const auto& [name, what] :
-             {std::pair{"ind1=", "the first indicator"}, std::pair{"ind2=", "the second indicator"}}) {
-            AttributeRead ind = ReadAttribute(el.attributes, name, 1, ' ', chr_);
-            const char indicator = marc::xml::MarcXmlIndicator(ind.value.empty() ? ' ' : ind.value[0], ind.replaced);
-            noteStandIn(tag, what, ind, "a blank");
-            indicators += indicator;
+    // A control field holds one text: a datafield element's first
+    // subfield's, and what that cannot hold is named.
+    const auto addControlKind = [&](const marc::xml::MarcXmlField& field, const std::string& tag) {
+        if (field.controlElement) {
+            addControlField(tag, fieldText(field.text, tag));
+            return;
         }
+        if (field.subfields.empty()) {
+            fieldWarning(tag, "a data field without subfields is not kept");
+            return;
+        }
+        const marc::xml::MarcXmlSubfield& first = field.subfields.front();
+        addControlField(tag, fieldText(first.text, tag));
+        std::string lost;
+        const std::string indicators = field.ind1.value_or(" ") + field.ind2.value_or(" ");
+        if (indicators != "  ") lost += " the indicators " + marc::record::ShownTag(indicators) + ",";
+        if (first.code) lost += " subfield code " + marc::record::ShownTag(*first.code) + ",";
+        if (field.subfields.size() > 1)
+            lost += " " + std::to_string(field.subfields.size() - 1) + " further subfield(s),";
+        if (!lost.empty()) lost.pop_back();
+        fieldWarning(tag, "a datafield element is read as a control field of its first subfield's text" +
+                              (lost.empty() ? std::string() : "; not kept:" + lost));
+    };
+    // A data field: a controlfield element's text as its subfield a.
+    const auto addDataKind = [&](const marc::xml::MarcXmlField& field, const std::string& tag) {
+        if (field.controlElement) {
+            fieldWarning(tag,
+                         "a controlfield element is read as a data field of blank indicators and its text as "
+                         "subfield a");
+            addDataField(tag, "  ", std::string{marc::io::kDelimiter, 'a'} + fieldText(field.text, tag));
+            return;
+        }
+        std::string indicators{readIndicator(field.ind1, tag, "the first indicator"),
+                               readIndicator(field.ind2, tag, "the second indicator")};
         // The subfields as ISO 2709 holds them, so that the field keeps what
         // it would keep loaded from ISO 2709.
-        std::vector<std::string> subfields;
-        FoundElement sub;
-        ElementSearch subfieldSearch(names.subfieldStart, names.subfieldEnd);
-        for (std::size_t sfrom = 0; FindElement(el.content, sfrom, subfieldSearch, sub); sfrom = sub.start + 5) {
-            if (!taken(sub, shown + "a subfield", "code")) continue;
-            AttributeRead code = ReadAttribute(sub.attributes, "code=", 1, '9', chr_);
+        std::string fieldData;
+        std::size_t subfields = 0;
+        for (const marc::xml::MarcXmlSubfield& subfield : field.subfields) {
+            if (!subfield.code) {
+                fieldWarning(tag, "a subfield without a code is passed over");
+                continue;
+            }
+            PlacesRead code = ReadPlaces(*subfield.code, 1, '9', chr_);
             bool outsideXml = false;
             marc::xml::MarcXmlSubfieldCode(code.value, outsideXml);
             if (outsideXml && code.value != "9") {
@@ -364,27 +321,30 @@ void Utf8MarcRecordClass::ReadMarcXml(std::string_view text) {
                 code.replaced = true;
             }
             noteStandIn(tag, "subfield code", code, code.value);
-            subfields.push_back(code.value + fieldText(sub.content));
+            fieldData += marc::io::kDelimiter;
+            fieldData += code.value;
+            fieldData += fieldText(subfield.text, tag);
+            ++subfields;
         }
-        if (subfields.empty()) {
-            AddWarning(loadWarnings_, shown + "a data field without subfields is not kept");
-        } else if (marc::record::IsControlTag(tag)) {
-            // A control field holds one text: that of the first subfield.
-            addControlField(tag, subfields.front().substr(1));
-            if (subfields.size() > 1)
-                AddWarning(loadWarnings_, shown + std::to_string(subfields.size() - 1) +
-                                              " further subfield(s) of a data field with a control field's tag"
-                                              " are not kept");
-        } else {
-            std::string fieldData;
-            for (const std::string& subfield : subfields) {
-                fieldData += marc::io::kDelimiter;
-                fieldData += subfield;
+        if (subfields == 0) fieldWarning(tag, "a data field without subfields is not kept");
+        else addDataField(tag, indicators, fieldData);
+    };
+
+    for (const std::vector<Tagged>* kind : {&controlFields, &dataFields}) {
+        for (const auto& [field, placed] : *kind) {
+            platform::Yield();
+            if (!field->tag) {
+                AddWarning(loadWarnings_, field->controlElement ? "A control field without a tag is passed over"
+                                                                : "A data field without a tag is passed over");
+                continue;
             }
-            WarnOfTag(tag);
-            FldAddTag(tag, indicators, fieldData, false, true);
+            const std::string& tag = placed.value;
+            noteStandIn(tag, "the tag", placed, tag);
+            for (const std::string& note : field->notes) fieldWarning(tag, note);
+            if (kind == &controlFields) addControlKind(*field, tag);
+            else addDataKind(*field, tag);
+            warnOfTexts(tag);
         }
-        warnOfTexts(tag);
     }
 }
 

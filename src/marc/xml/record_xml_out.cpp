@@ -16,7 +16,6 @@ namespace pellorin {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim";
 constexpr std::string_view kMarcSlimSchema = "http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd";
 constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kDcNamespace = "http://purl.org/dc/elements/1.1/";
@@ -149,13 +148,12 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     const std::string lineDepth2 = std::string(kCrLf) + "\t\t";
     std::string out = XmlDeclaration();
     out += kCrLf;
-    out += "<marc:collection xmlns:marc=" + marc::xml::XmlQuoted(kMarcSlimNamespace);
+    out += "<marc:collection xmlns:marc=" + marc::xml::XmlQuoted(marc::xml::kMarcSlimNamespace);
     out += kCrLf;
     out += "     xmlns:xsi=" + marc::xml::XmlQuoted(marc::xml::kSchemaInstanceNamespace);
     out += kCrLf;
-    out +=
-        "     xsi:schemaLocation=" + AddQuotes(std::string(kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) +
-        ">";
+    out += "     xsi:schemaLocation=" +
+           AddQuotes(std::string(marc::xml::kMarcSlimNamespace) + " " + std::string(kMarcSlimSchema)) + ">";
     out += kCrLf;
     out += "\t<marc:record>";
     // The leader, tags, indicators and codes go out as the schema allows

@@ -51,6 +51,7 @@ std::string MarcXmlSubfieldCode(std::string_view code, bool& changed);
 bool TagInList(std::string_view list, std::string_view tag);
 
 // Namespaces and schema locations the documents name.
+inline constexpr std::string_view kMarcSlimNamespace = "http://www.loc.gov/MARC21/slim";
 inline constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
 inline constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 inline constexpr std::string_view kModsNamespace = "http://www.loc.gov/mods/v3";
