@@ -193,7 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rec.SetCharacterSetIn(flavour);
         rec.SetCharacterSetOut("U");
         rec.TranslateMarc2Utf8OneField("B", tag, ind, back, changed, error);
-        Check(back == RoundTripForm(utf8, flavour));
+        // A control is read back as the text of its reference, after which a
+        // double-width mark it stood before has a letter to stand on.
+        Check(back == marc::translate::AdjustDoubleHalfDiacritics(RoundTripForm(utf8, flavour), false, chr));
     }
     {
         const std::string verdict = marc::translate::CharacterizeCharacterSet(text, false);
