@@ -60,7 +60,7 @@ cat > "$work/session.sh" <<'SESSION'
 set -euo pipefail
 build=$1 work=$2
 settings=$work/sample/Pellorin.INI
-pid= holder= wm=
+pid='' holder='' wm=''
 # Ends what the session started, however it ends: the program (stopped or
 # not), the holder of the database and the window manager.
 end_session() {
@@ -80,8 +80,8 @@ fail() {
   [ ! -f "$work/program.log" ] || tail -40 "$work/program.log" >&2
   exit 1
 }
-# Runs the command until it succeeds; fails with the message when it has not
-# within the seconds given.
+# Runs the command every fifth of a second until it succeeds; fails with the
+# message when it has not within the seconds given.
 wait_for() {
   local seconds=$1 message=$2
   shift 2
@@ -108,9 +108,12 @@ find_window() {
   echo "$found"
 }
 # The window manager lists the window: it has framed and placed it.
-listed() { wmctrl -l | grep -q "^$(printf '0x%08x' "$1") "; }
+listed() {
+  local windows
+  windows=$(wmctrl -l) && grep -q "^$(printf '0x%08x' "$1") " <<< "$windows"
+}
 # The window shows what the program drew: until then it shows its
-# background only, one colour.
+# background only, one colour (four octets a pixel on this display).
 drawn() {
   xwd -silent -id "$1" | python3 -c 'import array, struct, sys
 picture = sys.stdin.buffer.read()
