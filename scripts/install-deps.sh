@@ -13,7 +13,7 @@ test_packages=(
   git googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsqliteodbc sqlite3
-  xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
+  xvfb xauth libx11-dev xdotool x11-apps x11-utils openbox wmctrl
   unrtf yaz libxml2-utils libxml2-dev
   libmarc-charset-perl unicode-data
   python3

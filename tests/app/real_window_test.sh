@@ -19,19 +19,29 @@
 #     picked, and OK saves it; in the main window, the tag 852 with the code
 #     h enables "Do not perform call number search" so that it can be ticked,
 #     and another tag greys it again so that a click leaves it as it is.
+# Every step waits for the state it needs (the window manager running, a
+# window shown and drawn, closed, given the keyboard, a run's progress), up to
+# limits long enough for a machine busy on every core, and fails naming the
+# state that did not come. All files of the test (pictures, logs, the
+# display's authority) lie in a folder of its own, removed unless the test
+# failed.
 #
-#   real_window_test.sh BUILD_FOLDER OUTPUT_FOLDER
+#   real_window_test.sh BUILD_FOLDER
 # Exits 77 (skipped) when the X tools or the window manager are missing.
 set -euo pipefail
 build=$1
-out=$2
-for tool in xvfb-run xdotool xwd xwininfo openbox wmctrl python3; do
+tests=$(cd "$(dirname "$0")/.." && pwd)
+for tool in Xvfb xauth mcookie xdotool xwd xwininfo xprop openbox wmctrl python3; do
   command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config
+finish() {
+  local status=$?
+  if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "the test's files are kept in $work"; fi
+}
+trap finish EXIT
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data TMPDIR=$work
 # The sample's input file lists its six records and the 100 generated ones.
 "$build/apps/pellorin/pellorin_sample_setup" --dir "$work/sample" --records 100 > /dev/null
 [ "$(tail -n +7 "$work/sample/records.txt" | tr -d '\r')" = "$(seq 100000 100099)" ] ||
@@ -45,33 +55,99 @@ for lib in libgtk-3 libgdk-3 libgdk_pixbuf libglib-2.0 libgobject-2.0 libgio-2.0
   echo "leak:$lib"
 done > "$work/lsan.supp"
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
-mkdir -p "$out"
-rm -f "$out"/*.xwd
 
 cat > "$work/session.sh" <<'SESSION'
 set -euo pipefail
-build=$1 work=$2 out=$3
+build=$1 work=$2
 settings=$work/sample/Pellorin.INI
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-for _ in $(seq 1 50); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.2; done
+pid='' holder='' wm=''
+# Ends what the session started, however it ends: the program (stopped or
+# not), the holder of the database and the window manager.
+end_session() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2> /dev/null || true
+    kill -CONT "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  fi
+  exec 3>&-
+  [ -z "$holder" ] || wait "$holder" 2> /dev/null || true
+  [ -z "$wm" ] || { kill "$wm" 2> /dev/null; wait "$wm" 2> /dev/null; } || true
+}
+trap end_session EXIT
 
-fail() { echo "$*"; tail -40 "$work/program.log"; exit 1; }
-# The first visible window of the name, waited for up to 30 seconds. A search
-# that meets a window going away meanwhile is tried again.
-find_window() {
-  local id
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return; }
+fail() {
+  echo "$*" >&2
+  [ ! -f "$work/program.log" ] || tail -40 "$work/program.log" >&2
+  exit 1
+}
+# Runs the command every fifth of a second until it succeeds; fails with the
+# message when it has not within the seconds given.
+wait_for() {
+  local seconds=$1 message=$2
+  shift 2
+  local end=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$message (waited $seconds s)"
     sleep 0.2
   done
-  fail "no window \"$1\" showed" >&2
 }
+
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
+wm=$!
+window_manager_running() { wmctrl -m > /dev/null 2>&1; }
+wait_for 60 "the window manager did not start" window_manager_running
+
+# The first visible window of the name. A search that meets a window going
+# away meanwhile is tried again.
+visible_window() {
+  found=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1) || true
+  [ -n "$found" ]
+}
+find_window() {
+  wait_for 60 "no window \"$1\" showed" visible_window "$1"
+  echo "$found"
+}
+# The window manager lists the window: it has framed and placed it.
+listed() {
+  local windows
+  windows=$(wmctrl -l) && grep -q "^$(printf '0x%08x' "$1") " <<< "$windows"
+}
+# The window shows what the program drew: until then it shows its
+# background only, one colour (four octets a pixel on this display).
+drawn() {
+  xwd -silent -id "$1" | python3 -c 'import array, struct, sys
+picture = sys.stdin.buffer.read()
+header_size, = struct.unpack(">I", picture[0:4])
+colours, = struct.unpack(">I", picture[76:80])
+sys.exit(len(set(array.array("I", picture[header_size + 12 * colours:]))) < 2)'
+}
+ready() { listed "$1" && drawn "$1"; }
+# No window of the name is on the window manager's list.
+named_window_gone() {
+  local windows
+  windows=$(wmctrl -l) && ! grep -q "$1" <<< "$windows"
+}
+program_ended() { ! kill -0 "$pid" 2> /dev/null; }
+active() { [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ]; }
+desktop_count() { xprop -root _NET_NUMBER_OF_DESKTOPS | sed 's/.* = //'; }
+desktops_are() { [ "$(desktop_count)" = "$1" ]; }
+# Returns once the window manager has handled every event the X server gave
+# it so far: a click on a window, which it holds back until it has focused
+# and raised the window, or a close it passes on to the program. It handles
+# its events in turn, so it answers a change of the number of desktops made
+# now only after those.
+window_manager_caught_up() {
+  local count
+  count=$(($(desktop_count) == 1 ? 2 : 1))
+  wmctrl -n "$count"
+  wait_for 60 "the window manager did not answer" desktops_are "$count"
+}
+
 start() {
   "$build/apps/pellorin/pellorin" -i "$settings" > "$work/program.log" 2>&1 &
   pid=$!
   win=$(find_window "Program to change text in a subfield")
-  sleep 1
+  wait_for 60 "the main window was not drawn" ready "$win"
 }
 # A transaction of another connection that holds the database's write lock,
 # until release_database.
@@ -85,13 +161,13 @@ sys.stdin.readline()
 db.execute("ROLLBACK")' "$work/sample/quorvan.db" < "$work/hold" > "$work/hold.out" &
   holder=$!
   exec 3> "$work/hold"
-  for _ in $(seq 1 150); do grep -q held "$work/hold.out" && return; sleep 0.2; done
-  fail "the database could not be held"
+  wait_for 60 "the database could not be held" grep -q held "$work/hold.out"
 }
 release_database() {
   echo >&3
   exec 3>&-
   wait "$holder"
+  holder=
 }
 # The window with its frame lies within the 1366x768 screen.
 fits() {
@@ -104,43 +180,48 @@ fits() {
     fail "the $what does not fit a 1366x768 screen"
 }
 # Clicks into a text box of the window at the point given and types the text
-# over what the box holds.
+# over what the box holds. The keys go straight to the window that has the
+# keyboard, so they are typed once the click has reached the program.
 type_into() {
   xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.3
+  window_manager_caught_up
+  wait_for 60 "the main window did not get the keyboard" active "$1"
   xdotool key ctrl+a
   xdotool type --delay 50 "$4"
-  sleep 0.5
 }
 # The value of a key of the settings file.
 setting() { sed -n "s/^$1=//p" "$settings" | tr -d '\r'; }
-# Ends when the program has; fails when it is still running after the time given.
+# Waits for the program to end, up to the seconds given, and sets status to
+# its exit status.
+program_status() {
+  wait_for "$1" "the program did not end $2" program_ended
+  status=0
+  wait "$pid" || status=$?
+  pid=
+}
 ended() {
-  for _ in $(seq 1 "$1"); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
-  if kill -0 "$pid" 2> /dev/null; then kill "$pid"; fail "the program did not end: $2"; fi
-  wait "$pid" || fail "the program failed"
+  program_status "$@"
+  [ "$status" -eq 0 ] || fail "the program failed"
 }
 
 # 1. The windows fit; the options window's close is its Cancel.
 start
 fits "$win" "main window"
-xwd -silent -root > "$out/main-window.xwd"
+xwd -silent -root > "$work/main-window.xwd"
 # The command bar runs along the top: Exit, Perform, Options; the production
 # box stands below it.
 xdotool mousemove --window "$win" 225 22 click 1
 options=$(find_window "Change text program - Options")
-sleep 1
+wait_for 60 "the options window was not drawn" ready "$options"
 fits "$options" "options window"
-xwd -silent -root > "$out/options-window.xwd"
+xwd -silent -root > "$work/options-window.xwd"
 wmctrl -i -c "$options"
-sleep 1
-wmctrl -l | grep -q "Change text program - Options" && fail "the options window did not close"
-wmctrl -l | grep -q "Program to change text in a subfield" || fail "closing the options window hid the main window"
+wait_for 60 "the options window did not close" named_window_gone "Change text program - Options"
+wait_for 60 "closing the options window hid the main window" ready "$win"
 kill -0 "$pid" 2> /dev/null || fail "closing the options window ended the program"
 
 # 2. The sample's production run.
 xdotool mousemove --window "$win" 18 56 click 1
-sleep 0.5
 xdotool mousemove --window "$win" 100 22 click 1
 ended 120 "after its run"
 mkdir -p "$work/first"
@@ -154,19 +235,14 @@ sed -i -e 's/^TagToFind=.*/TagToFind=245/' -e 's/^TextToFind=.*/TextToFind=*/' \
 hold_database
 start
 xdotool mousemove --window "$win" 18 56 click 1
-sleep 0.5
 xdotool mousemove --window "$win" 100 22 click 1
 progress=$(find_window "^Change text program$")
-for _ in $(seq 1 150); do
-  grep -qs "Attempting to sign on" "$work/sample/reports/Pellorin.debug.txt" && break
-  sleep 0.2
-done
+wait_for 120 "the run did not sign on" grep -qs "Attempting to sign on" "$work/sample/reports/Pellorin.debug.txt"
 kill -STOP "$pid"
-grep -qs "Attempting to sign on" "$work/sample/reports/Pellorin.debug.txt" || fail "the run did not sign on"
 wmctrl -i -c "$progress"
 # The window manager passes the close on to the stopped program; then the
 # database and the program go on.
-sleep 2
+window_manager_caught_up
 release_database
 kill -CONT "$pid"
 ended 60 "after its progress window was closed"
@@ -179,10 +255,7 @@ start
 xdotool mousemove --window "$win" 100 22 click 1
 box=$(find_window "^Pellorin$")
 wmctrl -i -c "$box"
-for _ in $(seq 1 120); do kill -0 "$pid" 2> /dev/null || break; sleep 0.5; done
-if kill -0 "$pid" 2> /dev/null; then kill "$pid"; fail "the program did not end after a run that stopped"; fi
-status=0
-wait "$pid" || status=$?
+program_status 60 "after a run that stopped"
 [ "$status" -eq 1 ] || fail "a run that stopped on an error ended the program with status $status"
 grep -q "The run stopped because the input file could not be used" "$work"/sample/reports/Pellorin.*.Report.txt ||
   fail "the report of the run that stopped does not say why"
@@ -193,18 +266,16 @@ sed -i "s|^FileName=.*|FileName=$work/sample/records.txt|" "$settings"
 start
 xdotool mousemove --window "$win" 225 22 click 1
 options=$(find_window "Change text program - Options")
-sleep 1
+wait_for 60 "the options window was not drawn" ready "$options"
 xdotool mousemove --window "$options" 18 501 click 1
-sleep 0.5
 xdotool mousemove --window "$options" 60 400 click 1
-sleep 0.5
 xdotool mousemove --window "$options" 486 333 click 1
-for _ in $(seq 1 50); do wmctrl -l | grep -q "Change text program - Options" || break; sleep 0.2; done
-wmctrl -l | grep -q "Change text program - Options" && fail "OK did not close the options window"
+wait_for 60 "OK did not close the options window" named_window_gone "Change text program - Options"
 [ "$(setting OwningLibraryString)" = 2 ] && [ "$(setting BooleansDefaultTrue)" = FTTTTTTTTT ] ||
   fail "the settings do not hold the library picked: $(grep -E 'OwningLibraryString|BooleansDefaultTrue' "$settings")"
+wait_for 60 "the main window did not show again after OK" ready "$win"
 xdotool mousemove --window "$win" 48 22 click 1
-ended 30 "after Exit"
+ended 60 "after Exit"
 
 # The main window: 852 and h enable the box, which is ticked; 650 greys it,
 # and a click then leaves it ticked; 852 again, and Perform saves it ticked.
@@ -212,25 +283,22 @@ start
 type_into "$win" 215 290 852
 type_into "$win" 215 402 h
 xdotool mousemove --window "$win" 18 432 click 1
-sleep 0.5
 type_into "$win" 215 290 650
-xwd -silent -root > "$out/main-window-650.xwd"
+xwd -silent -root > "$work/main-window-650.xwd"
 xdotool mousemove --window "$win" 18 432 click 1
-sleep 0.5
 type_into "$win" 215 290 852
 xdotool mousemove --window "$win" 100 22 click 1
 ended 120 "after the run of tag 852"
 [ "$(setting TagToFind)" = 852 ] && [ "$(setting SfcToFind)" = h ] && [ "$(setting NoCallNumber)" = TRUE ] ||
   fail "the box was not enabled for 852 \$h, or not greyed for 650: $(grep -E 'TagToFind|SfcToFind|NoCallNumber' "$settings")"
 SESSION
-xvfb-run -a -s "-screen 0 1366x768x24" bash "$work/session.sh" "$build" "$work" "$out"
+"$tests/virtual_display.sh" 1366x768 bash "$work/session.sh" "$build" "$work"
 
 for picture in main-window options-window; do
-  [ -s "$out/$picture.xwd" ] || { echo "no picture of the $picture"; exit 1; }
+  [ -s "$work/$picture.xwd" ] || { echo "no picture of the $picture"; exit 1; }
 done
 reports=("$work"/first/Pellorin.*.Report.txt)
 [ -f "${reports[0]}" ] || { echo "no report was written"; cat "$work/program.log"; exit 1; }
-cp "${reports[0]}" "$out/report.txt"
 # The report after its two time lines.
 expected=$(printf '%s\r\n' \
   '*' \
@@ -255,10 +323,9 @@ grep -q $'^\\* Run started: [0-9-]* [0-9:]*\r$' "${reports[0]}" || { echo "no st
 # The cancelled run read some of the records and wrote only those it read.
 cancelled=("$work"/cancelled/Pellorin.*.Report.txt)
 [ -f "${cancelled[0]}" ] || { echo "the cancelled run wrote no report"; exit 1; }
-cp "${cancelled[0]}" "$out/cancelled-report.txt"
 read_count=$(sed -n 's/^ *\([0-9]*\) records read\r$/\1/p' "${cancelled[0]}")
 updated=$(sed -n 's/^ *\([0-9]*\) records updated\r$/\1/p' "${cancelled[0]}")
 if [ -z "$read_count" ] || [ "$read_count" -lt 1 ] || [ "$read_count" -ge 106 ] || [ "${updated:-0}" -gt "$read_count" ]; then
   echo "the run went on after its progress window was closed:"; cat -A "${cancelled[0]}"; exit 1
 fi
-echo "reports as expected (the closed run stopped after $read_count of 106 records); pictures in $out"
+echo "reports as expected (the closed run stopped after $read_count of 106 records)"

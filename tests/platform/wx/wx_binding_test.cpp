@@ -28,10 +28,14 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/forms.h"
 #include "platform/wx/wx_toolkit.h"
+
+// Last: the X library's names are macros.
+#include <X11/Xlib.h>
 
 namespace forms = pellorin::platform::forms;
 
@@ -48,21 +52,19 @@ void RunEvents(int milliseconds) {
     loop.Run();
 }
 
-// Lets events run until the condition holds (or 5 seconds pass): by default
-// through the event loop; a handler passes the toolkit's DoEvents, as the
-// program's handlers let pending events run.
+// Lets events run until the condition holds (or 30 seconds pass, long enough
+// for a machine busy on every core): by default through the event loop; a
+// handler passes the toolkit's DoEvents, as the program's handlers let
+// pending events run.
 bool Until(
     const std::function<bool()>& condition, const std::function<void()>& step = [] { RunEvents(10); }) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         step();
     }
     return true;
 }
-
-// Lets what is pending happen.
-void Settle() { RunEvents(150); }
 
 std::string Text(const wxString& s) { return std::string(s.utf8_str()); }
 
@@ -74,8 +76,11 @@ public:
         form.Show();
         for (wxWindow* w : wxTopLevelWindows)
             if (w->IsShown() && Text(w->GetLabel()) == form.Caption()) frame_ = w;
-        Until([&] { return frame_ != nullptr && frame_->IsShownOnScreen(); });
-        Settle();
+        if (frame_ == nullptr) throw std::runtime_error("no window shows " + form.Caption());
+        // With no window manager on the test's display, the X server maps a
+        // window as soon as it reads the request: after a round trip the
+        // window is on the screen, and the user's clicks reach it.
+        XSync(wxGetX11Display(), False);
     }
     ~Shown() { form_.Hide(); }
 
@@ -103,9 +108,19 @@ struct User {
                                               : r.GetTopLeft() + at);
         sim.MouseClick();
     }
+    // Clicks the widget and lets events run until the click has reached it
+    // and all it caused has happened.
     void Click(wxWindow& w, wxPoint at = wxDefaultPosition) {
+        bool released = false;
+        const auto release = [&released](wxMouseEvent& event) {
+            released = true;
+            event.Skip();
+        };
+        w.Bind(wxEVT_LEFT_UP, release);
         ClickQueued(w, at);
-        Settle();
+        const bool reached = Until([&] { return released; });
+        w.Unbind(wxEVT_LEFT_UP, release);
+        if (!reached) throw std::runtime_error("the click did not reach " + Text(w.GetName()));
     }
     // Clicks into the box (its middle: a click on its margin does not give
     // it the keyboard), selects what it holds and types the text over it.
@@ -113,7 +128,6 @@ struct User {
         Click(box, wxPoint(box.GetSize().GetWidth() / 2, box.GetSize().GetHeight() / 2));
         box.SelectAll();
         sim.Text(text.c_str());
-        Settle();
     }
 };
 
@@ -265,7 +279,6 @@ TEST(WxBinding, AHandlersChangeToTheControlThatRaisedTheEventReachesItsWidget) {
     EXPECT_FALSE(once.IsEnabled());
 
     user.Click(refused);
-    Settle();
     EXPECT_FALSE(form.refused.Checked());
     EXPECT_FALSE(refused.GetValue());
 }
