@@ -45,15 +45,23 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
 bool EndsWithMarker(const std::string& text) { return !text.empty() && (text.back() == '*' || text.back() == '~'); }
 
-// The call-number schemes that a first indicator of 852 names to the
-// call-number search, as the report names them.
+// The call-number search that a first indicator of 852 asks for: the
+// reader's call-number type for a truncated and an exact search, the letter
+// pair of its debug line, and the scheme as the report names it. X matches
+// every first indicator: its search is one of every scheme.
 struct SearchScheme {
     std::string_view indicator;
+    const char* truncatedType;
+    const char* exactType;
+    const char* debugLetters;
     const char* name;
 };
-constexpr SearchScheme kSearchSchemes[] = {
-    {"0", "Library of Congress"},  {"1", "Dewey"}, {"2", "National Library of Medicine"},
-    {"3", "government documents"}, {"8", "other"}, {"X", "every"}};
+constexpr SearchScheme kSearchSchemes[] = {{"0", "0", "0", "ab", "Library of Congress"},
+                                           {"1", "1", "1", "ab", "Dewey"},
+                                           {"2", "2", "2", "ab", "National Library of Medicine"},
+                                           {"3", "3", "3", "ab", "government documents"},
+                                           {"8", "O", "OTHER", "cd", "other"},
+                                           {"X", "*", "*", "cd", "every"}};
 
 // A return code of the update component with its meaning, when it has one.
 std::string CodeText(std::int32_t code, std::string_view meaning) {
@@ -337,9 +345,8 @@ bool BatchRun::CallNumberSearch() {
     if (scheme == std::end(kSearchSchemes))
         return RefuseSearch("A call-number search needs the first indicator 0, 1, 2, 3, 8 or X (or none); \"" + first +
                             "\" names no call-number type.  No records were searched.");
-    // The first indicator X matches every first indicator: its search is one of every scheme.
-    const std::string type = first == "X" ? "*" : first == "8" ? (truncated ? "O" : "OTHER") : first;
-    const char labelLetter = first == "8" || first == "X" ? (truncated ? 'c' : 'd') : (truncated ? 'a' : 'b');
+    const std::string type = truncated ? scheme->truncatedType : scheme->exactType;
+    const char labelLetter = scheme->debugLetters[truncated ? 0 : 1];
     // The search finds call numbers by their beginning: a text that may match
     // anywhere but there would leave out holdings that the change changes.
     const std::string inputFileInstead =

@@ -251,56 +251,51 @@ TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
         std::string value;
         std::size_t count;
         char standIn;
-        bool decode;
         std::string text;
         bool replaced;
         std::size_t written;
     };
     const Case cases[] = {
-        {"245", 3, 'X', true, "245", false, 3},
-        {"&#50;45", 3, 'X', true, "245", false, 7},
-        {"24", 3, 'X', true, "24", false, 2},
-        {"5&#x1E;0", 3, 'X', true, "5X0", true, 8},
+        {"245", 3, 'X', "245", false, 3},
+        {"&#50;45", 3, 'X', "245", false, 7},
+        {"24", 3, 'X', "24", false, 2},
+        {"5&#x1E;0", 3, 'X', "5X0", true, 8},
         {"5\x1E"
          "0",
-         3, 'X', true, "5X0", true, 3},
-        {"12\xC3\xA5", 3, 'X', true, "12X", true, 4},
+         3, 'X', "5X0", true, 3},
+        {"12\xC3\xA5", 3, 'X', "12X", true, 4},
         {"\xC3\xA5"
          "12",
-         3, 'X', true, "X12", true, 4},
-        {"&frac12;5", 3, 'X', true, "1/2", false, 8},
-        {"&#xE5;", 1, '9', true, "9", true, 6},
+         3, 'X', "X12", true, 4},
+        {"&frac12;5", 3, 'X', "1/2", false, 8},
+        {"&#xE5;", 1, '9', "9", true, 6},
         // A letter that combining marks follow is no ASCII character, however
         // written: the table gives some decimal references so.
-        {"&#229;", 1, '9', true, "9", true, 6},
+        {"&#229;", 1, '9', "9", true, 6},
         {"a\xCC\x8A\xCC\x81"
          "b",
-         1, '9', true, "9", true, 5},
-        {"a&#x30A;b", 1, '9', true, "9", true, 8},
-        {"&aacute;", 1, '9', true, "9", true, 8},
-        {"&acute;a", 1, '9', true, "9", true, 7},
-        {"2&#x301;45", 3, 'X', true, "X45", true, 10},
-        {"&#x1F600;b", 1, '9', true, "9", true, 9},
-        {"\xF0\x9F\x98\x80", 1, '9', true, "9", true, 4},
-        {"\xC3", 1, '9', true, "9", true, 1},
-        {"&#xD800;", 1, '9', true, "9", true, 8},
-        {"&#0;", 1, '9', true, "9", true, 4},
-        {"&#9;", 1, ' ', true, " ", true, 4},
-        {"\n", 1, ' ', true, " ", true, 1},
-        {"a&#xE5;", 1, '9', true, "a", false, 1},
-        {"&shy;a", 1, '9', true, "a", false, 6},
-        {"&lt;", 1, '9', true, "<", false, 4},
-        {"&nosuch;", 1, '9', true, "&", false, 8},
-        {"&#x7F;", 1, '9', true, "\x7F", false, 6},
-        {"", 1, '9', true, "", false, 0},
-        // A value that is not in quotes is read as it stands.
-        {"&#xE5;", 1, '9', false, "&", false, 1},
-        {"\xC3\xA5", 1, '9', false, "9", true, 2},
+         1, '9', "9", true, 5},
+        {"a&#x30A;b", 1, '9', "9", true, 8},
+        {"&aacute;", 1, '9', "9", true, 8},
+        {"&acute;a", 1, '9', "9", true, 7},
+        {"2&#x301;45", 3, 'X', "X45", true, 10},
+        {"&#x1F600;b", 1, '9', "9", true, 9},
+        {"\xF0\x9F\x98\x80", 1, '9', "9", true, 4},
+        {"\xC3", 1, '9', "9", true, 1},
+        {"&#xD800;", 1, '9', "9", true, 8},
+        {"&#0;", 1, '9', "9", true, 4},
+        {"&#9;", 1, ' ', " ", true, 4},
+        {"\n", 1, ' ', " ", true, 1},
+        {"a&#xE5;", 1, '9', "a", false, 1},
+        {"&shy;a", 1, '9', "a", false, 6},
+        {"&lt;", 1, '9', "<", false, 4},
+        {"&nosuch;", 1, '9', "&", false, 8},
+        {"&#x7F;", 1, '9', "\x7F", false, 6},
+        {"", 1, '9', "", false, 0},
     };
     Utf8CharClass chr;
     for (const Case& c : cases) {
-        const marc::xml::PlaceCharacters read =
-            marc::xml::ReadPlaceCharacters(c.value, c.count, c.standIn, c.decode, chr);
+        const marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(c.value, c.count, c.standIn, chr);
         EXPECT_EQ(read.text, c.text) << c.value;
         EXPECT_EQ(read.replaced, c.replaced) << c.value;
         EXPECT_EQ(read.written, c.written) << c.value;
@@ -313,7 +308,7 @@ TEST(XmlMarkup, PlaceCharactersAreWholeAsciiCharacters) {
                                                                                      0},
                                                                                     {"X&#xE5;\xC3", 1},
                                                                                     {"245", std::string::npos}})
-        EXPECT_EQ(marc::xml::ReadPlaceCharacters(value, 3, 'X', true, chr).firstStandIn, at) << value;
+        EXPECT_EQ(marc::xml::ReadPlaceCharacters(value, 3, 'X', chr).firstStandIn, at) << value;
 
     // Controls and non-characters that stand in a text as they are become
     // the text of their references; an octet that is not UTF-8 stays.

@@ -35,10 +35,7 @@ std::string Quoted(std::string_view text) {
     return "\"" + shown + "\"";
 }
 
-bool IsBlankText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-}
+bool IsBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), IsXmlBlank); }
 
 class RecordReading {
 public:

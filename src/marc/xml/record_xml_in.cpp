@@ -60,7 +60,7 @@ struct PlacesRead {
 };
 
 PlacesRead ReadPlaces(const std::string& written, std::size_t count, char standIn, Utf8CharClass& chr) {
-    marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(written, count, standIn, true, chr);
+    marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(written, count, standIn, chr);
     PlacesRead out{std::move(read.text), read.replaced, written.empty() ? "(empty)" : marc::record::ShownTag(written)};
     if (out.value.size() < count) {
         // Where the first stand-in stands, else at the end: "12" is "12X".
@@ -111,7 +111,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     std::string leader;
     std::vector<std::string_view> leaderWritten;
     while (leader.size() < 24 && !leaderText.empty()) {
-        const marc::xml::PlaceCharacters place = marc::xml::ReadPlaceCharacters(leaderText, 1, '\0', true, chr_);
+        const marc::xml::PlaceCharacters place = marc::xml::ReadPlaceCharacters(leaderText, 1, '\0', chr_);
         if (place.text.empty()) break;
         leader += place.text;
         leaderWritten.push_back(leaderText.substr(0, place.written));

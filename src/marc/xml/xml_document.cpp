@@ -4,8 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
 #include "platform/codepage.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::xml {
 
@@ -15,8 +17,6 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Names are read as XML writes them; any character beyond ASCII may be part
@@ -24,14 +24,6 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool IsNameStart(char c) { return IsAsciiLetter(c) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80; }
 
 bool IsNameCharacter(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += charset::Utf8OctetsOf(static_cast<char16_t>(cp)).View();
-    } else {
-        out += charset::EncodeCodePoint(cp);
-    }
-}
 
 // ---------------------------------------------------------------- encoding names
 
@@ -72,13 +64,6 @@ constexpr EncodingName kEncodingNames[] = {
     {"CP367", Encoding::Ascii},
 };
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool IsUtf16(Encoding e) { return e == Encoding::Utf16Le || e == Encoding::Utf16Be; }
 
 // What the XML declaration at the start of a text (read as ASCII) says of
@@ -92,8 +77,8 @@ struct Declaration {
 Declaration ReadDeclaration(std::string_view text) {
     Declaration out;
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (text.substr(i, 5) != "<?xml" || (i + 5 < text.size() && !IsBlank(text[i + 5]) && text[i + 5] != '?'))
+    while (i < text.size() && IsXmlBlank(text[i])) ++i;
+    if (text.substr(i, 5) != "<?xml" || (i + 5 < text.size() && !IsXmlBlank(text[i + 5]) && text[i + 5] != '?'))
         return out;
     out.present = true;
     const std::size_t end = text.find("?>", i);
@@ -103,18 +88,18 @@ Declaration ReadDeclaration(std::string_view text) {
     }
     // Pseudo-attributes: a name, "=", a value in quotes.
     for (i += 5; i < end;) {
-        while (i < end && IsBlank(text[i])) ++i;
+        while (i < end && IsXmlBlank(text[i])) ++i;
         if (i == end) break;
         const std::size_t name = i;
         while (i < end && IsAsciiLetter(text[i])) ++i;
         const std::string_view key = text.substr(name, i - name);
-        while (i < end && IsBlank(text[i])) ++i;
+        while (i < end && IsXmlBlank(text[i])) ++i;
         if (key.empty() || i == end || text[i] != '=') {
             out.readable = false;
             return out;
         }
         ++i;
-        while (i < end && IsBlank(text[i])) ++i;
+        while (i < end && IsXmlBlank(text[i])) ++i;
         const char quote = i < end ? text[i] : '\0';
         const std::size_t close = quote == '"' || quote == '\'' ? text.find(quote, i + 1) : std::string_view::npos;
         if (close == std::string_view::npos || close > end) {
@@ -170,7 +155,7 @@ EncodingFound FindEncoding(std::string_view head) {
         return found;
     }
     if (declaration.encoding.empty()) return found;
-    const std::string name = Upper(declaration.encoding);
+    const std::string name = vb::UCase(declaration.encoding);
     const std::string shown = "\"" + declaration.encoding + "\"";
     std::optional<Encoding> named;
     for (const EncodingName& known : kEncodingNames)
@@ -209,10 +194,11 @@ void DocumentDecoder::Decode(std::string_view octets, bool last, std::string& ou
     switch (encoding_) {
         case Encoding::Utf8: out += octets; break;
         case Encoding::Latin1:
-            for (char c : octets) AppendUtf8(out, static_cast<unsigned char>(c));
+            for (char c : octets) out += charset::EncodeCodePoint(static_cast<unsigned char>(c));
             break;
         case Encoding::Windows1252:
-            for (char c : octets) AppendUtf8(out, platform::Windows1252CodePoint(static_cast<unsigned char>(c)));
+            for (char c : octets)
+                out += charset::EncodeCodePoint(platform::Windows1252CodePoint(static_cast<unsigned char>(c)));
             break;
         case Encoding::Ascii:
             for (char c : octets) {
@@ -238,9 +224,8 @@ void DocumentDecoder::Decode(std::string_view octets, bool last, std::string& ou
                         Replace(out);
                         continue;
                     }
-                    const char32_t low = unit(i + 2);
-                    if (low >= 0xDC00 && low <= 0xDFFF) {
-                        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    if (const auto pair = charset::SurrogatePairCodePoint(u, unit(i + 2))) {
+                        out += charset::EncodeCodePoint(*pair);
                         i += 2;
                     } else {
                         Replace(out);
@@ -248,7 +233,7 @@ void DocumentDecoder::Decode(std::string_view octets, bool last, std::string& ou
                 } else if (u >= 0xDC00 && u <= 0xDFFF) {
                     Replace(out);
                 } else {
-                    AppendUtf8(out, u);
+                    out += charset::EncodeCodePoint(u);
                 }
             }
             pending_ = units.substr(i);
@@ -289,24 +274,14 @@ std::string NamespaceValue(std::string_view written) {
             cp = static_cast<unsigned char>(predefined->second);
         } else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x';
-            const std::string_view digits = name.substr(hex ? 2 : 1);
-            char32_t value = 0;
-            bool valid = !digits.empty() && digits.size() <= 8;
-            for (char c : digits) {
-                const int digit = c >= '0' && c <= '9'          ? c - '0'
-                                  : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                  : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                : -1;
-                if (digit < 0) valid = false;
-                else value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
-            }
-            if (valid && value <= 0x10FFFF) cp = value;
+            cp = charset::ReferenceCodePoint(name.substr(hex ? 2 : 1), hex ? 16 : 10);
+            if (cp == charset::kBeyondUnicode) cp.reset();
         }
         if (!cp) {
             out += written[i++];
             continue;
         }
-        AppendUtf8(out, *cp);
+        out += charset::EncodeCodePoint(*cp);
         i = semi + 1;
     }
     return out;
@@ -525,7 +500,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     bool empty = false;
     for (;;) {
         const std::size_t blanks = i;
-        while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
+        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
         if (i >= buffer_.size()) return incomplete();
         if (buffer_[i] == '>') {
             ++i;
@@ -544,11 +519,11 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
         if (i == blanks || !attributeNamed)
             return unreadable("an attribute whose name is no XML name or follows no blank");
         const std::string attributeName = attribute.Name();
-        while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
+        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
         if (i >= buffer_.size()) return incomplete();
         if (buffer_[i] != '=') return unreadable("the attribute " + attributeName + " has no value");
         ++i;
-        while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
+        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
         if (i >= buffer_.size()) return incomplete();
         const char quote = buffer_[i];
         if (quote != '"' && quote != '\'') return unreadable("the value of " + attributeName + " is not in quotes");
@@ -558,7 +533,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
         if (written.find('<') != std::string_view::npos)
             return unreadable("the value of " + attributeName + " holds a \"<\"");
         attribute.value = written;
-        std::replace_if(attribute.value.begin(), attribute.value.end(), IsBlank, ' ');
+        std::replace_if(attribute.value.begin(), attribute.value.end(), IsXmlBlank, ' ');
         i = close + 1;
         event_.attributes.push_back(std::move(attribute));
     }
@@ -594,7 +569,7 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
     std::string prefix, local;
     const bool named = ReadName(i, prefix, local);
     const std::string name = QualifiedName(prefix, local);
-    while (i < buffer_.size() && IsBlank(buffer_[i])) ++i;
+    while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
     if (i >= buffer_.size()) {
         if (!final_) return &NeedMore();
         return &EndsInside(begin, "the end tag of " + name);

@@ -15,6 +15,9 @@
 
 namespace pellorin::marc::xml {
 
+// The blanks of XML: space, tab, line feed and carriage return.
+constexpr bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // ---------------------------------------------------------------- encoding
 
 enum class Encoding { Utf8, Utf16Le, Utf16Be, Latin1, Windows1252, Ascii };

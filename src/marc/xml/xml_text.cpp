@@ -774,14 +774,13 @@ bool IsCombiningMark(const ValueCharacter& c) {
 
 }  // namespace
 
-PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, bool decode,
-                                    Utf8CharClass& chr) {
+PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, Utf8CharClass& chr) {
     // The value's characters, read as far as they are asked for.
     std::vector<ValueCharacter> characters;
     std::size_t at = 0;
     const auto have = [&](std::size_t index) {
         while (characters.size() <= index && at < value.size()) {
-            if (decode && value[at] == '&') {
+            if (value[at] == '&') {
                 const std::size_t end = ReferenceEnd(value, at);
                 const std::string_view reference = value.substr(at, end - at);
                 std::size_t unnamed = 0;
