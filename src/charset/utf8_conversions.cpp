@@ -131,6 +131,14 @@ std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
     return cp;
 }
 
+CharacterRead CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
+    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
+    return {ucs, ucs ? length : 1};
+}
+
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
     if (hex.size() != 4) return std::nullopt;
     char32_t value = 0;

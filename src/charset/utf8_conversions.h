@@ -91,6 +91,14 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
 // of two to four octets; nullopt for anything else.
 std::optional<char32_t> DecodeUtf8(std::string_view utf8);
 
+// The well-formed UTF-8 character that begins at a position and its length
+// in octets; no character, and the length 1, for an octet that begins none.
+struct CharacterRead {
+    std::optional<char32_t> ucs;
+    std::size_t length;
+};
+CharacterRead CharacterAt(std::string_view text, std::size_t at);
+
 // The value of exactly four upper-case hex digits (a UCS hex form of the
 // Basic Multilingual Plane); nullopt for anything else.
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex);
