@@ -22,6 +22,7 @@ import os
 import sys
 
 import generated_file
+import unicode_data
 
 UCD = (generated_file.arguments() or ["/usr/share/unicode"])[0]
 UNICODE_DATA = os.path.join(UCD, "UnicodeData.txt")
@@ -29,17 +30,9 @@ HANGUL_TYPES = os.path.join(UCD, "HangulSyllableType.txt")
 generated_file.require(UNICODE_DATA)
 generated_file.require(HANGUL_TYPES)
 
-category, ccc, decomp = {}, {}, {}
-with open(UNICODE_DATA, encoding="ascii") as f:
-    for line in f:
-        fields = line.split(";")
-        cp = int(fields[0], 16)
-        category[cp] = fields[2]
-        if int(fields[3]):
-            ccc[cp] = int(fields[3])
-        d = fields[5]
-        if d and not d.startswith("<"):
-            decomp[cp] = [int(x, 16) for x in d.split()]
+data = unicode_data.UnicodeData(UNICODE_DATA)
+category, decomp, full = data.category, data.decomp, data.full
+ccc = {cp: c for cp, c in data.ccc.items() if c}
 
 jamo = set()
 with open(HANGUL_TYPES, encoding="utf-8") as f:
@@ -54,16 +47,6 @@ with open(HANGUL_TYPES, encoding="utf-8") as f:
         jamo.update(range(int(first, 16), int(last or first, 16) + 1))
 
 continues = {cp for cp, gc in category.items() if gc.startswith("M")} | jamo
-
-
-def full(cp):
-    if cp not in decomp:
-        return [cp]
-    out = []
-    for part in decomp[cp]:
-        out.extend(full(part))
-    return out
-
 
 for cp in ccc:
     if not category[cp].startswith("M"):
