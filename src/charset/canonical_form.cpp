@@ -22,7 +22,8 @@ constexpr char32_t kTrailingCount = 28;
 constexpr char32_t kLeadingCount = 19;
 constexpr char32_t kSyllableCount = kLeadingCount * kVowelCount * kTrailingCount;
 
-// Runs of marks up to this long are sorted in place; longer ones by counting.
+// Runs of marks up to this long are sorted by comparison; longer ones by
+// counting, in time linear in the run however long it is.
 constexpr std::size_t kShortRun = 16;
 
 // The row of a table of ranges that holds a character, or null.
@@ -82,7 +83,6 @@ void OrderCanonically(std::u32string& text) {
             std::ranges::stable_sort(run, {}, &std::pair<int, char32_t>::first);
             for (std::size_t k = 0; k < run.size(); ++k) text[at + k] = run[k].second;
         } else {
-            // By counting: linear in the run however long it is.
             std::array<std::size_t, 257> places{};
             for (const auto& [c, ucs] : run) ++places[static_cast<std::size_t>(c) + 1];
             for (std::size_t c = 1; c < places.size(); ++c) places[c] += places[c - 1];
