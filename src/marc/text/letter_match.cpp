@@ -2,6 +2,7 @@
 #include "marc/text/letter_match.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "charset/canonical_form.h"
@@ -137,8 +138,11 @@ std::optional<std::size_t> Letters::Find(const Letters& part) const {
     return std::nullopt;
 }
 
-std::vector<std::string> Letters::Spellings(std::size_t k, Utf8CharClass& chr, std::size_t most) const {
-    const std::u32string& letter = letters_[k].canonical;
+namespace {
+
+// Every way to write a letter in canonical form in one of its cases; nothing
+// when there are more than most.
+std::vector<std::string> SpellingsOf(const std::u32string& letter, Utf8CharClass& chr, std::size_t most) {
     if (letter.front() >= kLoneOctet) return {std::string(1, static_cast<char>(letter.front() - kLoneOctet))};
     const auto upper = [&chr](std::string_view ch) {
         chr.SetUtf8Char(ch);
@@ -148,8 +152,11 @@ std::vector<std::string> Letters::Spellings(std::size_t k, Utf8CharClass& chr, s
         chr.SetUtf8Char(ch);
         return chr.Utf8CharLCase();
     };
+    std::vector<std::u32string> cases{letter};
+    for (std::u32string cased : {MappedCase(letter, upper), MappedCase(letter, lower)})
+        if (std::ranges::find(cases, cased) == cases.end()) cases.push_back(std::move(cased));
     std::vector<std::string> spellings;
-    for (const std::u32string& cased : {letter, MappedCase(letter, upper), MappedCase(letter, lower)}) {
+    for (const std::u32string& cased : cases) {
         for (const std::u32string& read : charset::LettersReadAs(cased)) {
             const std::vector<std::u32string> ways = charset::CanonicalSpellings(read, most);
             if (ways.empty()) return {};
@@ -161,6 +168,29 @@ std::vector<std::string> Letters::Spellings(std::size_t k, Utf8CharClass& chr, s
     }
     if (spellings.size() > most) return {};
     return spellings;
+}
+
+// The spellings of the ASCII characters, which texts hold most, worked out
+// once: none has more than kMostAsciiSpellings.
+constexpr std::size_t kMostAsciiSpellings = 4;
+const std::array<std::vector<std::string>, 0x80>& AsciiSpellings() {
+    static const auto table = [] {
+        std::array<std::vector<std::string>, 0x80> all;
+        Utf8CharClass chr;
+        for (char32_t ucs = 0; ucs < 0x80; ++ucs)
+            all[ucs] = SpellingsOf(std::u32string(1, ucs), chr, kMostAsciiSpellings);
+        return all;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::vector<std::string> Letters::Spellings(std::size_t k, Utf8CharClass& chr, std::size_t most) const {
+    const std::u32string& letter = letters_[k].canonical;
+    if (letter.size() > 1 || letter.front() >= 0x80) return SpellingsOf(letter, chr, most);
+    const std::vector<std::string>& ascii = AsciiSpellings()[letter.front()];
+    return ascii.size() > most ? std::vector<std::string>() : ascii;
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
