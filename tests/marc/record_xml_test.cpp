@@ -973,7 +973,7 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
     ASSERT_TRUE(rec.FldFindFirst("650"));
     EXPECT_EQ(rec.FldText(), Sfd("$aopen"));
     EXPECT_NE(rec.RecordWarningText().find("Line 2, column 147: the end tag </record> ends the element subfield "
-                                           "begun on line 2 as well; the rest of the document is not read"),
+                                           "begun on line 2, column 124 as well; the rest of the document is not read"),
               std::string::npos)
         << rec.RecordWarningText();
 
