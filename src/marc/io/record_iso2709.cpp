@@ -39,18 +39,11 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 // ---------------------------------------------------------------- helpers
 
 // The order tables of the record's kind as every record of the kind meets
-// them, the first as the thousandth: the built-in ones where the kind has
-// none, each ended by its catch-all.
+// them, the first as the thousandth: the field order the record is filed
+// by, and the built-in subfield order where the kind has none, ended by its
+// catch-all.
 void Utf8MarcRecordClass::PrepareOrderTables() {
-    if (FldOrderTableOf(marcRecordFormat_).Rules.empty()) {
-        switch (FldOrderKind(marcRecordFormat_)) {
-            case 'A': SetDefaultFldOrderAuth(); break;
-            case 'B': SetDefaultFldOrderBib(); break;
-            case 'H': SetDefaultFldOrderHold(); break;
-            default: SetDefaultFldOrderOther(); break;
-        }
-    }
-    AppendCatchAllFldOrder(FldOrderTableOf(marcRecordFormat_));
+    RecordFldOrder();
     SetDefaultSfdOrderOf(marcRecordFormat_);
 }
 

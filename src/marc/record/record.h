@@ -101,13 +101,27 @@ struct FldEntry {
     std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
 };
 
+// A field-order table of one kind of record: its rules in the order they
+// were added (each a tag range and the sort method of its keys), and the
+// paired-order options.
+struct FldOrderRule {
+    std::string BeginTag, EndTag;
+    int SortMethod = 2;
+};
+struct FldOrderTable {
+    std::vector<FldOrderRule> Rules;
+    bool PairedOrder = false;
+    bool PairedLcOrder = false;
+};
+
 // What the record object holds of one record: the record itself, its field
 // array and list, the cursors, the marks of its load and edits, and what the
 // last load found and warned of. A new object starts with these values, and
 // every load and new record (refused or not) starts again from them, so that
 // nothing of the record held before shows; the settings, options, order
-// tables and output set asked for lie outside and persist from record to
-// record. The record object holds these members as its own, privately.
+// tables and output set the caller asked for lie outside and persist from
+// record to record, and a load only reads them. The record object holds
+// these members as its own, privately.
 struct HeldRecordState {
     // The held record
     std::string leader_;
@@ -136,6 +150,11 @@ struct HeldRecordState {
     int fld008Slot_ = -1;
     // The order keys of the list, deleted fields' included, never decrease
     bool fldKeysInOrder_ = true;
+    // The field order the record is filed by, as chosen for its kind (kind
+    // 0: none chosen yet) from the tables the caller set: only the record
+    // holds it, so no record's choice reaches another's
+    FldOrderTable fldOrder_;
+    char fldOrderKind_ = 0;
 
     // The cursors
     int fldPointer_ = 0;
@@ -768,15 +787,6 @@ private:
     std::string sortingIndicatorFor653Field_ = "9";
 
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
-    struct FldOrderRule {
-        std::string BeginTag, EndTag;
-        int SortMethod = 2;
-    };
-    struct FldOrderTable {
-        std::vector<FldOrderRule> Rules;
-        bool PairedOrder = false;
-        bool PairedLcOrder = false;
-    };
     FldEntry* CurFld() {
         return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
                                                             : nullptr;
@@ -822,10 +832,20 @@ private:
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
     static char FldOrderKind(const std::string& format);
+    // The tables the caller set, by kind; the other kind's paired options are the holdings kind's
     FldOrderTable& FldOrderTableOf(const std::string& format);
     FldOrderTable& PairedOptionsOf(const std::string& format);
-    void SetDefaultFldOrderOther();
-    void AppendCatchAllFldOrder(FldOrderTable& table);
+    // Adds a rule to a table, or with the methods 8 and 10 sets the paired options
+    static void AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
+                                const std::string& sEndTag, int iSortMethod);
+    // The built-in field order of a kind ('A', 'B', 'H' or other), options included
+    static FldOrderTable BuiltInFldOrder(char kind);
+    static void AppendCatchAllFldOrder(FldOrderTable& table);
+    // The field order of the held record: its kind's table as the caller set
+    // it, the built-in one where the caller set none, each ended by the
+    // catch-all rule; chosen again whenever the record's kind or the tables
+    // changed since
+    const FldOrderTable& RecordFldOrder();
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
                                 std::string_view text);
