@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "charset/decomposition.h"
 #include "charset/eacc_table.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_code_tables.h"
@@ -1503,7 +1504,10 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
             EXPECT_EQ(rec.Leader(), taken.Leader());
             const std::string iso = rec.MarcRecordOut();
             const std::string xml = rec.XMLRecordOut(0);
-            EXPECT_EQ(WithoutTimeOfLoading(xml), WithoutTimeOfLoading(utf8Xml));
+            // An 8-bit set holds a letter with a mark as the letter and the
+            // mark, which it gives back so: the document tells the same characters.
+            EXPECT_EQ(charset::ComposeCanonically(WithoutTimeOfLoading(xml)),
+                      charset::ComposeCanonically(WithoutTimeOfLoading(utf8Xml)));
             // Read back in the same set, through either form.
             for (const bool throughXml : {false, true}) {
                 Utf8MarcRecordClass back;
@@ -1531,14 +1535,20 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
     ASSERT_EQ(theirs.size(), held.size());
     for (std::size_t r = 0; r < theirs.size(); ++r) EXPECT_EQ(testing::IsoFields(theirs[r]), held[r]) << r;
     // yaz leaves the references MARC-8 writes for characters it lacks as
-    // they are; read as a MARC-8 reader reads them, its UTF-8 is the record's.
+    // they are; read as a MARC-8 reader reads them, its UTF-8 tells the
+    // record's characters (a letter with a mark that MARC-8 holds as the
+    // two, decomposed).
+    const auto composed = [](FieldList fields) {
+        for (auto& field : fields) field.second = charset::ComposeCanonically(field.second);
+        return fields;
+    };
     const std::vector<std::string> read =
         testing::IsoRecords(testing::YazMarcDump(writtenMarc8, "-f MARC-8 -t UTF-8 -o marc").out);
     ASSERT_EQ(read.size(), heldUtf8.size());
     for (std::size_t r = 0; r < read.size(); ++r) {
         FieldList fields = testing::IsoFields(read[r]);
         for (auto& field : fields) marc::translate::ResolveCharacterReferences(field.second);
-        EXPECT_EQ(WithoutTimeOfLoading(fields), WithoutTimeOfLoading(heldUtf8[r])) << r;
+        EXPECT_EQ(composed(WithoutTimeOfLoading(fields)), composed(WithoutTimeOfLoading(heldUtf8[r]))) << r;
     }
 }
 

@@ -384,7 +384,7 @@ public:
     void SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag, const std::string& sInstruction);
     int SfdMax() const { return sfdOrderBib_ ? static_cast<int>(sfdOrderBib_->Rows.size()) : 0; }
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
-    std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
+    std::string GetFixedField(int iMarcStartingPosition, int iLength);
     void ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue);
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
@@ -408,7 +408,7 @@ public:
     void SetLeader(const std::string& vNewValue);
     std::string GetLeaderValue(int iStartingPosition, int iLength) const;
     void ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue);
-    std::string Get008Value(int iStartingPosition, int iLength) const;
+    std::string Get008Value(int iStartingPosition, int iLength);
     void Change008Value(int iStartingPosition, const std::string& sNew008Value);
     void NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel);
     std::string Default008(const std::string& sSingleCharacterMarcFormatCode,
@@ -1000,6 +1000,26 @@ private:
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
 
+    // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
+    // Positions count characters (a character with the combining marks on
+    // it) in UTF-8 and in the sets written with escape sequences, whose text
+    // is read by its UTF-8 reading; octets in the Windows text of "L".
+    bool PositionsAreCharacters() const;
+    std::string FixedFieldReading(std::string_view text);
+    std::string FixedFieldWritten(std::string_view reading);
+    // The number of positions a fixed field's text fills
+    std::size_t FixedFieldLength(std::string_view text);
+    // `length` positions of the text from `position` (0-based); fewer where it ends
+    std::string FixedFieldSlice(std::string_view text, std::size_t position, std::size_t length);
+    // The text with `length` positions from `position` replaced by the value;
+    // a position past its end puts the value at the end
+    std::string FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
+                                   std::string_view value);
+    // An 008 text padded with blanks or cut to the length of the record's
+    // kind, by positions, so never inside a character; the text itself when
+    // it has that length
+    std::string Fitted008(std::string_view text);
+
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
@@ -1016,6 +1036,8 @@ private:
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
+    // The characters of a record's first 008 beyond its length, which are not kept
+    void WarnOf008Cut(std::string_view text);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // The record just loaded in the set it came in taken into the output set

@@ -530,8 +530,7 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
         indicators.clear();
         if (!text.empty() && text[0] == kDelim) text.remove_prefix(std::min<std::size_t>(2, text.size()));
         if (tag == "008") {
-            reshaped = text;
-            reshaped.resize(Fld008Size(), ' ');
+            reshaped = Fitted008(text);
             text = reshaped;
         }
     } else {
