@@ -176,14 +176,13 @@ TEST(RecordReuse, EveryLoadAfterAnyOtherAnswersAsInANewObject) {
 }
 
 // The order the caller sets stays: a reused object files its records by it
-// as a new object does, and a record of another kind in between changes
-// nothing of it.
+// as a new object does, and a record of another kind in between (which
+// shares its paired options with holdings) changes nothing of it.
 TEST(RecordReuse, TheOrderTheCallerSetStaysForEveryRecord) {
+    // Holdings fields in the order entered, 880s among them.
     const auto configured = [](Utf8MarcRecordClass& rec) {
         rec.ClearFldOrder("H");
-        rec.SetFldOrder("H", "001", "099", 6);
-        rec.SetFldOrder("H", "500", "599", 6);
-        rec.SetFldOrder("H", "800", "899", 6);
+        rec.SetFldOrder("H", "000", "999", 9);
     };
     const std::vector<Load> loads = Loads();
     const Load& holdings = loads[2];
@@ -191,8 +190,9 @@ TEST(RecordReuse, TheOrderTheCallerSetStaysForEveryRecord) {
     configured(fresh);
     holdings.into(fresh);
     const std::string expected = Observed(fresh);
-    EXPECT_NE(expected.find("written 500: "), std::string::npos);
-    EXPECT_LT(expected.find("written 500: "), expected.find("written 852: "));
+    std::string written;
+    for (const auto& [tag, data] : testing::IsoFields(fresh.MarcRecordOut())) written += tag + " ";
+    EXPECT_EQ(written, "001 004 008 852 880 500 ");
     for (const Load& first : loads) {
         Utf8MarcRecordClass reused;
         configured(reused);
