@@ -394,7 +394,7 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 2, column " + std::to_string(opened.size() + 1) +
-                  ": the end tag </collection> ends the element wrapper begun on line 2 as well");
+                  ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well");
 }
 
 TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {

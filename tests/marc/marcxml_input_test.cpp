@@ -102,7 +102,7 @@ std::vector<Case> Cases() {
                        "<x:subfield code=\"a\">no</x:subfield>" + Subfield("a", "Other title")) +
              kTitle + "</record>",
          {{"246", "10" + Sfd("$aOther title")}, {"245", "10" + Sfd("$aTitle")}},
-         "Line 1: the element x:datafield inside the record is not read\r\n"
+         "Line 1, column 66: the element x:datafield inside the record is not read\r\n"
          "Field 246: the element x:subfield inside a data field is not read"},
         {"a record in an OAI-PMH envelope",
          "<OAI-PMH xmlns=\"http://www.openarchives.org/OAI/2.0/\"><GetRecord><record><header><identifier>x"
@@ -182,9 +182,9 @@ std::vector<Case> Cases() {
                 "</controlfield>" +
                 kTitle),
          {{"001", "a  \xC3\xA9  b"}, {"00A", "x  e\xCC\x81  y"}, {"245", "10" + Sfd("$aTitle")}},
-         "Field 00A: the tag is not three digits\r\nField 008: 1 octet(s) beyond its length are not kept",
+         "Field 00A: the tag is not three digits",
          false,
-         "850101s1984    nyua   j      000 1 \xC3\xA9ng "},
+         "850101s1984    nyua   j      000 1 \xC3\xA9ng d"},
 
         // A line break is read as a blank.
         {"line breaks in texts",
@@ -208,7 +208,7 @@ std::vector<Case> Cases() {
          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" +
              Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "Caf\xE9"))),
          {{"245", "10" + Sfd("$aCaf\xEF\xBF\xBD")}},
-         "The document: 1 octet(s) that are not US-ASCII read as U+FFFD"},
+         "Line 1, column 152: 1 octet(s) that are not US-ASCII read as U+FFFD"},
         {"UTF-8 with its byte-order mark",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>" +
              Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "Caf\xC3\xA9"))),
@@ -234,7 +234,7 @@ std::vector<Case> Cases() {
              "<controlfield tag=\"001\">id1</controlfield><datafield tag=\"245\" ind1=\"1\" "
              "ind2=\"0\"><subfield code=\"a\">Tit",
          {{"001", "id1"}, {"245", "10" + Sfd("$aTit")}},
-         "Line 1: the document ends inside the element subfield begun on line 1; what it holds up to there is read"},
+         "Line 1, column 153: the document ends inside the element subfield begun on line 1, column 131; what it holds up to there is read"},
         {"a start tag that cannot be read",
          "<record>" + kLeader + "<controlfield tag=\"001\">id1</controlfield>\n" + kTitle +
              "\n<datafield tag=500 ind1=\" \" ind2=\" \">" + Subfield("a", "Note") + "</datafield></record>",
@@ -296,7 +296,8 @@ TEST(MarcXmlInput, DocumentsUnderEitherOutputSet) {
                 EXPECT_EQ(WithoutTimeOfLoading(CursorFields(rec, true)),
                           WithoutTimeOfLoading(CursorFields(taken, true)));
             }
-            if (!c.field008.empty()) {
+            // Under M the 008 is in MARC-8, as the record taken into M above holds it.
+            if (!c.field008.empty() && set == "U") {
                 ASSERT_TRUE(rec.FldFindFirst("008"));
                 EXPECT_EQ(rec.FldText(), c.field008);
             }

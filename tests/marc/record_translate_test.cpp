@@ -465,7 +465,8 @@ TEST(RecordTranslation, ByteTableDirections) {
     r.SetCharacterSetOut("M");
     EXPECT_TRUE(r.MarcRecordTranslated());
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xC1");
-    EXPECT_EQ(FieldText(r, "001"), "\x90");
+    // A control field is in the record's set as every field is.
+    EXPECT_EQ(FieldText(r, "001"), "\xC0");
     EXPECT_EQ(FieldText(r, "880"), Sfd("$a") + E + "(2`" + E + "s\xC3");
     r.SetCharacterSetOut("O");
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xBE");
@@ -502,7 +503,7 @@ TEST(RecordTranslation, WindowsTextRecords) {
     u.SetMarcRecordIn(l);
     EXPECT_EQ(FieldText(u, "245"), Sfd("$acafe\xCC\x81 \xC2\xB0"));
     EXPECT_EQ(FieldText(u, "001"), "cafe\xCC\x81");
-    EXPECT_EQ(FieldText(u, "008").substr(0, 12), "850311s1985\xE9");
+    EXPECT_EQ(FieldText(u, "008").substr(0, 14), "850311s1985e\xCC\x81");
     EXPECT_EQ(FieldText(u, "066"), "<none>");
     EXPECT_EQ(u.GetLeaderValue(9, 1), "a");
     EXPECT_TRUE(u.MarcRecordTranslated());
@@ -513,7 +514,9 @@ TEST(RecordTranslation, WindowsTextRecords) {
     k.SetMarcRecordIn(l);
     EXPECT_EQ(FieldText(k, "245"), Sfd("$acaf\xE2"
                                        "e \x90"));
-    EXPECT_EQ(FieldText(k, "001"), "caf\xE9");
+    EXPECT_EQ(FieldText(k, "001"),
+              "caf\xE2"
+              "e");
     EXPECT_EQ(FieldText(k, "066"), Sfd("$c(N"));
     EXPECT_EQ(k.GetLeaderValue(9, 1), " ");
 }

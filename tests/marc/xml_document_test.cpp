@@ -92,7 +92,12 @@ TEST(XmlDocumentEncoding, DecodedInPieces) {
             for (std::size_t at = 0; at < c.octets.size(); at += piece)
                 decoder.Decode(std::string_view(c.octets).substr(at, piece), at + piece >= c.octets.size(), out);
             EXPECT_EQ(out, c.utf8) << c.octets << " in pieces of " << piece;
-            EXPECT_EQ(decoder.ReplacedNote(), c.note) << c.octets;
+            const DocumentDecoder::Replaced replaced = decoder.TakeReplaced(out.size());
+            EXPECT_EQ(replaced.count > 0 ? decoder.ReplacedNote(replaced.count) : "", c.note) << c.octets;
+            if (replaced.count > 0) {
+                EXPECT_EQ(replaced.first, out.find(fffd)) << c.octets;
+            }
+            EXPECT_EQ(decoder.TakeReplaced(out.size()).count, 0u) << "each is told once";
         }
     }
 }
@@ -120,14 +125,14 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
          "declares are not expanded\nstart r {}\ntext &e;\nend r\nend\n"},
         {"<a><b><c></a>tail<d>",
          "start a {}\nstart b {}\nstart c {}\nerror Line 1, column 10: the end tag </a> ends the element c begun on "
-         "line 1 as well\nend c\nend b\nend a\ntext tail\nstart d {}\nunclosed the document ends inside the element d "
-         "begun on line 1\nend d\nend\n"},
+         "line 1, column 7 as well\nend c\nend b\nend a\ntext tail\nstart d {}\nunclosed the document ends inside the "
+         "element d begun on line 1, column 18\nend d\nend\n"},
         {"<a></z><b x=1/><c x=\"1\" x=\"2\"/><d",
          "start a {}\nerror Line 1, column 4: the end tag </z> ends no open element and is passed over\n"
          "error Line 1, column 8: the start tag of b cannot be read: the value of x is not in quotes\ntext b x=1/>\n"
          "error Line 1, column 16: the start tag of c cannot be read: the attribute x is given twice\n"
          "text c x=\"1\" x=\"2\"/>\nerror Line 1, column 32: the document ends inside the start tag of d (cut "
-         "short)\ntext d\nunclosed the document ends inside the element a begun on line 1\nend a\nend\n"},
+         "short)\ntext d\nunclosed the document ends inside the element a begun on line 1, column 1\nend a\nend\n"},
     };
     for (const auto& c : cases) {
         XmlPullReader whole;
@@ -153,6 +158,29 @@ TEST(XmlPullReader, NamespacesInScope) {
     EXPECT_EQ(reader.InScope(),
               (std::vector<std::pair<std::string, std::string>>{{"", "urn:d"}, {"p", "urn:2"}, {"q", "urn:<q>"}}));
     EXPECT_EQ(reader.Depth(), 2u);
+    const auto p = reader.Bound("p"), d = reader.Bound(""), none = reader.Bound("r");
+    ASSERT_TRUE(p && d);
+    EXPECT_EQ(std::string(p->uri), "urn:2");
+    EXPECT_EQ(p->depth, 2u);
+    EXPECT_EQ(std::string(d->uri), "urn:d");
+    EXPECT_EQ(d->depth, 1u);
+    EXPECT_FALSE(none);
+}
+
+// Positions count lines and columns by characters, from the document's start
+// or from where the reader is told a point stands.
+TEST(XmlPullReader, PositionsAndTheirOrigin) {
+    XmlPullReader reader;
+    reader.SetPosition(10, 40, 7);
+    reader.Feed("<a>\n<b\xC3\xA9/>\n\n<c/></a>");
+    reader.Finish();
+    const XmlEvent& a = reader.Next();
+    EXPECT_EQ(std::pair(a.line, a.column), std::pair(std::size_t{1}, std::size_t{1}));
+    reader.Next();  // the line break
+    const XmlEvent& b = reader.Next();
+    EXPECT_EQ(std::pair(b.line, b.column), std::pair(std::size_t{2}, std::size_t{1}));
+    EXPECT_EQ(reader.Where(9), "Line 2, column 5: ");
+    EXPECT_EQ(reader.Where(13), "Line 42, column 2: ");
 }
 
 }  // namespace

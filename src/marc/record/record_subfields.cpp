@@ -613,8 +613,9 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     bool local = false;
     if (marcRecordFormat_ == "A" && code == "5") {
         const long long row = marc::io::LeadingNumber(fld->OrderKey.substr(0, 3));
-        local = row >= 1 && row <= static_cast<long long>(fldOrderAuth_.Rules.size()) &&
-                fldOrderAuth_.Rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
+        const std::vector<FldOrderRule>& rules = RecordFldOrder().Rules;
+        local = row >= 1 && row <= static_cast<long long>(rules.size()) &&
+                rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
     }
 
     if (fld->IsControl && fld->SfdHighest >= 0) {

@@ -224,8 +224,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const int count = FldCount();
     const std::string format = MarcRecordFormat();
     TranslateEveryFieldIntoUtf8([&](int slot) {
-        const std::string tag = FldTag();
-        if (slot >= count || FldDeleted() || marc::record::IsCodedDataTag(tag)) return;
+        if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
@@ -259,9 +258,9 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     std::string codes;
     bool changed = false, error = false;
     TranslateEveryField([&](int slot) {
-        const std::string tag = FldTag();
-        // The fields that the translation into UTF-8 reads as text.
-        if (FldDeleted() || slot >= count || marc::record::IsCodedDataTag(tag)) return;
+        // Every field, the control fields too: a record in MARC-8 holds
+        // nothing but MARC-8.
+        if (FldDeleted() || slot >= count) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         TranslateUtf82MarcOneField(codes, t, text, changed, error);
@@ -369,7 +368,7 @@ void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool&
 void Utf8MarcRecordClass::TranslateRecordByTable() {
     const int count = FldCount();
     TranslateEveryField([&](int slot) {
-        if (slot >= count || FldIsControl() || FldDeleted()) return;
+        if (slot >= count || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
         if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
@@ -396,7 +395,6 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        if (marc::record::IsCodedDataTag(tag)) return;
         const std::string out = MsoftAscii2Marc(text);
         if (out != text) {
             FldChange(tag, ind, out);

@@ -54,7 +54,9 @@ private:
     std::string& TextTarget();
     void Push(Role role) { roles_.push_back(role); }
     Role Parent() const { return roles_.empty() ? Role::Outside : roles_.back(); }
-    std::string Line(const XmlEvent& e) const { return "Line " + std::to_string(e.line) + ": "; }
+    std::string Line(const XmlEvent& e) const {
+        return "Line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": ";
+    }
 
     MarcXmlRecord out_;
     std::vector<Role> roles_;
@@ -79,6 +81,9 @@ MarcXmlRecord RecordReading::Read(std::string_view document) {
     XmlPullReader reader;
     reader.Feed(text);
     reader.Finish();
+    std::vector<std::string> head;
+    if (const DocumentDecoder::Replaced replaced = decoder.TakeReplaced(text.size()); replaced.count > 0)
+        head.push_back(reader.Where(replaced.first) + decoder.ReplacedNote(replaced.count));
     std::string error;
     for (bool more = true; more;) {
         const XmlEvent& e = reader.Next();
@@ -89,7 +94,7 @@ MarcXmlRecord RecordReading::Read(std::string_view document) {
             case XmlEventKind::Notice: out_.notes.push_back(e.message); break;
             case XmlEventKind::Unclosed:
                 if (!unclosedNoted_)
-                    out_.notes.push_back("Line " + std::to_string(e.line) + ": " + e.message +
+                    out_.notes.push_back(Line(e) + e.message +
                                          "; what it holds up to there is read");
                 unclosedNoted_ = true;
                 break;
@@ -106,9 +111,6 @@ MarcXmlRecord RecordReading::Read(std::string_view document) {
     // A record element that the error left open ends there.
     while (!roles_.empty()) End();
 
-    std::vector<std::string> head;
-    if (const std::string replaced = decoder.ReplacedNote(); !replaced.empty())
-        head.push_back("The document: " + replaced);
     if (phase_ == Phase::NotBegun) {
         if (!error.empty()) out_.refusal = "The document is not well-formed XML before any record: " + error;
         else if (recordsPassedOver_ > 0) out_.refusal = "The document's record elements hold no leader and no field";

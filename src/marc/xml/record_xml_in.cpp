@@ -13,7 +13,6 @@
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
-#include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/xml/marcxml_input.h"
 #include "marc/xml/xml_text.h"
@@ -222,24 +221,16 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
         return indicator;
     };
     // The new record's 005 and 008 take the document's; a further one of
-    // the document replaces the one before it. An 008 has the length that
-    // one loaded from ISO 2709 has.
+    // the document replaces the one before it. An 008 is fitted to its
+    // length as one loaded from ISO 2709 is.
     std::vector<std::string> given;
     const auto addControlField = [&](const std::string& tag, const std::string& content) {
         if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
             if (std::find(given.begin(), given.end(), tag) != given.end())
                 fieldWarning(tag, "a further " + tag + " replaces the one before");
             given.push_back(tag);
-            std::string text = content;
-            if (tag == "008" && text.size() > Fld008Size()) {
-                // Cut where a character begins.
-                std::size_t keep = Fld008Size();
-                while (keep > 0 && marc::text::IsUtf8Continuation(text[keep])) --keep;
-                fieldWarning(tag, std::to_string(text.size() - keep) + " octet(s) beyond its length are not kept");
-                text.resize(keep);
-            }
-            if (tag == "008") text.resize(Fld008Size(), ' ');
-            SetFldText(text);
+            if (tag == "008") WarnOf008Cut(content);
+            SetFldText(tag == "008" ? Fitted008(content) : content);
         } else {
             WarnOfTag(tag);
             FldAddTag(tag, "", content, false, true);

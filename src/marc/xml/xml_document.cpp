@@ -183,11 +183,39 @@ EncodingFound FindEncoding(std::string_view head) {
 // ---------------------------------------------------------------- decoding
 
 void DocumentDecoder::Replace(std::string& out) {
+    const std::size_t at = decoded_ + out.size() - pieceBegins_;
+    if (!replaced_.empty() && replaced_.back().at + replaced_.back().count * kReplacementCharacter.size() == at)
+        ++replaced_.back().count;
+    else
+        replaced_.push_back({at, 1});
     out += kReplacementCharacter;
-    ++replaced_;
+}
+
+DocumentDecoder::Replaced DocumentDecoder::TakeReplaced(std::size_t before) {
+    Replaced taken;
+    for (; replacedTaken_ < replaced_.size() && replaced_[replacedTaken_].at < before; ++replacedTaken_) {
+        const Run& run = replaced_[replacedTaken_];
+        if (taken.count == 0) taken.first = run.at;
+        taken.count += std::min(run.count, (before - run.at + kReplacementCharacter.size() - 1) /
+                                               kReplacementCharacter.size());
+    }
+    // Runs told are let go of once they are half of what is held.
+    if (replacedTaken_ * 2 >= replaced_.size()) {
+        replaced_.erase(replaced_.begin(), replaced_.begin() + static_cast<std::ptrdiff_t>(replacedTaken_));
+        replacedTaken_ = 0;
+    }
+    return taken;
 }
 
 void DocumentDecoder::Decode(std::string_view octets, bool last, std::string& out) {
+    // Positions of replacements count from the document's start, over the
+    // pieces decoded before; what `out` held before this piece is the caller's.
+    pieceBegins_ = out.size();
+    DecodePiece(octets, last, out);
+    decoded_ += out.size() - pieceBegins_;
+}
+
+void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::string& out) {
     const std::size_t skipped = std::min(skip_, octets.size());
     octets.remove_prefix(skipped);
     skip_ -= skipped;
@@ -246,11 +274,10 @@ void DocumentDecoder::Decode(std::string_view octets, bool last, std::string& ou
     }
 }
 
-std::string DocumentDecoder::ReplacedNote() const {
-    if (replaced_ == 0) return "";
-    const std::string count = std::to_string(replaced_);
-    if (encoding_ == Encoding::Ascii) return count + " octet(s) that are not US-ASCII read as U+FFFD";
-    return count + " sequence(s) of octets that are not UTF-16 read as U+FFFD";
+std::string DocumentDecoder::ReplacedNote(std::size_t count) const {
+    const std::string n = std::to_string(count);
+    if (encoding_ == Encoding::Ascii) return n + " octet(s) that are not US-ASCII read as U+FFFD";
+    return n + " sequence(s) of octets that are not UTF-16 read as U+FFFD";
 }
 
 // ---------------------------------------------------------------- namespace values
@@ -324,8 +351,35 @@ std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const 
     return out;
 }
 
+std::optional<XmlPullReader::NamespaceBinding> XmlPullReader::Bound(std::string_view prefix) const {
+    for (std::size_t i = bindings_.size(); i-- > 0;) {
+        if (bindings_[i].first != prefix) continue;
+        // The element that declares it is the innermost one whose bindings begin at or before it.
+        std::size_t depth = open_.size();
+        while (depth > 0 && open_[depth - 1].bindings > i) --depth;
+        return NamespaceBinding{bindings_[i].second, depth};
+    }
+    return std::nullopt;
+}
+
+void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column) {
+    positions_.push_back({documentOffset, line, column});
+}
+
+std::string XmlPullReader::Where(std::size_t documentOffset) {
+    return WhereAt(std::max(documentOffset, base_ + counted_) - base_);
+}
+
 void XmlPullReader::CountLinesTo(std::size_t at) {
     for (; counted_ < at; ++counted_) {
+        if (positionsReached_ < positions_.size() && positions_[positionsReached_].offset <= base_ + counted_) {
+            line_ = positions_[positionsReached_].line;
+            column_ = positions_[positionsReached_].column;
+            if (++positionsReached_ == positions_.size()) {
+                positions_.clear();
+                positionsReached_ = 0;
+            }
+        }
         const char c = buffer_[counted_];
         if (c == '\n') {
             ++line_;
@@ -336,7 +390,7 @@ void XmlPullReader::CountLinesTo(std::size_t at) {
     }
 }
 
-std::string XmlPullReader::Where(std::size_t at) {
+std::string XmlPullReader::WhereAt(std::size_t at) {
     CountLinesTo(at);
     return "Line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
 }
@@ -347,11 +401,12 @@ const XmlEvent& XmlPullReader::Answer(XmlEventKind kind, std::size_t begin) {
     event_.begin = base_ + begin;
     event_.end = base_ + at_;
     event_.line = line_;
+    event_.column = column_;
     return event_;
 }
 
 const XmlEvent& XmlPullReader::Fault(XmlEventKind kind, std::size_t at, const std::string& what) {
-    event_.message = Where(at) + what;
+    event_.message = WhereAt(at) + what;
     at_ = at + 1;
     return Answer(kind, at);
 }
@@ -374,7 +429,8 @@ const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t beg
     event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
     if (kind == XmlEventKind::Unclosed) {
         event_.message =
-            "the document ends inside the element " + element.name + " begun on line " + std::to_string(element.line);
+            "the document ends inside the element " + element.name + " begun on line " + std::to_string(element.line) +
+            ", column " + std::to_string(element.column);
         closeInnermost_ = true;
     } else {
         bindings_.resize(element.bindings);
@@ -467,7 +523,7 @@ const XmlEvent* XmlPullReader::ReadMarkup() {
     if (c == '?') return SkipTo("?>", at_ + 2, "a processing instruction");
     if (IsNameStart(c)) return ReadStartTag();
     lessThanAsText_ = true;
-    event_.message = Where(at_) + "a \"<\" that begins no markup is read as text";
+    event_.message = WhereAt(at_) + "a \"<\" that begins no markup is read as text";
     return &Answer(XmlEventKind::Notice, at_);
 }
 
@@ -547,7 +603,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
 
     // The namespaces it declares hold for it and what it holds.
     CountLinesTo(begin);
-    open_.push_back({name, bindings_.size(), line_});
+    open_.push_back({name, bindings_.size(), line_, column_});
     for (const XmlAttribute& a : event_.attributes) {
         if (a.prefix.empty() && a.local == "xmlns") bindings_.emplace_back("", NamespaceValue(a.value));
         else if (a.prefix == "xmlns") bindings_.emplace_back(a.local, NamespaceValue(a.value));
@@ -580,13 +636,13 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
     std::size_t depth = open_.size();
     while (depth > 0 && open_[depth - 1].name != name) --depth;
     if (depth == open_.size() && depth > 0) return &CloseInnermost(XmlEventKind::EndElement, begin);
-    event_.message = Where(begin);
+    event_.message = WhereAt(begin);
     if (depth == 0) {
         event_.message += "the end tag </" + name + "> ends no open element and is passed over";
     } else {
         // It closes the elements opened inside its own.
         event_.message += "the end tag </" + name + "> ends the element " + open_.back().name + " begun on line " +
-                          std::to_string(open_.back().line) + " as well";
+                          std::to_string(open_.back().line) + ", column " + std::to_string(open_.back().column) + " as well";
         closingDown_ = true;
         closeDownTo_ = depth - 1;
         closingTag_ = base_ + begin;
@@ -639,7 +695,7 @@ const XmlEvent* XmlPullReader::ReadDocumentType() {
         } else if (c == '>' && depth == 0) {
             at_ = i + 1;
             if (!subset) return nullptr;
-            event_.message = Where(begin) +
+            event_.message = WhereAt(begin) +
                              "the document type declaration's internal subset is not read: the entities it "
                              "declares are not expanded";
             return &Answer(XmlEventKind::Notice, begin);

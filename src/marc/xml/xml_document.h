@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,16 +43,33 @@ public:
     explicit DocumentDecoder(const EncodingFound& found) : encoding_(found.encoding), skip_(found.markOctets) {}
     // Appends the UTF-8 of the next octets; `last` when no more follow.
     void Decode(std::string_view octets, bool last, std::string& out);
-    // What was read as U+FFFD, as a note ("3 octet(s) that are not
-    // US-ASCII read as U+FFFD"); empty when nothing was.
-    std::string ReplacedNote() const;
+
+    // What was read as U+FFFD before a point of the UTF-8 document (counted
+    // from its start, over every piece decoded): how many, and where the
+    // first of them stands. Those are then forgotten, so that each is told
+    // once; memory holds one entry per run of them.
+    struct Replaced {
+        std::size_t count = 0;
+        std::size_t first = 0;
+    };
+    Replaced TakeReplaced(std::size_t before);
+    // The note on such characters, after their position: "3 octet(s) that
+    // are not US-ASCII read as U+FFFD".
+    std::string ReplacedNote(std::size_t count) const;
 
 private:
+    void DecodePiece(std::string_view octets, bool last, std::string& out);
     void Replace(std::string& out);
     Encoding encoding_;
     std::size_t skip_;
     std::string pending_;  // octets of a UTF-16 character that the next piece completes
-    std::size_t replaced_ = 0;
+    std::size_t decoded_ = 0;      // octets of UTF-8 given out before the current piece
+    std::size_t pieceBegins_ = 0;  // where in the caller's text the current piece begins
+    struct Run {
+        std::size_t at, count;  // U+FFFD `count` times in a row from `at`
+    };
+    std::vector<Run> replaced_;
+    std::size_t replacedTaken_ = 0;  // runs of replaced_ already told
 };
 
 // ---------------------------------------------------------------- events
@@ -82,7 +100,8 @@ struct XmlEvent {
     XmlEventKind kind = XmlEventKind::End;
     std::size_t begin = 0;  // where the markup or text begins, in octets of the UTF-8 document
     std::size_t end = 0;    // one past where it ends
-    std::size_t line = 1;   // the line it begins on
+    std::size_t line = 1;   // the line and column it begins on
+    std::size_t column = 1;
     // An element: its name, its namespace (empty for none) and its attributes.
     std::string prefix, local, uri;
     bool prefixUndeclared = false;
@@ -125,12 +144,32 @@ public:
     // order of their declarations, each prefix once ("" for the default
     // namespace), as (prefix, namespace).
     std::vector<std::pair<std::string, std::string>> InScope() const;
+    // The namespace a prefix ("" for the default namespace) is bound to for
+    // the innermost open element, and the depth of the element that declares
+    // it (1 for the root); none when it is not declared.
+    struct NamespaceBinding {
+        std::string_view uri;
+        std::size_t depth = 0;
+    };
+    std::optional<NamespaceBinding> Bound(std::string_view prefix) const;
+
+    // Positions: "Line 3, column 7: " for a point of the document not before
+    // the last event answered. Lines and columns count from the document's
+    // start, or from where SetPosition says: from `documentOffset` on, that
+    // point is at `line` and `column`, and counting goes on from there (for
+    // a piece cut out of a larger document). Offsets of SetPosition come in
+    // ascending order and not before what was answered.
+    std::string Where(std::size_t documentOffset);
+    void SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column);
 
 private:
     struct OpenElement {
         std::string name;
         std::size_t bindings;  // of bindings_, in force before it
-        std::size_t line;
+        std::size_t line, column;
+    };
+    struct PositionSet {
+        std::size_t offset, line, column;  // a document offset and where it stands
     };
     // The event of this kind beginning at a buffer index and ending where reading goes on.
     const XmlEvent& Answer(XmlEventKind kind, std::size_t begin);
@@ -152,7 +191,7 @@ private:
     std::string Resolve(const std::string& prefix, bool& undeclared) const;
     // Lines and columns are counted once, forward: "Line 3, column 7: " for a buffer index.
     void CountLinesTo(std::size_t at);
-    std::string Where(std::size_t at);
+    std::string WhereAt(std::size_t at);
 
     std::string buffer_;
     std::size_t base_ = 0;       // the document offset of buffer_[0]
@@ -169,6 +208,8 @@ private:
     std::size_t counted_ = 0;      // the buffer index up to which lines are counted
     std::size_t line_ = 1;
     std::size_t column_ = 1;
+    std::vector<PositionSet> positions_;  // those SetPosition asked for, not yet reached
+    std::size_t positionsReached_ = 0;
     XmlEvent event_;
 };
 
