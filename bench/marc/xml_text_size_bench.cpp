@@ -52,7 +52,9 @@ enum Shape : int {
     Subfields,
     TitleOrderedSubfields,
     Fields,
-    ControlField
+    FieldsOutOfOrder,
+    ControlField,
+    LongTagAndCode
 };
 
 std::string DocumentOf(Shape shape, std::int64_t units) {
@@ -73,7 +75,19 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
             return Document(Repeated(
                 "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>",
                 units));
+        case FieldsOutOfOrder: {
+            // Each field's tag below the one before, 900 tags over and over.
+            std::string fields;
+            for (std::int64_t i = 0; i < units; ++i)
+                fields += "<datafield tag=\"" + std::to_string(999 - i % 900) +
+                          "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>";
+            return Document(fields);
+        }
         case ControlField: return Document("<controlfield tag=\"009\">" + Repeated("x ", units) + "</controlfield>");
+        case LongTagAndCode:
+            return Document("<datafield tag=\"" + Repeated("5", units) + "\" ind1=\"" + Repeated("1", units) +
+                            "\" ind2=\" \"><subfield code=\"" + Repeated("&#97;", units) +
+                            "\">Note</subfield></datafield>");
     }
     return {};
 }
@@ -84,10 +98,11 @@ void PerUnit(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-template <Shape shape>
+template <Shape shape, bool builtInOrder = false>
 void BM_XmlRecordIn(benchmark::State& state) {
     const std::string document = DocumentOf(shape, state.range(0));
     pellorin::Utf8MarcRecordClass rec;
+    if (builtInOrder) rec.SetDefaultFldOrderBib();
     for (auto _ : state) {
         rec.SetXmlRecordIn(document);
         benchmark::DoNotOptimize(rec.FldCount());
@@ -149,7 +164,10 @@ BENCHMARK(BM_XmlRecordIn<DoubleWidthMarks>)->Name("XmlRecordIn/double_width_mark
 BENCHMARK(BM_XmlRecordIn<Subfields>)->Name("XmlRecordIn/subfields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<TitleOrderedSubfields>)->Name("XmlRecordIn/title_ordered_subfields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<Fields>)->Name("XmlRecordIn/fields")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder>)->Name("XmlRecordIn/fields_out_of_order")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder, true>)->Name("XmlRecordIn/fields_out_of_order_builtin")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<ControlField>)->Name("XmlRecordIn/control_field")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<LongTagAndCode>)->Name("XmlRecordIn/long_tag_and_code")->Apply(Sizes);
 BENCHMARK(BM_DecodeReferences)
     ->ArgNames({"units", "bare"})
     ->ArgsProduct({kUnits, {0, 1}})

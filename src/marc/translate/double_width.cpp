@@ -15,8 +15,6 @@ namespace {
 constexpr std::string_view kDoubleWidthTilde = "\xCD\xA0";
 constexpr std::string_view kDoubleWidthLigature = "\xCD\xA1";
 constexpr std::size_t kDoubleWidthOctets = 2;
-// The half marks (U+FE20 to U+FE23).
-constexpr std::size_t kHalfOctets = 3;
 
 // Whether a sequence of octets is a well-formed character that is a nonspacing mark.
 bool IsNonspacingMark(std::string_view character, Utf8CharClass& chr) {
@@ -36,10 +34,8 @@ std::string JoinedHalves(std::string_view text, const SpanningHalves& halves) {
     };
     Kind kinds[] = {{halves.ligatureLeft, halves.ligatureRight, kDoubleWidthLigature},
                     {halves.tildeLeft, halves.tildeRight, kDoubleWidthTilde}};
-    // The halves joined: where each left half stands, with its mark, and
-    // where each right half stands.
-    std::vector<std::pair<std::size_t, std::string_view>> lefts;
-    std::vector<std::size_t> rights;
+    // The halves joined, each where it stands, with its kind.
+    std::vector<std::pair<std::size_t, const Kind*>> lefts, rights;
     for (std::size_t at = 0; at < text.size();) {
         const std::string_view character = text.substr(at, charset::Utf8SequenceOctets(text, at));
         for (Kind& kind : kinds) {
@@ -48,29 +44,30 @@ std::string JoinedHalves(std::string_view text, const SpanningHalves& halves) {
             } else if (character == kind.left) {
                 kind.open = at;
             } else if (character == kind.right && kind.open != std::string_view::npos) {
-                lefts.emplace_back(kind.open, kind.wide);
-                rights.push_back(at);
+                lefts.emplace_back(kind.open, &kind);
+                rights.emplace_back(at, &kind);
                 kind.open = std::string_view::npos;
             }
         }
         at += character.size();
     }
     std::sort(lefts.begin(), lefts.end());
+    // The text again: a left half joined becomes its mark, a right half joined goes.
     std::string out;
     out.reserve(text.size());
     auto left = lefts.begin();
     auto right = rights.begin();
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t next =
-            std::min(left == lefts.end() ? text.size() : left->first, right == rights.end() ? text.size() : *right);
+        const std::size_t next = std::min(left == lefts.end() ? text.size() : left->first,
+                                          right == rights.end() ? text.size() : right->first);
         out.append(text, at, next - at);
         at = next;
         if (left != lefts.end() && left->first == at) {
-            out += left->second;
-            at += kHalfOctets;
+            out += left->second->wide;
+            at += left->second->left.size();
             ++left;
-        } else if (right != rights.end() && *right == at) {
-            at += kHalfOctets;
+        } else if (right != rights.end() && right->first == at) {
+            at += right->second->right.size();
             ++right;
         }
     }
