@@ -140,11 +140,6 @@ std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {
     return octets;
 }
 
-std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
-    const auto octets = static_cast<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])));
-    return octets > 1 && DecodeUtf8(text.substr(at, octets)) ? octets : 1;
-}
-
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
     if (hex.size() != 4) return std::nullopt;
     char32_t value = 0;

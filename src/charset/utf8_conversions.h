@@ -99,7 +99,12 @@ std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at);
 
 // Octets of the character at `at`: those of a well-formed UTF-8 character of
 // two to four octets (DecodeUtf8), or the one octet when none begins there.
-std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at);
+inline std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0xC0) return 1;
+    const auto octets = static_cast<std::size_t>(Utf8CharOctets(lead));
+    return DecodeUtf8(text.substr(at, octets)) ? octets : 1;
+}
 
 // The value of exactly four upper-case hex digits (a UCS hex form of the
 // Basic Multilingual Plane); nullopt for anything else.

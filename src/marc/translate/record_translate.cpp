@@ -414,38 +414,45 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged) {
     bChanged = false;
+    // The text is written as far as `written`; what follows stays as it is
+    // until a character is replaced.
     std::string text;
-    text.reserve(sField.size() + sField.size() / 4);
+    std::size_t written = 0;
+    const auto replace = [&](std::size_t at, std::size_t octets, std::string_view replacement) {
+        if (text.empty()) text.reserve(sField.size() + sField.size() / 4);
+        text.append(sField, written, at - written);
+        text += replacement;
+        written = at + octets;
+        bChanged = true;
+    };
     bool doubleWidthMarks = false;
     std::string replacement;
     for (std::size_t at = 0; at < sField.size();) {
+        // ASCII characters stay as they are.
+        if (static_cast<unsigned char>(sField[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const std::string_view octets = std::string_view(sField).substr(at, charset::Utf8SequenceOctets(sField, at));
-        at += octets.size();
         const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(octets[0])));
         if (n > 1 && octets.size() == 1) {
             // A lead octet that no continuation octet follows is not UTF-8: it
             // is read as Windows text, whatever follows it.
-            text += MsoftAscii2Marc(std::string(octets));
-            bChanged = true;
-            continue;
+            replace(at, 1, MsoftAscii2Marc(std::string(octets)));
+        } else if (n > 1 && octets.size() == n) {
+            // A well-formed character of the first plane with no replacement
+            // stays as it is; a double-width mark is split once the text after
+            // it is known.
+            const auto ucs = n < 4 ? charset::DecodeBmpUtf8(octets) : std::nullopt;
+            if (ucs && !charset::HasReplacement(*ucs))
+                doubleWidthMarks = doubleWidthMarks || *ucs == 0x0360 || *ucs == 0x0361;
+            else if (chr_.SubstituteUtf8Char(octets, replacement)) replace(at, octets.size(), replacement);
         }
-        // An ASCII character, a stray continuation octet and a character cut
-        // short stay as they are, and so does a well-formed character of the
-        // first plane with no replacement; a double-width mark is split once
-        // the text after it is known.
-        const auto ucs = n == 2 || n == 3 ? charset::DecodeBmpUtf8(octets) : std::nullopt;
-        if (n == 1 || octets.size() < n || (ucs && !charset::HasReplacement(*ucs))) {
-            doubleWidthMarks = doubleWidthMarks || (ucs && (*ucs == 0x0360 || *ucs == 0x0361));
-            text += octets;
-            continue;
-        }
-        if (chr_.SubstituteUtf8Char(octets, replacement)) {
-            text += replacement;
-            bChanged = true;
-        } else {
-            text += octets;
-        }
+        // A stray continuation octet and a character cut short stay as they are.
+        at += octets.size();
     }
+    if (!bChanged) text = sField;
+    else text.append(sField, written);
     if (!doubleWidthMarks) return text;
     const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
     const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();

@@ -724,6 +724,11 @@ std::string WithoutLineBreaks(std::string_view text) {
 
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
                              std::size_t& unnamed) {
+    // Without a reference or a 0xC2 that may begin a no-break space or stand
+    // last, nothing changes.
+    if (text.find('&') == std::string_view::npos &&
+        (table != ReferenceTable::Xml || text.find('\xC2') == std::string_view::npos))
+        return std::string(text);
     // The text is read from its last octet to its first: a reference ends at
     // the nearest ";" or blank of what is decoded right of it, and nothing
     // that a change puts in is read again.
