@@ -131,12 +131,13 @@ std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
     return cp;
 }
 
-CharacterRead CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
-    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
-    return {ucs, ucs ? length : 1};
+std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {
+    const auto announced = static_cast<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])));
+    std::size_t octets = 1;
+    while (octets < announced && at + octets < text.size() &&
+           (static_cast<unsigned char>(text[at + octets]) & 0xC0) == 0x80)
+        ++octets;
+    return octets;
 }
 
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {

@@ -166,6 +166,89 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
     for (const Case& c : cases) EXPECT_EQ(rec.XmlUnconditionText(c.in, c.translate), c.out) << c.in;
 }
 
+// The text is read from its end: a reference ends at the nearest ";" or blank
+// of what is already decoded right of it, so a reference right of another
+// may end it or lengthen its name, and a reference's digits may be given by
+// references after them; what a change puts in is not decoded again. The
+// no-break space and the lone final 0xC2 count the changes made right of
+// them, and the trim that goes with a final 0xC2 takes the blank that ended
+// a reference. Line breaks go before anything is decoded, so that they
+// neither part a reference nor keep a blank from the trim.
+TEST(XmlUnconditionText, ReadsFromTheEndOfTheText) {
+    struct Case {
+        const char* in;
+        bool translate;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"&amp&nbsp;", false, "& "},
+        {"&amp&#59;", true, "&"},
+        {"&amp&#x20;", true, "& "},
+        {"&amp&lt;", false, "&amp<"},
+        {"&#x&#x41;", true, "\n"},
+        {"&#38;amp;", true, "&amp;"},
+        {"&#x26;lt;", true, "&lt;"},
+        {"&#60;&#x3B;", true, "<;"},
+        {"\xC2&shy;\xA0", false, " "},
+        {"\xC2\xC2\xA0", false, "\xC2 "},
+        {"\xC2&#160;", true, "\xC2\xC2\xA0"},
+        {"x\xC2&shy;", false, "x"},
+        {"a \xC2&#x;", true, "a"},
+        {"  a \xC2 \xC2", false, "a"},
+        {"&amp \xC2", false, "&"},
+        {"&amp\xC2", false, "&"},
+        {"&#xD83D;&#x;&#xDE00;", true, "&#xD83D;&#xDE00;"},
+        {"abc \r\n\xC2", false, "abc"},
+        {"\xC2\n\xA0", false, " "},
+        {" \n a\xC2", false, "a"},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        EXPECT_EQ(rec.XmlUnconditionText(c.in, c.translate), c.out) << c.in;
+    }
+}
+
+// The decoder alone: the references it keeps as written are counted, the
+// character object keeps the character of the leftmost hexadecimal
+// reference (the last that the scan from the end decodes), and texts of any
+// length and shape come back whole.
+TEST(XmlUnconditionText, DecoderCountsKeptReferencesAndKeepsTheLastCharacter) {
+    struct Case {
+        std::string in, out;
+        std::size_t unnamed;
+        std::string character;  // the character object's after the call
+    };
+    const std::string many(3000, '&');
+    std::string bare, digits = "&#", pairs, pairsOut;
+    for (int i = 0; i < 3000; ++i) {
+        bare += "&a";
+        digits += '0';
+        pairs += "&#xD83D;&#xDE00;";
+        pairsOut += "\xF0\x9F\x98\x80";
+    }
+    const Case cases[] = {
+        {"&#x41;&#x42;", "AB", 0, "A"},
+        {"&#x41;&#66;", "AB", 0, "A"},
+        {"&#65;&#x42;", "AB", 0, "B"},
+        {"&#xD83D;&shy;&#xDE00;", "&#xD83D;&#xDE00;", 2, "q"},
+        {"&#xD83F;&#xDFFE;", "&#xD83F;&#xDFFE;", 1, "q"},
+        {"&#0;&#xDE00;", "&#0;&#xDE00;", 2, "q"},
+        {many, many, 0, "q"},
+        {bare, bare, 0, "q"},
+        {digits + "65;", "A", 0, "q"},
+        {pairs, pairsOut, 0, "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        Utf8CharClass chr;
+        chr.SetUtf8Char("q");
+        std::size_t unnamed = 0;
+        EXPECT_EQ(marc::xml::DecodeReferences(c.in, true, marc::xml::ReferenceTable::Xml, chr, unnamed), c.out)
+            << c.in.substr(0, 40);
+        EXPECT_EQ(unnamed, c.unnamed) << c.in.substr(0, 40);
+        EXPECT_EQ(chr.Utf8Char(), c.character) << c.in.substr(0, 40);
+    }
+}
+
 // A numeric reference gives the code point it names, of any plane, however
 // many digits write it; a high and a low surrogate written one after the other
 // give the one character of the pair. A reference to no character a text may

@@ -99,6 +99,19 @@ struct FldEntry {
     int LastSfd = -1;            // last subfield slot in subfield order
     int SfdHighest = -1;         // highest subfield slot in use
     std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
+    // Subfields t among the slots in use that are not deleted, which the
+    // subfield order asks after (record_subfields.cpp)
+    int TitleSfds = 0;
+    // The slots in use dropped, and with them the subfields t
+    void DropSfds() {
+        FirstSfd = LastSfd = SfdHighest = -1;
+        TitleSfds = 0;
+    }
+    // A slot in use becomes a subfield t or stops being one, stored or by its
+    // deleted flag (a change of code rebuilds the field)
+    void CountTitle(const SfdEntry& sfd, int change) {
+        if (!sfd.Deleted && sfd.HasCode('t')) TitleSfds += change;
+    }
 };
 
 // A field-order table of one kind of record: its rules in the order they

@@ -684,7 +684,7 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     }
 
     if (inPlace) {
-        fld->FirstSfd = fld->LastSfd = fld->SfdHighest = -1;
+        fld->DropSfds();
         fld->Tag = effTag;
         fld->OrderKey = head;
         if (IsControlTag(effTag)) {

@@ -29,6 +29,15 @@ std::string Decoded(bool utf8Output, const std::string& text, bool translateUnkn
     return marc::xml::DecodeReferences(text, translateUnknown, table, chr, unnamed);
 }
 
+// A text as the public decoders give it: in UTF-8 output its line breaks
+// removed, also those inside a reference, and then decoded.
+std::string Unconditioned(bool utf8Output, const std::string& text, bool translateUnknown,
+                          marc::xml::ReferenceTable table, Utf8CharClass& chr) {
+    if (!utf8Output) return text;
+    std::size_t unnamed = 0;
+    return Decoded(true, marc::xml::WithoutLineBreaks(text), translateUnknown, table, chr, unnamed);
+}
+
 // Each line break of a text (CR LF, CR or LF) made one blank, so that none
 // glues the words around it; answers how many there were.
 std::size_t LineBreaksAsBlanks(std::string& text) {
@@ -368,16 +377,14 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRe
 
 std::string Utf8MarcRecordClass::XmlUnconditionText(const std::string& sText,
                                                     bool bTranslateUnknownAmpsersandNotations) {
-    std::size_t unnamed = 0;
-    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml, chr_,
-                   unnamed);
+    return Unconditioned(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml,
+                         chr_);
 }
 
 std::string Utf8MarcRecordClass::XmlUnconditionTextForRTF(const std::string& sText,
                                                           bool bTranslateUnknownAmpsersandNotations) {
-    std::size_t unnamed = 0;
-    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf, chr_,
-                   unnamed);
+    return Unconditioned(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf,
+                         chr_);
 }
 
 std::int64_t Utf8MarcRecordClass::LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2) {
