@@ -15,6 +15,7 @@ the mark above comes first.
 import sys
 
 import generated_file
+import unicode_data
 
 UNICODE_DATA = (generated_file.arguments() or ["/usr/share/unicode/UnicodeData.txt"])[0]
 generated_file.require(UNICODE_DATA)
@@ -40,25 +41,8 @@ MARKS = {0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, 0x0308, 0x0309,
          0x0330, 0x0332}
 ODD_BASES = {0x00C6, 0x00E6, 0x00D8, 0x00F8, 0x017F, 0x01B7, 0x0292, 0x0418, 0x0438}
 
-decomp, ccc = {}, {}
-with open(UNICODE_DATA, encoding="ascii") as f:
-    for line in f:
-        fields = line.split(";")
-        cp = int(fields[0], 16)
-        ccc[cp] = int(fields[3])
-        d = fields[5]
-        if d and not d.startswith("<"):
-            decomp[cp] = [int(x, 16) for x in d.split()]
-
-
-def full(cp):
-    if cp not in decomp:
-        return [cp]
-    out = []
-    for part in decomp[cp]:
-        out.extend(full(part))
-    return out
-
+data = unicode_data.UnicodeData(UNICODE_DATA)
+decomp, ccc, full = data.decomp, data.ccc, data.full
 
 entries = []
 for lo, hi in RANGES:

@@ -124,7 +124,7 @@ struct BenchSetup {
         app::SaveOptionsSettings(file, s);
         app::SaveDefinitionSettings(file, s);
         platform::forms::ScriptedToolkit kit;
-        app::Skeleton program(kit, app::LibraryServices(), " -i " + file);
+        app::Skeleton program(kit, app::LibraryServices(), file);
         program.Start();
         program.Main()->chkProductionRun->SetChecked(production);
         program.Main()->mnuPerform->Click();

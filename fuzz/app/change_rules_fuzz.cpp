@@ -2,7 +2,10 @@
 // input is split at NUL octets into the text to find, the replacement, the
 // subfield text and an input line. The text to find and the replacement are
 // brought to the records' form first, as a run does. A decision never cuts
-// a character of well-formed text in two.
+// a character of well-formed text in two, and texts that Unicode calls the
+// same are decided alike: the subfield's text and the text to find in their
+// canonical decompositions, marks in canonical order, give the decision that
+// they give as they are.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,7 @@
 
 #include "app/input_line.h"
 #include "app/subfield_change.h"
+#include "charset/canonical_text.h"
 #include "marc/record/record.h"
 #include "platform/codepage.h"
 
@@ -34,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return pellorin::platform::FirstMalformedUtf8(text) == std::string::npos;
     };
     if (whole(parts[2]) && whole(pattern.text) && whole(replacement) && !whole(decision.newText)) __builtin_trap();
+    pellorin::app::FindPattern decomposed = pattern;
+    decomposed.text = pellorin::testing::Decomposed(pattern.text);
+    if (pellorin::app::DecideSubfieldChange(pellorin::testing::Decomposed(parts[2]), decomposed, replacement).action !=
+        decision.action)
+        __builtin_trap();
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();
     return 0;

@@ -15,7 +15,10 @@
 #include <string_view>
 
 #include "catalogdb/reader_support.h"
+#include "charset/canonical_form.h"
+#include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 #include "marc/record/record.h"
 #include "marc/sort/call_number_search.h"
@@ -94,10 +97,13 @@ bool HasLongNumber(const std::string& text) {
     return false;
 }
 
-// Every beginning of a call number, as stored decomposed or precomposed, has
-// key beginnings that the call number's key begins with, typed in either form
-// (the search reads the beginnings of both) and cased as typed or not. A
-// subfield's text holds no control character (a delimiter would end it).
+// Every beginning of a call number, stored as loaded records hold it,
+// precomposed or decomposed in canonical order, has key beginnings that the
+// call number's key begins with, typed in the form loaded records hold it
+// (the search reads the beginnings of every spelling) and cased as typed or
+// not; and the call number begins with each of its beginnings that ends with
+// a whole letter, as the change compares them. A subfield's text holds no
+// control character (a delimiter would end it).
 void CheckKeyBeginnings(const std::string& input) {
     static pellorin::Utf8MarcRecordClass record;
     static pellorin::Utf8CharClass chr;
@@ -107,7 +113,8 @@ void CheckKeyBeginnings(const std::string& input) {
     if (stored.size() > 64 || pellorin::platform::FirstMalformedUtf8(stored) != std::string_view::npos ||
         std::any_of(stored.begin(), stored.end(), control) || HasLongNumber(stored))
         return;
-    for (const std::string& form : {stored, pellorin::charset::ComposeCanonically(stored)}) {
+    for (const std::string& form :
+         {stored, pellorin::charset::ComposeCanonically(stored), pellorin::testing::Decomposed(stored)}) {
         for (const char* type : {"0", "1", "3", "8"}) {
             const std::string key = record.NormalizeCallNumber(form, type);
             if (key.empty()) continue;
@@ -118,19 +125,18 @@ void CheckKeyBeginnings(const std::string& input) {
                 if (cut % 2 == 0)
                     for (char& c : typed) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
                 bool covered = false;
-                for (const std::string& t : {record.DecomposeUnicodeCharactersInString(typed, changed),
-                                             pellorin::charset::ComposeCanonically(typed)})
-                    for (const std::string& b : pellorin::marc::sort::CallNumberKeyBeginnings(t, type, chr))
-                        covered = covered || key.compare(0, b.size(), b) == 0;
+                const std::string t = record.DecomposeUnicodeCharactersInString(typed, changed);
+                for (const std::string& b : pellorin::marc::sort::CallNumberKeyBeginnings(t, type, chr))
+                    covered = covered || key.compare(0, b.size(), b) == 0;
                 Check(covered);
             }
         }
     }
     for (std::size_t cut = 1; cut <= stored.size(); ++cut) {
         if (cut < stored.size() && (static_cast<unsigned char>(stored[cut]) & 0xC0) == 0x80) continue;
-        const auto form = pellorin::marc::sort::CallNumberMatchForm(stored, chr);
-        const auto typedForm = pellorin::marc::sort::CallNumberMatchForm(stored.substr(0, cut), chr);
-        Check(form && typedForm && form->compare(0, typedForm->size(), *typedForm) == 0);
+        const auto next = cut < stored.size() ? pellorin::charset::CharacterAt(stored, cut).ucs : std::nullopt;
+        if (next && pellorin::charset::ContinuesLetter(*next)) continue;
+        Check(pellorin::marc::sort::CallNumberBeginning(stored.substr(0, cut), false, chr).Begins(stored, chr));
     }
 }
 

@@ -51,10 +51,12 @@ struct SubfieldDecision {
 using DebugSink = std::function<void(const std::string&)>;
 
 // What happens to a subfield with the text S, given the pattern and the
-// replacement R. Where the comparison ignores case it does so for the letters
-// of every script, character by character through the character object's
-// case mapping; any match, exact or not, begins and ends only where a letter
-// with all its combining marks does, so a decomposed letter is never split.
+// replacement R. Texts are compared letter by letter as Unicode compares them
+// (marc/text/letter_match.h): a text matches every text canonically
+// equivalent to it, however its letters are composed and their marks ordered;
+// where the comparison ignores case it does so for the letters of every
+// script. Any match, exact or not, begins and ends only where a letter with
+// all its marks does, so a letter is never split.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
 

@@ -16,6 +16,7 @@
 
 #include "catalogdb/odbc_layer.h"
 #include "marc/record/record.h"
+#include "marc/sort/call_number_search.h"
 
 namespace pellorin {
 
@@ -490,7 +491,7 @@ private:
     struct CallNumberRowTest {
         bool truncated = false;
         std::vector<std::string> keys;
-        std::string matchForm;
+        marc::sort::CallNumberBeginning text;
     };
     // Whether the current row of the current set is one its search keeps.
     bool CallNumberRowWanted();

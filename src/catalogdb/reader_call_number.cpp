@@ -138,9 +138,8 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
     TestConnectionData();
     ConnectForSearch();
 
-    // The typed call number in the two forms in which a call number may be
-    // stored, and keyed: letters decomposed, as the records hold them, and
-    // precomposed.
+    // The typed call number in the form loaded records hold it, and
+    // precomposed: another writer may have stored and keyed it either way.
     bool decomposed = false;
     const std::string text = ownRecord_->DecomposeUnicodeCharactersInString(callNumber_, decomposed);
     const std::string composed = charset::ComposeCanonically(callNumber_);
@@ -174,17 +173,15 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
     } else {
         // The holdings whose call number the text begins (or is) as a subfield
         // change compares it, read through the key ranges of each scheme that
-        // either form of the text gives, and those of the keys searched for;
-        // the rows are tested as they are read. A search of every scheme reads
-        // the holdings of a scheme whose keys the text gives no beginning (a
-        // SuDoc stem that begins with its number) by their types instead.
+        // every spelling of the text gives, and those of the keys searched
+        // for; the rows are tested as they are read. A search of every scheme
+        // reads the holdings of a scheme whose keys the text gives no
+        // beginning (a SuDoc stem that begins with its number) by their types
+        // instead.
         std::vector<std::string> beginnings;
         std::vector<marc::sort::CallNumberScheme> readByType;
         for (const marc::sort::CallNumberScheme scheme : marc::sort::CallNumberSearchSchemes(callNumberType_)) {
-            std::vector<std::string> own;
-            for (const std::string& form : {text, composed})
-                for (std::string& b : marc::sort::CallNumberKeyBeginnings(form, scheme, callNumberChr_))
-                    own.push_back(std::move(b));
+            std::vector<std::string> own = marc::sort::CallNumberKeyBeginnings(text, scheme, callNumberChr_);
             if (std::ranges::any_of(own, &std::string::empty)) readByType.push_back(scheme);
             else std::ranges::move(own, std::back_inserter(beginnings));
         }
@@ -196,12 +193,11 @@ void QorvReaderClass7::SearchCallNumber(const std::string& sCallNumbertype, cons
         std::string condition = CallNumberKeyCondition(std::move(beginnings), keys, callNumberIsTruncated_);
         if (!readByType.empty()) condition = "(" + condition + " OR " + CallNumberTypeCondition(readByType) + ")";
         sql = HoldingsCallNumberStatement(Table("MFHD_MASTER"), condition, callNumberType_);
-        rowTest =
-            CallNumberRowTest{callNumberIsTruncated_, std::move(keys),
-                              marc::sort::CallNumberMatchForm(vb::RTrim(text), callNumberChr_).value_or(std::string())};
+        rowTest = CallNumberRowTest{callNumberIsTruncated_, std::move(keys),
+                                    marc::sort::CallNumberBeginning(text, !callNumberIsTruncated_, callNumberChr_)};
     }
     RunSearch(sql, 7, iResultSet, newSet);
-    if (rowTest) callNumberRowTests_[Layer().ResultSet()] = std::move(*rowTest);
+    if (rowTest) callNumberRowTests_.insert_or_assign(Layer().ResultSet(), std::move(*rowTest));
 }
 
 bool QorvReaderClass7::CallNumberRowWanted() {
@@ -213,14 +209,8 @@ bool QorvReaderClass7::CallNumberRowWanted() {
                             [&](const std::string& k) { return test.truncated ? key.starts_with(k) : key == k; }))
         return true;
     bool decomposed = false;
-    const std::optional<std::string> callNumber = marc::sort::CallNumberMatchForm(
-        ownRecord_->DecomposeUnicodeCharactersInString(CurrentRow(3, -1), decomposed), callNumberChr_);
-    // A call number that is not UTF-8 is left to the caller to judge.
-    if (!callNumber) return true;
-    const std::string& text = test.matchForm;
-    if (!callNumber->starts_with(text)) return false;
-    return test.truncated || callNumber->size() == text.size() || (*callNumber)[text.size()] == ' ' ||
-           text.ends_with(' ');
+    return test.text.Begins(ownRecord_->DecomposeUnicodeCharactersInString(CurrentRow(3, -1), decomposed),
+                            callNumberChr_);
 }
 
 }  // namespace pellorin

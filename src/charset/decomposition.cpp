@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/canonical_form.h"
 #include "charset/utf8_conversions.h"
 
 namespace pellorin::charset {
@@ -151,16 +152,6 @@ std::optional<char16_t> ComposedOf(const std::array<char32_t, 3>& parts) {
 
 bool IsCombiningMark(char32_t ucs) { return ucs >= 0x0300 && ucs <= 0x036F; }
 
-// The well-formed character at a position and its length in octets; no
-// character for an octet that begins none.
-std::pair<std::optional<char32_t>, std::size_t> CharacterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return {lead, 1};
-    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
-    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
-    return {ucs, ucs ? length : 1};
-}
-
 }  // namespace
 
 std::string ComposeCanonically(std::string_view text) {
@@ -196,6 +187,55 @@ std::string ComposeCanonically(std::string_view text) {
         for (std::size_t i = used; i < parts.size(); ++i) composed += EncodeCodePoint(parts[i]);
     }
     return composed;
+}
+
+namespace {
+
+// The letters that a decomposition writes with other marks than Unicode's,
+// as written and as Unicode decomposes them, both in canonical form; in
+// ascending order of what is written.
+struct Spelling {
+    std::u32string written;
+    std::u32string canonical;
+};
+
+const std::vector<Spelling>& OwnSpellings() {
+    static const std::vector<Spelling> spellings = [] {
+        std::vector<Spelling> all;
+        for (const Decomposition& d : kCanonicalDecompositions) {
+            std::u32string written{d.base, d.mark1};
+            if (d.mark2 != 0) written += d.mark2;
+            OrderCanonically(written);
+            std::u32string canonical;
+            AppendCanonicalDecomposition(d.ucs, canonical);
+            if (written != canonical) all.push_back({std::move(written), std::move(canonical)});
+        }
+        std::ranges::sort(all, {}, &Spelling::written);
+        return all;
+    }();
+    return spellings;
+}
+
+}  // namespace
+
+void ReadAsDecomposedLetter(std::u32string& letter) {
+    const std::vector<Spelling>& all = OwnSpellings();
+    const auto found = std::ranges::lower_bound(all, letter, {}, &Spelling::written);
+    if (found != all.end() && found->written == letter) letter = found->canonical;
+}
+
+std::vector<std::u32string> LettersReadAs(std::u32string_view canonical) {
+    std::vector<std::u32string> letters{std::u32string(canonical)};
+    for (const Spelling& s : OwnSpellings())
+        if (s.canonical == canonical) letters.push_back(s.written);
+    return letters;
+}
+
+std::vector<char32_t> CharactersReplacedBy(std::string_view text) {
+    std::vector<char32_t> characters;
+    for (const Other& o : kOtherReplacements)
+        if (o.text == text) characters.push_back(o.ucs);
+    return characters;
 }
 
 std::size_t PrivateUseSubstituteCount() {

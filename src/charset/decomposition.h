@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pellorin::charset {
 
@@ -42,6 +43,19 @@ bool HasReplacement(char32_t ucs);
 // decompositions holds written as that precomposed character (a precomposed
 // letter counts as its decomposition); every other octet stays as it is.
 std::string ComposeCanonically(std::string_view text);
+
+// A letter in canonical form (decomposed, marks in canonical order) that the
+// decompositions write for one of their letters otherwise than Unicode does
+// (the horn as the ogonek, the macron below as the low line) is read as that
+// letter's canonical form; any other text stays as it is.
+void ReadAsDecomposedLetter(std::u32string& letter);
+// The letters that are read so as the given one, in canonical form: the letter
+// itself first, then any that the decompositions write for it.
+std::vector<std::u32string> LettersReadAs(std::u32string_view canonical);
+
+// The characters whose replacement is the text and no canonical decomposition
+// (the no-break space's is a blank).
+std::vector<char32_t> CharactersReplacedBy(std::string_view text);
 
 // Number of private-use characters with a standard substitute.
 std::size_t PrivateUseSubstituteCount();

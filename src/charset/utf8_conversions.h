@@ -5,6 +5,7 @@
 // through the same bit rules as well-formed ones, and every input gives an
 // answer.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -91,6 +92,20 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
 // of two to four octets; nullopt for anything else.
 std::optional<char32_t> DecodeUtf8(std::string_view utf8);
 
+// The well-formed UTF-8 character that begins at a position and its length
+// in octets; no character, and the length 1, for an octet that begins none.
+struct CharacterRead {
+    std::optional<char32_t> ucs;
+    std::size_t length;
+};
+inline CharacterRead CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
+    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
+    return {ucs, ucs ? length : 1};
+}
+
 // Octets of the sequence at `at`: its lead octet and the continuation octets
 // that follow it, no more than the lead announces (Utf8CharOctets). A
 // well-formed character is one sequence; so is a stray continuation octet,
@@ -100,10 +115,7 @@ std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at);
 // Octets of the character at `at`: those of a well-formed UTF-8 character of
 // two to four octets (DecodeUtf8), or the one octet when none begins there.
 inline std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0xC0) return 1;
-    const auto octets = static_cast<std::size_t>(Utf8CharOctets(lead));
-    return DecodeUtf8(text.substr(at, octets)) ? octets : 1;
+    return CharacterAt(text, at).length;
 }
 
 // The value of exactly four upper-case hex digits (a UCS hex form of the

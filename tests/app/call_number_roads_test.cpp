@@ -3,6 +3,7 @@
 // the search reads each holding whose call number the change's text matches,
 // in every scheme, however the text is typed and wherever its beginning is cut.
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -213,6 +214,64 @@ TEST_F(CallNumberRoads, TheSearchFindsACallNumberStoredPrecomposedOrDecomposed) 
                 const bool inside =
                     cut < form.size() && ((octet(cut) & 0xC0) == 0x80 || octet(cut) == 0xCC || octet(cut) == 0xCD);
                 if (!inside) changesBoth(indicators, form.substr(0, cut) + "*");
+            }
+        }
+    }
+}
+
+// A text matches every text that Unicode calls the same: both roads change
+// every holding whose call number is stored in any spelling of the text typed
+// in any spelling (precomposed, decomposed in canonical order or the other,
+// partly composed; Hangul syllables or their jamo), and no other.
+TEST_F(CallNumberRoads, BothRoadsChangeEverySpellingOfTheText) {
+    const std::vector<std::vector<std::string>> spellings = {
+        {"\u0110\u1ED9c 5", "\u0110o\u0323\u0302c 5", "\u0110o\u0302\u0323c 5", "\u0110\u1ECD\u0302c 5",
+         "\u0110\u00F4\u0323c 5"},
+        {"\uD55C\uAD6D 123", "\u1112\u1161\u11AB\u1100\u116E\u11A8 123", "\uD558\u11AB\uAD6D 123"},
+        {"Ng\u01B0\u1EDDi 3", "Ngu\u031Bo\u031B\u0300i 3", "Ng\u01B0\u01A1\u0300i 3"},
+    };
+    long long id = 900200;
+    std::vector<std::set<std::string>> stored;
+    for (const auto& forms : spellings) {
+        stored.emplace_back();
+        for (const std::string& h : forms) {
+            stored.back().insert(std::to_string(id));
+            AddHolding({id++, '8', h.c_str(), "A1"});
+        }
+    }
+    // A different letter in the same place.
+    AddHolding({id++, '8', "\u0110\u1ECDc 5", "A1"});
+    for (std::size_t group = 0; group < spellings.size(); ++group) {
+        for (const std::string& typed : spellings[group]) {
+            for (const std::string& text : {typed, typed + "*", typed.substr(0, typed.rfind(' ')) + "*"}) {
+                SCOPED_TRACE(text);
+                EXPECT_EQ(SameOnBothRoads("8X", text), stored[group]);
+            }
+        }
+    }
+}
+
+// A blank stored as a no-break space loads as a blank: both roads change it
+// for a blank, in every scheme. The narrow no-break space and the
+// ideographic space are no blanks and match only themselves.
+TEST_F(CallNumberRoads, BothRoadsChangeABlankStoredAsANoBreakSpace) {
+    const std::string blanks[] = {" ", "\u00A0", "\u202F", "\u3000"};
+    long long id = 900250;
+    std::map<char, std::vector<std::string>> ids;
+    for (const char scheme : {'0', '1', '2', '3', '8'}) {
+        for (const std::string& blank : blanks) {
+            ids[scheme].push_back(std::to_string(id));
+            AddHolding({id++, scheme, ("Fic" + blank + "Smith").c_str(), "2"});
+        }
+    }
+    for (const char scheme : {'0', '1', '2', '3', '8'}) {
+        const std::vector<std::string>& own = ids[scheme];
+        for (std::size_t b = 0; b < std::size(blanks); ++b) {
+            const std::set<std::string> expected =
+                b < 2 ? std::set<std::string>{own[0], own[1]} : std::set<std::string>{own[b]};
+            for (const std::string& text : {"Fic" + blanks[b] + "Smith", "Fic" + blanks[b] + "Sm*"}) {
+                SCOPED_TRACE(std::string(1, scheme) + " " + text);
+                EXPECT_EQ(SameOnBothRoads(std::string(1, scheme) + "X", text), expected);
             }
         }
     }

@@ -31,6 +31,11 @@ protected:
     std::unique_ptr<ChildProcess> StartChild(const std::string& input, bool production,
                                              const std::string& holdAtChange = "") {
         WriteSettings(input);
+        return LaunchChild(production, holdAtChange);
+    }
+    // A run on the settings and input already written: runs side by side
+    // must not see them rewritten under them.
+    std::unique_ptr<ChildProcess> LaunchChild(bool production, const std::string& holdAtChange = "") {
         std::vector<std::string> args = {BATCH_CHILD_PATH, SettingsFile(), production ? "production" : "test"};
         if (!holdAtChange.empty()) args.insert(args.end(), {"--hold-at-change", holdAtChange});
         auto child = std::make_unique<ChildProcess>(args);
@@ -152,7 +157,8 @@ TEST_F(EndToEndFaults, RunsSideBySideLoseNoUpdate) {
         history[id] = History("BIB", id);
     }
     std::vector<std::unique_ptr<ChildProcess>> runs;
-    for (int n = 0; n < kRuns; ++n) runs.push_back(StartChild(input, true));
+    WriteSettings(input);
+    for (int n = 0; n < kRuns; ++n) runs.push_back(LaunchChild(true));
     for (auto& run : runs) {
         const int status = run->Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run->Output();

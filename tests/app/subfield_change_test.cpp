@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "marc/record/record.h"
 
 using namespace pellorin::app;
@@ -101,8 +104,10 @@ void ExpectDecisionsWithX(const XCase (&cases)[N]) {
 
 // Case is ignored for the letters of every script by the character object's
 // case mapping, character by character; where the two cases of a letter have
-// different lengths the text is still cut at S's own characters. The exact
-// comparisons (no marker, the end rule) keep case.
+// different lengths the text is still cut at S's own characters. A letter is
+// folded as its canonical decomposition: the capital I with a dot above is I
+// and the dot, whose small letter keeps the dot. The exact comparisons (no
+// marker, the end rule) keep case.
 TEST(SubfieldChange, CaseIsIgnoredInEveryScript) {
     const XCase cases[] = {
         // start rule
@@ -115,7 +120,9 @@ TEST(SubfieldChange, CaseIsIgnoredInEveryScript) {
         {"STRAßE*", "straße 5", SubfieldAction::Replace, "X 5"},
         {"STRASSE*", "straße 5", SubfieldAction::Keep, ""},             // sharp s has no one-letter capital
         {"ISPARTA*", "ısparta ili", SubfieldAction::Replace, "X ili"},  // dotless i: two octets for one
-        {"İSTANBUL*", "istanbul 1453", SubfieldAction::Replace, "X 1453"},
+        {"İSTANBUL*", "istanbul 1453", SubfieldAction::Keep, ""},
+        {"İSTANBUL*", "i\u0307stanbul 1453", SubfieldAction::Replace, "X 1453"},
+        {"I\u0307STANBUL*", "İstanbul", SubfieldAction::Replace, "X"},
         {"ısparta~", "ISPARTA ili", SubfieldAction::Replace, "X"},
         {"KÖLN*", "Köln", SubfieldAction::Replace, "X"},
         {"КНИГА*", "Война", SubfieldAction::Keep, ""},
@@ -169,6 +176,59 @@ TEST(SubfieldChange, AMatchNeverSplitsALetterFromItsMarks) {
         {"*e\u0302", "Quoc Vie\u0323\u0302", SubfieldAction::Keep, ""},
     };
     ExpectDecisionsWithX(cases);
+}
+
+// A text matches every text canonically equivalent to it, in every match
+// form: precomposed or decomposed letters, marks of different classes in
+// either order, Hangul syllables or their jamo, and the letters that the
+// decomposition of loaded text writes with other marks (the horn as the
+// ogonek, the macron below as the low line). Letters that differ still
+// differ, and a match never ends inside a syllable.
+TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
+    const std::vector<std::vector<std::string>> spellings = {
+        // Vietnamese: precomposed, in canonical order, in the decomposition's
+        // order (mark above first), partly composed either way
+        {"\u0110\u1ED9c 5", "\u0110o\u0323\u0302c 5", "\u0110o\u0302\u0323c 5", "\u0110\u1ECD\u0302c 5",
+         "\u0110\u00F4\u0323c 5"},
+        // a letter with horn: precomposed, the letter with horn and a mark,
+        // decomposed, and as loaded text holds it
+        {"Ng\u01B0\u1EDDi", "Ng\u01B0\u01A1\u0300i", "Ngu\u031Bo\u031B\u0300i", "Ngu\u031Bo\u0328\u0300i"},
+        // a macron below: precomposed, decomposed, as loaded text holds it
+        {"\u1E35a 2", "k\u0331a 2", "k\u0332a 2"},
+        // Hangul: syllables, jamo, a syllable and a trailing jamo
+        {"\uD55C\uAD6D 123", "\u1112\u1161\u11AB\u1100\u116E\u11A8 123", "\uD558\u11AB\uAD6D 123"},
+        // sign characters that are their letters
+        {"\u212Bngstr\u00F6m 1", "\u00C5ngstr\u00F6m 1", "A\u030Angstro\u0308m 1"},
+    };
+    for (const auto& forms : spellings) {
+        for (const std::string& typed : forms) {
+            for (const std::string& stored : forms) {
+                SCOPED_TRACE(typed + " / " + stored);
+                const auto decide = [](const std::string& S, const std::string& find) {
+                    const SubfieldDecision d = DecideSubfieldChange(S, RemoveMarkers(find), "X");
+                    return d.action == SubfieldAction::Replace ? d.newText : std::string("(kept)");
+                };
+                EXPECT_EQ(decide(stored, typed), "X");
+                EXPECT_EQ(decide(stored + " A1", typed + "*"), "X A1");
+                EXPECT_EQ(decide(stored + " A1", typed + "~"), "X");
+                EXPECT_EQ(decide("Ref " + stored, "*" + typed), "Ref X");
+                EXPECT_EQ(decide("Ref " + stored + " A1", "*" + typed + "*"), "Ref X A1");
+            }
+        }
+    }
+    const XCase differ[] = {
+        {"\u0110\u1ECDc 5", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // o with dot below only
+        {"\u01A1*", "\u01EB", SubfieldAction::Keep, ""},                   // horn and ogonek alone
+        {"g\u0331*", "g\u0332", SubfieldAction::Keep, ""},                 // no letter of the decomposition
+        {"\u0110\u1ED8C 5", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // exact: case kept
+        {"\u0110\u1ED8C*", "\u0110o\u0323\u0302c 5", SubfieldAction::Replace, "X 5"},
+        {"*o\u0302*", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // the dot below belongs to it
+        {"\uD558*", "\uD55C\uAD6D", SubfieldAction::Keep, ""},       // never inside a syllable
+        {"\u1112\u1161*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Keep, ""},
+        {"*\u11AB\uAD6D", "\uD55C\uAD6D", SubfieldAction::Keep, ""},
+        {"\uD55C*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Replace, "X\uAD6D"},
+    };
+    ExpectDecisionsWithX(differ);
 }
 
 // Typed text is brought to the form loaded records have: decomposed letters

@@ -346,10 +346,10 @@ TEST_F(ReaderQueriesTest, CallNumbersAsWrittenFindTheirHoldingsInEveryScheme) {
         {"O", "Ref_", true, {"900143"}},
         {"O", "Ref", true, {"900142", "900143"}},
         {"O", "a\\b", true, {"900145"}},
-        // Any scheme: the keys of every scheme, holdings of every type (the
-        // compared form leaves marks out)
+        // Any scheme: the keys of every scheme, holdings of every type; a
+        // letter without its mark is another letter
         {"*", "QA76.73.C153", true, {"101", "102"}},
-        {"*", "Fic M\u00FCller", true, {"900129", "900140", "900146"}},
+        {"*", "Fic M\u00FCller", true, {"900129", "900140"}},
         {"*", "W 26", true, {"111", "900120"}},
         {"*", "Y 4.G", true, {"900130", "900131"}},
         {"*", "843.8", true, {"108"}},

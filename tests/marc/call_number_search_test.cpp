@@ -168,7 +168,7 @@ TEST_F(CallNumberSearchTest, BeginningsOfEachScheme) {
         // Dewey: the first number is zero-filled when it ends early.
         {"1", "64", {"0064", "064", "64"}},
         {"1", "641.", {"00641", "0641", "641"}},
-        {"1", "FIC SMITH", {"FIC SMITH"}},
+        {"1", "FIC SMITH", {"FIC SMITH", "FICSMITH"}},  // a no-break space keys as nothing
         // SuDoc: the stem is whole before a colon; a number ending it may grow.
         {"3", "C 13.10:500", {"C   13    10  \x1F "}},
         {"3", "Y 4.G 74/7", {"Y    4  G   74"}},
@@ -176,9 +176,18 @@ TEST_F(CallNumberSearchTest, BeginningsOfEachScheme) {
         {"3", "Y 4", {"Y"}},
         {"3", "4", {""}},
         // Other schemes: the key of the text; wildcards of SQL are characters.
-        {"8", "Ref_ 025.3", {"REF_ 025.3"}},
+        // A blank may be stored as a no-break space, which loads as a blank.
+        {"8", "Ref_ 025.3", {"REF_ 025.3", "REF_\u00A0025.3"}},
         {"8", "%", {"%"}},
-        {"8", "fic  mu\u0308ller", {"FIC MU\u0308LLER"}},
+        // Every spelling of a letter keys apart.
+        {"8",
+         "fic mu\u0308ller",
+         {"FIC MU\u0308LLER", "FIC M\u00DCLLER", "FIC\u00A0MU\u0308LLER", "FIC\u00A0M\u00DCLLER"}},
+        {"8",
+         "\u0110\u1ED9c",
+         {"\u0110O\u0302\u0323C", "\u0110O\u0323\u0302C", "\u0110\u00D4\u0323C", "\u0110\u1ECC\u0302C",
+          "\u0110\u1ED8C"}},
+        {"8", "\uD55C", {"\u1112\u1161\u11AB", "\uD558\u11AB", "\uD55C"}},
         // A k may be stored as the Kelvin sign, which keys apart.
         {"8",
          "Kafka",
@@ -220,13 +229,38 @@ TEST_F(CallNumberSearchTest, CharactersThatMatchIgnoringCaseCoverEachOthersKeys)
     EXPECT_GT(pairs, 0) << "the Kelvin and Ohm signs key apart from their letters";
 }
 
-TEST_F(CallNumberSearchTest, MatchFormIgnoresCaseMarksAndBlankRuns) {
-    EXPECT_EQ(CallNumberMatchForm("Fic  MU\u0308LLER", chr_), "fic muller");
-    EXPECT_EQ(CallNumberMatchForm("Fic Mu\u0308ller", chr_), CallNumberMatchForm("FIC MULLER", chr_));
-    EXPECT_EQ(CallNumberMatchForm("\u212A", chr_), CallNumberMatchForm("k", chr_));
-    EXPECT_EQ(CallNumberMatchForm("Ref_ 025.3%", chr_), "ref_ 025.3%");
-    EXPECT_EQ(CallNumberMatchForm("", chr_), "");
-    EXPECT_EQ(CallNumberMatchForm("caf\xE9", chr_), std::nullopt) << "not UTF-8";
+// A call number begins with a text as the change's start rule compares them:
+// whole letters, as Unicode compares them, letter case aside; blank runs
+// count as one blank. A whole text ends the call number or stands before a
+// blank in it.
+TEST_F(CallNumberSearchTest, ACallNumberBeginsWithATextAsTheChangeComparesThem) {
+    const struct {
+        const char* text;
+        bool whole;
+        const char* callNumber;
+        bool begins;
+    } cases[] = {
+        {"fic mu\u0308ller", false, "FIC  MU\u0308LLER 2", true},
+        {"Fic M\u00FCller", true, "Fic Mu\u0308ller 2020", true},
+        {"Fic Mu\u0308ller", true, "Fic Mu\u0308ller", true},
+        {"Fic Mu\u0308ller", true, "Fic Mu\u0308llerin", false},
+        {"Fic Mu\u0308ller", false, "Fic Mu\u0308llerin", true},
+        {"Fic Smith  ", true, "Fic Smith 2", true},
+        {"Fic Mu", false, "Fic Mu\u0308ller", false},  // never inside a letter
+        {"Fic Muller", false, "Fic Mu\u0308ller", false},
+        {"k", false, "\u212Aafka", true},
+        {"\u0110\u1ED9c", true, "\u0110o\u0323\u0302c 5", true},
+        {"\u0110o\u0302\u0323C", false, "\u0110\u1ED9c 5", true},
+        {"\uD55C\uAD6D", true, "\u1112\u1161\u11AB\u1100\u116E\u11A8 123", true},
+        {"\uD558", false, "\uD55C\uAD6D", false},
+        {"Ref_ 025.3%", true, "Ref_ 025.3% A1", true},
+        {"Ref_", false, "RefX 1", false},
+        {"caf\xE9", false, "CAF\xE9 1", true},  // an octet that is no character stands for itself
+        {"caf\xE9", false, "caf\xC3\xA9 1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CallNumberBeginning(c.text, c.whole, chr_).Begins(c.callNumber, chr_), c.begins)
+            << c.text << (c.whole ? " (whole) / " : " / ") << c.callNumber;
 }
 
 TEST_F(CallNumberSearchTest, ShortestBeginningsDropThoseOthersBegin) {

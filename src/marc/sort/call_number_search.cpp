@@ -1,30 +1,24 @@
-// Key beginnings and the compared form of call numbers, for searches of the
+// Key beginnings and the comparison of call numbers, for searches of the
 // normalized call numbers by the beginning of a call number.
 #include "marc/sort/call_number_search.h"
 
 #include <algorithm>
 
+#include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 #include "marc/sort/call_number.h"
+#include "marc/text/search_normalize.h"
 #include "marc/text/text_case.h"
 #include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
-#include "platform/codepage.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::sort {
 
 namespace {
 
-// The letters that the loader keeps whole and whose case folds to that of
-// another letter written otherwise in upper case: where a text has the
-// letter (any case), a stored call number may have the sign, and its key the
-// sign. Folded form, letter, sign.
-struct FoldMate {
-    std::string_view folded, letter, sign;
-};
-constexpr FoldMate kFoldMates[] = {{"k", "K", "\u212A"}, {"\u03C9", "\u03A9", "\u2126"}};
-// Letters with a mate varied at most; a text with more is cut before the next.
-constexpr int kMostVariedLetters = 4;
+// The most beginnings that the spellings of a text's letters may make.
+constexpr std::size_t kMostSpellings = 64;
 
 std::string_view CharacterAt(std::string_view text, std::size_t at) {
     return text.substr(at, text::Utf8CharOctetsAt(text, at));
@@ -45,28 +39,35 @@ std::string Key(std::string_view text, CallNumberScheme scheme, Utf8CharClass& c
     return vb::RTrim(NormalizeCallNumber(text, scheme, text::TextMode{}, chr));
 }
 
-// The texts that a call number beginning with the text may be written as,
-// letter by letter, as far as its key can tell them apart.
-std::vector<std::string> FoldMateVariants(std::string_view text, Utf8CharClass& chr) {
-    std::vector<std::string> variants{""};
-    int varied = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::string_view ch = CharacterAt(text, at);
-        at += ch.size();
-        const std::string folded = text::CaseFolded(ch, chr);
-        const auto mate = std::find_if(std::begin(kFoldMates), std::end(kFoldMates),
-                                       [&folded](const FoldMate& m) { return m.folded == folded; });
-        if (mate == std::end(kFoldMates)) {
-            for (std::string& v : variants) v += ch;
-            continue;
+// The beginnings, in capital letters as keys have them, of the stored call
+// numbers that a subfield change's start rule finds to begin with the text:
+// each letter in every spelling of it in either letter case (composed to any
+// degree, its marks in any order, as the record's decomposition writes it),
+// or as a character that the decomposition of loaded text replaces by it (a
+// no-break space for a blank). Letters are varied while the beginnings stay
+// few; they end before a letter that would make them too many, for a shorter
+// beginning serves all the same.
+std::vector<std::string> StoredSpellings(std::string_view text, Utf8CharClass& chr) {
+    const text::Letters letters(text, chr);
+    std::vector<std::string> texts{""};
+    for (std::size_t k = 0; k < letters.Count(); ++k) {
+        std::vector<std::string> spellings = letters.Spellings(k, chr, kMostSpellings);
+        if (spellings.empty()) break;
+        const std::string_view letter = text.substr(letters.Octet(k), letters.Octet(k + 1) - letters.Octet(k));
+        for (const char32_t replaced : charset::CharactersReplacedBy(letter))
+            spellings.push_back(charset::EncodeCodePoint(replaced));
+        std::vector<std::string> ways;
+        for (const std::string& spelling : spellings) {
+            std::string upper = text::SafeUCase(spelling, text::TextMode{}, chr);
+            if (std::ranges::find(ways, upper) == ways.end()) ways.push_back(std::move(upper));
         }
-        // A shorter beginning serves all the same.
-        if (++varied > kMostVariedLetters) break;
-        const std::size_t count = variants.size();
-        for (std::size_t i = 0; i < count; ++i) variants.push_back(variants[i] + std::string(mate->sign));
-        for (std::size_t i = 0; i < count; ++i) variants[i] += mate->letter;
+        if (texts.size() * ways.size() > kMostSpellings) break;
+        std::vector<std::string> longer;
+        for (const std::string& t : texts)
+            for (const std::string& way : ways) longer.push_back(t + way);
+        texts = std::move(longer);
     }
-    return variants;
+    return texts;
 }
 
 // Dewey: the key grows at its end, but its first number is zero-filled to
@@ -215,7 +216,7 @@ std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, st
 std::vector<std::string> CallNumberKeyBeginnings(std::string_view callNumber, CallNumberScheme scheme,
                                                  Utf8CharClass& chr) {
     std::vector<std::string> all;
-    for (const std::string& variant : FoldMateVariants(vb::RTrimView(callNumber), chr)) {
+    for (const std::string& variant : StoredSpellings(vb::RTrimView(callNumber), chr)) {
         for (std::string& b : SchemeBeginnings(variant, scheme, chr)) all.push_back(std::move(b));
     }
     return ShortestBeginnings(std::move(all));
@@ -231,19 +232,15 @@ std::vector<std::string> ShortestBeginnings(std::vector<std::string> beginnings)
     return shortest;
 }
 
-std::optional<std::string> CallNumberMatchForm(std::string_view text, Utf8CharClass& chr) {
-    if (platform::FirstMalformedUtf8(text) != std::string_view::npos) return std::nullopt;
-    std::string form;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::string_view ch = CharacterAt(text, at);
-        at += ch.size();
-        const std::string folded = text::CaseFolded(ch, chr);
-        chr.SetUtf8Char(folded);
-        if (chr.Utf8CharCategory().starts_with('M')) continue;
-        if (folded == " " && form.ends_with(' ')) continue;
-        form += folded;
-    }
-    return form;
+CallNumberBeginning::CallNumberBeginning(std::string_view text, bool whole, Utf8CharClass& chr)
+    : text_(vb::RTrim(text::CollapseBlanks(text, false)), chr), whole_(whole) {}
+
+bool CallNumberBeginning::Begins(std::string_view callNumber, Utf8CharClass& chr) const {
+    const std::string stored = text::CollapseBlanks(callNumber, false);
+    const text::Letters letters(stored, chr);
+    if (!letters.HasAt(0, text_, true)) return false;
+    const std::size_t end = letters.Octet(text_.Count());
+    return !whole_ || end == stored.size() || stored[end] == ' ';
 }
 
 }  // namespace pellorin::marc::sort

@@ -3,23 +3,23 @@
 // number that begins with a text: the beginnings that the key of each such
 // call number has in the scheme of its type (the key sets numbers
 // right-aligned in cells, so the key of a text is not always the beginning
-// of the keys of the call numbers that go on from it), and the form in which
-// a stored call number is compared with the text.
+// of the keys of the call numbers that go on from it), and the comparison of
+// a stored call number with the text.
 //
 // "Begins with" is meant as a subfield change's start rule means it: letter
-// case aside, whole characters. Texts are UTF-8, letters decomposed as the
-// records hold them or precomposed: a stored key is made from the call number
-// in the form it was stored in, so a search reads the beginnings of both.
-// Runs of blanks count as one blank and combining marks as nothing, which
-// only widens what is found.
+// case aside, whole letters, as Unicode compares them (marc/text/
+// letter_match.h). Texts are UTF-8 in the form loaded records hold them. A
+// stored key is made from the call number as another writer stored it, so the
+// search reads the beginnings of every spelling of its letters; runs of
+// blanks count as one blank, which only widens what is found.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
 #include "marc/sort/call_number.h"
+#include "marc/text/letter_match.h"
 
 namespace pellorin::marc::sort {
 
@@ -46,9 +46,19 @@ std::vector<CallNumberScheme> CallNumberSearchSchemes(std::string_view type);
 // they find with no beginning twice.
 std::vector<std::string> ShortestBeginnings(std::vector<std::string> beginnings);
 
-// A call number as the search compares it with the text: each character
-// without its letter case, combining marks left out, runs of blanks made
-// one. Nothing for a text that is not UTF-8, which cannot be compared.
-std::optional<std::string> CallNumberMatchForm(std::string_view text, Utf8CharClass& chr);
+// Whether call numbers, in the form loaded records hold them, begin with a
+// text as a subfield change's start rule compares them, runs of blanks
+// counting as one blank and blanks at the end of the text as none. For a
+// whole text, the text must also end there or before a blank, as a call
+// number's first subfield does.
+class CallNumberBeginning {
+public:
+    CallNumberBeginning(std::string_view text, bool whole, Utf8CharClass& chr);
+    bool Begins(std::string_view callNumber, Utf8CharClass& chr) const;
+
+private:
+    text::Letters text_;
+    bool whole_;
+};
 
 }  // namespace pellorin::marc::sort

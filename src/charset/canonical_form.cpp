@@ -1,0 +1,218 @@
+// Lookups in the canonical-equivalence tables, the Hangul syllables'
+// decomposition by rule, and canonical ordering.
+#include "charset/canonical_form.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <utility>
+
+namespace pellorin::charset {
+
+namespace {
+
+// The Hangul syllables: leading consonant, vowel and, but for the first of
+// each run of kTrailingCount, trailing consonant, in that order.
+constexpr char32_t kSyllableFirst = 0xAC00;
+constexpr char32_t kLeadingFirst = 0x1100;
+constexpr char32_t kVowelFirst = 0x1161;
+constexpr char32_t kTrailingBefore = 0x11A7;
+constexpr char32_t kVowelCount = 21;
+constexpr char32_t kTrailingCount = 28;
+constexpr char32_t kLeadingCount = 19;
+constexpr char32_t kSyllableCount = kLeadingCount * kVowelCount * kTrailingCount;
+
+// Runs of marks up to this long are sorted by comparison; longer ones by
+// counting, in time linear in the run however long it is.
+constexpr std::size_t kShortRun = 16;
+
+// The row of a table of ranges that holds a character, or null.
+template <typename Range>
+const Range* RangeOf(std::span<const Range> table, char32_t ucs) {
+    const auto found = std::ranges::upper_bound(table, ucs, {}, &Range::first);
+    if (found == table.begin()) return nullptr;
+    const Range& range = *(found - 1);
+    return ucs <= range.last ? &range : nullptr;
+}
+
+}  // namespace
+
+int CanonicalCombiningClass(char32_t ucs) {
+    if (ucs < 0x0300) return 0;
+    const CombiningClassRange* range = RangeOf(CombiningClassRanges(), ucs);
+    return range ? range->combiningClass : 0;
+}
+
+bool ContinuesLetter(char32_t ucs) { return ucs >= 0x0300 && RangeOf(LetterContinuationRanges(), ucs); }
+
+void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out) {
+    if (ucs < 0x00C0) {
+        out += ucs;
+        return;
+    }
+    if (ucs >= kSyllableFirst && ucs < kSyllableFirst + kSyllableCount) {
+        const char32_t index = ucs - kSyllableFirst;
+        out += kLeadingFirst + index / (kVowelCount * kTrailingCount);
+        out += kVowelFirst + index % (kVowelCount * kTrailingCount) / kTrailingCount;
+        if (index % kTrailingCount != 0) out += kTrailingBefore + index % kTrailingCount;
+        return;
+    }
+    const std::span<const CanonicalMapping> mappings = CanonicalMappings();
+    const auto found = std::ranges::lower_bound(mappings, ucs, {}, &CanonicalMapping::ucs);
+    if (found == mappings.end() || found->ucs != ucs) {
+        out += ucs;
+        return;
+    }
+    const auto parts = CanonicalMappingParts().subspan(found->first, found->count);
+    out.append(parts.begin(), parts.end());
+}
+
+void OrderCanonically(std::u32string& text) {
+    std::vector<std::pair<int, char32_t>> run;
+    for (std::size_t at = 0; at < text.size();) {
+        const int first = CanonicalCombiningClass(text[at]);
+        if (first == 0) {
+            ++at;
+            continue;
+        }
+        run.clear();
+        std::size_t end = at;
+        for (int c = first; c != 0; c = end < text.size() ? CanonicalCombiningClass(text[end]) : 0)
+            run.emplace_back(c, text[end++]);
+        if (run.size() <= kShortRun) {
+            std::ranges::stable_sort(run, {}, &std::pair<int, char32_t>::first);
+            for (std::size_t k = 0; k < run.size(); ++k) text[at + k] = run[k].second;
+        } else {
+            std::array<std::size_t, 257> places{};
+            for (const auto& [c, ucs] : run) ++places[static_cast<std::size_t>(c) + 1];
+            for (std::size_t c = 1; c < places.size(); ++c) places[c] += places[c - 1];
+            for (const auto& [c, ucs] : run) text[at + places[static_cast<std::size_t>(c)]++] = ucs;
+        }
+        at = end;
+    }
+}
+
+namespace {
+
+// The characters that decompose, by the first character of their
+// decomposition (the Hangul syllables aside).
+const std::unordered_map<char32_t, std::vector<char32_t>>& ComposedByFirst() {
+    static const auto index = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> all;
+        const std::span<const char32_t> parts = CanonicalMappingParts();
+        for (const CanonicalMapping& m : CanonicalMappings()) all[parts[m.first]].push_back(m.ucs);
+        return all;
+    }();
+    return index;
+}
+
+// The characters whose decomposition begins with a character: itself, the
+// characters composed on it, and the Hangul syllables of a leading consonant
+// with the vowel and trailing consonant among the characters available.
+std::vector<char32_t> ComposedOn(char32_t first, std::u32string_view available) {
+    std::vector<char32_t> composed{first};
+    const auto& index = ComposedByFirst();
+    if (const auto found = index.find(first); found != index.end())
+        composed.insert(composed.end(), found->second.begin(), found->second.end());
+    if (first < kLeadingFirst || first >= kLeadingFirst + kLeadingCount) return composed;
+    for (const char32_t vowel : available) {
+        if (vowel < kVowelFirst || vowel >= kVowelFirst + kVowelCount) continue;
+        const char32_t syllable =
+            kSyllableFirst + ((first - kLeadingFirst) * kVowelCount + (vowel - kVowelFirst)) * kTrailingCount;
+        composed.push_back(syllable);
+        for (const char32_t trailing : available)
+            if (trailing > kTrailingBefore && trailing < kTrailingBefore + kTrailingCount)
+                composed.push_back(syllable + (trailing - kTrailingBefore));
+    }
+    return composed;
+}
+
+// Whether the characters of each class in a decomposition begun stand, in
+// their order, first among those of that class in the whole.
+bool BeginsEachClass(std::u32string_view begun, std::u32string_view whole) {
+    for (std::size_t k = 0; k < begun.size(); ++k) {
+        const int c = CanonicalCombiningClass(begun[k]);
+        std::size_t before = 0;
+        for (std::size_t j = 0; j < k; ++j) before += CanonicalCombiningClass(begun[j]) == c;
+        std::size_t inWhole = 0;
+        bool found = false;
+        for (const char32_t w : whole) {
+            if (CanonicalCombiningClass(w) != c) continue;
+            if (inWhole++ == before) {
+                found = w == begun[k];
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+class Speller {
+public:
+    Speller(std::u32string_view canonical, std::size_t most) : canonical_(canonical), most_(most) {}
+
+    std::vector<std::u32string> Spellings() {
+        std::u32string remaining(canonical_);
+        Extend(remaining);
+        if (found_.size() > most_) found_.clear();
+        return std::move(found_);
+    }
+
+private:
+    // Goes on with each character that may come next: one whose decomposition
+    // the characters still to write hold.
+    void Extend(std::u32string& remaining) {
+        if (found_.size() > most_) return;
+        if (remaining.empty()) {
+            std::u32string ordered = decomposed_;
+            OrderCanonically(ordered);
+            if (ordered == canonical_) found_.push_back(spelling_);
+            return;
+        }
+        // A starter that begins the letter is written first.
+        const bool starterFirst = spelling_.empty() && CanonicalCombiningClass(canonical_[0]) == 0;
+        const std::u32string firsts = starterFirst ? std::u32string(1, canonical_[0]) : remaining;
+        for (std::size_t f = 0; f < firsts.size(); ++f) {
+            if (firsts.find(firsts[f]) != f) continue;
+            for (const char32_t ucs : ComposedOn(firsts[f], remaining)) {
+                std::u32string parts;
+                AppendCanonicalDecomposition(ucs, parts);
+                std::u32string left = remaining;
+                if (!Take(left, parts)) continue;
+                const std::size_t mark = decomposed_.size();
+                decomposed_ += parts;
+                if (BeginsEachClass(decomposed_, canonical_)) {
+                    spelling_ += ucs;
+                    Extend(left);
+                    spelling_.pop_back();
+                }
+                decomposed_.resize(mark);
+            }
+        }
+    }
+
+    // Takes each of the parts out of the characters; false when one is missing.
+    static bool Take(std::u32string& characters, std::u32string_view parts) {
+        for (const char32_t part : parts) {
+            const std::size_t at = characters.find(part);
+            if (at == std::u32string::npos) return false;
+            characters.erase(at, 1);
+        }
+        return true;
+    }
+
+    std::u32string_view canonical_;
+    std::size_t most_;
+    std::u32string spelling_;
+    std::u32string decomposed_;
+    std::vector<std::u32string> found_;
+};
+
+}  // namespace
+
+std::vector<std::u32string> CanonicalSpellings(std::u32string_view canonical, std::size_t most) {
+    return Speller(canonical, most).Spellings();
+}
+
+}  // namespace pellorin::charset

@@ -1,0 +1,183 @@
+// Canonical equivalence: combining classes, full canonical decompositions
+// (Hangul syllables by rule), canonical order, the characters that belong to
+// the letter before them, and the decomposition's own spellings read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "charset/canonical_form.h"
+#include "charset/canonical_text.h"
+#include "charset/decomposition.h"
+
+namespace pellorin::charset {
+namespace {
+
+using testing::Decomposed;
+
+std::string Hex(std::u32string_view text) {
+    std::ostringstream out;
+    for (const char32_t ucs : text) out << std::hex << std::uppercase << static_cast<unsigned long>(ucs) << ' ';
+    return out.str();
+}
+
+TEST(CanonicalForm, CombiningClasses) {
+    const struct {
+        char32_t ucs;
+        int combiningClass;
+    } cases[] = {
+        {U'a', 0},     {0x00E9, 0},   {0x0301, 230}, {0x0302, 230}, {0x0323, 220}, {0x031B, 216}, {0x0328, 202},
+        {0x0327, 202}, {0x0331, 220}, {0x0332, 220}, {0x0345, 240}, {0x0334, 1},   {0x05B0, 10},  {0x0F71, 129},
+        {0x302A, 218}, {0x0903, 0},   {0x1161, 0},   {0x1D167, 1},  {0x1E94A, 7},  {0x10FFFF, 0}, {0x110000, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CanonicalCombiningClass(c.ucs), c.combiningClass) << Hex({&c.ucs, 1});
+}
+
+TEST(CanonicalForm, WhatBelongsToTheLetterBeforeIt) {
+    const struct {
+        char32_t ucs;
+        bool continues;
+    } cases[] = {
+        {U'a', false},   {U' ', false},  {0x0301, true}, {0x0903, true},   {0x20DD, true},  // Mn, Mc, Me
+        {0x1100, false}, {0x1161, true}, {0x11A8, true}, {0xD7B0, true},   {0xD7CB, true},  // Hangul jamo
+        {0xAC00, false}, {0x0E31, true}, {0x3099, true}, {0x1F600, false}, {0x110000, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ContinuesLetter(c.ucs), c.continues) << Hex({&c.ucs, 1});
+}
+
+TEST(CanonicalForm, FullDecompositionsAndHangulSyllables) {
+    const struct {
+        std::u32string text;
+        std::u32string decomposed;
+    } cases[] = {
+        {U"a", U"a"},
+        {U"\u0110", U"\u0110"},  // D with stroke has none
+        {U"\u00E9", U"e\u0301"},
+        {U"\u1ED9", U"o\u0323\u0302"},         // canonical order, mark below first
+        {U"\u1EE3", U"o\u031B\u0323"},         // the horn stays the horn
+        {U"\u1E07", U"b\u0331"},               // and the macron below the macron below
+        {U"\u01D5", U"U\u0308\u0304"},         // two levels deep
+        {U"\u212A", U"K"},                     // Kelvin sign
+        {U"\u2126", U"\u03A9"},                // Ohm sign
+        {U"\u212B", U"A\u030A"},               // Angstrom sign
+        {U"\u0344", U"\u0308\u0301"},          // a mark of two marks
+        {U"\u037E", U";"},                     // Greek question mark
+        {U"\uAC00", U"\u1100\u1161"},          // the first syllable
+        {U"\uD55C", U"\u1112\u1161\u11AB"},    // with a trailing consonant
+        {U"\uD7A3", U"\u1112\u1175\u11C2"},    // the last syllable
+        {U"\uD7A4", U"\uD7A4"},                // past the syllables
+        {U"\uF900", U"\u8C48"},                // a compatibility ideograph
+        {U"\U0002F800", U"\u4E3D"},            // and one beyond the first plane
+        {U"\u1E0B\u0323", U"d\u0323\u0307"},   // a precomposed letter and a mark after it
+        {U"o\u0302\u0323", U"o\u0323\u0302"},  // marks put in order
+        {U"a\u0301\u0300", U"a\u0301\u0300"},  // marks of one class keep theirs
+        {U"\u0323a\u0302\u0323b", U"\u0323a\u0323\u0302b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Hex(Decomposed(c.text)), Hex(c.decomposed)) << Hex(c.text);
+}
+
+// A long run of marks is ordered by class as a short one is, each class in
+// the order it had.
+TEST(CanonicalForm, ALongRunOfMarksKeepsEachClassInItsOrder) {
+    std::u32string run = U"a";
+    std::u32string below, above;
+    for (int k = 0; k < 200; ++k) {
+        const char32_t mark =
+            k % 3 == 0 ? U'\u0323' + static_cast<char32_t>(k % 4) : U'\u0300' + static_cast<char32_t>(k % 5);
+        run += mark;
+        (CanonicalCombiningClass(mark) == 220 ? below : above) += mark;
+    }
+    OrderCanonically(run);
+    EXPECT_EQ(Hex(run), Hex(U"a" + below + above));
+}
+
+// Unicode's own test data, where installed: the third column of every line is
+// the canonical decomposition of the first three, and the fifth that of the
+// last two.
+TEST(CanonicalForm, UnicodesNormalizationTest) {
+    const char* path = "/usr/share/unicode/NormalizationTest.txt.bz2";
+    if (std::FILE* probe = std::fopen(path, "r")) std::fclose(probe);
+    else GTEST_SKIP() << path << " is not installed";
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> lines(popen((std::string("bzcat ") + path).c_str(), "r"),
+                                                                pclose);
+    ASSERT_TRUE(lines);
+    std::size_t checked = 0;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, lines.get())) {
+        const std::string line = buffer;
+        if (line.empty() || line[0] == '#' || line[0] == '@') continue;
+        std::vector<std::u32string> columns;
+        std::istringstream fields(line.substr(0, line.find('#')));
+        for (std::string field; std::getline(fields, field, ';') && columns.size() < 5;) {
+            std::u32string text;
+            std::istringstream codes(field);
+            for (std::string code; codes >> code;) text += static_cast<char32_t>(std::stoul(code, nullptr, 16));
+            columns.push_back(text);
+        }
+        ASSERT_EQ(columns.size(), 5u) << line;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Hex(Decomposed(columns[k])), Hex(columns[2])) << line;
+        for (int k = 3; k < 5; ++k) EXPECT_EQ(Hex(Decomposed(columns[k])), Hex(columns[4])) << line;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10000u);
+}
+
+// Every way to write a letter that canonical decomposition gives back, and
+// only those; none when there are more than asked for.
+TEST(CanonicalForm, EverySpellingOfALetter) {
+    const struct {
+        std::u32string letter;
+        std::set<std::u32string> spellings;
+    } cases[] = {
+        {U"x", {U"x"}},
+        {U"e\u0301", {U"\u00E9", U"e\u0301", U"e\u0341"}},  // the acute tone mark is the acute
+        {U"o\u0323\u0302", {U"\u1ED9", U"\u1ECD\u0302", U"\u00F4\u0323", U"o\u0323\u0302", U"o\u0302\u0323"}},
+        // one class: one order
+        {U"a\u0301\u0300",
+         {U"\u00E1\u0300", U"\u00E1\u0340", U"a\u0301\u0300", U"a\u0341\u0300", U"a\u0301\u0340", U"a\u0341\u0340"}},
+        {U"K", {U"K", U"\u212A"}},
+        {U"A\u030A", {U"\u00C5", U"A\u030A", U"\u212B"}},
+        {U"\u1112\u1161\u11AB", {U"\uD55C", U"\uD558\u11AB", U"\u1112\u1161\u11AB"}},
+        {U"\u0308\u0301", {U"\u0344", U"\u0308\u0301", U"\u0308\u0341"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::u32string> found = CanonicalSpellings(c.letter, 16);
+        EXPECT_EQ(found.size(), c.spellings.size()) << Hex(c.letter);
+        for (const std::u32string& spelling : found) {
+            EXPECT_TRUE(c.spellings.contains(spelling)) << Hex(c.letter) << ": " << Hex(spelling);
+            EXPECT_EQ(Hex(Decomposed(spelling)), Hex(c.letter));
+        }
+    }
+    // Four marks of four classes: 24 orders and more with letters composed.
+    const std::u32string four = U"o\u031B\u0323\u0302\u0345";
+    EXPECT_TRUE(CanonicalSpellings(four, 16).empty());
+    EXPECT_GT(CanonicalSpellings(four, 1000).size(), 24u);
+}
+
+// The decomposition writes 37 letters with other marks than Unicode's (the
+// horn as the ogonek, the macron below as the low line); every letter as it
+// writes it reads as its canonical decomposition, and nothing else is read
+// otherwise than it is.
+TEST(CanonicalForm, TheDecompositionsOwnSpellingsReadAsTheirLetters) {
+    int spelledOtherwise = 0;
+    for (const Decomposition& d : kCanonicalDecompositions) {
+        std::u32string written{d.base, d.mark1};
+        if (d.mark2 != 0) written += d.mark2;
+        OrderCanonically(written);
+        const std::u32string canonical = Decomposed(std::u32string(1, d.ucs));
+        if (written != canonical) ++spelledOtherwise;
+        ReadAsDecomposedLetter(written);
+        EXPECT_EQ(Hex(written), Hex(canonical)) << Hex(std::u32string(1, d.ucs));
+    }
+    EXPECT_EQ(spelledOtherwise, 37);
+    for (std::u32string unread : {U"o\u0328", U"g\u0332", U"o\u0328\u0302", U"o\u0328\u0301\u0304", U"a"}) {
+        const std::u32string before = unread;
+        ReadAsDecomposedLetter(unread);
+        EXPECT_EQ(Hex(unread), Hex(before));
+    }
+}
+
+}  // namespace
+}  // namespace pellorin::charset

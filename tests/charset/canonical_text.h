@@ -1,0 +1,34 @@
+#pragma once
+// Texts in their canonical decomposition, marks in canonical order (Unicode's
+// NFD), for tests that compare texts Unicode calls the same.
+
+#include <string>
+#include <string_view>
+
+#include "charset/canonical_form.h"
+#include "charset/utf8_conversions.h"
+
+namespace pellorin::testing {
+
+inline std::u32string Decomposed(std::u32string_view text) {
+    std::u32string out;
+    for (const char32_t ucs : text) charset::AppendCanonicalDecomposition(ucs, out);
+    charset::OrderCanonically(out);
+    return out;
+}
+
+// The same for UTF-8; a text that is not UTF-8 stays as it is.
+inline std::string Decomposed(std::string_view text) {
+    std::u32string characters;
+    for (std::size_t at = 0; at < text.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(text, at);
+        if (!read.ucs) return std::string(text);
+        characters += *read.ucs;
+        at += read.length;
+    }
+    std::string utf8;
+    for (const char32_t ucs : Decomposed(characters)) utf8 += charset::EncodeCodePoint(ucs);
+    return utf8;
+}
+
+}  // namespace pellorin::testing
