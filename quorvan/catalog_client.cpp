@@ -5,6 +5,7 @@
 
 #include "catalog_server.h"
 #include "cataloging_client/cataloging_client.h"
+#include "connection_string.h"
 #include "marc_editor.h"
 #include "password_seal.h"
 #include "platform/error.h"
@@ -79,8 +80,11 @@ public:
             pellorin::platform::ReadProfileString("Database", "File", "", 4096, folder + kClientIniFile);
         if (database.empty()) return;
         if (database.front() != '/') database = folder + database;
+        const std::optional<int> busyTimeoutMs = BusyTimeoutSetting(
+            pellorin::platform::ReadProfileString("Database", "BusyTimeout", "", 64, folder + kClientIniFile));
+        if (!busyTimeoutMs) return;
         try {
-            server_ = std::make_unique<CatalogServer>(database);
+            server_ = std::make_unique<CatalogServer>(database, *busyTimeoutMs);
         } catch (const std::runtime_error&) {
             return;
         }

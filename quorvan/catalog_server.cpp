@@ -786,7 +786,7 @@ constexpr size_t kKeptStatements = 128;
 
 }  // namespace
 
-CatalogServer::CatalogServer(const std::string& databasePath)
+CatalogServer::CatalogServer(const std::string& databasePath, int busyTimeoutMs)
     : statements_(std::make_unique<StatementCache>(kKeptStatements)) {
     if (sqlite3_open_v2(databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -794,7 +794,7 @@ CatalogServer::CatalogServer(const std::string& databasePath)
         db_ = nullptr;
         throw std::runtime_error("cannot open " + databasePath + ": " + message);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
     SyncCommitsLazilyInWalMode(db_);
     AllowCatalogTransactionsOnly(db_);
     // A file that is not a database of this schema is refused at once.

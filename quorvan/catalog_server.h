@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "connection_string.h"
+
 struct sqlite3;
 
 namespace quorvan {
@@ -44,8 +46,9 @@ enum ServerStatus : std::int16_t {
 
 class CatalogServer {
 public:
-    // Opens an existing database file. Throws std::runtime_error.
-    explicit CatalogServer(const std::string& databasePath);
+    // Opens an existing database file, whose statements wait busyTimeoutMs
+    // for a lock another connection holds. Throws std::runtime_error.
+    explicit CatalogServer(const std::string& databasePath, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~CatalogServer();
     CatalogServer(const CatalogServer&) = delete;
     CatalogServer& operator=(const CatalogServer&) = delete;

@@ -1,6 +1,7 @@
 #include "connection_string.h"
 
 #include <cctype>
+#include <charconv>
 
 namespace quorvan {
 namespace {
@@ -53,6 +54,14 @@ bool IsYes(std::string_view setting) {
     return s == "YES" || s == "Y" || s == "TRUE" || s == "1" || s == "ON";
 }
 
+std::optional<int> BusyTimeoutSetting(std::string_view setting) {
+    if (setting.empty()) return kDefaultBusyTimeoutMs;
+    int ms = 0;
+    const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), ms);
+    if (error != std::errc() || end != setting.data() + setting.size() || ms < 0) return std::nullopt;
+    return ms;
+}
+
 std::string ResolveConnectSettings(const ConnectionKeys& keys,
                                    const std::function<std::string(const char* key)>& dataSource,
                                    ConnectSettings* out) {
@@ -60,10 +69,12 @@ std::string ResolveConnectSettings(const ConnectionKeys& keys,
     const std::string asked = Key(keys, "DATABASE");
     std::string database, owner;
     bool readOnly = false;
+    std::string busyTimeout;
     if (!dsn.empty()) {
         database = dataSource("Database");
         owner = dataSource("Schema");
         readOnly = IsYes(dataSource("ReadOnly"));
+        busyTimeout = dataSource("BusyTimeout");
     }
     if (!asked.empty()) {
         if (!database.empty() && asked != database)
@@ -72,6 +83,10 @@ std::string ResolveConnectSettings(const ConnectionKeys& keys,
     }
     if (database.empty()) return "data source '" + dsn + "' names no Database file";
     if (const std::string schema = Key(keys, "SCHEMA"); !schema.empty()) owner = schema;
+    const std::optional<int> busyTimeoutMs = BusyTimeoutSetting(busyTimeout);
+    if (!busyTimeoutMs)
+        return "data source '" + dsn + "' gives BusyTimeout '" + busyTimeout + "', which is no number of milliseconds";
+    out->busyTimeoutMs = *busyTimeoutMs;
     out->database = database;
     out->owner = owner.empty() ? kDefaultOwner : owner;
     out->readOnly = readOnly || IsYes(Key(keys, "READONLY"));

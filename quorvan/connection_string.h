@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,17 +19,26 @@ ConnectionKeys ParseConnectionString(std::string_view text);
 // True for a setting that says yes: YES, Y, TRUE, 1 or ON in any case.
 bool IsYes(std::string_view setting);
 
+// How long a statement waits for another connection's lock, in milliseconds,
+// unless a setting says otherwise.
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+// A setting of that wait: a whole number of milliseconds, the default when
+// empty; nothing for any other text.
+std::optional<int> BusyTimeoutSetting(std::string_view setting);
+
 // What a connection is opened with.
 struct ConnectSettings {
     std::string database;  // the SQLite file
     std::string owner;     // the schema name the tables are reached under
     bool readOnly = false;
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
 // The settings of a connection from its connection string's keys (DSN,
 // DATABASE, SCHEMA, READONLY) and the odbc.ini values of the data source
-// that DSN names (`dataSource` answers Database, Schema or ReadOnly, empty
-// when unset). The string may tighten what the data source allows, never
+// that DSN names (`dataSource` answers Database, Schema, ReadOnly or
+// BusyTimeout, in milliseconds; empty when unset). The string may tighten what the data source allows, never
 // loosen it: READONLY=Yes makes the connection read-only, any other READONLY
 // leaves a read-only data source read-only, and DATABASE may name no other
 // file than the data source's own. The owner defaults to QUORVAN. Answers

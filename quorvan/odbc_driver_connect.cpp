@@ -101,7 +101,7 @@ SQLRETURN Connect(Connection* dbc, const ConnectRequest& req) {
                     rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, settings.busyTimeoutMs);
     // The main database goes by the owner's name, so OWNER.TABLE finds it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_MAINDBNAME, dbc->owner.c_str());
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);

@@ -232,6 +232,9 @@ mv "$work"/sample/reports/Pellorin.*.Report.txt "$work/first/"
 # while the run waits there.
 sed -i -e 's/^TagToFind=.*/TagToFind=245/' -e 's/^TextToFind=.*/TextToFind=*/' \
        -e 's/^ReplacementText=.*/ReplacementText=*/' -e '/^\[Definition\]/a Debug=T' "$settings"
+# The sign-on waits for the database as long as the test holds it, however
+# slowly the machine goes.
+sed -i '/^\[Database\]/a BusyTimeout=600000' "$work/sample/Quorvan.INI"
 hold_database
 start
 xdotool mousemove --window "$win" 18 56 click 1

@@ -1,4 +1,5 @@
 #include "corvale_fixture.h"
+#include "platform/profile.h"
 
 namespace corvale_test {
 namespace {
@@ -147,7 +148,14 @@ TEST_F(UpdateTest, TheStampChangesOnEveryUpdateWhateverTheClockSays) {
     EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 6"), "2100-01-01 00:00:01");
 }
 
+// How long a sign-on waits for a database that another connection holds is
+// the client settings' to say; a wait that is no number of milliseconds
+// leaves the library unusable.
 TEST_F(CorvaleTest, SignOnToABusyDatabaseIsNoRefusedPassword) {
+    const std::string settings = (client_ / "Quorvan.INI").string();
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("Database", "BusyTimeout", "soon", settings));
+    EXPECT_EQ(SignOn(), crCannotConnect);
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("Database", "BusyTimeout", "0", settings));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(database_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);

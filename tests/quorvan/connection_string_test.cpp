@@ -84,5 +84,32 @@ TEST(ConnectionStringTest, TheStringTightensTheDataSourceNeverLoosensIt) {
     }
 }
 
+// How long a statement waits for another connection's lock is the data
+// source's to set, in milliseconds; anything else refuses the connection.
+TEST(ConnectionStringTest, TheDataSourceSetsHowLongALockIsWaitedFor) {
+    const struct {
+        const char* busyTimeout;
+        int expected;  // -1: refused
+    } cases[] = {{"", 5000}, {"0", 0}, {"600000", 600000}, {"5s", -1}, {"-1", -1}, {"99999999999", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.busyTimeout);
+        ConnectSettings out;
+        const std::string refused = ResolveConnectSettings(
+            ParseConnectionString("DSN=S"),
+            [&](const char* key) {
+                if (std::string(key) == "Database") return std::string("/db/q.db");
+                return std::string(key) == "BusyTimeout" ? std::string(c.busyTimeout) : std::string();
+            },
+            &out);
+        if (c.expected < 0) {
+            EXPECT_EQ(refused, "data source 'S' gives BusyTimeout '" + std::string(c.busyTimeout) +
+                                   "', which is no number of milliseconds");
+        } else {
+            EXPECT_EQ(refused, "");
+            EXPECT_EQ(out.busyTimeoutMs, c.expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvan
