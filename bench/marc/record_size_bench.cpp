@@ -1,9 +1,10 @@
 // Loading and writing records of 20 to 8,000 fields, as a new object orders
 // them and under the built-in field order: the time a field takes
 // ("per_field") stays that of a small record however large the record is.
-// Fields come in tag order, as in most records; records of more than about
-// 7,000 fields do not fit the numbers of ISO 2709 and writing them raises
-// (once the whole record is assembled).
+// Fields come in tag order, as in most records, or in the reverse order, so
+// that under the field order each data field is filed before all those held;
+// records of more than about 7,000 fields do not fit the numbers of ISO 2709
+// and writing them raises (once the whole record is assembled).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,8 +22,8 @@ using pellorin::marc::io::ZeroPadded;
 // subjects, added entries and links in tag order, each field short enough
 // that 8,000 of them fit the five-digit starting positions. The leader's
 // record length is given as 99999 where the text is longer (a text may be
-// longer than its record length).
-std::string RecordOfFields(int count) {
+// longer than its record length). Reversed, the data fields come last first.
+std::string RecordOfFields(int count, bool reversed) {
     static const char* const kTags[] = {"020", "035", "100", "245", "260", "300", "500", "504",
                                         "505", "520", "600", "650", "651", "700", "710", "856"};
     constexpr int kTagCount = sizeof kTags / sizeof *kTags;
@@ -33,7 +34,8 @@ std::string RecordOfFields(int count) {
             tag = i == 0 ? "001" : i == 1 ? "005" : "008";
             text = i == 0 ? "ocm1" : i == 1 ? "20240101120000.0" : "850311s1985    nyu           000 0 eng d";
         } else {
-            tag = kTags[static_cast<long long>(i - 3) * kTagCount / std::max(1, count - 3)];
+            const int at = reversed ? count + 2 - i : i;
+            tag = kTags[static_cast<long long>(at - 3) * kTagCount / std::max(1, count - 3)];
             text = std::string(tag[0] == '6' ? " 0" : "  ") +
                    "\x1F"
                    "a" +
@@ -54,7 +56,7 @@ std::string RecordOfFields(int count) {
 
 void LoadAndWriteBySize(benchmark::State& state) {
     const int fields = static_cast<int>(state.range(0));
-    const std::string record = RecordOfFields(fields);
+    const std::string record = RecordOfFields(fields, state.range(2) != 0);
     pellorin::Utf8MarcRecordClass rec;
     if (state.range(1) != 0) rec.SetDefaultFldOrderBib();
     for (auto _ : state) {
@@ -69,8 +71,8 @@ void LoadAndWriteBySize(benchmark::State& state) {
         benchmark::Counter(fields, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(LoadAndWriteBySize)
-    ->ArgNames({"fields", "builtin_order"})
-    ->ArgsProduct({{20, 100, 500, 2000, 8000}, {0, 1}})
+    ->ArgNames({"fields", "builtin_order", "reversed"})
+    ->ArgsProduct({{20, 100, 500, 2000, 8000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -163,6 +164,9 @@ struct HeldRecordState {
     int fld008Slot_ = -1;
     // The order keys of the list, deleted fields' included, never decrease
     bool fldKeysInOrder_ = true;
+    // While they do, from the first field added before fields held on: the
+    // first field of the list with each order key (empty until then)
+    std::map<std::string, int> fldFirstOfKey_;
     // The field order the record is filed by, as chosen for its kind (kind
     // 0: none chosen yet) from the tables the caller set: only the record
     // holds it, so no record's choice reaches another's
@@ -831,9 +835,12 @@ private:
     void LinkFldAfter(int slot, int after);
     void PlaceNewFld(int slot, bool bForceToFirstPosition);
     // Where a walk placing the new field (chained last) by its key may begin
-    int FldWalkStart(int slot, const std::string& key, bool equalKeys) const;
-    // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed)
+    int FldWalkStart(int slot, const std::string& key, bool equalKeys);
+    // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed),
+    // or else the field that now comes first with its key
     void NoteFldKeyOrder(int slot);
+    // Before a field is rekeyed where it stands: the next field with its key comes first in its stead
+    void ForgetFirstOfKey(int slot);
     // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
     std::size_t Fld008Size() const;
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)

@@ -356,6 +356,7 @@ void Utf8MarcRecordClass::FldShiftUp() {
     if (prev < 0 || fldArray_[static_cast<std::size_t>(prev)].OrderKey != fld->OrderKey) return;
     UnlinkFld(slot);
     LinkFldBefore(slot, prev);
+    NoteFldKeyOrder(slot);
 }
 
 void Utf8MarcRecordClass::FldShiftDown() {

@@ -408,25 +408,46 @@ void Utf8MarcRecordClass::LinkFldAfter(int slot, int after) {
 void Utf8MarcRecordClass::NoteFldKeyOrder(int slot) {
     if (!fldKeysInOrder_) return;
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
-    if ((fld.PrevFld >= 0 && fldArray_[static_cast<std::size_t>(fld.PrevFld)].OrderKey > fld.OrderKey) ||
-        (fld.NextFld >= 0 && fld.OrderKey > fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey))
+    const FldEntry* prev = fld.PrevFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.PrevFld)] : nullptr;
+    if ((prev && prev->OrderKey > fld.OrderKey) ||
+        (fld.NextFld >= 0 && fld.OrderKey > fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey)) {
         fldKeysInOrder_ = false;
+        fldFirstOfKey_.clear();
+    } else if (!fldFirstOfKey_.empty() && (!prev || prev->OrderKey != fld.OrderKey)) {
+        fldFirstOfKey_[fld.OrderKey] = slot;
+    }
+}
+
+void Utf8MarcRecordClass::ForgetFirstOfKey(int slot) {
+    if (fldFirstOfKey_.empty()) return;
+    const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    const auto first = fldFirstOfKey_.find(fld.OrderKey);
+    if (first->second != slot) return;
+    if (fld.NextFld >= 0 && fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey == fld.OrderKey)
+        first->second = fld.NextFld;
+    else fldFirstOfKey_.erase(first);
 }
 
 // While the keys are in order, no field before the first whose key is above
 // the new key (with equalKeys: not below it) can stop a placing walk, so the
-// walk begins there, found from the end: at once for a field that arrives in
-// order. Otherwise the walk begins with the first field.
-int Utf8MarcRecordClass::FldWalkStart(int slot, const std::string& key, bool equalKeys) const {
+// walk begins there: at once for a field that arrives in order, otherwise
+// found among the first fields of the keys, gathered from the list the first
+// time a field arrives before fields held. Otherwise the walk begins with the
+// first field.
+int Utf8MarcRecordClass::FldWalkStart(int slot, const std::string& key, bool equalKeys) {
     if (!fldKeysInOrder_) return fldFirst_;
-    int start = slot;
-    for (int f = fldArray_[static_cast<std::size_t>(slot)].PrevFld; f >= 0;
-         f = fldArray_[static_cast<std::size_t>(f)].PrevFld) {
-        const std::string& other = fldArray_[static_cast<std::size_t>(f)].OrderKey;
-        if (equalKeys ? other < key : other <= key) break;
-        start = f;
+    const int prev = fldArray_[static_cast<std::size_t>(slot)].PrevFld;
+    const std::string& prevKey = fldArray_[static_cast<std::size_t>(prev)].OrderKey;
+    if (equalKeys ? prevKey < key : prevKey <= key) return slot;
+    if (fldFirstOfKey_.empty()) {
+        for (int f = fldFirst_; f != slot; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+            const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
+            if (fld.PrevFld < 0 || fldArray_[static_cast<std::size_t>(fld.PrevFld)].OrderKey != fld.OrderKey)
+                fldFirstOfKey_.emplace_hint(fldFirstOfKey_.end(), fld.OrderKey, f);
+        }
     }
-    return start;
+    // The field before the new one has a key that stops the walk, so there is a first
+    return (equalKeys ? fldFirstOfKey_.lower_bound(key) : fldFirstOfKey_.upper_bound(key))->second;
 }
 
 // Files a new field (already chained last) at its place in field order.
@@ -684,6 +705,8 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     }
 
     if (inPlace) {
+        const int slot = fldPointer_;
+        ForgetFirstOfKey(slot);
         fld->DropSfds();
         fld->Tag = effTag;
         fld->OrderKey = head;
@@ -695,7 +718,6 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
             fld->Indicators = effInd;
             fld->Indicators.resize(2, ' ');
         }
-        const int slot = fldPointer_;
         NoteFldKeyOrder(slot);
         SplitFieldText(slot, effText);
         if (effTag == "008") fld008Slot_ = slot;

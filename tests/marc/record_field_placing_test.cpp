@@ -1,0 +1,251 @@
+// Where a loaded or added field is filed among the fields held: by key, ties
+// in the order they came, fields under a link next to their partners, and
+// the same on the ISO 2709 and the MARCXML road however many fields come
+// out of order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+
+namespace pellorin {
+namespace {
+
+using testing::BuildRecord;
+using testing::FixtureField;
+using testing::Sfd;
+
+// Each field as "tag ind text", in the record's order.
+std::vector<std::string> FieldsInOrder(Utf8MarcRecordClass& rec) {
+    std::vector<std::string> fields;
+    for (bool ok = rec.FldMoveFirst(true); ok; ok = rec.FldMoveNext(true)) {
+        std::string text = rec.FldText();
+        std::replace(text.begin(), text.end(), '\x1F', '$');
+        fields.push_back(rec.FldTag() + " " + rec.FldInd() + " " + text);
+    }
+    return fields;
+}
+
+// The data fields among them: a MARCXML record without a 005 or an 008 is
+// given them, and its control fields go first.
+std::vector<std::string> DataFields(const std::vector<std::string>& fields) {
+    std::vector<std::string> data;
+    std::copy_if(fields.begin(), fields.end(), std::back_inserter(data),
+                 [](const std::string& field) { return field.compare(0, 2, "00") != 0; });
+    return data;
+}
+
+std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else out += c;
+    }
+    return out;
+}
+
+// The fixture fields as a MARCXML record ('$' starts a subfield).
+std::string XmlRecord(const std::string& leader, const std::vector<FixtureField>& fields) {
+    std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>" + leader + "</leader>";
+    for (const FixtureField& f : fields) {
+        if (f.tag < "010") {
+            xml += "<controlfield tag=\"" + f.tag + "\">" + XmlEscaped(f.data) + "</controlfield>";
+            continue;
+        }
+        xml += "<datafield tag=\"" + f.tag + "\" ind1=\"" + f.data.substr(0, 1) + "\" ind2=\"" + f.data.substr(1, 1) +
+               "\">";
+        const std::string text = f.data.substr(2);
+        for (std::size_t at = text.find('$'); at != std::string::npos;) {
+            const std::size_t next = text.find('$', at + 1);
+            xml += "<subfield code=\"" + text.substr(at + 1, 1) + "\">" +
+                   XmlEscaped(text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2)) +
+                   "</subfield>";
+            at = next;
+        }
+        xml += "</datafield>";
+    }
+    return xml + "</record>";
+}
+
+enum class Order { None, BuiltIn, BuiltInLeftInPlace };
+
+struct PlacingCase {
+    const char* Name;
+    Order FieldOrder;
+    std::vector<FixtureField> Arriving;
+    std::vector<std::string> Expected;
+};
+
+void Prepare(Utf8MarcRecordClass& rec, Order order) {
+    if (order != Order::None) rec.SetDefaultFldOrderBib();
+    rec.SetMakeNoChange(order == Order::BuiltInLeftInPlace);
+}
+
+const std::vector<PlacingCase>& PlacingCases() {
+    static const std::vector<PlacingCase> cases = {
+        {"DescendingTags",
+         Order::BuiltIn,
+         {{"650", " 0$aTopic"}, {"500", "  $aNote"}, {"245", "10$aTitle"}, {"100", "1 $aName"}, {"001", "1"}},
+         {"001  1", "100 1  $aName", "245 10 $aTitle", "500    $aNote", "650  0 $aTopic"}},
+        {"RepeatedTagsKeepTheirOrder",
+         Order::BuiltIn,
+         {{"650", " 0$aFirst"},
+          {"245", "10$aTitle"},
+          {"650", " 7$aMeSH$2mesh"},
+          {"650", " 0$aSecond"},
+          {"100", "1 $aName"},
+          {"650", " 0$aThird"},
+          {"500", "  $aNote"},
+          {"500", "  $aNote 2"}},
+         {"100 1  $aName", "245 10 $aTitle", "500    $aNote", "500    $aNote 2", "650  0 $aFirst", "650  0 $aSecond",
+          "650  0 $aThird", "650  7 $aMeSH$2mesh"}},
+        {"KeysBeyondTheTag",
+         Order::BuiltIn,
+         {{"700", "1 $aName$tTitle"},
+          {"700", "1 $aName"},
+          {"600", "10$aSubject"},
+          {"655", " 7$aGenre$2lcsh"},
+          {"655", " 7$aGenre$2other"},
+          {"655", " 7$aGenre$2lcsh"},
+          {"600", "14$aLocal"}},
+         {"600 10 $aSubject", "600 14 $aLocal", "655  7 $aGenre$2lcsh", "655  7 $aGenre$2lcsh", "655  7 $aGenre$2other",
+          "700 1  $aName", "700 1  $aName$tTitle"}},
+        {"NoOrderKeepsTheArrival",
+         Order::None,
+         {{"650", " 0$aTopic"}, {"245", "10$aTitle"}, {"100", "1 $aName"}, {"001", "1"}},
+         {"650  0 $aTopic", "245 10 $aTitle", "100 1  $aName", "001  1"}},
+        {"LeftInPlaceWhenNoChangeIsMade",
+         Order::BuiltInLeftInPlace,
+         {{"650", " 0$aTopic"}, {"245", "10$aTitle"}, {"100", "1 $aName"}, {"001", "1"}},
+         {"650  0 $aTopic", "245 10 $aTitle", "100 1  $aName", "001  1"}},
+        {"LocalTagsAmongTheOthers",
+         Order::BuiltIn,
+         {{"ABC", "  $aLocal"}, {"650", " 0$aTopic"}, {"9XX", "  $aOther"}, {"245", "10$aTitle"}, {"100", "1 $aName"}},
+         {"100 1  $aName", "245 10 $aTitle", "650  0 $aTopic", "9XX    $aOther", "ABC    $aLocal"}},
+        {"LinkedFieldsNextToTheirPartners",
+         Order::BuiltIn,
+         {{"880", "1 $6700-02/(N$aVernacular name"},
+          {"700", "1 $6880-02$aName"},
+          {"880", "10$6245-01/(N$aVernacular title"},
+          {"650", " 0$aTopic"},
+          {"245", "10$6880-01$aTitle"},
+          {"880", "1 $6700-03/(N$aAnother vernacular"},
+          {"100", "1 $aAuthor"},
+          {"700", "1 $6880-03$aAnother"},
+          {"700", "1 $aUnlinked"},
+          {"880", "1 $6700-00/(N$aUnpaired"},
+          {"880", "10$6245/(N$aNo occurrence"}},
+         {"100 1  $aAuthor", "880 10 $6245/(N$aNo occurrence", "245 10 $6880-01$aTitle",
+          "880 10 $6245-01/(N$aVernacular title", "650  0 $aTopic", "880 1  $6700-00/(N$aUnpaired",
+          "700 1  $6880-02$aName", "880 1  $6700-02/(N$aVernacular name", "700 1  $6880-03$aAnother",
+          "880 1  $6700-03/(N$aAnother vernacular", "700 1  $aUnlinked"}},
+        // An 880 whose link names no occurrence follows the first field of its
+        // key under no link, and stays where it came when there is none, out of
+        // order or not; the fields after it are still filed by key.
+        {"VernacularWithoutOccurrence",
+         Order::BuiltIn,
+         {{"650", " 0$aTopic"},
+          {"245", "10$aTitle"},
+          {"880", "10$6245$aFollows the title"},
+          {"500", "  $aNote"},
+          {"880", "1 $6700$aNo partner"},
+          {"880", "  $6300$aNo partner either"},
+          {"100", "1 $aAuthor"},
+          {"880", "  $6500$aFollows the note"},
+          {"020", "  $aNumber"}},
+         {"020    $aNumber", "100 1  $aAuthor", "245 10 $aTitle", "880 10 $6245$aFollows the title", "500    $aNote",
+          "880    $6500$aFollows the note", "650  0 $aTopic", "880 1  $6700$aNo partner",
+          "880    $6300$aNo partner either"}},
+    };
+    return cases;
+}
+
+TEST(FieldPlacing, LoadedFieldsTakeTheirPlaceOnBothRoads) {
+    for (const PlacingCase& c : PlacingCases()) {
+        SCOPED_TRACE(c.Name);
+        Utf8MarcRecordClass iso;
+        Prepare(iso, c.FieldOrder);
+        iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, c.Arriving));
+        EXPECT_EQ(FieldsInOrder(iso), c.Expected);
+
+        Utf8MarcRecordClass xml;
+        Prepare(xml, c.FieldOrder);
+        xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, c.Arriving));
+        EXPECT_EQ(DataFields(FieldsInOrder(xml)), DataFields(c.Expected));
+    }
+}
+
+// Tags filed by tag alone (the built-in rows from 001 to 399): the record
+// holds the fields sorted by tag, ties in the order they came, whatever the
+// order they came in.
+TEST(FieldPlacing, ManyFieldsInAnyOrderAreSortedStably) {
+    std::mt19937 random(56);
+    std::uniform_int_distribution<std::size_t> tagNumber(10, 399);
+    std::vector<FixtureField> arriving;
+    for (int i = 0; i < 600; ++i)
+        arriving.push_back({testing::ZeroPad(i % 3 == 0 ? tagNumber(random) / 10 * 10 : tagNumber(random), 3),
+                            "  $aField " + std::to_string(i)});
+    // Runs that come in order between the shuffled fields.
+    for (int i = 0; i < 50; ++i) arriving.push_back({std::to_string(100 + i), "  $aRun " + std::to_string(i)});
+    for (int i = 0; i < 50; ++i) arriving.push_back({"050", "  $aSame " + std::to_string(i)});
+
+    std::vector<FixtureField> sorted = arriving;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const FixtureField& a, const FixtureField& b) { return a.tag < b.tag; });
+    std::vector<std::string> expected;
+    for (const FixtureField& f : sorted) expected.push_back(f.tag + "    " + f.data.substr(2));
+
+    Utf8MarcRecordClass iso;
+    iso.SetDefaultFldOrderBib();
+    iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(FieldsInOrder(iso), expected);
+
+    Utf8MarcRecordClass xml;
+    xml.SetDefaultFldOrderBib();
+    xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+}
+
+// Edits between additions: a field moved among its equals, rekeyed where it
+// stands, deleted, inserted next to the current field or added first among
+// its equals; the additions after them are filed as among fields never edited.
+TEST(FieldPlacing, FieldsAddedAfterEditsTakeTheirPlace) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderBib();
+    rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"650", " 0$aTopic 1"},
+                                                           {"500", "  $aNote 1"},
+                                                           {"500", "  $aNote 2"},
+                                                           {"300", "  $aPages"},
+                                                           {"245", "10$aTitle"},
+                                                           {"020", "  $aNumber"}}));
+    ASSERT_TRUE(rec.FldFindFirst("500"));
+    ASSERT_TRUE(rec.FldFindNext(""));
+    rec.FldShiftUp();  // Note 2 now first of the notes
+    rec.FldAdd("504", "  ", Sfd("$aBibliography"));
+    ASSERT_TRUE(rec.FldFindFirst("300"));
+    rec.FldChange("310", "  ", Sfd("$aFrequency"));  // rekeyed where it stands
+    ASSERT_TRUE(rec.FldFindFirst("020"));
+    rec.FldDelete();
+    ASSERT_TRUE(rec.FldFindFirst("245"));
+    rec.FldInsertAfter("250", "  ", Sfd("$aEdition"));
+    rec.FldAdd("500", "  ", Sfd("$aNote 0"), true);
+    rec.FldAdd("500", "  ", Sfd("$aNote 3"));
+    rec.FldAdd("300", "  ", Sfd("$aPages 2"));
+    rec.FldAdd("310", "  ", Sfd("$aFrequency 2"));
+    rec.FldAdd("020", "  ", Sfd("$aNumber 2"));
+    rec.FldAdd("001", "", "1");
+    EXPECT_EQ(FieldsInOrder(rec),
+              (std::vector<std::string>{"001  1", "020    $aNumber 2", "245 10 $aTitle", "250    $aEdition",
+                                        "300    $aPages 2", "310    $aFrequency", "310    $aFrequency 2",
+                                        "500    $aNote 0", "500    $aNote 2", "500    $aNote 1",
+                                        "504    $aBibliography", "500    $aNote 3", "650  0 $aTopic 1"}));
+}
+
+}  // namespace
+}  // namespace pellorin
