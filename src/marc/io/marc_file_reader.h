@@ -8,6 +8,7 @@
 // a record: the caller puts each text into a record object of its own. It
 // also tells the character set of a whole file.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +16,12 @@
 #include <string_view>
 
 namespace pellorin::marc::io {
+
+// A segmented or MARCXML record, and any piece of a MARCXML file's markup,
+// is gathered until its end shows; no real record comes near this many
+// octets (of UTF-8, for MARCXML), so a file that never ends one is refused
+// there rather than read into memory whole.
+inline constexpr std::size_t kMaxGatheredRecord = 64u << 20;
 
 // The character set of a whole file from the letters its records were
 // classed by (each letter once, in order of first appearance): "M", "O",
@@ -27,8 +34,7 @@ namespace pellorin {
 
 class Utf8MarcRecordClass;
 namespace marc::xml {
-class DocumentDecoder;
-class XmlPullReader;
+class MarcXmlReading;
 }  // namespace marc::xml
 
 class Utf8MarcFileClass {
@@ -102,9 +108,9 @@ private:
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
     std::string readErrorText_;
-    // A MARCXML file's octets as UTF-8, and its markup.
-    std::unique_ptr<marc::xml::DocumentDecoder> xmlDecoder_;
-    std::unique_ptr<marc::xml::XmlPullReader> xmlReader_;
+    // The reading of a MARCXML file's records, and the piece of the file last read.
+    std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;
+    std::string xmlPiece_;
 };
 
 }  // namespace pellorin
