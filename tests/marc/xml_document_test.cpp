@@ -147,6 +147,23 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
     }
 }
 
+// A reference to an entity that no declaration the reader reads declares is
+// named, unless the document's entities are declared where it does not read.
+TEST(XmlPullReader, EntitiesDeclaredOutside) {
+    const std::string document = "<r>&foo; &amp;</r>";
+    XmlPullReader reader;
+    reader.Feed(document);
+    reader.Finish();
+    EXPECT_EQ(testing::XmlEvents(reader, true),
+              "start r {}\nerror Line 1, column 4: the entity reference &foo; names no declared entity; it is read "
+              "as written\ntext &foo; &amp;\nend r\nend\n");
+    XmlPullReader piece;
+    piece.EntitiesDeclaredOutside();
+    piece.Feed(document);
+    piece.Finish();
+    EXPECT_EQ(testing::XmlEvents(piece, true), "start r {}\ntext &foo; &amp;\nend r\nend\n");
+}
+
 // The bindings in force for the innermost element, outermost first, each
 // prefix once.
 TEST(XmlPullReader, NamespacesInScope) {

@@ -186,8 +186,7 @@ void DocumentDecoder::Replace(std::string& out) {
     const std::size_t at = decoded_ + out.size() - pieceBegins_;
     if (!replaced_.empty() && replaced_.back().at + replaced_.back().count * kReplacementCharacter.size() == at)
         ++replaced_.back().count;
-    else
-        replaced_.push_back({at, 1});
+    else replaced_.push_back({at, 1});
     out += kReplacementCharacter;
 }
 
@@ -196,8 +195,8 @@ DocumentDecoder::Replaced DocumentDecoder::TakeReplaced(std::size_t before) {
     for (; replacedTaken_ < replaced_.size() && replaced_[replacedTaken_].at < before; ++replacedTaken_) {
         const Run& run = replaced_[replacedTaken_];
         if (taken.count == 0) taken.first = run.at;
-        taken.count += std::min(run.count, (before - run.at + kReplacementCharacter.size() - 1) /
-                                               kReplacementCharacter.size());
+        taken.count +=
+            std::min(run.count, (before - run.at + kReplacementCharacter.size() - 1) / kReplacementCharacter.size());
     }
     // Runs told are let go of once they are half of what is held.
     if (replacedTaken_ * 2 >= replaced_.size()) {
@@ -338,6 +337,7 @@ void XmlPullReader::Discard(std::size_t before) {
     base_ += cut;
     at_ -= cut;
     counted_ -= cut;
+    referencesNamed_ -= std::min(referencesNamed_, cut);
 }
 
 std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const {
@@ -428,9 +428,8 @@ const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t beg
     event_.local = colon == std::string::npos ? element.name : element.name.substr(colon + 1);
     event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
     if (kind == XmlEventKind::Unclosed) {
-        event_.message =
-            "the document ends inside the element " + element.name + " begun on line " + std::to_string(element.line) +
-            ", column " + std::to_string(element.column);
+        event_.message = "the document ends inside the element " + element.name + " begun on line " +
+                         std::to_string(element.line) + ", column " + std::to_string(element.column);
         closeInnermost_ = true;
     } else {
         bindings_.resize(element.bindings);
@@ -507,7 +506,34 @@ const XmlEvent& XmlPullReader::Next() {
 
 const XmlEvent& XmlPullReader::ReadText() {
     const std::size_t begin = at_;
-    at_ = std::min(buffer_.find('<', at_), buffer_.size());
+    std::size_t end = std::min(buffer_.find('<', at_), buffer_.size());
+    // A reference to an entity that no declaration can declare is named once, and read as written.
+    if (!entitiesDeclaredOutside_ && !documentTypeDeclares_) {
+        for (std::size_t amp = buffer_.find('&', std::max(begin, referencesNamed_)); amp < end;
+             amp = buffer_.find('&', amp + 1)) {
+            std::size_t semi = amp + 1;
+            while (semi < end && IsNameCharacter(buffer_[semi])) ++semi;
+            if (semi == end) {
+                if (!final_ && end == buffer_.size()) end = amp;
+                break;
+            }
+            const std::string_view name = std::string_view(buffer_).substr(amp + 1, semi - amp - 1);
+            static constexpr std::string_view kPredefined[] = {"amp", "lt", "gt", "quot", "apos"};
+            if (buffer_[semi] != ';' || name.empty() || !IsNameStart(name[0]) ||
+                std::find(std::begin(kPredefined), std::end(kPredefined), name) != std::end(kPredefined))
+                continue;
+            if (amp > begin) {
+                end = amp;
+                break;
+            }
+            referencesNamed_ = semi + 1;
+            event_.message = WhereAt(amp) + "the entity reference &" + std::string(name) +
+                             "; names no declared entity; it is read as written";
+            return Answer(XmlEventKind::Error, amp);
+        }
+    }
+    if (end == begin) return NeedMore();
+    at_ = end;
     event_.text = std::string_view(buffer_).substr(begin, at_ - begin);
     return Answer(XmlEventKind::Text, begin);
 }
@@ -642,7 +668,8 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
     } else {
         // It closes the elements opened inside its own.
         event_.message += "the end tag </" + name + "> ends the element " + open_.back().name + " begun on line " +
-                          std::to_string(open_.back().line) + ", column " + std::to_string(open_.back().column) + " as well";
+                          std::to_string(open_.back().line) + ", column " + std::to_string(open_.back().column) +
+                          " as well";
         closingDown_ = true;
         closeDownTo_ = depth - 1;
         closingTag_ = base_ + begin;
@@ -674,6 +701,7 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
 
 const XmlEvent* XmlPullReader::ReadDocumentType() {
     const std::size_t begin = at_;
+    documentTypeDeclares_ = true;
     char quote = 0;
     std::size_t depth = 0;
     bool subset = false;

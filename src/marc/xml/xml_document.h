@@ -62,7 +62,7 @@ private:
     void Replace(std::string& out);
     Encoding encoding_;
     std::size_t skip_;
-    std::string pending_;  // octets of a UTF-16 character that the next piece completes
+    std::string pending_;          // octets of a UTF-16 character that the next piece completes
     std::size_t decoded_ = 0;      // octets of UTF-8 given out before the current piece
     std::size_t pieceBegins_ = 0;  // where in the caller's text the current piece begins
     struct Run {
@@ -162,6 +162,11 @@ public:
     std::string Where(std::size_t documentOffset);
     void SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column);
 
+    // The document's entities may be declared where this reader does not read them (a piece cut out of a
+    // document whose document type declaration declares them): a reference to an entity is then not named
+    // as undeclared.
+    void EntitiesDeclaredOutside() { entitiesDeclaredOutside_ = true; }
+
 private:
     struct OpenElement {
         std::string name;
@@ -210,6 +215,9 @@ private:
     std::size_t column_ = 1;
     std::vector<PositionSet> positions_;  // those SetPosition asked for, not yet reached
     std::size_t positionsReached_ = 0;
+    bool entitiesDeclaredOutside_ = false;
+    bool documentTypeDeclares_ = false;  // a document type declaration that may declare entities was read
+    std::size_t referencesNamed_ = 0;    // the buffer index up to which undeclared references in texts are named
     XmlEvent event_;
 };
 
