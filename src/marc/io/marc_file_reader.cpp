@@ -145,8 +145,9 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
         return;
     }
     if (!refusal.empty()) {
+        // As a load of the document refuses it.
         CloseFile();
-        readErrorText_ = refusal + ": " + sMarcFileName;
+        readErrorText_ = refusal;
         return;
     }
     if (!file_) {
@@ -242,11 +243,11 @@ bool Utf8MarcFileClass::Deliver(std::string& sRecord, std::string&& record) {
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     sRecord.clear();
     endOfFile_ = true;
+    readErrorText_.clear();
     if (!file_) {
         CloseFile();
         return false;
     }
-    readErrorText_.clear();
     if (fileIsSegmented_) return ReadSegmentedRecord(sRecord);
     if (fileIsMarcXml_) return ReadXmlRecord(sRecord);
     return ReadIsoRecord(sRecord);

@@ -24,6 +24,14 @@ constexpr std::size_t kEventsPerYield = 64;
 constexpr std::size_t kShown = 40;
 
 constexpr std::string_view kOriginTarget = "<?marc-file-origin";
+// A prefix "marc" or "marcxml" that no declaration binds stands for MARC 21
+// slim, as records cut out of a collection often leave it.
+std::string UndeclaredPrefixNote(const std::string& prefix) {
+    return "the prefix " + prefix + " is declared nowhere and is read as that of MARC 21 slim";
+}
+
+// How the reader names a reference to an entity that no declaration it read declares.
+constexpr std::string_view kUndeclaredEntity = " to an entity that is not declared";
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -151,6 +159,7 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
             ++name;
         reading.Reader().SetPosition(0, origin->line, origin->column);
         reading.Reader().SetPosition(name + origin->inserted, origin->line, origin->resume);
+        if (origin->entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
     for (std::size_t fed = 0;;) {
         const MarcXmlReading::Step step = reading.Next();
@@ -220,7 +229,8 @@ MarcXmlReading::Step MarcXmlReading::Next() {
             }
             return Step::NeedMore;
         }
-        if (!rootBegun_) NoteDocumentType(e);
+        // End tags lacked are those of a run of elements ended together.
+        if (e.kind != XmlEventKind::EndElement || e.begin != e.end) recordEndTagsLacked_.clear();
         const std::optional<Step> step = Take(e);
         CountReplaced(e);
         lastStartEmpty_ = e.kind == XmlEventKind::StartElement && e.empty;
@@ -241,38 +251,38 @@ MarcXmlReading::Step MarcXmlReading::Next() {
     }
 }
 
-void MarcXmlReading::NoteDocumentType(const XmlEvent& e) {
-    // A document type declaration that gives no event stands between two.
-    if (reader_.Fed(prologFrom_, e.begin).find("<!DOCTYPE") != std::string_view::npos) entitiesDeclared_ = true;
-    prologFrom_ = e.end;
-    rootBegun_ = e.kind == XmlEventKind::StartElement;
-}
-
 std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
     switch (e.kind) {
         case XmlEventKind::StartElement: return Start(e);
         case XmlEventKind::EndElement: return End(e);
         case XmlEventKind::Text: Text(e); return std::nullopt;
-        case XmlEventKind::Notice: EventNote(e.message); return std::nullopt;
+        case XmlEventKind::Notice:
+            // The notice of a document type declaration that may declare entities.
+            if (!rootBegun_) entitiesDeclared_ = true;
+            EventNote(e);
+            return std::nullopt;
         case XmlEventKind::Unclosed:
             if (!load_ && InRecordElement()) {
                 EndStretch(&e);
                 return Step::CutShort;
             }
             if (InRecordRead()) record_->exact = false;
-            if (!unclosedNoted_) EventNote(Where(e) + e.message + "; what it holds up to there is read");
+            if (!unclosedNoted_) Note(Where(e) + e.message + "; what it holds up to there is read");
             unclosedNoted_ = true;
             return std::nullopt;
         case XmlEventKind::Error:
+            if (e.begin == undeclaredPrefixAt_ && e.message.find(" is not declared") != std::string::npos)
+                return std::nullopt;
             // Markup that the document's end cuts short holds the rest of it.
-            if (!load_ && e.cutShort && (InRecordElement() || e.local == "record")) {
+            if (!load_ && e.cutShort && (InRecordElement() || BeginsRecordStartTag(e))) {
                 EndStretch(&e);
                 return Step::CutShort;
             }
-            if (InRecordRead()) record_->exact = false;
+            // One at a record element's "<" names where it stands in the
+            // document, which the record's own markup does not hold.
+            if (InRecordRead() && e.begin != recordStart_) record_->exact = false;
             if (firstError_.empty()) firstError_ = e.message;
-            lastRecordError_ = InRecordElement() ? e.message : std::string();
-            EventNote(e.cutShort ? e.message + "; it is not read" : e.message);
+            EventNote(e);
             return std::nullopt;
         case XmlEventKind::End:
             if (load_ && !recordRead_ && (loose_.leaderGiven || !loose_.fields.empty())) TakeLooseFields();
@@ -281,6 +291,14 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::NeedMore: break;
     }
     return std::nullopt;
+}
+
+bool MarcXmlReading::BeginsRecordStartTag(const XmlEvent& e) const {
+    const std::string_view markup = reader_.Fed(e.begin, std::string::npos);
+    std::size_t end = 1;
+    while (end < markup.size() && !IsXmlBlank(markup[end]) && markup[end] != '>' && markup[end] != '/') ++end;
+    const std::string_view name = markup.substr(0, end);
+    return name.starts_with('<') && (name == "<record" || name.ends_with(":record"));
 }
 
 MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
@@ -299,6 +317,11 @@ MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
 }
 
 std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
+    rootBegun_ = true;
+    // The error the reader gives next on a prefix "marc" or "marcxml" that
+    // no declaration binds is a note: once for the record read, once for the
+    // document outside the records.
+    if (e.prefixUndeclared && (e.prefix == "marc" || e.prefix == "marcxml")) undeclaredPrefixAt_ = e.begin + 1;
     const Role parent = Parent();
     if (!load_ && InRecordElement()) NoteOutsidePrefixes(e);
     if (parent == Role::PassedOver) {
@@ -326,20 +349,32 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
                 return std::nullopt;
             }
             looseFieldsMet_ = true;
+            NoteUndeclaredPrefixOutside(e);
             Push(Role::PassedOver);
             return std::nullopt;
         case MarcName::Subfield:
             ++elementsOutside_;
+            NoteUndeclaredPrefixOutside(e);
             Push(Role::PassedOver);
             return std::nullopt;
-        case MarcName::None: Push(Role::Outside); return std::nullopt;
+        case MarcName::None:
+            NoteUndeclaredPrefixOutside(e);
+            Push(Role::Outside);
+            return std::nullopt;
     }
     return std::nullopt;
+}
+
+void MarcXmlReading::NoteUndeclaredPrefixOutside(const XmlEvent& e) {
+    if (undeclaredPrefixAt_ != e.begin + 1 || undeclaredPrefixNoted_) return;
+    undeclaredPrefixNoted_ = true;
+    Note(Where(e) + UndeclaredPrefixNote(e.prefix));
 }
 
 MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
     into_ = load_ && !recordRead_ ? record_ : nullptr;
     recordDepth_ = reader_.Depth();
+    recordStart_ = e.begin;
     recordHolds_ = false;
     recordLeader_ = false;
     recordNotes_.clear();
@@ -358,9 +393,10 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
         recordLine_ = e.line;
         recordColumn_ = e.column;
         recordEventNotes_.clear();
+        recordCarried_.clear();
         prefixesChecked_.clear();
         outsideDeclarations_.clear();
-        recordClosedByOuterTag_ = false;
+        recordDamaged_ = false;
         recordEndTagsLacked_.clear();
         lastRecordError_.clear();
         NoteOutsidePrefixes(e);
@@ -438,7 +474,12 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
     // that tag begins: its end has no length.
     if (!load_ && InRecordElement() && e.begin == e.end && !lastStartEmpty_) {
         recordEndTagsLacked_ += "</" + e.Name() + ">";
-        recordClosedByOuterTag_ = true;
+        // The record element itself, and those inside it that the same tag
+        // ended, lack their end tags in its document.
+        if (role == Role::Record) {
+            recordDamaged_ = true;
+            if (!lastRecordError_.empty()) recordCarried_.push_back(lastRecordError_);
+        }
     }
     if (role != Role::Record) return std::nullopt;
     recordDepth_ = 0;
@@ -462,8 +503,10 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
         return Step::RecordEnds;
     } else {
         recordEnd_ = e.end;
-        // The end tag that ended it lies outside the document delivered.
-        if (recordClosedByOuterTag_ && !lastRecordError_.empty()) notes_.push_back(lastRecordError_);
+        deliveredBegin_ = recordBegin_;
+        deliveredEnd_ = recordEnd_;
+        for (std::string& note : recordCarried_) notes_.push_back(std::move(note));
+        recordCarried_.clear();
     }
     EndStretch(&e);
     return Step::RecordEnds;
@@ -536,20 +579,45 @@ void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Tak
 }
 
 void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
-    if (e.uri.empty() || e.uri == kMarcSlimNamespace) return;
-    if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), e.uri) != namespacesNoted_.end()) return;
-    namespacesNoted_.push_back(e.uri);
-    RecordNote(e, "the namespace " + XmlQuoted(e.uri) + " is read as MARC 21 slim, " + XmlQuoted(kMarcSlimNamespace));
+    if (!e.prefixUndeclared && (e.uri.empty() || e.uri == kMarcSlimNamespace)) return;
+    const std::string& noted = e.prefixUndeclared ? e.prefix : e.uri;
+    if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), noted) != namespacesNoted_.end()) return;
+    namespacesNoted_.push_back(noted);
+    RecordNote(e, e.prefixUndeclared
+                      ? UndeclaredPrefixNote(e.prefix)
+                      : "the namespace " + XmlQuoted(e.uri) + " is read as MARC 21 slim, " + XmlQuoted(kMarcSlimNamespace));
 }
 
 void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
     RecordNotes().push_back(Where(e) + what);
 }
 
-void MarcXmlReading::EventNote(std::string note) {
-    if (load_) record_->notes.push_back(std::move(note));
-    else if (InRecordElement()) recordEventNotes_.push_back(std::move(note));
-    else notes_.push_back(std::move(note));
+void MarcXmlReading::EventNote(const XmlEvent& e) {
+    std::string note = e.cutShort ? e.message + "; it is not read" : e.message;
+    if (load_) {
+        record_->notes.push_back(std::move(note));
+        return;
+    }
+    if (!InRecordElement()) {
+        // One that the document of the record delivered last holds, it names.
+        if (e.begin < deliveredBegin_ || e.begin >= deliveredEnd_) notes_.push_back(std::move(note));
+        return;
+    }
+    // The document of the record makes the notes on its markup again, except
+    // those that take what stands outside it: where the record element stands
+    // in the file, an end tag of an element around it that ends it, and a
+    // reference to an entity that only the file's document type declaration
+    // can tell is not declared.
+    if (e.begin == recordStart_) {
+        notes_.push_back(std::move(note));
+        return;
+    }
+    if (e.kind == XmlEventKind::Error) lastRecordError_ = note;
+    if (entitiesDeclared_ && e.kind == XmlEventKind::Error && note.find(kUndeclaredEntity) != std::string::npos) {
+        recordCarried_.push_back(note);
+        recordDamaged_ = true;
+    }
+    recordEventNotes_.push_back(std::move(note));
 }
 
 void MarcXmlReading::Note(std::string note) {
@@ -604,7 +672,7 @@ std::string MarcXmlReading::RecordDocument() {
                                 recordColumn_ + 1 + recordNameCharacters_,
                                 outsideDeclarations_.size(),
                                 entitiesDeclared_,
-                                recordClosedByOuterTag_};
+                                recordDamaged_};
     std::string document = MarcFileOriginInstruction(origin);
     document.reserve(document.size() + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
     document += element.substr(0, nameEnd);

@@ -165,6 +165,8 @@ private:
     enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
     enum class MarcName { None, Record, Leader, ControlField, DataField, Subfield };
     MarcName MarcNameOf(const XmlEvent& e);
+    // Whether the markup of an event is the start tag of a record element.
+    bool BeginsRecordStartTag(const XmlEvent& e) const;
 
     // Decoded octets to the reader, within the bound.
     void FeedReader();
@@ -199,15 +201,14 @@ private:
     std::string Where(const XmlEvent& e) { return reader_.Where(e.begin); }
     void RecordNote(const XmlEvent& e, const std::string& what);
     std::vector<std::string>& RecordNotes() { return into_ == &loose_ ? loose_.notes : recordNotes_; }
-    void EventNote(std::string note);
+    void EventNote(const XmlEvent& e);
     void Note(std::string note);
     void NoteNamespace(const XmlEvent& e);
+    void NoteUndeclaredPrefixOutside(const XmlEvent& e);
     // The characters read as U+FFFD up to the end of an event.
     void CountReplaced(const XmlEvent& e);
     // The notes that sum up the stretch of the document read since the last.
     void EndStretch(const XmlEvent* e);
-    // A document type declaration before the root element.
-    void NoteDocumentType(const XmlEvent& e);
     // The file reader: the namespaces a record element uses from outside.
     void NoteOutsidePrefixes(const XmlEvent& e);
     void NoteOutsidePrefix(const std::string& prefix);
@@ -244,21 +245,26 @@ private:
     std::vector<std::string> namespacesNoted_;
 
     // The record element read: its depth, whether it holds a leader or a
-    // field; for the file reader where it begins, the event notes made
-    // inside it (its document makes them again when it is delivered, the
-    // reading when it is passed over), the namespaces it uses from outside,
-    // and whether an end tag of an element around it ended it and the end
-    // tags it then lacks.
+    // field; for the file reader where it begins and ends, the event notes
+    // made inside it (its document makes them again when it is delivered,
+    // the reading when it is passed over) and those its document cannot
+    // make, which the reading carries, the namespaces it uses from outside,
+    // whether its document is damaged (an end tag of an element around it
+    // ended it, or it names an entity that the file does not declare), and
+    // the end tags it lacks.
     std::size_t recordDepth_ = 0;
+    std::size_t recordStart_ = std::string::npos;
     bool recordHolds_ = false;
     bool recordLeader_ = false;
     std::size_t recordBegin_ = 0, recordEnd_ = 0;
+    std::size_t deliveredBegin_ = 0, deliveredEnd_ = 0;  // the record element delivered last
     std::size_t recordNameOctets_ = 0, recordNameCharacters_ = 0;
     std::size_t recordLine_ = 1, recordColumn_ = 1;
     std::vector<std::string> recordEventNotes_;
+    std::vector<std::string> recordCarried_;
     std::unordered_set<std::string> prefixesChecked_;
     std::string outsideDeclarations_;
-    bool recordClosedByOuterTag_ = false;
+    bool recordDamaged_ = false;
     std::string recordEndTagsLacked_;
     std::string lastRecordError_;
 
@@ -271,8 +277,9 @@ private:
     std::string firstError_;
     bool unclosedNoted_ = false;
     bool rootBegun_ = false;
-    std::size_t prologFrom_ = 0;
-    bool entitiesDeclared_ = false;
+    std::size_t undeclaredPrefixAt_ = std::string::npos;  // where the reader names a prefix not declared
+    bool undeclaredPrefixNoted_ = false;
+    bool entitiesDeclared_ = false;  // a document type declaration may declare entities
 };
 
 }  // namespace pellorin::marc::xml
