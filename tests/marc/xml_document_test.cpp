@@ -406,6 +406,18 @@ TEST(XmlPullReader, TagsAndNamespaces) {
     });
 }
 
+// An error found in a start tag names its element, as the tag's event does.
+TEST(XmlPullReader, AnErrorInAStartTagNamesItsElement) {
+    for (const std::string document : {"<r><m:a x='1'/>", "<r><m:a x=1/>", "<r><m:a x='1'"}) {
+        XmlPullReader reader;
+        reader.Feed(document);
+        reader.Finish();
+        const XmlEvent* e = &reader.Next();
+        while (e->kind != XmlEventKind::Error) e = &reader.Next();
+        EXPECT_EQ(std::pair(e->prefix, e->local), std::pair(std::string("m"), std::string("a"))) << document;
+    }
+}
+
 // A reference to an entity that no declaration the reader reads declares is
 // named, unless the document's entities are declared where it does not read.
 TEST(XmlPullReader, EntitiesDeclaredOutside) {

@@ -46,11 +46,9 @@ bool InRanges(char32_t c, const Range* begin, const Range* end) {
     return false;
 }
 
-// One past the name character at `at`, or `at` when none stands there;
-// `start`: one that may begin a name.
-std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) {
-    const auto octet = static_cast<unsigned char>(text[at]);
-    if (octet < 0x80) return (kAsciiNameClasses[octet] & (start ? kStartsName : kInName)) != 0 ? at + 1 : at;
+// One past the name character beyond ASCII at `at`, or `at` when none
+// stands there; `start`: one that may begin a name.
+std::size_t WideNameCharacterEnd(std::string_view text, std::size_t at, bool start) {
     const charset::Utf8Sequence c = charset::Utf8SequenceAt(text, at);
     if (c.length == 0) return at;
     const bool fits = InRanges(c.codePoint, std::begin(kNameStartRanges), std::end(kNameStartRanges)) ||
@@ -58,9 +56,22 @@ std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) 
     return fits ? at + c.length : at;
 }
 
+std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) {
+    const auto octet = static_cast<unsigned char>(text[at]);
+    if (octet < 0x80) return (kAsciiNameClasses[octet] & (start ? kStartsName : kInName)) != 0 ? at + 1 : at;
+    return WideNameCharacterEnd(text, at, start);
+}
+
 std::size_t NameCharactersEnd(std::string_view text, std::size_t at) {
+    const char* octets = text.data();
     while (at < text.size()) {
-        const std::size_t next = NameCharacterEnd(text, at, false);
+        const auto octet = static_cast<unsigned char>(octets[at]);
+        if (octet < 0x80) {
+            if ((kAsciiNameClasses[octet] & kInName) == 0) break;
+            ++at;
+            continue;
+        }
+        const std::size_t next = WideNameCharacterEnd(text, at, false);
         if (next == at) break;
         at = next;
     }
@@ -105,13 +116,17 @@ std::size_t NameEnd(std::string_view text, std::size_t at) {
     return first == at ? at : NameCharactersEnd(text, first);
 }
 
+bool BeginsName(std::string_view text, std::size_t at) {
+    return at < text.size() && NameCharacterEnd(text, at, true) > at;
+}
+
 std::size_t NameTokenEnd(std::string_view text, std::size_t at) { return NameCharactersEnd(text, at); }
 
 bool IsQualifiedName(std::string_view name) {
+    // The name is one: its local part must begin as a name begins.
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ||
-           (colon != 0 && colon + 1 != name.size() && name.find(':', colon + 1) == std::string_view::npos &&
-            NameEnd(name, colon + 1) == name.size());
+           (colon != 0 && name.find(':', colon + 1) == std::string_view::npos && BeginsName(name, colon + 1));
 }
 
 XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_t scanned) {
@@ -187,33 +202,23 @@ void AppendNamespaceValue(std::string& out, std::string_view written) {
 
 AttributeSyntax ReadAttributeSyntax(std::string_view text, std::size_t at) {
     AttributeSyntax out;
-    out.nameEnd = NameEnd(text, at);
-    if (out.nameEnd == at) {
-        out.fault = AttributeSyntax::Fault::NoName;
+    const auto fault = [&](AttributeSyntax::Fault what, std::size_t where) {
+        out.fault = what;
+        out.faultAt = where;
         return out;
-    }
+    };
+    out.nameEnd = NameEnd(text, at);
+    if (out.nameEnd == at) return fault(AttributeSyntax::Fault::NoName, at);
     std::size_t i = out.nameEnd;
     while (i < text.size() && IsXmlBlank(text[i])) ++i;
-    if (i == text.size() || text[i] != '=') {
-        out.fault = AttributeSyntax::Fault::NoValue;
-        return out;
-    }
+    if (i == text.size() || text[i] != '=') return fault(AttributeSyntax::Fault::NoValue, i);
     for (++i; i < text.size() && IsXmlBlank(text[i]);) ++i;
-    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) {
-        out.fault = AttributeSyntax::Fault::NotQuoted;
-        return out;
-    }
+    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return fault(AttributeSyntax::Fault::NotQuoted, i);
     out.value = i + 1;
     const std::size_t close = text.find(text[i], out.value);
     const std::size_t lessThan = text.substr(0, close).find('<', out.value);
-    if (lessThan != std::string_view::npos) {
-        out.fault = AttributeSyntax::Fault::HoldsLessThan;
-        return out;
-    }
-    if (close == std::string_view::npos) {
-        out.fault = AttributeSyntax::Fault::Unclosed;
-        return out;
-    }
+    if (lessThan != std::string_view::npos) return fault(AttributeSyntax::Fault::HoldsLessThan, lessThan);
+    if (close == std::string_view::npos) return fault(AttributeSyntax::Fault::Unclosed, text.size());
     out.valueEnd = close;
     out.end = close + 1;
     return out;

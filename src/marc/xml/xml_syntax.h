@@ -63,12 +63,15 @@ std::string NonCharacterShown(std::string_view octets);
 // there. A name stops before a character that the text's end cuts short.
 std::size_t NameEnd(std::string_view text, std::size_t at);
 
+// Whether a name begins at `at`: a character that may begin one stands there.
+bool BeginsName(std::string_view text, std::size_t at);
+
 // One past the name token (a name that may begin with any name character,
 // a digit too) that begins at `at`; `at` when none begins there.
 std::size_t NameTokenEnd(std::string_view text, std::size_t at);
 
-// Whether a name written with a colon is one that namespaces allow: one
-// colon at most, neither first nor last.
+// Whether a name (one XML allows) is one that namespaces allow: one colon
+// at most, neither first nor last, and after it what may begin a name.
 bool IsQualifiedName(std::string_view name);
 
 // ---------------------------------------------------------------- references
@@ -116,6 +119,7 @@ struct AttributeSyntax {
         Unclosed,       // the text ends before the closing quote
     };
     Fault fault = Fault::None;
+    std::size_t faultAt = 0;  // where what breaks it stands
     std::size_t nameEnd = 0;
     std::size_t value = 0, valueEnd = 0;  // what stands between the quotes
     std::size_t end = 0;                  // one past the closing quote
