@@ -66,7 +66,9 @@ const std::function<std::string(std::int64_t)> kDocuments[] = {
         const std::string body = Repeated("some text ", n);
         return "<r><!--" + body + "--><?pi " + body + "?><![CDATA[" + body + "]]></r>";
     },
-    // 13: MARCXML records in a collection.
+    // 13: errors in a row in a text and in an attribute's value: bare "&"s.
+    [](std::int64_t n) { return "<r a=\"" + Repeated("& ", n) + "\">" + Repeated("& ", n) + "</r>"; },
+    // 14: MARCXML records in a collection.
     [](std::int64_t n) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<marc:collection "
                "xmlns:marc=\"http://www.loc.gov/MARC21/slim\">\n" +

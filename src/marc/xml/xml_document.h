@@ -205,10 +205,11 @@ private:
     // attribute's value an external entity may not be named.
     std::string ReferenceFault(std::string_view text, std::size_t amp, const XmlReference& reference,
                                bool inValue) const;
-    // Each reference of a value and each character XML does not allow in a
-    // text that stands whole in the buffer at `at`, deferred and named as in
-    // `inside` and `whose` ("the value of ", "tag"); `references`: the
-    // text's "&" begins a reference.
+    // The references that break a rule and the characters XML does not
+    // allow in a text that stands whole in the buffer at `at`, deferred as
+    // one error where the first stands, named as in `inside` and `whose`
+    // ("the value of ", "tag"); `references`: the text's "&" begins a
+    // reference.
     void DeferCharacterFaults(std::size_t at, std::string_view text, bool references, std::string_view inside,
                               std::string_view whose = {});
 

@@ -292,7 +292,11 @@ std::string XmlPullReader::ReferenceFault(std::string_view text, std::size_t amp
 
 void XmlPullReader::DeferCharacterFaults(std::size_t at, std::string_view text, bool references,
                                          std::string_view inside, std::string_view whose) {
+    // One error names the first of them and counts the others, so that what
+    // is held for the markup does not grow with them.
     const unsigned stops = kStopAtCharacter | (references ? kStopAtAmpersand : 0);
+    std::string first;
+    std::size_t firstAt = 0, firstLength = 0, others = 0;
     for (std::size_t i = ScanTo(text, 0, stops); i < text.size(); i = ScanTo(text, i, stops)) {
         std::string fault;
         std::size_t length = 1;
@@ -307,11 +311,19 @@ void XmlPullReader::DeferCharacterFaults(std::size_t at, std::string_view text, 
             if (character.length == 0 || !charset::IsXmlCharacter(character.codePoint))
                 fault = NonCharacterShown(text.substr(i, length));
         }
-        if (!fault.empty())
-            Defer(XmlEventKind::Error, at + i, length,
-                  std::string(inside) + std::string(whose) + " holds " + fault + "; it is read as written");
+        if (!fault.empty() && first.empty()) {
+            first = std::move(fault);
+            firstAt = i;
+            firstLength = length;
+        } else if (!fault.empty()) {
+            ++others;
+        }
         i += length;
     }
+    if (first.empty()) return;
+    std::string what = std::string(inside) + std::string(whose) + " holds " + first;
+    if (others > 0) what += ", and " + std::to_string(others) + " more that XML does not allow";
+    Defer(XmlEventKind::Error, at + firstAt, firstLength, what + "; it is read as written");
 }
 
 // ---------------------------------------------------------------- markup
@@ -604,6 +616,10 @@ void XmlPullReader::DeclareNamespaces(std::string_view element) {
                   "the start tag of " + Shown(element) + ": " + fault + "; the declaration is not read");
             continue;
         }
+        if (!uri.empty() && !IsUriReference(uri))
+            Defer(XmlEventKind::Error, attributeAt_[k], a.Name().size(),
+                  "the start tag of " + Shown(element) + ": the namespace \"" + Shown(uri) + "\" that " + a.Name() +
+                      " declares is no URI reference; it is read as written");
         auto bindings = prefixes_.find(prefix);
         if (bindings == prefixes_.end()) bindings = prefixes_.emplace(std::string(prefix), PrefixBindings()).first;
         PrefixBindings& stack = bindings->second;

@@ -200,6 +200,87 @@ void AppendNamespaceValue(std::string& out, std::string_view written) {
     }
 }
 
+namespace {
+
+// The characters of a URI reference's parts, by RFC 3986.
+bool IsUnreserved(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+bool IsSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// One past the characters from `at` on that `fits` allows, each of them or
+// "%" and two hex digits; npos where a "%" stands without them.
+template <typename Fits>
+std::size_t UriPartEnd(std::string_view text, std::size_t at, Fits fits) {
+    while (at < text.size()) {
+        if (text[at] == '%') {
+            if (at + 2 >= text.size() || !IsHexDigit(text[at + 1]) || !IsHexDigit(text[at + 2]))
+                return std::string_view::npos;
+            at += 3;
+        } else if (fits(text[at])) {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+}  // namespace
+
+bool IsUriReference(std::string_view text) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const auto pathCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c) || c == ':' || c == '@'; };
+    const auto queryCharacter = [&](char c) { return pathCharacter(c) || c == '/' || c == '?'; };
+    // The fragment after the first "#", and the query after the first "?" before it.
+    for (const char begins : {'#', '?'}) {
+        const std::size_t at = text.find(begins);
+        if (at == npos) continue;
+        if (UriPartEnd(text, at + 1, queryCharacter) != text.size()) return false;
+        text = text.substr(0, at);
+    }
+    // A scheme where a ":" stands before any "/": a letter, then letters, digits, "+", "-" and ".".
+    std::size_t at = 0;
+    if (const std::size_t colon = text.find(':'); colon != npos && colon < text.find('/')) {
+        const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        if (colon == 0 || !isLetter(text[0])) return false;
+        for (std::size_t i = 1; i < colon; ++i) {
+            const char c = text[i];
+            if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+        }
+        at = colon + 1;
+    }
+    // The authority: user information, a host (a name, or an address in brackets) and a port.
+    if (text.substr(at, 2) == "//") {
+        at += 2;
+        const std::size_t authorityEnd = std::min(text.find('/', at), text.size());
+        std::string_view authority = text.substr(at, authorityEnd - at);
+        const auto hostCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c); };
+        const auto userCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c) || c == ':'; };
+        if (const std::size_t user = authority.find('@'); user != npos) {
+            if (UriPartEnd(authority, 0, userCharacter) != user) return false;
+            authority.remove_prefix(user + 1);
+        }
+        std::size_t hostEnd = UriPartEnd(authority, 0, hostCharacter);
+        if (authority.starts_with('[')) {
+            hostEnd = UriPartEnd(authority, 1, userCharacter);
+            if (hostEnd >= authority.size() || authority[hostEnd] != ']') return false;
+            ++hostEnd;
+        }
+        if (hostEnd == npos) return false;
+        if (hostEnd < authority.size()) {
+            if (authority[hostEnd] != ':') return false;
+            for (const char c : authority.substr(hostEnd + 1))
+                if (c < '0' || c > '9') return false;
+        }
+        at = authorityEnd;
+    }
+    // The path, whose first segment holds no ":" where no scheme stands before it.
+    return UriPartEnd(text, at, [&](char c) { return pathCharacter(c) || c == '/'; }) == text.size();
+}
+
 AttributeSyntax ReadAttributeSyntax(std::string_view text, std::size_t at) {
     AttributeSyntax out;
     const auto fault = [&](AttributeSyntax::Fault what, std::size_t where) {

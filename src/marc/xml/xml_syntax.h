@@ -99,6 +99,11 @@ XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_
 // apos); none for another name.
 std::optional<std::string_view> PredefinedEntityText(std::string_view name);
 
+// Whether a namespace name is a URI reference as RFC 3986 writes one: a URI
+// (a scheme, ":" and what follows) or a reference relative to one, each part
+// of the characters it may hold, other octets written "%" and two hex digits.
+bool IsUriReference(std::string_view text);
+
 // Appends a namespace declaration's value read as XML reads it: the
 // predefined entities and the character references of characters XML allows
 // decoded, every other "&" kept.
