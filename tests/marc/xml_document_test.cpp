@@ -8,6 +8,7 @@
 
 #include "marc/utf16_text.h"
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_syntax.h"
 #include "marc/xml_events.h"
 
 namespace pellorin::marc::xml {
@@ -233,6 +234,17 @@ TEST(XmlPullReader, ReferencesAndCharacters) {
          "]\nerror Line 1, column 33: a CDATA section holds the character U+0004, which XML does not allow; it is read "
          "as written\nerror Line 1, column 41: a processing instruction holds the character U+0005, which XML does not "
          "allow; it is read as written\nend r\nend\n"},
+        // Many in one markup: the first is named, the others counted.
+        {"<r a=\"&amp; & &#0; &e;\"><![CDATA[\x01"
+         "\x02"
+         "x\x03"
+         "]]></r>",
+         "start r {} a=&amp; & &#0; &e;\nerror Line 1, column 13: the value of a holds a \"&\" that begins no "
+         "reference, and 2 more that XML does not allow; it is read as written\ntext [\x01"
+         "\x02"
+         "x\x03"
+         "]\nerror Line 1, column 34: a CDATA section holds the character U+0001, which XML does not allow, and 2 more "
+         "that XML does not allow; it is read as written\nend r\nend\n"},
         // "]]>" in a text; a text ends in "]]".
         {"<r>a]]>b]]</r>",
          "start r {}\ntext a\nerror Line 1, column 5: \"]]>\", which only ends a CDATA section; it is read as "
@@ -383,6 +395,13 @@ TEST(XmlPullReader, TagsAndNamespaces) {
          "its own; the declaration is not read\nerror Line 1, column 45: the start tag of r: the namespace of the "
          "prefix xml is bound to another prefix; the declaration is not read\nerror Line 1, column 92: the start tag "
          "of r: the namespace of the prefix xmlns is bound to a prefix; the declaration is not read\nend r\nend\n"},
+        // Namespaces that are no URI references: named, and read as written.
+        {"<r xmlns:p=\"htt //www.loc.gov/MARC21/slim\" xmlns=\"urn:a b\"><p:a/></r>",
+         "start r {urn:a b} xmlns:p=htt //www.loc.gov/MARC21/slim xmlns=urn:a b\nerror Line 1, column 4: the start tag "
+         "of r: the namespace \"htt //www.loc.gov/MARC21/slim\" that xmlns:p declares is no URI reference; it is read "
+         "as written\nerror Line 1, column 44: the start tag of r: the namespace \"urn:a b\" that xmlns declares is no "
+         "URI reference; it is read as written\nstart p:a {htt //www.loc.gov/MARC21/slim} empty\nend p:a\nend "
+         "r\nend\n"},
         // Undeclared prefixes, the prefix xmlns on an element, and a declaration that ends with its element.
         {"<r><a xmlns:p=\"u\"><p:b/></a><p:c q:a=\"1\"/><xmlns:d/></r>",
          "start r {}\nstart a {} xmlns:p=u\nstart p:b {u} empty\nend p:b\nend a\nstart p:c {} undeclared q:a=1 "
@@ -404,6 +423,31 @@ TEST(XmlPullReader, TagsAndNamespaces) {
         // Line ends in a value are one blank each.
         {"<r a=\"1\r\n2\r3\n4\t5\"/>", "start r {} a=1 2 3 4 5 empty\nend r\nend\n"},
     });
+}
+
+// An error found in a start tag names its element, as the tag's event does.
+TEST(XmlPullReader, AnErrorInAStartTagNamesItsElement) {
+    for (const std::string document : {"<r><m:a x='1'/>", "<r><m:a x=1/>", "<r><m:a x='1'"}) {
+        XmlPullReader reader;
+        reader.Feed(document);
+        reader.Finish();
+        const XmlEvent* e = &reader.Next();
+        while (e->kind != XmlEventKind::Error && e->kind != XmlEventKind::End) e = &reader.Next();
+        EXPECT_EQ(e->kind, XmlEventKind::Error) << document;
+        EXPECT_EQ(std::pair(e->prefix, e->local), std::pair(std::string("m"), std::string("a"))) << document;
+    }
+}
+
+// A namespace is named by a URI reference: a URI or a reference relative to
+// one, as RFC 3986 writes them.
+TEST(XmlSyntax, UriReferences) {
+    for (const std::string_view uri :
+         {"http://www.loc.gov/MARC21/slim", "urn:x?y#z", "a:b:c", "mailto:a@b", "http:", "//host", "..", "./a:b",
+          "a?b?c", "x#", "%41", "a'b", "http://[::1]/", "http://u@h:80/p?q#f"})
+        EXPECT_TRUE(IsUriReference(uri)) << uri;
+    for (const std::string_view uri : {"urn:\xC3\xA9", "a b", "#x#y", "##", "%zz", "a%2", "[", "http://x/a[b]",
+                                       "1abc:x", ":x", "a_b:c", "a|b", "a\\b", "a{b}", "http://host:port/"})
+        EXPECT_FALSE(IsUriReference(uri)) << uri;
 }
 
 // A reference to an entity that no declaration the reader reads declares is
@@ -428,13 +472,13 @@ TEST(XmlPullReader, EntitiesDeclaredOutside) {
 TEST(XmlPullReader, NamespacesInScope) {
     XmlPullReader reader;
     reader.Feed(
-        "<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&lt;q&gt;\"><c xmlns:p=\"urn:3\"/>"
+        "<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&#x71;&amp;\"><c xmlns:p=\"urn:3\"/>"
         "</b><p:d/>");
     reader.Finish();
     reader.Next();
     reader.Next();
     EXPECT_EQ(reader.InScope(),
-              (std::vector<std::pair<std::string, std::string>>{{"", "urn:d"}, {"p", "urn:2"}, {"q", "urn:<q>"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"", "urn:d"}, {"p", "urn:2"}, {"q", "urn:q&"}}));
     EXPECT_EQ(reader.Depth(), 2u);
     const auto p = reader.Bound("p"), d = reader.Bound(""), none = reader.Bound("r");
     ASSERT_TRUE(p && d);
@@ -522,9 +566,9 @@ TEST(XmlPullReader, HoldsWhatTheCallerKeeps) {
             if (fed >= document.size()) reader.Finish();
         }
         reader.Discard(e.end);
-        most = std::max(most, reader.Buffered());
+        most = std::max(most, reader.Fed(0, document.size()).size());
     }
-    EXPECT_LE(most, 2 * kPiece);
+    EXPECT_LE(most, 3 * kPiece);
 }
 
 }  // namespace

@@ -187,6 +187,8 @@ private:
     const XmlEvent& Answer(XmlEventKind kind, std::size_t begin);
     // An error of markup that cannot be read, at its "<", which is read as text next.
     const XmlEvent& Fault(std::size_t at, const std::string& what);
+    // An error names the element whose start tag it is found in.
+    void NameElement(std::string_view name);
     // The error of markup that the document's end cuts short.
     const XmlEvent& EndsInside(std::size_t at, const std::string& what);
     const XmlEvent& NeedMore();
@@ -203,10 +205,13 @@ private:
     // attribute's value an external entity may not be named.
     std::string ReferenceFault(std::string_view text, std::size_t amp, const XmlReference& reference,
                                bool inValue) const;
-    // Each reference of a value and each character XML does not allow in a
-    // text that stands whole in the buffer at `at`, deferred; `references`:
-    // the text's "&" begins a reference.
-    void DeferCharacterFaults(std::size_t at, std::string_view text, bool references, std::string_view inside);
+    // The references that break a rule and the characters XML does not
+    // allow in a text that stands whole in the buffer at `at`, deferred as
+    // one error where the first stands, named as in `inside` and `whose`
+    // ("the value of ", "tag"); `references`: the text's "&" begins a
+    // reference.
+    void DeferCharacterFaults(std::size_t at, std::string_view text, bool references, std::string_view inside,
+                              std::string_view whose = {});
 
     // ---- markup (xml_pull_reader.cpp)
     const XmlEvent* ReadMarkup();
@@ -239,13 +244,16 @@ private:
     void Resolve(std::string_view prefix, std::string& uri, bool& undeclared) const;
     // The namespace declarations among the attributes of the tag read, each
     // bound to its prefix; those that break a rule deferred as errors.
-    void DeclareNamespaces(const std::string& element);
+    void DeclareNamespaces(std::string_view element);
     // Each attribute once, by its name as written or by its namespace and
     // local name: a later one of the same name is deferred as an error and
     // dropped.
-    void DropDuplicateAttributes(const std::string& element, bool expanded);
+    void DropDuplicateAttributes(std::string_view element, bool expanded);
     std::size_t OpenDepthOf(std::string_view name);  // of the innermost open element of that name, 0 for none
-    XmlAttribute& NewAttribute();
+    // The next attribute of the tag read, of which `used` are read.
+    XmlAttribute& NextAttribute(std::size_t& used);
+    // The tag read keeps its first `kept` attributes.
+    void DropAttributesFrom(std::size_t kept);
 
     // ---- the document type declaration (xml_document_type.cpp)
     const XmlEvent* ReadDocumentTypeHead();
@@ -277,7 +285,9 @@ private:
         XmlEventKind kind;
         std::size_t at, length;  // document offsets
         std::string what;
+        std::string element;  // the element whose start tag it is found in, if any
     };
+    std::string_view tagRead_;        // the element whose start tag is read now
     std::vector<Deferred> deferred_;  // [deferredNext_, deferredCount_) are still to be answered
     std::size_t deferredNext_ = 0, deferredCount_ = 0;
 
@@ -314,6 +324,8 @@ private:
     };
     using Prefixes = std::unordered_map<std::string, PrefixBindings, StringHash, std::equal_to<>>;
     Prefixes prefixes_;
+    mutable const Prefixes::value_type* lastBindings_ = nullptr;  // of the prefix looked up last
+    const PrefixBindings* BindingsOf(std::string_view prefix) const;
     struct Declaration {
         Prefixes::value_type* prefix;
         std::size_t index;  // in its prefix's stack

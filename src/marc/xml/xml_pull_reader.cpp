@@ -3,7 +3,6 @@
 // each stands. The document type declaration is read in
 // xml_document_type.cpp.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -21,18 +20,17 @@ constexpr std::size_t npos = std::string::npos;
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
-// The characters among octets: those that are no continuation octet of UTF-8.
-std::size_t CharactersIn(const char* octets, std::size_t size) {
-    std::size_t count = size, i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, octets + i, 8);
-        const std::uint64_t high = word & 0x8080808080808080ULL;
-        // A continuation octet has its high bit set and the next one clear.
-        if (high != 0) count -= static_cast<std::size_t>(std::popcount(high & ~(word << 1)));
-    }
-    for (; i < size; ++i) count -= (static_cast<unsigned char>(octets[i]) & 0xC0) == 0x80;
-    return count;
+// Whether eight octets hold a line end or an octet beyond ASCII.
+bool HoldsLineEndOrWide(std::uint64_t octets) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const auto holdsZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    return ((holdsZero(octets ^ (kOnes * '\n')) | holdsZero(octets ^ (kOnes * '\r')) | octets) & kHighs) != 0;
+}
+
+// A simple hash of a name, for the table of a tag's attributes.
+std::size_t NameHash(std::string_view name, std::size_t hash) {
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+    return hash;
 }
 
 std::string Shown(std::string_view text) { return std::string(text); }
@@ -144,6 +142,12 @@ const XmlEvent& XmlPullReader::Fault(std::size_t at, const std::string& what) {
     return Answer(XmlEventKind::Error, at);
 }
 
+void XmlPullReader::NameElement(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    event_.prefix.assign(colon == npos ? std::string_view() : name.substr(0, colon));
+    event_.local.assign(colon == npos ? name : name.substr(colon + 1));
+}
+
 const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
     if (documentType_ != DocumentType::None) return DocumentTypeCutShort(at);
     event_.cutShort = true;
@@ -164,6 +168,7 @@ void XmlPullReader::Defer(XmlEventKind kind, std::size_t at, std::size_t length,
     added.at = base_ + at;
     added.length = length;
     added.what.assign(what);
+    added.element.assign(tagRead_);
     for (; i > deferredNext_ && deferred_[i - 1].at > deferred_[i].at; --i) std::swap(deferred_[i - 1], deferred_[i]);
 }
 
@@ -172,6 +177,7 @@ const XmlEvent& XmlPullReader::AnswerDeferred() {
     const std::size_t at = next.at - base_;
     event_.message = WhereAt(at);
     event_.message += next.what;
+    NameElement(next.element);
     const XmlEvent& answered = Answer(next.kind, at);
     event_.end = next.at + next.length;
     if (deferredNext_ == deferredCount_) deferredNext_ = deferredCount_ = 0;
@@ -285,8 +291,12 @@ std::string XmlPullReader::ReferenceFault(std::string_view text, std::size_t amp
 }
 
 void XmlPullReader::DeferCharacterFaults(std::size_t at, std::string_view text, bool references,
-                                         std::string_view inside) {
+                                         std::string_view inside, std::string_view whose) {
+    // One error names the first of them and counts the others, so that what
+    // is held for the markup does not grow with them.
     const unsigned stops = kStopAtCharacter | (references ? kStopAtAmpersand : 0);
+    std::string first;
+    std::size_t firstAt = 0, firstLength = 0, others = 0;
     for (std::size_t i = ScanTo(text, 0, stops); i < text.size(); i = ScanTo(text, i, stops)) {
         std::string fault;
         std::size_t length = 1;
@@ -301,11 +311,19 @@ void XmlPullReader::DeferCharacterFaults(std::size_t at, std::string_view text, 
             if (character.length == 0 || !charset::IsXmlCharacter(character.codePoint))
                 fault = NonCharacterShown(text.substr(i, length));
         }
-        if (!fault.empty())
-            Defer(XmlEventKind::Error, at + i, length,
-                  std::string(inside) + " holds " + fault + "; it is read as written");
+        if (!fault.empty() && first.empty()) {
+            first = std::move(fault);
+            firstAt = i;
+            firstLength = length;
+        } else if (!fault.empty()) {
+            ++others;
+        }
         i += length;
     }
+    if (first.empty()) return;
+    std::string what = std::string(inside) + std::string(whose) + " holds " + first;
+    if (others > 0) what += ", and " + std::to_string(others) + " more that XML does not allow";
+    Defer(XmlEventKind::Error, at + firstAt, firstLength, what + "; it is read as written");
 }
 
 // ---------------------------------------------------------------- markup
@@ -319,7 +337,7 @@ const XmlEvent* XmlPullReader::ReadMarkup() {
         case '?': return ReadProcessingInstruction();
         default: break;
     }
-    if (NameEnd(buffer_, at_ + 1) > at_ + 1) return ReadStartTag();
+    if (BeginsName(buffer_, at_ + 1)) return ReadStartTag();
     if (!final_ && charset::Utf8SequenceAt(buffer_, at_ + 1).cutShort) return &NeedMore();
     return &Fault(at_, "a \"<\" that begins no markup is read as text");
 }
@@ -367,84 +385,131 @@ std::size_t XmlPullReader::FindTagEnd(std::size_t from, char alsoEnds, bool less
     return npos;
 }
 
-XmlAttribute& XmlPullReader::NewAttribute() {
-    if (spareAttributes_.empty()) {
-        event_.attributes.emplace_back();
-    } else {
-        event_.attributes.push_back(std::move(spareAttributes_.back()));
-        spareAttributes_.pop_back();
+XmlAttribute& XmlPullReader::NextAttribute(std::size_t& used) {
+    std::vector<XmlAttribute>& attributes = event_.attributes;
+    // The attributes of the last tag, and those kept from earlier ones, are
+    // filled again, so that what they hold serves again.
+    if (used == attributes.size()) {
+        if (spareAttributes_.empty()) {
+            attributes.emplace_back();
+        } else {
+            attributes.push_back(std::move(spareAttributes_.back()));
+            spareAttributes_.pop_back();
+        }
     }
-    return event_.attributes.back();
+    return attributes[used++];
+}
+
+void XmlPullReader::DropAttributesFrom(std::size_t kept) {
+    std::vector<XmlAttribute>& attributes = event_.attributes;
+    for (std::size_t k = kept; k < attributes.size(); ++k) spareAttributes_.push_back(std::move(attributes[k]));
+    attributes.resize(kept);
+    attributeAt_.resize(kept);
 }
 
 const XmlEvent* XmlPullReader::ReadStartTag() {
     const std::size_t begin = at_;
-    const std::size_t close = FindTagEnd(begin + 1, '>', false);
     const std::string_view buffer(buffer_);
-    if (close == npos) {
-        if (!final_) return &NeedMore();
-        return &EndsInside(
-            begin, "the start tag of " + Shown(buffer.substr(begin + 1, NameEnd(buffer, begin + 1) - begin - 1)));
+    // The tag is read as the buffer stands. One that runs past what is fed
+    // waits for its end, which a search that goes on where it stopped finds;
+    // then it is read whole.
+    std::size_t close = npos;
+    if (scanOwner_ == base_ + begin) {
+        close = FindTagEnd(begin + 1, '>', false);
+        if (close == npos && !final_) return &NeedMore();
     }
-    const std::string_view tag = buffer.substr(begin, close + 1 - begin);
+    const std::string_view tag = buffer.substr(begin, close == npos ? npos : close + 1 - begin);
     const std::string_view name = tag.substr(1, NameEnd(tag, 1) - 1);
-    const std::string shownName(name);
-    const std::size_t deferredBefore = deferredCount_;
-    const auto unreadable = [&](const std::string& why) {
-        deferredCount_ = deferredBefore;
-        return &Fault(begin, "the start tag of " + shownName + " cannot be read: " + why);
+    const auto runsOut = [&](std::size_t at) {
+        return at >= tag.size() ||
+               (static_cast<unsigned char>(tag[at]) >= 0x80 && charset::Utf8SequenceAt(tag, at).cutShort);
     };
+    tagRead_ = name;
+    const auto waits = [&]() -> const XmlEvent* {
+        deferredCount_ = deferredNext_;
+        DropAttributesFrom(0);
+        tagRead_ = {};
+        if (!final_) {
+            FindTagEnd(begin + 1, '>', false);
+            return &NeedMore();
+        }
+        NameElement(name);
+        return &EndsInside(begin, "the start tag of " + Shown(name));
+    };
+    const auto unreadable = [&](const std::string& why) {
+        deferredCount_ = deferredNext_;
+        DropAttributesFrom(0);
+        tagRead_ = {};
+        NameElement(name);
+        return &Fault(begin, "the start tag of " + Shown(name) + " cannot be read: " + why);
+    };
+    if (runsOut(1 + name.size())) return waits();
     if (!IsQualifiedName(name)) return unreadable("its name holds a colon where no prefix ends");
-    const auto inTag = [&](const std::string& what) { return "the start tag of " + shownName + ": " + what; };
+    const auto inTag = [&](const std::string& what) { return "the start tag of " + Shown(name) + ": " + what; };
 
-    for (XmlAttribute& a : event_.attributes) spareAttributes_.push_back(std::move(a));
-    event_.attributes.clear();
-    attributeAt_.clear();
-    bool empty = false;
-    for (std::size_t i = 1 + name.size();;) {
+    std::size_t used = 0;
+    bool empty = false, declares = false;
+    std::size_t i = 1 + name.size();
+    for (;;) {
         const std::size_t blanks = i;
-        while (IsXmlBlank(tag[i])) ++i;
+        while (i < tag.size() && IsXmlBlank(tag[i])) ++i;
+        if (runsOut(i)) return waits();
         if (tag[i] == '>') break;
         if (tag[i] == '<') return unreadable("it is not ended by \">\" before the next \"<\"");
         if (tag[i] == '/') {
+            if (runsOut(i + 1)) return waits();
             if (tag[i + 1] != '>') return unreadable("a \"/\" that does not end it");
             empty = true;
+            ++i;
             break;
         }
         const AttributeSyntax syntax = ReadAttributeSyntax(tag, i);
         const std::string_view attributeName = tag.substr(i, syntax.nameEnd - i);
-        if (syntax.fault != AttributeSyntax::Fault::None)
+        if (syntax.fault != AttributeSyntax::Fault::None) {
+            if (syntax.fault != AttributeSyntax::Fault::HoldsLessThan && runsOut(syntax.faultAt)) return waits();
             return unreadable(AttributeFaultShown(syntax.fault, attributeName));
+        }
         if (!IsQualifiedName(attributeName))
             return unreadable("the attribute name " + Shown(attributeName) + " holds a colon where no prefix ends");
         if (i == blanks)
             Defer(XmlEventKind::Error, begin + i, attributeName.size(),
                   inTag("the attribute " + Shown(attributeName) + " follows no blank"));
-        XmlAttribute& attribute = NewAttribute();
-        attributeAt_.push_back(begin + i);
+        XmlAttribute& attribute = NextAttribute(used);
+        attributeAt_.resize(used);
+        attributeAt_.back() = begin + i;
         const std::size_t colon = attributeName.find(':');
-        attribute.prefix.assign(colon == npos ? std::string_view() : attributeName.substr(0, colon));
-        attribute.local.assign(colon == npos ? attributeName : attributeName.substr(colon + 1));
+        if (colon == npos) {
+            attribute.prefix.clear();
+            attribute.local.assign(attributeName);
+        } else {
+            attribute.prefix.assign(attributeName.substr(0, colon));
+            attribute.local.assign(attributeName.substr(colon + 1));
+        }
         attribute.uri.clear();
+        declares = declares || attribute.prefix == "xmlns" || (colon == npos && attribute.local == "xmlns");
         // Each TAB and line end is read as a blank.
         const std::string_view written = tag.substr(syntax.value, syntax.valueEnd - syntax.value);
-        attribute.value.clear();
-        for (std::size_t at = 0; at < written.size();) {
-            const std::size_t blank = ScanTo(written, at, kStopAtLineEnd);
-            attribute.value += written.substr(at, blank - at);
-            if (blank == written.size()) break;
+        std::size_t blank = ScanTo(written, 0, kStopAtLineEnd);
+        attribute.value.assign(written.substr(0, blank));
+        while (blank < written.size()) {
             attribute.value += ' ';
-            at = blank + (written.substr(blank, 2) == "\r\n" ? 2 : 1);
+            const std::size_t after = blank + (written.substr(blank, 2) == "\r\n" ? 2 : 1);
+            blank = ScanTo(written, after, kStopAtLineEnd);
+            attribute.value += written.substr(after, blank - after);
         }
-        DeferCharacterFaults(begin + syntax.value, written, true, "the value of " + Shown(attributeName));
+        DeferCharacterFaults(begin + syntax.value, written, true, "the value of ", attributeName);
         i = syntax.end;
     }
-    DropDuplicateAttributes(shownName, false);
+    DropAttributesFrom(used);
 
-    // The namespaces it declares hold for it and what it holds.
+    // The namespaces it declares hold for it and what it holds; a
+    // declaration given twice is read once.
     const std::size_t colon = name.find(':');
     const OpenElement element{openNames_.size(), name.size(), colon, declarations_.size(), 0, 0};
-    DeclareNamespaces(shownName);
+    if (declares) {
+        DropDuplicateAttributes(name, false);
+        DeclareNamespaces(name);
+    }
     event_.prefix.assign(colon == npos ? std::string_view() : name.substr(0, colon));
     event_.local.assign(colon == npos ? name : name.substr(colon + 1));
     Resolve(event_.prefix, event_.uri, event_.prefixUndeclared);
@@ -462,15 +527,16 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
                 XmlEventKind::Error, attributeAt_[k], attribute.prefix.size(),
                 inTag("the prefix " + attribute.prefix + " of the attribute " + attribute.Name() + " is not declared"));
     }
-    DropDuplicateAttributes(shownName, true);
+    DropDuplicateAttributes(name, true);
     if (open_.empty() && rootBegun_)
         Defer(XmlEventKind::Error, begin, 1,
-              "the element " + shownName + " stands after the root element, and a document has one root only");
+              "the element " + Shown(name) + " stands after the root element, and a document has one root only");
     rootBegun_ = true;
+    tagRead_ = {};
 
     openNames_ += name;
-    if (countingOpenNames_) ++openNameCounts_[shownName];
-    at_ = close + 1;
+    if (countingOpenNames_) ++openNameCounts_[Shown(name)];
+    at_ = begin + i + 1;
     closeInnermost_ = empty;
     event_.empty = empty;
     const XmlEvent& answered = Answer(XmlEventKind::StartElement, begin);
@@ -480,7 +546,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     return &answered;
 }
 
-void XmlPullReader::DropDuplicateAttributes(const std::string& element, bool expanded) {
+void XmlPullReader::DropDuplicateAttributes(std::string_view element, bool expanded) {
     std::vector<XmlAttribute>& attributes = event_.attributes;
     const std::size_t count = attributes.size();
     if (count < 2) return;
@@ -498,9 +564,8 @@ void XmlPullReader::DropDuplicateAttributes(const std::string& element, bool exp
     std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
         const auto [kind, space, local] = key(attributes[k]);
-        std::size_t slot = (std::hash<std::string_view>()(space) * 31 + std::hash<std::string_view>()(local) +
-                            static_cast<std::size_t>(kind)) &
-                           (slots - 1);
+        std::size_t slot =
+            NameHash(local, NameHash(space, 0xCBF29CE484222325ULL + static_cast<std::size_t>(kind))) & (slots - 1);
         std::uint32_t first = kFree;
         for (; attributeSlots_[slot] != kFree; slot = (slot + 1) & (slots - 1)) {
             if (key(attributes[attributeSlots_[slot]]) == key(attributes[k])) {
@@ -511,7 +576,7 @@ void XmlPullReader::DropDuplicateAttributes(const std::string& element, bool exp
         if (first == kFree) {
             attributeSlots_[slot] = static_cast<std::uint32_t>(kept);
             if (kept != k) {
-                attributes[kept] = std::move(attributes[k]);
+                std::swap(attributes[kept], attributes[k]);
                 attributeAt_[kept] = attributeAt_[k];
             }
             ++kept;
@@ -523,14 +588,12 @@ void XmlPullReader::DropDuplicateAttributes(const std::string& element, bool exp
                                      : "the attributes " + earlier.Name() + " and " + attributes[k].Name() +
                                            " are one attribute of the namespace " + earlier.uri;
         Defer(XmlEventKind::Error, attributeAt_[k], 0,
-              "the start tag of " + element + ": " + what + "; the first is read");
-        spareAttributes_.push_back(std::move(attributes[k]));
+              "the start tag of " + Shown(element) + ": " + what + "; the first is read");
     }
-    attributes.resize(kept);
-    attributeAt_.resize(kept);
+    DropAttributesFrom(kept);
 }
 
-void XmlPullReader::DeclareNamespaces(const std::string& element) {
+void XmlPullReader::DeclareNamespaces(std::string_view element) {
     for (std::size_t k = 0; k < event_.attributes.size(); ++k) {
         const XmlAttribute& a = event_.attributes[k];
         const bool isDefault = a.prefix.empty() && a.local == "xmlns";
@@ -550,9 +613,13 @@ void XmlPullReader::DeclareNamespaces(const std::string& element) {
         else if (uri == kXmlnsNamespace) fault = "the namespace of the prefix xmlns is bound to a prefix";
         if (!fault.empty()) {
             Defer(XmlEventKind::Error, attributeAt_[k], a.Name().size(),
-                  "the start tag of " + element + ": " + fault + "; the declaration is not read");
+                  "the start tag of " + Shown(element) + ": " + fault + "; the declaration is not read");
             continue;
         }
+        if (!uri.empty() && !IsUriReference(uri))
+            Defer(XmlEventKind::Error, attributeAt_[k], a.Name().size(),
+                  "the start tag of " + Shown(element) + ": the namespace \"" + Shown(uri) + "\" that " + a.Name() +
+                      " declares is no URI reference; it is read as written");
         auto bindings = prefixes_.find(prefix);
         if (bindings == prefixes_.end()) bindings = prefixes_.emplace(std::string(prefix), PrefixBindings()).first;
         PrefixBindings& stack = bindings->second;
@@ -562,6 +629,16 @@ void XmlPullReader::DeclareNamespaces(const std::string& element) {
         declarations_.push_back({&*bindings, stack.size});
         ++stack.size;
     }
+}
+
+const XmlPullReader::PrefixBindings* XmlPullReader::BindingsOf(std::string_view prefix) const {
+    // Most names in a row have the prefix of the last.
+    if (lastBindings_ == nullptr || lastBindings_->first != prefix) {
+        const auto bindings = prefixes_.find(prefix);
+        if (bindings == prefixes_.end()) return nullptr;
+        lastBindings_ = &*bindings;
+    }
+    return &lastBindings_->second;
 }
 
 void XmlPullReader::Resolve(std::string_view prefix, std::string& uri, bool& undeclared) const {
@@ -575,9 +652,9 @@ void XmlPullReader::Resolve(std::string_view prefix, std::string& uri, bool& und
         uri.assign(kXmlnsNamespace);
         return;
     }
-    const auto bindings = prefixes_.find(prefix);
-    if (bindings != prefixes_.end() && bindings->second.size > 0) {
-        uri.assign(bindings->second.stack[bindings->second.size - 1].uri);
+    const PrefixBindings* bindings = BindingsOf(prefix);
+    if (bindings != nullptr && bindings->size > 0) {
+        uri.assign(bindings->stack[bindings->size - 1].uri);
         return;
     }
     uri.clear();
@@ -595,9 +672,9 @@ std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const 
 }
 
 std::optional<XmlPullReader::NamespaceBinding> XmlPullReader::Bound(std::string_view prefix) const {
-    const auto bindings = prefixes_.find(prefix);
-    if (bindings == prefixes_.end() || bindings->second.size == 0) return std::nullopt;
-    const Binding& innermost = bindings->second.stack[bindings->second.size - 1];
+    const PrefixBindings* bindings = BindingsOf(prefix);
+    if (bindings == nullptr || bindings->size == 0) return std::nullopt;
+    const Binding& innermost = bindings->stack[bindings->size - 1];
     return NamespaceBinding{innermost.uri, innermost.depth};
 }
 
@@ -637,8 +714,17 @@ std::size_t XmlPullReader::OpenDepthOf(std::string_view name) {
 
 const XmlEvent* XmlPullReader::ReadEndTag() {
     const std::size_t begin = at_;
-    const std::size_t close = FindTagEnd(begin + 2, '>', false);
     const std::string_view buffer(buffer_);
+    // Most end tags end the innermost element as written.
+    if (!open_.empty()) {
+        const std::string_view innermost = OpenName(open_.back());
+        const std::size_t end = begin + 2 + innermost.size();
+        if (end < buffer.size() && buffer[end] == '>' && buffer.substr(begin + 2, innermost.size()) == innermost) {
+            at_ = end + 1;
+            return &CloseInnermost(XmlEventKind::EndElement, begin);
+        }
+    }
+    const std::size_t close = FindTagEnd(begin + 2, '>', false);
     if (close == npos) {
         if (!final_) return &NeedMore();
         return &EndsInside(begin,
@@ -761,6 +847,11 @@ std::string XmlPullReader::WhereAt(std::size_t at) {
 }
 
 void XmlPullReader::CountLinesTo(std::size_t at) {
+    if (positions_.empty()) {
+        if (counted_ < at) CountSpan(counted_, at);
+        counted_ = std::max(counted_, at);
+        return;
+    }
     for (;;) {
         while (positionsReached_ < positions_.size() && positions_[positionsReached_].offset <= base_ + counted_) {
             line_ = positions_[positionsReached_].line;
@@ -781,27 +872,35 @@ void XmlPullReader::CountLinesTo(std::size_t at) {
 
 void XmlPullReader::CountSpan(std::size_t from, std::size_t to) {
     const char* octets = buffer_.data();
-    // The LF of a CR LF ends no line of its own.
-    if (afterCr_ && octets[from] == '\n') ++from;
-    afterCr_ = octets[to - 1] == '\r';
-    std::size_t lineBegins = npos;  // after the span's last line end
-    if (std::memchr(octets + from, '\r', to - from) == nullptr) {
-        for (const char* lf = octets + from; (lf = static_cast<const char*>(std::memchr(
-                                                  lf, '\n', static_cast<std::size_t>(octets + to - lf)))) != nullptr;) {
-            ++line_;
-            lineBegins = static_cast<std::size_t>(++lf - octets);
+    bool afterCr = afterCr_;
+    for (std::size_t i = from; i < to;) {
+        // Up to eight ASCII characters on one line at a time; the octets
+        // read past the span, while in the buffer, count for nothing.
+        const std::size_t count = std::min<std::size_t>(8, to - i);
+        if (i + 8 <= buffer_.size()) {
+            std::uint64_t eight;
+            std::memcpy(&eight, octets + i, 8);
+            if (count < 8) eight &= (std::uint64_t{1} << (8 * count)) - 1;
+            if (!HoldsLineEndOrWide(eight)) {
+                column_ += count;
+                i += count;
+                afterCr = false;
+                continue;
+            }
         }
-    } else {
-        for (std::size_t i = from; i < to; ++i) {
-            if (octets[i] == '\r' || (octets[i] == '\n' && (i == from || octets[i - 1] != '\r'))) ++line_;
-            if (octets[i] == '\r' || octets[i] == '\n') lineBegins = i + 1;
+        for (const std::size_t end = i + count; i < end; ++i) {
+            const char c = octets[i];
+            if (c == '\r' || (c == '\n' && !afterCr)) {
+                ++line_;
+                column_ = 1;
+            } else if (c != '\n') {
+                // A continuation octet of UTF-8 begins no character.
+                column_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            }
+            afterCr = c == '\r';
         }
     }
-    if (lineBegins != npos) {
-        column_ = 1;
-        from = lineBegins;
-    }
-    column_ += CharactersIn(octets + from, to - from);
+    afterCr_ = afterCr;
 }
 
 }  // namespace pellorin::marc::xml

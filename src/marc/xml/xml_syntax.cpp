@@ -46,11 +46,9 @@ bool InRanges(char32_t c, const Range* begin, const Range* end) {
     return false;
 }
 
-// One past the name character at `at`, or `at` when none stands there;
-// `start`: one that may begin a name.
-std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) {
-    const auto octet = static_cast<unsigned char>(text[at]);
-    if (octet < 0x80) return (kAsciiNameClasses[octet] & (start ? kStartsName : kInName)) != 0 ? at + 1 : at;
+// One past the name character beyond ASCII at `at`, or `at` when none
+// stands there; `start`: one that may begin a name.
+std::size_t WideNameCharacterEnd(std::string_view text, std::size_t at, bool start) {
     const charset::Utf8Sequence c = charset::Utf8SequenceAt(text, at);
     if (c.length == 0) return at;
     const bool fits = InRanges(c.codePoint, std::begin(kNameStartRanges), std::end(kNameStartRanges)) ||
@@ -58,9 +56,22 @@ std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) 
     return fits ? at + c.length : at;
 }
 
+std::size_t NameCharacterEnd(std::string_view text, std::size_t at, bool start) {
+    const auto octet = static_cast<unsigned char>(text[at]);
+    if (octet < 0x80) return (kAsciiNameClasses[octet] & (start ? kStartsName : kInName)) != 0 ? at + 1 : at;
+    return WideNameCharacterEnd(text, at, start);
+}
+
 std::size_t NameCharactersEnd(std::string_view text, std::size_t at) {
+    const char* octets = text.data();
     while (at < text.size()) {
-        const std::size_t next = NameCharacterEnd(text, at, false);
+        const auto octet = static_cast<unsigned char>(octets[at]);
+        if (octet < 0x80) {
+            if ((kAsciiNameClasses[octet] & kInName) == 0) break;
+            ++at;
+            continue;
+        }
+        const std::size_t next = WideNameCharacterEnd(text, at, false);
         if (next == at) break;
         at = next;
     }
@@ -105,13 +116,17 @@ std::size_t NameEnd(std::string_view text, std::size_t at) {
     return first == at ? at : NameCharactersEnd(text, first);
 }
 
+bool BeginsName(std::string_view text, std::size_t at) {
+    return at < text.size() && NameCharacterEnd(text, at, true) > at;
+}
+
 std::size_t NameTokenEnd(std::string_view text, std::size_t at) { return NameCharactersEnd(text, at); }
 
 bool IsQualifiedName(std::string_view name) {
+    // The name is one: its local part must begin as a name begins.
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ||
-           (colon != 0 && colon + 1 != name.size() && name.find(':', colon + 1) == std::string_view::npos &&
-            NameEnd(name, colon + 1) == name.size());
+           (colon != 0 && name.find(':', colon + 1) == std::string_view::npos && BeginsName(name, colon + 1));
 }
 
 XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_t scanned) {
@@ -185,35 +200,106 @@ void AppendNamespaceValue(std::string& out, std::string_view written) {
     }
 }
 
+namespace {
+
+// The characters of a URI reference's parts, by RFC 3986.
+bool IsUnreserved(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+bool IsSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// One past the characters from `at` on that `fits` allows, each of them or
+// "%" and two hex digits; npos where a "%" stands without them.
+template <typename Fits>
+std::size_t UriPartEnd(std::string_view text, std::size_t at, Fits fits) {
+    while (at < text.size()) {
+        if (text[at] == '%') {
+            if (at + 2 >= text.size() || !IsHexDigit(text[at + 1]) || !IsHexDigit(text[at + 2]))
+                return std::string_view::npos;
+            at += 3;
+        } else if (fits(text[at])) {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
+}  // namespace
+
+bool IsUriReference(std::string_view text) {
+    constexpr std::size_t npos = std::string_view::npos;
+    const auto pathCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c) || c == ':' || c == '@'; };
+    const auto queryCharacter = [&](char c) { return pathCharacter(c) || c == '/' || c == '?'; };
+    // The fragment after the first "#", and the query after the first "?" before it.
+    for (const char begins : {'#', '?'}) {
+        const std::size_t at = text.find(begins);
+        if (at == npos) continue;
+        if (UriPartEnd(text, at + 1, queryCharacter) != text.size()) return false;
+        text = text.substr(0, at);
+    }
+    // A scheme where a ":" stands before any "/": a letter, then letters, digits, "+", "-" and ".".
+    std::size_t at = 0;
+    if (const std::size_t colon = text.find(':'); colon != npos && colon < text.find('/')) {
+        const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+        if (colon == 0 || !isLetter(text[0])) return false;
+        for (std::size_t i = 1; i < colon; ++i) {
+            const char c = text[i];
+            if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+        }
+        at = colon + 1;
+    }
+    // The authority: user information, a host (a name, or an address in brackets) and a port.
+    if (text.substr(at, 2) == "//") {
+        at += 2;
+        const std::size_t authorityEnd = std::min(text.find('/', at), text.size());
+        std::string_view authority = text.substr(at, authorityEnd - at);
+        const auto hostCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c); };
+        const auto userCharacter = [](char c) { return IsUnreserved(c) || IsSubDelimiter(c) || c == ':'; };
+        if (const std::size_t user = authority.find('@'); user != npos) {
+            if (UriPartEnd(authority, 0, userCharacter) != user) return false;
+            authority.remove_prefix(user + 1);
+        }
+        std::size_t hostEnd = UriPartEnd(authority, 0, hostCharacter);
+        if (authority.starts_with('[')) {
+            hostEnd = UriPartEnd(authority, 1, userCharacter);
+            if (hostEnd >= authority.size() || authority[hostEnd] != ']') return false;
+            ++hostEnd;
+        }
+        if (hostEnd == npos) return false;
+        if (hostEnd < authority.size()) {
+            if (authority[hostEnd] != ':') return false;
+            for (const char c : authority.substr(hostEnd + 1))
+                if (c < '0' || c > '9') return false;
+        }
+        at = authorityEnd;
+    }
+    // The path, whose first segment holds no ":" where no scheme stands before it.
+    return UriPartEnd(text, at, [&](char c) { return pathCharacter(c) || c == '/'; }) == text.size();
+}
+
 AttributeSyntax ReadAttributeSyntax(std::string_view text, std::size_t at) {
     AttributeSyntax out;
-    out.nameEnd = NameEnd(text, at);
-    if (out.nameEnd == at) {
-        out.fault = AttributeSyntax::Fault::NoName;
+    const auto fault = [&](AttributeSyntax::Fault what, std::size_t where) {
+        out.fault = what;
+        out.faultAt = where;
         return out;
-    }
+    };
+    out.nameEnd = NameEnd(text, at);
+    if (out.nameEnd == at) return fault(AttributeSyntax::Fault::NoName, at);
     std::size_t i = out.nameEnd;
     while (i < text.size() && IsXmlBlank(text[i])) ++i;
-    if (i == text.size() || text[i] != '=') {
-        out.fault = AttributeSyntax::Fault::NoValue;
-        return out;
-    }
+    if (i == text.size() || text[i] != '=') return fault(AttributeSyntax::Fault::NoValue, i);
     for (++i; i < text.size() && IsXmlBlank(text[i]);) ++i;
-    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) {
-        out.fault = AttributeSyntax::Fault::NotQuoted;
-        return out;
-    }
+    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return fault(AttributeSyntax::Fault::NotQuoted, i);
     out.value = i + 1;
     const std::size_t close = text.find(text[i], out.value);
     const std::size_t lessThan = text.substr(0, close).find('<', out.value);
-    if (lessThan != std::string_view::npos) {
-        out.fault = AttributeSyntax::Fault::HoldsLessThan;
-        return out;
-    }
-    if (close == std::string_view::npos) {
-        out.fault = AttributeSyntax::Fault::Unclosed;
-        return out;
-    }
+    if (lessThan != std::string_view::npos) return fault(AttributeSyntax::Fault::HoldsLessThan, lessThan);
+    if (close == std::string_view::npos) return fault(AttributeSyntax::Fault::Unclosed, text.size());
     out.valueEnd = close;
     out.end = close + 1;
     return out;

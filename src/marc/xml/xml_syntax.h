@@ -63,12 +63,15 @@ std::string NonCharacterShown(std::string_view octets);
 // there. A name stops before a character that the text's end cuts short.
 std::size_t NameEnd(std::string_view text, std::size_t at);
 
+// Whether a name begins at `at`: a character that may begin one stands there.
+bool BeginsName(std::string_view text, std::size_t at);
+
 // One past the name token (a name that may begin with any name character,
 // a digit too) that begins at `at`; `at` when none begins there.
 std::size_t NameTokenEnd(std::string_view text, std::size_t at);
 
-// Whether a name written with a colon is one that namespaces allow: one
-// colon at most, neither first nor last.
+// Whether a name (one XML allows) is one that namespaces allow: one colon
+// at most, neither first nor last, and after it what may begin a name.
 bool IsQualifiedName(std::string_view name);
 
 // ---------------------------------------------------------------- references
@@ -96,6 +99,11 @@ XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_
 // apos); none for another name.
 std::optional<std::string_view> PredefinedEntityText(std::string_view name);
 
+// Whether a namespace name is a URI reference as RFC 3986 writes one: a URI
+// (a scheme, ":" and what follows) or a reference relative to one, each part
+// of the characters it may hold, other octets written "%" and two hex digits.
+bool IsUriReference(std::string_view text);
+
 // Appends a namespace declaration's value read as XML reads it: the
 // predefined entities and the character references of characters XML allows
 // decoded, every other "&" kept.
@@ -116,6 +124,7 @@ struct AttributeSyntax {
         Unclosed,       // the text ends before the closing quote
     };
     Fault fault = Fault::None;
+    std::size_t faultAt = 0;  // where what breaks it stands
     std::size_t nameEnd = 0;
     std::size_t value = 0, valueEnd = 0;  // what stands between the quotes
     std::size_t end = 0;                  // one past the closing quote
