@@ -159,6 +159,7 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
             ++name;
         reading.Reader().SetPosition(0, origin->line, origin->column);
         reading.Reader().SetPosition(name + origin->inserted, origin->line, origin->resume);
+        reading.DeclaredOutside(name, name + origin->inserted);
         if (origin->entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
     for (std::size_t fed = 0;;) {
@@ -217,7 +218,6 @@ MarcXmlReading::Step MarcXmlReading::Next() {
             discardNow_ = false;
         }
         const XmlEvent& e = reader_.Next();
-        event_ = &e;
         if (e.kind == XmlEventKind::NeedMore) {
             if (reader_.Buffered() >= bound_) {
                 EndStretch(nullptr);
@@ -234,8 +234,8 @@ MarcXmlReading::Step MarcXmlReading::Next() {
         const std::optional<Step> step = Take(e);
         CountReplaced(e);
         lastStartEmpty_ = e.kind == XmlEventKind::StartElement && e.empty;
-        // A load keeps what it reads; the file reader keeps a record element
-        // from its start tag on, to deliver it.
+        // A load has taken what it keeps of an event; the file reader keeps a
+        // record element from its start tag on, to deliver it.
         if (load_ || !InRecordElement()) {
             discardBefore_ = e.end;
         } else if (step == Step::RecordBegins) {
@@ -252,13 +252,18 @@ MarcXmlReading::Step MarcXmlReading::Next() {
 }
 
 std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
+    // What the reader says of declarations made outside, the file named.
+    if ((e.kind == XmlEventKind::Error || e.kind == XmlEventKind::Notice) && e.begin >= outsideBegin_ &&
+        e.begin < outsideEnd_)
+        return std::nullopt;
     switch (e.kind) {
         case XmlEventKind::StartElement: return Start(e);
         case XmlEventKind::EndElement: return End(e);
         case XmlEventKind::Text: Text(e); return std::nullopt;
         case XmlEventKind::Notice:
-            // The notice of a document type declaration that may declare entities.
-            if (!rootBegun_) entitiesDeclared_ = true;
+            // The notice of a document type declaration, which may declare
+            // entities for what follows it.
+            entitiesDeclared_ = true;
             EventNote(e);
             return std::nullopt;
         case XmlEventKind::Unclosed:
@@ -317,7 +322,6 @@ MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
 }
 
 std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
-    rootBegun_ = true;
     // The error the reader gives next on a prefix "marc" or "marcxml" that
     // no declaration binds is a note: once for the record read, once for the
     // document outside the records.
@@ -340,6 +344,7 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
         case MarcName::ControlField:
         case MarcName::DataField:
             ++elementsOutside_;
+            NoteUndeclaredPrefixOutside(e);
             // Until a record element gives the record, a load keeps them:
             // without one, they are its record.
             if (load_ && !recordRead_) {
@@ -349,7 +354,6 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
                 return std::nullopt;
             }
             looseFieldsMet_ = true;
-            NoteUndeclaredPrefixOutside(e);
             Push(Role::PassedOver);
             return std::nullopt;
         case MarcName::Subfield:
@@ -565,12 +569,15 @@ void MarcXmlReading::Text(const XmlEvent& e) {
 void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken,
                                     std::vector<std::string>& notes, const std::string& where) {
     for (const XmlAttribute& a : e.attributes) {
-        const bool declaration = a.prefix == "xmlns" || (a.prefix.empty() && a.local == "xmlns");
-        const bool documents = a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace;
-        if (declaration || documents || (a.prefix.empty() && a.local == "id")) continue;
-        const auto place = std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.name == a.local; });
-        if (a.prefix.empty() && place != taken.end()) {
-            *place->place = a.value;
+        if (a.prefix.empty()) {
+            const auto place =
+                std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.name == a.local; });
+            if (place != taken.end()) {
+                *place->place = a.value;
+                continue;
+            }
+            if (a.local == "xmlns" || a.local == "id") continue;
+        } else if (a.prefix == "xmlns" || a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace) {
             continue;
         }
         notes.push_back(where + "the attribute " + a.Name() + "=" + Shown(a.value) + " of the element " + e.Name() +
@@ -579,6 +586,8 @@ void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Tak
 }
 
 void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
+    // Elements outside every record element name an undeclared prefix once for the document.
+    if (e.prefixUndeclared && into_ == &loose_) return;
     if (!e.prefixUndeclared && (e.uri.empty() || e.uri == kMarcSlimNamespace)) return;
     const std::string& noted = e.prefixUndeclared ? e.prefix : e.uri;
     if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), noted) != namespacesNoted_.end()) return;

@@ -143,8 +143,6 @@ public:
     // is asked for; `last` when none follow.
     void Feed(std::string_view octets, bool last);
     Step Next();
-    // The event of the last step.
-    const XmlEvent& Event() const { return *event_; }
     XmlPullReader& Reader() { return reader_; }
     // The notes made since they were last taken, outside the records that
     // give one (a load keeps every note in its record).
@@ -155,6 +153,13 @@ public:
     std::string Refusal() const;
     // Inside a record element.
     bool InRecordElement() const { return recordDepth_ > 0; }
+    // A load of a record the file reader delivered: the declarations it
+    // inserted stand from `begin` to `end`, and what is not well-formed in
+    // them the file reader named where the file makes them.
+    void DeclaredOutside(std::size_t begin, std::size_t end) {
+        outsideBegin_ = begin;
+        outsideEnd_ = end;
+    }
 
 private:
     // What an open element is to the reading: no part of a record (a
@@ -223,9 +228,9 @@ private:
     std::string decoded_;
     std::string_view pending_;  // fed and not yet handed to the reader
     bool lastFed_ = false;
+    std::size_t outsideBegin_ = 0, outsideEnd_ = 0;
     std::size_t discardBefore_ = 0, discarded_ = 0;
     bool discardNow_ = false;
-    const XmlEvent* event_ = nullptr;
     bool lastStartEmpty_ = false;
     std::size_t eventsSinceYield_ = 0;
 
@@ -276,7 +281,6 @@ private:
     std::string replacedWhere_;
     std::string firstError_;
     bool unclosedNoted_ = false;
-    bool rootBegun_ = false;
     std::size_t undeclaredPrefixAt_ = std::string::npos;  // where the reader names a prefix not declared
     bool undeclaredPrefixNoted_ = false;
     bool entitiesDeclared_ = false;  // a document type declaration may declare entities

@@ -248,7 +248,9 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     counts.lineBreaks += LineBreaksAsBlanks(text);
     if (HeldAsWritten(text)) return text;
     counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
-    text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
+    // Only a reference and the no-break space (its first octet) are decoded.
+    if (text.find_first_of("&\xC2") != std::string::npos)
+        text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
     bool changed = false;
     if (!marc::record::IsControlTag(tag)) text = DecomposeUnicodeCharactersInString(text, changed);
     else if (!marc::record::InControlTagRange(tag)) text = DecomposeCharactersKeepingBlanks(text, changed);
