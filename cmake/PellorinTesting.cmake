@@ -1,10 +1,12 @@
 # pellorin_add_test(NAME LABEL SOURCES... LIBS...)
-#   One GoogleTest executable whose tests are registered with CTest under the
-#   given label, so that one area can be run alone (ctest -L charset).
-include(GoogleTest)
-
+#   One GoogleTest executable whose cases are registered with CTest one by
+#   one under the given label, so that one area can be run alone (ctest -L
+#   charset). CTest has the program list its cases (PellorinTestList.cmake)
+#   with no time limit, so that a busy machine fails no run; parameterized
+#   cases go by the names their suites give them, never by printed parameter
+#   values (which may hold addresses).
 function(pellorin_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     message(FATAL_ERROR "pellorin_add_test(${name}) needs a LABEL")
   endif()
@@ -12,17 +14,15 @@ function(pellorin_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  set(properties LABELS ${ARG_LABEL})
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
-  # Parameterized cases go by the names their suites give them, never by
-  # printed parameter values (which may hold addresses).
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    PROPERTIES ${properties}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/PellorinTestList.cmake]==])
+pellorin_register_listed_tests(NAME ${name} LABEL ${ARG_LABEL}
+  PROGRAM [==[$<TARGET_FILE:${name}>]==]
+  WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+  LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # pellorin_add_fuzzer(NAME SOURCES... LIBS...)
@@ -41,13 +41,12 @@ function(pellorin_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# pellorin_area_tests(AREA LIBS... [ENVIRONMENT VAR=value...])
+# pellorin_area_tests(AREA LIBS...)
 #   Every *.cpp in the calling folder becomes one test program, labelled AREA.
 function(pellorin_area_tests area)
-  cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
-    pellorin_add_test(${area}_tests LABEL ${area} SOURCES ${sources} LIBS ${ARG_LIBS}
-                      ENVIRONMENT ${ARG_ENVIRONMENT})
+    pellorin_add_test(${area}_tests LABEL ${area} SOURCES ${sources} LIBS ${ARG_LIBS})
   endif()
 endfunction()

@@ -4,9 +4,14 @@
 //   pellorin -h | --help    tells the usage
 //
 // Exits with 1 when its run stopped on an error, else 0. Wrong arguments
-// give the usage on the standard error and 2, and no window opens.
+// give the usage on the standard error and 2, and no window opens. A usage
+// that cannot be written (the standard output on a full disk, say) ends the
+// program with a message on the standard error and 1.
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -33,14 +38,23 @@ int NoDisplay(const std::string& why) {
     return 1;
 }
 
+// Writes the text to the standard output and puts it on its way: an empty
+// text when all of it was written, else the system's reason why not.
+std::string WriteOut(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return "";
+    return std::strerror(errno);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace pellorin;
     const app::CommandLineRequest request = app::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (request.kind == app::CommandLineRequest::Kind::Help) {
-        std::cout << app::Usage(platform::ConfigFolder());
-        return 0;
+        const std::string failure = WriteOut(app::Usage(platform::ConfigFolder()));
+        if (failure.empty()) return 0;
+        std::cerr << "pellorin: the usage could not be written to the standard output: " << failure << "\n";
+        return 1;
     }
     if (request.kind == app::CommandLineRequest::Kind::Refused) {
         std::cerr << "pellorin: " << request.fault << "\n" << app::Usage(platform::ConfigFolder());

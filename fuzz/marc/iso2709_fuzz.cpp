@@ -17,6 +17,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/text/text_utils.h"
 #include "platform/error.h"
 
 namespace {
@@ -44,14 +45,16 @@ std::vector<std::pair<std::string, std::string>> EntryFields(std::string_view te
 // Whether the load and write rules reshape a field whatever a record holds:
 // an empty field, a variable field without a subfield first or with
 // indicators outside MARC 21, a control field holding subfields, an 008 not
-// of its kind's length, an 035 (a copy of the 001 is dropped), a 502 (recast),
+// of its kind's length in characters (the record's UTF-8 ones, a letter with
+// its marks one), an 035 (a copy of the 001 is dropped), a 502 (recast),
 // the right half ring (read as the modifier apostrophe), and from tag 011 on
 // a subfield whose code or text begins or ends with a blank (trimmed).
 bool ReshapedByRule(const std::string& tag, const std::string& data, const std::string& kind) {
     const auto blankOrDigit = [](char c) { return c == ' ' || (c >= '0' && c <= '9'); };
     if (data.empty() || tag == "035" || tag == "502" || data.find("\xCA\xBE") != std::string::npos) return true;
     if (tag.starts_with("00"))
-        return data.find('\x1F') != std::string::npos || (tag == "008" && data.size() != (kind == "H" ? 32u : 40u));
+        return data.find('\x1F') != std::string::npos ||
+               (tag == "008" && pellorin::marc::text::PositionCount(data, true) != (kind == "H" ? 32u : 40u));
     if (data.size() < 4 || data[2] != '\x1F' || !blankOrDigit(data[0]) || !blankOrDigit(data[1])) return true;
     if (tag < "011") return false;
     for (std::size_t at = 2; at != std::string::npos;) {

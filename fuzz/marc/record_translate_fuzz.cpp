@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "charset/decomposition.h"
 #include "charset/eacc_table.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
@@ -73,7 +75,9 @@ std::string Utf8TextOf(std::string_view bytes) {
 // The characters that a UTF-8 text gives back from MARC-8, when they are
 // the same: empty subfields are not carried, the directional marks are
 // dropped, the right half ring comes back as the alif (MARC-8 writes both
-// as one octet), and the combining marks of one letter come back in the
+// as one octet), a precomposed letter that the set lacks comes back as its
+// canonical decomposition (MARC-8 writes it as its letter and marks), and
+// the combining marks of one letter come back in the
 // order that reading MARC-8 gives them (ascending class, a stable order
 // within one class). A mark with no letter before it in its subfield keeps
 // its place. Characters outside MARC-8 are written as references and read
@@ -81,6 +85,12 @@ std::string Utf8TextOf(std::string_view bytes) {
 // come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
     const auto& lists = marc::translate::MarkLists();
+    const auto lacked = [&](std::string_view ch) {
+        std::string table, marc8;
+        bool changed = false, error = false;
+        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, table, ch, marc8, changed, error);
+        return error;
+    };
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         const bool empty = text[at] == '\x1F' && at + 2 < text.size() && text[at + 2] == '\x1F';
@@ -95,6 +105,12 @@ std::string RoundTripForm(std::string text, std::string_view outputSet) {
         if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
         if (ch.size() == 1 && ch[0] != '\x1F' && !charset::IsTextCharacter(static_cast<unsigned char>(ch[0]))) {
             text += charset::CodePointReference(static_cast<unsigned char>(ch[0]));
+            continue;
+        }
+        const std::optional<char32_t> ucs = charset::DecodeUtf8(ch);
+        const std::optional<std::string> decomposed = ucs ? charset::CanonicalDecompositionText(*ucs) : std::nullopt;
+        if (decomposed && lacked(ch)) {
+            text += *decomposed;
             continue;
         }
         text += ch == "\xCA\xBE" ? "\xCA\xBC" : ch;

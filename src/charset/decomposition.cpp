@@ -106,13 +106,17 @@ const Other* OtherReplacementOf(char32_t ucs) {
 
 }  // namespace
 
+std::optional<std::string> CanonicalDecompositionText(char32_t ucs) {
+    const Decomposition* d = CanonicalDecompositionOf(ucs);
+    if (!d) return std::nullopt;
+    std::string text = Utf8Of(d->base);
+    if (d->mark1 != 0) text += Utf8Of(d->mark1);
+    if (d->mark2 != 0) text += Utf8Of(d->mark2);
+    return text;
+}
+
 std::optional<std::string> ReplacementOf(char32_t ucs) {
-    if (const Decomposition* d = CanonicalDecompositionOf(ucs)) {
-        std::string text = Utf8Of(d->base);
-        if (d->mark1 != 0) text += Utf8Of(d->mark1);
-        if (d->mark2 != 0) text += Utf8Of(d->mark2);
-        return text;
-    }
+    if (std::optional<std::string> canonical = CanonicalDecompositionText(ucs)) return canonical;
     if (const Other* o = OtherReplacementOf(ucs)) return std::string(o->text);
     return std::nullopt;
 }

@@ -31,6 +31,10 @@ std::size_t OtherReplacementCount();
 // The replacement text of a character, or nullopt when it is not replaced.
 std::optional<std::string> ReplacementOf(char32_t ucs);
 
+// The canonical decomposition of a precomposed letter (its base letter and
+// marks, in UTF-8), or nullopt for a character that has none in the table.
+std::optional<std::string> CanonicalDecompositionText(char32_t ucs);
+
 // True when the character has a replacement text (without building it).
 bool HasReplacement(char32_t ucs);
 

@@ -184,6 +184,15 @@ Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at) {
     return out;
 }
 
+std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {
+    const auto announced = static_cast<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])));
+    std::size_t octets = 1;
+    while (octets < announced && at + octets < text.size() &&
+           (static_cast<unsigned char>(text[at + octets]) & 0xC0) == 0x80)
+        ++octets;
+    return octets;
+}
+
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
     if (hex.size() != 4) return std::nullopt;
     char32_t value = 0;

@@ -109,6 +109,21 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
 // of two to four octets; nullopt for anything else.
 std::optional<char32_t> DecodeUtf8(std::string_view utf8);
 
+// Octets of the sequence at `at`: its lead octet and the continuation octets
+// that follow it, no more than the lead announces (Utf8CharOctets). A
+// well-formed character is one sequence; so is a stray continuation octet,
+// and a lead octet that fewer continuation octets follow than it announces.
+std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at);
+
+// Octets of the character at `at`: those of a well-formed UTF-8 character of
+// two to four octets (DecodeUtf8), or the one octet when none begins there.
+inline std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0xC0) return 1;
+    const auto octets = static_cast<std::size_t>(Utf8CharOctets(lead));
+    return DecodeUtf8(text.substr(at, octets)) ? octets : 1;
+}
+
 // The value of exactly four upper-case hex digits (a UCS hex form of the
 // Basic Multilingual Plane); nullopt for anything else.
 std::optional<char32_t> CodePointOfUcsHex(std::string_view hex);

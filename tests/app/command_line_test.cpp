@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 using namespace pellorin::app;
 
 namespace {
@@ -85,4 +87,23 @@ TEST(CommandLine, UsageNamesTheOptionAndWhereTheSettingsFileIsLookedFor) {
          {"Changes the text of one subfield in many MARC records", "  -i SETTINGS  ", "  -h, --help   ",
           "$XDG_CONFIG_HOME/pellorin (~/.config/pellorin", "here /home/ana/.config/pellorin/Pellorin.INI\n"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+}
+
+// A usage that could not be written is not shown: the program says so on the
+// standard error and ends with a failure, whether its standard output is a
+// full disk or closed.
+TEST(CommandLine, AUsageThatCannotBeWrittenEndsTheProgramWithAFailure) {
+    const pellorin::testing::TempConfig folder;
+    const struct {
+        const char* output;  // how the shell sets the program's standard output
+        const char* reason;
+    } cases[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const pellorin::testing::ProgramRun run = pellorin::testing::RunProgram(
+            "/bin/sh", {"-c", std::string("exec \"$0\" --help ") + c.output, PELLORIN_PROGRAM_PATH}, folder.Root());
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err,
+                  std::string("pellorin: the usage could not be written to the standard output: ") + c.reason + "\n");
+    }
 }

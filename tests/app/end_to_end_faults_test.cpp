@@ -309,12 +309,12 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
     }
 }
 
-// Each write of the run's own files fails in turn, once or from then on (a
-// disk that fills and stays full), in production runs with and without the
-// debug file, in runs that meet the library system's refusals, in a test run
-// and in a call-number search: whatever write fails, the counts and lists
-// told and every record sent agree with the catalog, and no file holds part
-// of a line.
+// Each write of the run's own files fails in turn, at once or after it wrote
+// part of its text, once or from then on (a disk that fills and stays full),
+// in production runs with and without the debug file, in runs that meet the
+// library system's refusals, in a test run and in a call-number search:
+// whatever write fails, the counts and lists told and every record sent
+// agree with the catalog, and no file holds part of a line.
 enum class Trouble { None, SecondStale, SecondRaises, SignOnRefused };
 struct WriteFaultRun {
     const char* name;
@@ -349,11 +349,15 @@ TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
     if (r.trouble == Trouble::SecondRaises) {
         ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
     }
-    for (const bool andLater : {false, true}) {
+    // The nth write fails at once or after part of it was written, and so
+    // does every later one, or none.
+    const struct { bool shortWrite, andLater; } faults[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& [shortWrite, andLater] : faults) {
         // Until the run no longer reaches the nth write.
         for (std::size_t n = 1;; ++n) {
             ASSERT_LT(n, 1000u);
-            SCOPED_TRACE("write " + std::to_string(n) + (andLater ? " and later" : ""));
+            SCOPED_TRACE("write " + std::to_string(n) + (shortWrite ? " written in part" : "") +
+                         (andLater ? " and later" : ""));
             app_.reset();
             FreshDatabase();
             ClearReports();
@@ -376,7 +380,7 @@ TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
             for (const int id : ids) before[id] = History(table, id);
             auto calls = std::make_shared<std::size_t>(0);
             Services services = LibraryServices();
-            services.writeOctets = FailNthWrite(n, andLater, ENOSPC, calls);
+            services.writeOctets = FailNthWrite(n, shortWrite, andLater, ENOSPC, calls);
             ::testing::internal::CaptureStderr();
             Run(r.search ? "" : "1\n3\n", r.production, services);
             const std::string stderrText = ::testing::internal::GetCapturedStderr();

@@ -53,12 +53,22 @@ inline OctetWriter FailWritesOf(std::string fragment, std::string text, int erro
 }
 
 // A writer that counts its calls in `calls` (every copy shares the count)
-// and fails the nth with the error number, and every later one too when
-// `andLater` holds, as a disk that fills and stays full.
-inline OctetWriter FailNthWrite(std::size_t n, bool andLater, int error, std::shared_ptr<std::size_t> calls) {
-    return [n, andLater, error, calls = std::move(calls)](int fd, const char* data, std::size_t size) -> long {
+// and breaks at the nth: that call fails with the error number or, with
+// `shortWrite`, writes part of its octets (half of them, when it is given
+// more than one), as a disk that fills in the middle of a write does, and the
+// call after it, which is given the rest, fails. With `andLater` every call
+// after the one that failed fails too, as on a disk that stays full.
+inline OctetWriter FailNthWrite(std::size_t n, bool shortWrite, bool andLater, int error,
+                                std::shared_ptr<std::size_t> calls) {
+    auto failing = std::make_shared<std::size_t>(n);  // the call that fails
+    return [n, shortWrite, andLater, error, calls = std::move(calls), failing](int fd, const char* data,
+                                                                               std::size_t size) -> long {
         const std::size_t call = ++*calls;
-        if (call == n || (andLater && call > n)) {
+        if (shortWrite && call == n && size > 1) {
+            *failing = n + 1;
+            return ::write(fd, data, size / 2);
+        }
+        if (call == *failing || (andLater && call > *failing)) {
             errno = error;
             return -1;
         }

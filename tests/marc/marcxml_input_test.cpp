@@ -198,9 +198,9 @@ std::vector<Case> Cases() {
                 "</controlfield>" +
                 kTitle),
          {{"001", "a  \xC3\xA9  b"}, {"00A", "x  e\xCC\x81  y"}, {"245", "10" + Sfd("$aTitle")}},
-         "Field 00A: the tag is not three digits\r\nField 008: 1 octet(s) beyond its length are not kept",
+         "Field 00A: the tag is not three digits",
          false,
-         "850101s1984    nyua   j      000 1 \xC3\xA9ng "},
+         "850101s1984    nyua   j      000 1 \xC3\xA9ng d"},
 
         // A line break is read as a blank.
         {"line breaks in texts",
@@ -319,7 +319,8 @@ TEST(MarcXmlInput, DocumentsUnderEitherOutputSet) {
                 EXPECT_EQ(WithoutTimeOfLoading(CursorFields(rec, true)),
                           WithoutTimeOfLoading(CursorFields(taken, true)));
             }
-            if (!c.field008.empty()) {
+            // Under M the 008 is in MARC-8, as the record taken into M above holds it.
+            if (!c.field008.empty() && set == "U") {
                 ASSERT_TRUE(rec.FldFindFirst("008"));
                 EXPECT_EQ(rec.FldText(), c.field008);
             }

@@ -358,8 +358,8 @@ TEST(ModsDocument, EightBitRecordIsWrittenInUtf8) {
     rec.SetCharacterSetOut("M");
     const std::string xml = rec.XMLRecordOut(1);
     EXPECT_EQ(rec.CharacterSetOut(), "M");
-    EXPECT_TRUE(xml.find("<title>Caf\xC3\xA9 5\xC2\xB0</title>") != std::string::npos ||
-                xml.find("<title>Cafe\xCC\x81 5\xC2\xB0</title>") != std::string::npos)
+    EXPECT_TRUE(xml.find("<title>Caf\xC3\xA9 5\xE2\x81\xB0</title>") != std::string::npos ||
+                xml.find("<title>Cafe\xCC\x81 5\xE2\x81\xB0</title>") != std::string::npos)
         << xml;
     const auto verdict = XmlLint(xml, "mods-3-7.xsd");
     if (verdict) {

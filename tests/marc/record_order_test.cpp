@@ -278,6 +278,78 @@ TEST(SfdOrderSettling, LoadedSubfieldsFollowTheBuiltInPatterns) {
     }
 }
 
+// A subfield whose place depends on a title before it (k of an authority
+// 100: in the title part after a subfield t, else before u) is placed by the
+// subfields t that the field holds when it is added, however they came and
+// went: deleted and given back, given or taken by a change of code,
+// inserted, or by a new text of the whole field. The fields are loaded as
+// they are written.
+TEST(SfdOrderSettling, SubfieldAddedAfterATitleFollowsTheTitlesHeldNow) {
+    struct Case {
+        const char* name;
+        const char* field;
+        std::function<void(Utf8MarcRecordClass&)> edit;
+        const char* settled;
+    };
+    const Case cases[] = {
+        {"title", "1 $aSmith$tWorks$uAff", [](auto&) {}, "$aSmith$tWorks$uAff$kPart"},
+        {"no title", "1 $aSmith$uAff", [](auto&) {}, "$aSmith$kPart$uAff"},
+        {"deleted", "1 $aSmith$tWorks$uAff",
+         [](auto& r) {
+             r.SfdFindFirst("t");
+             r.SfdDelete();
+         },
+         "$aSmith$kPart$uAff"},
+        {"given back", "1 $aSmith$tWorks$uAff",
+         [](auto& r) {
+             r.SfdFindFirst("t");
+             r.SfdDelete();
+             r.SfdUndelete();
+         },
+         "$aSmith$tWorks$uAff$kPart"},
+        {"code taken", "1 $aSmith$tWorks$uAff",
+         [](auto& r) {
+             r.SfdFindFirst("t");
+             r.SfdChange("p", "Works");
+         },
+         "$aSmith$kPart$uAff$pWorks"},
+        {"code given", "1 $aSmith$pWorks$uAff",
+         [](auto& r) {
+             r.SfdFindFirst("p");
+             r.SfdChange("t", "Works");
+         },
+         "$aSmith$uAff$tWorks$kPart"},
+        {"inserted", "1 $aSmith$uAff",
+         [](auto& r) {
+             r.SfdFindFirst("a");
+             r.SfdInsertAfter("t", "Works");
+         },
+         "$aSmith$uAff$tWorks$kPart"},
+        {"new text without", "1 $aSmith$tWorks$uAff",
+         [](auto& r) {
+             r.FldReset("100", "1 ", Sfd("$aSmith$uAff"));
+             r.FldFindFirst("100");
+         },
+         "$aSmith$kPart$uAff"},
+        {"new text with", "1 $aSmith$uAff",
+         [](auto& r) {
+             r.FldReset("100", "1 ", Sfd("$aSmith$tWorks$uAff"));
+             r.FldFindFirst("100");
+         },
+         "$aSmith$uAff$tWorks$kPart"},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetTestSubfieldOrder(false);
+        rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"}, {"100", c.field}}));
+        rec.SetTestSubfieldOrder(true);
+        ASSERT_TRUE(rec.FldFindFirst("100"));
+        c.edit(rec);
+        rec.SfdAdd("k", "Part");
+        EXPECT_EQ(FirstFieldText(rec, "100"), Sfd(c.settled)) << c.name;
+    }
+}
+
 TEST(SfdOrderSettling, ReportsMovesAndRefusals) {
     const std::string record = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"045", "  $aa$cc$bb"}});
     {

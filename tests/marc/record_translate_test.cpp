@@ -465,7 +465,8 @@ TEST(RecordTranslation, ByteTableDirections) {
     r.SetCharacterSetOut("M");
     EXPECT_TRUE(r.MarcRecordTranslated());
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xC1");
-    EXPECT_EQ(FieldText(r, "001"), "\x90");
+    // A control field is in the record's set as every field is.
+    EXPECT_EQ(FieldText(r, "001"), "\xC0");
     EXPECT_EQ(FieldText(r, "880"), Sfd("$a") + E + "(2`" + E + "s\xC3");
     r.SetCharacterSetOut("O");
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xBE");
@@ -502,7 +503,7 @@ TEST(RecordTranslation, WindowsTextRecords) {
     u.SetMarcRecordIn(l);
     EXPECT_EQ(FieldText(u, "245"), Sfd("$acafe\xCC\x81 \xC2\xB0"));
     EXPECT_EQ(FieldText(u, "001"), "cafe\xCC\x81");
-    EXPECT_EQ(FieldText(u, "008").substr(0, 12), "850311s1985\xE9");
+    EXPECT_EQ(FieldText(u, "008").substr(0, 14), "850311s1985e\xCC\x81");
     EXPECT_EQ(FieldText(u, "066"), "<none>");
     EXPECT_EQ(u.GetLeaderValue(9, 1), "a");
     EXPECT_TRUE(u.MarcRecordTranslated());
@@ -513,7 +514,9 @@ TEST(RecordTranslation, WindowsTextRecords) {
     k.SetMarcRecordIn(l);
     EXPECT_EQ(FieldText(k, "245"), Sfd("$acaf\xE2"
                                        "e \x90"));
-    EXPECT_EQ(FieldText(k, "001"), "caf\xE9");
+    EXPECT_EQ(FieldText(k, "001"),
+              "caf\xE2"
+              "e");
     EXPECT_EQ(FieldText(k, "066"), Sfd("$c(N"));
     EXPECT_EQ(k.GetLeaderValue(9, 1), " ");
 }
@@ -881,6 +884,76 @@ TEST(Decomposition, SpanningMarksGoRoundWholeCharacters) {
         if (c.in.find('\xC3') == std::string::npos) {
             EXPECT_EQ(FieldText(kept, "245"), FieldText(loaded, "245")) << c.in;
         }
+    }
+}
+
+// Several double-width marks before one letter all span the character after
+// it; the decomposition, reading the text from its end, puts the right half
+// of the last mark first, so that the halves nest. However many marks stand
+// on one letter, each is split.
+TEST(Decomposition, DoubleWidthMarksInARow) {
+    const std::string lig = "\xCD\xA1", til = "\xCD\xA0";
+    const std::string l = C::Utf8LigatureLeft(), r = C::Utf8LigatureRight();
+    const std::string tl = C::Utf8TildeDoubleLeft(), tr = C::Utf8TildeDoubleRight();
+    std::string many, manyLeft, manyRight;
+    for (int i = 0; i < 2000; ++i) {
+        many += i % 2 == 0 ? til : lig;
+        manyLeft += i % 2 == 0 ? tl : l;
+        manyRight.insert(0, i % 2 == 0 ? tr : r);
+    }
+    struct Case {
+        std::string in, out;
+    };
+    const std::vector<Case> cases = {
+        {"a" + til + lig + "b", "a" + tl + l + "b" + r + tr},
+        {"a" + til + C::Utf8Acute() + lig + "b" + C::Utf8Acute() + "c",
+         "a" + tl + C::Utf8Acute() + l + "b" + C::Utf8Acute() + r + tr + "c"},
+        // The marks of the character spanned are those after it, the next
+        // mark's left half among them.
+        {"n" + til + "g" + til + "ab", "n" + tl + "g" + tl + tr + "a" + tr + "b"},
+        {"a" + lig + "b" + til + Sfd("$c"), "a" + l + "b" + til + r + Sfd("$c")},
+        {"a" + many + "b", "a" + manyLeft + "b" + manyRight},
+        {"a" + many, "a" + many},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass decomposing;
+        bool changed = false;
+        EXPECT_EQ(decomposing.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in.substr(0, 40);
+        EXPECT_EQ(changed, c.in != c.out) << c.in.substr(0, 40);
+    }
+}
+
+// Octets that are not UTF-8 never take a neighbour with them: a lead octet
+// that no continuation octet follows is read as Windows text whatever
+// follows it, a character cut short stays as it is, and neither is taken
+// together with the octets of the next character.
+TEST(Decomposition, OctetsThatAreNotUtf8TakeNoOtherCharacter) {
+    const std::string til = "\xCD\xA0";
+    struct Case {
+        std::string in, out;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"\xE2\x80S", "\xE2\x80S", false},
+        {"x\xE2\x80\x93y", "x-y", true},
+        {"\xC3\xE4\xB8\x80", "A\xCC\x83\xE4\xB8\x80", true},
+        {"\xE9\xE9",
+         "e\xCC\x81"
+         "e\xCC\x81",
+         true},
+        {"\xC3\xA9\x80", "e\xCC\x81\x80", true},
+        {"\x80\xC3\xA9",
+         "\x80"
+         "e\xCC\x81",
+         true},
+        {"a" + til + "\xE2\x80xy", "a" + C::Utf8TildeDoubleLeft() + "\xE2\x80" + C::Utf8TildeDoubleRight() + "xy",
+         true},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass r;
+        bool changed = !c.changed;
+        EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in;
+        EXPECT_EQ(changed, c.changed) << c.in;
     }
 }
 

@@ -10,7 +10,10 @@
 #include <tuple>
 #include <vector>
 
+#include "charset/decomposition.h"
+#include "charset/eacc_table.h"
 #include "charset/entity_references.h"
+#include "charset/marc8_code_tables.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/damaged_marc_fixtures.h"
@@ -162,6 +165,89 @@ TEST(XmlUnconditionText, DecodesTableAndNumericReferences) {
         {"&euro;", false, "&euro;"},
     };
     for (const Case& c : cases) EXPECT_EQ(rec.XmlUnconditionText(c.in, c.translate), c.out) << c.in;
+}
+
+// The text is read from its end: a reference ends at the nearest ";" or blank
+// of what is already decoded right of it, so a reference right of another
+// may end it or lengthen its name, and a reference's digits may be given by
+// references after them; what a change puts in is not decoded again. The
+// no-break space and the lone final 0xC2 count the changes made right of
+// them, and the trim that goes with a final 0xC2 takes the blank that ended
+// a reference. Line breaks go before anything is decoded, so that they
+// neither part a reference nor keep a blank from the trim.
+TEST(XmlUnconditionText, ReadsFromTheEndOfTheText) {
+    struct Case {
+        const char* in;
+        bool translate;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"&amp&nbsp;", false, "& "},
+        {"&amp&#59;", true, "&"},
+        {"&amp&#x20;", true, "& "},
+        {"&amp&lt;", false, "&amp<"},
+        {"&#x&#x41;", true, "\n"},
+        {"&#38;amp;", true, "&amp;"},
+        {"&#x26;lt;", true, "&lt;"},
+        {"&#60;&#x3B;", true, "<;"},
+        {"\xC2&shy;\xA0", false, " "},
+        {"\xC2\xC2\xA0", false, "\xC2 "},
+        {"\xC2&#160;", true, "\xC2\xC2\xA0"},
+        {"x\xC2&shy;", false, "x"},
+        {"a \xC2&#x;", true, "a"},
+        {"  a \xC2 \xC2", false, "a"},
+        {"&amp \xC2", false, "&"},
+        {"&amp\xC2", false, "&"},
+        {"&#xD83D;&#x;&#xDE00;", true, "&#xD83D;&#xDE00;"},
+        {"abc \r\n\xC2", false, "abc"},
+        {"\xC2\n\xA0", false, " "},
+        {" \n a\xC2", false, "a"},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        EXPECT_EQ(rec.XmlUnconditionText(c.in, c.translate), c.out) << c.in;
+    }
+}
+
+// The decoder alone: the references it keeps as written are counted, the
+// character object keeps the character of the leftmost hexadecimal
+// reference (the last that the scan from the end decodes), and texts of any
+// length and shape come back whole.
+TEST(XmlUnconditionText, DecoderCountsKeptReferencesAndKeepsTheLastCharacter) {
+    struct Case {
+        std::string in, out;
+        std::size_t unnamed;
+        std::string character;  // the character object's after the call
+    };
+    const std::string many(3000, '&');
+    std::string bare, digits = "&#", pairs, pairsOut;
+    for (int i = 0; i < 3000; ++i) {
+        bare += "&a";
+        digits += '0';
+        pairs += "&#xD83D;&#xDE00;";
+        pairsOut += "\xF0\x9F\x98\x80";
+    }
+    const Case cases[] = {
+        {"&#x41;&#x42;", "AB", 0, "A"},
+        {"&#x41;&#66;", "AB", 0, "A"},
+        {"&#65;&#x42;", "AB", 0, "B"},
+        {"&#xD83D;&shy;&#xDE00;", "&#xD83D;&#xDE00;", 2, "q"},
+        {"&#xD83F;&#xDFFE;", "&#xD83F;&#xDFFE;", 1, "q"},
+        {"&#0;&#xDE00;", "&#0;&#xDE00;", 2, "q"},
+        {many, many, 0, "q"},
+        {bare, bare, 0, "q"},
+        {digits + "65;", "A", 0, "q"},
+        {pairs, pairsOut, 0, "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        Utf8CharClass chr;
+        chr.SetUtf8Char("q");
+        std::size_t unnamed = 0;
+        EXPECT_EQ(marc::xml::DecodeReferences(c.in, true, marc::xml::ReferenceTable::Xml, chr, unnamed), c.out)
+            << c.in.substr(0, 40);
+        EXPECT_EQ(unnamed, c.unnamed) << c.in.substr(0, 40);
+        EXPECT_EQ(chr.Utf8Char(), c.character) << c.in.substr(0, 40);
+    }
 }
 
 // A numeric reference gives the code point it names, of any plane, however
@@ -380,8 +466,8 @@ TEST(XmlRecordOut, MarcXmlLayoutAndEscaping) {
     EXPECT_NE(xml.find("\r\n\t\t<marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\">\r\n\t\t\t"
                        "<marc:subfield code=\"a\">Fish &amp; &lt;chips&gt; :</marc:subfield>"),
               std::string::npos);
-    // Superscript zero becomes the degree sign; quotes are escaped.
-    EXPECT_NE(xml.find("caf\xC3\xA9 &quot;s&quot; 5\xC2\xB0</marc:subfield></marc:datafield>"), std::string::npos);
+    // Quotes are escaped; the superscript zero stays what it is.
+    EXPECT_NE(xml.find("caf\xC3\xA9 &quot;s&quot; 5\xE2\x81\xB0</marc:subfield></marc:datafield>"), std::string::npos);
     EXPECT_EQ(xml.find("tag=\"500\""), std::string::npos);
     const std::string end = "</marc:datafield>\r\n\t</marc:record>\r\n</marc:collection>";
     EXPECT_EQ(xml.substr(xml.size() - end.size()), end);
@@ -935,8 +1021,6 @@ TEST(XmlRecordIn, RoundTripsMarcXmlOutput) {
     Utf8MarcRecordClass back;
     back.SetXmlRecordIn(xml);
     std::string expected = FieldTexts(rec);
-    // The degree sign replaced the superscript zero.
-    expected.replace(expected.find("\xE2\x81\xB0"), 3, "\xC2\xB0");
     const std::string precomposed = "caf\xC3\xA9";
     expected.replace(expected.find(precomposed), precomposed.size(), "cafe\xCC\x81");
     EXPECT_EQ(FieldTexts(back), expected);
@@ -1526,7 +1610,10 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
             EXPECT_EQ(rec.Leader(), taken.Leader());
             const std::string iso = rec.MarcRecordOut();
             const std::string xml = rec.XMLRecordOut(0);
-            EXPECT_EQ(WithoutTimeOfLoading(xml), WithoutTimeOfLoading(utf8Xml));
+            // An 8-bit set holds a letter with a mark as the letter and the
+            // mark, which it gives back so: the document tells the same characters.
+            EXPECT_EQ(charset::ComposeCanonically(WithoutTimeOfLoading(xml)),
+                      charset::ComposeCanonically(WithoutTimeOfLoading(utf8Xml)));
             // Read back in the same set, through either form.
             for (const bool throughXml : {false, true}) {
                 Utf8MarcRecordClass back;
@@ -1554,20 +1641,25 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
     ASSERT_EQ(theirs.size(), held.size());
     for (std::size_t r = 0; r < theirs.size(); ++r) EXPECT_EQ(testing::IsoFields(theirs[r]), held[r]) << r;
     // yaz leaves the references MARC-8 writes for characters it lacks as
-    // they are; read as a MARC-8 reader reads them, its UTF-8 is the record's.
+    // they are; read as a MARC-8 reader reads them, its UTF-8 tells the
+    // record's characters (a letter with a mark that MARC-8 holds as the
+    // two, decomposed).
+    const auto composed = [](FieldList fields) {
+        for (auto& field : fields) field.second = charset::ComposeCanonically(field.second);
+        return fields;
+    };
     const std::vector<std::string> read =
         testing::IsoRecords(testing::YazMarcDump(writtenMarc8, "-f MARC-8 -t UTF-8 -o marc").out);
     ASSERT_EQ(read.size(), heldUtf8.size());
     for (std::size_t r = 0; r < read.size(); ++r) {
         FieldList fields = testing::IsoFields(read[r]);
         for (auto& field : fields) marc::translate::ResolveCharacterReferences(field.second);
-        EXPECT_EQ(WithoutTimeOfLoading(fields), WithoutTimeOfLoading(heldUtf8[r])) << r;
+        EXPECT_EQ(composed(WithoutTimeOfLoading(fields)), composed(WithoutTimeOfLoading(heldUtf8[r]))) << r;
     }
 }
 
 // Each field and subfield as "tag|indicators|code=text", texts as MARCXML
-// writes them (a superscript zero as a degree sign, what XML cannot carry as
-// U+FFFD); the fields of the tags left out are not listed. The lines are
+// writes them (what XML cannot carry as U+FFFD); the fields of the tags left out are not listed. The lines are
 // sorted: where the fields stand is the record model's field order.
 std::string WrittenFields(Utf8MarcRecordClass& rec, const std::vector<std::string>& leftOut = {}) {
     std::vector<std::string> lines;
@@ -1576,8 +1668,6 @@ std::string WrittenFields(Utf8MarcRecordClass& rec, const std::vector<std::strin
         if (std::find(leftOut.begin(), leftOut.end(), tag) != leftOut.end()) continue;
         std::string line = tag + "|" + rec.FldInd() + "|";
         const auto add = [&](std::string text) {
-            for (std::size_t at; (at = text.find("\xE2\x81\xB0")) != std::string::npos;)
-                text.replace(at, 3, "\xC2\xB0");
             marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters);
             line += text;
         };
@@ -1642,6 +1732,65 @@ TEST(XmlRecordIn, MarcXmlReadsBackAsWritten) {
         third.SetXmlRecordIn(again);
         EXPECT_EQ(third.XMLRecordOut(0), again) << named.name;
     }
+}
+
+// Every character of the MARC-8 sets and of EACC, as the project's tables
+// give them, and characters beyond them (other planes, ideographs EACC
+// lacks, combining marks of every block, letters MARC-8 has only
+// decomposed, spaces and separators): each written into MARCXML from a
+// UTF-8 record and read back is the character the record held, and every
+// document is valid MARCXML.
+std::vector<char32_t> Marc8RepertoireAndBeyond() {
+    std::vector<char32_t> all;
+    for (const auto& set : charset::kMarc8CodeTables)
+        for (const charset::Marc8CodeRow& row : set) all.push_back(row.ucs);
+    for (const charset::EaccRow& row : charset::kEaccRows) all.push_back(row.ucs);
+    for (char32_t c = 0x0300; c <= 0x036F; ++c) all.push_back(c);
+    for (char32_t c : {0x00A0, 0x00E9, 0x01D6, 0x1E09,  0x0085,  0x1AB0,  0x1DC0,  0x20D0,  0x20DD,  0xFE20,
+                       0x2028, 0x2029, 0x202F, 0x3000,  0xFEFF,  0xFFFD,  0x4DB5,  0x9FA5,  0xD55C,  0x1100,
+                       0x11A8, 0xE000, 0xF8FF, 0x1F600, 0x20000, 0x2A6D6, 0x1D11E, 0xF0000, 0x10FFFD})
+        all.push_back(c);
+    return all;
+}
+
+TEST(XmlRecordIn, EveryCharacterOfMarc8AndBeyondReadsBackAsTheRecordHeldIt) {
+    std::vector<char32_t> characters;
+    for (char32_t c : Marc8RepertoireAndBeyond()) {
+        // The structure characters of ISO 2709 and the controls a text may not hold stand in no subfield.
+        if (charset::IsTextCharacter(c) && c >= 0x20) characters.push_back(c);
+    }
+    ASSERT_GT(characters.size(), 16000U);
+    constexpr std::size_t kPerRecord = 500;
+    std::vector<std::string> documents;
+    std::size_t compared = 0;
+    for (std::size_t first = 0; first < characters.size(); first += kPerRecord) {
+        // One subfield a character, between two letters that it may carry marks for.
+        std::vector<testing::FixtureField> fields{{"001", "r" + std::to_string(first)}};
+        const std::size_t end = std::min(characters.size(), first + kPerRecord);
+        for (std::size_t i = first; i < end; ++i)
+            fields.push_back({"500", "  $ax" + charset::EncodeCodePoint(characters[i]) + "y"});
+        Utf8MarcRecordClass held;
+        held.SetMarcRecordIn(BuildRecord(testing::kUtf8Leader, fields));
+        const std::string xml = held.XMLRecordOut(0);
+        EXPECT_EQ(held.RecordWarningText(), "");
+        documents.push_back(xml);
+        Utf8MarcRecordClass back;
+        back.SetXmlRecordIn(xml);
+        bool more = held.FldFindFirst("500");
+        bool moreBack = back.FldFindFirst("500");
+        for (std::size_t i = first; i < end; ++i) {
+            ASSERT_TRUE(more && moreBack);
+            EXPECT_EQ(back.FldText(), held.FldText()) << "U+" << std::hex << static_cast<std::uint32_t>(characters[i]);
+            ++compared;
+            more = held.FldFindNext("500");
+            moreBack = back.FldFindNext("500");
+        }
+        EXPECT_FALSE(more || moreBack);
+    }
+    EXPECT_EQ(compared, characters.size());
+    if (XmlLintPath().empty() || MarcXmlSchemaPath().empty())
+        GTEST_SKIP() << "xmllint or the MARCXML schema is missing";
+    EXPECT_EQ(Lint(documents, MarcXmlSchemaPath()), "");
 }
 
 TEST(XmlRecordIn, RepairsDamagedDiacritics) {

@@ -396,6 +396,31 @@ TEST(DoubleWidth, BothDirections) {
               "a" + l + "b" + r + " c" + l + "d" + r + " e" + l + "f" + r);
 }
 
+// Several marks before one letter put their right halves after it in the
+// order of the marks; every pair of halves joins, and halves with octets
+// between them that are not UTF-8 join all the same.
+TEST(DoubleWidth, ManyMarksAndPairs) {
+    using C = Utf8CharClass;
+    Utf8CharClass chr;
+    const std::string wide = C::Utf8DoubleWidthLigature(), l = C::Utf8LigatureLeft(), r = C::Utf8LigatureRight();
+    const std::string wideTilde = C::Utf8DoubleWidthTilde(), tl = C::Utf8TildeDoubleLeft(),
+                      tr = C::Utf8TildeDoubleRight();
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + wideTilde + wide + "b", false, chr), "a" + tl + l + "b" + tr + r);
+    std::string marks, lefts, rights, pairs, joined;
+    for (int i = 0; i < 2000; ++i) {
+        marks += wide;
+        lefts += l;
+        rights += r;
+        pairs += l + "b" + r + " ";
+        joined += wide + "b ";
+    }
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + marks + "b", false, chr), "a" + lefts + "b" + rights);
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + pairs, true, chr), "a" + joined);
+    EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "\xE9\xFF" + r + "b", true, chr), "a" + wide +
+                                                                                         "\xE9\xFF"
+                                                                                         "b");
+}
+
 TEST(BidiPattern, MarksAndDateEmbedding) {
     Utf8CharClass chr;
     using C = Utf8CharClass;

@@ -182,6 +182,13 @@ protected:
         const SQLRETURN r = SQLExecDirect(stmt_, (SQLCHAR*)sql.c_str(), SQL_NTS);
         return r == SQL_ERROR ? Diag(SQL_HANDLE_STMT, stmt_) : "no failure";
     }
+    // The time limit of the statement handle's statements, in seconds. A
+    // statement that is to run to its end runs under the driver's own limit
+    // (60 seconds), which a short one never meets however busy the machine;
+    // one second is for statements that are to be stopped.
+    SQLRETURN SetTimeLimit(SQLULEN seconds) {
+        return SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+    }
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -435,20 +442,20 @@ TEST_F(OdbcTest, StatementsStopAtTheirTimeLimit) {
     EXPECT_EQ(limit, 60u);
     // No limit, or one past the driver's, keeps the driver's.
     for (SQLULEN asked : {SQLULEN{0}, SQLULEN{3600}}) {
-        EXPECT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(asked), 0),
-                  SQL_SUCCESS_WITH_INFO);
+        EXPECT_EQ(SetTimeLimit(asked), SQL_SUCCESS_WITH_INFO);
         EXPECT_EQ(Diag(SQL_HANDLE_STMT, stmt_).substr(0, 6), "01S02 ");
         SQLGetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, &limit, 0, nullptr);
         EXPECT_EQ(limit, 60u);
     }
-    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
-    EXPECT_EQ(Single("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 10) "
-                     "SELECT SUM(X) FROM N"),
-              "55");
+    ASSERT_EQ(SetTimeLimit(1), SQL_SUCCESS);
     EXPECT_EQ(FailureOf("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N) SELECT COUNT(*) "
                         "FROM N"),
               "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s");
-    // The connection goes on.
+    // The connection and the statement handle go on.
+    ASSERT_EQ(SetTimeLimit(60), SQL_SUCCESS);
+    EXPECT_EQ(Single("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 10) "
+                     "SELECT SUM(X) FROM N"),
+              "55");
     EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
 }
 
@@ -457,13 +464,14 @@ TEST_F(OdbcTest, StatementsStopAtTheirTimeLimit) {
 // value or statement grows longer than the driver allows.
 TEST_F(OdbcTest, StatementsStopAtTheirTimeLimitInsideFunctions) {
     ConnectSample();
-    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
     for (const char* match : {"LIKE '%' || printf('%.*c', 15000, 'a')", "GLOB '*' || printf('%.*c', 15000, 'a')"}) {
+        ASSERT_EQ(SetTimeLimit(1), SQL_SUCCESS);
         EXPECT_EQ(FailureOf("WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < 1000) "
                             "SELECT COUNT(*) FROM N WHERE printf('%.*c', 30000, 'a') || X " +
                             std::string(match) + " || 'b'"),
                   "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s")
             << match;
+        ASSERT_EQ(SetTimeLimit(60), SQL_SUCCESS);
         EXPECT_EQ(Single("SELECT COUNT(*) FROM QUORVAN.BIB_MASTER"), "8");
     }
     EXPECT_EQ(Single("SELECT LENGTH(zeroblob(32767)) FROM DUAL"), "32767");
@@ -884,7 +892,6 @@ TEST_F(OdbcTest, AKeptStatementMeetsTheAuthorizerForTheLiteralsItRunsWith) {
 // the statement runs to its end again afterwards.
 TEST_F(OdbcTest, AKeptStatementStopsAtItsTimeLimit) {
     ConnectSample();
-    ASSERT_EQ(SQLSetStmtAttr(stmt_, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(1), 0), SQL_SUCCESS);
     const std::string counted =
         "WITH RECURSIVE N(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM N WHERE X < %) SELECT COUNT(*) FROM N";
     auto upTo = [&](const std::string& last) {
@@ -892,8 +899,10 @@ TEST_F(OdbcTest, AKeptStatementStopsAtItsTimeLimit) {
         return sql.replace(sql.find('%'), 1, last);
     };
     EXPECT_EQ(Single(upTo("10")), "10");
+    ASSERT_EQ(SetTimeLimit(1), SQL_SUCCESS);
     EXPECT_EQ(FailureOf(upTo("100000000000000")),
               "HYT00 [Pellorin][Quorvan ODBC]Timeout expired: the statement was stopped at its time limit of 1 s");
+    ASSERT_EQ(SetTimeLimit(60), SQL_SUCCESS);
     EXPECT_EQ(Single(upTo("20")), "20");
 }
 

@@ -39,18 +39,11 @@ void ReplaceEvery(std::string& text, const std::string& from, const std::string&
 // ---------------------------------------------------------------- helpers
 
 // The order tables of the record's kind as every record of the kind meets
-// them, the first as the thousandth: the built-in ones where the kind has
-// none, each ended by its catch-all.
+// them, the first as the thousandth: the field order the record is filed
+// by, and the built-in subfield order where the kind has none, ended by its
+// catch-all.
 void Utf8MarcRecordClass::PrepareOrderTables() {
-    if (FldOrderTableOf(marcRecordFormat_).Rules.empty()) {
-        switch (FldOrderKind(marcRecordFormat_)) {
-            case 'A': SetDefaultFldOrderAuth(); break;
-            case 'B': SetDefaultFldOrderBib(); break;
-            case 'H': SetDefaultFldOrderHold(); break;
-            default: SetDefaultFldOrderOther(); break;
-        }
-    }
-    AppendCatchAllFldOrder(FldOrderTableOf(marcRecordFormat_));
+    RecordFldOrder();
     SetDefaultSfdOrderOf(marcRecordFormat_);
 }
 
@@ -94,6 +87,11 @@ void Utf8MarcRecordClass::WarnOfField(const std::string& tag, std::string_view w
 
 void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {
     if (count > 0) WarnOfField(tag, std::to_string(count) + " " + std::string(what));
+}
+
+void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
+    const std::size_t length = FixedFieldLength(text);
+    if (length > Fld008Size()) WarnOfCount("008", length - Fld008Size(), "character(s) beyond its length are not kept");
 }
 
 void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
@@ -228,6 +226,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         }
 
         const int before = FldCount();
+        if (tag == "008" && fld008Slot_ == -1) WarnOf008Cut(data);
         if (!control) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
             FldAddTag(tag, std::string(data.substr(0, 2)), data.size() > 2 ? data.substr(2) : std::string_view(), false,
@@ -381,30 +380,27 @@ void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
 
 // ---------------------------------------------------------------- 008
 
-std::string Utf8MarcRecordClass::Get008Value(int iStartingPosition, int iLength) const {
+// Positions count characters as the fixed fields' positions do (record_fixed_fields.cpp).
+std::string Utf8MarcRecordClass::Get008Value(int iStartingPosition, int iLength) {
     if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || iStartingPosition < 0 || iLength < 1 ||
         iStartingPosition + iLength > 40)
         return "";
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
     if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return std::string(static_cast<std::size_t>(iLength), ' ');
-    const std::string& text = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text;
-    if (static_cast<std::size_t>(iStartingPosition) >= text.size()) return "";
-    return text.substr(static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
+    return FixedFieldSlice(fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text,
+                           static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
 }
 
 void Utf8MarcRecordClass::Change008Value(int iStartingPosition, const std::string& sNew008Value) {
-    if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || sNew008Value.empty() || iStartingPosition < 0 ||
-        iStartingPosition + 1 > 40 || iStartingPosition + static_cast<int>(sNew008Value.size()) > 40)
-        return;
+    if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || sNew008Value.empty() || iStartingPosition < 0) return;
+    const std::size_t valueLength = FixedFieldLength(sNew008Value);
+    if (iStartingPosition + 1 > 40 || static_cast<std::size_t>(iStartingPosition) + valueLength > 40) return;
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
     fld.Changed = true;
     if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return;
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)];
     sfd.BuildForms();  // the stored forms stay those of the text as stored
-    std::string& text = sfd.Text;
-    const std::size_t position = std::min(static_cast<std::size_t>(iStartingPosition), text.size());
-    if (text.size() < position + sNew008Value.size()) text.resize(position + sNew008Value.size());
-    text.replace(position, sNew008Value.size(), sNew008Value);
+    sfd.Text = FixedFieldReplaced(sfd.Text, static_cast<std::size_t>(iStartingPosition), valueLength, sNew008Value);
 }
 
 // ---------------------------------------------------------------- new record

@@ -97,6 +97,32 @@ struct FldEntry {
     int LastSfd = -1;            // last subfield slot in subfield order
     int SfdHighest = -1;         // highest subfield slot in use
     std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
+    // Subfields t among the slots in use that are not deleted, which the
+    // subfield order asks after (record_subfields.cpp)
+    int TitleSfds = 0;
+    // The slots in use dropped, and with them the subfields t
+    void DropSfds() {
+        FirstSfd = LastSfd = SfdHighest = -1;
+        TitleSfds = 0;
+    }
+    // A slot in use becomes a subfield t or stops being one, stored or by its
+    // deleted flag (a change of code rebuilds the field)
+    void CountTitle(const SfdEntry& sfd, int change) {
+        if (!sfd.Deleted && sfd.HasCode('t')) TitleSfds += change;
+    }
+};
+
+// A field-order table of one kind of record: its rules in the order they
+// were added (each a tag range and the sort method of its keys), and the
+// paired-order options.
+struct FldOrderRule {
+    std::string BeginTag, EndTag;
+    int SortMethod = 2;
+};
+struct FldOrderTable {
+    std::vector<FldOrderRule> Rules;
+    bool PairedOrder = false;
+    bool PairedLcOrder = false;
 };
 
 // What the record object holds of one record: the record itself, its field
@@ -104,8 +130,9 @@ struct FldEntry {
 // last load found and warned of. A new object starts with these values, and
 // every load and new record (refused or not) starts again from them, so that
 // nothing of the record held before shows; the settings, options, order
-// tables and output set asked for lie outside and persist from record to
-// record. The record object holds these members as its own, privately.
+// tables and output set the caller asked for lie outside and persist from
+// record to record, and a load only reads them. The record object holds
+// these members as its own, privately.
 struct HeldRecordState {
     // The held record
     std::string leader_;
@@ -134,6 +161,11 @@ struct HeldRecordState {
     int fld008Slot_ = -1;
     // The order keys of the list, deleted fields' included, never decrease
     bool fldKeysInOrder_ = true;
+    // The field order the record is filed by, as chosen for its kind (kind
+    // 0: none chosen yet) from the tables the caller set: only the record
+    // holds it, so no record's choice reaches another's
+    FldOrderTable fldOrder_;
+    char fldOrderKind_ = 0;
 
     // The cursors
     int fldPointer_ = 0;
@@ -363,7 +395,7 @@ public:
     void SetSfdOrder(const std::string& sMarcFormat, const std::string& sTag, const std::string& sInstruction);
     int SfdMax() const { return sfdOrderBib_ ? static_cast<int>(sfdOrderBib_->Rows.size()) : 0; }
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
-    std::string GetFixedField(int iMarcStartingPosition, int iLength) const;
+    std::string GetFixedField(int iMarcStartingPosition, int iLength);
     void ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue);
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
@@ -389,7 +421,7 @@ public:
     void SetLeader(const std::string& vNewValue);
     std::string GetLeaderValue(int iStartingPosition, int iLength) const;
     void ChangeLeaderValue(int iStartingPosition, const std::string& sNewLeaderValue);
-    std::string Get008Value(int iStartingPosition, int iLength) const;
+    std::string Get008Value(int iStartingPosition, int iLength);
     void Change008Value(int iStartingPosition, const std::string& sNew008Value);
     void NewRecord(const std::string& sRecordType, const std::string& sBibliographicLevel);
     std::string Default008(const std::string& sSingleCharacterMarcFormatCode,
@@ -768,15 +800,6 @@ private:
     std::string sortingIndicatorFor653Field_ = "9";
 
     // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
-    struct FldOrderRule {
-        std::string BeginTag, EndTag;
-        int SortMethod = 2;
-    };
-    struct FldOrderTable {
-        std::vector<FldOrderRule> Rules;
-        bool PairedOrder = false;
-        bool PairedLcOrder = false;
-    };
     FldEntry* CurFld() {
         return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
                                                             : nullptr;
@@ -822,10 +845,20 @@ private:
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
     static char FldOrderKind(const std::string& format);
+    // The tables the caller set, by kind; the other kind's paired options are the holdings kind's
     FldOrderTable& FldOrderTableOf(const std::string& format);
     FldOrderTable& PairedOptionsOf(const std::string& format);
-    void SetDefaultFldOrderOther();
-    void AppendCatchAllFldOrder(FldOrderTable& table);
+    // Adds a rule to a table, or with the methods 8 and 10 sets the paired options
+    static void AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
+                                const std::string& sEndTag, int iSortMethod);
+    // The built-in field order of a kind ('A', 'B', 'H' or other), options included
+    static FldOrderTable BuiltInFldOrder(char kind);
+    static void AppendCatchAllFldOrder(FldOrderTable& table);
+    // The field order of the held record: its kind's table as the caller set
+    // it, the built-in one where the caller set none, each ended by the
+    // catch-all rule; chosen again whenever the record's kind or the tables
+    // changed since
+    const FldOrderTable& RecordFldOrder();
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
     std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
                                 std::string_view text);
@@ -980,6 +1013,26 @@ private:
     bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
 
+    // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
+    // Positions count characters (a character with the combining marks on
+    // it) in UTF-8 and in the sets written with escape sequences, whose text
+    // is read by its UTF-8 reading; octets in the Windows text of "L".
+    bool PositionsAreCharacters() const;
+    std::string FixedFieldReading(std::string_view text);
+    std::string FixedFieldWritten(std::string_view reading);
+    // The number of positions a fixed field's text fills
+    std::size_t FixedFieldLength(std::string_view text);
+    // `length` positions of the text from `position` (0-based); fewer where it ends
+    std::string FixedFieldSlice(std::string_view text, std::size_t position, std::size_t length);
+    // The text with `length` positions from `position` replaced by the value;
+    // a position past its end puts the value at the end
+    std::string FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
+                                   std::string_view value);
+    // An 008 text padded with blanks or cut to the length of the record's
+    // kind, by positions, so never inside a character; the text itself when
+    // it has that length
+    std::string Fitted008(std::string_view text);
+
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
     void LoadFieldsFromDirectory();
@@ -998,6 +1051,8 @@ private:
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
+    // The characters of a record's first 008 beyond its length, which are not kept
+    void WarnOf008Cut(std::string_view text);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // The record just loaded in the set it came in taken into the output set
@@ -1152,8 +1207,6 @@ private:
                             marc::xml::MarcXmlTextCounts& counts);
     void AddMarcXmlControlField(const std::string& tag, std::string content, std::string& defaultsReplaced);
     void AddMarcXmlDataField(const std::string& tag, const std::string& indicators, const std::string& data);
-    // An 008 of the length of one loaded from ISO 2709
-    std::string FittedMarcXml008(std::string text);
     // A text of the document as a field of the tag holds it, with what that changed counted; the counts' warnings
     std::string MarcXmlFieldText(std::string text, const std::string& tag, marc::xml::MarcXmlTextCounts& counts);
     void WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts);

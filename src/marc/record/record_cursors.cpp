@@ -30,6 +30,7 @@ void Utf8MarcRecordClass::SfdUndelete() {
     SfdEntry* sfd = CurSfd();
     if (!fld || !sfd || !sfd->Deleted) return;
     sfd->Deleted = false;
+    fld->CountTitle(*sfd, 1);
     fld->Changed = true;
 }
 

@@ -3,6 +3,7 @@
 // every field.
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
@@ -466,7 +467,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
         return;
     }
 
-    if (nf.Tag == "880" && PairedOptionsOf(marcRecordFormat_).PairedOrder) {
+    if (nf.Tag == "880" && RecordFldOrder().PairedOrder) {
         for (int f = FldWalkStart(slot, key, true); f >= 0; f = fieldAt(f).NextFld) {
             const FldEntry& other = fieldAt(f);
             if (f != slot && !other.Deleted && other.OrderKey == key && other.OrderKeyLink.empty()) {
@@ -529,8 +530,7 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
         indicators.clear();
         if (!text.empty() && text[0] == kDelim) text.remove_prefix(std::min<std::size_t>(2, text.size()));
         if (tag == "008") {
-            reshaped = text;
-            reshaped.resize(Fld008Size(), ' ');
+            reshaped = Fitted008(text);
             text = reshaped;
         }
     } else {
@@ -684,7 +684,7 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
     }
 
     if (inPlace) {
-        fld->FirstSfd = fld->LastSfd = fld->SfdHighest = -1;
+        fld->DropSfds();
         fld->Tag = effTag;
         fld->OrderKey = head;
         if (IsControlTag(effTag)) {
@@ -745,7 +745,7 @@ void Utf8MarcRecordClass::FldDelete() {
 
 char Utf8MarcRecordClass::FldOrderKind(const std::string& format) { return marc::record::FormatKind(format); }
 
-Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
+FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
     switch (FldOrderKind(format)) {
         case 'A': return fldOrderAuth_;
         case 'B': return fldOrderBib_;
@@ -755,7 +755,7 @@ Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const s
 }
 
 // The other kind shares the holdings kind's paired options.
-Utf8MarcRecordClass::FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const std::string& format) {
+FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const std::string& format) {
     const char kind = FldOrderKind(format);
     return kind == 'O' ? fldOrderHold_ : FldOrderTableOf(format);
 }
@@ -765,20 +765,26 @@ void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
     FldOrderTable& table = FldOrderTableOf(sMarcFormat);
     table.Rules.clear();
     if (FldOrderKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;
+    fldOrderKind_ = 0;
 }
 
 void Utf8MarcRecordClass::SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
                                       const std::string& sEndTag, int iSortMethod) {
     if (FldCount() != 0) return;
+    AddFldOrderRule(FldOrderTableOf(sMarcFormat), PairedOptionsOf(sMarcFormat), sBeginTag, sEndTag, iSortMethod);
+    fldOrderKind_ = 0;
+}
+
+void Utf8MarcRecordClass::AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
+                                          const std::string& sEndTag, int iSortMethod) {
     int method = iSortMethod;
     if (method == 8 || method == 10) {
-        FldOrderTable& options = PairedOptionsOf(sMarcFormat);
         options.PairedOrder = true;
         if (method == 10) options.PairedLcOrder = true;
         if (sBeginTag == "880" && (sEndTag.empty() || sEndTag == "880")) return;
         method = 2;
     }
-    FldOrderTableOf(sMarcFormat).Rules.push_back({sBeginTag, sEndTag, method});
+    table.Rules.push_back({sBeginTag, sEndTag, method});
 }
 
 void Utf8MarcRecordClass::AppendCatchAllFldOrder(FldOrderTable& table) {
@@ -786,43 +792,81 @@ void Utf8MarcRecordClass::AppendCatchAllFldOrder(FldOrderTable& table) {
     table.Rules.push_back({"001", "999", 2});
 }
 
+namespace {
+
+struct BuiltInFldOrderRule {
+    const char* BeginTag;
+    const char* EndTag;
+    int SortMethod;
+};
+
+constexpr BuiltInFldOrderRule kBuiltInFldOrderAuth[] = {
+    {"001", "399", 6}, {"400", "499", 5}, {"500", "599", 5}, {"600", "641", 6}, {"642", "642", 4},
+    {"643", "643", 6}, {"644", "644", 4}, {"645", "645", 4}, {"646", "646", 4}, {"647", "699", 6},
+    {"700", "799", 3}, {"800", "999", 6}, {"880", "880", 8}};
+constexpr BuiltInFldOrderRule kBuiltInFldOrderBib[] = {
+    {"001", "399", 6}, {"400", "599", 2}, {"600", "655", 3}, {"652", "699", 6}, {"700", "700", 1}, {"710", "711", 1},
+    {"730", "740", 6}, {"741", "799", 2}, {"800", "840", 2}, {"850", "999", 2}, {"880", "880", 8}};
+constexpr BuiltInFldOrderRule kBuiltInFldOrderHold[] = {
+    {"001", "852", 6}, {"853", "869", 7}, {"870", "999", 6}, {"880", "880", 8}};
+constexpr BuiltInFldOrderRule kBuiltInFldOrderOther[] = {{"001", "009", 6}, {"010", "999", 2}, {"880", "880", 8}};
+
+std::span<const BuiltInFldOrderRule> BuiltInFldOrderRules(char kind) {
+    switch (kind) {
+        case 'A': return kBuiltInFldOrderAuth;
+        case 'B': return kBuiltInFldOrderBib;
+        case 'H': return kBuiltInFldOrderHold;
+        default: return kBuiltInFldOrderOther;
+    }
+}
+
+}  // namespace
+
+FldOrderTable Utf8MarcRecordClass::BuiltInFldOrder(char kind) {
+    FldOrderTable table;
+    for (const BuiltInFldOrderRule& r : BuiltInFldOrderRules(kind))
+        AddFldOrderRule(table, table, r.BeginTag, r.EndTag, r.SortMethod);
+    return table;
+}
+
 void Utf8MarcRecordClass::SetDefaultFldOrderAuth() {
     ClearFldOrder("A");
-    const struct {
-        const char* b;
-        const char* e;
-        int m;
-    } rules[] = {{"001", "399", 6}, {"400", "499", 5}, {"500", "599", 5}, {"600", "641", 6}, {"642", "642", 4},
-                 {"643", "643", 6}, {"644", "644", 4}, {"645", "645", 4}, {"646", "646", 4}, {"647", "699", 6},
-                 {"700", "799", 3}, {"800", "999", 6}, {"880", "880", 8}};
-    for (const auto& r : rules) SetFldOrder("A", r.b, r.e, r.m);
+    for (const BuiltInFldOrderRule& r : kBuiltInFldOrderAuth) SetFldOrder("A", r.BeginTag, r.EndTag, r.SortMethod);
 }
 
 void Utf8MarcRecordClass::SetDefaultFldOrderBib() {
     ClearFldOrder("B");
-    const struct {
-        const char* b;
-        const char* e;
-        int m;
-    } rules[] = {{"001", "399", 6}, {"400", "599", 2}, {"600", "655", 3}, {"652", "699", 6},
-                 {"700", "700", 1}, {"710", "711", 1}, {"730", "740", 6}, {"741", "799", 2},
-                 {"800", "840", 2}, {"850", "999", 2}, {"880", "880", 8}};
-    for (const auto& r : rules) SetFldOrder("B", r.b, r.e, r.m);
+    for (const BuiltInFldOrderRule& r : kBuiltInFldOrderBib) SetFldOrder("B", r.BeginTag, r.EndTag, r.SortMethod);
 }
 
 void Utf8MarcRecordClass::SetDefaultFldOrderHold() {
     ClearFldOrder("H");
-    SetFldOrder("H", "001", "852", 6);
-    SetFldOrder("H", "853", "869", 7);
-    SetFldOrder("H", "870", "999", 6);
-    SetFldOrder("H", "880", "880", 8);
+    for (const BuiltInFldOrderRule& r : kBuiltInFldOrderHold) SetFldOrder("H", r.BeginTag, r.EndTag, r.SortMethod);
 }
 
-void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
-    ClearFldOrder("O");
-    SetFldOrder("O", "001", "009", 6);
-    SetFldOrder("O", "010", "999", 2);
-    SetFldOrder("O", "880", "880", 8);
+// The record's table is made from the caller's tables and never written
+// back to them: installing the built-in rules of one kind must not set the
+// options that another kind shares with it.
+const FldOrderTable& Utf8MarcRecordClass::RecordFldOrder() {
+    const char kind = FldOrderKind(marcRecordFormat_);
+    if (fldOrderKind_ == kind) return fldOrder_;
+    const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
+    fldOrder_ = FldOrderTableOf(marcRecordFormat_);
+    fldOrder_.PairedOrder = options.PairedOrder;
+    fldOrder_.PairedLcOrder = options.PairedLcOrder;
+    if (fldOrder_.Rules.empty()) {
+        // As clearing the kind and setting its built-in rules would leave it;
+        // clearing the other kind keeps the options it shares.
+        FldOrderTable builtIn = BuiltInFldOrder(kind);
+        if (kind == 'O') {
+            builtIn.PairedOrder = builtIn.PairedOrder || options.PairedOrder;
+            builtIn.PairedLcOrder = builtIn.PairedLcOrder || options.PairedLcOrder;
+        }
+        fldOrder_ = std::move(builtIn);
+    }
+    AppendCatchAllFldOrder(fldOrder_);
+    fldOrderKind_ = kind;
+    return fldOrder_;
 }
 
 // ---------------------------------------------------------------- order keys
@@ -830,18 +874,18 @@ void Utf8MarcRecordClass::SetDefaultFldOrderOther() {
 std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::string& indicators,
                                              std::string_view text) {
     SelectSfdOrderRow(tag);
-    const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
+    const FldOrderTable& table = RecordFldOrder();
     std::string link;
     std::string orderTag = tag;
     std::string orderInd = indicators;
     const std::size_t six = text.find(kLinkMarker);
-    if (!text.empty() && options.PairedOrder && six != std::string::npos) {
+    if (!text.empty() && table.PairedOrder && six != std::string::npos) {
         const std::string rest = vb::Trim(text.substr(six + 2));
         std::string occurrence = rest.size() > 3 ? rest.substr(3) : "";
         occurrence = occurrence.substr(0, occurrence.find(kDelim));
         if (tag == "880") {
             orderTag = rest.substr(0, 3);
-            if (FldOrderKind(marcRecordFormat_) == 'B' && options.PairedLcOrder && orderTag.rfind("6", 0) == 0 &&
+            if (FldOrderKind(marcRecordFormat_) == 'B' && table.PairedLcOrder && orderTag.rfind("6", 0) == 0 &&
                 indicators.size() >= 2 && indicators[1] == '4')
                 orderInd = indicators.substr(0, 1) + "0";
             if (!occurrence.empty()) {
@@ -853,10 +897,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
             link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) : "00");
         }
     }
-    const char kind = FldOrderKind(marcRecordFormat_);
-    if (kind == 'O') platform::Yield();
-    const FldOrderTable& table = FldOrderTableOf(marcRecordFormat_);
-    if (table.Rules.empty()) return "*****";
+    if (FldOrderKind(marcRecordFormat_) == 'O') platform::Yield();
     std::size_t row = table.Rules.size();
     for (std::size_t i = 0; i < table.Rules.size(); ++i) {
         if (table.Rules[i].BeginTag <= orderTag && table.Rules[i].EndTag >= orderTag) {

@@ -693,14 +693,16 @@ int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot) {
     auto isRepeated = [&repeated](const std::string& code) {
         return !code.empty() && repeated.find(code) != std::string::npos;
     };
+    // Whether a subfield t stands before it: every other one does when it is
+    // last, none when the field has none.
     bool title = false;
-    if (isRepeated(self.Code)) {
-        int steps = 0;
-        for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest; s = at(s).NextSfd) {
-            if (!at(s).Deleted && at(s).HasCode('t')) {
-                title = true;
-                break;
-            }
+    if (fld.TitleSfds > 0 && isRepeated(self.Code)) {
+        if (slot == fld.LastSfd) {
+            title = fld.TitleSfds > (!self.Deleted && self.HasCode('t') ? 1 : 0);
+        } else {
+            int steps = 0;
+            for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest && !title; s = at(s).NextSfd)
+                title = !at(s).Deleted && at(s).HasCode('t');
         }
     }
     const int prev = self.PrevSfd;

@@ -351,6 +351,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
         }
         if (p != std::string::npos) closing = sfd->Text.substr(p + 1);
     }
+    fld->CountTitle(*sfd, -1);
     sfd->Deleted = true;
     fld->Changed = true;
     if (!rule) return;
@@ -476,6 +477,7 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view cod
     }
     sfd.Deleted = false;
     sfd.Code.assign(code);
+    fld.CountTitle(sfd, 1);
     AssignKeepingStorage(sfd.Text, text);
     sfd.NormForm.clear();
     sfd.NacoForm.clear();
@@ -484,15 +486,21 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view cod
 
 // Whether a subfield t stands before the anchor of an insertion, deleted
 // subfields passed over; the anchor's own code counts when it is included.
-// With a deleted anchor the whole field is looked at.
+// With a deleted anchor the whole field is looked at. The field's count of
+// subfields t answers without a walk when there is none, and for the last
+// subfield, before which every other one stands.
 bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const {
+    if (fld.TitleSfds == 0) return false;
     const bool wholeField = anchor >= 0 && fld.Sfds[static_cast<std::size_t>(anchor)].Deleted;
+    if (wholeField) return true;
+    if (anchor >= 0 && anchor == fld.LastSfd)
+        return includeAnchor || fld.TitleSfds > (fld.Sfds[static_cast<std::size_t>(anchor)].HasCode('t') ? 1 : 0);
     int steps = 0;
     for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
         const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
-        if (!wholeField && s == anchor && !includeAnchor) return false;
+        if (s == anchor && !includeAnchor) return false;
         if (!sfd.Deleted && sfd.HasCode('t')) return true;
-        if (!wholeField && s == anchor) return false;
+        if (s == anchor) return false;
     }
     return false;
 }
@@ -613,8 +621,9 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     bool local = false;
     if (marcRecordFormat_ == "A" && code == "5") {
         const long long row = marc::io::LeadingNumber(fld->OrderKey.substr(0, 3));
-        local = row >= 1 && row <= static_cast<long long>(fldOrderAuth_.Rules.size()) &&
-                fldOrderAuth_.Rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
+        const std::vector<FldOrderRule>& rules = RecordFldOrder().Rules;
+        local = row >= 1 && row <= static_cast<long long>(rules.size()) &&
+                rules[static_cast<std::size_t>(row - 1)].SortMethod == 4;
     }
 
     if (fld->IsControl && fld->SfdHighest >= 0) {
@@ -644,7 +653,7 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
             return;
         }
         fld = CurFld();
-        fld->FirstSfd = fld->SfdHighest = fld->LastSfd = -1;
+        fld->DropSfds();
     }
 
     const int slot = NewSfdSlot(*fld);
@@ -663,7 +672,7 @@ std::string_view Utf8MarcRecordClass::TrimSfdText(std::string_view text, std::st
 
 void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fldSlot)];
-    fld.FirstSfd = fld.LastSfd = fld.SfdHighest = -1;
+    fld.DropSfds();
     const bool trim = fld.Tag >= "011";
     std::string codeStorage, textStorage;
     auto cut = [this, trim](std::string_view t, std::string& storage) { return trim ? TrimSfdText(t, storage) : t; };

@@ -17,12 +17,6 @@ constexpr bool IsControlTag(std::string_view tag) { return tag.starts_with("00")
 // does not).
 constexpr bool InControlTagRange(std::string_view tag) { return tag >= "000" && tag <= "009"; }
 
-// Whether a field holds coded data that no translation of the record's
-// character set touches, in either direction: 005 to 008.
-constexpr bool IsCodedDataTag(std::string_view tag) {
-    return tag == "005" || tag == "006" || tag == "007" || tag == "008";
-}
-
 // Whether the tag is three decimal digits, as an edit must give it.
 constexpr bool IsDigitTag(std::string_view tag) {
     return tag.size() == 3 && tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' &&

@@ -1,56 +1,132 @@
 #include "marc/translate/double_width.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
-#include "marc/text/text_utils.h"
 
 namespace pellorin::marc::translate {
 
 namespace {
 
-bool At(const std::string& text, std::size_t i, const std::string& what) {
-    return text.compare(i, what.size(), what) == 0;
+// U+0360 and U+0361 in UTF-8.
+constexpr std::string_view kDoubleWidthTilde = "\xCD\xA0";
+constexpr std::string_view kDoubleWidthLigature = "\xCD\xA1";
+constexpr std::size_t kDoubleWidthOctets = 2;
+
+// Whether a sequence of octets is a well-formed character that is a nonspacing mark.
+bool IsNonspacingMark(std::string_view character, Utf8CharClass& chr) {
+    if (character.size() < 2 || !charset::DecodeUtf8(character)) return false;
+    chr.SetUtf8Char(character);
+    return chr.Utf8CharCategory() == "Mn";
 }
 
-// Left half at i: finds its right half before the next delimiter or left
-// half, and makes the pair one double-width mark.
-void JoinHalves(std::string& text, std::size_t i, const std::string& left, const std::string& right,
-                const std::string& wide) {
-    for (std::size_t c = i + left.size(); c + 3 <= text.size();) {
-        if (text[c] == io::kDelimiter || At(text, c, left)) return;
-        if (At(text, c, right)) {
-            text.erase(c, right.size());
-            text.replace(i, left.size(), wide);
-            return;
+// Each left half joined with the right half of its kind that follows it
+// before a delimiter or another left half of its kind: the pair becomes the
+// double-width mark in the left half's place.
+std::string JoinedHalves(std::string_view text, const SpanningHalves& halves) {
+    // Where a left half of each kind waits for its right half.
+    struct Kind {
+        std::string_view left, right, wide;
+        std::size_t open = std::string_view::npos;
+    };
+    Kind kinds[] = {{halves.ligatureLeft, halves.ligatureRight, kDoubleWidthLigature},
+                    {halves.tildeLeft, halves.tildeRight, kDoubleWidthTilde}};
+    // The halves joined, each where it stands, with its kind.
+    std::vector<std::pair<std::size_t, const Kind*>> lefts, rights;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view character = text.substr(at, charset::Utf8SequenceOctets(text, at));
+        for (Kind& kind : kinds) {
+            if (character[0] == io::kDelimiter) {
+                kind.open = std::string_view::npos;
+            } else if (character == kind.left) {
+                kind.open = at;
+            } else if (character == kind.right && kind.open != std::string_view::npos) {
+                lefts.emplace_back(kind.open, &kind);
+                rights.emplace_back(at, &kind);
+                kind.open = std::string_view::npos;
+            }
         }
-        c += text::Utf8CharOctetsAt(text, c);
+        at += character.size();
     }
-}
-
-// The position after the nonspacing marks that stand at c.
-std::size_t PastMarks(std::string_view text, std::size_t c, Utf8CharClass& chr) {
-    while (c < text.size()) {
-        chr.SetUtf8Char(text.substr(c));
-        if (chr.Utf8CharCategory() != "Mn") break;
-        c += text::Utf8CharOctetsAt(text, c);
+    std::sort(lefts.begin(), lefts.end());
+    // The text again: a left half joined becomes its mark, a right half joined goes.
+    std::string out;
+    out.reserve(text.size());
+    auto left = lefts.begin();
+    auto right = rights.begin();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = std::min(left == lefts.end() ? text.size() : left->first,
+                                          right == rights.end() ? text.size() : right->first);
+        out.append(text, at, next - at);
+        at = next;
+        if (left != lefts.end() && left->first == at) {
+            out += left->second->wide;
+            at += left->second->left.size();
+            ++left;
+        } else if (right != rights.end() && right->first == at) {
+            at += right->second->right.size();
+            ++right;
+        }
     }
-    return c;
-}
-
-// Double-width mark at i: puts the right half after the character it spans.
-void SplitWide(std::string& text, std::size_t i, const std::string& wide, const std::string& left,
-               const std::string& right, Utf8CharClass& chr) {
-    const std::size_t end = SpannedCharacterEnd(text, i + wide.size(), chr);
-    if (end == std::string::npos) return;
-    text.insert(end, right);
-    text.replace(i, wide.size(), left);
+    return out;
 }
 
 }  // namespace
 
-std::size_t SpannedCharacterEnd(std::string_view text, std::size_t afterMark, Utf8CharClass& chr) {
-    const std::size_t c = PastMarks(text, afterMark, chr);
-    if (c >= text.size() || text[c] == io::kDelimiter) return std::string_view::npos;
-    return PastMarks(text, c + text::Utf8CharOctetsAt(text, c), chr);
+std::string SplitDoubleWidthMarks(std::string_view text, const SpanningHalves& halves, RightHalvesOrder order,
+                                  Utf8CharClass& chr, bool& changed) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 2);
+    // The marks since the last character that is no mark, with the places of
+    // the double-width ones among them; the right halves due after them.
+    std::string marks;
+    std::vector<std::pair<std::size_t, bool>> doubleWidth;  // place in marks, ligature
+    std::string rightHalves;
+    // The marks end at a character: the double-width ones span it unless it
+    // is a delimiter or the end of the text.
+    const auto endMarks = [&](bool spanned) {
+        std::string due;
+        std::size_t from = 0;
+        for (const auto& [at, ligature] : doubleWidth) {
+            out.append(marks, from, at - from);
+            from = at + kDoubleWidthOctets;
+            if (!spanned) {
+                out.append(marks, at, kDoubleWidthOctets);
+                continue;
+            }
+            out += ligature ? halves.ligatureLeft : halves.tildeLeft;
+            changed = true;
+        }
+        if (spanned) {
+            const auto right = [&](const std::pair<std::size_t, bool>& mark) {
+                due += mark.second ? halves.ligatureRight : halves.tildeRight;
+            };
+            if (order == RightHalvesOrder::FirstMarkFirst) std::for_each(doubleWidth.begin(), doubleWidth.end(), right);
+            else std::for_each(doubleWidth.rbegin(), doubleWidth.rend(), right);
+        }
+        out.append(marks, from);
+        out += rightHalves;
+        rightHalves = std::move(due);
+        marks.clear();
+        doubleWidth.clear();
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view character = text.substr(at, charset::Utf8SequenceOctets(text, at));
+        at += character.size();
+        const bool tilde = character == kDoubleWidthTilde, ligature = character == kDoubleWidthLigature;
+        if (tilde || ligature) doubleWidth.emplace_back(marks.size(), ligature);
+        if (tilde || ligature || IsNonspacingMark(character, chr)) {
+            marks += character;
+            continue;
+        }
+        endMarks(character[0] != io::kDelimiter);
+        out += character;
+    }
+    endMarks(false);
+    return out;
 }
 
 // The half marks (U+FE2x) all lead with 0xEF, the double-width marks (U+036x) with 0xCD.
@@ -69,20 +145,15 @@ void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, U
     static const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
     static const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft();
     static const std::string tilRight = Utf8CharClass::Utf8TildeDoubleRight();
-    static const std::string wideLig = Utf8CharClass::Utf8DoubleWidthLigature();
-    static const std::string wideTil = Utf8CharClass::Utf8DoubleWidthTilde();
+    const SpanningHalves halves{tilLeft, tilRight, ligLeft, ligRight};
     if (useDoubleWidth) {
         if (text.find(ligLeft) == std::string::npos && text.find(tilLeft) == std::string::npos) return;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (At(text, i, ligLeft)) JoinHalves(text, i, ligLeft, ligRight, wideLig);
-            else if (At(text, i, tilLeft)) JoinHalves(text, i, tilLeft, tilRight, wideTil);
-        }
+        text = JoinedHalves(text, halves);
     } else {
-        if (text.find(wideLig) == std::string::npos && text.find(wideTil) == std::string::npos) return;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (At(text, i, wideLig)) SplitWide(text, i, wideLig, ligLeft, ligRight, chr);
-            else if (At(text, i, wideTil)) SplitWide(text, i, wideTil, tilLeft, tilRight, chr);
-        }
+        if (text.find(kDoubleWidthLigature) == std::string::npos && text.find(kDoubleWidthTilde) == std::string::npos)
+            return;
+        bool changed = false;
+        text = SplitDoubleWidthMarks(text, halves, RightHalvesOrder::FirstMarkFirst, chr, changed);
     }
 }
 

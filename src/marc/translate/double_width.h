@@ -20,11 +20,26 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
 // The same adjustment made to the text in place.
 void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr);
 
-// Where the right half of a spanning mark goes when the mark's form ends at
-// afterMark: after the character that follows the mark's letter (past the
-// letter's other marks), together with that character's own marks. npos when
-// no character follows within the subfield. chr is scratch.
-std::size_t SpannedCharacterEnd(std::string_view text, std::size_t afterMark, Utf8CharClass& chr);
+// The halves that a double-width mark becomes, in the form of the output.
+struct SpanningHalves {
+    std::string_view tildeLeft, tildeRight, ligatureLeft, ligatureRight;
+};
+
+// Where the right halves of several marks before one character go, one after the other.
+enum class RightHalvesOrder { FirstMarkFirst, LastMarkFirst };
+
+// Every double-width mark (U+0360, U+0361) of the text made the halves round
+// the character it spans: the left half in the mark's place, the right half
+// after the character that follows the mark and the marks after it, past
+// that character's own marks (the right halves of other marks among them).
+// A mark with nothing to span in its subfield (a delimiter or the end of the
+// text after it and its marks) stays as it is. A character is a sequence of
+// octets (charset::Utf8SequenceOctets); one that is not well-formed is no
+// mark. Sets changed when a mark is split; chr is
+// scratch for the general category of characters. Time is linear in the
+// text's length.
+std::string SplitDoubleWidthMarks(std::string_view text, const SpanningHalves& halves, RightHalvesOrder order,
+                                  Utf8CharClass& chr, bool& changed);
 
 // Whether the text holds an octet that leads a mark the adjustment may
 // change: a half mark (0xEF) when useDoubleWidth, a double-width mark (0xCD)

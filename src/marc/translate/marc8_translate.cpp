@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "charset/decomposition.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
@@ -564,6 +565,35 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     return r;
 }
 
+// The text with each precomposed letter that the output set lacks as one
+// character written as its canonical decomposition, the base letter and
+// marks MARC-8 holds (é as e and a combining acute); a letter the set holds
+// whole (the Cyrillic short i) stays as it is.
+std::string LettersTheSetLacksDecomposed(std::string_view text, std::string_view outputSet) {
+    std::string out;
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t octets = std::min(text.size() - at, static_cast<std::size_t>(charset::Utf8CharOctets(lead)));
+        const std::string_view ch = text.substr(at, octets);
+        at += octets;
+        if (lead < 0xC0) continue;
+        const std::optional<char32_t> ucs = charset::DecodeUtf8(ch);
+        std::optional<std::string> decomposed = ucs ? charset::CanonicalDecompositionText(*ucs) : std::nullopt;
+        if (!decomposed) continue;
+        std::string setCode, octetsInSet;
+        bool changed = false, error = false;
+        Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, setCode, ch, octetsInSet, changed, error);
+        if (!error) continue;
+        out.append(text, kept, at - octets - kept);
+        out += *decomposed;
+        kept = at;
+    }
+    if (kept == 0) return std::string(text);
+    out.append(text, kept);
+    return out;
+}
+
 // Whether every octet of the text reads as itself in the set of the designation.
 bool ReadsAsItselfIn(std::string_view designation, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -655,7 +685,8 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     buffer.Clear();
     // MARC-8 writes a double-width mark as its two halves.
     const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
-    const std::string text = doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText;
+    const std::string text =
+        LettersTheSetLacksDecomposed(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText, sOutputSet);
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;

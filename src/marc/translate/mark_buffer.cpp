@@ -503,26 +503,14 @@ std::string CombiningMarkBuffer::FlushInMarc8Order() {
 }
 
 void CombiningMarkBuffer::Release(bool marc8Order, std::string& out) {
-    // Whether a, before b, arrived in the order that the release wants.
-    const auto inOrder = [marc8Order](const Entry& a, const Entry& b) {
+    // Ascending class; within a class the release's order of arrival (every
+    // mark arrives at a place of its own, so the order is total).
+    const auto before = [marc8Order](const Entry& a, const Entry& b) {
+        if (a.cls != b.cls) return a.cls < b.cls;
         const bool latestFirst = (a.cls == 230) != marc8Order;
         return latestFirst ? a.arrival > b.arrival : a.arrival < b.arrival;
     };
-    if (count_ == 0) return;
-    int limit = count_ - 1;
-    while (limit >= 1) {
-        bool exchanged = false;
-        for (int j = 0; j < limit; ++j) {
-            Entry& a = entries_[static_cast<std::size_t>(j)];
-            Entry& b = entries_[static_cast<std::size_t>(j + 1)];
-            if (a.cls > b.cls || (a.cls == b.cls && !inOrder(a, b))) {
-                std::swap(a, b);
-                exchanged = true;
-            }
-        }
-        if (!exchanged) break;
-        --limit;
-    }
+    std::sort(entries_.begin(), entries_.begin() + count_, before);
     for (int j = 0; j < count_; ++j) out += entries_[static_cast<std::size_t>(j)].mark;
     count_ = 0;
 }

@@ -224,8 +224,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const int count = FldCount();
     const std::string format = MarcRecordFormat();
     TranslateEveryFieldIntoUtf8([&](int slot) {
-        const std::string tag = FldTag();
-        if (slot >= count || FldDeleted() || marc::record::IsCodedDataTag(tag)) return;
+        if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
@@ -259,9 +258,9 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     std::string codes;
     bool changed = false, error = false;
     TranslateEveryField([&](int slot) {
-        const std::string tag = FldTag();
-        // The fields that the translation into UTF-8 reads as text.
-        if (FldDeleted() || slot >= count || marc::record::IsCodedDataTag(tag)) return;
+        // Every field, the control fields too: a record in MARC-8 holds
+        // nothing but MARC-8.
+        if (FldDeleted() || slot >= count) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         TranslateUtf82MarcOneField(codes, t, text, changed, error);
@@ -369,7 +368,7 @@ void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool&
 void Utf8MarcRecordClass::TranslateRecordByTable() {
     const int count = FldCount();
     TranslateEveryField([&](int slot) {
-        if (slot >= count || FldIsControl() || FldDeleted()) return;
+        if (slot >= count || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
         if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
@@ -396,7 +395,6 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        if (marc::record::IsCodedDataTag(tag)) return;
         const std::string out = MsoftAscii2Marc(text);
         if (out != text) {
             FldChange(tag, ind, out);
@@ -414,52 +412,50 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged) {
     bChanged = false;
-    std::string text = sField;
+    // The text is written as far as `written`; what follows stays as it is
+    // until a character is replaced.
+    std::string text;
+    std::size_t written = 0;
+    const auto replace = [&](std::size_t at, std::size_t octets, std::string_view replacement) {
+        if (text.empty()) text.reserve(sField.size() + sField.size() / 4);
+        text.append(sField, written, at - written);
+        text += replacement;
+        written = at + octets;
+        bChanged = true;
+    };
+    bool doubleWidthMarks = false;
     std::string replacement;
-    for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(text.size()); p >= 1;) {
-        // An ASCII character is neither replaced nor a spanning mark.
-        if (static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]) < 0x80) {
-            --p;
+    for (std::size_t at = 0; at < sField.size();) {
+        // ASCII characters stay as they are.
+        if (static_cast<unsigned char>(sField[at]) < 0x80) {
+            ++at;
             continue;
         }
-        const std::ptrdiff_t d = Utf8CharClass::Utf8CharFindFirstOctet(text, p);
-        const std::size_t at = static_cast<std::size_t>(d - 1);
-        const int n = chr_.Utf8CharOctets(std::string_view(text).substr(at, 1));
-        const bool lastOctet = at + 1 >= text.size();
-        if (n > 1 && (lastOctet || static_cast<unsigned char>(text[at + 1]) < 128)) {
-            // A lone lead octet is not UTF-8: it is read as Windows text.
-            text.replace(at, 1, MsoftAscii2Marc(text.substr(at, 1)));
-            bChanged = true;
-        } else {
-            const std::size_t len = std::min(static_cast<std::size_t>(n), text.size() - at);
+        const std::string_view octets = std::string_view(sField).substr(at, charset::Utf8SequenceOctets(sField, at));
+        const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(octets[0])));
+        if (n > 1 && octets.size() == 1) {
+            // A lead octet that no continuation octet follows is not UTF-8: it
+            // is read as Windows text, whatever follows it.
+            replace(at, 1, MsoftAscii2Marc(std::string(octets)));
+        } else if (n > 1 && octets.size() == n) {
             // A well-formed character of the first plane with no replacement
-            // and no spanning mark stays as it is.
-            if (len == 2 || len == 3) {
-                const auto ucs = charset::DecodeBmpUtf8(std::string_view(text).substr(at, len));
-                if (ucs && *ucs != 0x0360 && *ucs != 0x0361 && !charset::HasReplacement(*ucs)) {
-                    p = d - 1;
-                    continue;
-                }
-            }
-            chr_.SetUtf8Char(std::string_view(text).substr(at));
-            const std::string hex = chr_.UcsHex();
-            if (hex == "0360" || hex == "0361") {
-                // The halves go round the character spanned, whatever its length; with
-                // nothing to span in its subfield the mark stays as it is.
-                const std::size_t end = marc::translate::SpannedCharacterEnd(text, at + len, chr_);
-                if (end != std::string::npos) {
-                    text.insert(end, hex == "0360" ? MarcTildeDoubleRight() : MarcLigatureRight());
-                    text.replace(at, len, hex == "0360" ? MarcTildeDoubleLeft() : MarcLigatureLeft());
-                    bChanged = true;
-                }
-            } else if (chr_.SubstituteUtf8Char(std::string_view(text).substr(at, len), replacement)) {
-                text.replace(at, len, replacement);
-                bChanged = true;
-            }
+            // stays as it is; a double-width mark is split once the text after
+            // it is known.
+            const auto ucs = n < 4 ? charset::DecodeBmpUtf8(octets) : std::nullopt;
+            if (ucs && !charset::HasReplacement(*ucs))
+                doubleWidthMarks = doubleWidthMarks || *ucs == 0x0360 || *ucs == 0x0361;
+            else if (chr_.SubstituteUtf8Char(octets, replacement)) replace(at, octets.size(), replacement);
         }
-        p = d - 1;
+        // A stray continuation octet and a character cut short stay as they are.
+        at += octets.size();
     }
-    return text;
+    if (!bChanged) text = sField;
+    else text.append(sField, written);
+    if (!doubleWidthMarks) return text;
+    const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
+    const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();
+    return marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
+                                                  marc::translate::RightHalvesOrder::LastMarkFirst, chr_, bChanged);
 }
 
 void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {

@@ -13,7 +13,6 @@
 #include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
-#include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/xml/marcxml_input.h"
 #include "marc/xml/xml_text.h"
@@ -28,6 +27,15 @@ std::string Decoded(bool utf8Output, const std::string& text, bool translateUnkn
                     Utf8CharClass& chr, std::size_t& unnamed) {
     if (!utf8Output || text.empty()) return text;
     return marc::xml::DecodeReferences(text, translateUnknown, table, chr, unnamed);
+}
+
+// A text as the public decoders give it: in UTF-8 output its line breaks
+// removed, also those inside a reference, and then decoded.
+std::string Unconditioned(bool utf8Output, const std::string& text, bool translateUnknown,
+                          marc::xml::ReferenceTable table, Utf8CharClass& chr) {
+    if (!utf8Output) return text;
+    std::size_t unnamed = 0;
+    return Decoded(true, marc::xml::WithoutLineBreaks(text), translateUnknown, table, chr, unnamed);
 }
 
 // Each line break of a text (CR LF, CR or LF) made one blank, so that none
@@ -248,9 +256,7 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     counts.lineBreaks += LineBreaksAsBlanks(text);
     if (HeldAsWritten(text)) return text;
     counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
-    // Only a reference and the no-break space (its first octet) are decoded.
-    if (text.find_first_of("&\xC2") != std::string::npos)
-        text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
+    text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
     bool changed = false;
     if (!marc::record::IsControlTag(tag)) text = DecomposeUnicodeCharactersInString(text, changed);
     else if (!marc::record::InControlTagRange(tag)) text = DecomposeCharactersKeepingBlanks(text, changed);
@@ -345,25 +351,15 @@ void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::st
         if (defaultsReplaced.find(tag) != std::string::npos)
             WarnOfField(tag, "a further " + tag + " replaces the one before");
         else defaultsReplaced += tag;
-        if (tag == "008") content = FittedMarcXml008(std::move(content));
+        if (tag == "008") {
+            WarnOf008Cut(content);
+            content = Fitted008(content);
+        }
         SetFldText(content);
         return;
     }
     WarnOfTag(tag);
     FldAddTag(tag, "", content, false, true);
-}
-
-std::string Utf8MarcRecordClass::FittedMarcXml008(std::string text) {
-    // An 008 has the length that one loaded from ISO 2709 has, cut where a
-    // character begins.
-    if (text.size() > Fld008Size()) {
-        std::size_t keep = Fld008Size();
-        while (keep > 0 && marc::text::IsUtf8Continuation(text[keep])) --keep;
-        WarnOfField("008", std::to_string(text.size() - keep) + " octet(s) beyond its length are not kept");
-        text.resize(keep);
-    }
-    text.resize(Fld008Size(), ' ');
-    return text;
 }
 
 void Utf8MarcRecordClass::AddMarcXmlDataField(const std::string& tag, const std::string& indicators,
@@ -409,16 +405,14 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRe
 
 std::string Utf8MarcRecordClass::XmlUnconditionText(const std::string& sText,
                                                     bool bTranslateUnknownAmpsersandNotations) {
-    std::size_t unnamed = 0;
-    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml, chr_,
-                   unnamed);
+    return Unconditioned(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Xml,
+                         chr_);
 }
 
 std::string Utf8MarcRecordClass::XmlUnconditionTextForRTF(const std::string& sText,
                                                           bool bTranslateUnknownAmpsersandNotations) {
-    std::size_t unnamed = 0;
-    return Decoded(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf, chr_,
-                   unnamed);
+    return Unconditioned(utf8Output_, sText, bTranslateUnknownAmpsersandNotations, marc::xml::ReferenceTable::Rtf,
+                         chr_);
 }
 
 std::int64_t Utf8MarcRecordClass::LesserNonZero(std::int64_t lNumeral1, std::int64_t lNumeral2) {

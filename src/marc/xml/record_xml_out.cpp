@@ -593,7 +593,6 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     }
     SetFldPointer(savedField);
     SetSfdPointer(savedSubfield);
-    text = ReplaceCharacters(text, Utf8CharClass::Utf8Superscript0(), Utf8CharClass::Utf8Degree(), false);
     // Every form ends here: what XML cannot carry never reaches a document.
     if (const std::size_t replaced = marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters))
         AddWarning(outputWarnings_,

@@ -11,7 +11,6 @@
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
-#include "platform/vbstring.h"
 
 namespace pellorin::marc::xml {
 
@@ -491,23 +490,86 @@ const EntityEntry* FindEntity(std::string_view name) {
     return (it != end && it->key == name) ? it : nullptr;
 }
 
-// The digits of a name that is no key, read as a numeric reference, and
-// their base; nullopt when the name has no numeric form.
+// The longest key of the table: a longer name is none.
+constexpr std::size_t kLongestKey = [] {
+    std::size_t longest = 0;
+    for (const EntityEntry& e : kEntities) longest = std::max(longest, e.key.size());
+    return longest;
+}();
+
+// Where the digits of a name that is no key begin when it is read as a
+// numeric reference, and their base; nullopt when the name has no numeric
+// form. Its first two octets (`start`, fewer in a shorter name) decide.
 struct NumericForm {
-    std::string_view digits;
+    std::size_t digitsAt;
     int base;
 };
 
-std::optional<NumericForm> NumericFormOf(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    if (name[0] == '#') {
-        if (name.size() == 1 || name[1] == 'x' || name[1] == 'X')
-            return NumericForm{name.substr(std::min<std::size_t>(2, name.size())), 16};
-        return NumericForm{name.substr(1), 10};
+std::optional<NumericForm> NumericFormOf(std::string_view start) {
+    if (start.empty()) return std::nullopt;
+    if (start[0] == '#') {
+        if (start.size() == 1 || start[1] == 'x' || start[1] == 'X') return NumericForm{start.size(), 16};
+        return NumericForm{1, 10};
     }
-    if (name[0] == 'x' || name[0] == 'X') return NumericForm{name.substr(1), 16};
+    if (start[0] == 'x' || start[0] == 'X') return NumericForm{1, 16};
     return std::nullopt;
 }
+
+bool IsDigitOf(char c, int base) {
+    return (c >= '0' && c <= '9') || (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+// The decoded text right of the decoder's scan, which runs from the end of
+// the text: held back to front, so that it grows and is consumed at its
+// front in constant time. It keeps where the octets that end a reference
+// (";" and the blank) stand, nearest first; a blank is never consumed, so
+// none beyond the nearest blank is ever asked for again.
+class DecodedTail {
+public:
+    explicit DecodedTail(std::size_t capacity) { reversed_.reserve(capacity); }
+
+    std::size_t Size() const { return reversed_.size(); }
+    // The octet `at` places from the front.
+    char At(std::size_t at) const { return reversed_[reversed_.size() - 1 - at]; }
+    // The first `count` octets, in text order.
+    std::string Front(std::size_t count) const {
+        return std::string(reversed_.rbegin(), reversed_.rbegin() + static_cast<std::ptrdiff_t>(count));
+    }
+    // How many octets stand before the nearest ";" or blank, and that octet;
+    // the whole tail and '\0' when there is none.
+    std::pair<std::size_t, char> ToNearestEnd() const {
+        if (ends_.empty()) return {reversed_.size(), '\0'};
+        return {reversed_.size() - 1 - ends_.back(), reversed_[ends_.back()]};
+    }
+    // Whether the octets from place `from` to place `to` are digits of the base.
+    bool AllDigits(std::size_t from, std::size_t to, int base) const {
+        for (std::size_t at = from; at < to; ++at)
+            if (!IsDigitOf(At(at), base)) return false;
+        return true;
+    }
+
+    void Push(char c) {
+        if (c == ' ') ends_.clear();
+        if (c == ';' || c == ' ') ends_.push_back(reversed_.size());
+        reversed_.push_back(c);
+    }
+    // The first `count` octets replaced by the text.
+    void Replace(std::size_t count, std::string_view text) {
+        for (; count > 0; --count) {
+            if (!ends_.empty() && ends_.back() == reversed_.size() - 1) ends_.pop_back();
+            reversed_.pop_back();
+        }
+        for (auto c = text.rbegin(); c != text.rend(); ++c) Push(*c);
+    }
+    std::string Text() && {
+        std::reverse(reversed_.begin(), reversed_.end());
+        return std::move(reversed_);
+    }
+
+private:
+    std::string reversed_;
+    std::vector<std::size_t> ends_;  // places in reversed_, ascending
+};
 
 }  // namespace
 
@@ -652,16 +714,35 @@ std::int64_t NearerFound(std::int64_t first, std::int64_t second) {
     return std::min(first, second);
 }
 
+std::string WithoutLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
                              std::size_t& unnamed) {
-    // The scan runs from the end; what lies right of the position is final
-    // apart from the trim of a final lone 0xC2. Work on a copy spliced in place.
-    std::string s(text);
+    // Without a reference or a 0xC2 that may begin a no-break space or stand
+    // last, nothing changes.
+    if (text.find('&') == std::string_view::npos &&
+        (table != ReferenceTable::Xml || text.find('\xC2') == std::string_view::npos))
+        return std::string(text);
+    // The text is read from its last octet to its first: a reference ends at
+    // the nearest ";" or blank of what is decoded right of it, and nothing
+    // that a change puts in is read again.
+    DecodedTail tail(text.size());
+    // A lone final 0xC2 goes, and what is left of the text is trimmed: its
+    // leading blanks are the text's own, and its trailing ones are left of
+    // the scan, which never reaches them.
+    const std::size_t leadingBlanks = std::min(text.find_first_not_of(' '), text.size());
+    std::size_t first = 0;
     // A reference to a low surrogate waits, kept as it is, for a reference to
-    // a high one right before it: the two are one character. Its place is
-    // counted from the end, which changes left of it do not move.
+    // a high one right before it: the two are one character. It stands at
+    // the front of a tail of `tailSize` octets.
     struct LowSurrogate {
-        std::size_t fromEnd, length;
+        std::size_t tailSize, length;
         char32_t ucs;
     };
     std::optional<LowSurrogate> low;
@@ -669,79 +750,78 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
         if (low) ++unnamed;
         low.reset();
     };
-    for (std::size_t i = s.size(); i-- > 0;) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == 0xC2 && table == ReferenceTable::Xml) {
-            if (i + 1 < s.size()) {
-                if (static_cast<unsigned char>(s[i + 1]) == 0xA0) s.replace(i, 2, " ");
+    for (std::size_t end = text.size(); end > first;) {
+        const char c = text[--end];
+        if (c == '\xC2' && table == ReferenceTable::Xml) {
+            if (tail.Size() == 0) {
+                first = std::max(first, std::min(leadingBlanks, end));
+                while (end > first && text[end - 1] == ' ') --end;
+            } else if (tail.At(0) == '\xA0') {
+                tail.Replace(1, " ");
             } else {
-                s.erase(i);
-                // Leading blanks taken away move every position left of the scan.
-                const std::size_t leading = std::min(s.find_first_not_of(' '), s.size());
-                s = vb::Trim(s);
-                i = std::min(i - leading, s.size());
+                tail.Push(c);
             }
-        } else if (c == '\r' || c == '\n') {
-            s.erase(i, 1);
-        } else if (c == '&') {
-            const std::size_t refEnd = ReferenceEnd(s, i);
-            const std::size_t end = s[refEnd - 1] == ';' ? refEnd - 1 : refEnd;  // one past the name
-            const std::string_view name = std::string_view(s).substr(i + 1, end - i - 1);
-            const EntityEntry* e = FindEntity(name);
-            const auto form = translateUnknown ? NumericFormOf(name) : std::nullopt;
-            if (e != nullptr && (table == ReferenceTable::Xml || e->inRtfTable)) {
-                settleLow();
-                s.replace(i, refEnd - i, e->replacement);
-            } else if (form && form->digits.empty()) {
-                // No digits name no character: the reference is removed.
-                settleLow();
-                chr.SetUcsHex("");
-                s.replace(i, refEnd - i, chr.Utf8Char());
-            } else if (const auto ucs = form ? charset::ReferenceCodePoint(form->digits, form->base) : std::nullopt) {
-                std::optional<char32_t> pair;
-                if (low && s.size() - refEnd == low->fromEnd) pair = charset::SurrogatePairCodePoint(*ucs, low->ucs);
-                const std::size_t length = refEnd - i + (pair ? low->length : 0);
-                if (pair) low.reset();
-                settleLow();
-                const char32_t named = pair.value_or(*ucs);
-                if (auto character = charset::ReferencedCharacter(named)) {
-                    if (form->base == 16) chr.SetUtf8Char(*character);
-                    s.replace(i, length, *character);
-                } else if (*ucs >= 0xDC00 && *ucs <= 0xDFFF) {
-                    low = LowSurrogate{s.size() - i, length, *ucs};
-                } else {
-                    ++unnamed;
-                }
-            }
+            continue;
         }
+        if (c != '&') {
+            tail.Push(c);
+            continue;
+        }
+        // The name runs to the nearest ";" (which belongs to the reference)
+        // or blank (which does not).
+        const auto [nameLength, ender] = tail.ToNearestEnd();
+        const std::size_t length = nameLength + (ender == ';' ? 1 : 0);
+        const EntityEntry* e = nameLength <= kLongestKey ? FindEntity(tail.Front(nameLength)) : nullptr;
+        if (e != nullptr && (table == ReferenceTable::Xml || e->inRtfTable)) {
+            settleLow();
+            tail.Replace(length, e->replacement);
+            continue;
+        }
+        const auto form =
+            translateUnknown ? NumericFormOf(tail.Front(std::min<std::size_t>(2, nameLength))) : std::nullopt;
+        if (form && form->digitsAt == nameLength) {
+            // No digits name no character: the reference is removed.
+            settleLow();
+            chr.SetUcsHex("");
+            tail.Replace(length, chr.Utf8Char());
+            continue;
+        }
+        const auto ucs = form && tail.AllDigits(form->digitsAt, nameLength, form->base)
+                             ? charset::ReferenceCodePoint(tail.Front(nameLength).substr(form->digitsAt), form->base)
+                             : std::nullopt;
+        if (!ucs) {
+            tail.Push(c);
+            continue;
+        }
+        std::optional<char32_t> pair;
+        if (low && tail.Size() - length == low->tailSize) pair = charset::SurrogatePairCodePoint(*ucs, low->ucs);
+        const std::size_t replaced = length + (pair ? low->length : 0);
+        if (pair) low.reset();
+        settleLow();
+        if (auto character = charset::ReferencedCharacter(pair.value_or(*ucs))) {
+            if (form->base == 16) chr.SetUtf8Char(*character);
+            tail.Replace(replaced, *character);
+            continue;
+        }
+        tail.Push(c);
+        if (*ucs >= 0xDC00 && *ucs <= 0xDFFF) low = LowSurrogate{tail.Size(), length + 1, *ucs};
+        else ++unnamed;
     }
     settleLow();
-    return s;
+    return std::move(tail).Text();
 }
 
 std::size_t ReferenceEnd(std::string_view text, std::size_t amp) {
-    const std::size_t semi = text.find(';', amp);
-    const std::size_t blank = text.find(' ', amp);
-    if (semi < blank) return semi + 1;
-    return std::min(blank, text.size());
+    const std::size_t end = text.find_first_of("; ", amp);
+    if (end == std::string_view::npos) return text.size();
+    return text[end] == ';' ? end + 1 : end;
 }
-
-namespace {
-
-// Octets of the character at `at`: those of a well-formed UTF-8 sequence, or
-// the one octet when none begins there.
-std::size_t CharacterOctets(std::string_view text, std::size_t at) {
-    const auto octets = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[at])));
-    return octets > 1 && charset::DecodeUtf8(text.substr(at, octets)) ? octets : 1;
-}
-
-}  // namespace
 
 std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::size_t& noncharacters) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t octets = CharacterOctets(text, at);
+        const std::size_t octets = charset::WellFormedCharacterOctets(text, at);
         const std::string_view character = text.substr(at, octets);
         at += octets;
         const auto ucs = octets == 1 ? std::optional<char32_t>(static_cast<unsigned char>(character[0]))
@@ -784,19 +864,20 @@ PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, c
                 const std::size_t end = ReferenceEnd(value, at);
                 const std::string_view reference = value.substr(at, end - at);
                 std::size_t unnamed = 0;
-                const std::string decoded = DecodeReferences(reference, true, ReferenceTable::Xml, chr, unnamed);
+                const std::string decoded =
+                    DecodeReferences(WithoutLineBreaks(reference), true, ReferenceTable::Xml, chr, unnamed);
                 if (unnamed > 0) {
                     characters.push_back({std::string(reference), true, end});
                 } else {
                     for (std::size_t i = 0; i < decoded.size();) {
-                        const std::size_t octets = CharacterOctets(decoded, i);
+                        const std::size_t octets = charset::WellFormedCharacterOctets(decoded, i);
                         characters.push_back({decoded.substr(i, octets), false, end});
                         i += octets;
                     }
                 }
                 at = end;
             } else {
-                const std::size_t octets = CharacterOctets(value, at);
+                const std::size_t octets = charset::WellFormedCharacterOctets(value, at);
                 at += octets;
                 characters.push_back({std::string(value.substr(at - octets, octets)), false, at});
             }

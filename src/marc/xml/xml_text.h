@@ -63,16 +63,19 @@ std::int64_t NearerFound(std::int64_t first, std::int64_t second);
 enum class ReferenceTable { Xml, Rtf };
 
 // Decodes entity and character references of a UTF-8 text (one level deep),
-// removes CR and LF, and with the XML table turns no-break spaces into blanks
-// and drops a lone final 0xC2. With translateUnknown, numeric references that
-// are not in the table are decoded too, each to the code point it names (a
-// high and a low surrogate written one after the other to the one character
-// of the pair); one that names no character a text may hold (one that
+// and with the XML table turns no-break spaces into blanks and drops a lone
+// final 0xC2. With translateUnknown, numeric references that are not in the
+// table are decoded too, each to the code point it names (a high and a low
+// surrogate written one after the other to the one character of the pair);
+// one that names no character a text may hold (one that
 // charset::IsTextCharacter refuses) is kept as it is written and counted in
 // unnamed. The character object keeps the last character that a
-// hexadecimal reference gave.
+// hexadecimal reference gave. Time is linear in the text's length.
 std::string DecodeReferences(std::string_view text, bool translateUnknown, ReferenceTable table, Utf8CharClass& chr,
                              std::size_t& unnamed);
+
+// The text with every CR and LF removed.
+std::string WithoutLineBreaks(std::string_view text);
 
 // One past a reference that begins with the "&" at `amp`: past the nearer of
 // the next ";" (which belongs to the reference) and the next blank (which
@@ -94,10 +97,12 @@ constexpr bool FitsOctetPlace(char c) {
 }
 
 // The first `count` characters of an XML attribute's value, each to fill one
-// of a record's one-octet places. Each reference is read as
-// DecodeReferences reads it and gives its characters, none or several. A character is never split: one that does not
-// fit such a place (one of several octets, one that combining marks follow, a control, an octet that is not UTF-8, a
-// reference kept as written) is replaced by the stand-in as a whole.
+// of a record's one-octet places. Each reference is read as DecodeReferences
+// reads it, with the line breaks in it removed, and gives its characters,
+// none or several. A character is never split: one that does not fit such a
+// place (one of several octets, one that combining marks follow, a control,
+// an octet that is not UTF-8, a reference kept as written) is replaced by
+// the stand-in as a whole.
 struct PlaceCharacters {
     std::string text;
     bool replaced = false;                         // a stand-in took a character's place
