@@ -133,14 +133,20 @@ std::vector<Case> Cases() {
          {},
          refusedNoRecord,
          true},
-        {"an empty record", "<record/>", {},
+        {"an empty record",
+         "<record/>",
+         {},
          "A record element that holds no leader and no field is passed over\r\n"
-         "The document's record elements hold no leader and no field", true},
-        {"no XML", "Title", {},
+         "The document's record elements hold no leader and no field",
+         true},
+        {"no XML",
+         "Title",
+         {},
          "Line 1, column 1: text before the root element, where a document holds only markup, comments and blanks; "
          "it is read as written\r\nLine 1, column 6: the document holds no element\r\n"
          "The document is not well-formed XML before any record: Line 1, column 1: text before the root element, "
-         "where a document holds only markup, comments and blanks; it is read as written", true},
+         "where a document holds only markup, comments and blanks; it is read as written",
+         true},
 
         // A collection gives its first record that holds something.
         {"a collection of three records",
@@ -156,7 +162,8 @@ std::vector<Case> Cases() {
          Record(DataField("xtag=\"999\" tag=\"245\" ind1=\"1\" ind2=\"0\" marc:ind1=\"9\"",
                           "<subfield xcode=\"z\" code=\"a\">Title</subfield>")),
          {{"245", "10" + Sfd("$aTitle")}},
-         "Line 1, column 100: the start tag of datafield: the prefix marc of the attribute marc:ind1 is not declared\r\n"
+         "Line 1, column 100: the start tag of datafield: the prefix marc of the attribute marc:ind1 is not "
+         "declared\r\n"
          "Field 245: the attribute xtag=\"999\" of the element datafield is not read\r\n"
          "Field 245: the attribute marc:ind1=\"9\" of the element datafield is not read\r\n"
          "Field 245: the attribute xcode=\"z\" of the element subfield is not read"},
@@ -250,7 +257,8 @@ std::vector<Case> Cases() {
              "<controlfield tag=\"001\">id1</controlfield><datafield tag=\"245\" ind1=\"1\" "
              "ind2=\"0\"><subfield code=\"a\">Tit",
          {{"001", "id1"}, {"245", "10" + Sfd("$aTit")}},
-         "Line 1, column 153: the document ends inside the element subfield begun on line 1, column 131; what it holds up to there is read"},
+         "Line 1, column 153: the document ends inside the element subfield begun on line 1, column 131; what it holds "
+         "up to there is read"},
         {"a start tag that cannot be read",
          "<record>" + kLeader + "<controlfield tag=\"001\">id1</controlfield>\n" + kTitle +
              "\n<datafield tag=500 ind1=\" \" ind2=\" \">" + Subfield("a", "Note") + "</datafield></record>",
@@ -403,7 +411,6 @@ TEST(MarcXmlInput, ControlFieldsKeepTheirBlanksFromIso2709) {
     }
 }
 
-
 // ---------------------------------------------------------------- the two roads
 
 // A document of one record on both roads: loaded whole, and read from a file
@@ -419,6 +426,7 @@ struct RoadCase {
     bool exact = true;               // the record is read exactly
     bool refused = false;
     std::string title = {};  // the 245 both roads give, when the case names it
+    bool onlyNamed = false;  // the lines named are all that the roads give
 };
 
 const std::string kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -459,33 +467,51 @@ std::vector<RoadCase> RoadCases() {
 
         // Characters read as U+FFFD, where they stand in the file.
         {"US-ASCII with octets beyond it",
-         Collection(RecordOf(Title("Caf\xC3\xA9 \xC3\xBC")),
-                    "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"),
+         Collection(RecordOf(Title("Caf\xC3\xA9 \xC3\xBC")), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"),
          {"Line 3, column 111: 4 octet(s) that are not US-ASCII read as U+FFFD"}},
         {"UTF-16 with a lone surrogate",
          testing::Utf16(utf16Head, true, true) + std::string("\x00\xD8", 2) + testing::Utf16(utf16Tail, true, false),
          {"Line 3, column 109: 1 sequence(s) of octets that are not UTF-16 read as U+FFFD"}},
         {"ISO-8859-1 after NULs",
-         std::string(2, '\0') + Collection(RecordOf(Title("Caf\xE9")), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+         std::string(2, '\0') +
+             Collection(RecordOf(Title("Caf\xE9")), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
          {"Line 1, column 5: the processing instruction xml is an XML declaration that does not stand at the "
           "document's start"},
          true,
          false,
          "10" + Sfd("$aCafe\xCC\x81")},
         {"Windows-1252 with octets it does not define",
-         Collection(RecordOf(Title("\x93" "Caf\xE9\x94 \x81\x8D")),
+         Collection(RecordOf(Title("\x93"
+                                   "Caf\xE9\x94 \x81\x8D")),
                     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
          {"Line 3, column 115: 2 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
 
+        // Well-formed, read as written.
+        {"a processing instruction with an apostrophe in the document type declaration",
+         Collection(title, kXml + "<!DOCTYPE collection [ <?pi don't ?> ]>\n"),
+         {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not expanded "
+          "and the attribute defaults it gives are not added"},
+         true,
+         false,
+         "10" + Sfd("$aTitle"),
+         true},
+        {"line ends in an attribute value and lone CRs",
+         "<?xml version=\"1.0\"?>\r<collection xmlns=\"" + kSlim + "\">\r\n<record>" + kRecordLeader +
+             "<datafield tag=\"245\" ind1=\"\r\n\" ind2=\"0\"><subfield code=\"a\">T</subfield></datafield>"
+             "<x/></record></collection>",
+         // The line end in the value is one of the file's.
+         {"Line 4, column 55: the element x inside the record is not read"},
+         true,
+         false,
+         " 0" + Sfd("$aT"),
+         true},
         // The document type declaration.
         {"a document type declaration of entities",
-         Collection(RecordOf(Title("&pub; &amp;")),
-                    kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
+         Collection(RecordOf(Title("&pub; &amp;")), kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
          {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not expanded "
           "and the attribute defaults it gives are not added"}},
         {"a reference to an entity no declaration declares",
-         Collection(RecordOf(Title("&pub; &other;")),
-                    kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
+         Collection(RecordOf(Title("&pub; &other;")), kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
          {"Line 4, column 114: the reference &other; to an entity that is not declared; it is read as written"},
          false},
 
@@ -528,8 +554,26 @@ std::vector<RoadCase> RoadCases() {
          Collection(RecordOf(Title("&foo;"))),
          {"Line 3, column 108: the reference &foo; to an entity that is not declared; it is read as written"},
          false},
+        {"a bare ampersand in a code",
+         Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"&\">T</subfield>"
+                             "</datafield>")),
+         {"Line 3, column 105: the value of code holds a \"&\" that begins no reference; it is read as written"},
+         false},
+        {"one attribute named through two prefixes of one namespace",
+         Collection(RecordOf("<datafield xmlns:p=\"urn:p\" xmlns:q=\"urn:p\" p:n=\"1\" q:n=\"2\" tag=\"245\" "
+                             "ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfield></datafield>")),
+         {"Line 3, column 101: the start tag of datafield: the attributes p:n and q:n are one attribute of the "
+          "namespace urn:p; the first is read"},
+         false},
+        {"a prefix declared empty",
+         Collection(RecordOf("<datafield xmlns:p=\"\" tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T"
+                             "</subfield></datafield>")),
+         {"Line 3, column 61: the start tag of datafield: xmlns:p=\"\" undeclares a prefix, which namespaces in XML "
+          "1.0 do not allow; the declaration is not read"},
+         false},
         {"an end tag of the collection that ends the record",
-         kXml + "<collection xmlns=\"" + kSlim + "\">\n" + "<record>" + kRecordLeader + Title("T") + "\n</collection>\n",
+         kXml + "<collection xmlns=\"" + kSlim + "\">\n" + "<record>" + kRecordLeader + Title("T") +
+             "\n</collection>\n",
          {"Line 4, column 1: the end tag </collection> ends the element record begun on line 3, column 1 as well"},
          false},
         {"a control, a non-character and octets that are not UTF-8 as they stand",
@@ -549,6 +593,11 @@ std::vector<RoadCase> RoadCases() {
         {"a bare ampersand between records",
          Collection("AT&T\n" + title),
          {"Line 3, column 3: a \"&\" that begins no reference; it is read as written"}},
+        {"an XML declaration and a document type declaration after the root element",
+         Collection(title) + "<?xml version=\"1.0\"?>\n<!DOCTYPE collection>\n",
+         {"Line 5, column 3: the processing instruction xml is an XML declaration that does not stand at the "
+          "document's start",
+          "Line 6, column 1: a document type declaration after the root element's start"}},
         {"a collection left open",
          kXml + "<collection xmlns=\"" + kSlim + "\">\n" + title + "\n",
          {"Line 4, column 1: the document ends inside the element collection begun on line 2, column 1; what it holds "
@@ -598,11 +647,12 @@ std::vector<RoadCase> RoadCases() {
                              "</datafield><controlfield tag=\"005\">20240101000000.0</controlfield>")),
          {"A control field without a tag is passed over", "A data field without a tag is passed over",
           "Field 500: text outside any subfield is not read: \"text\"",
-          "Field 500: a subfield without a code is passed over", "Field 500: a data field without subfields is not kept"}},
+          "Field 500: a subfield without a code is passed over",
+          "Field 500: a data field without subfields is not kept"}},
         {"texts the record holds otherwise",
          Collection(RecordOf("<controlfield tag=\"008\">a</controlfield><controlfield tag=\"008\">" +
                              std::string(41, 'b') + "</controlfield>" + Title("a\nb &#1; &#xFFFE; &#0;"))),
-         {"Field 008: a further 008 replaces the one before", "Field 008: 1 octet(s) beyond its length are not kept",
+         {"Field 008: a further 008 replaces the one before", "Field 008: 1 character(s) beyond its length are not kept",
           "Field 245: 1 line break(s) in its text read as blank(s)",
           "Line 4, column 3: the reference &#1;, which names no character XML allows; it is read as written",
           "Field 245: 3 character reference(s) that name no character kept as written"},
@@ -640,7 +690,11 @@ TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
         EXPECT_EQ(file.records, direct.records);
         for (const std::string& line : c.named)
             EXPECT_NE(std::find(direct.lines.begin(), direct.lines.end(), line), direct.lines.end())
-                << line << "\namong\n" << testing::Joined(direct.lines);
+                << line << "\namong\n"
+                << testing::Joined(direct.lines);
+        if (c.onlyNamed) {
+            EXPECT_EQ(direct.lines, c.named);
+        }
         if (c.refused) {
             EXPECT_TRUE(direct.records.empty());
             continue;
@@ -649,7 +703,8 @@ TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
         EXPECT_EQ(direct.records[0].exact, c.exact);
         if (!c.title.empty()) {
             const testing::FieldList& fields = direct.records[0].fields;
-            const auto title = std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "245"; });
+            const auto title =
+                std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "245"; });
             ASSERT_NE(title, fields.end());
             EXPECT_EQ(title->second, c.title);
         }
@@ -692,18 +747,21 @@ TEST(MarcXmlRoads, WhatOnlyTheWholeLoadReads) {
 // records the reads name.
 TEST(MarcXmlRoads, EachRecordOfACollectionIsNamedWhereTheFileHoldsIt) {
     const std::string variant = "http://www.loc.gov/marc21/slim/";
-    const std::string file = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                             "<!-- written by another tool -->\n"
-                             "<m:collection xmlns:m=\"" + variant + "\" xmlns:x=\"urn:x\">\n"
-                             "  <m:record>\n"
-                             "    <m:leader>00000nam a2200000 a 4500</m:leader>\n"
-                             "    <m:datafield tag=\"245\" ind1=\"1\" ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">"
-                             "Caf\xE9</m:subfield></m:datafield>\n"
-                             "  </m:record>\n"
-                             "  AT&T\n"
-                             "  <m:record><x:note/><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
-                             "  <m:record><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
-                             "</m:collection>\n";
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<!-- written by another tool -->\n"
+        "<m:collection xmlns:m=\"" +
+        variant +
+        "\" xmlns:x=\"urn:x\">\n"
+        "  <m:record>\n"
+        "    <m:leader>00000nam a2200000 a 4500</m:leader>\n"
+        "    <m:datafield tag=\"245\" ind1=\"1\" ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">"
+        "Caf\xE9</m:subfield></m:datafield>\n"
+        "  </m:record>\n"
+        "  AT&T\n"
+        "  <m:record><x:note/><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
+        "  <m:record><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
+        "</m:collection>\n";
     const std::string path =
         (std::filesystem::temp_directory_path() / ("marcxml_collection." + std::to_string(::getpid()))).string();
     const testing::Road road = testing::FileRoad(file, path);
@@ -711,10 +769,12 @@ TEST(MarcXmlRoads, EachRecordOfACollectionIsNamedWhereTheFileHoldsIt) {
     ASSERT_EQ(road.delivered.size(), 3u);
     EXPECT_EQ(road.delivered[0].substr(0, road.delivered[0].find('>') + 1),
               "<?marc-file-origin line=\"4\" column=\"3\" resume=\"12\" inserted=\"58\"?>");
-    EXPECT_TRUE(road.delivered[0].ends_with("<m:record" + declared + " xmlns:x=\"urn:x\">\n    <m:leader>"
-                                            "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
-                                            "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
-                                            "</m:datafield>\n  </m:record>"));
+    EXPECT_TRUE(
+        road.delivered[0].ends_with("<m:record" + declared +
+                                    " xmlns:x=\"urn:x\">\n    <m:leader>"
+                                    "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
+                                    "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
+                                    "</m:datafield>\n  </m:record>"));
     EXPECT_NE(road.delivered[1].find("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"), std::string::npos);
     EXPECT_NE(road.delivered[2].find("<m:record" + declared + "><m:leader>"), std::string::npos);
     const std::string noted = " is read as MARC 21 slim, \"" + kSlim + "\"";
@@ -744,9 +804,11 @@ TEST(MarcXmlRoads, DeliveredRecordsAreValidMarcXml) {
     for (std::size_t at = 0; (at = defaultNamespace.find("marc:", at)) != std::string::npos;)
         defaultNamespace.erase(at, 5);
     const std::string files[] = {
-        kXml + "<marc:collection xmlns:marc=\"" + kSlim + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-               "xsi:schemaLocation=\"" + kSlim + " http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd\">\n" +
-            records + "</marc:collection>\n",
+        kXml + "<marc:collection xmlns:marc=\"" + kSlim +
+            "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:schemaLocation=\"" +
+            kSlim + " http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd\">\n" + records +
+            "</marc:collection>\n",
         kXml + "<collection xmlns=\"" + kSlim + "\">\n" + defaultNamespace + "</collection>\n",
     };
     const std::string path =
