@@ -67,10 +67,6 @@ struct PlacesRead {
 };
 
 PlacesRead ReadPlaces(const std::string& written, std::size_t count, char standIn, Utf8CharClass& chr) {
-    // As mostly written: a character that fills its place, no reference.
-    if (written.size() == count &&
-        std::all_of(written.begin(), written.end(), [](char c) { return marc::xml::FitsOctetPlace(c) && c != '&'; }))
-        return {written, false};
     marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(written, count, standIn, chr);
     PlacesRead out{std::move(read.text), read.replaced};
     if (out.value.size() < count) {
@@ -298,16 +294,17 @@ void Utf8MarcRecordClass::AddMarcXmlControlKind(marc::xml::MarcXmlField& field, 
 void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, const std::string& tag,
                                              marc::xml::MarcXmlTextCounts& counts) {
     if (field.controlElement) {
-        WarnOfField(tag, "a controlfield element is read as a data field of blank indicators and its text as "
-                         "subfield a");
-        AddMarcXmlDataField(tag, "  ",
-                            std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts));
+        WarnOfField(tag,
+                    "a controlfield element is read as a data field of blank indicators and its text as "
+                    "subfield a");
+        AddMarcXmlDataField(
+            tag, "  ", std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts));
         return;
     }
     // The indicators start as blanks, which also stand in for what cannot be one.
     std::string indicators;
-    for (const auto& [written, what] : {std::pair{&field.ind1, "the first indicator"},
-                                        std::pair{&field.ind2, "the second indicator"}}) {
+    for (const auto& [written, what] :
+         {std::pair{&field.ind1, "the first indicator"}, std::pair{&field.ind2, "the second indicator"}}) {
         char indicator = ' ';
         if (*written) {
             PlacesRead places = ReadPlaces(**written, 1, ' ', chr_);
@@ -333,7 +330,8 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
             code.value = "9";
             code.replaced = true;
         }
-        if (code.replaced) WarnOfField(tag, "subfield code " + ShownValue(*subfield.code) + " is read as " + code.value);
+        if (code.replaced)
+            WarnOfField(tag, "subfield code " + ShownValue(*subfield.code) + " is read as " + code.value);
         data += marc::io::kDelimiter;
         data += code.value;
         data += MarcXmlFieldText(std::move(subfield.text), tag, counts);

@@ -107,7 +107,7 @@ struct XmlEvent {
     XmlEventKind kind = XmlEventKind::End;
     std::size_t begin = 0;  // where the markup or text begins, in octets of the UTF-8 document
     std::size_t end = 0;    // one past where it ends
-    std::size_t line = 1;   // the line and column it begins on
+    std::size_t line = 1;   // a start tag's: the line and column it begins on
     std::size_t column = 1;
     // An element: its name, its namespace (empty for none) and its attributes.
     std::string prefix, local, uri;

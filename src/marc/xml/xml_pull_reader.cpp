@@ -124,12 +124,16 @@ const XmlEvent& XmlPullReader::Next() {
 }
 
 const XmlEvent& XmlPullReader::Answer(XmlEventKind kind, std::size_t begin) {
-    CountLinesTo(begin);
     event_.kind = kind;
     event_.begin = base_ + begin;
     event_.end = base_ + at_;
-    event_.line = line_;
-    event_.column = column_;
+    // Lines are counted up to a start tag, which its element keeps, and up
+    // to what a note names; the other events need none.
+    if (kind == XmlEventKind::StartElement) {
+        CountLinesTo(begin);
+        event_.line = line_;
+        event_.column = column_;
+    }
     return event_;
 }
 
@@ -271,22 +275,25 @@ const XmlEvent& XmlPullReader::ReadTextOutside() {
 
 std::string XmlPullReader::ReferenceFault(std::string_view text, std::size_t amp, const XmlReference& reference,
                                           bool inValue) const {
-    const std::string written(text.substr(amp, reference.end - amp));
+    const std::string_view written = text.substr(amp, reference.end - amp);
     switch (reference.kind) {
         case XmlReference::Kind::CutShort:
         case XmlReference::Kind::NoReference: return "a \"&\" that begins no reference";
         case XmlReference::Kind::Character:
             if (charset::IsXmlCharacter(reference.codePoint)) return "";
-            return "the reference " + written + ", which names no character XML allows";
+            return "the reference " + std::string(written) + ", which names no character XML allows";
         case XmlReference::Kind::Entity: break;
     }
     if (PredefinedEntityText(reference.name)) return "";
     const auto entity = entities_.find(reference.name);
     if (entity == entities_.end())
-        return UndeclaredEntitiesNamed() ? "the reference " + written + " to an entity that is not declared" : "";
-    if (entity->second == EntityKind::Unparsed) return "the reference " + written + " to an unparsed entity";
+        return UndeclaredEntitiesNamed()
+                   ? "the reference " + std::string(written) + " to an entity that is not declared"
+                   : "";
+    if (entity->second == EntityKind::Unparsed)
+        return "the reference " + std::string(written) + " to an unparsed entity";
     if (inValue && entity->second == EntityKind::External)
-        return "the reference " + written + " to an external entity, which a value may not hold";
+        return "the reference " + std::string(written) + " to an external entity, which a value may not hold";
     return "";
 }
 
