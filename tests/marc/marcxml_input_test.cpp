@@ -472,6 +472,16 @@ std::vector<RoadCase> RoadCases() {
         {"UTF-16 with a lone surrogate",
          testing::Utf16(utf16Head, true, true) + std::string("\x00\xD8", 2) + testing::Utf16(utf16Tail, true, false),
          {"Line 3, column 109: 1 sequence(s) of octets that are not UTF-16 read as U+FFFD"}},
+        {"a character XML does not allow before a lone surrogate in one start tag",
+         testing::Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<collection xmlns=\"" + kSlim + "\">\n<record>" +
+                            kRecordLeader + "<datafield tag=\"245\" ind1=\"\x01\" ind2=\"",
+                        true, true) +
+             std::string("\x00\xD8", 2) +
+             testing::Utf16("\"><subfield code=\"a\">T</subfield></datafield></record>\n</collection>\n", true, false),
+         {"Line 3, column 77: the value of ind1 holds the character U+0001, which XML does not allow; it is read as "
+          "written",
+          "Line 3, column 86: 1 sequence(s) of octets that are not UTF-16 read as U+FFFD"},
+         false},
         {"ISO-8859-1 after NULs",
          std::string(2, '\0') +
              Collection(RecordOf(Title("Caf\xE9")), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
@@ -652,7 +662,8 @@ std::vector<RoadCase> RoadCases() {
         {"texts the record holds otherwise",
          Collection(RecordOf("<controlfield tag=\"008\">a</controlfield><controlfield tag=\"008\">" +
                              std::string(41, 'b') + "</controlfield>" + Title("a\nb &#1; &#xFFFE; &#0;"))),
-         {"Field 008: a further 008 replaces the one before", "Field 008: 1 character(s) beyond its length are not kept",
+         {"Field 008: a further 008 replaces the one before",
+          "Field 008: 1 character(s) beyond its length are not kept",
           "Field 245: 1 line break(s) in its text read as blank(s)",
           "Line 4, column 3: the reference &#1;, which names no character XML allows; it is read as written",
           "Field 245: 3 character reference(s) that name no character kept as written"},

@@ -107,7 +107,7 @@ struct XmlEvent {
     XmlEventKind kind = XmlEventKind::End;
     std::size_t begin = 0;  // where the markup or text begins, in octets of the UTF-8 document
     std::size_t end = 0;    // one past where it ends
-    std::size_t line = 1;   // a start tag's: the line and column it begins on
+    std::size_t line = 1;   // the line and column it begins on; not counted for a text or an end tag
     std::size_t column = 1;
     // An element: its name, its namespace (empty for none) and its attributes.
     std::string prefix, local, uri;
@@ -356,7 +356,7 @@ private:
     struct PositionSet {
         std::size_t offset, line, column;  // a document offset and where it stands
     };
-    std::vector<PositionSet> positions_;  // those SetPosition asked for, not yet reached
+    std::vector<PositionSet> positions_;  // those SetPosition asked for, the first `positionsReached_` reached
     std::size_t positionsReached_ = 0;
 };
 

@@ -127,9 +127,9 @@ const XmlEvent& XmlPullReader::Answer(XmlEventKind kind, std::size_t begin) {
     event_.kind = kind;
     event_.begin = base_ + begin;
     event_.end = base_ + at_;
-    // Lines are counted up to a start tag, which its element keeps, and up
-    // to what a note names; the other events need none.
-    if (kind == XmlEventKind::StartElement) {
+    // Texts and end tags, the events of most of a document, need no line:
+    // lines are counted up to the others and to what a note names.
+    if (kind != XmlEventKind::Text && kind != XmlEventKind::EndElement) {
         CountLinesTo(begin);
         event_.line = line_;
         event_.column = column_;
@@ -841,11 +841,30 @@ const XmlEvent* XmlPullReader::ReadProcessingInstruction() {
 // ---------------------------------------------------------------- positions
 
 void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column) {
+    if (positionsReached_ == positions_.size()) {
+        positions_.clear();
+        positionsReached_ = 0;
+    }
     positions_.push_back({documentOffset, line, column});
 }
 
 std::string XmlPullReader::Where(std::size_t documentOffset) {
-    return WhereAt(std::min(std::max(documentOffset, base_ + counted_) - base_, buffer_.size()));
+    const std::size_t at = std::min(std::max(documentOffset, base_ + counted_) - base_, buffer_.size());
+    // Lines are counted for good up to what is still to be answered; a point
+    // beyond it is named without counting past it, so that what is answered
+    // later is named where it stands.
+    const std::size_t answered = std::min(at, Kept());
+    if (at == answered) return WhereAt(at);
+    CountLinesTo(answered);
+    const std::size_t counted = counted_, line = line_, column = column_, reached = positionsReached_;
+    const bool afterCr = afterCr_;
+    std::string where = WhereAt(at);
+    counted_ = counted;
+    line_ = line;
+    column_ = column;
+    positionsReached_ = reached;
+    afterCr_ = afterCr;
+    return where;
 }
 
 std::string XmlPullReader::WhereAt(std::size_t at) {
@@ -854,7 +873,7 @@ std::string XmlPullReader::WhereAt(std::size_t at) {
 }
 
 void XmlPullReader::CountLinesTo(std::size_t at) {
-    if (positions_.empty()) {
+    if (positionsReached_ == positions_.size()) {
         if (counted_ < at) CountSpan(counted_, at);
         counted_ = std::max(counted_, at);
         return;
@@ -864,10 +883,7 @@ void XmlPullReader::CountLinesTo(std::size_t at) {
             line_ = positions_[positionsReached_].line;
             column_ = positions_[positionsReached_].column;
             afterCr_ = false;
-            if (++positionsReached_ == positions_.size()) {
-                positions_.clear();
-                positionsReached_ = 0;
-            }
+            ++positionsReached_;
         }
         if (counted_ >= at) return;
         std::size_t stop = at;
