@@ -96,8 +96,8 @@ EncodingFound FindMarcXmlEncoding(std::string_view head) {
 bool BeginsAsMarcXml(std::string_view head) {
     if (head.starts_with(platform::kUtf8ByteOrderMark)) head.remove_prefix(platform::kUtf8ByteOrderMark.size());
     static constexpr std::string_view kUtf16Declarations[] = {
-        std::string_view("\xFF\xFE<\0?\0", 6), std::string_view("\xFE\xFF\0<\0?", 6),
-        std::string_view("<\0?\0x\0", 6), std::string_view("\0<\0?\0x", 6)};
+        std::string_view("\xFF\xFE<\0?\0", 6), std::string_view("\xFE\xFF\0<\0?", 6), std::string_view("<\0?\0x\0", 6),
+        std::string_view("\0<\0?\0x", 6)};
     if (std::any_of(std::begin(kUtf16Declarations), std::end(kUtf16Declarations),
                     [&](std::string_view declaration) { return head.starts_with(declaration); }))
         return true;
@@ -125,8 +125,8 @@ std::optional<MarcFileOrigin> ReadMarcFileOrigin(std::string_view document, std:
                resume = PseudoNumber(text, "resume"), inserted = PseudoNumber(text, "inserted");
     if (!line || !column || !resume || !inserted) return std::nullopt;
     after = end + 2;
-    return MarcFileOrigin{*line, *column, *resume, *inserted, Pseudo(text, "entities") == "outside",
-                          Pseudo(text, "damaged") == "yes"};
+    return MarcFileOrigin{
+        *line, *column, *resume, *inserted, Pseudo(text, "entities") == "outside", Pseudo(text, "damaged") == "yes"};
 }
 
 // ---------------------------------------------------------------- the record a load takes
@@ -154,8 +154,7 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
     if (origin) {
         // The record element's name, then the declarations inserted after it.
         std::size_t name = 1;
-        while (name < document.size() && !IsXmlBlank(document[name]) && document[name] != '>' &&
-               document[name] != '/')
+        while (name < document.size() && !IsXmlBlank(document[name]) && document[name] != '>' && document[name] != '/')
             ++name;
         reading.Reader().SetPosition(0, origin->line, origin->column);
         reading.Reader().SetPosition(name + origin->inserted, origin->line, origin->resume);
@@ -262,8 +261,9 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::Text: Text(e); return std::nullopt;
         case XmlEventKind::Notice:
             // The notice of a document type declaration, which may declare
-            // entities for what follows it.
-            entitiesDeclared_ = true;
+            // entities for what follows it: one inside a record element is
+            // in the record's own document, and outside the records after it.
+            (InRecordElement() ? entitiesDeclaredInRecord_ : entitiesDeclared_) = true;
             EventNote(e);
             return std::nullopt;
         case XmlEventKind::Unclosed:
@@ -376,6 +376,7 @@ void MarcXmlReading::NoteUndeclaredPrefixOutside(const XmlEvent& e) {
 }
 
 MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
+    entitiesDeclared_ = entitiesDeclared_ || entitiesDeclaredInRecord_;
     into_ = load_ && !recordRead_ ? record_ : nullptr;
     recordDepth_ = reader_.Depth();
     recordStart_ = e.begin;
@@ -429,16 +430,18 @@ void MarcXmlReading::StartInRecord(const XmlEvent& e, MarcName name) {
             MarcXmlField& field = into_->fields.emplace_back();
             field.controlElement = control;
             if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
-            else TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
+            else
+                TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
             textTarget_ = control ? Role::ControlField : Role::DataField;
         }
         Push(control ? Role::ControlField : Role::DataField);
         return;
     }
     if (into_) {
-        RecordNote(e, name == MarcName::Leader     ? std::string("a further leader element is not read")
-                      : name == MarcName::Subfield ? std::string("a subfield element outside any data field is not read")
-                                                   : "the element " + e.Name() + " inside the record is not read");
+        RecordNote(e, name == MarcName::Leader ? std::string("a further leader element is not read")
+                      : name == MarcName::Subfield
+                          ? std::string("a subfield element outside any data field is not read")
+                          : "the element " + e.Name() + " inside the record is not read");
     }
     Push(Role::PassedOver);
 }
@@ -454,7 +457,8 @@ void MarcXmlReading::StartInField(const XmlEvent& e, MarcName name, Role parent)
             }
             Push(Role::Subfield);
         } else {
-            if (into_) into_->fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
+            if (into_)
+                into_->fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
             Push(Role::PassedOver);
         }
         return;
@@ -592,9 +596,9 @@ void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
     const std::string& noted = e.prefixUndeclared ? e.prefix : e.uri;
     if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), noted) != namespacesNoted_.end()) return;
     namespacesNoted_.push_back(noted);
-    RecordNote(e, e.prefixUndeclared
-                      ? UndeclaredPrefixNote(e.prefix)
-                      : "the namespace " + XmlQuoted(e.uri) + " is read as MARC 21 slim, " + XmlQuoted(kMarcSlimNamespace));
+    RecordNote(e, e.prefixUndeclared ? UndeclaredPrefixNote(e.prefix)
+                                     : "the namespace " + XmlQuoted(e.uri) + " is read as MARC 21 slim, " +
+                                           XmlQuoted(kMarcSlimNamespace));
 }
 
 void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
@@ -629,9 +633,7 @@ void MarcXmlReading::EventNote(const XmlEvent& e) {
     recordEventNotes_.push_back(std::move(note));
 }
 
-void MarcXmlReading::Note(std::string note) {
-    (load_ ? record_->notes : notes_).push_back(std::move(note));
-}
+void MarcXmlReading::Note(std::string note) { (load_ ? record_->notes : notes_).push_back(std::move(note)); }
 
 void MarcXmlReading::CountReplaced(const XmlEvent& e) {
     if (asItStands_) return;
@@ -676,12 +678,9 @@ std::vector<std::string> MarcXmlReading::TakeNotes() { return std::exchange(note
 std::string MarcXmlReading::RecordDocument() {
     const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);
     const std::size_t nameEnd = std::min(1 + recordNameOctets_, element.size());
-    const MarcFileOrigin origin{recordLine_,
-                                recordColumn_,
-                                recordColumn_ + 1 + recordNameCharacters_,
-                                outsideDeclarations_.size(),
-                                entitiesDeclared_,
-                                recordDamaged_};
+    const MarcFileOrigin origin{
+        recordLine_,       recordColumn_, recordColumn_ + 1 + recordNameCharacters_, outsideDeclarations_.size(),
+        entitiesDeclared_, recordDamaged_};
     std::string document = MarcFileOriginInstruction(origin);
     document.reserve(document.size() + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
     document += element.substr(0, nameEnd);

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <initializer_list>
 #include <unordered_set>
 #include <vector>
 
@@ -96,10 +96,10 @@ struct MarcXmlRecord {
 // What the texts of a record's fields held that the fields hold otherwise,
 // counted for the load's warnings.
 struct MarcXmlTextCounts {
-    std::size_t lineBreaks = 0;     // read as blanks
-    std::size_t notUtf8 = 0;        // sequences of octets read as U+FFFD
-    std::size_t unnamed = 0;        // references to no character a text may hold, kept as written
-    std::size_t controls = 0;       // controls and non-characters kept as the texts of their references
+    std::size_t lineBreaks = 0;  // read as blanks
+    std::size_t notUtf8 = 0;     // sequences of octets read as U+FFFD
+    std::size_t unnamed = 0;     // references to no character a text may hold, kept as written
+    std::size_t controls = 0;    // controls and non-characters kept as the texts of their references
     std::size_t noncharacters = 0;
 };
 
@@ -219,8 +219,8 @@ private:
     void NoteOutsidePrefix(const std::string& prefix);
 
     DocumentDecoder decoder_;
-    const bool asItStands_;    // UTF-8, fed to the reader as it stands
-    std::size_t markOctets_;   // of a byte-order mark, which the reader is not fed
+    const bool asItStands_;   // UTF-8, fed to the reader as it stands
+    std::size_t markOctets_;  // of a byte-order mark, which the reader is not fed
     XmlPullReader reader_;
     MarcXmlRecord* record_;  // a load's
     const bool load_;
@@ -283,7 +283,8 @@ private:
     bool unclosedNoted_ = false;
     std::size_t undeclaredPrefixAt_ = std::string::npos;  // where the reader names a prefix not declared
     bool undeclaredPrefixNoted_ = false;
-    bool entitiesDeclared_ = false;  // a document type declaration may declare entities
+    bool entitiesDeclared_ = false;          // a document type declaration may declare entities
+    bool entitiesDeclaredInRecord_ = false;  // one inside a record element, for the records after it
 };
 
 }  // namespace pellorin::marc::xml
