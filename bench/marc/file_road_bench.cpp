@@ -1,13 +1,13 @@
-// The file road as a whole process: read every record of a file, load it
-// with UTF-8 out, change the first 650 $a and write the record as ISO 2709
-// to another file.
+// The file road as a whole process: read every record of a file (ISO 2709 or
+// MARCXML), load it with UTF-8 out, change the first 650 $a and write the
+// record as ISO 2709 to another file.
 //
 //   file_road_bench IN OUT
 //       runs the road and prints the records done and the CPU seconds used;
-//   file_road_bench --generate N UTF8_FILE MARC8_FILE
+//   file_road_bench --generate N UTF8_FILE MARC8_FILE [MARCXML_FILE]
 //       writes N varied records (Latin text with diacritics, and Cyrillic,
 //       Greek, Hebrew, Arabic and East Asian text in 880 fields) in UTF-8 and
-//       the same records in MARC-8.
+//       the same records in MARC-8, and as one MARCXML collection.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -118,22 +118,37 @@ std::string RecordOf(long long n) {
     return record;
 }
 
-int Generate(long long count, const std::string& utf8Path, const std::string& marc8Path) {
+// The record element of a MARCXML document written by this system.
+std::string RecordElement(const std::string& document) {
+    const std::size_t begin = document.find("<marc:record>");
+    const std::size_t end = document.find("</marc:record>");
+    if (begin == std::string::npos || end == std::string::npos) return "";
+    return document.substr(begin, end + 14 - begin);
+}
+
+int Generate(long long count, const std::string& utf8Path, const std::string& marc8Path, const std::string& xmlPath) {
     std::ofstream utf8(utf8Path, std::ios::binary), marc8(marc8Path, std::ios::binary);
-    if (!utf8 || !marc8) {
-        std::fprintf(stderr, "cannot create %s or %s\n", utf8Path.c_str(), marc8Path.c_str());
+    std::ofstream xml;
+    if (!xmlPath.empty()) xml.open(xmlPath, std::ios::binary);
+    if (!utf8 || !marc8 || (!xmlPath.empty() && !xml)) {
+        std::fprintf(stderr, "cannot create the files to generate\n");
         return 1;
     }
+    if (xml.is_open())
+        xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<marc:collection "
+               "xmlns:marc=\"http://www.loc.gov/MARC21/slim\">\n";
     pellorin::Utf8MarcRecordClass rec;
     for (long long n = 0; n < count; ++n) {
         const std::string record = RecordOf(n);
         utf8 << record;
         rec.SetCharacterSetOut("U");
         rec.SetMarcRecordIn(record);
+        if (xml.is_open()) xml << RecordElement(rec.XMLRecordOut(0)) << "\n";
         rec.SetCharacterSetOut("M");
         marc8 << rec.MarcRecordOut();
     }
-    return utf8 && marc8 ? 0 : 1;
+    if (xml.is_open()) xml << "</marc:collection>\n";
+    return utf8 && marc8 && (!xml.is_open() || xml) ? 0 : 1;
 }
 
 double CpuSeconds() {
@@ -155,12 +170,14 @@ int Run(const std::string& inPath, const std::string& outPath) {
         std::fprintf(stderr, "%s\n", reader.ReadErrorText().c_str());
         return 1;
     }
+    const bool xml = reader.FileIsMarcXml();
     pellorin::Utf8MarcRecordClass rec;
     rec.SetCharacterSetOut("U");
     long long records = 0, changed = 0;
     std::string text;
     while (reader.ReadNextRecord(text, false)) {
-        rec.SetMarcRecordIn(text);
+        if (xml) rec.SetXmlRecordIn(text);
+        else rec.SetMarcRecordIn(text);
         if (rec.FldFindFirst("650") && rec.SfdFindFirst("a")) {
             rec.SetSfdText(rec.SfdText() + " (changed)");
             ++changed;
@@ -180,8 +197,10 @@ int Run(const std::string& inPath, const std::string& outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--generate") return Generate(std::atoll(argv[2]), argv[3], argv[4]);
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--generate")
+        return Generate(std::atoll(argv[2]), argv[3], argv[4], argc == 6 ? argv[5] : "");
     if (argc == 3) return Run(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: %s IN OUT\n       %s --generate N UTF8_FILE MARC8_FILE\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s IN OUT\n       %s --generate N UTF8_FILE MARC8_FILE [MARCXML_FILE]\n", argv[0],
+                 argv[0]);
     return 2;
 }

@@ -4,7 +4,8 @@
 # once in MARC-8 and once in UTF-8, and prints the ratio of CPU time (user +
 # system, so that other work on the machine does not count) for each file.
 # yaz-marcdump converts the characters of both files (-f ... -t UTF-8), as the
-# road reads each character of a record it loads.
+# road reads each character of a record it loads. The same records in one
+# MARCXML collection go the same road, against yaz-marcdump -i marcxml.
 #
 #   bench/marc/file_road_compare.sh BUILD_DIR [RECORDS [RUNS]]
 #
@@ -28,7 +29,7 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" --generate "$records" "$work/utf8.mrc" "$work/marc8.mrc"
+"$bench" --generate "$records" "$work/utf8.mrc" "$work/marc8.mrc" "$work/records.xml"
 
 # Prints "BEST MEDIAN": the user + system seconds of a command over $runs runs.
 cpu_seconds() {
@@ -46,10 +47,11 @@ compare() {
     read -r ours_best ours_median < <(cpu_seconds "$bench" "$file" "$work/out.mrc")
     read -r yaz_best yaz_median < <(cpu_seconds yaz-marcdump "$@" "$file")
     awk -v n="$name" -v ob="$ours_best" -v om="$ours_median" -v yb="$yaz_best" -v ym="$yaz_median" 'BEGIN {
-        printf "%-6s file road %.3f s (median %.3f), yaz-marcdump %.3f s (median %.3f): ratio %.2f (medians %.2f)\n",
+        printf "%-7s file road %.3f s (median %.3f), yaz-marcdump %.3f s (median %.3f): ratio %.2f (medians %.2f)\n",
             n, ob, om, yb, ym, ob / (yb > 0 ? yb : 0.001), om / (ym > 0 ? ym : 0.001) }'
 }
 
 echo "$records records, best of $runs runs, CPU seconds"
 compare MARC-8 "$work/marc8.mrc" -f MARC-8 -t UTF-8 -o marc
 compare UTF-8 "$work/utf8.mrc" -f UTF-8 -t UTF-8 -o marc
+compare MARCXML "$work/records.xml" -i marcxml -o marc

@@ -78,6 +78,30 @@ void ReadFile(benchmark::State& state, const std::string& kind) {
     std::filesystem::remove(path);
 }
 
+// Ten records in a collection of `declarations` namespace declarations: the
+// records use one of them, which each is delivered with; the time must not
+// grow with the declarations beyond reading them.
+void BM_ReadMarcXmlUnderDeclarations(benchmark::State& state) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "marc_file_reader_bench.declarations.xml").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<c xmlns:marc=\"http://www.loc.gov/MARC21/slim\"";
+        for (std::int64_t d = 0; d < state.range(0); ++d) out << " xmlns:p" << d << "=\"urn:x" << d << "\"";
+        out << ">\n";
+        for (int i = 0; i < 10; ++i) out << XmlRecord(i);
+        out << "</c>\n";
+    }
+    for (auto _ : state) {
+        pellorin::Utf8MarcFileClass reader;
+        reader.OpenFile(path, false);
+        std::string rec;
+        while (reader.ReadNextRecord(rec, false)) benchmark::DoNotOptimize(rec.data());
+        if (reader.RecordIndex() != 10) state.SkipWithError("records were lost");
+    }
+    std::filesystem::remove(path);
+}
+
 void BM_ReadIsoFile(benchmark::State& state) { ReadFile(state, "iso"); }
 void BM_ReadSegmentedFile(benchmark::State& state) { ReadFile(state, "seg"); }
 void BM_ReadMarcXmlFile(benchmark::State& state) { ReadFile(state, "xml"); }
@@ -85,5 +109,6 @@ void BM_ReadMarcXmlFile(benchmark::State& state) { ReadFile(state, "xml"); }
 BENCHMARK(BM_ReadIsoFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSegmentedFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadMarcXmlFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadMarcXmlUnderDeclarations)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,17 +3,24 @@
 // counted, has the shape of its kind, loads into a record object and is
 // written as MARCXML that is well-formed and valid; telling the character set
 // of the file midway changes nothing of what the reads deliver; and a sound
-// record put after the octets is never lost.
+// record put after the octets is never lost. A MARCXML file of one record at
+// most gives on the file road what a load of the whole file gives: the same
+// record, and what the reads and the record's load name together is what the
+// whole load names; except where only the whole load reads (a record the
+// file's end cuts short, leader and fields outside any record element).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "marc/io/marc_file_reader.h"
+#include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
 #include "platform/error.h"
 #include "xml_checks.h"
@@ -57,6 +64,25 @@ const std::string kSound =
     "10\x1F"
     "aTrailer\x1E\x1D";
 
+// The roads of a MARCXML file of one record at most.
+void CheckOneRoad(const std::string& octets, const std::string& path) {
+    const pellorin::testing::Road direct = pellorin::testing::DirectLoad(octets);
+    const pellorin::testing::Road file = pellorin::testing::FileRoad(octets, path);
+    const auto names = [](const pellorin::testing::Road& road, std::string_view text) {
+        return std::any_of(road.lines.begin(), road.lines.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    if (names(file, "is cut short by the end of the MARC file") ||
+        names(direct, "The record is read from leader and field elements outside any record element"))
+        return;
+    if (pellorin::testing::Sorted(file.lines) != pellorin::testing::Sorted(direct.lines)) {
+        std::fprintf(stderr, "file road:\n%s\nwhole load:\n%s\n", pellorin::testing::Joined(file.lines).c_str(),
+                     pellorin::testing::Joined(direct.lines).c_str());
+        Check(false, "the file road names other than the whole load");
+    }
+    Check(file.records == direct.records, "the file road gives another record than the whole load");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,9 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pellorin::Utf8MarcRecordClass loaded;
         if (xml) {
             // A record element: its start tag, under any prefix, begins it.
-            const std::size_t name = rec.find_first_of(" \t\r\n/>");
-            Check(rec.starts_with('<') && name != std::string::npos &&
-                      (rec.substr(1, name - 1) == "record" || rec.substr(0, name).ends_with(":record")),
+            // A record element after the instruction that says where it stands.
+            const std::size_t element = rec.find("?>") + 2;
+            const std::size_t name = rec.find_first_of(" \t\r\n/>", element);
+            Check(rec.starts_with("<?marc-file-origin ") && rec.compare(element, 1, "<") == 0 &&
+                      name != std::string::npos &&
+                      (rec.substr(element + 1, name - element - 1) == "record" ||
+                       rec.substr(element, name - element).ends_with(":record")),
                   "MARCXML record that does not begin with its start tag");
             loaded.SetXmlRecordIn(rec);
         } else {
@@ -91,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A record-model refusal is a clear error, not a fault.
         }
     }
+
+    if (xml && records.size() <= 1) CheckOneRoad(octets, path + ".road");
 
     // Telling the character set after some records must not change the rest.
     const std::size_t midway = size ? data[0] % (records.size() + 1) : 0;

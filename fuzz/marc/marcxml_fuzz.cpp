@@ -15,7 +15,9 @@
 // through ISO 2709 and through MARCXML.
 //
 // The markup reader gives the same events, whatever it is given at a time:
-// the whole document, or pieces of a few octets as a file is read.
+// the whole document, or pieces of a few octets as a file is read; every
+// event in the document's order, every error where it stands; and libxml2
+// finds a UTF-8 document well-formed where the reader names no error.
 //
 // The octets also build a document of their own: fields whose tags,
 // indicators and codes are characters of every kind and whose subfield
@@ -322,8 +324,18 @@ void CheckNothingLost(const BuiltDocument& built) {
     }
 }
 
-// The markup's events read whole and in pieces.
-void CheckEventsInPieces(const std::string& octets, std::size_t piece) {
+// The markup's events: the same whole and in pieces; each where the one
+// before it stands or after it; each error with its position, which its
+// message names. A UTF-8 document that libxml2 finds well-formed gives no
+// error, and one it refuses gives one at least (or an element that its end
+// leaves unclosed), unless it declares a
+// document type (whose entities libxml2 expands and checks where they are
+// named, and this reader does not). Documents in other encodings are not
+// compared: their names, and the octets that are no character of them, are
+// told by the decoding, which names what it replaces.
+void CheckEvents(const std::string& octets, std::size_t piece) {
+    using pellorin::marc::xml::XmlEvent;
+    using pellorin::marc::xml::XmlEventKind;
     const pellorin::marc::xml::EncodingFound found = pellorin::marc::xml::FindEncoding(octets);
     if (!found.refusal.empty()) return;
     pellorin::marc::xml::DocumentDecoder decoder(found);
@@ -336,6 +348,30 @@ void CheckEventsInPieces(const std::string& octets, std::size_t piece) {
     pellorin::marc::xml::XmlPullReader pieces;
     const std::string inPieces = pellorin::testing::XmlEvents(pieces, true, piece, text);
     if (inPieces != events) Fail(events + "---\n" + inPieces, "other events in pieces than whole");
+
+    pellorin::marc::xml::XmlPullReader reader;
+    reader.Feed(text);
+    reader.Finish();
+    std::size_t before = 0;
+    bool errors = false;
+    for (;;) {
+        const XmlEvent& e = reader.Next();
+        if (e.kind == XmlEventKind::End) break;
+        if (e.begin < before || e.end < e.begin) Fail(events, "an event that stands before the one before it");
+        before = e.begin;
+        if (e.kind == XmlEventKind::Unclosed) errors = true;
+        if (e.kind == XmlEventKind::Error) {
+            errors = true;
+            const std::string where = "Line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": ";
+            if (!e.message.starts_with(where)) Fail(events + "---\n" + e.message, "an error not where it stands");
+        }
+        reader.Discard(e.end);
+    }
+    if (found.encoding != pellorin::marc::xml::Encoding::Utf8) return;
+    const bool wellFormed = pellorin::fuzzing::WellFormedToLibxml2(octets);
+    if (wellFormed && errors) Fail(events, "an error in a document that libxml2 finds well-formed");
+    if (!wellFormed && !errors && text.find("<!DOCTYPE") == std::string::npos)
+        Fail(events, "no error in a document that libxml2 refuses");
 }
 
 }  // namespace
@@ -400,7 +436,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const BuiltDocument built = BuildDocument(data, size);
         CheckNothingLost(built);
-        CheckEventsInPieces(text, size > 1 ? 1 + data[1] % 13 : 1);
+        CheckEvents(text, size > 1 ? 1 + data[1] % 13 : 1);
     } catch (const pellorin::Error&) {
         // A record-model refusal is a clear error, not a fault.
     }

@@ -1,6 +1,7 @@
 #pragma once
 // libxml2 checks of the XML documents that fuzz targets write: every one
-// must be well-formed, and MARCXML valid against its schema.
+// must be well-formed, and MARCXML valid against its schema; and libxml2's
+// word on whether a document read is well-formed.
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
@@ -26,6 +27,19 @@ inline xmlDocPtr ParseOrFail(const std::string& xml) {
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr) Fail(xml, "an XML document that is not well-formed");
     return doc;
+}
+
+// Whether libxml2 finds a document well-formed, its namespaces too; it
+// fetches nothing and expands no entity.
+inline bool WellFormedToLibxml2(const std::string& xml) {
+    xmlSetGenericErrorFunc(nullptr, Quiet);
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlDocPtr doc = xmlCtxtReadMemory(context, xml.data(), static_cast<int>(xml.size()), "in.xml", nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const bool wellFormed = doc != nullptr && context->wellFormed != 0 && context->nsWellFormed != 0;
+    if (doc != nullptr) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(context);
+    return wellFormed;
 }
 
 // An empty text is no document and passes.

@@ -54,6 +54,14 @@ constexpr bool IsTextCharacter(char32_t ucs) {
     return !(ucs >= 0xD800 && ucs <= 0xDFFF) && ucs <= 0x10FFFF && !IsNoncharacter(ucs);
 }
 
+// Whether XML 1.0 allows the character in a document (its Char production):
+// no C0 control but TAB, LF and CR, no surrogate, neither U+FFFE nor U+FFFF,
+// nothing beyond U+10FFFF.
+constexpr bool IsXmlCharacter(char32_t ucs) {
+    if (ucs < 0x20) return ucs == '\t' || ucs == '\n' || ucs == '\r';
+    return !(ucs >= 0xD800 && ucs <= 0xDFFF) && ucs != 0xFFFE && ucs != 0xFFFF && ucs <= 0x10FFFF;
+}
+
 // The UTF-8 form of the character a reference to the code point names;
 // nullopt for a code point that IsTextCharacter refuses.
 std::optional<std::string> ReferencedCharacter(char32_t ucs);

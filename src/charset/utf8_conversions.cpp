@@ -30,9 +30,19 @@ std::uint32_t Hex2CharDigit(char c) {
 std::string EncodeUtf8(char16_t unit) { return std::string(Utf8OctetsOf(unit).View()); }
 
 std::string EncodeCodePoint(char32_t cp) {
-    if (cp < 0x10000) return EncodeUtf8(static_cast<char16_t>(cp));
-    return {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)), Octet(0x80 | ((cp >> 6) & 0x3F)),
-            Octet(0x80 | (cp & 0x3F))};
+    std::string out;
+    AppendCodePoint(out, cp);
+    return out;
+}
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += Utf8OctetsOf(static_cast<char16_t>(cp)).View();
+        return;
+    }
+    const char octets[] = {Octet(0xF0 | ((cp >> 18) & 0x07)), Octet(0x80 | ((cp >> 12) & 0x3F)),
+                           Octet(0x80 | ((cp >> 6) & 0x3F)), Octet(0x80 | (cp & 0x3F))};
+    out.append(octets, sizeof octets);
 }
 
 std::string Ucs2Utf8(std::string_view ucs) {
@@ -129,6 +139,49 @@ std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
     const char32_t cp = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
     if (cp < 0x10000 || cp > 0x10FFFF || EncodeCodePoint(cp) != utf8) return std::nullopt;
     return cp;
+}
+
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at) {
+    const std::uint32_t lead = At(text, at);
+    Utf8Sequence out;
+    out.bad = 1;
+    if (lead < 0x80) {
+        out.length = 1;
+        out.codePoint = lead;
+        return out;
+    }
+    std::size_t length;
+    std::uint32_t low = 0x80, high = 0xBF;  // the range of the second octet
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return out;
+    }
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size()) {
+            out.bad = i;
+            out.cutShort = true;
+            return out;
+        }
+        const std::uint32_t octet = At(text, at + i);
+        if (octet < (i == 1 ? low : 0x80) || octet > (i == 1 ? high : 0xBF)) {
+            out.bad = i;
+            return out;
+        }
+        cp = (cp << 6) | (octet & 0x3F);
+    }
+    out.length = length;
+    out.codePoint = cp;
+    return out;
 }
 
 std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {

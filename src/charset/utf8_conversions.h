@@ -14,6 +14,9 @@
 
 namespace pellorin::charset {
 
+// U+FFFD, which stands for what cannot be read as a character.
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
 // The packed UTF-8 value of a code point: its UTF-8 octets read as one
 // big-endian number (U+00E9 is 0xC3A9, U+20AC is 0xE282AC). The character
 // tables are keyed by it.
@@ -47,6 +50,7 @@ constexpr Utf8Octets Utf8OctetsOf(char16_t unit) {
 
 // The UTF-8 octets (one to four) of a code point of any plane.
 std::string EncodeCodePoint(char32_t cp);
+void AppendCodePoint(std::string& out, char32_t cp);
 
 // UTF-8 of a UCS form of two or four octets; any other length answers its
 // first two octets unchanged.
@@ -83,6 +87,20 @@ std::string Char2Hex(std::string_view text);
 // the digits 0-9 and the upper-case A-E count their value, anything else 15.
 // Empty for an empty text.
 std::string Hex2Char(std::string_view hex);
+
+// The well-formed UTF-8 character that begins at `at` (inside the text): its
+// octets (1 to 4) and code point. Where the octets there are ill-formed,
+// `length` is 0 and `bad` the length of the maximal ill-formed subpart that
+// begins there (a lead octet with the continuation octets that fit it, or a
+// single stray octet); `cutShort` when that subpart is a character's
+// beginning that the end of the text cuts short.
+struct Utf8Sequence {
+    std::size_t length = 0;
+    std::size_t bad = 0;
+    bool cutShort = false;
+    char32_t codePoint = 0;
+};
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at);
 
 // The code point of a text that is exactly one well-formed UTF-8 character
 // of two or three octets; nullopt for anything else.

@@ -66,8 +66,8 @@ TEST_F(MarcFileTest, FilesThatOpenNothing) {
 
     reader.OpenFile(Write("short.mrc", std::string(28, '0')), false);
     EXPECT_TRUE(reader.EndOfFile());
-    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
     EXPECT_NE(reader.ReadErrorText().find("fewer than 29 octets"), std::string::npos);
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
 
     reader.OpenFile(folder_.string(), false);  // a folder reads no octets
     EXPECT_TRUE(reader.EndOfFile());
@@ -280,26 +280,94 @@ TEST_F(MarcFileTest, BrokenSegmentedFiles) {
     }
 }
 
+// The record element of a document the reader delivers, without the
+// instruction that says where it stands in the file.
+std::string ElementOf(const std::string& delivered) { return delivered.substr(delivered.find("?>") + 2); }
+
+// A MARCXML file's records are its record elements that hold a leader or a
+// field; the others are passed over with a word, as a load passes them over.
 TEST_F(MarcFileTest, MarcXmlRecords) {
     const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
     const std::string r2 =
         "<marc:record xmlns:marc=\"http://www.loc.gov/MARC21/slim\">\n"
         "  <marc:datafield tag=\"245\"><marc:subfield code=\"a\">A &lt;b&gt;</marc:subfield></marc:datafield>\n"
         "</marc:record>";
-    const std::string r3 = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><a></record>";
+    const std::string r3 = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><a></a></record>";
     const std::string r4 = "<record>\n<controlfield tag=\"001\">4</controlfield></record>";
     const std::string file = "<?xml version=\"1.0\"?>\n<collection><recordset/>\n" + r1 + "<record/>\n" + r2 +
-                             "<record type=\"x\"/>" + r3 + r4;
-    int yields = 0;
-    auto previous = platform::SetYieldHook([&] { ++yields; });
+                             "<record type=\"x\"/>" + r3 + r4 + "</collection>\n";
     Utf8MarcFileClass reader;
     reader.OpenFile(Write("recs.xml", file), false);
     EXPECT_TRUE(reader.FileIsMarcXml());
-    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1, r2, r3, r4}));
-    EXPECT_EQ(reader.RecordIndex(), 4);
+    const std::string passedOver = "A record element that holds no leader and no field is passed over";
+    const struct {
+        std::string element, named;
+    } expected[] = {{r1, ""}, {r2, passedOver}, {r4, passedOver + "\r\n" + passedOver}};
+    std::string rec;
+    for (const auto& e : expected) {
+        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(ElementOf(rec), e.element);
+        EXPECT_EQ(reader.ReadErrorText(), e.named);
+    }
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.RecordIndex(), 3);
     EXPECT_EQ(reader.ReadErrorText(), "");
-    EXPECT_GE(yields, static_cast<int>(file.size()));
+}
+
+// The reader lets the windows answer while it reads, a bounded number of
+// times for each piece of markup, not once for each octet before it.
+TEST_F(MarcFileTest, MarcXmlReadingYieldsAsItGoes) {
+    std::string file = "<?xml version=\"1.0\"?>\n<collection>\n";
+    for (int r = 0; r < 200; ++r) {
+        file += "<record><leader>00000nam a2200000 a 4500</leader>";
+        for (int f = 0; f < 20; ++f) file += "<datafield tag=\"500\"><subfield code=\"a\">Note</subfield></datafield>";
+        file += "</record>\n";
+    }
+    file += "</collection>\n";
+    int yields = 0;
+    auto previous = platform::SetYieldHook([&] { ++yields; });
+    Utf8MarcFileClass reader;
+    reader.OpenFile(Write("many.xml", file), false);
+    std::string rec;
+    int read = 0;
+    while (reader.ReadNextRecord(rec, false)) ++read;
     platform::SetYieldHook(previous);
+    EXPECT_EQ(read, 200);
+    // 200 records of 80 elements and texts each.
+    EXPECT_GE(yields, 200 * 80 / 64);
+    EXPECT_LT(yields, static_cast<int>(file.size()) / 100);
+}
+
+// A record element, or any markup, runs on past the bound of what the reader
+// gathers: refused with its reason, and the file ends there. One of exactly
+// the bound is delivered.
+TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
+    const std::string head =
+        "<record><leader>00000nam a2200000 a 4500</leader><datafield tag=\"500\"><subfield code=\"a\">";
+    const std::string tail = "</subfield></datafield></record>";
+    const std::string small = "<record><leader>00000nam a2200000 a 4500</leader></record>";
+    const std::size_t bound = marc::io::kMaxGatheredRecord;
+    std::string record = head + std::string(bound - head.size() - tail.size(), 'x') + tail;
+    for (const bool past : {false, true}) {
+        SCOPED_TRACE(past);
+        if (past) record.insert(head.size(), 1, 'x');
+        Utf8MarcFileClass reader;
+        reader.OpenFile(Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small +
+                                               "\n</collection>\n"),
+                        false);
+        std::string rec;
+        if (past) {
+            EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+            EXPECT_EQ(reader.ReadErrorText(), "Record 1 runs on past any record's length");
+            EXPECT_TRUE(reader.EndOfFile());
+            EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+            continue;
+        }
+        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(ElementOf(rec).size(), bound);
+        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+        EXPECT_EQ(ElementOf(rec), small);
+    }
 }
 
 TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
@@ -307,9 +375,11 @@ TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
     for (const std::string& tail :
          {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
         Utf8MarcFileClass reader;
-        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + r1 + tail), false);
+        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><collection>" + r1 + tail), false);
         EXPECT_TRUE(reader.FileIsMarcXml());
-        EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1}));
+        const std::vector<std::string> read = ReadAll(reader);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(ElementOf(read[0]), r1);
         EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
     }
 }
@@ -317,7 +387,7 @@ TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
 // A MARCXML file's records are its MARC record elements, found by their
 // namespace whatever comments, CDATA sections or other elements hold. Each
 // is delivered in UTF-8, whatever the file's encoding, with the namespaces
-// it uses declared on it, and loads as the file gives it.
+// it uses from outside declared on it, and loads as the file gives it.
 TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
     const std::string slim = "http://www.loc.gov/MARC21/slim";
     const std::string leader = "<mx:leader>00000nam a2200000 a 4500</mx:leader>";
@@ -332,9 +402,8 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
         return "<mx:collection xmlns:mx=\"" + slim + "\" xmlns:x=\"urn:x\">\n<!-- <mx:record>" + leader +
                "</mx:record> -->\n<x:record>" + r[0] + "</x:record>\n" + r[1] + "\n</mx:collection>";
     };
-    const std::string declared = " xmlns:mx=\"" + slim + "\" xmlns:x=\"urn:x\"";
     std::vector<std::string> expected = records("Caf\xC3\xA9");
-    for (std::string& record : expected) record.insert(std::string("<mx:record").size(), declared);
+    for (std::string& record : expected) record.insert(std::string("<mx:record").size(), " xmlns:mx=\"" + slim + "\"");
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body("Caf\xC3\xA9");
     const struct {
         const char* name;
@@ -351,9 +420,10 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
         reader.OpenFile(Write(file.name, file.octets), false);
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
-        EXPECT_EQ(read, expected);
-        EXPECT_EQ(reader.ReadErrorText(), "");
         ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(ElementOf(read[0]), expected[0]);
+        EXPECT_EQ(ElementOf(read[1]), expected[1]);
+        EXPECT_EQ(reader.ReadErrorText(), "");
         Utf8MarcRecordClass rec;
         rec.SetXmlRecordIn(read[0]);
         EXPECT_EQ(rec.RecordWarningText(), "");
@@ -366,10 +436,9 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
 // cannot be read is named and passed over, and the next record delivered.
 TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     Utf8MarcFileClass reader;
-    const std::string unknown = Write("ebcdic.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><record/>");
-    reader.OpenFile(unknown, false);
+    reader.OpenFile(Write("ebcdic.xml", "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?><record/>"), false);
     EXPECT_TRUE(reader.EndOfFile());
-    EXPECT_EQ(reader.ReadErrorText(), "The document's encoding \"EBCDIC-US\" is not one the reader knows: " + unknown);
+    EXPECT_EQ(reader.ReadErrorText(), "The document's encoding \"EBCDIC-US\" is not one the reader knows");
     std::string rec;
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
 
@@ -378,23 +447,24 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     reader.OpenFile(Write("bad.xml", "<?xml version=\"1.0\"?>\n<collection>" + r1 + "\n<!x>\n" + r2 + "</collection>"),
                     false);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, r1);
+    EXPECT_EQ(ElementOf(rec), r1);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, r2);
+    EXPECT_EQ(ElementOf(rec), r2);
     EXPECT_EQ(reader.ReadErrorText(), "Line 3, column 1: markup that begins \"<!\" and cannot be read");
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
 
     // An end tag that ends the elements inside its own.
     const std::string opened = "<collection><wrapper>" + r1;
     reader.OpenFile(Write("closing.xml", "<?xml version=\"1.0\"?>\n" + opened + "</collection>" + r2), false);
-    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{r1, r2}));
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.ReadErrorText(), "");
-    reader.OpenFile(Write("closing.xml", "<?xml version=\"1.0\"?>\n" + opened + "</collection>" + r2), false);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(ElementOf(rec), r2);
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 2, column " + std::to_string(opened.size() + 1) +
-                  ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well");
+                  ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well\r\n"
+                  "Line 2, column " + std::to_string(opened.size() + 14) +
+                  ": the element record stands after the root element, and a document has one root only");
 }
 
 TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {

@@ -2,16 +2,22 @@
 // written out as ISO 2709 and as MARCXML, and read back by this system and by
 // yaz-marcdump; the MARCXML written is valid against its schema.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/marcxml_roads.h"
 #include "marc/mods_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record_fixtures.h"
 #include "marc/record_structure.h"
+#include "marc/script_samples.h"
 #include "marc/utf16_text.h"
 #include "marc/yaz_oracle.h"
 
@@ -52,7 +58,7 @@ struct Case {
     std::string name;
     std::string document;
     FieldList fields;      // under output U, all but 005 and 008
-    std::string warnings;  // the load's, or the refusal of a document that gives no record
+    std::string warnings;  // the load's, and the refusal of a document that gives no record
     bool refused = false;
     std::string field008 = {};  // the 008 under either output set, when the document gives one
 };
@@ -83,7 +89,7 @@ std::vector<Case> Cases() {
          "<marc:record><marc:leader>00000cam a2200000 a 4500</marc:leader><marc:controlfield tag=\"001\">id1"
          "</marc:controlfield><marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">Title"
          "</marc:subfield></marc:datafield></marc:record>",
-         fields, ""},
+         fields, "Line 1, column 1: the prefix marc is declared nowhere and is read as that of MARC 21 slim"},
         {"a comment that holds MARC markup",
          "<record><!-- <marc:datafield tag=\"999\"><marc:subfield code=\"a\">no</marc:subfield></marc:datafield> -->" +
              kLeader + "<controlfield tag=\"001\">id1</controlfield><!-- <datafield tag=\"998\"> -->" + kTitle +
@@ -112,8 +118,9 @@ std::vector<Case> Cases() {
              "</marc:controlfield><marc:datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><marc:subfield code=\"a\">"
              "Title</marc:subfield></marc:datafield></marc:record></metadata></record></GetRecord></OAI-PMH>",
          fields, ""},
-        {"leader and fields without a record element",
-         kLeader + "<controlfield tag=\"001\">id1</controlfield>" + kTitle, fields, ""},
+        {"leader and fields in no record element",
+         "<fields>" + kLeader + "<controlfield tag=\"001\">id1</controlfield>" + kTitle + "</fields>", fields,
+         "The record is read from leader and field elements outside any record element"},
         {"a record without a leader", "<record><controlfield tag=\"001\">id1</controlfield>" + kTitle + "</record>",
          fields, "The record holds no leader element\r\nLeader: position 6 is not given and is read as a"},
         {"a MODS document",
@@ -126,13 +133,27 @@ std::vector<Case> Cases() {
          {},
          refusedNoRecord,
          true},
-        {"an empty record", "<record/>", {}, "The document's record elements hold no leader and no field", true},
-        {"no XML", "Title", {}, refusedNoRecord, true},
+        {"an empty record",
+         "<record/>",
+         {},
+         "A record element that holds no leader and no field is passed over\r\n"
+         "The document's record elements hold no leader and no field",
+         true},
+        {"no XML",
+         "Title",
+         {},
+         "Line 1, column 1: text before the root element, where a document holds only markup, comments and blanks; "
+         "it is read as written\r\nLine 1, column 6: the document holds no element\r\n"
+         "The document is not well-formed XML before any record: Line 1, column 1: text before the root element, "
+         "where a document holds only markup, comments and blanks; it is read as written",
+         true},
 
         // A collection gives its first record that holds something.
         {"a collection of three records",
          "<collection>" + record + Record("<controlfield tag=\"001\">id2</controlfield>") + "<record/></collection>",
-         fields, "The document holds 2 further record(s), which are not read"},
+         fields,
+         "A record element that holds no leader and no field is passed over\r\n"
+         "The document holds 1 further record(s), which are not read"},
         {"a collection whose first record is empty", "<collection><record></record>" + record + "</collection>", fields,
          "A record element that holds no leader and no field is passed over"},
 
@@ -141,6 +162,8 @@ std::vector<Case> Cases() {
          Record(DataField("xtag=\"999\" tag=\"245\" ind1=\"1\" ind2=\"0\" marc:ind1=\"9\"",
                           "<subfield xcode=\"z\" code=\"a\">Title</subfield>")),
          {{"245", "10" + Sfd("$aTitle")}},
+         "Line 1, column 100: the start tag of datafield: the prefix marc of the attribute marc:ind1 is not "
+         "declared\r\n"
          "Field 245: the attribute xtag=\"999\" of the element datafield is not read\r\n"
          "Field 245: the attribute marc:ind1=\"9\" of the element datafield is not read\r\n"
          "Field 245: the attribute xcode=\"z\" of the element subfield is not read"},
@@ -234,13 +257,17 @@ std::vector<Case> Cases() {
              "<controlfield tag=\"001\">id1</controlfield><datafield tag=\"245\" ind1=\"1\" "
              "ind2=\"0\"><subfield code=\"a\">Tit",
          {{"001", "id1"}, {"245", "10" + Sfd("$aTit")}},
-         "Line 1, column 153: the document ends inside the element subfield begun on line 1, column 131; what it holds up to there is read"},
+         "Line 1, column 153: the document ends inside the element subfield begun on line 1, column 131; what it holds "
+         "up to there is read"},
         {"a start tag that cannot be read",
          "<record>" + kLeader + "<controlfield tag=\"001\">id1</controlfield>\n" + kTitle +
              "\n<datafield tag=500 ind1=\" \" ind2=\" \">" + Subfield("a", "Note") + "</datafield></record>",
          {{"001", "id1"}, {"245", "10" + Sfd("$aTitle")}},
-         "Line 3, column 1: the start tag of datafield cannot be read: the value of tag is not in quotes; the rest "
-         "of the document is not read"},
+         "Line 3, column 1: the start tag of datafield cannot be read: the value of tag is not in quotes\r\n"
+         "Line 3, column 72: the end tag </datafield> ends no open element and is passed over\r\n"
+         "Line 3, column 1: text outside any field is not read: \"<\"\r\n"
+         "Line 3, column 2: text outside any field is not read: \"datafield tag=500 ind1=\" \" ind2=\" \">\"\r\n"
+         "Line 3, column 38: a subfield element outside any data field is not read"},
         {"a less-than sign in a text",
          Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "1 < 2"))),
          {{"245", "10" + Sfd("$a1 < 2")}},
@@ -249,13 +276,15 @@ std::vector<Case> Cases() {
          "<!DOCTYPE record [<!ENTITY t \"expanded\"> <!-- ] > --> ]>" +
              Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "&t; &amp; &lt;"))),
          {{"245", "10" + Sfd("$a&t; & <")}},
-         "Line 1, column 1: the document type declaration's internal subset is not read: the entities it declares "
-         "are not expanded"},
-        {"markup that cannot be read before any record",
-         "<?xml version=\"1.0\"?>\n<record <leader/></record>",
+         "Line 1, column 1: the document type declaration is not applied: the entities it declares are not expanded "
+         "and the attribute defaults it gives are not added"},
+        {"markup that cannot be read and no record",
+         "<?xml version=\"1.0\"?>\n<mods <titleInfo/></mods>",
          {},
-         "The document is not well-formed XML before any record: Line 2, column 1: the start tag of record cannot "
-         "be read: an attribute whose name is no XML name or follows no blank",
+         "Line 2, column 1: the start tag of mods cannot be read: it is not ended by \">\" before the next \"<\"\r\n"
+         "Line 2, column 19: the end tag </mods> ends no open element and is passed over\r\n"
+         "The document is not well-formed XML before any record: Line 2, column 1: the start tag of mods cannot be "
+         "read: it is not ended by \">\" before the next \"<\"",
          true},
     };
     return cases;
@@ -279,8 +308,10 @@ TEST(MarcXmlInput, DocumentsUnderEitherOutputSet) {
             rec.SetCharacterSetOut(set);
             rec.SetXmlRecordIn(c.document);
             if (c.refused) {
-                EXPECT_EQ(rec.IsMarcErrorText(), c.warnings);
-                EXPECT_EQ(rec.RecordWarningText(), "");
+                // What the document holds that is not read, then why it gives no record.
+                const std::string warnings = rec.RecordWarningText();
+                EXPECT_EQ(warnings + (warnings.empty() ? "" : "\r\n") + rec.IsMarcErrorText(), c.warnings);
+                EXPECT_NE(rec.IsMarcErrorText(), "");
                 EXPECT_EQ(rec.Leader(), "");
                 EXPECT_EQ(rec.MarcRecordOut(), "");
                 continue;
@@ -376,6 +407,451 @@ TEST(MarcXmlInput, ControlFieldsKeepTheirBlanksFromIso2709) {
         for (const char* tag : {"001", "00A"}) {
             ASSERT_TRUE(marc8.FldFindFirst(tag));
             EXPECT_EQ(BlankRuns(marc8.FldText()), (std::vector<std::size_t>{2, 2})) << marc8.FldText();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the two roads
+
+// A document of one record on both roads: loaded whole, and read from a file
+// by the MARC file reader and loaded record by record. The roads decide alike
+// what the record is and name alike what they cannot read, where the file
+// holds it: what OpenFile and the reads name together with what the loads of
+// the records delivered name are the whole load's warnings, and a refusal of
+// the whole load is what the reads name.
+struct RoadCase {
+    std::string name;
+    std::string document;
+    std::vector<std::string> named;  // lines both roads must give, among others
+    bool exact = true;               // the record is read exactly
+    bool refused = false;
+    std::string title = {};  // the 245 both roads give, when the case names it
+    bool onlyNamed = false;  // the lines named are all that the roads give
+};
+
+const std::string kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kRecordLeader = "<leader>00000nam a2200000 a 4500</leader>";
+
+// A collection of the MARC namespace: the declaration, the collection's start
+// tag on line 2, the body from line 3 on.
+std::string Collection(const std::string& body, const std::string& declaration = kXml) {
+    return declaration + "<collection xmlns=\"" + kSlim + "\">\n" + body + "\n</collection>\n";
+}
+
+std::string RecordOf(const std::string& fields) { return "<record>" + kRecordLeader + fields + "</record>"; }
+
+std::string Title(const std::string& text) {
+    return "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">" + text + "</subfield></datafield>";
+}
+
+std::vector<RoadCase> RoadCases() {
+    const std::string title = RecordOf(Title("Title"));
+    const std::string lowerCase = "http://www.loc.gov/marc21/slim";
+    const std::string utf16Head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<collection xmlns=\"" + kSlim +
+                                  "\">\n" + "<record>" + kRecordLeader +
+                                  "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">A";
+    const std::string utf16Tail = "B</subfield></datafield></record>\n</collection>\n";
+    return {
+        // The namespace.
+        {"the slim URI in lower case",
+         kXml + "<collection xmlns=\"" + lowerCase + "\">\n" + title + "\n</collection>\n",
+         {"Line 3, column 1: the namespace \"" + lowerCase + "\" is read as MARC 21 slim, \"" + kSlim + "\""}},
+        {"the slim URI with a trailing slash",
+         kXml + "<marc:collection xmlns:marc=\"" + kSlim + "/\">\n<marc:record>" +
+             "<marc:leader>00000nam a2200000 a 4500</marc:leader></marc:record>\n</marc:collection>\n",
+         {"Line 3, column 1: the namespace \"" + kSlim + "/\" is read as MARC 21 slim, \"" + kSlim + "\""}},
+        {"the default namespace declared again on the record",
+         kXml + "<collection xmlns=\"" + lowerCase + "\">\n<record xmlns=\"" + lowerCase + "/\">" + kRecordLeader +
+             "</record>\n</collection>\n",
+         {"Line 3, column 1: the namespace \"" + lowerCase + "/\" is read as MARC 21 slim, \"" + kSlim + "\""}},
+
+        // Characters read as U+FFFD, where they stand in the file.
+        {"US-ASCII with octets beyond it",
+         Collection(RecordOf(Title("Caf\xC3\xA9 \xC3\xBC")), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"),
+         {"Line 3, column 111: 4 octet(s) that are not US-ASCII read as U+FFFD"}},
+        {"UTF-16 with a lone surrogate",
+         testing::Utf16(utf16Head, true, true) + std::string("\x00\xD8", 2) + testing::Utf16(utf16Tail, true, false),
+         {"Line 3, column 109: 1 sequence(s) of octets that are not UTF-16 read as U+FFFD"}},
+        {"a character XML does not allow before a lone surrogate in one start tag",
+         testing::Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<collection xmlns=\"" + kSlim + "\">\n<record>" +
+                            kRecordLeader + "<datafield tag=\"245\" ind1=\"\x01\" ind2=\"",
+                        true, true) +
+             std::string("\x00\xD8", 2) +
+             testing::Utf16("\"><subfield code=\"a\">T</subfield></datafield></record>\n</collection>\n", true, false),
+         {"Line 3, column 77: the value of ind1 holds the character U+0001, which XML does not allow; it is read as "
+          "written",
+          "Line 3, column 86: 1 sequence(s) of octets that are not UTF-16 read as U+FFFD"},
+         false},
+        {"ISO-8859-1 after NULs",
+         std::string(2, '\0') +
+             Collection(RecordOf(Title("Caf\xE9")), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"),
+         {"Line 1, column 5: the processing instruction xml is an XML declaration that does not stand at the "
+          "document's start"},
+         true,
+         false,
+         "10" + Sfd("$aCafe\xCC\x81")},
+        {"Windows-1252 with octets it does not define",
+         Collection(RecordOf(Title("\x93"
+                                   "Caf\xE9\x94 \x81\x8D")),
+                    "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
+         {"Line 3, column 115: 2 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
+
+        // Well-formed, read as written.
+        {"a processing instruction with an apostrophe in the document type declaration",
+         Collection(title, kXml + "<!DOCTYPE collection [ <?pi don't ?> ]>\n"),
+         {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not expanded "
+          "and the attribute defaults it gives are not added"},
+         true,
+         false,
+         "10" + Sfd("$aTitle"),
+         true},
+        {"line ends in an attribute value and lone CRs",
+         "<?xml version=\"1.0\"?>\r<collection xmlns=\"" + kSlim + "\">\r\n<record>" + kRecordLeader +
+             "<datafield tag=\"245\" ind1=\"\r\n\" ind2=\"0\"><subfield code=\"a\">T</subfield></datafield>"
+             "<x/></record></collection>",
+         // The line end in the value is one of the file's.
+         {"Line 4, column 55: the element x inside the record is not read"},
+         true,
+         false,
+         " 0" + Sfd("$aT"),
+         true},
+        // The document type declaration.
+        {"a document type declaration of entities",
+         Collection(RecordOf(Title("&pub; &amp;")), kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
+         {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not expanded "
+          "and the attribute defaults it gives are not added"}},
+        {"a reference to an entity no declaration declares",
+         Collection(RecordOf(Title("&pub; &other;")), kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
+         {"Line 4, column 114: the reference &other; to an entity that is not declared; it is read as written"},
+         false},
+
+        // Not well-formed inside the record: what is read is kept, not as exact.
+        {"a duplicate attribute",
+         Collection(RecordOf("<datafield tag=\"245\" tag=\"246\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T"
+                             "</subfield></datafield>")),
+         {"Line 3, column 71: the start tag of datafield: the attribute tag is given twice; the first is read"},
+         false},
+        {"an unquoted value",
+         Collection(RecordOf("<controlfield tag=001>x</controlfield>" + Title("T"))),
+         {"Line 3, column 50: the start tag of controlfield cannot be read: the value of tag is not in quotes",
+          "Line 3, column 51: text outside any field is not read: \"controlfield tag=001>x\""},
+         false},
+        {"a mismatched end tag",
+         Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfeld>"
+                             "</datafield>" +
+                             Title("After"))),
+         {"Line 3, column 109: the end tag </subfeld> ends no open element and is passed over",
+          "Line 3, column 119: the end tag </datafield> ends the element subfield begun on line 3, column 89 as well"},
+         false},
+        {"a bare ampersand",
+         Collection(RecordOf(Title("AT&T"))),
+         {"Line 3, column 110: a \"&\" that begins no reference; it is read as written"},
+         false},
+        {"two hyphens in a comment",
+         Collection(RecordOf("<!-- a -- b -->" + Title("T"))),
+         {"Line 3, column 57: a comment holds \"--\", which XML does not allow in one"},
+         false},
+        {"]]> in a text",
+         Collection(RecordOf(Title("a ]]> b"))),
+         {"Line 3, column 110: \"]]>\", which only ends a CDATA section; it is read as written"},
+         false},
+        {"attributes without a blank between them",
+         Collection(RecordOf("<datafield tag=\"245\"ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfield>"
+                             "</datafield>")),
+         {"Line 3, column 70: the start tag of datafield: the attribute ind1 follows no blank"},
+         false},
+        {"a document type declaration inside the record after a reference",
+         Collection(RecordOf(Title("&foo;") + "<!DOCTYPE r [<!ENTITY foo \"x\">]>")),
+         {"Line 3, column 108: the reference &foo; to an entity that is not declared; it is read as written"},
+         false},
+        {"an undefined entity",
+         Collection(RecordOf(Title("&foo;"))),
+         {"Line 3, column 108: the reference &foo; to an entity that is not declared; it is read as written"},
+         false},
+        {"a bare ampersand in a code",
+         Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"&\">T</subfield>"
+                             "</datafield>")),
+         {"Line 3, column 105: the value of code holds a \"&\" that begins no reference; it is read as written"},
+         false},
+        {"one attribute named through two prefixes of one namespace",
+         Collection(RecordOf("<datafield xmlns:p=\"urn:p\" xmlns:q=\"urn:p\" p:n=\"1\" q:n=\"2\" tag=\"245\" "
+                             "ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfield></datafield>")),
+         {"Line 3, column 101: the start tag of datafield: the attributes p:n and q:n are one attribute of the "
+          "namespace urn:p; the first is read"},
+         false},
+        {"a prefix declared empty",
+         Collection(RecordOf("<datafield xmlns:p=\"\" tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T"
+                             "</subfield></datafield>")),
+         {"Line 3, column 61: the start tag of datafield: xmlns:p=\"\" undeclares a prefix, which namespaces in XML "
+          "1.0 do not allow; the declaration is not read"},
+         false},
+        {"an end tag of the collection that ends the record",
+         kXml + "<collection xmlns=\"" + kSlim + "\">\n" + "<record>" + kRecordLeader + Title("T") +
+             "\n</collection>\n",
+         {"Line 4, column 1: the end tag </collection> ends the element record begun on line 3, column 1 as well"},
+         false},
+        {"a control, a non-character and octets that are not UTF-8 as they stand",
+         Collection(RecordOf(Title("a\x01 b\xEF\xBF\xBE c\xFF"))),
+         {"Field 245: 1 control character(s) kept as the text of their references",
+          "Field 245: 1 non-character(s) kept as the text of their references",
+          "Field 245: 1 sequence(s) of octets that are not UTF-8 read as U+FFFD"},
+         false},
+
+        // Not well-formed outside the record: named, the record exact.
+        {"a record after the root element",
+         kXml + "<header/>\n" + title + "\n",
+         {"Line 3, column 1: the element record stands after the root element, and a document has one root only"}},
+        {"markup that cannot be read after the record",
+         Collection(title + "\n<!x>"),
+         {"Line 4, column 1: markup that begins \"<!\" and cannot be read"}},
+        {"a bare ampersand between records",
+         Collection("AT&T\n" + title),
+         {"Line 3, column 3: a \"&\" that begins no reference; it is read as written"}},
+        {"an XML declaration and a document type declaration after the root element",
+         Collection(title) + "<?xml version=\"1.0\"?>\n<!DOCTYPE collection>\n",
+         {"Line 5, column 3: the processing instruction xml is an XML declaration that does not stand at the "
+          "document's start",
+          "Line 6, column 1: a document type declaration after the root element's start"}},
+        {"a collection left open",
+         kXml + "<collection xmlns=\"" + kSlim + "\">\n" + title + "\n",
+         {"Line 4, column 1: the document ends inside the element collection begun on line 2, column 1; what it holds "
+          "up to there is read"}},
+
+        // What the record holds that is not read.
+        {"an attribute of the record element",
+         Collection("<record x=\"1\">" + kRecordLeader + "</record>"),
+         {"Line 3, column 1: the attribute x=\"1\" of the element record is not read"}},
+        {"elements and text inside the record",
+         Collection(RecordOf("<note>n</note>stray<subfield code=\"a\">s</subfield>" +
+                             std::string("<leader>00000nam a2200000 a 4500</leader>") +
+                             "<datafield tag=\"500\" ind1=\" \" ind2=\" \" x=\"2\"><b>no</b><subfield code=\"a\">"
+                             "<i>it</i>alic</subfield></datafield>")),
+         {"Line 3, column 50: the element note inside the record is not read",
+          "Line 3, column 64: text outside any field is not read: \"stray\"",
+          "Line 3, column 69: a subfield element outside any data field is not read",
+          "Line 3, column 100: a further leader element is not read",
+          "Field 500: the attribute x=\"2\" of the element datafield is not read",
+          "Field 500: the element b inside a data field is not read",
+          "Field 500: the element i inside a subfield is not read as markup; its text is read"}},
+        {"an empty record element before the record",
+         Collection("<record/>\n" + title),
+         {"A record element that holds no leader and no field is passed over"}},
+        {"MARC elements outside every record element",
+         Collection(kRecordLeader + "\n" + title + "\n<subfield code=\"a\">x</subfield>"),
+         // Named with the record read after them, and at the end.
+         {"1 leader, field or subfield element(s) outside every record element are not read"}},
+        {"a record without a leader",
+         Collection("<record>" + Title("T") + "</record>"),
+         {"The record holds no leader element", "Leader: position 6 is not given and is read as a"}},
+        {"a leader of 25 characters",
+         Collection("<record><leader>00000nam a2200000 a 4500x</leader></record>"),
+         {"Leader: x after its 24 characters is not read"}},
+        {"tags, indicators and codes that take stand-ins",
+         Collection(RecordOf("<controlfield tag=\"245\">T</controlfield><datafield tag=\"003\"><subfield code=\"a\">"
+                             "DLC</subfield></datafield><datafield tag=\"50\" ind1=\"x\"><subfield code=\"\">n"
+                             "</subfield></datafield>")),
+         {"Field 245: a controlfield element is read as a data field of blank indicators and its text as subfield a",
+          "Field 003: a datafield element is read as a control field of its first subfield's text; not kept: "
+          "subfield code a",
+          "Field 50X: the tag 50 is read as 50X", "Field 50X: the tag is not three digits",
+          "Field 50X: the first indicator x is read as a blank", "Field 50X: subfield code (empty) is read as 9"}},
+        {"fields without what they need",
+         Collection(RecordOf("<controlfield>c</controlfield><datafield ind1=\"1\"><subfield code=\"a\">d"
+                             "</subfield></datafield><datafield tag=\"500\">text<subfield>no code</subfield>"
+                             "</datafield><controlfield tag=\"005\">20240101000000.0</controlfield>")),
+         {"A control field without a tag is passed over", "A data field without a tag is passed over",
+          "Field 500: text outside any subfield is not read: \"text\"",
+          "Field 500: a subfield without a code is passed over",
+          "Field 500: a data field without subfields is not kept"}},
+        {"texts the record holds otherwise",
+         Collection(RecordOf("<controlfield tag=\"008\">a</controlfield><controlfield tag=\"008\">" +
+                             std::string(41, 'b') + "</controlfield>" + Title("a\nb &#1; &#xFFFE; &#0;"))),
+         {"Field 008: a further 008 replaces the one before",
+          "Field 008: 1 character(s) beyond its length are not kept",
+          "Field 245: 1 line break(s) in its text read as blank(s)",
+          "Line 4, column 3: the reference &#1;, which names no character XML allows; it is read as written",
+          "Field 245: 3 character reference(s) that name no character kept as written"},
+         false},
+
+        // Refusals.
+        {"a MODS document",
+         kXml + "<mods xmlns=\"http://www.loc.gov/mods/v3\"><titleInfo><title>T</title></titleInfo></mods>\n",
+         {"The document holds no MARCXML record: no record, leader or field element of the MARC 21 slim namespace "
+          "or of none"},
+         true,
+         true},
+        {"record elements that hold nothing",
+         Collection("<record/><record></record>"),
+         {"The document's record elements hold no leader and no field"},
+         true,
+         true},
+        {"an encoding the reader does not know",
+         "<?xml version=\"1.0\" encoding=\"EBCDIC-US\"?>\n" + title,
+         {"The document's encoding \"EBCDIC-US\" is not one the reader knows"},
+         true,
+         true},
+    };
+}
+
+TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_roads." + std::to_string(::getpid()))).string();
+    for (const RoadCase& c : RoadCases()) {
+        SCOPED_TRACE(c.name);
+        const testing::Road direct = testing::DirectLoad(c.document);
+        const testing::Road file = testing::FileRoad(c.document, path);
+        EXPECT_TRUE(file.marcXml);
+        EXPECT_EQ(testing::Sorted(file.lines), testing::Sorted(direct.lines));
+        EXPECT_EQ(file.records, direct.records);
+        for (const std::string& line : c.named)
+            EXPECT_NE(std::find(direct.lines.begin(), direct.lines.end(), line), direct.lines.end())
+                << line << "\namong\n"
+                << testing::Joined(direct.lines);
+        if (c.onlyNamed) {
+            EXPECT_EQ(direct.lines, c.named);
+        }
+        if (c.refused) {
+            EXPECT_TRUE(direct.records.empty());
+            continue;
+        }
+        ASSERT_EQ(direct.records.size(), 1u);
+        EXPECT_EQ(direct.records[0].exact, c.exact);
+        if (!c.title.empty()) {
+            const testing::FieldList& fields = direct.records[0].fields;
+            const auto title =
+                std::find_if(fields.begin(), fields.end(), [](const auto& f) { return f.first == "245"; });
+            ASSERT_NE(title, fields.end());
+            EXPECT_EQ(title->second, c.title);
+        }
+    }
+}
+
+// What only a load of the whole document reads: a record the document's end
+// cuts short (the file reader never delivers a record cut short), and leader
+// and fields that stand outside any record element (the file reader reads a
+// file's records by their record elements). The file reader names why it
+// delivers nothing.
+TEST(MarcXmlRoads, WhatOnlyTheWholeLoadReads) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_roads_only." + std::to_string(::getpid()))).string();
+    const std::string cut = kXml + "<record>" + kRecordLeader + Title("T") + "<datafield tag=\"500\">";
+    testing::Road direct = testing::DirectLoad(cut);
+    testing::Road file = testing::FileRoad(cut, path);
+    ASSERT_EQ(direct.records.size(), 1u);
+    EXPECT_FALSE(direct.records[0].exact);
+    EXPECT_TRUE(file.records.empty());
+    EXPECT_EQ(file.lines, std::vector<std::string>{"Record 1 is cut short by the end of the MARC file"});
+
+    const std::string loose = kXml + "<fields>" + kRecordLeader + Title("T") + "</fields>\n";
+    direct = testing::DirectLoad(loose);
+    file = testing::FileRoad(loose, path);
+    ASSERT_EQ(direct.records.size(), 1u);
+    EXPECT_EQ(direct.lines,
+              std::vector<std::string>{"The record is read from leader and field elements outside any record element"});
+    EXPECT_TRUE(file.records.empty());
+    EXPECT_EQ(file.lines, (std::vector<std::string>{
+                              "2 leader, field or subfield element(s) outside every record element are not read",
+                              "The document's leader and field elements stand outside any record element, and the MARC "
+                              "file reader reads the records of a file by their record elements"}));
+}
+
+// A collection in another encoding, under a namespace that differs from the
+// slim URI, with a namespace of its own declared outside the records: each
+// record delivered declares the namespaces it uses and no other, and its load
+// names what it does not read where the file holds it; what lies outside the
+// records the reads name.
+TEST(MarcXmlRoads, EachRecordOfACollectionIsNamedWhereTheFileHoldsIt) {
+    const std::string variant = "http://www.loc.gov/marc21/slim/";
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<!-- written by another tool -->\n"
+        "<m:collection xmlns:m=\"" +
+        variant +
+        "\" xmlns:x=\"urn:x\">\n"
+        "  <m:record>\n"
+        "    <m:leader>00000nam a2200000 a 4500</m:leader>\n"
+        "    <m:datafield tag=\"245\" ind1=\"1\" ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">"
+        "Caf\xE9</m:subfield></m:datafield>\n"
+        "  </m:record>\n"
+        "  AT&T\n"
+        "  <m:record><x:note/><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
+        "  <m:record><m:leader>00000nam a2200000 a 4500</m:leader></m:record>\n"
+        "</m:collection>\n";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_collection." + std::to_string(::getpid()))).string();
+    const testing::Road road = testing::FileRoad(file, path);
+    const std::string declared = " xmlns:m=\"" + variant + "\"";
+    ASSERT_EQ(road.delivered.size(), 3u);
+    EXPECT_EQ(road.delivered[0].substr(0, road.delivered[0].find('>') + 1),
+              "<?marc-file-origin line=\"4\" column=\"3\" resume=\"12\" inserted=\"58\"?>");
+    EXPECT_TRUE(
+        road.delivered[0].ends_with("<m:record" + declared +
+                                    " xmlns:x=\"urn:x\">\n    <m:leader>"
+                                    "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
+                                    "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
+                                    "</m:datafield>\n  </m:record>"));
+    EXPECT_NE(road.delivered[1].find("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"), std::string::npos);
+    EXPECT_NE(road.delivered[2].find("<m:record" + declared + "><m:leader>"), std::string::npos);
+    const std::string noted = " is read as MARC 21 slim, \"" + kSlim + "\"";
+    EXPECT_EQ(road.lines, (std::vector<std::string>{
+                              "Line 4, column 3: the namespace \"" + variant + "\"" + noted,
+                              "Field 245: the attribute x:a=\"1\" of the element m:datafield is not read",
+                              "Line 8, column 5: a \"&\" that begins no reference; it is read as written",
+                              "Line 9, column 3: the namespace \"" + variant + "\"" + noted,
+                              "Line 9, column 13: the element x:note inside the record is not read",
+                              "Line 10, column 3: the namespace \"" + variant + "\"" + noted,
+                          }));
+    ASSERT_EQ(road.records.size(), 3u);
+    EXPECT_EQ(road.records[0].fields.back(), (testing::FieldList::value_type{"245", "10" + Sfd("$aCafe\xCC\x81")}));
+}
+
+// The documents the file reader delivers are MARCXML of their own: valid
+// against the schema, and read by yaz-marcdump as this system reads them.
+TEST(MarcXmlRoads, DeliveredRecordsAreValidMarcXml) {
+    std::string records;
+    for (const std::string& iso : {testing::BookRecord(), testing::ScriptSampleRecord()}) {
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(iso);
+        const std::string xml = rec.XMLRecordOut(0);
+        records += xml.substr(xml.find("<marc:record>"), xml.find("</marc:record>") + 14 - xml.find("<marc:record>"));
+    }
+    std::string defaultNamespace = records;
+    for (std::size_t at = 0; (at = defaultNamespace.find("marc:", at)) != std::string::npos;)
+        defaultNamespace.erase(at, 5);
+    const std::string files[] = {
+        kXml + "<marc:collection xmlns:marc=\"" + kSlim +
+            "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:schemaLocation=\"" +
+            kSlim + " http://www.loc.gov/standards/marcxml/schema/MARC21slim.xsd\">\n" + records +
+            "</marc:collection>\n",
+        kXml + "<collection xmlns=\"" + kSlim + "\">\n" + defaultNamespace + "</collection>\n",
+    };
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_delivered." + std::to_string(::getpid()))).string();
+    for (const std::string& file : files) {
+        const testing::Road road = testing::FileRoad(file, path);
+        EXPECT_TRUE(road.lines.empty()) << testing::Joined(road.lines);
+        ASSERT_EQ(road.delivered.size(), 2u);
+        for (std::size_t r = 0; r < road.delivered.size(); ++r) {
+            SCOPED_TRACE(r);
+            if (const auto verdict = testing::XmlLint(road.delivered[r], "MARC21slim.xsd")) {
+                EXPECT_EQ(*verdict, "");
+            }
+            if (!testing::YazPresent()) continue;
+            const std::vector<std::string> theirs =
+                testing::IsoRecords(testing::YazMarcDump(road.delivered[r], "-i marcxml -o marc").out);
+            ASSERT_EQ(theirs.size(), 1u);
+            // The same fields, in the order of the record model; the new record's
+            // 005 and 008 stand in for those the document does not give.
+            testing::FieldList their = testing::IsoFields(theirs[0]);
+            testing::FieldList ours = road.records[r].fields;
+            std::erase_if(ours, [&](const auto& field) {
+                return (field.first == "005" || field.first == "008") &&
+                       std::none_of(their.begin(), their.end(), [&](const auto& f) { return f.first == field.first; });
+            });
+            std::sort(their.begin(), their.end());
+            std::sort(ours.begin(), ours.end());
+            EXPECT_EQ(testing::WithoutTimeOfLoading(their), testing::WithoutTimeOfLoading(ours));
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/record_fixtures.h"
+#include "marc/marcxml_roads.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
 #include "marc/text/utf8_repair.h"
@@ -1052,14 +1053,15 @@ TEST(XmlRecordIn, PrefixesMissingPartsAndMalformedElements) {
               "\x1F"
               "aT&C");
     EXPECT_FALSE(rec.FldFindFirst("500"));
-    // An end tag that ends elements still open ends the reading, and what
-    // they hold up to there is kept.
+    // An end tag that ends elements still open ends them, and what they
+    // hold up to there is kept; the record is not read exactly.
     ASSERT_TRUE(rec.FldFindFirst("650"));
     EXPECT_EQ(rec.FldText(), Sfd("$aopen"));
     EXPECT_NE(rec.RecordWarningText().find("Line 2, column 147: the end tag </record> ends the element subfield "
-                                           "begun on line 2, column 124 as well; the rest of the document is not read"),
+                                           "begun on line 2, column 124 as well"),
               std::string::npos)
         << rec.RecordWarningText();
+    EXPECT_FALSE(rec.RecordReadExactly());
 
     Utf8MarcRecordClass marcxml;
     marcxml.SetXmlRecordIn(
@@ -1180,22 +1182,41 @@ TEST(XmlRecordIn, AttributeValuesAreDecoded) {
 TEST(XmlRecordIn, ReferencesToNoCharacterAreKeptAndNamed) {
     Utf8MarcRecordClass rec;
     rec.SetXmlRecordIn(
-        "<leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">a&#0;b</controlfield>"
+        "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">a&#0;b</controlfield>"
         "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">&#xD800; &#x110000;</subfield>"
-        "<subfield code=\"b\">&#xD83D;&#xDE00;</subfield></datafield>");
+        "<subfield code=\"b\">&#xD83D;&#xDE00;</subfield></datafield></record>");
     ASSERT_TRUE(rec.FldFindFirst("001"));
     EXPECT_EQ(rec.FldText(), "a&#0;b");
     ASSERT_TRUE(rec.FldFindFirst("245"));
     EXPECT_EQ(rec.FldText(), Sfd("$a&#xD800; &#x110000;$b\xF0\x9F\x98\x80"));
+    // XML allows none of them: the document is not well-formed where they stand.
     EXPECT_EQ(rec.RecordWarningText(),
+              "Line 1, column 75: the reference &#0;, which names no character XML allows; it is read as written\r\n"
+              "Line 1, column 153: the reference &#xD800;, which names no character XML allows; it is read as "
+              "written\r\n"
+              "Line 1, column 162: the reference &#x110000;, which names no character XML allows; it is read as "
+              "written\r\n"
+              "Line 1, column 202: the reference &#xD83D;, which names no character XML allows; it is read as "
+              "written\r\n"
+              "Line 1, column 210: the reference &#xDE00;, which names no character XML allows; it is read as "
+              "written\r\n"
               "Field 001: 1 character reference(s) that name no character kept as written\r\n"
               "Field 245: 2 character reference(s) that name no character kept as written");
+    EXPECT_FALSE(rec.RecordReadExactly());
 }
 
 // ---------------------------------------------------------------- what a document cannot put into a record
 
 using testing::CursorFields;
 using testing::FieldList;
+
+// The load's warnings without those that name a line and column of the document.
+std::string RecordsOwnWarnings(const Utf8MarcRecordClass& rec) {
+    std::string own;
+    for (const std::string& line : testing::Lines(rec.RecordWarningText()))
+        if (!line.starts_with("Line ")) own += (own.empty() ? "" : "\r\n") + line;
+    return own;
+}
 
 // No MARCXML document puts MARC's structure octets into a record or splits a
 // character: a C0 control, written as a reference or as it stands, in a
@@ -1316,7 +1337,9 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
         const bool sound = marc::text::IsWellFormedUtf8(c.document);
         Utf8MarcRecordClass rec;
         rec.SetXmlRecordIn(c.document);
-        EXPECT_EQ(rec.RecordWarningText(), c.warnings) << i << ": " << c.document;
+        // The load's warnings on what the record holds; the reader names
+        // where the document breaks a rule of XML before them.
+        EXPECT_EQ(RecordsOwnWarnings(rec), c.warnings) << i << ": " << c.document;
         EXPECT_EQ(CursorFields(rec, false), c.fields) << i << ": " << c.document;
         EXPECT_EQ(testing::StructureFaults(rec, sound), "") << i << ": " << c.document;
         // MARC-8 has no TAB, LF or CR: a record held in it keeps them, and
@@ -1569,7 +1592,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         Utf8MarcRecordClass utf8;
         utf8.SetXmlRecordIn(document);
         EXPECT_EQ(CursorFields(utf8, false), c.expected);
-        EXPECT_EQ(utf8.RecordWarningText(), c.warnings);
+        EXPECT_EQ(RecordsOwnWarnings(utf8), c.warnings);
         EXPECT_EQ(TakenLeader(utf8), c.taken);
         EXPECT_EQ(testing::StructureFaults(utf8, true), "");
         const std::string utf8Xml = utf8.XMLRecordOut(0);
@@ -1578,7 +1601,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
             Utf8MarcRecordClass rec;
             rec.SetCharacterSetOut(set);
             rec.SetXmlRecordIn(document);
-            EXPECT_EQ(rec.RecordWarningText(), c.warnings);
+            EXPECT_EQ(RecordsOwnWarnings(rec), c.warnings);
             Utf8MarcRecordClass taken;
             taken.SetXmlRecordIn(document);
             taken.SetCharacterSetOut(set);

@@ -230,7 +230,7 @@ std::string RtfToMarcText(std::string_view sIn, bool utf8, long lfCharSet) {
         if (value >= 0xD800 && value <= 0xDFFF) {
             // A character beyond U+FFFF comes as two escapes, one per UTF-16
             // code unit; a code unit without its partner is no character.
-            character = "\xEF\xBF\xBD";
+            character = charset::kReplacementCharacter;
             const std::string_view low = in.substr(i + length, 20);
             const auto lowEnd = std::min(low.find('?'), low.find(' '));
             if (value <= 0xDBFF && low.substr(0, 2) == "\\u" && lowEnd != std::string_view::npos) {

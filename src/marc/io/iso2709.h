@@ -18,6 +18,12 @@ inline constexpr char kEndOfField = '\x1E';
 inline constexpr char kEndOfRecord = '\x1D';
 inline constexpr char kFill = '|';
 
+// Octets that files from older systems hold between records and before a
+// document: blanks, NULs, tabs, line ends and the end-of-file mark of DOS.
+constexpr bool IsFileFiller(char c) {
+    return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A';
+}
+
 // The number a text begins with, as the record's loader reads a leader or
 // directory number: blanks are skipped, an optional sign is taken, digits are
 // read as far as they go; no digits gives 0. Never overflows (saturates).

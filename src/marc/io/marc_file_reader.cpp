@@ -36,11 +36,6 @@ namespace pellorin {
 
 namespace {
 
-// A segmented or MARCXML record is gathered until its end shows; no real
-// record comes near this, so a file that never ends one is refused here
-// rather than read into memory whole.
-constexpr std::size_t kMaxGatheredRecord = 64u << 20;
-
 // The smallest ISO 2709 record (a leader and the two terminators) and the
 // largest that a five-digit length field can declare.
 constexpr std::size_t kSmallestRecord = 26;
@@ -53,10 +48,6 @@ constexpr std::size_t kKindWindow = 4096;
 constexpr std::size_t kXmlPiece = 64u << 10;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Octets that files from older systems hold between records: blanks, NULs,
-// tabs, line ends and the end-of-file mark of DOS.
-bool IsFiller(char c) { return c == ' ' || c == '\0' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A'; }
 
 bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
@@ -154,8 +145,9 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
         return;
     }
     if (!refusal.empty()) {
+        // As a load of the document refuses it.
         CloseFile();
-        readErrorText_ = refusal + ": " + sMarcFileName;
+        readErrorText_ = refusal;
         return;
     }
     if (!file_) {
@@ -168,27 +160,22 @@ void Utf8MarcFileClass::OpenFile(const std::string& sMarcFileName, bool /*bDebug
 void Utf8MarcFileClass::DetectFileKind(bool& tooShort, std::string& refusal) {
     fileIsSegmented_ = false;
     fileIsMarcXml_ = false;
-    xmlDecoder_.reset();
-    xmlReader_.reset();
+    xmlReading_.reset();
     std::string head(kKindWindow, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), file_));
     tooShort = head.size() < 29;
     if (tooShort) return;
     const bool withMark = head.starts_with(platform::kUtf8ByteOrderMark);
-    std::string_view text(head);
-    if (withMark) text.remove_prefix(platform::kUtf8ByteOrderMark.size());
-    // Filler before the first record tells nothing of the kind of file.
-    while (!text.empty() && IsFiller(text.front())) text.remove_prefix(1);
-    // A MARCXML file begins with its declaration, in UTF-16 with its mark.
-    const std::string_view utf16Declarations[] = {std::string_view("\xFF\xFE<\0?\0", 6),
-                                                  std::string_view("\xFE\xFF\0<\0?", 6)};
-    if (text.starts_with("<?xml") || head.starts_with(utf16Declarations[0]) || head.starts_with(utf16Declarations[1])) {
+    if (marc::xml::BeginsAsMarcXml(head)) {
         fileIsMarcXml_ = true;
-        const marc::xml::EncodingFound found = marc::xml::FindEncoding(head);
+        const marc::xml::EncodingFound found = marc::xml::FindMarcXmlEncoding(head);
         refusal = found.refusal;
-        xmlDecoder_ = std::make_unique<marc::xml::DocumentDecoder>(found);
-        xmlReader_ = std::make_unique<marc::xml::XmlPullReader>();
+        xmlReading_ = std::make_unique<marc::xml::MarcXmlReading>(found, nullptr, marc::io::kMaxGatheredRecord);
     } else {
+        std::string_view text(head);
+        if (withMark) text.remove_prefix(platform::kUtf8ByteOrderMark.size());
+        // Filler before the first record tells nothing of the kind of file.
+        while (!text.empty() && marc::io::IsFileFiller(text.front())) text.remove_prefix(1);
         fileIsSegmented_ = IsFirstSegmentHeader(text);
     }
     // Reading starts again at the first octet. The segment reader would take
@@ -256,11 +243,11 @@ bool Utf8MarcFileClass::Deliver(std::string& sRecord, std::string&& record) {
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
     sRecord.clear();
     endOfFile_ = true;
+    readErrorText_.clear();
     if (!file_) {
         CloseFile();
         return false;
     }
-    readErrorText_.clear();
     if (fileIsSegmented_) return ReadSegmentedRecord(sRecord);
     if (fileIsMarcXml_) return ReadXmlRecord(sRecord);
     return ReadIsoRecord(sRecord);
@@ -282,7 +269,7 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
                                 " octet(s) at the end of the MARC file that belong to no record were passed over");
             }
             if (IsDigit(c)) break;
-            if (!IsFiller(c)) ++stray;
+            if (!marc::io::IsFileFiller(c)) ++stray;
         }
         if (stray != 0)
             Report(std::to_string(stray) + " octet(s) that belong to no record were passed over before record " +
@@ -311,8 +298,8 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
                     return Deliver(sRecord, std::move(record));
                 }
             }
-        } else if (record.find(endOfRecord) == std::string::npos && !ReadToTerminator(record, kMaxGatheredRecord)) {
-            if (file_ && record.size() >= kMaxGatheredRecord)
+        } else if (record.find(endOfRecord) == std::string::npos && !ReadToTerminator(record, marc::io::kMaxGatheredRecord)) {
+            if (file_ && record.size() >= marc::io::kMaxGatheredRecord)
                 return FailRead("Record " + number + " runs on past any record's length");
             return FailRead(std::to_string(record.size()) +
                             " octet(s) at the end of the MARC file that belong to no record were passed over");
@@ -355,9 +342,9 @@ bool Utf8MarcFileClass::RecordOrEndFollows() {
     char c = 0;
     while (seen.size() < kLargestRecord && ReadOctet(c)) {
         seen.push_back(c);
-        if (!IsFiller(c)) break;
+        if (!marc::io::IsFileFiller(c)) break;
     }
-    if (seen.empty() || IsFiller(seen.back())) {
+    if (seen.empty() || marc::io::IsFileFiller(seen.back())) {
         Unread(seen);
         return true;
     }
@@ -395,7 +382,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
         char code = 0;
         do {
             if (!ReadOctet(code)) return FailRead(begun ? cutShort : "");
-        } while (IsFiller(code));
+        } while (marc::io::IsFileFiller(code));
         if (!ReadOctets(4, header)) return FailRead(cutShort);
         if (!AllDigits(header))
             return FailRead("A segment of record " + std::to_string(recordIndex_ + 1) +
@@ -410,7 +397,7 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
         if (codeValue == 0 || codeValue == 1) text.clear();
         begun = true;
         if (!ReadOctets(segmentLength - 5, data)) return FailRead(cutShort);
-        if (text.size() + data.size() > kMaxGatheredRecord)
+        if (text.size() + data.size() > marc::io::kMaxGatheredRecord)
             return FailRead("Record " + std::to_string(recordIndex_ + 1) + " runs on past any record's length");
         text += data;
         if (codeValue == 0 || codeValue == 3) {
@@ -426,72 +413,42 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
 }
 
 void Utf8MarcFileClass::FeedXml() {
-    // The more is buffered, the more is read, so that markup read again
-    // for want of its end is read a bounded number of times.
-    std::string octets;
-    const bool more = ReadOctets(std::max(kXmlPiece, xmlReader_->Buffered()), octets);
-    for (std::size_t i = 0; i < octets.size(); ++i) platform::Yield();
-    std::string text;
-    xmlDecoder_->Decode(octets, !more, text);
-    xmlReader_->Feed(text);
-    if (!more) xmlReader_->Finish();
+    // The more is held, the more is read, so that markup read again for want
+    // of its end is read a bounded number of times; never more than the
+    // bound lets the reading hold.
+    marc::xml::MarcXmlReading& reading = *xmlReading_;
+    const std::size_t held = reading.Reader().Buffered();
+    const std::size_t room = marc::io::kMaxGatheredRecord - std::min(held, marc::io::kMaxGatheredRecord);
+    std::string& octets = xmlPiece_;
+    const bool more = ReadOctets(std::max<std::size_t>(std::min(std::max(kXmlPiece, held), room), 1), octets);
+    platform::Yield();
+    reading.Feed(octets, !more);
 }
 
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
+    using Step = marc::xml::MarcXmlReading::Step;
     const std::string number = std::to_string(recordIndex_ + 1);
-    const std::string cutShort = "Record " + number + " is cut short by the end of the MARC file";
-    marc::xml::XmlPullReader& reader = *xmlReader_;
-    // The record element begun: where, its depth, and the namespace
-    // declarations it needs from outside, to be written after its name.
-    bool inRecord = false;
-    std::size_t begin = 0, depth = 0, nameEnd = 0;
-    std::string declarations;
+    marc::xml::MarcXmlReading& reading = *xmlReading_;
+    // What the reading names outside the records it delivers is this read's.
+    const auto report = [&] {
+        for (const std::string& note : reading.TakeNotes()) Report(note);
+    };
     for (;;) {
-        const marc::xml::XmlEvent& e = reader.Next();
-        switch (e.kind) {
-            case marc::xml::XmlEventKind::NeedMore:
-                if (reader.Buffered() > kMaxGatheredRecord)
-                    return FailRead(inRecord ? "Record " + number + " runs on past any record's length"
-                                             : "The MARC file holds markup that runs on past any record's length");
-                FeedXml();
-                continue;
-            case marc::xml::XmlEventKind::StartElement:
-                if (inRecord || !marc::xml::IsMarcElement(e, "record") || e.empty) break;
-                inRecord = true;
-                begin = e.begin;
-                depth = reader.Depth();
-                nameEnd = e.Name().size() + 1;
-                declarations.clear();
-                for (const auto& [prefix, uri] : reader.InScope()) {
-                    const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
-                    const bool own = std::any_of(e.attributes.begin(), e.attributes.end(),
-                                                 [&](const auto& a) { return a.Name() == name; });
-                    if (!own) declarations += " " + name + "=\"" + marc::xml::XmlEscape(uri) + "\"";
-                }
-                continue;
-            case marc::xml::XmlEventKind::EndElement:
-                if (!inRecord || reader.Depth() >= depth) break;
-                {
-                    std::string record(reader.Fed(begin, e.end));
-                    record.insert(nameEnd, declarations);
-                    reader.Discard(e.end);
-                    return Deliver(sRecord, std::move(record));
-                }
-            case marc::xml::XmlEventKind::Error:
-                // Markup that the file's end cuts short holds the rest of
-                // the file: a record that it cuts short in its start tag or
-                // after it is named as such.
-                if (e.cutShort) return FailRead(inRecord || e.local == "record" ? cutShort : e.message);
-                Report(e.message);
-                break;
-            case marc::xml::XmlEventKind::Unclosed:
-                if (inRecord) return FailRead(cutShort);
-                break;
-            case marc::xml::XmlEventKind::End: return FailRead(inRecord ? cutShort : "");
-            case marc::xml::XmlEventKind::Text:
-            case marc::xml::XmlEventKind::Notice: break;
+        switch (reading.Next()) {
+            case Step::NeedMore: FeedXml(); break;
+            case Step::RecordBegins:
+            case Step::RecordPassedOver: break;
+            case Step::RecordEnds: report(); return Deliver(sRecord, reading.RecordDocument());
+            case Step::TooLong:
+                report();
+                return FailRead(reading.InRecordElement()
+                                    ? "Record " + number + " runs on past any record's length"
+                                    : "The MARC file holds markup that runs on past any record's length");
+            case Step::CutShort:
+                report();
+                return FailRead("Record " + number + " is cut short by the end of the MARC file");
+            case Step::End: report(); return FailRead(reading.Refusal());
         }
-        if (!inRecord) reader.Discard(e.end);
     }
 }
 

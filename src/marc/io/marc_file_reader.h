@@ -2,12 +2,35 @@
 // Reads MARC records one at a time from a file of ISO 2709 records, a
 // segmented file (every record cut into segments behind a five-octet header)
 // or a MARCXML file, and hands each one back as the file's octets,
-// unconverted. A MARCXML record is handed back as a document of its own: its
-// element as the file writes it, in UTF-8 whatever the file's encoding, with
-// the namespaces it uses from outside declared on it. The reader never loads
-// a record: the caller puts each text into a record object of its own. It
-// also tells the character set of a whole file.
+// unconverted. The reader never loads a record: the caller puts each text
+// into a record object of its own. It also tells the character set of a
+// whole file.
+//
+// A MARCXML file's records are found by the reading a record load reads a
+// document with (marc/xml/marcxml_input.h), so that both decide alike what a
+// record is: each record element of the MARC 21 slim namespace (or of none)
+// that holds a leader or a field; one that holds neither is passed over with
+// a word. Each is handed back as a document of its own, for
+// Utf8MarcRecordClass::SetXmlRecordIn: an instruction that says where the
+// record stands in the file, then the record element as the file writes it,
+// in UTF-8 whatever the file's encoding, with the declarations of the
+// namespaces it uses from outside inserted after its name:
+//
+//   <?marc-file-origin line="3" column="5" resume="17" inserted="50"?><marc:record
+//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//
+// Its load names what it does not read at the file's lines and columns.
+// ReadErrorText names what the document delivered cannot carry: characters
+// the file's encoding read as U+FFFD, the document type declaration, what is
+// not well-formed or not read outside the records, and where a record stands
+// against the rule of one root. So, for a file of one record, the lines of
+// ReadErrorText together with the load's RecordWarningText are those of a
+// load of the whole file, and a refusal of that load is ReadErrorText's.
+// Only the whole load reads a record that the file's end cuts short (the
+// reader never delivers one) and leader and fields outside any record
+// element (the reader names them as not read).
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +38,12 @@
 #include <string_view>
 
 namespace pellorin::marc::io {
+
+// A segmented or MARCXML record, and any piece of a MARCXML file's markup,
+// is gathered until its end shows; no real record comes near this many
+// octets (of UTF-8, for MARCXML), so a file that never ends one is refused
+// there rather than read into memory whole.
+inline constexpr std::size_t kMaxGatheredRecord = 64u << 20;
 
 // The character set of a whole file from the letters its records were
 // classed by (each letter once, in order of first appearance): "M", "O",
@@ -27,8 +56,7 @@ namespace pellorin {
 
 class Utf8MarcRecordClass;
 namespace marc::xml {
-class DocumentDecoder;
-class XmlPullReader;
+class MarcXmlReading;
 }  // namespace marc::xml
 
 class Utf8MarcFileClass {
@@ -60,8 +88,9 @@ public:
     // What went wrong in the last OpenFile or ReadNextRecord: why it opened or
     // delivered nothing, the damage of the record it delivered (a length that
     // did not hold, a missing terminator), or the octets and unfinished record
-    // it passed over. One line each, CR LF between lines; empty when all went
-    // well or a read simply met the end of the file.
+    // it passed over; in a MARCXML file, what the read met outside the record
+    // it delivered (above). One line each, CR LF between lines; empty when all
+    // went well or a read simply met the end of the file.
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
@@ -70,7 +99,7 @@ private:
     bool ReadIsoRecord(std::string& sRecord);
     bool ReadSegmentedRecord(std::string& sRecord);
     bool ReadXmlRecord(std::string& sRecord);
-    // More of a MARCXML file for its reader, or the word that the file has ended.
+    // More of a MARCXML file for its reading, or the word that the file has ended.
     void FeedXml();
     // Ends a read that delivered nothing: closes the file and keeps the reason.
     bool FailRead(std::string reason);
@@ -102,9 +131,9 @@ private:
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
     std::string readErrorText_;
-    // A MARCXML file's octets as UTF-8, and its markup.
-    std::unique_ptr<marc::xml::DocumentDecoder> xmlDecoder_;
-    std::unique_ptr<marc::xml::XmlPullReader> xmlReader_;
+    // The reading of a MARCXML file's records, and the piece of the file last read.
+    std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;
+    std::string xmlPiece_;
 };
 
 }  // namespace pellorin

@@ -79,14 +79,15 @@ void Utf8MarcRecordClass::AddWarning(std::string& warnings, const std::string& l
 // A tag that is not three digits (a local tag, or a damaged one) is kept as
 // it stands and named.
 void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
-    if (!marc::record::IsDigitTag(tag))
-        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": the tag is not three digits");
+    if (!marc::record::IsDigitTag(tag)) WarnOfField(tag, "the tag is not three digits");
+}
+
+void Utf8MarcRecordClass::WarnOfField(const std::string& tag, std::string_view what) {
+    AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::string(what));
 }
 
 void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {
-    if (count > 0)
-        AddWarning(loadWarnings_,
-                   "Field " + marc::record::ShownTag(tag) + ": " + std::to_string(count) + " " + std::string(what));
+    if (count > 0) WarnOfField(tag, std::to_string(count) + " " + std::string(what));
 }
 
 void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
@@ -221,8 +222,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
                 data = recoded;
                 marcRecordModified_ = true;
                 for (const std::string& code : codes)
-                    AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": subfield code " +
-                                                  marc::record::ShownTag(code) + " is read as 9");
+                    WarnOfField(tag, "subfield code " + marc::record::ShownTag(code) + " is read as 9");
             }
         }
 

@@ -25,13 +25,11 @@
 #include "marc/sort/series_number_sort_key.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/mark_buffer.h"
+#include "marc/xml/marcxml_input.h"
 
 namespace pellorin::marc::text {
 struct TextMode;
 }  // namespace pellorin::marc::text
-namespace pellorin::marc::xml {
-struct MarcXmlRecord;
-}  // namespace pellorin::marc::xml
 
 namespace pellorin {
 
@@ -416,8 +414,10 @@ public:
     // False when the last ISO 2709 load found its leader, directory and data disagreeing (a field
     // not where its entry gives it, entries sharing octets, octets no entry gives, the base address
     // or record length not what is there): the load's warnings then begin with one line for each,
-    // and the fields hold what the entries gave. True for a record read exactly, a new or empty
-    // record, one read from MARCXML and a text refused as no record (IsMarcErrorText says why).
+    // and the fields hold what the entries gave. False too when the last MARCXML load met a document
+    // that is not well-formed inside the record (its warnings name where): the fields hold what
+    // could be read, up to there and past it. True for a record read exactly, a new or empty
+    // record and a text refused as no record (IsMarcErrorText says why).
     bool RecordReadExactly() const { return readExactly_; }
     std::string Directory() const { return directory_; }
     std::string MarcRecordOut();
@@ -1053,6 +1053,8 @@ private:
     static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
+    // Names among the load's warnings what a field held: "Field <tag>: <what>"
+    void WarnOfField(const std::string& tag, std::string_view what);
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
@@ -1201,7 +1203,22 @@ private:
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- XML input and entity references (record_xml_in.cpp)
     // Builds the record a document gives in the emptied object while its output set is "U"
-    void BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& read);
+    void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
+    // The new record of the document's leader; the leader's and the document's warnings
+    void StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read);
+    // A field element of a control field's tag and of a data field's tag; a control field 005 or 008
+    // replaces the new record's (defaultsReplaced names those replaced)
+    void AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,
+                               marc::xml::MarcXmlTextCounts& counts, std::string& defaultsReplaced);
+    void AddMarcXmlDataKind(marc::xml::MarcXmlField& field, const std::string& tag,
+                            marc::xml::MarcXmlTextCounts& counts);
+    void AddMarcXmlControlField(const std::string& tag, std::string content, std::string& defaultsReplaced);
+    void AddMarcXmlDataField(const std::string& tag, const std::string& indicators, const std::string& data);
+    // A text of the document as a field of the tag holds it, with what that changed counted; the counts' warnings
+    std::string MarcXmlFieldText(std::string text, const std::string& tag, marc::xml::MarcXmlTextCounts& counts);
+    void WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts);
+    // What the last MARCXML load read; its storage serves the next
+    marc::xml::MarcXmlRecord xmlRead_;
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

@@ -1,250 +1,546 @@
 #include "marc/xml/marcxml_input.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <charconv>
+#include <utility>
 
+#include "marc/io/iso2709.h"
+#include "marc/text/text_utils.h"
 #include "marc/xml/xml_text.h"
+#include "platform/codepage.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::xml {
 
-bool IsMarcElement(const XmlEvent& element, std::string_view local) {
-    if (element.local != local) return false;
-    if (element.prefixUndeclared) return element.prefix == "marc" || element.prefix == "marcxml";
-    return element.uri.empty() || element.uri == kMarcSlimNamespace;
-}
-
 namespace {
 
 constexpr std::size_t kEncodingHead = 4096;
+// How much of a document in memory is fed to the reader at a time, so that
+// it holds a piece of the document rather than a copy of all of it.
+constexpr std::size_t kPiece = 16u << 10;
+// The reading lets pending window events run once per this many events.
+constexpr std::size_t kEventsPerYield = 64;
+// How much of a text that is not read a note shows.
+constexpr std::size_t kShown = 40;
 
-// What an open element is to the record: no part of it (a collection, an
-// envelope round the records); the record read; its leader, a control
-// field, a data field or a subfield; markup inside the text of a leader, a
-// control field or a subfield, whose text is read; or an element passed
-// over, with all it holds.
-enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
-
-// Whether the record read has begun, and how.
-enum class Phase { NotBegun, InRecordElement, OutsideRecordElements, Done };
-
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
-    std::string shown(text.substr(0, kShown));
-    if (text.size() > kShown) shown += "...";
-    return "\"" + shown + "\"";
+constexpr std::string_view kOriginTarget = "<?marc-file-origin";
+// A prefix "marc" or "marcxml" that no declaration binds stands for MARC 21
+// slim, as records cut out of a collection often leave it.
+std::string UndeclaredPrefixNote(const std::string& prefix) {
+    return "the prefix " + prefix + " is declared nowhere and is read as that of MARC 21 slim";
 }
+
+// How the reader names a reference to an entity that no declaration it read declares.
+constexpr std::string_view kUndeclaredEntity = " to an entity that is not declared";
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), IsXmlBlank); }
 
-class RecordReading {
-public:
-    MarcXmlRecord Read(std::string_view document);
+// A text a note shows: its first characters, quoted.
+std::string Shown(std::string_view text) {
+    if (text.size() <= kShown) return XmlQuoted(text);
+    std::size_t cut = kShown;
+    while (cut > 0 && text::IsUtf8Continuation(text[cut])) --cut;
+    return XmlQuoted(std::string(text.substr(0, cut)) + "...");
+}
 
-private:
-    void Start(const XmlEvent& e);
-    void StartInRecord(const XmlEvent& e);
-    void End();
-    void Text(const XmlEvent& e);
-    // The attributes of a MARC element: those the record takes, each into
-    // its place, and a note, after `line`, for each other that is neither an
-    // identifier nor a declaration of the document's own.
-    void TakeAttributes(const XmlEvent& e, std::vector<std::pair<std::string_view, std::optional<std::string>*>> taken,
-                        std::vector<std::string>& notes, const std::string& line);
-    std::string& TextTarget();
-    void Push(Role role) { roles_.push_back(role); }
-    Role Parent() const { return roles_.empty() ? Role::Outside : roles_.back(); }
-    std::string Line(const XmlEvent& e) const {
-        return "Line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": ";
-    }
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !text::IsUtf8Continuation(c); }));
+}
 
-    MarcXmlRecord out_;
-    std::vector<Role> roles_;
-    Phase phase_ = Phase::NotBegun;
-    Role textTarget_ = Role::Leader;     // the element the texts read go into
-    std::size_t recordNotes_ = 0;        // where the record element's notes begin
-    std::size_t recordsPassedOver_ = 0;  // record elements that hold no leader and no field
-    std::size_t furtherRecords_ = 0;
-    std::size_t elementsOutside_ = 0;  // MARC elements outside the record, after it
-    bool unclosedNoted_ = false;
-};
+// Filler octets that files of older systems hold before a document's XML
+// declaration: how many, or 0 when no declaration follows them.
+std::size_t FillerBeforeDeclaration(std::string_view head) {
+    std::size_t at = 0;
+    while (at < head.size() && io::IsFileFiller(head[at])) ++at;
+    return head.substr(at).starts_with("<?xml") ? at : 0;
+}
 
-MarcXmlRecord RecordReading::Read(std::string_view document) {
-    const EncodingFound found = FindEncoding(document.substr(0, kEncodingHead));
+// The value of a pseudo-attribute name="value" of the instruction's text,
+// when it is there.
+std::optional<std::string_view> Pseudo(std::string_view text, std::string_view name) {
+    const std::string key = " " + std::string(name) + "=\"";
+    const std::size_t at = text.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t begin = at + key.size();
+    const std::size_t end = text.find('"', begin);
+    if (end == std::string_view::npos) return std::nullopt;
+    return text.substr(begin, end - begin);
+}
+
+std::optional<std::size_t> PseudoNumber(std::string_view text, std::string_view name) {
+    const std::optional<std::string_view> value = Pseudo(text, name);
+    std::size_t n = 0;
+    if (!value || value->empty() || value->size() > 12) return std::nullopt;
+    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), n);
+    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
+    return n;
+}
+
+}  // namespace
+
+bool IsMarcNamespace(std::string_view uri) {
+    if (uri == kMarcSlimNamespace) return true;
+    if (uri.ends_with('/')) uri.remove_suffix(1);
+    return std::equal(uri.begin(), uri.end(), kMarcSlimNamespace.begin(), kMarcSlimNamespace.end(),
+                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+}
+
+EncodingFound FindMarcXmlEncoding(std::string_view head) {
+    if (head.starts_with(platform::kUtf8ByteOrderMark)) return FindEncoding(head);
+    return FindEncoding(head.substr(FillerBeforeDeclaration(head)));
+}
+
+bool BeginsAsMarcXml(std::string_view head) {
+    if (head.starts_with(platform::kUtf8ByteOrderMark)) head.remove_prefix(platform::kUtf8ByteOrderMark.size());
+    static constexpr std::string_view kUtf16Declarations[] = {
+        std::string_view("\xFF\xFE<\0?\0", 6), std::string_view("\xFE\xFF\0<\0?", 6), std::string_view("<\0?\0x\0", 6),
+        std::string_view("\0<\0?\0x", 6)};
+    if (std::any_of(std::begin(kUtf16Declarations), std::end(kUtf16Declarations),
+                    [&](std::string_view declaration) { return head.starts_with(declaration); }))
+        return true;
+    return head.substr(FillerBeforeDeclaration(head)).starts_with("<?xml");
+}
+
+// ---------------------------------------------------------------- the origin of a record cut out of a file
+
+std::string MarcFileOriginInstruction(const MarcFileOrigin& origin) {
+    std::string out = std::string(kOriginTarget) + " line=\"" + std::to_string(origin.line) + "\" column=\"" +
+                      std::to_string(origin.column) + "\" resume=\"" + std::to_string(origin.resume) +
+                      "\" inserted=\"" + std::to_string(origin.inserted) + "\"";
+    if (origin.entitiesOutside) out += " entities=\"outside\"";
+    if (origin.damaged) out += " damaged=\"yes\"";
+    return out + "?>";
+}
+
+std::optional<MarcFileOrigin> ReadMarcFileOrigin(std::string_view document, std::size_t& after) {
+    constexpr std::size_t kLongest = 160;
+    if (!document.starts_with(std::string(kOriginTarget) + " ")) return std::nullopt;
+    const std::size_t end = document.substr(0, kLongest).find("?>");
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view text = document.substr(kOriginTarget.size(), end - kOriginTarget.size());
+    const auto line = PseudoNumber(text, "line"), column = PseudoNumber(text, "column"),
+               resume = PseudoNumber(text, "resume"), inserted = PseudoNumber(text, "inserted");
+    if (!line || !column || !resume || !inserted) return std::nullopt;
+    after = end + 2;
+    return MarcFileOrigin{
+        *line, *column, *resume, *inserted, Pseudo(text, "entities") == "outside", Pseudo(text, "damaged") == "yes"};
+}
+
+// ---------------------------------------------------------------- the record a load takes
+
+void MarcXmlRecord::Clear() {
+    refusal.clear();
+    notes.clear();
+    exact = true;
+    leaderGiven = false;
+    leader.clear();
+    fields.clear();
+}
+
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
+    out.Clear();
+    std::size_t begin = 0;
+    const std::optional<MarcFileOrigin> origin = ReadMarcFileOrigin(document, begin);
+    document.remove_prefix(begin);
+    const EncodingFound found = FindMarcXmlEncoding(document.substr(0, kEncodingHead));
     if (!found.refusal.empty()) {
-        out_.refusal = found.refusal;
-        return std::move(out_);
+        out.refusal = found.refusal;
+        return;
     }
-    DocumentDecoder decoder(found);
-    std::string text;
-    decoder.Decode(document, true, text);
-    XmlPullReader reader;
-    reader.Feed(text);
-    reader.Finish();
-    std::vector<std::string> head;
-    if (const DocumentDecoder::Replaced replaced = decoder.TakeReplaced(text.size()); replaced.count > 0)
-        head.push_back(reader.Where(replaced.first) + decoder.ReplacedNote(replaced.count));
-    std::string error;
-    for (bool more = true; more;) {
-        const XmlEvent& e = reader.Next();
-        switch (e.kind) {
-            case XmlEventKind::StartElement: Start(e); break;
-            case XmlEventKind::EndElement: End(); break;
-            case XmlEventKind::Text: Text(e); break;
-            case XmlEventKind::Notice: out_.notes.push_back(e.message); break;
-            case XmlEventKind::Unclosed:
-                if (!unclosedNoted_)
-                    out_.notes.push_back(Line(e) + e.message +
-                                         "; what it holds up to there is read");
-                unclosedNoted_ = true;
-                break;
-            case XmlEventKind::Error:
-                error = e.message;
-                out_.notes.push_back(e.message +
-                                     (e.cutShort ? "; it is not read" : "; the rest of the document is not read"));
-                more = false;
-                break;
-            case XmlEventKind::NeedMore:
-            case XmlEventKind::End: more = false; break;
-        }
+    MarcXmlReading reading(found, &out);
+    if (origin) {
+        // The record element's name, then the declarations inserted after it.
+        std::size_t name = 1;
+        while (name < document.size() && !IsXmlBlank(document[name]) && document[name] != '>' && document[name] != '/')
+            ++name;
+        reading.Reader().SetPosition(0, origin->line, origin->column);
+        reading.Reader().SetPosition(name + origin->inserted, origin->line, origin->resume);
+        reading.DeclaredOutside(name, name + origin->inserted);
+        if (origin->entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
-    // A record element that the error left open ends there.
-    while (!roles_.empty()) End();
-
-    if (phase_ == Phase::NotBegun) {
-        if (!error.empty()) out_.refusal = "The document is not well-formed XML before any record: " + error;
-        else if (recordsPassedOver_ > 0) out_.refusal = "The document's record elements hold no leader and no field";
-        else
-            out_.refusal =
-                "The document holds no MARCXML record: no record, leader or field element of the MARC 21 "
-                "slim namespace or of none";
-        return std::move(out_);
+    for (std::size_t fed = 0;;) {
+        const MarcXmlReading::Step step = reading.Next();
+        if (step == MarcXmlReading::Step::End) break;
+        if (step != MarcXmlReading::Step::NeedMore) continue;
+        const std::string_view piece = document.substr(fed, kPiece);
+        fed += piece.size();
+        reading.Feed(piece, fed == document.size());
     }
-    if (furtherRecords_ > 0)
-        head.push_back("The document holds " + std::to_string(furtherRecords_) +
-                       " further record(s), which are not read");
-    if (elementsOutside_ > 0)
-        head.push_back(std::to_string(elementsOutside_) +
-                       " leader, field or subfield element(s) outside the record read are not read");
-    if (!out_.leaderGiven) head.push_back("The record holds no leader element");
-    out_.notes.insert(out_.notes.begin(), head.begin(), head.end());
-    return std::move(out_);
+    out.refusal = reading.Refusal();
+    if (origin && origin->damaged) out.exact = false;
 }
 
-void RecordReading::Start(const XmlEvent& e) {
-    platform::Yield();
-    const Role parent = Parent();
-    switch (parent) {
-        case Role::PassedOver: Push(Role::PassedOver); return;
-        case Role::Leader:
-        case Role::ControlField:
-        case Role::Subfield:
-        case Role::InText: {
-            const char* where = textTarget_ == Role::Leader         ? "the leader"
-                                : textTarget_ == Role::ControlField ? "a control field"
-                                                                    : "a subfield";
-            const std::string note =
-                "the element " + e.Name() + " inside " + where + " is not read as markup; its text is read";
-            if (textTarget_ == Role::Leader) out_.notes.push_back(Line(e) + note);
-            else out_.fields.back().notes.push_back(note);
-            Push(Role::InText);
-            return;
-        }
-        case Role::DataField:
-            if (IsMarcElement(e, "subfield")) {
-                MarcXmlField& field = out_.fields.back();
-                field.subfields.emplace_back();
-                TakeAttributes(e, {{"code", &field.subfields.back().code}}, field.notes, "");
-                textTarget_ = Role::Subfield;
-                Push(Role::Subfield);
-            } else {
-                out_.fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
-                Push(Role::PassedOver);
-            }
-            return;
-        case Role::Record: StartInRecord(e); return;
-        case Role::Outside: break;
-    }
-    const bool isRecord = IsMarcElement(e, "record");
-    const bool isField =
-        IsMarcElement(e, "leader") || IsMarcElement(e, "controlfield") || IsMarcElement(e, "datafield");
-    if (isRecord && phase_ == Phase::NotBegun) {
-        phase_ = Phase::InRecordElement;
-        recordNotes_ = out_.notes.size();
-        std::optional<std::string> type;
-        TakeAttributes(e, {{"type", &type}}, out_.notes, Line(e));
-        Push(Role::Record);
-    } else if (isRecord) {
-        // Leader and fields outside any record element end with a record element.
-        phase_ = Phase::Done;
-        ++furtherRecords_;
-        Push(Role::PassedOver);
-    } else if (isField && (phase_ == Phase::NotBegun || phase_ == Phase::OutsideRecordElements)) {
-        phase_ = Phase::OutsideRecordElements;
-        StartInRecord(e);
-    } else if (isField || IsMarcElement(e, "subfield")) {
-        if (phase_ == Phase::Done) {
-            ++elementsOutside_;
-        } else {
-            out_.notes.push_back(Line(e) + "a subfield element outside any data field is not read");
-        }
-        Push(Role::PassedOver);
+// ---------------------------------------------------------------- the records of a document
+
+MarcXmlReading::MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record, std::size_t bound)
+    : decoder_(found),
+      // UTF-8 is read as it stands, which the decoder passes on whole.
+      asItStands_(found.encoding == Encoding::Utf8),
+      markOctets_(found.markOctets),
+      record_(record),
+      load_(record != nullptr),
+      bound_(bound) {}
+
+void MarcXmlReading::Feed(std::string_view octets, bool last) {
+    if (asItStands_) {
+        const std::size_t mark = std::min(markOctets_, octets.size());
+        markOctets_ -= mark;
+        pending_ = octets.substr(mark);
     } else {
-        Push(Role::Outside);
+        decoded_.clear();
+        decoder_.Decode(octets, last, decoded_);
+        pending_ = decoded_;
+    }
+    lastFed_ = last;
+    FeedReader();
+}
+
+void MarcXmlReading::FeedReader() {
+    // The reader holds no more than the bound: when it asks for more then,
+    // what it holds runs past the bound.
+    std::size_t n = pending_.size();
+    if (bound_ != std::string::npos) n = std::min(n, bound_ - std::min(bound_, reader_.Buffered()));
+    reader_.Feed(pending_.substr(0, n));
+    pending_.remove_prefix(n);
+    if (lastFed_ && pending_.empty()) reader_.Finish();
+}
+
+MarcXmlReading::Step MarcXmlReading::Next() {
+    for (;;) {
+        // What is read is let go of a piece at a time.
+        if (discardBefore_ >= discarded_ + kPiece || discardNow_) {
+            reader_.Discard(discardBefore_);
+            discarded_ = discardBefore_;
+            discardNow_ = false;
+        }
+        const XmlEvent& e = reader_.Next();
+        if (e.kind == XmlEventKind::NeedMore) {
+            if (reader_.Buffered() >= bound_) {
+                EndStretch(nullptr);
+                return Step::TooLong;
+            }
+            if (!pending_.empty()) {
+                FeedReader();
+                continue;
+            }
+            return Step::NeedMore;
+        }
+        // End tags lacked are those of a run of elements ended together.
+        if (e.kind != XmlEventKind::EndElement || e.begin != e.end) recordEndTagsLacked_.clear();
+        const std::optional<Step> step = Take(e);
+        CountReplaced(e);
+        lastStartEmpty_ = e.kind == XmlEventKind::StartElement && e.empty;
+        // A load has taken what it keeps of an event; the file reader keeps a
+        // record element from its start tag on, to deliver it.
+        if (load_ || !InRecordElement()) {
+            discardBefore_ = e.end;
+        } else if (step == Step::RecordBegins) {
+            // The bound holds for the record element from its "<".
+            discardBefore_ = e.begin;
+            discardNow_ = true;
+        }
+        if (++eventsSinceYield_ == kEventsPerYield) {
+            eventsSinceYield_ = 0;
+            platform::Yield();
+        }
+        if (step) return *step;
     }
 }
 
-void RecordReading::StartInRecord(const XmlEvent& e) {
-    if (IsMarcElement(e, "leader")) {
-        if (out_.leaderGiven) {
-            out_.notes.push_back(Line(e) + "a further leader element is not read");
+std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
+    // What the reader says of declarations made outside, the file named.
+    if ((e.kind == XmlEventKind::Error || e.kind == XmlEventKind::Notice) && e.begin >= outsideBegin_ &&
+        e.begin < outsideEnd_)
+        return std::nullopt;
+    switch (e.kind) {
+        case XmlEventKind::StartElement: return Start(e);
+        case XmlEventKind::EndElement: return End(e);
+        case XmlEventKind::Text: Text(e); return std::nullopt;
+        case XmlEventKind::Notice:
+            // The notice of a document type declaration, which may declare
+            // entities for what follows it: one inside a record element is
+            // in the record's own document, and outside the records after it.
+            (InRecordElement() ? entitiesDeclaredInRecord_ : entitiesDeclared_) = true;
+            EventNote(e);
+            return std::nullopt;
+        case XmlEventKind::Unclosed:
+            if (!load_ && InRecordElement()) {
+                EndStretch(&e);
+                return Step::CutShort;
+            }
+            if (InRecordRead()) record_->exact = false;
+            if (!unclosedNoted_) Note(Where(e) + e.message + "; what it holds up to there is read");
+            unclosedNoted_ = true;
+            return std::nullopt;
+        case XmlEventKind::Error:
+            if (e.begin == undeclaredPrefixAt_ && e.message.find(" is not declared") != std::string::npos)
+                return std::nullopt;
+            // Markup that the document's end cuts short holds the rest of it.
+            if (!load_ && e.cutShort && (InRecordElement() || BeginsRecordStartTag(e))) {
+                EndStretch(&e);
+                return Step::CutShort;
+            }
+            // One at a record element's "<" names where it stands in the
+            // document, which the record's own markup does not hold.
+            if (InRecordRead() && e.begin != recordStart_) record_->exact = false;
+            if (firstError_.empty()) firstError_ = e.message;
+            EventNote(e);
+            return std::nullopt;
+        case XmlEventKind::End:
+            if (load_ && !recordRead_ && (loose_.leaderGiven || !loose_.fields.empty())) TakeLooseFields();
+            EndStretch(&e);
+            return Step::End;
+        case XmlEventKind::NeedMore: break;
+    }
+    return std::nullopt;
+}
+
+bool MarcXmlReading::BeginsRecordStartTag(const XmlEvent& e) const {
+    const std::string_view markup = reader_.Fed(e.begin, std::string::npos);
+    std::size_t end = 1;
+    while (end < markup.size() && !IsXmlBlank(markup[end]) && markup[end] != '>' && markup[end] != '/') ++end;
+    const std::string_view name = markup.substr(0, end);
+    return name.starts_with('<') && (name == "<record" || name.ends_with(":record"));
+}
+
+MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
+    const MarcName name = e.local == "subfield"       ? MarcName::Subfield
+                          : e.local == "datafield"    ? MarcName::DataField
+                          : e.local == "controlfield" ? MarcName::ControlField
+                          : e.local == "leader"       ? MarcName::Leader
+                          : e.local == "record"       ? MarcName::Record
+                                                      : MarcName::None;
+    // An element of no namespace, or of a prefix that no declaration binds
+    // to one, is MARC's when its prefix is none, "marc" or "marcxml".
+    if (name == MarcName::None ||
+        (e.uri.empty() ? !(e.prefix.empty() || e.prefix == "marc" || e.prefix == "marcxml") : !IsMarcNamespace(e.uri)))
+        return MarcName::None;
+    return name;
+}
+
+std::optional<MarcXmlReading::Step> MarcXmlReading::Start(const XmlEvent& e) {
+    // The error the reader gives next on a prefix "marc" or "marcxml" that
+    // no declaration binds is a note: once for the record read, once for the
+    // document outside the records.
+    if (e.prefixUndeclared && (e.prefix == "marc" || e.prefix == "marcxml")) undeclaredPrefixAt_ = e.begin + 1;
+    const Role parent = Parent();
+    if (!load_ && InRecordElement()) NoteOutsidePrefixes(e);
+    if (parent == Role::PassedOver) {
+        Push(Role::PassedOver);
+        return std::nullopt;
+    }
+    const MarcName name = MarcNameOf(e);
+    switch (parent) {
+        case Role::Record: StartInRecord(e, name); return std::nullopt;
+        case Role::Outside: break;
+        default: StartInField(e, name, parent); return std::nullopt;
+    }
+    switch (name) {
+        case MarcName::Record: return BeginRecordElement(e);
+        case MarcName::Leader:
+        case MarcName::ControlField:
+        case MarcName::DataField:
+            ++elementsOutside_;
+            NoteUndeclaredPrefixOutside(e);
+            // Until a record element gives the record, a load keeps them:
+            // without one, they are its record.
+            if (load_ && !recordRead_) {
+                into_ = &loose_;
+                ++looseElements_;
+                StartInRecord(e, name);
+                return std::nullopt;
+            }
+            looseFieldsMet_ = true;
             Push(Role::PassedOver);
-            return;
+            return std::nullopt;
+        case MarcName::Subfield:
+            ++elementsOutside_;
+            NoteUndeclaredPrefixOutside(e);
+            Push(Role::PassedOver);
+            return std::nullopt;
+        case MarcName::None:
+            NoteUndeclaredPrefixOutside(e);
+            Push(Role::Outside);
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void MarcXmlReading::NoteUndeclaredPrefixOutside(const XmlEvent& e) {
+    if (undeclaredPrefixAt_ != e.begin + 1 || undeclaredPrefixNoted_) return;
+    undeclaredPrefixNoted_ = true;
+    Note(Where(e) + UndeclaredPrefixNote(e.prefix));
+}
+
+MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
+    entitiesDeclared_ = entitiesDeclared_ || entitiesDeclaredInRecord_;
+    into_ = load_ && !recordRead_ ? record_ : nullptr;
+    recordDepth_ = reader_.Depth();
+    recordStart_ = e.begin;
+    recordHolds_ = false;
+    recordLeader_ = false;
+    recordNotes_.clear();
+    namespacesNoted_.clear();
+    if (into_) {
+        into_->exact = true;
+        NoteNamespace(e);
+        std::optional<std::string> type;
+        TakeAttributes(e, {{"type", &type}}, recordNotes_, Where(e));
+    }
+    if (!load_) {
+        recordBegin_ = e.begin;
+        const std::string written = e.Name();
+        recordNameOctets_ = written.size();
+        recordNameCharacters_ = CharacterCount(written);
+        recordLine_ = e.line;
+        recordColumn_ = e.column;
+        recordEventNotes_.clear();
+        recordCarried_.clear();
+        prefixesChecked_.clear();
+        outsideDeclarations_.clear();
+        recordDamaged_ = false;
+        recordEndTagsLacked_.clear();
+        lastRecordError_.clear();
+        NoteOutsidePrefixes(e);
+    }
+    Push(Role::Record);
+    return Step::RecordBegins;
+}
+
+void MarcXmlReading::StartInRecord(const XmlEvent& e, MarcName name) {
+    bool& leaderHeld = into_ ? into_->leaderGiven : recordLeader_;
+    if (name == MarcName::Leader && !leaderHeld) {
+        leaderHeld = recordHolds_ = true;
+        if (into_) {
+            NoteNamespace(e);
+            TakeAttributes(e, {}, RecordNotes(), Where(e));
+            textTarget_ = Role::Leader;
         }
-        out_.leaderGiven = true;
-        TakeAttributes(e, {}, out_.notes, Line(e));
-        textTarget_ = Role::Leader;
         Push(Role::Leader);
         return;
     }
-    const bool control = IsMarcElement(e, "controlfield");
-    if (control || IsMarcElement(e, "datafield")) {
-        MarcXmlField& field = out_.fields.emplace_back();
-        field.controlElement = control;
-        if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
-        else TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
-        textTarget_ = control ? Role::ControlField : Role::DataField;
+    if (name == MarcName::ControlField || name == MarcName::DataField) {
+        recordHolds_ = true;
+        const bool control = name == MarcName::ControlField;
+        if (into_) {
+            NoteNamespace(e);
+            MarcXmlField& field = into_->fields.emplace_back();
+            field.controlElement = control;
+            if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
+            else
+                TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
+            textTarget_ = control ? Role::ControlField : Role::DataField;
+        }
         Push(control ? Role::ControlField : Role::DataField);
         return;
     }
-    out_.notes.push_back(Line(e) + (IsMarcElement(e, "subfield")
-                                        ? std::string("a subfield element outside any data field is not read")
-                                        : "the element " + e.Name() + " inside the record is not read"));
+    if (into_) {
+        RecordNote(e, name == MarcName::Leader ? std::string("a further leader element is not read")
+                      : name == MarcName::Subfield
+                          ? std::string("a subfield element outside any data field is not read")
+                          : "the element " + e.Name() + " inside the record is not read");
+    }
     Push(Role::PassedOver);
 }
 
-void RecordReading::End() {
-    const Role role = roles_.back();
-    roles_.pop_back();
-    if (role != Role::Record) return;
-    if (out_.leaderGiven || !out_.fields.empty()) {
-        phase_ = Phase::Done;
+void MarcXmlReading::StartInField(const XmlEvent& e, MarcName name, Role parent) {
+    if (parent == Role::DataField) {
+        if (name == MarcName::Subfield) {
+            if (into_) {
+                NoteNamespace(e);
+                MarcXmlField& field = into_->fields.back();
+                TakeAttributes(e, {{"code", &field.subfields.emplace_back().code}}, field.notes, "");
+                textTarget_ = Role::Subfield;
+            }
+            Push(Role::Subfield);
+        } else {
+            if (into_)
+                into_->fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
+            Push(Role::PassedOver);
+        }
         return;
     }
-    // A record element of nothing holds nothing to read; the next one is read.
-    out_.notes.resize(recordNotes_);
-    ++recordsPassedOver_;
-    out_.notes.push_back("A record element that holds no leader and no field is passed over");
-    phase_ = Phase::NotBegun;
+    if (into_) {
+        const char* where = textTarget_ == Role::Leader         ? "the leader"
+                            : textTarget_ == Role::ControlField ? "a control field"
+                                                                : "a subfield";
+        const std::string note =
+            "the element " + e.Name() + " inside " + where + " is not read as markup; its text is read";
+        if (textTarget_ == Role::Leader) RecordNote(e, note);
+        else into_->fields.back().notes.push_back(note);
+    }
+    Push(Role::InText);
 }
 
-std::string& RecordReading::TextTarget() {
-    if (textTarget_ == Role::Leader) return out_.leader;
-    MarcXmlField& field = out_.fields.back();
+std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
+    const Role role = roles_.back();
+    roles_.pop_back();
+    // An element that an end tag of an element around it closes ends where
+    // that tag begins: its end has no length.
+    if (!load_ && InRecordElement() && e.begin == e.end && !lastStartEmpty_) {
+        recordEndTagsLacked_ += "</" + e.Name() + ">";
+        // The record element itself, and those inside it that the same tag
+        // ended, lack their end tags in its document.
+        if (role == Role::Record) {
+            recordDamaged_ = true;
+            if (!lastRecordError_.empty()) recordCarried_.push_back(lastRecordError_);
+        }
+    }
+    if (role != Role::Record) return std::nullopt;
+    recordDepth_ = 0;
+    const bool read = into_ == record_ && load_;
+    into_ = nullptr;
+    if (!recordHolds_) {
+        ++recordsPassedOver_;
+        for (std::string& note : recordEventNotes_) notes_.push_back(std::move(note));
+        recordEventNotes_.clear();
+        Note("A record element that holds no leader and no field is passed over");
+        return Step::RecordPassedOver;
+    }
+    ++recordsGiven_;
+    if (read) {
+        recordRead_ = true;
+        if (!record_->leaderGiven) recordNotes_.push_back("The record holds no leader element");
+        for (std::string& note : recordNotes_) record_->notes.push_back(std::move(note));
+        recordNotes_.clear();
+    } else if (load_) {
+        ++furtherRecords_;
+        return Step::RecordEnds;
+    } else {
+        recordEnd_ = e.end;
+        deliveredBegin_ = recordBegin_;
+        deliveredEnd_ = recordEnd_;
+        for (std::string& note : recordCarried_) notes_.push_back(std::move(note));
+        recordCarried_.clear();
+    }
+    EndStretch(&e);
+    return Step::RecordEnds;
+}
+
+void MarcXmlReading::TakeLooseFields() {
+    // They are outside every record element; but no record element gives a record.
+    elementsOutside_ -= looseElements_;
+    record_->leaderGiven = loose_.leaderGiven;
+    record_->leader = std::move(loose_.leader);
+    record_->fields = std::move(loose_.fields);
+    record_->exact = firstError_.empty() && !unclosedNoted_;
+    record_->notes.push_back("The record is read from leader and field elements outside any record element");
+    for (std::string& note : loose_.notes) record_->notes.push_back(std::move(note));
+    if (!record_->leaderGiven) record_->notes.push_back("The record holds no leader element");
+    looseTaken_ = true;
+}
+
+std::string& MarcXmlReading::TextTarget() {
+    if (textTarget_ == Role::Leader) return into_->leader;
+    MarcXmlField& field = into_->fields.back();
     return textTarget_ == Role::Subfield ? field.subfields.back().text : field.text;
 }
 
-void RecordReading::Text(const XmlEvent& e) {
+void MarcXmlReading::Text(const XmlEvent& e) {
+    if (!into_) return;
     switch (Parent()) {
         case Role::Leader:
         case Role::ControlField:
@@ -263,37 +559,146 @@ void RecordReading::Text(const XmlEvent& e) {
             break;
         }
         case Role::Record:
-            if (!IsBlankText(e.text))
-                out_.notes.push_back(Line(e) + "text outside any field is not read: " + Quoted(e.text));
+            if (!IsBlankText(e.text)) RecordNote(e, "text outside any field is not read: " + Shown(e.text));
             break;
         case Role::DataField:
             if (!IsBlankText(e.text))
-                out_.fields.back().notes.push_back("text outside any subfield is not read: " + Quoted(e.text));
+                into_->fields.back().notes.push_back("text outside any subfield is not read: " + Shown(e.text));
             break;
         case Role::Outside:
         case Role::PassedOver: break;
     }
 }
 
-void RecordReading::TakeAttributes(const XmlEvent& e,
-                                   std::vector<std::pair<std::string_view, std::optional<std::string>*>> taken,
-                                   std::vector<std::string>& notes, const std::string& line) {
+void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken,
+                                    std::vector<std::string>& notes, const std::string& where) {
     for (const XmlAttribute& a : e.attributes) {
-        const bool declaration = a.prefix == "xmlns" || (a.prefix.empty() && a.local == "xmlns");
-        const bool documents = a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace;
-        if (declaration || documents || (a.prefix.empty() && a.local == "id")) continue;
-        const auto place = std::find_if(taken.begin(), taken.end(), [&](const auto& t) { return t.first == a.local; });
-        if (a.prefix.empty() && place != taken.end()) {
-            *place->second = a.value;
+        if (a.prefix.empty()) {
+            const auto place =
+                std::find_if(taken.begin(), taken.end(), [&](const Taken& t) { return t.name == a.local; });
+            if (place != taken.end()) {
+                *place->place = a.value;
+                continue;
+            }
+            if (a.local == "xmlns" || a.local == "id") continue;
+        } else if (a.prefix == "xmlns" || a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace) {
             continue;
         }
-        notes.push_back(line + "the attribute " + a.Name() + "=" + Quoted(a.value) + " of the element " + e.Name() +
+        notes.push_back(where + "the attribute " + a.Name() + "=" + Shown(a.value) + " of the element " + e.Name() +
                         " is not read");
     }
 }
 
-}  // namespace
+void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
+    // Elements outside every record element name an undeclared prefix once for the document.
+    if (e.prefixUndeclared && into_ == &loose_) return;
+    if (!e.prefixUndeclared && (e.uri.empty() || e.uri == kMarcSlimNamespace)) return;
+    const std::string& noted = e.prefixUndeclared ? e.prefix : e.uri;
+    if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), noted) != namespacesNoted_.end()) return;
+    namespacesNoted_.push_back(noted);
+    RecordNote(e, e.prefixUndeclared ? UndeclaredPrefixNote(e.prefix)
+                                     : "the namespace " + XmlQuoted(e.uri) + " is read as MARC 21 slim, " +
+                                           XmlQuoted(kMarcSlimNamespace));
+}
 
-MarcXmlRecord ReadMarcXmlRecord(std::string_view document) { return RecordReading().Read(document); }
+void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
+    RecordNotes().push_back(Where(e) + what);
+}
+
+void MarcXmlReading::EventNote(const XmlEvent& e) {
+    std::string note = e.cutShort ? e.message + "; it is not read" : e.message;
+    if (load_) {
+        record_->notes.push_back(std::move(note));
+        return;
+    }
+    if (!InRecordElement()) {
+        // One that the document of the record delivered last holds, it names.
+        if (e.begin < deliveredBegin_ || e.begin >= deliveredEnd_) notes_.push_back(std::move(note));
+        return;
+    }
+    // The document of the record makes the notes on its markup again, except
+    // those that take what stands outside it: where the record element stands
+    // in the file, an end tag of an element around it that ends it, and a
+    // reference to an entity that only the file's document type declaration
+    // can tell is not declared.
+    if (e.begin == recordStart_) {
+        notes_.push_back(std::move(note));
+        return;
+    }
+    if (e.kind == XmlEventKind::Error) lastRecordError_ = note;
+    if (entitiesDeclared_ && e.kind == XmlEventKind::Error && note.find(kUndeclaredEntity) != std::string::npos) {
+        recordCarried_.push_back(note);
+        recordDamaged_ = true;
+    }
+    recordEventNotes_.push_back(std::move(note));
+}
+
+void MarcXmlReading::Note(std::string note) { (load_ ? record_->notes : notes_).push_back(std::move(note)); }
+
+void MarcXmlReading::CountReplaced(const XmlEvent& e) {
+    if (asItStands_) return;
+    const DocumentDecoder::Replaced replaced = decoder_.TakeReplaced(e.end);
+    if (replaced.count == 0) return;
+    if (replaced_ == 0) replacedWhere_ = reader_.Where(replaced.first);
+    replaced_ += replaced.count;
+}
+
+void MarcXmlReading::EndStretch(const XmlEvent* e) {
+    if (e) CountReplaced(*e);
+    if (replaced_ > 0) Note(replacedWhere_ + decoder_.ReplacedNote(replaced_));
+    if (elementsOutside_ > 0)
+        Note(std::to_string(elementsOutside_) +
+             " leader, field or subfield element(s) outside every record element are not read");
+    if (furtherRecords_ > 0)
+        Note("The document holds " + std::to_string(furtherRecords_) + " further record(s), which are not read");
+    replaced_ = elementsOutside_ = furtherRecords_ = 0;
+}
+
+void MarcXmlReading::NoteOutsidePrefixes(const XmlEvent& e) {
+    if (!e.prefixUndeclared) NoteOutsidePrefix(e.prefix);
+    for (const XmlAttribute& a : e.attributes)
+        if (!a.prefix.empty() && a.prefix != "xmlns" && a.prefix != "xml") NoteOutsidePrefix(a.prefix);
+}
+
+void MarcXmlReading::NoteOutsidePrefix(const std::string& prefix) {
+    if (prefixesChecked_.contains(prefix)) return;
+    const std::optional<XmlPullReader::NamespaceBinding> bound = reader_.Bound(prefix);
+    // One declared inside the record may stand for one declared outside
+    // elsewhere in it: it is asked for again where it is used.
+    if (bound && bound->depth >= recordDepth_) return;
+    prefixesChecked_.insert(prefix);
+    if (!bound || bound->uri.empty()) return;
+    outsideDeclarations_ += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
+    outsideDeclarations_ += XmlEscape(bound->uri);
+    outsideDeclarations_ += '"';
+}
+
+std::vector<std::string> MarcXmlReading::TakeNotes() { return std::exchange(notes_, {}); }
+
+std::string MarcXmlReading::RecordDocument() {
+    const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);
+    const std::size_t nameEnd = std::min(1 + recordNameOctets_, element.size());
+    const MarcFileOrigin origin{
+        recordLine_,       recordColumn_, recordColumn_ + 1 + recordNameCharacters_, outsideDeclarations_.size(),
+        entitiesDeclared_, recordDamaged_};
+    std::string document = MarcFileOriginInstruction(origin);
+    document.reserve(document.size() + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
+    document += element.substr(0, nameEnd);
+    document += outsideDeclarations_;
+    document += element.substr(nameEnd);
+    document += recordEndTagsLacked_;
+    return document;
+}
+
+std::string MarcXmlReading::Refusal() const {
+    if (load_ ? recordRead_ || looseTaken_ : recordsGiven_ > 0) return "";
+    if (!firstError_.empty()) return "The document is not well-formed XML before any record: " + firstError_;
+    if (recordsPassedOver_ > 0) return "The document's record elements hold no leader and no field";
+    if (looseFieldsMet_)
+        return "The document's leader and field elements stand outside any record element, and the MARC file reader "
+               "reads the records of a file by their record elements";
+    return "The document holds no MARCXML record: no record, leader or field element of the MARC 21 slim namespace "
+           "or of none";
+}
 
 }  // namespace pellorin::marc::xml

@@ -1,22 +1,73 @@
-// What a MARCXML document holds: the record it gives, as its elements write
-// it, and what it holds that the record does not take. The record object
-// builds its record from this (record_xml_in.cpp); the MARC file reader
-// finds a file's records by the same elements.
+// What a MARCXML document holds: its records, read from its events one at a
+// time, and of the record a load takes, what its elements write and what it
+// holds that the record does not take. The record object builds its record
+// from this (record_xml_in.cpp); the MARC file reader finds a file's records
+// with the same reading, so that both decide alike what a record is and name
+// alike what they cannot read.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "marc/xml/xml_document.h"
 
 namespace pellorin::marc::xml {
 
-// Whether an element is the MARC 21 slim element of that local name: in its
-// namespace or in none. An undeclared prefix "marc" or "marcxml" stands for
-// the namespace, as records cut out of a collection often leave it.
-bool IsMarcElement(const XmlEvent& element, std::string_view local);
+// Whether a namespace is read as MARC 21 slim: its own URI, or one that
+// differs from it only in the case of its letters or a trailing "/", as files
+// that some tools write hold (the reading names such a one).
+bool IsMarcNamespace(std::string_view uri);
+
+// The encoding of a MARCXML document, told from its first octets (a few
+// thousand serve) as FindEncoding tells it; octets that files of older
+// systems hold before the XML declaration (NULs, blanks, line ends, the DOS
+// end-of-file mark) do not hide the declaration.
+EncodingFound FindMarcXmlEncoding(std::string_view head);
+
+// Whether a file that begins with these octets is MARCXML: an XML
+// declaration, after a byte-order mark and filler octets, or in UTF-16 after
+// its mark.
+bool BeginsAsMarcXml(std::string_view head);
+
+// ---------------------------------------------------------------- the origin of a record cut out of a file
+
+// The MARC file reader delivers each record of a MARCXML file as a document
+// of its own: one processing instruction that says where the record stands in
+// the file, then the record element as the file writes it, in UTF-8, with
+// the declarations of the namespaces it uses from outside inserted right
+// after its name:
+//
+//   <?marc-file-origin line="3" column="5" resume="17" inserted="50"?><marc:record
+//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//
+// "line" and "column" say where the element's "<" stands in the file;
+// "resume" is the file's column of the octet after the element's name, where
+// the file's own text resumes after the "inserted" octets of declarations.
+// entities="outside": the file's document type declaration may declare
+// entities, so a reference to one is not named as undeclared. damaged="yes":
+// the end tag of an element around it ended the element, which the file
+// reader names; the document closes the elements left open with end tags of
+// their names. Any XML reader passes over the instruction; the record load
+// reads it at the very start of a document only, and then counts positions as
+// the file does, so that what it names is named where the file holds it.
+struct MarcFileOrigin {
+    std::size_t line = 1, column = 1;
+    std::size_t resume = 1;
+    std::size_t inserted = 0;
+    bool entitiesOutside = false;
+    bool damaged = false;
+};
+std::string MarcFileOriginInstruction(const MarcFileOrigin& origin);
+// The origin the first octets of a document give, and in `after` where the
+// record element begins; none when they are no such instruction.
+std::optional<MarcFileOrigin> ReadMarcFileOrigin(std::string_view document, std::size_t& after);
+
+// ---------------------------------------------------------------- the record a load takes
 
 struct MarcXmlSubfield {
     std::optional<std::string> code;  // none when the element has no code attribute
@@ -34,15 +85,206 @@ struct MarcXmlField {
 struct MarcXmlRecord {
     std::string refusal;             // why the document gives no record; empty when it gives one
     std::vector<std::string> notes;  // on the document, and on the record outside its fields
+    bool exact = true;               // the document is well-formed throughout the record
     bool leaderGiven = false;
     std::string leader;  // as a subfield's text
     std::vector<MarcXmlField> fields;
+    // Empty again, the storage kept for the next document.
+    void Clear();
 };
 
-// The record of a MARCXML document in any encoding FindEncoding knows: the
-// first record element that holds a leader or a field, or the leader and
-// fields that stand outside any record element. What follows a point where
-// the document stops being well-formed is not read.
-MarcXmlRecord ReadMarcXmlRecord(std::string_view document);
+// What the texts of a record's fields held that the fields hold otherwise,
+// counted for the load's warnings.
+struct MarcXmlTextCounts {
+    std::size_t lineBreaks = 0;  // read as blanks
+    std::size_t notUtf8 = 0;     // sequences of octets read as U+FFFD
+    std::size_t unnamed = 0;     // references to no character a text may hold, kept as written
+    std::size_t controls = 0;    // controls and non-characters kept as the texts of their references
+    std::size_t noncharacters = 0;
+};
+
+// The record of a MARCXML document in any encoding FindMarcXmlEncoding
+// knows, into `out`: the first record element that holds a leader or a field,
+// or the leader and fields that stand before any record element. Reading
+// goes on past what is not well-formed, which is named; an error inside the
+// record makes it inexact. A document the MARC file reader delivers is read
+// with the positions of its file.
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out);
+
+// ---------------------------------------------------------------- the records of a document
+
+// The records of a MARCXML document read from its octets, fed in pieces, one
+// step at a time. A record element is the record element of the MARC
+// namespace or of none, outside any other record element; one that holds no
+// leader and no field gives no record and is passed over. A load reads the
+// first that gives a record, or the leader and fields before any; the file
+// reader reads where each one stands and delivers it as a document of its
+// own. Notes on what is not read are made as the reading meets it, with the
+// line and column of the document; those that sum up a stretch of the
+// document (characters read as U+FFFD, elements outside every record) are
+// made at the end of each record that gives a record and at the end.
+class MarcXmlReading {
+public:
+    enum class Step {
+        NeedMore,          // the next octets must be fed
+        TooLong,           // the file reader: a record or a piece of markup runs past the bound
+        CutShort,          // the file reader: the document ends inside a record element
+        RecordBegins,      // the start tag of a record element
+        RecordEnds,        // the end of a record element that gives a record
+        RecordPassedOver,  // the end of one that gives none
+        End,               // the document is read
+    };
+    // A load reads its record into `record`; the file reader gives none and
+    // bounds what the reading holds of the file at a time, a record element
+    // from its "<" to the end of its end tag among it, to `bound` octets of
+    // UTF-8.
+    MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record, std::size_t bound = std::string::npos);
+    // The next octets of the document, which stay as they are until the next
+    // is asked for; `last` when none follow.
+    void Feed(std::string_view octets, bool last);
+    Step Next();
+    XmlPullReader& Reader() { return reader_; }
+    // The notes made since they were last taken, outside the records that
+    // give one (a load keeps every note in its record).
+    std::vector<std::string> TakeNotes();
+    // At RecordEnds for the file reader: the record's document (above).
+    std::string RecordDocument();
+    // At End: why the document gave no record; empty when it gave one.
+    std::string Refusal() const;
+    // Inside a record element.
+    bool InRecordElement() const { return recordDepth_ > 0; }
+    // A load of a record the file reader delivered: the declarations it
+    // inserted stand from `begin` to `end`, and what is not well-formed in
+    // them the file reader named where the file makes them.
+    void DeclaredOutside(std::size_t begin, std::size_t end) {
+        outsideBegin_ = begin;
+        outsideEnd_ = end;
+    }
+
+private:
+    // What an open element is to the reading: no part of a record (a
+    // collection, an envelope round the records); a record element; its
+    // leader, a control field, a data field or a subfield; markup inside the
+    // text of a leader, a control field or a subfield, whose text is read; or
+    // an element passed over, with all it holds.
+    enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
+    enum class MarcName { None, Record, Leader, ControlField, DataField, Subfield };
+    MarcName MarcNameOf(const XmlEvent& e);
+    // Whether the markup of an event is the start tag of a record element.
+    bool BeginsRecordStartTag(const XmlEvent& e) const;
+
+    // Decoded octets to the reader, within the bound.
+    void FeedReader();
+    // What an event is to the records; nothing when it begins or ends none.
+    std::optional<Step> Take(const XmlEvent& e);
+    std::optional<Step> Start(const XmlEvent& e);
+    Step BeginRecordElement(const XmlEvent& e);
+    void StartInRecord(const XmlEvent& e, MarcName name);
+    void StartInField(const XmlEvent& e, MarcName name, Role parent);
+    std::optional<Step> End(const XmlEvent& e);
+    // A load without a record element that gives a record: the leader and
+    // fields outside any are its record.
+    void TakeLooseFields();
+    void Text(const XmlEvent& e);
+    std::string& TextTarget();
+    void Push(Role role) { roles_.push_back(role); }
+    Role Parent() const { return roles_.empty() ? Role::Outside : roles_.back(); }
+    // The record element a load reads is being read.
+    bool InRecordRead() const { return load_ && into_ == record_ && InRecordElement(); }
+    // The attributes of a MARC element: those the record takes, each into its
+    // place, and a note, after `where`, for each other that is neither an
+    // identifier nor a declaration of the document's own.
+    struct Taken {
+        std::string_view name;
+        std::optional<std::string>* place;
+    };
+    void TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken, std::vector<std::string>& notes,
+                        const std::string& where);
+
+    // Notes: on the record read, kept if it gives a record; on the reader's
+    // events; on the document; a namespace read as MARC 21 slim that is not its URI.
+    std::string Where(const XmlEvent& e) { return reader_.Where(e.begin); }
+    void RecordNote(const XmlEvent& e, const std::string& what);
+    std::vector<std::string>& RecordNotes() { return into_ == &loose_ ? loose_.notes : recordNotes_; }
+    void EventNote(const XmlEvent& e);
+    void Note(std::string note);
+    void NoteNamespace(const XmlEvent& e);
+    void NoteUndeclaredPrefixOutside(const XmlEvent& e);
+    // The characters read as U+FFFD up to the end of an event.
+    void CountReplaced(const XmlEvent& e);
+    // The notes that sum up the stretch of the document read since the last.
+    void EndStretch(const XmlEvent* e);
+    // The file reader: the namespaces a record element uses from outside.
+    void NoteOutsidePrefixes(const XmlEvent& e);
+    void NoteOutsidePrefix(const std::string& prefix);
+
+    DocumentDecoder decoder_;
+    const bool asItStands_;   // UTF-8, fed to the reader as it stands
+    std::size_t markOctets_;  // of a byte-order mark, which the reader is not fed
+    XmlPullReader reader_;
+    MarcXmlRecord* record_;  // a load's
+    const bool load_;
+    std::size_t bound_;
+    std::string decoded_;
+    std::string_view pending_;  // fed and not yet handed to the reader
+    bool lastFed_ = false;
+    std::size_t outsideBegin_ = 0, outsideEnd_ = 0;
+    std::size_t discardBefore_ = 0, discarded_ = 0;
+    bool discardNow_ = false;
+    bool lastStartEmpty_ = false;
+    std::size_t eventsSinceYield_ = 0;
+
+    std::vector<std::string> notes_;  // the file reader's
+    std::vector<Role> roles_;
+    // What a load reads the elements being read into: its record while its
+    // record element is read, the leader and fields outside any record
+    // element, or nothing; and the element the texts read go into.
+    MarcXmlRecord* into_ = nullptr;
+    MarcXmlRecord loose_;
+    Role textTarget_ = Role::Leader;
+    bool recordRead_ = false;  // a record element gave a load its record
+    bool looseTaken_ = false;  // the leader and fields outside any record element did
+    std::size_t looseElements_ = 0;
+    bool looseFieldsMet_ = false;
+    std::vector<std::string> recordNotes_;  // a load's notes on the record element read
+    std::vector<std::string> namespacesNoted_;
+
+    // The record element read: its depth, whether it holds a leader or a
+    // field; for the file reader where it begins and ends, the event notes
+    // made inside it (its document makes them again when it is delivered,
+    // the reading when it is passed over) and those its document cannot
+    // make, which the reading carries, the namespaces it uses from outside,
+    // whether its document is damaged (an end tag of an element around it
+    // ended it, or it names an entity that the file does not declare), and
+    // the end tags it lacks.
+    std::size_t recordDepth_ = 0;
+    std::size_t recordStart_ = std::string::npos;
+    bool recordHolds_ = false;
+    bool recordLeader_ = false;
+    std::size_t recordBegin_ = 0, recordEnd_ = 0;
+    std::size_t deliveredBegin_ = 0, deliveredEnd_ = 0;  // the record element delivered last
+    std::size_t recordNameOctets_ = 0, recordNameCharacters_ = 0;
+    std::size_t recordLine_ = 1, recordColumn_ = 1;
+    std::vector<std::string> recordEventNotes_;
+    std::vector<std::string> recordCarried_;
+    std::unordered_set<std::string> prefixesChecked_;
+    std::string outsideDeclarations_;
+    bool recordDamaged_ = false;
+    std::string recordEndTagsLacked_;
+    std::string lastRecordError_;
+
+    std::size_t recordsGiven_ = 0;
+    std::size_t recordsPassedOver_ = 0;
+    std::size_t furtherRecords_ = 0;
+    std::size_t elementsOutside_ = 0;  // MARC elements outside every record element
+    std::size_t replaced_ = 0;         // characters read as U+FFFD in this stretch, and where the first stands
+    std::string replacedWhere_;
+    std::string firstError_;
+    bool unclosedNoted_ = false;
+    std::size_t undeclaredPrefixAt_ = std::string::npos;  // where the reader names a prefix not declared
+    bool undeclaredPrefixNoted_ = false;
+    bool entitiesDeclared_ = false;          // a document type declaration may declare entities
+    bool entitiesDeclaredInRecord_ = false;  // one inside a record element, for the records after it
+};
 
 }  // namespace pellorin::marc::xml

@@ -64,12 +64,11 @@ std::size_t LineBreaksAsBlanks(std::string& text) {
 struct PlacesRead {
     std::string value;
     bool replaced = false;
-    std::string shown;  // the value as written, for the load's warnings
 };
 
 PlacesRead ReadPlaces(const std::string& written, std::size_t count, char standIn, Utf8CharClass& chr) {
     marc::xml::PlaceCharacters read = marc::xml::ReadPlaceCharacters(written, count, standIn, chr);
-    PlacesRead out{std::move(read.text), read.replaced, written.empty() ? "(empty)" : marc::record::ShownTag(written)};
+    PlacesRead out{std::move(read.text), read.replaced};
     if (out.value.size() < count) {
         // Where the first stand-in stands, else at the end: "12" is "12X".
         out.value.insert(std::min(read.firstStandIn, out.value.size()), count - out.value.size(), standIn);
@@ -81,14 +80,83 @@ PlacesRead ReadPlaces(const std::string& written, std::size_t count, char standI
     return out;
 }
 
+// A value as the load's warnings show it.
+std::string ShownValue(const std::string& written) {
+    return written.empty() ? "(empty)" : marc::record::ShownTag(written);
+}
+
+// Whether a text is as a field holds it: printable ASCII characters and
+// tabs, with no reference, hold nothing that the reading of texts changes.
+bool HeldAsWritten(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto octet = static_cast<unsigned char>(c);
+        return (octet >= 0x20 && octet < 0x80 && c != '&') || c == '\t';
+    });
+}
+
+// A tag is three characters: one written shorter takes an X for each it
+// lacks, where its first stand-in stands (a character that a place cannot
+// hold stands for the places it fills) or else at its end, and one written
+// longer an X in its last place, so that no field is lost or taken for
+// another for its tag. A tag MARCXML does not write as it stands is read as
+// the one it writes, so that the record written again reads back as itself.
+PlacesRead ReadTag(const std::string& written, Utf8CharClass& chr) {
+    PlacesRead tag = ReadPlaces(written, 3, 'X', chr);
+    tag.value = marc::xml::MarcXmlTag(tag.value, marc::record::IsControlTag(tag.value), tag.replaced);
+    return tag;
+}
+
+// The leader as the document writes it, read by characters, 24 at most: a
+// character that no ASCII character fills (a control, a character of several
+// octets or with marks) stands alone in its position.
+struct LeaderRead {
+    std::string positions;
+    std::vector<std::string_view> written;  // each position's character as written
+    std::string_view beyond;                // what follows the 24 characters
+};
+
+LeaderRead ReadLeader(std::string_view text, Utf8CharClass& chr) {
+    LeaderRead out;
+    while (out.positions.size() < 24 && !text.empty()) {
+        const marc::xml::PlaceCharacters place = marc::xml::ReadPlaceCharacters(text, 1, '\0', chr);
+        if (place.text.empty()) break;
+        out.positions += place.text;
+        out.written.push_back(text.substr(0, place.written));
+        text.remove_prefix(place.written);
+    }
+    out.beyond = text;
+    return out;
+}
+
+// A leader position taken holds what MARCXML writes there, so that the record
+// written again reads back as itself: a character the position cannot hold
+// is read as the one MARCXML writes in its place, and so is the new record's
+// value of a position the document does not give; each such is named in
+// `notes`. Empty for a position the document does not give and MARCXML
+// writes as the new record holds it.
+std::string LeaderPosition(const LeaderRead& leader, std::size_t pos, std::vector<std::string>& notes) {
+    const bool given = pos < leader.positions.size();
+    bool changed = false;
+    const char value = marc::xml::MarcXmlLeaderCharacter(
+        pos, given ? leader.positions[pos] : marc::record::kDefaultLeader[pos], changed);
+    if (!changed) return given ? std::string(1, value) : std::string();
+    notes.push_back("Leader: position " + std::to_string(pos) +
+                    (given ? " holds " + marc::record::ShownTag(leader.written[pos]) : " is not given") +
+                    " and is read as " + (value == ' ' ? std::string("a blank") : std::string(1, value)));
+    return std::string(1, value);
+}
+
 }  // namespace
 
 void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     SetMarcRecordIn("");
     if (vNewValue.empty()) return;
-    const marc::xml::MarcXmlRecord read = marc::xml::ReadMarcXmlRecord(vNewValue);
+    marc::xml::MarcXmlRecord& read = xmlRead_;
+    marc::xml::ReadMarcXmlRecord(vNewValue, read);
     if (!read.refusal.empty()) {
         isMarcErrorText_ = read.refusal;
+        for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
+        read.Clear();
         return;
     }
     // The document's texts go into a UTF-8 record, decoded as under output
@@ -110,241 +178,199 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     TakeLoadedRecordInto(requested);
 }
 
-void Utf8MarcRecordClass::BuildMarcXmlRecord(const marc::xml::MarcXmlRecord& read) {
-    // The leader is read by characters, 24 at most.
-    std::string_view leaderText = read.leader;
-    // Its positions are characters: one that no ASCII character fills (a
-    // control, a character of several octets or with marks) stands alone
-    // in its position.
-    std::string leader;
-    std::vector<std::string_view> leaderWritten;
-    while (leader.size() < 24 && !leaderText.empty()) {
-        const marc::xml::PlaceCharacters place = marc::xml::ReadPlaceCharacters(leaderText, 1, '\0', chr_);
-        if (place.text.empty()) break;
-        leader += place.text;
-        leaderWritten.push_back(leaderText.substr(0, place.written));
-        leaderText.remove_prefix(place.written);
+void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
+    StartMarcXmlRecord(read);
+    // All control fields are added before any data field; a field element
+    // is of the kind its tag gives, whichever element wrote it. The first
+    // pass reads every tag and adds the control fields.
+    std::string defaultsReplaced;
+    for (const bool controlKind : {true, false}) {
+        for (marc::xml::MarcXmlField& field : read.fields) {
+            if (!field.tag) {
+                if (field.controlElement == controlKind)
+                    AddWarning(loadWarnings_, field.controlElement ? "A control field without a tag is passed over"
+                                                                   : "A data field without a tag is passed over");
+                continue;
+            }
+            if (controlKind) {
+                PlacesRead tag = ReadTag(*field.tag, chr_);
+                if (tag.replaced)
+                    field.notes.insert(field.notes.begin(),
+                                       "the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
+                *field.tag = std::move(tag.value);
+            }
+            const std::string& tag = *field.tag;
+            if (marc::record::IsControlTag(tag) != controlKind) continue;
+            platform::Yield();
+            for (const std::string& note : field.notes) WarnOfField(tag, note);
+            marc::xml::MarcXmlTextCounts counts;
+            if (controlKind) AddMarcXmlControlKind(field, tag, counts, defaultsReplaced);
+            else AddMarcXmlDataKind(field, tag, counts);
+            WarnOfMarcXmlTexts(tag, counts);
+        }
     }
-    if (leaderText.find_first_not_of(" \t\r\n") != std::string_view::npos)
-        AddWarning(loadWarnings_,
-                   "Leader: " + marc::record::ShownTag(leaderText) + " after its 24 characters is not read");
-    // A position taken holds what MARCXML writes there, so that the record
-    // written again reads back as itself: a character the position cannot
-    // hold is read as the one MARCXML writes in its place, and so is the new
-    // record's value of a position that the document does not give.
-    std::string leaderNotes;
-    auto leaderAt = [&](std::size_t pos) {
-        const bool given = pos < leader.size();
-        bool changed = false;
-        const char value =
-            marc::xml::MarcXmlLeaderCharacter(pos, given ? leader[pos] : marc::record::kDefaultLeader[pos], changed);
-        if (!changed) return given ? std::string(1, value) : std::string();
-        AddWarning(leaderNotes, "Leader: position " + std::to_string(pos) +
-                                    (given ? " holds " + marc::record::ShownTag(leaderWritten[pos]) : " is not given") +
-                                    " and is read as " +
-                                    (value == ' ' ? std::string("a blank") : std::string(1, value)));
-        return std::string(1, value);
-    };
+    read.Clear();
+}
 
-    const std::string type = leaderAt(6);
-    const std::string level = leaderAt(7);
+void Utf8MarcRecordClass::StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read) {
+    // The new record clears what the object held, its warnings too: the
+    // leader is read first, and named after.
+    const LeaderRead leader = ReadLeader(read.leader, chr_);
+    std::vector<std::string> leaderNotes;
+    const std::string type = LeaderPosition(leader, 6, leaderNotes);
+    const std::string level = LeaderPosition(leader, 7, leaderNotes);
     NewRecord(type, level);
+    readExactly_ = read.exact;
+    if (leader.beyond.find_first_not_of(" \t\r\n") != std::string_view::npos)
+        AddWarning(loadWarnings_,
+                   "Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");
     for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
+    // Further positions by the kind of record.
     const std::string kind = MarcRecordFormat();
-    std::string positions;
-    if (kind == "A") {
-        positions = "\x11";
-    } else if (marc::record::FormatKind(kind) == 'B') {
-        positions = "\x11\x12\x13";
-    } else if (kind == "H") {
-        positions = "\x11\x12";
-    }
-    for (char p : positions) {
-        const std::string value = leaderAt(static_cast<std::size_t>(p));
+    std::string_view positions;
+    if (kind == "A") positions = "\x11";
+    else if (marc::record::FormatKind(kind) == 'B') positions = "\x11\x12\x13";
+    else if (kind == "H") positions = "\x11\x12";
+    for (const char p : positions) {
+        const std::string value = LeaderPosition(leader, static_cast<std::size_t>(p), leaderNotes);
         if (!value.empty()) ChangeLeaderValue(p, value);
     }
-    if (!leaderNotes.empty()) AddWarning(loadWarnings_, leaderNotes);
+    for (const std::string& note : leaderNotes) AddWarning(loadWarnings_, note);
+}
 
-    // Texts: line breaks read as blanks, octets that are not UTF-8 read as
-    // U+FFFD, as ISO 2709 input reads them, and references decoded; then
-    // decomposed as ISO 2709 input decomposes a field of the tag, whether a
-    // character is written as it stands or as a reference: a control field
-    // of 000 to 009 keeps its characters, and every control field keeps
-    // every blank. A reference that names no character a text may hold is
-    // kept as written, and such a character that stands in the document as
-    // it is (a control, a non-character) is written as its reference, so
-    // that none becomes a terminator, a delimiter or an escape; each is
-    // named among the load's warnings.
-    std::size_t lineBreaks = 0;
-    std::size_t notUtf8 = 0;
-    std::size_t unnamed = 0;
-    std::size_t controls = 0;
-    std::size_t noncharacters = 0;
-    const auto fieldText = [&](const std::string& written, const std::string& tag) {
-        std::string value = written;
-        lineBreaks += LineBreaksAsBlanks(value);
-        notUtf8 += marc::text::RepairUtf8(value, marc::text::Utf8Repair::WellFormed);
-        value = Decoded(true, value, true, marc::xml::ReferenceTable::Xml, chr_, unnamed);
-        bool changed = false;
-        if (!marc::record::IsControlTag(tag)) value = DecomposeUnicodeCharactersInString(value, changed);
-        else if (!marc::record::InControlTagRange(tag)) value = DecomposeCharactersKeepingBlanks(value, changed);
-        return marc::xml::HeldAsReferences(value, controls, noncharacters);
-    };
-    const auto warnOfTexts = [&](const std::string& tag) {
-        WarnOfCount(tag, lineBreaks, "line break(s) in its text read as blank(s)");
-        WarnOfOctetsNotUtf8(tag, notUtf8);
-        WarnOfReferencesKept(tag, unnamed);
-        WarnOfCount(tag, controls, "control character(s) kept as the text of their references");
-        WarnOfCount(tag, noncharacters, "non-character(s) kept as the text of their references");
-        lineBreaks = notUtf8 = unnamed = controls = noncharacters = 0;
-    };
-    const auto fieldWarning = [&](const std::string& tag, const std::string& what) {
-        AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + what);
-    };
-    // Tags, indicators and codes are ASCII characters, one octet each: a
-    // character of any other kind is never split or taken for structure, a
-    // stand-in takes its place and the load names it. So does one that
-    // MARCXML does not write as it stands, so that the record written again
-    // reads back as itself.
-    const auto noteStandIn = [&](const std::string& tag, const char* what, const PlacesRead& places,
-                                 const std::string& as) {
-        if (places.replaced) fieldWarning(tag, std::string(what) + " " + places.shown + " is read as " + as);
-    };
-    // A tag is three characters: one written shorter takes an X for each it
-    // lacks, where its first stand-in stands (a character that a place
-    // cannot hold stands for the places it fills) or else at its end, and
-    // one written longer an X in its last place, so that no field is lost
-    // or taken for another for its tag.
-    const auto readTag = [&](const std::string& written) {
-        PlacesRead places = ReadPlaces(written, 3, 'X', chr_);
-        places.value = marc::xml::MarcXmlTag(places.value, marc::record::IsControlTag(places.value), places.replaced);
-        return places;
-    };
+std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::string& tag,
+                                                  marc::xml::MarcXmlTextCounts& counts) {
+    // Line breaks read as blanks, octets that are not UTF-8 read as U+FFFD,
+    // as ISO 2709 input reads them, and references decoded; then decomposed
+    // as ISO 2709 input decomposes a field of the tag, whether a character
+    // is written as it stands or as a reference: a control field of 000 to
+    // 009 keeps its characters, and every control field keeps every blank. A
+    // reference that names no character a text may hold is kept as written,
+    // and such a character that stands in the document as it is (a control,
+    // a non-character) is written as its reference, so that none becomes a
+    // terminator, a delimiter or an escape.
+    counts.lineBreaks += LineBreaksAsBlanks(text);
+    if (HeldAsWritten(text)) return text;
+    counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
+    text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
+    bool changed = false;
+    if (!marc::record::IsControlTag(tag)) text = DecomposeUnicodeCharactersInString(text, changed);
+    else if (!marc::record::InControlTagRange(tag)) text = DecomposeCharactersKeepingBlanks(text, changed);
+    return marc::xml::HeldAsReferences(text, counts.controls, counts.noncharacters);
+}
+
+void Utf8MarcRecordClass::WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts) {
+    WarnOfCount(tag, counts.lineBreaks, "line break(s) in its text read as blank(s)");
+    WarnOfOctetsNotUtf8(tag, counts.notUtf8);
+    WarnOfReferencesKept(tag, counts.unnamed);
+    WarnOfCount(tag, counts.controls, "control character(s) kept as the text of their references");
+    WarnOfCount(tag, counts.noncharacters, "non-character(s) kept as the text of their references");
+}
+
+void Utf8MarcRecordClass::AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,
+                                                marc::xml::MarcXmlTextCounts& counts, std::string& defaultsReplaced) {
+    if (field.controlElement) {
+        AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(field.text), tag, counts), defaultsReplaced);
+        return;
+    }
+    // A datafield element gives a control field its first subfield's text,
+    // and what that cannot hold is named.
+    if (field.subfields.empty()) {
+        WarnOfField(tag, "a data field without subfields is not kept");
+        return;
+    }
+    marc::xml::MarcXmlSubfield& first = field.subfields.front();
+    AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(first.text), tag, counts), defaultsReplaced);
+    std::string lost;
+    const std::string indicators = field.ind1.value_or(" ") + field.ind2.value_or(" ");
+    if (indicators != "  ") lost += " the indicators " + marc::record::ShownTag(indicators) + ",";
+    if (first.code) lost += " subfield code " + marc::record::ShownTag(*first.code) + ",";
+    if (field.subfields.size() > 1) lost += " " + std::to_string(field.subfields.size() - 1) + " further subfield(s),";
+    if (!lost.empty()) lost.pop_back();
+    WarnOfField(tag, "a datafield element is read as a control field of its first subfield's text" +
+                         (lost.empty() ? std::string() : "; not kept:" + lost));
+}
+
+void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, const std::string& tag,
+                                             marc::xml::MarcXmlTextCounts& counts) {
+    if (field.controlElement) {
+        WarnOfField(tag,
+                    "a controlfield element is read as a data field of blank indicators and its text as "
+                    "subfield a");
+        AddMarcXmlDataField(
+            tag, "  ", std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts));
+        return;
+    }
     // The indicators start as blanks, which also stand in for what cannot be one.
-    const auto readIndicator = [&](const std::optional<std::string>& written, const std::string& tag,
-                                   const char* what) {
-        if (!written) return ' ';
-        PlacesRead places = ReadPlaces(*written, 1, ' ', chr_);
-        const char indicator = marc::xml::MarcXmlIndicator(places.value[0], places.replaced);
-        noteStandIn(tag, what, places, "a blank");
-        return indicator;
-    };
-    // The new record's 005 and 008 take the document's; a further one of
-    // the document replaces the one before it. An 008 is fitted to its
-    // length as one loaded from ISO 2709 is.
-    std::vector<std::string> given;
-    const auto addControlField = [&](const std::string& tag, const std::string& content) {
-        if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
-            if (std::find(given.begin(), given.end(), tag) != given.end())
-                fieldWarning(tag, "a further " + tag + " replaces the one before");
-            given.push_back(tag);
-            if (tag == "008") WarnOf008Cut(content);
-            SetFldText(tag == "008" ? Fitted008(content) : content);
-        } else {
-            WarnOfTag(tag);
-            FldAddTag(tag, "", content, false, true);
+    std::string indicators;
+    for (const auto& [written, what] :
+         {std::pair{&field.ind1, "the first indicator"}, std::pair{&field.ind2, "the second indicator"}}) {
+        char indicator = ' ';
+        if (*written) {
+            PlacesRead places = ReadPlaces(**written, 1, ' ', chr_);
+            indicator = marc::xml::MarcXmlIndicator(places.value[0], places.replaced);
+            if (places.replaced)
+                WarnOfField(tag, std::string(what) + " " + ShownValue(**written) + " is read as a blank");
         }
-    };
+        indicators += indicator;
+    }
+    // The subfields as ISO 2709 holds them, so that the field keeps what it
+    // would keep loaded from ISO 2709.
+    std::string data;
+    std::size_t subfields = 0;
+    for (marc::xml::MarcXmlSubfield& subfield : field.subfields) {
+        if (!subfield.code) {
+            WarnOfField(tag, "a subfield without a code is passed over");
+            continue;
+        }
+        PlacesRead code = ReadPlaces(*subfield.code, 1, '9', chr_);
+        bool outsideXml = false;
+        marc::xml::MarcXmlSubfieldCode(code.value, outsideXml);
+        if (outsideXml && code.value != "9") {
+            code.value = "9";
+            code.replaced = true;
+        }
+        if (code.replaced)
+            WarnOfField(tag, "subfield code " + ShownValue(*subfield.code) + " is read as " + code.value);
+        data += marc::io::kDelimiter;
+        data += code.value;
+        data += MarcXmlFieldText(std::move(subfield.text), tag, counts);
+        ++subfields;
+    }
+    if (subfields == 0) WarnOfField(tag, "a data field without subfields is not kept");
+    else AddMarcXmlDataField(tag, indicators, data);
+}
+
+void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::string content,
+                                                 std::string& defaultsReplaced) {
+    // The new record's 005 and 008 take the document's; a further one of the
+    // document replaces the one before it.
+    if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
+        if (defaultsReplaced.find(tag) != std::string::npos)
+            WarnOfField(tag, "a further " + tag + " replaces the one before");
+        else defaultsReplaced += tag;
+        if (tag == "008") {
+            WarnOf008Cut(content);
+            content = Fitted008(content);
+        }
+        SetFldText(content);
+        return;
+    }
+    WarnOfTag(tag);
+    FldAddTag(tag, "", content, false, true);
+}
+
+void Utf8MarcRecordClass::AddMarcXmlDataField(const std::string& tag, const std::string& indicators,
+                                              const std::string& data) {
     // A data field gets the indicators it is given, or each that the record
     // forces to a blank is named.
-    const auto addDataField = [&](const std::string& tag, const std::string& indicators, const std::string& data) {
-        WarnOfTag(tag);
-        FldAddTag(tag, indicators, data, false, true);
-        const std::string held = FldInd();
-        for (std::size_t i = 0; i < 2 && i < held.size(); ++i) {
-            if (held[i] != indicators[i])
-                fieldWarning(tag, std::string(i == 0 ? "the first" : "the second") + " indicator " +
-                                      marc::record::ShownTag(indicators.substr(i, 1)) + " is read as a blank");
-        }
-    };
-
-    // All control fields are added before any data field; a field element
-    // is of the kind its tag gives, whichever element wrote it.
-    struct Tagged {
-        const marc::xml::MarcXmlField* field;
-        PlacesRead tag;
-    };
-    std::vector<Tagged> controlFields, dataFields;
-    for (const marc::xml::MarcXmlField& field : read.fields) {
-        PlacesRead tag = field.tag ? readTag(*field.tag) : PlacesRead{};
-        const bool control = field.tag ? marc::record::IsControlTag(tag.value) : field.controlElement;
-        (control ? controlFields : dataFields).push_back({&field, std::move(tag)});
-    }
-    // A control field holds one text: a datafield element's first
-    // subfield's, and what that cannot hold is named.
-    const auto addControlKind = [&](const marc::xml::MarcXmlField& field, const std::string& tag) {
-        if (field.controlElement) {
-            addControlField(tag, fieldText(field.text, tag));
-            return;
-        }
-        if (field.subfields.empty()) {
-            fieldWarning(tag, "a data field without subfields is not kept");
-            return;
-        }
-        const marc::xml::MarcXmlSubfield& first = field.subfields.front();
-        addControlField(tag, fieldText(first.text, tag));
-        std::string lost;
-        const std::string indicators = field.ind1.value_or(" ") + field.ind2.value_or(" ");
-        if (indicators != "  ") lost += " the indicators " + marc::record::ShownTag(indicators) + ",";
-        if (first.code) lost += " subfield code " + marc::record::ShownTag(*first.code) + ",";
-        if (field.subfields.size() > 1)
-            lost += " " + std::to_string(field.subfields.size() - 1) + " further subfield(s),";
-        if (!lost.empty()) lost.pop_back();
-        fieldWarning(tag, "a datafield element is read as a control field of its first subfield's text" +
-                              (lost.empty() ? std::string() : "; not kept:" + lost));
-    };
-    // A data field: a controlfield element's text as its subfield a.
-    const auto addDataKind = [&](const marc::xml::MarcXmlField& field, const std::string& tag) {
-        if (field.controlElement) {
-            fieldWarning(tag,
-                         "a controlfield element is read as a data field of blank indicators and its text as "
-                         "subfield a");
-            addDataField(tag, "  ", std::string{marc::io::kDelimiter, 'a'} + fieldText(field.text, tag));
-            return;
-        }
-        std::string indicators{readIndicator(field.ind1, tag, "the first indicator"),
-                               readIndicator(field.ind2, tag, "the second indicator")};
-        // The subfields as ISO 2709 holds them, so that the field keeps what
-        // it would keep loaded from ISO 2709.
-        std::string fieldData;
-        std::size_t subfields = 0;
-        for (const marc::xml::MarcXmlSubfield& subfield : field.subfields) {
-            if (!subfield.code) {
-                fieldWarning(tag, "a subfield without a code is passed over");
-                continue;
-            }
-            PlacesRead code = ReadPlaces(*subfield.code, 1, '9', chr_);
-            bool outsideXml = false;
-            marc::xml::MarcXmlSubfieldCode(code.value, outsideXml);
-            if (outsideXml && code.value != "9") {
-                code.value = "9";
-                code.replaced = true;
-            }
-            noteStandIn(tag, "subfield code", code, code.value);
-            fieldData += marc::io::kDelimiter;
-            fieldData += code.value;
-            fieldData += fieldText(subfield.text, tag);
-            ++subfields;
-        }
-        if (subfields == 0) fieldWarning(tag, "a data field without subfields is not kept");
-        else addDataField(tag, indicators, fieldData);
-    };
-
-    for (const std::vector<Tagged>* kind : {&controlFields, &dataFields}) {
-        for (const auto& [field, placed] : *kind) {
-            platform::Yield();
-            if (!field->tag) {
-                AddWarning(loadWarnings_, field->controlElement ? "A control field without a tag is passed over"
-                                                                : "A data field without a tag is passed over");
-                continue;
-            }
-            const std::string& tag = placed.value;
-            noteStandIn(tag, "the tag", placed, tag);
-            for (const std::string& note : field->notes) fieldWarning(tag, note);
-            if (kind == &controlFields) addControlKind(*field, tag);
-            else addDataKind(*field, tag);
-            warnOfTexts(tag);
-        }
+    WarnOfTag(tag);
+    FldAddTag(tag, indicators, data, false, true);
+    const std::string held = FldInd();
+    for (std::size_t i = 0; i < 2 && i < held.size(); ++i) {
+        if (held[i] != indicators[i])
+            WarnOfField(tag, std::string(i == 0 ? "the first" : "the second") + " indicator " +
+                                 marc::record::ShownTag(indicators.substr(i, 1)) + " is read as a blank");
     }
 }
 

@@ -1,29 +1,16 @@
 #include "marc/xml/xml_document.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
+#include "marc/xml/xml_syntax.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::marc::xml {
 
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Names are read as XML writes them; any character beyond ASCII may be part
-// of one, as the many that XML allows are.
-bool IsNameStart(char c) { return IsAsciiLetter(c) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80; }
-
-bool IsNameCharacter(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // ---------------------------------------------------------------- encoding names
 
@@ -66,8 +53,8 @@ constexpr EncodingName kEncodingNames[] = {
 
 bool IsUtf16(Encoding e) { return e == Encoding::Utf16Le || e == Encoding::Utf16Be; }
 
-// What the XML declaration at the start of a text (read as ASCII) says of
-// the encoding.
+// What the XML declaration at the start of a text (read as ASCII), after
+// any blanks, says of the encoding.
 struct Declaration {
     bool present = false;
     bool readable = true;
@@ -76,39 +63,14 @@ struct Declaration {
 
 Declaration ReadDeclaration(std::string_view text) {
     Declaration out;
-    std::size_t i = 0;
-    while (i < text.size() && IsXmlBlank(text[i])) ++i;
-    if (text.substr(i, 5) != "<?xml" || (i + 5 < text.size() && !IsXmlBlank(text[i + 5]) && text[i + 5] != '?'))
-        return out;
-    out.present = true;
-    const std::size_t end = text.find("?>", i);
-    if (end == std::string_view::npos) {
-        out.readable = false;
-        return out;
-    }
-    // Pseudo-attributes: a name, "=", a value in quotes.
-    for (i += 5; i < end;) {
-        while (i < end && IsXmlBlank(text[i])) ++i;
-        if (i == end) break;
-        const std::size_t name = i;
-        while (i < end && IsAsciiLetter(text[i])) ++i;
-        const std::string_view key = text.substr(name, i - name);
-        while (i < end && IsXmlBlank(text[i])) ++i;
-        if (key.empty() || i == end || text[i] != '=') {
-            out.readable = false;
-            return out;
-        }
-        ++i;
-        while (i < end && IsXmlBlank(text[i])) ++i;
-        const char quote = i < end ? text[i] : '\0';
-        const std::size_t close = quote == '"' || quote == '\'' ? text.find(quote, i + 1) : std::string_view::npos;
-        if (close == std::string_view::npos || close > end) {
-            out.readable = false;
-            return out;
-        }
-        if (key == "encoding") out.encoding = std::string(text.substr(i + 1, close - i - 1));
-        i = close + 1;
-    }
+    std::size_t at = 0;
+    while (at < text.size() && IsXmlBlank(text[at])) ++at;
+    bool cutShort = false;
+    out.present = BeginsXmlDeclaration(text, at, cutShort) || cutShort;
+    if (!out.present) return out;
+    const XmlDeclaration declaration = ReadXmlDeclaration(text.substr(at));
+    out.readable = declaration.readable;
+    out.encoding = declaration.encoding;
     return out;
 }
 
@@ -184,11 +146,11 @@ EncodingFound FindEncoding(std::string_view head) {
 
 void DocumentDecoder::Replace(std::string& out) {
     const std::size_t at = decoded_ + out.size() - pieceBegins_;
-    if (!replaced_.empty() && replaced_.back().at + replaced_.back().count * kReplacementCharacter.size() == at)
+    if (!replaced_.empty() &&
+        replaced_.back().at + replaced_.back().count * charset::kReplacementCharacter.size() == at)
         ++replaced_.back().count;
-    else
-        replaced_.push_back({at, 1});
-    out += kReplacementCharacter;
+    else replaced_.push_back({at, 1});
+    out += charset::kReplacementCharacter;
 }
 
 DocumentDecoder::Replaced DocumentDecoder::TakeReplaced(std::size_t before) {
@@ -196,8 +158,8 @@ DocumentDecoder::Replaced DocumentDecoder::TakeReplaced(std::size_t before) {
     for (; replacedTaken_ < replaced_.size() && replaced_[replacedTaken_].at < before; ++replacedTaken_) {
         const Run& run = replaced_[replacedTaken_];
         if (taken.count == 0) taken.first = run.at;
-        taken.count += std::min(run.count, (before - run.at + kReplacementCharacter.size() - 1) /
-                                               kReplacementCharacter.size());
+        taken.count += std::min(run.count, (before - run.at + charset::kReplacementCharacter.size() - 1) /
+                                               charset::kReplacementCharacter.size());
     }
     // Runs told are let go of once they are half of what is held.
     if (replacedTaken_ * 2 >= replaced_.size()) {
@@ -222,11 +184,15 @@ void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::strin
     switch (encoding_) {
         case Encoding::Utf8: out += octets; break;
         case Encoding::Latin1:
-            for (char c : octets) out += charset::EncodeCodePoint(static_cast<unsigned char>(c));
+            for (char c : octets) charset::AppendCodePoint(out, static_cast<unsigned char>(c));
             break;
         case Encoding::Windows1252:
-            for (char c : octets)
-                out += charset::EncodeCodePoint(platform::Windows1252CodePoint(static_cast<unsigned char>(c)));
+            for (char c : octets) {
+                // The octets that Windows-1252 leaves without a character read as C1 controls.
+                const char32_t cp = platform::Windows1252CodePoint(static_cast<unsigned char>(c));
+                if (cp >= 0x80 && cp <= 0x9F) Replace(out);
+                else charset::AppendCodePoint(out, cp);
+            }
             break;
         case Encoding::Ascii:
             for (char c : octets) {
@@ -236,24 +202,27 @@ void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::strin
             break;
         case Encoding::Utf16Le:
         case Encoding::Utf16Be: {
+            // The octets held back from the last piece go first.
             const bool little = encoding_ == Encoding::Utf16Le;
-            std::string units = std::move(pending_);
-            units += octets;
+            const std::size_t held = pending_.size(), size = held + octets.size();
+            const auto octet = [&](std::size_t i) {
+                return static_cast<unsigned char>(i < held ? pending_[i] : octets[i - held]);
+            };
             const auto unit = [&](std::size_t i) -> char32_t {
-                const auto a = static_cast<unsigned char>(units[i]), b = static_cast<unsigned char>(units[i + 1]);
+                const char32_t a = octet(i), b = octet(i + 1);
                 return little ? (b << 8 | a) : (a << 8 | b);
             };
             std::size_t i = 0;
-            for (; i + 1 < units.size(); i += 2) {
+            for (; i + 1 < size; i += 2) {
                 const char32_t u = unit(i);
                 if (u >= 0xD800 && u <= 0xDBFF) {
-                    if (i + 3 >= units.size()) {
+                    if (i + 3 >= size) {
                         if (!last) break;
                         Replace(out);
                         continue;
                     }
                     if (const auto pair = charset::SurrogatePairCodePoint(u, unit(i + 2))) {
-                        out += charset::EncodeCodePoint(*pair);
+                        charset::AppendCodePoint(out, *pair);
                         i += 2;
                     } else {
                         Replace(out);
@@ -261,10 +230,12 @@ void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::strin
                 } else if (u >= 0xDC00 && u <= 0xDFFF) {
                     Replace(out);
                 } else {
-                    out += charset::EncodeCodePoint(u);
+                    charset::AppendCodePoint(out, u);
                 }
             }
-            pending_ = units.substr(i);
+            std::string rest;
+            for (; i < size; ++i) rest += static_cast<char>(octet(i));
+            pending_ = std::move(rest);
             if (last && !pending_.empty()) {
                 Replace(out);
                 pending_.clear();
@@ -277,6 +248,7 @@ void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::strin
 std::string DocumentDecoder::ReplacedNote(std::size_t count) const {
     const std::string n = std::to_string(count);
     if (encoding_ == Encoding::Ascii) return n + " octet(s) that are not US-ASCII read as U+FFFD";
+    if (encoding_ == Encoding::Windows1252) return n + " octet(s) that are no character of Windows-1252 read as U+FFFD";
     return n + " sequence(s) of octets that are not UTF-16 read as U+FFFD";
 }
 
@@ -284,425 +256,8 @@ std::string DocumentDecoder::ReplacedNote(std::size_t count) const {
 
 std::string NamespaceValue(std::string_view written) {
     std::string out;
-    for (std::size_t i = 0; i < written.size();) {
-        // A reference is short: "&#x10FFFF;" is the longest that names a character.
-        const std::size_t semi = written[i] == '&' ? written.substr(0, i + 12).find(';', i) : std::string_view::npos;
-        if (semi == std::string_view::npos) {
-            out += written[i++];
-            continue;
-        }
-        const std::string_view name = written.substr(i + 1, semi - i - 1);
-        static constexpr std::array<std::pair<std::string_view, char>, 5> kPredefined = {
-            {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}}};
-        const auto predefined = std::find_if(kPredefined.begin(), kPredefined.end(),
-                                             [&](const auto& entity) { return entity.first == name; });
-        std::optional<char32_t> cp;
-        if (predefined != kPredefined.end()) {
-            cp = static_cast<unsigned char>(predefined->second);
-        } else if (name.size() > 1 && name[0] == '#') {
-            const bool hex = name[1] == 'x';
-            cp = charset::ReferenceCodePoint(name.substr(hex ? 2 : 1), hex ? 16 : 10);
-            if (cp == charset::kBeyondUnicode) cp.reset();
-        }
-        if (!cp) {
-            out += written[i++];
-            continue;
-        }
-        out += charset::EncodeCodePoint(*cp);
-        i = semi + 1;
-    }
+    AppendNamespaceValue(out, written);
     return out;
-}
-
-// ---------------------------------------------------------------- the pull reader
-
-void XmlPullReader::Feed(std::string_view utf8) { buffer_ += utf8; }
-
-std::string_view XmlPullReader::Fed(std::size_t begin, std::size_t end) const {
-    begin = std::clamp(begin, base_, base_ + buffer_.size());
-    end = std::clamp(end, begin, base_ + buffer_.size());
-    return std::string_view(buffer_).substr(begin - base_, end - begin);
-}
-
-void XmlPullReader::Discard(std::size_t before) {
-    // What an end tag still closes ends where the tag begins.
-    const std::size_t kept = closingDown_ ? closingTag_ - base_ : at_;
-    const std::size_t cut = std::min(before > base_ ? before - base_ : 0, kept);
-    discarded_ = std::max(discarded_, cut);
-    // Octets are let go of when they are half of what is held, so that
-    // each is moved a bounded number of times.
-    if (cut < buffer_.size() / 2) return;
-    discarded_ = 0;
-    CountLinesTo(cut);
-    buffer_.erase(0, cut);
-    base_ += cut;
-    at_ -= cut;
-    counted_ -= cut;
-}
-
-std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
-        const bool shadowed =
-            std::any_of(out.begin(), out.end(), [&](const auto& b) { return b.first == binding->first; });
-        if (!shadowed) out.push_back(*binding);
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
-std::optional<XmlPullReader::NamespaceBinding> XmlPullReader::Bound(std::string_view prefix) const {
-    for (std::size_t i = bindings_.size(); i-- > 0;) {
-        if (bindings_[i].first != prefix) continue;
-        // The element that declares it is the innermost one whose bindings begin at or before it.
-        std::size_t depth = open_.size();
-        while (depth > 0 && open_[depth - 1].bindings > i) --depth;
-        return NamespaceBinding{bindings_[i].second, depth};
-    }
-    return std::nullopt;
-}
-
-void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column) {
-    positions_.push_back({documentOffset, line, column});
-}
-
-std::string XmlPullReader::Where(std::size_t documentOffset) {
-    return WhereAt(std::max(documentOffset, base_ + counted_) - base_);
-}
-
-void XmlPullReader::CountLinesTo(std::size_t at) {
-    for (; counted_ < at; ++counted_) {
-        if (positionsReached_ < positions_.size() && positions_[positionsReached_].offset <= base_ + counted_) {
-            line_ = positions_[positionsReached_].line;
-            column_ = positions_[positionsReached_].column;
-            if (++positionsReached_ == positions_.size()) {
-                positions_.clear();
-                positionsReached_ = 0;
-            }
-        }
-        const char c = buffer_[counted_];
-        if (c == '\n') {
-            ++line_;
-            column_ = 1;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++column_;
-        }
-    }
-}
-
-std::string XmlPullReader::WhereAt(std::size_t at) {
-    CountLinesTo(at);
-    return "Line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
-}
-
-const XmlEvent& XmlPullReader::Answer(XmlEventKind kind, std::size_t begin) {
-    CountLinesTo(begin);
-    event_.kind = kind;
-    event_.begin = base_ + begin;
-    event_.end = base_ + at_;
-    event_.line = line_;
-    event_.column = column_;
-    return event_;
-}
-
-const XmlEvent& XmlPullReader::Fault(XmlEventKind kind, std::size_t at, const std::string& what) {
-    event_.message = WhereAt(at) + what;
-    at_ = at + 1;
-    return Answer(kind, at);
-}
-
-const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
-    event_.cutShort = true;
-    return Fault(XmlEventKind::Error, at, "the document ends inside " + what);
-}
-
-const XmlEvent& XmlPullReader::NeedMore() {
-    event_.kind = XmlEventKind::NeedMore;
-    return event_;
-}
-
-const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t begin) {
-    const OpenElement& element = open_.back();
-    const std::size_t colon = element.name.find(':');
-    event_.prefix = colon == std::string::npos ? "" : element.name.substr(0, colon);
-    event_.local = colon == std::string::npos ? element.name : element.name.substr(colon + 1);
-    event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
-    if (kind == XmlEventKind::Unclosed) {
-        event_.message =
-            "the document ends inside the element " + element.name + " begun on line " + std::to_string(element.line) +
-            ", column " + std::to_string(element.column);
-        closeInnermost_ = true;
-    } else {
-        bindings_.resize(element.bindings);
-        open_.pop_back();
-    }
-    return Answer(kind, begin);
-}
-
-std::string XmlPullReader::Resolve(const std::string& prefix, bool& undeclared) const {
-    undeclared = false;
-    if (prefix == "xml") return std::string(kXmlNamespace);
-    if (prefix == "xmlns") return std::string(kXmlnsNamespace);
-    for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding)
-        if (binding->first == prefix) return binding->second;
-    undeclared = !prefix.empty();
-    return "";
-}
-
-bool XmlPullReader::ReadName(std::size_t& at, std::string& prefix, std::string& local) const {
-    const std::size_t begin = at;
-    if (at >= buffer_.size() || !IsNameStart(buffer_[at])) return false;
-    while (at < buffer_.size() && IsNameCharacter(buffer_[at])) ++at;
-    const std::string_view name = std::string_view(buffer_).substr(begin, at - begin);
-    const std::size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
-        prefix.clear();
-        local = name;
-        return true;
-    }
-    prefix = name.substr(0, colon);
-    local = name.substr(colon + 1);
-    return !prefix.empty() && !local.empty() && local.find(':') == std::string::npos;
-}
-
-const XmlEvent& XmlPullReader::Next() {
-    event_.prefix.clear();
-    event_.local.clear();
-    event_.text = {};
-    event_.cdata = false;
-    event_.empty = false;
-    event_.cutShort = false;
-    event_.message.clear();
-    event_.prefixUndeclared = false;
-    for (;;) {
-        if (closeInnermost_) {
-            closeInnermost_ = false;
-            return CloseInnermost(XmlEventKind::EndElement, at_);
-        }
-        if (closingDown_) {
-            // The elements inside the end tag's own end where it begins.
-            const std::size_t tag = closingTag_ - base_;
-            if (open_.size() > closeDownTo_ + 1) {
-                const XmlEvent& inside = CloseInnermost(XmlEventKind::EndElement, tag);
-                event_.end = closingTag_;
-                return inside;
-            }
-            closingDown_ = false;
-            if (open_.size() > closeDownTo_) return CloseInnermost(XmlEventKind::EndElement, tag);
-        }
-        if (lessThanAsText_) {
-            lessThanAsText_ = false;
-            event_.text = std::string_view(buffer_).substr(at_++, 1);
-            return Answer(XmlEventKind::Text, at_ - 1);
-        }
-        if (at_ >= buffer_.size()) {
-            if (!final_) return NeedMore();
-            if (!open_.empty()) return CloseInnermost(XmlEventKind::Unclosed, at_);
-            return Answer(XmlEventKind::End, at_);
-        }
-        const XmlEvent* event = buffer_[at_] == '<' ? ReadMarkup() : &ReadText();
-        if (event != nullptr) return *event;
-    }
-}
-
-const XmlEvent& XmlPullReader::ReadText() {
-    const std::size_t begin = at_;
-    at_ = std::min(buffer_.find('<', at_), buffer_.size());
-    event_.text = std::string_view(buffer_).substr(begin, at_ - begin);
-    return Answer(XmlEventKind::Text, begin);
-}
-
-const XmlEvent* XmlPullReader::ReadMarkup() {
-    if (at_ + 1 >= buffer_.size()) {
-        if (!final_) return &NeedMore();
-        return &EndsInside(at_, "markup");
-    }
-    const char c = buffer_[at_ + 1];
-    if (c == '/') return ReadEndTag();
-    if (c == '!') return ReadDeclarationOrSection();
-    if (c == '?') return SkipTo("?>", at_ + 2, "a processing instruction");
-    if (IsNameStart(c)) return ReadStartTag();
-    lessThanAsText_ = true;
-    event_.message = WhereAt(at_) + "a \"<\" that begins no markup is read as text";
-    return &Answer(XmlEventKind::Notice, at_);
-}
-
-const XmlEvent* XmlPullReader::SkipTo(std::string_view terminator, std::size_t from, const char* inside) {
-    const std::size_t end = buffer_.find(terminator, from);
-    if (end == std::string::npos) {
-        if (!final_) return &NeedMore();
-        return &EndsInside(at_, inside);
-    }
-    at_ = end + terminator.size();
-    return nullptr;
-}
-
-const XmlEvent* XmlPullReader::ReadStartTag() {
-    const std::size_t begin = at_;
-    std::size_t i = begin + 1;
-    const bool named = ReadName(i, event_.prefix, event_.local);
-    const std::string name = event_.Name();
-    const auto incomplete = [&]() -> const XmlEvent* {
-        if (!final_) return &NeedMore();
-        return &EndsInside(begin, "the start tag of " + name);
-    };
-    // A name that runs to the end of what is fed may go on.
-    if (i >= buffer_.size()) return incomplete();
-    if (!named) return &Fault(XmlEventKind::Error, begin, "a start tag whose name is no XML name");
-    const auto unreadable = [&](const std::string& why) {
-        return &Fault(XmlEventKind::Error, begin, "the start tag of " + name + " cannot be read: " + why);
-    };
-    event_.attributes.clear();
-    bool empty = false;
-    for (;;) {
-        const std::size_t blanks = i;
-        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
-        if (i >= buffer_.size()) return incomplete();
-        if (buffer_[i] == '>') {
-            ++i;
-            break;
-        }
-        if (buffer_[i] == '/') {
-            if (i + 1 >= buffer_.size()) return incomplete();
-            if (buffer_[i + 1] != '>') return unreadable("a \"/\" that does not end it");
-            i += 2;
-            empty = true;
-            break;
-        }
-        XmlAttribute attribute;
-        const bool attributeNamed = ReadName(i, attribute.prefix, attribute.local);
-        if (i >= buffer_.size()) return incomplete();
-        if (i == blanks || !attributeNamed)
-            return unreadable("an attribute whose name is no XML name or follows no blank");
-        const std::string attributeName = attribute.Name();
-        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
-        if (i >= buffer_.size()) return incomplete();
-        if (buffer_[i] != '=') return unreadable("the attribute " + attributeName + " has no value");
-        ++i;
-        while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
-        if (i >= buffer_.size()) return incomplete();
-        const char quote = buffer_[i];
-        if (quote != '"' && quote != '\'') return unreadable("the value of " + attributeName + " is not in quotes");
-        const std::size_t close = buffer_.find(quote, i + 1);
-        if (close == std::string::npos) return incomplete();
-        const std::string_view written = std::string_view(buffer_).substr(i + 1, close - i - 1);
-        if (written.find('<') != std::string_view::npos)
-            return unreadable("the value of " + attributeName + " holds a \"<\"");
-        attribute.value = written;
-        std::replace_if(attribute.value.begin(), attribute.value.end(), IsXmlBlank, ' ');
-        i = close + 1;
-        event_.attributes.push_back(std::move(attribute));
-    }
-    // Each attribute once.
-    std::vector<std::string> names;
-    names.reserve(event_.attributes.size());
-    for (const XmlAttribute& a : event_.attributes) names.push_back(a.Name());
-    std::sort(names.begin(), names.end());
-    if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
-        return unreadable("the attribute " + *twice + " is given twice");
-
-    // The namespaces it declares hold for it and what it holds.
-    CountLinesTo(begin);
-    open_.push_back({name, bindings_.size(), line_, column_});
-    for (const XmlAttribute& a : event_.attributes) {
-        if (a.prefix.empty() && a.local == "xmlns") bindings_.emplace_back("", NamespaceValue(a.value));
-        else if (a.prefix == "xmlns") bindings_.emplace_back(a.local, NamespaceValue(a.value));
-    }
-    event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
-    for (XmlAttribute& a : event_.attributes) {
-        bool undeclared = false;
-        if (!a.prefix.empty()) a.uri = Resolve(a.prefix, undeclared);
-    }
-    at_ = i;
-    closeInnermost_ = empty;
-    event_.empty = empty;
-    return &Answer(XmlEventKind::StartElement, begin);
-}
-
-const XmlEvent* XmlPullReader::ReadEndTag() {
-    const std::size_t begin = at_;
-    std::size_t i = begin + 2;
-    std::string prefix, local;
-    const bool named = ReadName(i, prefix, local);
-    const std::string name = QualifiedName(prefix, local);
-    while (i < buffer_.size() && IsXmlBlank(buffer_[i])) ++i;
-    if (i >= buffer_.size()) {
-        if (!final_) return &NeedMore();
-        return &EndsInside(begin, "the end tag of " + name);
-    }
-    if (!named) return &Fault(XmlEventKind::Error, begin, "an end tag whose name is no XML name");
-    if (buffer_[i] != '>') return &Fault(XmlEventKind::Error, begin, "the end tag of " + name + " cannot be read");
-    at_ = i + 1;
-    std::size_t depth = open_.size();
-    while (depth > 0 && open_[depth - 1].name != name) --depth;
-    if (depth == open_.size() && depth > 0) return &CloseInnermost(XmlEventKind::EndElement, begin);
-    event_.message = WhereAt(begin);
-    if (depth == 0) {
-        event_.message += "the end tag </" + name + "> ends no open element and is passed over";
-    } else {
-        // It closes the elements opened inside its own.
-        event_.message += "the end tag </" + name + "> ends the element " + open_.back().name + " begun on line " +
-                          std::to_string(open_.back().line) + ", column " + std::to_string(open_.back().column) + " as well";
-        closingDown_ = true;
-        closeDownTo_ = depth - 1;
-        closingTag_ = base_ + begin;
-    }
-    return &Answer(XmlEventKind::Error, begin);
-}
-
-const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
-    const std::string_view rest = std::string_view(buffer_).substr(at_);
-    static constexpr std::string_view kComment = "<!--", kCdata = "<![CDATA[", kDocumentType = "<!DOCTYPE";
-    if (rest.starts_with(kComment)) return SkipTo("-->", at_ + kComment.size(), "a comment");
-    if (rest.starts_with(kCdata)) {
-        const std::size_t end = buffer_.find("]]>", at_ + kCdata.size());
-        if (end == std::string::npos) {
-            if (!final_) return &NeedMore();
-            return &EndsInside(at_, "a CDATA section");
-        }
-        const std::size_t begin = at_;
-        event_.text = std::string_view(buffer_).substr(begin + kCdata.size(), end - begin - kCdata.size());
-        event_.cdata = true;
-        at_ = end + 3;
-        return &Answer(XmlEventKind::Text, begin);
-    }
-    if (rest.starts_with(kDocumentType)) return ReadDocumentType();
-    const bool mayBegin = kComment.starts_with(rest) || kCdata.starts_with(rest) || kDocumentType.starts_with(rest);
-    if (mayBegin && !final_) return &NeedMore();
-    return &Fault(XmlEventKind::Error, at_, "markup that begins \"<!\" and cannot be read");
-}
-
-const XmlEvent* XmlPullReader::ReadDocumentType() {
-    const std::size_t begin = at_;
-    char quote = 0;
-    std::size_t depth = 0;
-    bool subset = false;
-    for (std::size_t i = begin + 9; i < buffer_.size(); ++i) {
-        const char c = buffer_[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++depth;
-            subset = true;
-        } else if (c == ']') {
-            if (depth > 0) --depth;
-        } else if (c == '<' && depth > 0 && std::string_view(buffer_).substr(i, 4) == "<!--") {
-            const std::size_t end = buffer_.find("-->", i + 4);
-            if (end == std::string::npos) break;
-            i = end + 2;
-        } else if (c == '>' && depth == 0) {
-            at_ = i + 1;
-            if (!subset) return nullptr;
-            event_.message = WhereAt(begin) +
-                             "the document type declaration's internal subset is not read: the entities it "
-                             "declares are not expanded";
-            return &Answer(XmlEventKind::Notice, begin);
-        }
-    }
-    if (!final_) return &NeedMore();
-    return &EndsInside(begin, "the document type declaration");
 }
 
 }  // namespace pellorin::marc::xml

@@ -855,6 +855,13 @@ bool IsCombiningMark(const ValueCharacter& c) {
 }  // namespace
 
 PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, char standIn, Utf8CharClass& chr) {
+    // As mostly written: characters that fill their places, and after them
+    // none that could be a mark of the last.
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '&'; };
+    const std::size_t places = std::min(count, value.size());
+    if (std::all_of(value.begin(), value.begin() + places, [&](char c) { return FitsOctetPlace(c) && plain(c); }) &&
+        (places == value.size() || plain(value[places])))
+        return {std::string(value.substr(0, places)), false, std::string::npos, places};
     // The value's characters, read as far as they are asked for.
     std::vector<ValueCharacter> characters;
     std::size_t at = 0;
