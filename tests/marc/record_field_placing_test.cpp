@@ -181,6 +181,20 @@ TEST(FieldPlacing, LoadedFieldsTakeTheirPlaceOnBothRoads) {
     }
 }
 
+// Loaded on the ISO 2709 and the MARCXML road under the built-in order, the
+// data fields come in the expected order.
+void ExpectFiledUnderBuiltInOrder(const std::vector<FixtureField>& arriving, const std::vector<std::string>& expected) {
+    Utf8MarcRecordClass iso;
+    iso.SetDefaultFldOrderBib();
+    iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(DataFields(FieldsInOrder(iso)), expected);
+
+    Utf8MarcRecordClass xml;
+    xml.SetDefaultFldOrderBib();
+    xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+}
+
 // Tags filed by tag alone (the built-in rows from 001 to 399): the record
 // holds the fields sorted by tag, ties in the order they came, whatever the
 // order they came in.
@@ -201,15 +215,7 @@ TEST(FieldPlacing, ManyFieldsInAnyOrderAreSortedStably) {
     std::vector<std::string> expected;
     for (const FixtureField& f : sorted) expected.push_back(f.tag + "    " + f.data.substr(2));
 
-    Utf8MarcRecordClass iso;
-    iso.SetDefaultFldOrderBib();
-    iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
-    EXPECT_EQ(FieldsInOrder(iso), expected);
-
-    Utf8MarcRecordClass xml;
-    xml.SetDefaultFldOrderBib();
-    xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
-    EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+    ExpectFiledUnderBuiltInOrder(arriving, expected);
 }
 
 // Edits between additions: a field moved among its equals, rekeyed where it
@@ -334,15 +340,7 @@ TEST(FieldPlacing, LinkedFieldsAndFieldsLeftOutOfOrderAsByAWalkFromTheFirst) {
         }
         const std::vector<std::string> expected = FiledByFirstWalk(model);
 
-        Utf8MarcRecordClass iso;
-        iso.SetDefaultFldOrderBib();
-        iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, fields));
-        EXPECT_EQ(FieldsInOrder(iso), expected);
-
-        Utf8MarcRecordClass xml;
-        xml.SetDefaultFldOrderBib();
-        xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, fields));
-        EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+        ExpectFiledUnderBuiltInOrder(fields, expected);
     }
 }
 
