@@ -53,6 +53,8 @@ enum Shape : int {
     TitleOrderedSubfields,
     Fields,
     FieldsOutOfOrder,
+    LinkedFields,
+    FieldsAfterOneOutOfOrder,
     ControlField,
     LongTagAndCode
 };
@@ -83,6 +85,23 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
                           "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>";
             return Document(fields);
         }
+        case LinkedFields: {
+            // Added entries of one heading under links, the occurrences rising.
+            std::string fields;
+            for (std::int64_t i = 0; i < units; ++i)
+                fields += "<datafield tag=\"700\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">880-" +
+                          std::to_string(i % 999 + 1) + "</subfield><subfield code=\"a\">Name</subfield></datafield>";
+            return Document(fields);
+        }
+        case FieldsAfterOneOutOfOrder:
+            // An 880 with no occurrence and no partner stays after the title, out of order.
+            return Document(
+                "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>"
+                "<datafield tag=\"880\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">100</subfield>"
+                "<subfield code=\"a\">Name</subfield></datafield>" +
+                Repeated(
+                    "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>",
+                    units));
         case ControlField: return Document("<controlfield tag=\"009\">" + Repeated("x ", units) + "</controlfield>");
         case LongTagAndCode:
             return Document("<datafield tag=\"" + Repeated("5", units) + "\" ind1=\"" + Repeated("1", units) +
@@ -166,6 +185,10 @@ BENCHMARK(BM_XmlRecordIn<TitleOrderedSubfields>)->Name("XmlRecordIn/title_ordere
 BENCHMARK(BM_XmlRecordIn<Fields>)->Name("XmlRecordIn/fields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder>)->Name("XmlRecordIn/fields_out_of_order")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder, true>)->Name("XmlRecordIn/fields_out_of_order_builtin")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<LinkedFields, true>)->Name("XmlRecordIn/linked_fields_builtin")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<FieldsAfterOneOutOfOrder, true>)
+    ->Name("XmlRecordIn/fields_after_one_out_of_order_builtin")
+    ->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<ControlField>)->Name("XmlRecordIn/control_field")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<LongTagAndCode>)->Name("XmlRecordIn/long_tag_and_code")->Apply(Sizes);
 BENCHMARK(BM_DecodeReferences)

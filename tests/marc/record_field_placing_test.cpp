@@ -181,6 +181,20 @@ TEST(FieldPlacing, LoadedFieldsTakeTheirPlaceOnBothRoads) {
     }
 }
 
+// Loaded on the ISO 2709 and the MARCXML road under the built-in order, the
+// data fields come in the expected order.
+void ExpectFiledUnderBuiltInOrder(const std::vector<FixtureField>& arriving, const std::vector<std::string>& expected) {
+    Utf8MarcRecordClass iso;
+    iso.SetDefaultFldOrderBib();
+    iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(DataFields(FieldsInOrder(iso)), expected);
+
+    Utf8MarcRecordClass xml;
+    xml.SetDefaultFldOrderBib();
+    xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
+    EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+}
+
 // Tags filed by tag alone (the built-in rows from 001 to 399): the record
 // holds the fields sorted by tag, ties in the order they came, whatever the
 // order they came in.
@@ -201,15 +215,7 @@ TEST(FieldPlacing, ManyFieldsInAnyOrderAreSortedStably) {
     std::vector<std::string> expected;
     for (const FixtureField& f : sorted) expected.push_back(f.tag + "    " + f.data.substr(2));
 
-    Utf8MarcRecordClass iso;
-    iso.SetDefaultFldOrderBib();
-    iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
-    EXPECT_EQ(FieldsInOrder(iso), expected);
-
-    Utf8MarcRecordClass xml;
-    xml.SetDefaultFldOrderBib();
-    xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
-    EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
+    ExpectFiledUnderBuiltInOrder(arriving, expected);
 }
 
 // Edits between additions: a field moved among its equals, rekeyed where it
@@ -245,6 +251,97 @@ TEST(FieldPlacing, FieldsAddedAfterEditsTakeTheirPlace) {
                                         "300    $aPages 2", "310    $aFrequency", "310    $aFrequency 2",
                                         "500    $aNote 0", "500    $aNote 2", "500    $aNote 1",
                                         "504    $aBibliography", "500    $aNote 3", "650  0 $aTopic 1"}));
+}
+
+// A field as the filing rules see it: the tag its key is drawn from (tags
+// from 010 to 399 are filed by tag alone) and the link its $6 gives.
+struct ModelField {
+    std::string OrderTag;
+    std::string Link;
+    bool Vernacular;
+    std::string Shown;
+};
+
+// Files each field walking from the first field held: a linked field before
+// the first field of its key whose link is its own or above it (a link its
+// own begins with aside), after the first whose link its own begins with,
+// before the first field of a higher key; an 880 without an occurrence after
+// the first field of its key under no link; any other field before the first
+// field of a higher key. A field no walk stops for stays last.
+std::vector<std::string> FiledByFirstWalk(const std::vector<ModelField>& arriving) {
+    std::vector<ModelField> held;
+    for (const ModelField& field : arriving) {
+        std::size_t at = held.size();
+        for (std::size_t i = 0; i < held.size() && at == held.size(); ++i) {
+            const ModelField& other = held[i];
+            if (!field.Link.empty()) {
+                if (other.OrderTag > field.OrderTag) at = i;
+                if (other.OrderTag != field.OrderTag || other.Link.empty()) continue;
+                if (other.Link == field.Link || (other.Link > field.Link && field.Link.rfind(other.Link, 0) != 0))
+                    at = i;
+                else if (other.Link.size() < field.Link.size() && field.Link.rfind(other.Link, 0) == 0) at = i + 1;
+            } else if (field.Vernacular) {
+                if (other.OrderTag == field.OrderTag && other.Link.empty()) at = i + 1;
+            } else if (other.OrderTag > field.OrderTag) {
+                at = i;
+            }
+        }
+        held.insert(held.begin() + static_cast<std::ptrdiff_t>(at), field);
+    }
+    std::vector<std::string> shown;
+    for (const ModelField& field : held) shown.push_back(field.Shown);
+    return shown;
+}
+
+// Many fields of one key under links in any order, duplicate occurrences,
+// occurrences one of which begins another's digits, partners coming before or
+// after, and 880s without an occurrence left out of order among them.
+TEST(FieldPlacing, LinkedFieldsAndFieldsLeftOutOfOrderAsByAWalkFromTheFirst) {
+    const std::vector<std::string> tags = {"245", "300", "300", "300", "340", "100"};
+    const std::vector<int> occurrences = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100, 1000};
+    // The occurrence's last three digits, "00" for none.
+    auto linkOf = [](int occurrence) {
+        const std::string digits = std::to_string(1000 + occurrence % 1000);
+        return occurrence % 1000 == 0 ? std::string("00") : digits.substr(1);
+    };
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<FixtureField> fields;
+        std::vector<ModelField> model;
+        const int count = seed % 2 ? 400 : 150;
+        for (int i = 0; i < count; ++i) {
+            const std::string tag = tags[random() % tags.size()];
+            const int occurrence = occurrences[seed > 4 ? (i * 7) % occurrences.size() : random() % occurrences.size()];
+            const std::string occurrenceText = occurrence == 0 ? "00" : std::to_string(occurrence);
+            const std::string label = "$aF" + std::to_string(i);
+            std::string tagShown = tag;
+            std::string text;
+            ModelField field{tag, "", false, ""};
+            switch (random() % 4) {
+                case 0: text = label; break;
+                case 1:
+                    text = "$6880-" + occurrenceText + label;
+                    field.Link = linkOf(occurrence);
+                    break;
+                case 2:
+                    tagShown = "880";
+                    text = "$6" + tag + "-" + occurrenceText + label;
+                    field = {tag, linkOf(occurrence) + " G", true, ""};
+                    break;
+                default:
+                    tagShown = "880";
+                    text = "$6" + tag + label;
+                    field.Vernacular = true;
+            }
+            fields.push_back({tagShown, "  " + text});
+            field.Shown = tagShown + "    " + text;
+            model.push_back(field);
+        }
+        const std::vector<std::string> expected = FiledByFirstWalk(model);
+
+        ExpectFiledUnderBuiltInOrder(fields, expected);
+    }
 }
 
 }  // namespace

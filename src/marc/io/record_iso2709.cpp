@@ -54,7 +54,8 @@ std::string Utf8MarcRecordClass::CharacterSetInCode() const {
 void Utf8MarcRecordClass::ResetFieldArray() {
     fldFirst_ = fldLast_ = fld008Slot_ = -1;
     fldKeysInOrder_ = true;
-    fldFirstOfKey_.clear();
+    fldRising_.clear();
+    fldLinkRising_.clear();
     KeepSlotStorage();
     fldArray_.assign(1, FldEntry{});
 }

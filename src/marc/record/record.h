@@ -162,9 +162,16 @@ struct HeldRecordState {
     int fld008Slot_ = -1;
     // The order keys of the list, deleted fields' included, never decrease
     bool fldKeysInOrder_ = true;
-    // While they do, from the first field added before fields held on: the
-    // first field of the list with each order key (empty until then)
-    std::map<std::string, int> fldFirstOfKey_;
+    // From the first field added before fields held on: each field of the
+    // list whose key is above the keys of all fields before it, by its key
+    // (empty until then, and again once a field is rekeyed above the next)
+    std::map<std::string, int> fldRising_;
+    // While the keys are in order, for an order key whose fields a field
+    // under a link was filed among: each field of the key whose link, 0xFF
+    // appended, is above those of all fields with links before it, by that
+    // value (dropped when a field of the key is linked in, moved or given a
+    // link otherwise); a link walk stops at the first above the new link
+    std::map<std::string, std::map<std::string, int>> fldLinkRising_;
     // The field order the record is filed by, as chosen for its kind (kind
     // 0: none chosen yet) from the tables the caller set: only the record
     // holds it, so no record's choice reaches another's
@@ -837,10 +844,14 @@ private:
     // Where a walk placing the new field (chained last) by its key may begin
     int FldWalkStart(int slot, const std::string& key, bool equalKeys);
     // Notes a field whose key is out of order with a neighbour's (after it was linked in or rekeyed),
-    // or else the field that now comes first with its key
+    // and whether its key now rises above those before it
     void NoteFldKeyOrder(int slot);
-    // Before a field is rekeyed where it stands: the next field with its key comes first in its stead
-    void ForgetFirstOfKey(int slot);
+    // Before a field is rekeyed where it stands: what its key hid rises in its stead
+    void ForgetRisingFld(int slot);
+    // Where a link walk placing the new field (chained last) may begin
+    int FldLinkWalkStart(int slot, const std::string& key, const std::string& link);
+    // After a link walk filed the new field other than right after a partner
+    void NoteLinkRising(int slot);
     // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
     std::size_t Fld008Size() const;
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)

@@ -357,6 +357,7 @@ void Utf8MarcRecordClass::FldShiftUp() {
     UnlinkFld(slot);
     LinkFldBefore(slot, prev);
     NoteFldKeyOrder(slot);
+    fldLinkRising_.erase(fld->OrderKey);
 }
 
 void Utf8MarcRecordClass::FldShiftDown() {

@@ -406,48 +406,97 @@ void Utf8MarcRecordClass::LinkFldAfter(int slot, int after) {
 }
 
 void Utf8MarcRecordClass::NoteFldKeyOrder(int slot) {
-    if (!fldKeysInOrder_) return;
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
     const FldEntry* prev = fld.PrevFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.PrevFld)] : nullptr;
-    if ((prev && prev->OrderKey > fld.OrderKey) ||
-        (fld.NextFld >= 0 && fld.OrderKey > fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey)) {
+    const FldEntry* next = fld.NextFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.NextFld)] : nullptr;
+    const bool aboveNext = next && fld.OrderKey > next->OrderKey;
+    if ((prev && prev->OrderKey > fld.OrderKey) || aboveNext) {
         fldKeysInOrder_ = false;
-        fldFirstOfKey_.clear();
-    } else if (!fldFirstOfKey_.empty() && (!prev || prev->OrderKey != fld.OrderKey)) {
-        fldFirstOfKey_[fld.OrderKey] = slot;
+        fldLinkRising_.clear();
     }
+    if (fldRising_.empty()) return;
+    // Fields after it that its key now hides are found when next needed.
+    if (aboveNext) {
+        fldRising_.clear();
+        return;
+    }
+    // With no key below its own after it, the field rises just when it comes
+    // right before the first other field whose key is not below its own.
+    const auto notBelow = fldRising_.lower_bound(fld.OrderKey);
+    if (notBelow == fldRising_.end() ? next != nullptr : notBelow->second != fld.NextFld) return;
+    if (notBelow != fldRising_.end() && notBelow->first == fld.OrderKey) notBelow->second = slot;
+    else fldRising_.emplace_hint(notBelow, fld.OrderKey, slot);
 }
 
-void Utf8MarcRecordClass::ForgetFirstOfKey(int slot) {
-    if (fldFirstOfKey_.empty()) return;
+void Utf8MarcRecordClass::ForgetRisingFld(int slot) {
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
-    const auto first = fldFirstOfKey_.find(fld.OrderKey);
-    if (first->second != slot) return;
-    if (fld.NextFld >= 0 && fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey == fld.OrderKey)
-        first->second = fld.NextFld;
-    else fldFirstOfKey_.erase(first);
+    const auto rising = fldRising_.find(fld.OrderKey);
+    if (rising == fldRising_.end() || rising->second != slot) return;
+    // In a list in order the next field with its key, if any, rises in its
+    // stead; out of order, the fields it hid are found when next needed.
+    if (!fldKeysInOrder_) fldRising_.clear();
+    else if (fld.NextFld >= 0 && fldArray_[static_cast<std::size_t>(fld.NextFld)].OrderKey == fld.OrderKey)
+        rising->second = fld.NextFld;
+    else fldRising_.erase(rising);
 }
 
-// While the keys are in order, no field before the first whose key is above
-// the new key (with equalKeys: not below it) can stop a placing walk, so the
-// walk begins there: at once for a field that arrives in order, otherwise
-// found among the first fields of the keys, gathered from the list the first
-// time a field arrives before fields held. Otherwise the walk begins with the
-// first field.
+// No field before the first whose key is above the new key (with equalKeys:
+// not below it) can stop a placing walk, and that field is the first rising
+// to such a key, so the walk begins there: at once for a field that arrives
+// after every key held. The rising fields are gathered from the list the
+// first time a field arrives before fields held or among fields out of order.
 int Utf8MarcRecordClass::FldWalkStart(int slot, const std::string& key, bool equalKeys) {
-    if (!fldKeysInOrder_) return fldFirst_;
-    const int prev = fldArray_[static_cast<std::size_t>(slot)].PrevFld;
-    const std::string& prevKey = fldArray_[static_cast<std::size_t>(prev)].OrderKey;
-    if (equalKeys ? prevKey < key : prevKey <= key) return slot;
-    if (fldFirstOfKey_.empty()) {
+    auto below = [&key, equalKeys](const std::string& other) { return equalKeys ? other < key : other <= key; };
+    if (fldRising_.empty()) {
+        const int prev = fldArray_[static_cast<std::size_t>(slot)].PrevFld;
+        if (fldKeysInOrder_ && below(fldArray_[static_cast<std::size_t>(prev)].OrderKey)) return slot;
         for (int f = fldFirst_; f != slot; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-            const FldEntry& fld = fldArray_[static_cast<std::size_t>(f)];
-            if (fld.PrevFld < 0 || fldArray_[static_cast<std::size_t>(fld.PrevFld)].OrderKey != fld.OrderKey)
-                fldFirstOfKey_.emplace_hint(fldFirstOfKey_.end(), fld.OrderKey, f);
+            const std::string& fldKey = fldArray_[static_cast<std::size_t>(f)].OrderKey;
+            if (fldRising_.empty() || fldKey > fldRising_.rbegin()->first)
+                fldRising_.emplace_hint(fldRising_.end(), fldKey, f);
         }
     }
-    // The field before the new one has a key that stops the walk, so there is a first
-    return (equalKeys ? fldFirstOfKey_.lower_bound(key) : fldFirstOfKey_.upper_bound(key))->second;
+    if (below(fldRising_.rbegin()->first)) return slot;
+    return (equalKeys ? fldRising_.lower_bound(key) : fldRising_.upper_bound(key))->second;
+}
+
+// A link walk stops at the first field of the key whose link is the new
+// link, above it, or a part it begins with: just where the link with 0xFF
+// appended is above the new link. While the keys are in order, that field is
+// the first rising to such a value, or else the walk goes on to the first
+// field of a higher key.
+int Utf8MarcRecordClass::FldLinkWalkStart(int slot, const std::string& key, const std::string& link) {
+    const int start = FldWalkStart(slot, key, true);
+    if (start == slot || !fldKeysInOrder_) return start;
+    // A link that has an 0xFF of its own is filed by the plain walk.
+    if (link.find('\xFF') != std::string::npos) {
+        fldLinkRising_.erase(key);
+        return start;
+    }
+    const auto [group, gather] = fldLinkRising_.try_emplace(key);
+    std::map<std::string, int>& rising = group->second;
+    for (int f = start; gather && f != slot && fldArray_[static_cast<std::size_t>(f)].OrderKey == key;
+         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        const std::string& other = fldArray_[static_cast<std::size_t>(f)].OrderKeyLink;
+        if (!other.empty() && (rising.empty() || other + '\xFF' > rising.rbegin()->first))
+            rising.emplace_hint(rising.end(), other + '\xFF', f);
+    }
+    const auto stop = rising.upper_bound(link);
+    if (stop != rising.end()) return stop->second;
+    const auto higher = fldRising_.upper_bound(key);
+    return higher == fldRising_.end() ? slot : higher->second;
+}
+
+// The field comes after every field of its key with a link its own link is
+// not above, so it rises, hiding those its value is not below.
+void Utf8MarcRecordClass::NoteLinkRising(int slot) {
+    const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
+    const auto group = fldLinkRising_.find(fld.OrderKey);
+    if (group == fldLinkRising_.end()) return;
+    std::map<std::string, int>& rising = group->second;
+    const std::string value = fld.OrderKeyLink + '\xFF';
+    rising.erase(rising.upper_bound(fld.OrderKeyLink), rising.upper_bound(value));
+    rising.emplace(value, slot);
 }
 
 // Files a new field (already chained last) at its place in field order.
@@ -458,13 +507,14 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     auto fieldAt = [this](int f) -> const FldEntry& { return fldArray_[static_cast<std::size_t>(f)]; };
 
     if (!link.empty()) {
-        for (int f = FldWalkStart(slot, key, true); f >= 0 && f != slot; f = fieldAt(f).NextFld) {
+        for (int f = FldLinkWalkStart(slot, key, link); f >= 0 && f != slot; f = fieldAt(f).NextFld) {
             const FldEntry& other = fieldAt(f);
             if (other.OrderKey != key) {
                 if (other.OrderKey > key) {
                     UnlinkFld(slot);
                     LinkFldBefore(slot, f);
                     marcRecordModified_ = true;
+                    NoteLinkRising(slot);
                     return;
                 }
                 continue;
@@ -474,6 +524,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
                 UnlinkFld(slot);
                 LinkFldBefore(slot, f);
                 marcRecordModified_ = true;
+                NoteLinkRising(slot);
                 return;
             }
             if (!other.OrderKeyLink.empty() && other.OrderKeyLink.size() < link.size() &&
@@ -485,6 +536,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
                 return;
             }
         }
+        NoteLinkRising(slot);
         return;
     }
 
@@ -643,6 +695,7 @@ void Utf8MarcRecordClass::FldInsertNextTo(const std::string& sTag, const std::st
     if (after) LinkFldAfter(slot, current);
     else LinkFldBefore(slot, current);
     NoteFldKeyOrder(slot);
+    fldLinkRising_.erase(head);
     SetFldPointer(slot);
     if (sTag == "008") fld008Slot_ = slot;
     if (!text.empty()) SplitFieldText(slot, text);
@@ -706,7 +759,9 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
 
     if (inPlace) {
         const int slot = fldPointer_;
-        ForgetFirstOfKey(slot);
+        ForgetRisingFld(slot);
+        fldLinkRising_.erase(fld->OrderKey);
+        fldLinkRising_.erase(head);
         fld->DropSfds();
         fld->Tag = effTag;
         fld->OrderKey = head;

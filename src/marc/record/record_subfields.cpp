@@ -593,6 +593,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         fld = CurFld();
         const std::size_t link = key.find(std::string{kDelim, '6'});
         fld->OrderKeyLink = link == std::string::npos ? "" : key.substr(link);
+        fldLinkRising_.erase(fld->OrderKey);
         // A linkage goes in front of the field's other subfields, but after
         // the last linkage already there, wherever the subfield order has
         // put it, so that a field read in again keeps the order of its
