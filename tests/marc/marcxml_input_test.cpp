@@ -265,8 +265,7 @@ std::vector<Case> Cases() {
          {{"001", "id1"}, {"245", "10" + Sfd("$aTitle")}},
          "Line 3, column 1: the start tag of datafield cannot be read: the value of tag is not in quotes\r\n"
          "Line 3, column 72: the end tag </datafield> ends no open element and is passed over\r\n"
-         "Line 3, column 1: text outside any field is not read: \"<\"\r\n"
-         "Line 3, column 2: text outside any field is not read: \"datafield tag=500 ind1=\" \" ind2=\" \">\"\r\n"
+         "Line 3, column 1: text outside any field is not read: \"<datafield tag=500 ind1=\" \" ind2=\" \">\"\r\n"
          "Line 3, column 38: a subfield element outside any data field is not read"},
         {"a less-than sign in a text",
          Record(DataField("tag=\"245\" ind1=\"1\" ind2=\"0\"", Subfield("a", "1 < 2"))),
@@ -525,6 +524,36 @@ std::vector<RoadCase> RoadCases() {
          {"Line 4, column 114: the reference &other; to an entity that is not declared; it is read as written"},
          false},
 
+        // Text outside any field or subfield that the reader gives in pieces
+        // is named once, whatever splits it.
+        {"stray text split by a reference to an entity no declaration declares",
+         Collection(RecordOf(Title("T") + "\n  s &other; t<datafield tag=\"500\" ind1=\" \" ind2=\" \">a &other; b"
+                                          "<subfield code=\"a\">n</subfield></datafield>"),
+                    kXml + "<!DOCTYPE collection [ <!ENTITY pub \"Publisher\"> ]>\n"),
+         {"Line 5, column 3: text outside any field is not read: \"s &other; t\"",
+          "Field 500: text outside any subfield is not read: \"a &other; b\""},
+         false},
+        {"stray text split by a comment, an instruction, a CDATA section and a character XML does not allow",
+         Collection(RecordOf("one<!-- c -->two<?pi x?><![CDATA[three]]>\x01"
+                             "four" +
+                             Title("T") +
+                             "<datafield tag=\"500\" ind1=\" \" ind2=\" \"> <!-- c --> one<?pi?>two\x01<![CDATA[3]]>"
+                             "<subfield code=\"a\">n</subfield>x<!-- c -->y</datafield>")),
+         {"Line 3, column 50: text outside any field is not read: \"onetwothree\x01"
+          "four\"",
+          "Field 500: text outside any subfield is not read: \"onetwo\x01"
+          "3\"",
+          "Field 500: text outside any subfield is not read: \"xy\""},
+         false},
+        {"stray text longer than a piece the reader is fed",
+         Collection(RecordOf(Title("T") + "\n" + std::string(40000, 'x') +
+                             "<datafield tag=\"500\" ind1=\" \" "
+                             "ind2=\" \">" +
+                             std::string(40000, ' ') + std::string(40000, 'y') +
+                             "<subfield code=\"a\">n</subfield></datafield>")),
+         {"Line 4, column 1: text outside any field is not read: \"" + std::string(40, 'x') + "...\"",
+          "Field 500: text outside any subfield is not read: \"" + std::string(40, 'y') + "...\""}},
+
         // Not well-formed inside the record: what is read is kept, not as exact.
         {"a duplicate attribute",
          Collection(RecordOf("<datafield tag=\"245\" tag=\"246\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T"
@@ -534,7 +563,7 @@ std::vector<RoadCase> RoadCases() {
         {"an unquoted value",
          Collection(RecordOf("<controlfield tag=001>x</controlfield>" + Title("T"))),
          {"Line 3, column 50: the start tag of controlfield cannot be read: the value of tag is not in quotes",
-          "Line 3, column 51: text outside any field is not read: \"controlfield tag=001>x\""},
+          "Line 3, column 50: text outside any field is not read: \"<controlfield tag=001>x\""},
          false},
         {"a mismatched end tag",
          Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfeld>"

@@ -255,6 +255,11 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
     if ((e.kind == XmlEventKind::Error || e.kind == XmlEventKind::Notice) && e.begin >= outsideBegin_ &&
         e.begin < outsideEnd_)
         return std::nullopt;
+    // Text outside any field or subfield ends where an element begins or
+    // ends, not where the reader names something inside it.
+    if (strayIn_ != Role::Outside &&
+        (e.kind == XmlEventKind::StartElement || e.kind == XmlEventKind::EndElement || e.kind == XmlEventKind::End))
+        NoteStrayText();
     switch (e.kind) {
         case XmlEventKind::StartElement: return Start(e);
         case XmlEventKind::EndElement: return End(e);
@@ -559,15 +564,37 @@ void MarcXmlReading::Text(const XmlEvent& e) {
             break;
         }
         case Role::Record:
-            if (!IsBlankText(e.text)) RecordNote(e, "text outside any field is not read: " + Shown(e.text));
-            break;
-        case Role::DataField:
-            if (!IsBlankText(e.text))
-                into_->fields.back().notes.push_back("text outside any subfield is not read: " + Shown(e.text));
-            break;
+        case Role::DataField: HoldStrayText(e); break;
         case Role::Outside:
         case Role::PassedOver: break;
     }
+}
+
+void MarcXmlReading::HoldStrayText(const XmlEvent& e) {
+    // Blanks before it are layout.
+    std::string_view text = e.text;
+    if (strayIn_ == Role::Outside) {
+        const auto first = std::find_if_not(text.begin(), text.end(), IsXmlBlank);
+        if (first == text.end()) return;
+        const std::size_t blanks = static_cast<std::size_t>(first - text.begin());
+        text.remove_prefix(blanks);
+        strayIn_ = Parent();
+        if (strayIn_ == Role::Record) {
+            constexpr std::size_t kCdataOpening = std::string_view("<![CDATA[").size();
+            strayWhere_ = reader_.Where(e.begin + (e.cdata ? kCdataOpening : 0) + blanks);
+        }
+    }
+    // What a note shows of it is all that is held.
+    strayText_.append(text.substr(0, kShown + 1 - std::min(kShown + 1, strayText_.size())));
+}
+
+void MarcXmlReading::NoteStrayText() {
+    if (strayIn_ == Role::Record)
+        RecordNotes().push_back(strayWhere_ + "text outside any field is not read: " + Shown(strayText_));
+    else if (strayIn_ == Role::DataField)
+        into_->fields.back().notes.push_back("text outside any subfield is not read: " + Shown(strayText_));
+    strayIn_ = Role::Outside;
+    strayText_.clear();
 }
 
 void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken,

@@ -187,6 +187,12 @@ private:
     void TakeLooseFields();
     void Text(const XmlEvent& e);
     std::string& TextTarget();
+    // Text outside any field or subfield, which the reader may give in
+    // pieces (split by a reference, a comment, what it names, the end of
+    // what it was fed): one note for all of it, made when an element begins
+    // or ends.
+    void HoldStrayText(const XmlEvent& e);
+    void NoteStrayText();
     void Push(Role role) { roles_.push_back(role); }
     Role Parent() const { return roles_.empty() ? Role::Outside : roles_.back(); }
     // The record element a load reads is being read.
@@ -242,6 +248,9 @@ private:
     MarcXmlRecord* into_ = nullptr;
     MarcXmlRecord loose_;
     Role textTarget_ = Role::Leader;
+    Role strayIn_ = Role::Outside;  // the record or data field that stray text held stands in
+    std::string strayText_;         // its first characters, from its first that is not blank
+    std::string strayWhere_;
     bool recordRead_ = false;  // a record element gave a load its record
     bool looseTaken_ = false;  // the leader and fields outside any record element did
     std::size_t looseElements_ = 0;
