@@ -726,9 +726,10 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
                              std::size_t& unnamed) {
     // Without a reference or a 0xC2 that may begin a no-break space or stand
     // last, nothing changes.
-    if (text.find('&') == std::string_view::npos &&
-        (table != ReferenceTable::Xml || text.find('\xC2') == std::string_view::npos))
-        return std::string(text);
+    const std::size_t firstReference = text.find('&');
+    const std::size_t firstC2 = table == ReferenceTable::Xml ? text.find('\xC2') : std::string_view::npos;
+    const std::size_t firstChanged = std::min(firstReference, firstC2);
+    if (firstChanged == std::string_view::npos) return std::string(text);
     // The text is read from its last octet to its first: a reference ends at
     // the nearest ";" or blank of what is decoded right of it, and nothing
     // that a change puts in is read again.
@@ -750,7 +751,8 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
         if (low) ++unnamed;
         low.reset();
     };
-    for (std::size_t end = text.size(); end > first;) {
+    std::size_t end = text.size();
+    while (end > std::max(first, firstChanged)) {
         const char c = text[--end];
         if (c == '\xC2' && table == ReferenceTable::Xml) {
             if (tail.Size() == 0) {
@@ -808,7 +810,9 @@ std::string DecodeReferences(std::string_view text, bool translateUnknown, Refer
         else ++unnamed;
     }
     settleLow();
-    return std::move(tail).Text();
+    // Left of the first octet that may change, the text stays as it is.
+    std::string decoded(text.substr(first, end - first));
+    return decoded += std::move(tail).Text();
 }
 
 std::size_t ReferenceEnd(std::string_view text, std::size_t amp) {
@@ -821,6 +825,12 @@ std::string HeldAsReferences(std::string_view text, std::size_t& controls, std::
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
+        // A run of printable ASCII characters stays as it is.
+        std::size_t printable = at;
+        while (printable < text.size() && static_cast<unsigned char>(text[printable]) - 0x20U < 0x60U) ++printable;
+        out += text.substr(at, printable - at);
+        at = printable;
+        if (at == text.size()) break;
         const std::size_t octets = charset::WellFormedCharacterOctets(text, at);
         const std::string_view character = text.substr(at, octets);
         at += octets;
