@@ -35,8 +35,6 @@ constexpr std::string_view kUndeclaredEntity = " to an entity that is not declar
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), IsXmlBlank); }
-
 // A text a note shows: its first characters, quoted.
 std::string Shown(std::string_view text) {
     if (text.size() <= kShown) return XmlQuoted(text);
