@@ -509,11 +509,9 @@ TEST(XmlPullReader, PositionsAndTheirOrigin) {
     reader.SetPosition(10, 40, 7);
     reader.Feed("<a>\n<b\xC3\xA9/>\n\n<c/></a>");
     reader.Finish();
-    const XmlEvent& a = reader.Next();
-    EXPECT_EQ(std::pair(a.line, a.column), std::pair(std::size_t{1}, std::size_t{1}));
+    EXPECT_EQ(reader.Where(reader.Next().begin), "Line 1, column 1: ");
     reader.Next();  // the line break
-    const XmlEvent& b = reader.Next();
-    EXPECT_EQ(std::pair(b.line, b.column), std::pair(std::size_t{2}, std::size_t{1}));
+    EXPECT_EQ(reader.Where(reader.Next().begin), "Line 2, column 1: ");
     EXPECT_EQ(reader.Where(9), "Line 2, column 5: ");
     EXPECT_EQ(reader.Where(10), "Line 40, column 7: ");
     EXPECT_EQ(reader.Where(13), "Line 42, column 2: ");
@@ -538,7 +536,8 @@ TEST(XmlPullReader, LinesEndWithLfCrLfOrCr) {
                 fed += piece;
                 if (fed >= document.size()) reader.Finish();
             } else if (e.kind == XmlEventKind::StartElement) {
-                starts.emplace_back(e.line, e.column);
+                const XmlPullReader::LineAndColumn start = reader.PositionOf(e.begin);
+                starts.emplace_back(start.line, start.column);
             }
         }
         EXPECT_EQ(starts, expected) << "in pieces of " << piece;

@@ -18,6 +18,10 @@ constexpr std::size_t kEncodingHead = 4096;
 // How much of a document in memory is fed to the reader at a time, so that
 // it holds a piece of the document rather than a copy of all of it.
 constexpr std::size_t kPiece = 16u << 10;
+// What a load, which no bound limits, has read is let go of a megabyte at a
+// time: the reader counts the lines of what it lets go of, which a record
+// read without a note never needs.
+constexpr std::size_t kLoadLetGo = 1u << 20;
 // The reading lets pending window events run once per this many events.
 constexpr std::size_t kEventsPerYield = 64;
 // How much of a text that is not read a note shows.
@@ -209,7 +213,7 @@ void MarcXmlReading::FeedReader() {
 MarcXmlReading::Step MarcXmlReading::Next() {
     for (;;) {
         // What is read is let go of a piece at a time.
-        if (discardBefore_ >= discarded_ + kPiece || discardNow_) {
+        if (discardBefore_ >= discarded_ + (load_ ? kLoadLetGo : kPiece) || discardNow_) {
             reader_.Discard(discardBefore_);
             discarded_ = discardBefore_;
             discardNow_ = false;
@@ -398,8 +402,7 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
         const std::string written = e.Name();
         recordNameOctets_ = written.size();
         recordNameCharacters_ = CharacterCount(written);
-        recordLine_ = e.line;
-        recordColumn_ = e.column;
+        recordPosition_ = reader_.PositionOf(e.begin);
         recordEventNotes_.clear();
         recordCarried_.clear();
         prefixesChecked_.clear();
@@ -704,8 +707,8 @@ std::string MarcXmlReading::RecordDocument() {
     const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);
     const std::size_t nameEnd = std::min(1 + recordNameOctets_, element.size());
     const MarcFileOrigin origin{
-        recordLine_,       recordColumn_, recordColumn_ + 1 + recordNameCharacters_, outsideDeclarations_.size(),
-        entitiesDeclared_, recordDamaged_};
+        recordPosition_.line,        recordPosition_.column, recordPosition_.column + 1 + recordNameCharacters_,
+        outsideDeclarations_.size(), entitiesDeclared_,      recordDamaged_};
     std::string document = MarcFileOriginInstruction(origin);
     document.reserve(document.size() + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
     document += element.substr(0, nameEnd);

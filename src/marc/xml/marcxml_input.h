@@ -273,7 +273,7 @@ private:
     std::size_t recordBegin_ = 0, recordEnd_ = 0;
     std::size_t deliveredBegin_ = 0, deliveredEnd_ = 0;  // the record element delivered last
     std::size_t recordNameOctets_ = 0, recordNameCharacters_ = 0;
-    std::size_t recordLine_ = 1, recordColumn_ = 1;
+    XmlPullReader::LineAndColumn recordPosition_;
     std::vector<std::string> recordEventNotes_;
     std::vector<std::string> recordCarried_;
     std::unordered_set<std::string> prefixesChecked_;

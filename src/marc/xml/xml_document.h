@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,13 +108,11 @@ struct XmlEvent {
     XmlEventKind kind = XmlEventKind::End;
     std::size_t begin = 0;  // where the markup or text begins, in octets of the UTF-8 document
     std::size_t end = 0;    // one past where it ends
-    std::size_t line = 1;   // the line and column it begins on; not counted for a text or an end tag
-    std::size_t column = 1;
     // An element: its name, its namespace (empty for none) and its attributes.
     std::string prefix, local, uri;
     bool prefixUndeclared = false;
-    bool empty = false;  // written as an empty-element tag
-    std::vector<XmlAttribute> attributes;
+    bool empty = false;                  // written as an empty-element tag
+    std::span<XmlAttribute> attributes;  // valid until the next call of the reader
     // A text: valid until the next call of the reader.
     std::string_view text;
     bool cdata = false;
@@ -173,6 +172,10 @@ public:
     // a piece cut out of a larger document). Offsets of SetPosition come in
     // ascending order and not before what was answered. A line ends with LF,
     // CR or CR LF.
+    struct LineAndColumn {
+        std::size_t line = 1, column = 1;
+    };
+    LineAndColumn PositionOf(std::size_t documentOffset);
     std::string Where(std::size_t documentOffset);
     void SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column);
 
@@ -234,7 +237,8 @@ private:
     struct OpenElement {
         std::size_t name, size, colon;  // its name in openNames_; colon: the prefix's length, npos for none
         std::size_t declarations;       // declarations_ in force before it
-        std::size_t line, column;
+        std::size_t begin;              // the document offset of its start tag
+        LineAndColumn position;         // where it begins, once lines are counted up to it
     };
     std::string_view OpenName(const OpenElement& element) const {
         return std::string_view(openNames_).substr(element.name, element.size);
@@ -253,7 +257,7 @@ private:
     // The next attribute of the tag read, of which `used` are read.
     XmlAttribute& NextAttribute(std::size_t& used);
     // The tag read keeps its first `kept` attributes.
-    void DropAttributesFrom(std::size_t kept);
+    void DropAttributesFrom(std::size_t kept) { event_.attributes = std::span(attributes_).first(kept); }
 
     // ---- the document type declaration (xml_document_type.cpp)
     const XmlEvent* ReadDocumentTypeHead();
@@ -266,8 +270,11 @@ private:
 
     // ---- positions (xml_pull_reader.cpp)
     // Lines and columns are counted once, forward: "Line 3, column 7: " for a buffer index.
+    // Open elements are given their positions as the counting passes them.
     void CountLinesTo(std::size_t at);
+    void CountLinesPastPositionsSet(std::size_t at);
     void CountSpan(std::size_t from, std::size_t to);
+    const OpenElement& Positioned(std::size_t depth);  // the open element at `depth` (0 the root), with its position
     std::string WhereAt(std::size_t at);
 
     // The document: buffer_[at_] is where reading goes on.
@@ -277,9 +284,9 @@ private:
     std::size_t discarded_ = 0;  // the buffer index before which nothing is asked for again
     bool final_ = false;
     XmlEvent event_;
-    std::vector<XmlAttribute> spareAttributes_;  // of earlier events, kept for what they hold
-    std::vector<std::size_t> attributeAt_;       // where each attribute of the tag read begins, as a buffer index
-    std::string namespaceValue_;                 // a declaration's value decoded
+    std::vector<XmlAttribute> attributes_;  // the tag's first, those beyond kept from earlier tags for what they hold
+    std::vector<std::size_t> attributeAt_;  // where each attribute of the tag read begins, as a buffer index
+    std::string namespaceValue_;            // a declaration's value decoded
 
     struct Deferred {
         XmlEventKind kind;
@@ -349,7 +356,8 @@ private:
     std::unordered_map<std::string, EntityKind, StringHash, std::equal_to<>> entities_;
 
     // Positions.
-    std::size_t counted_ = 0;  // the buffer index up to which lines are counted
+    std::size_t counted_ = 0;     // the buffer index up to which lines are counted
+    std::size_t positioned_ = 0;  // the open elements whose positions are counted
     std::size_t line_ = 1;
     std::size_t column_ = 1;
     bool afterCr_ = false;  // the last octet counted is a CR, whose LF is no line end of its own

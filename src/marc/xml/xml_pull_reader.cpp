@@ -20,11 +20,10 @@ constexpr std::size_t npos = std::string::npos;
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 
-// Whether eight octets hold a line end or an octet beyond ASCII.
-bool HoldsLineEndOrWide(std::uint64_t octets) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    const auto holdsZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-    return ((holdsZero(octets ^ (kOnes * '\n')) | holdsZero(octets ^ (kOnes * '\r')) | octets) & kHighs) != 0;
+// Eight octets at a time: 0x80 in each octet of `octets` that is 0, and nothing else.
+std::uint64_t ZeroOctets(std::uint64_t octets) {
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((octets & kLows) + kLows) | octets | kLows);
 }
 
 // A simple hash of a name, for the table of a tag's attributes.
@@ -34,6 +33,10 @@ std::size_t NameHash(std::string_view name, std::size_t hash) {
 }
 
 std::string Shown(std::string_view text) { return std::string(text); }
+
+std::string PositionShown(XmlPullReader::LineAndColumn position) {
+    return "Line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": ";
+}
 
 }  // namespace
 
@@ -127,13 +130,6 @@ const XmlEvent& XmlPullReader::Answer(XmlEventKind kind, std::size_t begin) {
     event_.kind = kind;
     event_.begin = base_ + begin;
     event_.end = base_ + at_;
-    // Texts and end tags, the events of most of a document, need no line:
-    // lines are counted up to the others and to what a note names.
-    if (kind != XmlEventKind::Text && kind != XmlEventKind::EndElement) {
-        CountLinesTo(begin);
-        event_.line = line_;
-        event_.column = column_;
-    }
     return event_;
 }
 
@@ -393,25 +389,12 @@ std::size_t XmlPullReader::FindTagEnd(std::size_t from, char alsoEnds, bool less
 }
 
 XmlAttribute& XmlPullReader::NextAttribute(std::size_t& used) {
-    std::vector<XmlAttribute>& attributes = event_.attributes;
-    // The attributes of the last tag, and those kept from earlier ones, are
-    // filled again, so that what they hold serves again.
-    if (used == attributes.size()) {
-        if (spareAttributes_.empty()) {
-            attributes.emplace_back();
-        } else {
-            attributes.push_back(std::move(spareAttributes_.back()));
-            spareAttributes_.pop_back();
-        }
+    // The attributes of earlier tags are filled again, so that what they hold serves again.
+    if (used == attributes_.size()) {
+        attributes_.emplace_back();
+        attributeAt_.emplace_back();
     }
-    return attributes[used++];
-}
-
-void XmlPullReader::DropAttributesFrom(std::size_t kept) {
-    std::vector<XmlAttribute>& attributes = event_.attributes;
-    for (std::size_t k = kept; k < attributes.size(); ++k) spareAttributes_.push_back(std::move(attributes[k]));
-    attributes.resize(kept);
-    attributeAt_.resize(kept);
+    return attributes_[used++];
 }
 
 const XmlEvent* XmlPullReader::ReadStartTag() {
@@ -482,8 +465,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
             Defer(XmlEventKind::Error, begin + i, attributeName.size(),
                   inTag("the attribute " + Shown(attributeName) + " follows no blank"));
         XmlAttribute& attribute = NextAttribute(used);
-        attributeAt_.resize(used);
-        attributeAt_.back() = begin + i;
+        attributeAt_[used - 1] = begin + i;
         const std::size_t colon = attributeName.find(':');
         if (colon == npos) {
             attribute.prefix.clear();
@@ -512,7 +494,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     // The namespaces it declares hold for it and what it holds; a
     // declaration given twice is read once.
     const std::size_t colon = name.find(':');
-    const OpenElement element{openNames_.size(), name.size(), colon, declarations_.size(), 0, 0};
+    const OpenElement element{openNames_.size(), name.size(), colon, declarations_.size(), base_ + begin, {}};
     if (declares) {
         DropDuplicateAttributes(name, false);
         DeclareNamespaces(name);
@@ -548,13 +530,11 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     event_.empty = empty;
     const XmlEvent& answered = Answer(XmlEventKind::StartElement, begin);
     open_.push_back(element);
-    open_.back().line = line_;
-    open_.back().column = column_;
     return &answered;
 }
 
 void XmlPullReader::DropDuplicateAttributes(std::string_view element, bool expanded) {
-    std::vector<XmlAttribute>& attributes = event_.attributes;
+    const std::span<XmlAttribute> attributes = event_.attributes;
     const std::size_t count = attributes.size();
     if (count < 2) return;
     // An attribute's name: its namespace (or, where its prefix is undeclared,
@@ -564,24 +544,30 @@ void XmlPullReader::DropDuplicateAttributes(std::string_view element, bool expan
         if (a.uri.empty()) return std::tuple(1, std::string_view(a.prefix), std::string_view(a.local));
         return std::tuple(2, std::string_view(a.uri), std::string_view(a.local));
     };
+    // A few attributes are told apart one by one; more through a table of their names.
     constexpr std::uint32_t kFree = UINT32_MAX;
+    constexpr std::size_t kFewAttributes = 8;
     std::size_t slots = 4;
     while (slots < 2 * count) slots *= 2;
-    attributeSlots_.assign(slots, kFree);
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < count; ++k) {
+    if (count > kFewAttributes) attributeSlots_.assign(slots, kFree);
+    const auto earlierOfName = [&](std::size_t k, std::size_t kept) {
+        if (count <= kFewAttributes) {
+            for (std::size_t j = 0; j < kept; ++j)
+                if (key(attributes[j]) == key(attributes[k])) return static_cast<std::uint32_t>(j);
+            return kFree;
+        }
         const auto [kind, space, local] = key(attributes[k]);
         std::size_t slot =
             NameHash(local, NameHash(space, 0xCBF29CE484222325ULL + static_cast<std::size_t>(kind))) & (slots - 1);
-        std::uint32_t first = kFree;
-        for (; attributeSlots_[slot] != kFree; slot = (slot + 1) & (slots - 1)) {
-            if (key(attributes[attributeSlots_[slot]]) == key(attributes[k])) {
-                first = attributeSlots_[slot];
-                break;
-            }
-        }
+        for (; attributeSlots_[slot] != kFree; slot = (slot + 1) & (slots - 1))
+            if (key(attributes[attributeSlots_[slot]]) == key(attributes[k])) return attributeSlots_[slot];
+        attributeSlots_[slot] = static_cast<std::uint32_t>(kept);
+        return kFree;
+    };
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t first = earlierOfName(k, kept);
         if (first == kFree) {
-            attributeSlots_[slot] = static_cast<std::uint32_t>(kept);
             if (kept != k) {
                 std::swap(attributes[kept], attributes[k]);
                 attributeAt_[kept] = attributeAt_[k];
@@ -692,8 +678,9 @@ const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t beg
     event_.local.assign(element.colon == npos ? name : name.substr(element.colon + 1));
     Resolve(event_.prefix, event_.uri, event_.prefixUndeclared);
     if (kind == XmlEventKind::Unclosed) {
+        const LineAndColumn begun = Positioned(open_.size() - 1).position;
         event_.message = "the document ends inside the element " + Shown(name) + " begun on line " +
-                         std::to_string(element.line) + ", column " + std::to_string(element.column);
+                         std::to_string(begun.line) + ", column " + std::to_string(begun.column);
         closeInnermost_ = true;
     } else {
         for (; declarations_.size() > element.declarations; declarations_.pop_back())
@@ -701,6 +688,7 @@ const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t beg
         if (countingOpenNames_) --openNameCounts_.find(name)->second;
         openNames_.resize(element.name);
         open_.pop_back();
+        positioned_ = std::min(positioned_, open_.size());
     }
     return Answer(kind, begin);
 }
@@ -752,10 +740,10 @@ const XmlEvent* XmlPullReader::ReadEndTag() {
         event_.message += "the end tag </" + Shown(name) + "> ends no open element and is passed over";
     } else {
         // It closes the elements opened inside its own.
-        const OpenElement& innermost = open_.back();
+        const OpenElement& innermost = Positioned(open_.size() - 1);
         event_.message += "the end tag </" + Shown(name) + "> ends the element " + Shown(OpenName(innermost)) +
-                          " begun on line " + std::to_string(innermost.line) + ", column " +
-                          std::to_string(innermost.column) + " as well";
+                          " begun on line " + std::to_string(innermost.position.line) + ", column " +
+                          std::to_string(innermost.position.column) + " as well";
         closingDown_ = true;
         closeDownTo_ = depth - 1;
         closingTag_ = base_ + begin;
@@ -848,31 +836,50 @@ void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, st
     positions_.push_back({documentOffset, line, column});
 }
 
-std::string XmlPullReader::Where(std::size_t documentOffset) {
+XmlPullReader::LineAndColumn XmlPullReader::PositionOf(std::size_t documentOffset) {
     const std::size_t at = std::min(std::max(documentOffset, base_ + counted_) - base_, buffer_.size());
     // Lines are counted for good up to what is still to be answered; a point
     // beyond it is named without counting past it, so that what is answered
     // later is named where it stands.
     const std::size_t answered = std::min(at, Kept());
-    if (at == answered) return WhereAt(at);
     CountLinesTo(answered);
-    const std::size_t counted = counted_, line = line_, column = column_, reached = positionsReached_;
+    if (at == answered) return {line_, column_};
+    const std::size_t counted = counted_, reached = positionsReached_, positioned = positioned_;
+    const LineAndColumn kept{line_, column_};
     const bool afterCr = afterCr_;
-    std::string where = WhereAt(at);
+    CountLinesTo(at);
+    const LineAndColumn position{line_, column_};
     counted_ = counted;
-    line_ = line;
-    column_ = column;
+    line_ = kept.line;
+    column_ = kept.column;
     positionsReached_ = reached;
+    positioned_ = positioned;
     afterCr_ = afterCr;
-    return where;
+    return position;
 }
+
+std::string XmlPullReader::Where(std::size_t documentOffset) { return PositionShown(PositionOf(documentOffset)); }
 
 std::string XmlPullReader::WhereAt(std::size_t at) {
     CountLinesTo(at);
-    return "Line " + std::to_string(line_) + ", column " + std::to_string(column_) + ": ";
+    return PositionShown({line_, column_});
+}
+
+const XmlPullReader::OpenElement& XmlPullReader::Positioned(std::size_t depth) {
+    if (depth >= positioned_) CountLinesTo(open_[depth].begin - base_);
+    return open_[depth];
 }
 
 void XmlPullReader::CountLinesTo(std::size_t at) {
+    // An open element's start tag that the counting passes is given its position.
+    for (; positioned_ < open_.size() && open_[positioned_].begin - base_ <= at; ++positioned_) {
+        CountLinesPastPositionsSet(open_[positioned_].begin - base_);
+        open_[positioned_].position = {line_, column_};
+    }
+    CountLinesPastPositionsSet(at);
+}
+
+void XmlPullReader::CountLinesPastPositionsSet(std::size_t at) {
     if (positionsReached_ == positions_.size()) {
         if (counted_ < at) CountSpan(counted_, at);
         counted_ = std::max(counted_, at);
@@ -894,35 +901,41 @@ void XmlPullReader::CountLinesTo(std::size_t at) {
 }
 
 void XmlPullReader::CountSpan(std::size_t from, std::size_t to) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
     const char* octets = buffer_.data();
+    std::size_t line = line_, column = column_;
     bool afterCr = afterCr_;
-    for (std::size_t i = from; i < to;) {
-        // Up to eight ASCII characters on one line at a time; the octets
-        // read past the span, while in the buffer, count for nothing.
-        const std::size_t count = std::min<std::size_t>(8, to - i);
-        if (i + 8 <= buffer_.size()) {
-            std::uint64_t eight;
-            std::memcpy(&eight, octets + i, 8);
-            if (count < 8) eight &= (std::uint64_t{1} << (8 * count)) - 1;
-            if (!HoldsLineEndOrWide(eight)) {
-                column_ += count;
-                i += count;
-                afterCr = false;
-                continue;
-            }
-        }
-        for (const std::size_t end = i + count; i < end; ++i) {
+    std::size_t i = from;
+    const auto countOctets = [&](std::size_t end) {
+        for (; i < end; ++i) {
             const char c = octets[i];
             if (c == '\r' || (c == '\n' && !afterCr)) {
-                ++line_;
-                column_ = 1;
+                ++line;
+                column = 1;
             } else if (c != '\n') {
                 // A continuation octet of UTF-8 begins no character.
-                column_ += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                column += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
             }
             afterCr = c == '\r';
         }
+    };
+    // Eight octets on one line at a time: each but a continuation octet
+    // begins a character.
+    while (i + 8 <= to) {
+        std::uint64_t eight;
+        std::memcpy(&eight, octets + i, 8);
+        if ((ZeroOctets(eight ^ (kOnes * '\n')) | ZeroOctets(eight ^ (kOnes * '\r'))) != 0) {
+            countOctets(i + 8);
+            continue;
+        }
+        const std::uint64_t continuations = eight & ~(eight << 1) & kHighs;
+        column += 8 - (((continuations >> 7) * kOnes) >> 56);
+        afterCr = false;
+        i += 8;
     }
+    countOctets(to);
+    line_ = line;
+    column_ = column;
     afterCr_ = afterCr;
 }
 
