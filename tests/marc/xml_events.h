@@ -31,7 +31,7 @@ inline std::string XmlEvents(marc::xml::XmlPullReader& reader, bool goOnPastErro
                 if (fed >= document.size()) reader.Finish();
                 continue;
             case XmlEventKind::StartElement: {
-                out += "start " + e.Name() + " {" + e.uri + "}" + (e.prefixUndeclared ? " undeclared" : "");
+                out += "start " + e.Name() + " {" + std::string(e.uri) + "}" + (e.prefixUndeclared ? " undeclared" : "");
                 for (const XmlAttribute& a : e.attributes) out += " " + a.Name() + "=" + a.value;
                 out += e.empty ? " empty\n" : "\n";
                 break;

@@ -139,7 +139,23 @@ void MarcXmlRecord::Clear() {
     exact = true;
     leaderGiven = false;
     leader.clear();
+    for (MarcXmlField& field : fields) {
+        field.tag.reset();
+        field.ind1.reset();
+        field.ind2.reset();
+        field.text.clear();
+        field.subfields.clear();
+        field.notes.clear();
+        spareFields_.push_back(std::move(field));
+    }
     fields.clear();
+}
+
+MarcXmlField& MarcXmlRecord::AddField() {
+    if (spareFields_.empty()) return fields.emplace_back();
+    MarcXmlField& field = fields.emplace_back(std::move(spareFields_.back()));
+    spareFields_.pop_back();
+    return field;
 }
 
 void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
@@ -433,7 +449,7 @@ void MarcXmlReading::StartInRecord(const XmlEvent& e, MarcName name) {
         const bool control = name == MarcName::ControlField;
         if (into_) {
             NoteNamespace(e);
-            MarcXmlField& field = into_->fields.emplace_back();
+            MarcXmlField& field = into_->AddField();
             field.controlElement = control;
             if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
             else
@@ -621,7 +637,7 @@ void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
     // Elements outside every record element name an undeclared prefix once for the document.
     if (e.prefixUndeclared && into_ == &loose_) return;
     if (!e.prefixUndeclared && (e.uri.empty() || e.uri == kMarcSlimNamespace)) return;
-    const std::string& noted = e.prefixUndeclared ? e.prefix : e.uri;
+    const std::string noted(e.prefixUndeclared ? std::string_view(e.prefix) : e.uri);
     if (std::find(namespacesNoted_.begin(), namespacesNoted_.end(), noted) != namespacesNoted_.end()) return;
     namespacesNoted_.push_back(noted);
     RecordNote(e, e.prefixUndeclared ? UndeclaredPrefixNote(e.prefix)

@@ -91,6 +91,11 @@ struct MarcXmlRecord {
     std::vector<MarcXmlField> fields;
     // Empty again, the storage kept for the next document.
     void Clear();
+    // A field added empty, made of one that an earlier document held where there is one.
+    MarcXmlField& AddField();
+
+private:
+    std::vector<MarcXmlField> spareFields_;
 };
 
 // What the texts of a record's fields held that the fields hold otherwise,

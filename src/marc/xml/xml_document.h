@@ -108,8 +108,10 @@ struct XmlEvent {
     XmlEventKind kind = XmlEventKind::End;
     std::size_t begin = 0;  // where the markup or text begins, in octets of the UTF-8 document
     std::size_t end = 0;    // one past where it ends
-    // An element: its name, its namespace (empty for none) and its attributes.
-    std::string prefix, local, uri;
+    // An element: its name, its namespace (empty for none; valid until the
+    // next call of the reader) and its attributes.
+    std::string prefix, local;
+    std::string_view uri;
     bool prefixUndeclared = false;
     bool empty = false;                  // written as an empty-element tag
     std::span<XmlAttribute> attributes;  // valid until the next call of the reader
@@ -244,8 +246,9 @@ private:
         return std::string_view(openNames_).substr(element.name, element.size);
     }
     const XmlEvent& CloseInnermost(XmlEventKind kind, std::size_t begin);
-    // The element's or attribute's prefix resolved; undeclared when it is not declared.
-    void Resolve(std::string_view prefix, std::string& uri, bool& undeclared) const;
+    // The namespace of an element's or attribute's prefix, until the next call of the reader; empty and
+    // undeclared when it is not declared.
+    std::string_view Resolve(std::string_view prefix, bool& undeclared) const;
     // The namespace declarations among the attributes of the tag read, each
     // bound to its prefix; those that break a rule deferred as errors.
     void DeclareNamespaces(std::string_view element);

@@ -76,7 +76,7 @@ void XmlPullReader::Discard(std::size_t before) {
 const XmlEvent& XmlPullReader::Next() {
     event_.prefix.clear();
     event_.local.clear();
-    event_.uri.clear();
+    event_.uri = {};
     event_.text = {};
     event_.cdata = false;
     event_.empty = false;
@@ -501,7 +501,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     }
     event_.prefix.assign(colon == npos ? std::string_view() : name.substr(0, colon));
     event_.local.assign(colon == npos ? name : name.substr(colon + 1));
-    Resolve(event_.prefix, event_.uri, event_.prefixUndeclared);
+    event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
     if (event_.prefixUndeclared || event_.prefix == "xmlns")
         Defer(XmlEventKind::Error, begin + 1, colon,
               inTag(event_.prefixUndeclared ? "the prefix " + event_.prefix + " is not declared"
@@ -510,7 +510,7 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
         XmlAttribute& attribute = event_.attributes[k];
         if (attribute.prefix.empty()) continue;
         bool undeclared = false;
-        Resolve(attribute.prefix, attribute.uri, undeclared);
+        attribute.uri.assign(Resolve(attribute.prefix, undeclared));
         if (undeclared)
             Defer(
                 XmlEventKind::Error, attributeAt_[k], attribute.prefix.size(),
@@ -634,24 +634,15 @@ const XmlPullReader::PrefixBindings* XmlPullReader::BindingsOf(std::string_view 
     return &lastBindings_->second;
 }
 
-void XmlPullReader::Resolve(std::string_view prefix, std::string& uri, bool& undeclared) const {
+std::string_view XmlPullReader::Resolve(std::string_view prefix, bool& undeclared) const {
     undeclared = false;
-    if (prefix == "xml") {
-        uri.assign(kXmlNamespace);
-        return;
-    }
-    if (prefix == "xmlns") {
-        // No element may have it; an attribute that has it declares a prefix.
-        uri.assign(kXmlnsNamespace);
-        return;
-    }
+    if (prefix == "xml") return kXmlNamespace;
+    // No element may have it; an attribute that has it declares a prefix.
+    if (prefix == "xmlns") return kXmlnsNamespace;
     const PrefixBindings* bindings = BindingsOf(prefix);
-    if (bindings != nullptr && bindings->size > 0) {
-        uri.assign(bindings->stack[bindings->size - 1].uri);
-        return;
-    }
-    uri.clear();
+    if (bindings != nullptr && bindings->size > 0) return bindings->stack[bindings->size - 1].uri;
     undeclared = !prefix.empty();
+    return {};
 }
 
 std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const {
@@ -676,7 +667,7 @@ const XmlEvent& XmlPullReader::CloseInnermost(XmlEventKind kind, std::size_t beg
     const std::string_view name = OpenName(element);
     event_.prefix.assign(element.colon == npos ? std::string_view() : name.substr(0, element.colon));
     event_.local.assign(element.colon == npos ? name : name.substr(element.colon + 1));
-    Resolve(event_.prefix, event_.uri, event_.prefixUndeclared);
+    event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
     if (kind == XmlEventKind::Unclosed) {
         const LineAndColumn begun = Positioned(open_.size() - 1).position;
         event_.message = "the document ends inside the element " + Shown(name) + " begun on line " +

@@ -124,9 +124,13 @@ std::size_t NameTokenEnd(std::string_view text, std::size_t at) { return NameCha
 
 bool IsQualifiedName(std::string_view name) {
     // The name is one: its local part must begin as a name begins.
-    const std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ||
-           (colon != 0 && name.find(':', colon + 1) == std::string_view::npos && BeginsName(name, colon + 1));
+    std::size_t colon = std::string_view::npos;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        if (name[at] != ':') continue;
+        if (colon != std::string_view::npos) return false;
+        colon = at;
+    }
+    return colon == std::string_view::npos || (colon != 0 && BeginsName(name, colon + 1));
 }
 
 XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_t scanned) {
@@ -173,9 +177,15 @@ XmlReference ReadXmlReference(std::string_view text, std::size_t amp, std::size_
 }
 
 std::optional<std::string_view> PredefinedEntityText(std::string_view name) {
-    static constexpr std::string_view kPredefined[] = {"amp", "lt", "gt", "quot", "apos"};
-    for (const std::string_view predefined : kPredefined)
-        if (name == predefined) return charset::EntityText(name);
+    // Their texts looked up once in the table of entities.
+    static const auto kPredefined = [] {
+        std::array<std::pair<std::string_view, std::string_view>, 5> predefined{
+            {{"amp", {}}, {"lt", {}}, {"gt", {}}, {"quot", {}}, {"apos", {}}}};
+        for (auto& [name, text] : predefined) text = *charset::EntityText(name);
+        return predefined;
+    }();
+    for (const auto& [predefined, text] : kPredefined)
+        if (name == predefined) return text;
     return std::nullopt;
 }
 
@@ -296,10 +306,11 @@ AttributeSyntax ReadAttributeSyntax(std::string_view text, std::size_t at) {
     for (++i; i < text.size() && IsXmlBlank(text[i]);) ++i;
     if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return fault(AttributeSyntax::Fault::NotQuoted, i);
     out.value = i + 1;
-    const std::size_t close = text.find(text[i], out.value);
-    const std::size_t lessThan = text.substr(0, close).find('<', out.value);
-    if (lessThan != std::string_view::npos) return fault(AttributeSyntax::Fault::HoldsLessThan, lessThan);
-    if (close == std::string_view::npos) return fault(AttributeSyntax::Fault::Unclosed, text.size());
+    const char quote = text[i];
+    std::size_t close = out.value;
+    while (close < text.size() && text[close] != quote && text[close] != '<') ++close;
+    if (close == text.size()) return fault(AttributeSyntax::Fault::Unclosed, text.size());
+    if (text[close] == '<') return fault(AttributeSyntax::Fault::HoldsLessThan, close);
     out.valueEnd = close;
     out.end = close + 1;
     return out;
