@@ -15,13 +15,13 @@ namespace pellorin::marc::xml {
 namespace {
 
 constexpr std::size_t kEncodingHead = 4096;
-// How much of a document in memory is fed to the reader at a time, so that
-// it holds a piece of the document rather than a copy of all of it.
-constexpr std::size_t kPiece = 16u << 10;
-// What a load, which no bound limits, has read is let go of a megabyte at a
-// time: the reader counts the lines of what it lets go of, which a record
-// read without a note never needs.
-constexpr std::size_t kLoadLetGo = 1u << 20;
+// A load feeds the reader a megabyte of the document at a time, so that it
+// holds a piece of the document rather than a copy of all of it, and lets
+// go of what it has read a megabyte at a time: the reader counts the lines
+// of what it lets go of, which a record read without a note never needs.
+constexpr std::size_t kLoadPiece = 1u << 20;
+// What the file reader has read is let go of this much at a time.
+constexpr std::size_t kFilePiece = 16u << 10;
 // The reading lets pending window events run once per this many events.
 constexpr std::size_t kEventsPerYield = 64;
 // How much of a text that is not read a note shows.
@@ -183,7 +183,7 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
         const MarcXmlReading::Step step = reading.Next();
         if (step == MarcXmlReading::Step::End) break;
         if (step != MarcXmlReading::Step::NeedMore) continue;
-        const std::string_view piece = document.substr(fed, kPiece);
+        const std::string_view piece = document.substr(fed, kLoadPiece);
         fed += piece.size();
         reading.Feed(piece, fed == document.size());
     }
@@ -229,7 +229,7 @@ void MarcXmlReading::FeedReader() {
 MarcXmlReading::Step MarcXmlReading::Next() {
     for (;;) {
         // What is read is let go of a piece at a time.
-        if (discardBefore_ >= discarded_ + (load_ ? kLoadLetGo : kPiece) || discardNow_) {
+        if (discardBefore_ >= discarded_ + (load_ ? kLoadPiece : kFilePiece) || discardNow_) {
             reader_.Discard(discardBefore_);
             discarded_ = discardBefore_;
             discardNow_ = false;
@@ -330,12 +330,15 @@ bool MarcXmlReading::BeginsRecordStartTag(const XmlEvent& e) const {
 }
 
 MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
-    const MarcName name = e.local == "subfield"       ? MarcName::Subfield
-                          : e.local == "datafield"    ? MarcName::DataField
-                          : e.local == "controlfield" ? MarcName::ControlField
-                          : e.local == "leader"       ? MarcName::Leader
-                          : e.local == "record"       ? MarcName::Record
-                                                      : MarcName::None;
+    const std::string_view local = e.local;
+    MarcName name = MarcName::None;
+    switch (local.size()) {
+        case 8: name = local == "subfield" ? MarcName::Subfield : name; break;
+        case 9: name = local == "datafield" ? MarcName::DataField : name; break;
+        case 12: name = local == "controlfield" ? MarcName::ControlField : name; break;
+        case 6: name = local == "leader" ? MarcName::Leader : local == "record" ? MarcName::Record : name; break;
+        default: break;
+    }
     // An element of no namespace, or of a prefix that no declaration binds
     // to one, is MARC's when its prefix is none, "marc" or "marcxml".
     if (name == MarcName::None ||
