@@ -1229,6 +1229,8 @@ private:
     void WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts);
     // What the last MARCXML load read; its storage serves the next
     marc::xml::MarcXmlRecord xmlRead_;
+    // A data field's text as it is built from its subfields; its storage serves the next field
+    std::string xmlFieldData_;
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);
