@@ -407,7 +407,8 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
     std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged);
-    if (!bChanged) return text;
+    // A decomposed text's runs of blanks become one blank each.
+    if (!bChanged || text.find("  ") == std::string::npos) return text;
     return RemoveRepeatedCharacters(text, " ");
 }
 
