@@ -245,6 +245,51 @@ TEST(SfdOrderSharing, CurrentRowOutlivesItsTable) {
     }
 }
 
+// A subfield order the caller changes between two loads into one object
+// holds for the second load, on both roads, as in a new object given the same
+// order; emptied again, the kind's built-in order comes back.
+TEST(SfdOrderSharing, AnOrderChangedBetweenLoadsHoldsForTheNextLoad) {
+    const std::string iso = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"650", " 0$xHistory$aSubject"}});
+    const std::string xml =
+        "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>00000nam a2200000 a 4500</leader>"
+        "<controlfield tag=\"001\">1</controlfield><datafield tag=\"650\" ind1=\" \" ind2=\"0\">"
+        "<subfield code=\"x\">History</subfield><subfield code=\"a\">Subject</subfield></datafield></record>";
+    const struct {
+        const char* Road;
+        std::function<void(Utf8MarcRecordClass&)> Load;
+    } roads[] = {
+        {"ISO 2709", [&](Utf8MarcRecordClass& rec) { rec.SetMarcRecordIn(iso); }},
+        {"MARCXML", [&](Utf8MarcRecordClass& rec) { rec.SetXmlRecordIn(xml); }},
+    };
+    const auto own = [](Utf8MarcRecordClass& rec) {
+        rec.ClearSfdOrder("B");
+        rec.SetSfdOrder("B", "650", "xa");
+    };
+    const auto field650 = [](Utf8MarcRecordClass& rec) {
+        return (rec.FldFindFirst("650") ? rec.FldText() : "<none>") + (rec.SfdOrderChanged() ? " moved" : "");
+    };
+    for (const auto& road : roads) {
+        Utf8MarcRecordClass fresh;
+        own(fresh);
+        road.Load(fresh);
+        const std::string expected = field650(fresh);
+        EXPECT_EQ(expected, Sfd("$xHistory$aSubject")) << road.Road;
+
+        Utf8MarcRecordClass reused;
+        road.Load(reused);
+        EXPECT_EQ(field650(reused), Sfd("$aSubject$xHistory moved")) << road.Road;
+        reused.SetMarcRecordIn("");
+        own(reused);
+        road.Load(reused);
+        EXPECT_EQ(field650(reused), expected) << road.Road;
+        road.Load(reused);
+        EXPECT_EQ(field650(reused), expected) << road.Road << ", loaded again";
+        reused.ClearSfdOrder("B");
+        road.Load(reused);
+        EXPECT_EQ(field650(reused), Sfd("$aSubject$xHistory moved")) << road.Road << ", order emptied";
+    }
+}
+
 // ---------------------------------------------------------------- settling subfields
 
 struct SettleCase {

@@ -973,7 +973,7 @@ private:
     struct SfdOrderTable {
         std::vector<SfdOrderTableRow> Rows;
         // The code index of every row, built with a table that no record
-        // changes (the built-in ones); empty in any other
+        // changes (the finished built-in ones); empty in any other
         std::vector<SfdOrderCodeIndex> RowIndexes;
         void IndexRows();
         // Each tag's first row: a three-digit tag by its number, any other by name
@@ -997,16 +997,15 @@ private:
     // The table of the format's group, made the record's own to be changed
     SfdOrderTable& WritableSfdOrderTable(const std::string& format);
     static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
-    // The built-in table of a group ('A', 'B', 'H', other), parsed once for all records
-    static const SharedSfdOrderTable& BuiltInSfdOrder(char kind);
-    // A built-in table as loading finishes it, once for all records; null for any other table
-    static SharedSfdOrderTable FinishedBuiltInSfdOrder(const SharedSfdOrderTable& table);
+    // The built-in table of a group ('A', 'B', 'H', other), parsed once for all
+    // records; finished: as loading finishes it, its rows indexed
+    static const SharedSfdOrderTable& BuiltInSfdOrder(char kind, bool finished);
     // Every row ends with the catch-all group, and a catch-all row "XXX" ends the table
     static void FinishSfdOrderTable(SfdOrderTable& table);
     // A finished empty table: the catch-all row alone
     static const SharedSfdOrderTable& CatchAllSfdOrder();
     // Empties the format's table and, while the record holds no field, installs the built-in one
-    void InstallBuiltInSfdOrder(const std::string& format);
+    void InstallBuiltInSfdOrder(const std::string& format, bool finished = false);
     // The built-in table of the format's kind where it has none, finished
     void SetDefaultSfdOrderOf(const std::string& format);
     void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
@@ -1230,6 +1229,8 @@ private:
     void WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts);
     // What the last MARCXML load read; its storage serves the next
     marc::xml::MarcXmlRecord xmlRead_;
+    // A data field's text as it is built from its subfields; its storage serves the next field
+    std::string xmlFieldData_;
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

@@ -3,8 +3,10 @@
 // files, the row of the current field's tag and the direction in which a
 // subfield must move to stand in order.
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <span>
 
 #include "marc/io/iso2709.h"
@@ -425,16 +427,25 @@ void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::
                                                const std::string& pattern) {
     SfdOrderRow& row = table.Rows[table.RowOfTagAdding(tag)].Row;
     row = SfdOrderRow{};
+    // A group per brace and per code outside braces at most, and the
+    // catch-all group finishing adds
+    std::size_t groups = 1;
+    bool braced = false;
+    for (const char c : pattern) {
+        if (c == '{' || c == '}') braced = c == '{';
+        if (c == '{' || (!braced && c != '}')) ++groups;
+    }
+    row.Groups.reserve(groups);
     std::string pending;
     int pendingType = 0;
     bool inGroup = false;
-    std::string seen;
+    std::array<bool, 256> seen{};
     auto addGroup = [&]() {
-        row.Groups.push_back({pendingType, pending});
+        row.Groups.push_back({pendingType, std::move(pending)});
         pending.clear();
         pendingType = 0;
     };
-    const std::string markers = "#!^@";
+    constexpr std::string_view markers = "#!^@";
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '{') {
@@ -450,38 +461,53 @@ void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::
             inGroup = false;
         } else if (inGroup) {
             pending += c;
-            if (seen.find(c) != std::string::npos) row.AmbiguousCodes += c;
-            else seen += c;
+            bool& named = seen[static_cast<unsigned char>(c)];
+            if (named) row.AmbiguousCodes += c;
+            named = true;
         } else {
-            pending = std::string(1, c);
+            pending.assign(1, c);
             addGroup();
         }
     }
     if (!pending.empty()) addGroup();
 }
 
-const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdOrder(char kind) {
-    const auto parsed = [](std::span<const SfdOrderPattern> patterns) {
-        auto table = std::make_shared<SfdOrderTable>();
-        for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
-        table->IndexRows();
-        return table;
+const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdOrder(char kind, bool finished) {
+    // Each table is parsed when first asked for: a program that reads one
+    // kind of record parses no other kind's patterns.
+    struct Parsed {
+        std::once_flag Once;
+        SharedSfdOrderTable Table;
     };
-    static const SharedSfdOrderTable kAuth = parsed(kDefaultSfdOrderAuth);
-    static const SharedSfdOrderTable kBib = parsed(kDefaultSfdOrderBib);
-    static const SharedSfdOrderTable kAnyKind = parsed(kDefaultSfdOrderAnyKind);
-    return kind == 'A' ? kAuth : kind == 'B' ? kBib : kAnyKind;
+    static Parsed tables[3][2];
+    const std::size_t group = kind == 'A' ? 0 : kind == 'B' ? 1 : 2;
+    Parsed& each = tables[group][finished ? 1 : 0];
+    std::call_once(each.Once, [&] {
+        using Patterns = std::span<const SfdOrderPattern>;
+        const Patterns patterns = group == 0   ? Patterns(kDefaultSfdOrderAuth)
+                                  : group == 1 ? Patterns(kDefaultSfdOrderBib)
+                                               : Patterns(kDefaultSfdOrderAnyKind);
+        auto table = std::make_shared<SfdOrderTable>();
+        table->Rows.reserve(patterns.size() + 1);
+        for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
+        if (finished) {
+            FinishSfdOrderTable(*table);
+            table->IndexRows();
+        }
+        each.Table = std::move(table);
+    });
+    return each.Table;
 }
 
-void Utf8MarcRecordClass::InstallBuiltInSfdOrder(const std::string& format) {
+void Utf8MarcRecordClass::InstallBuiltInSfdOrder(const std::string& format, bool finished) {
     ClearSfdOrder(format);
-    if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(FldOrderKind(format));
+    if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(FldOrderKind(format), finished);
 }
 
 // The subfield-order step of starting a record: the built-in patterns for a
 // kind whose table is empty, and the catch-all row.
 void Utf8MarcRecordClass::SetDefaultSfdOrderOf(const std::string& format) {
-    if (SfdOrderTableOf(format).Rows.empty()) InstallBuiltInSfdOrder(format);
+    if (SfdOrderTableOf(format).Rows.empty()) InstallBuiltInSfdOrder(format, true);
     FinishSfdOrder(format);
 }
 
@@ -513,11 +539,6 @@ void Utf8MarcRecordClass::SetSfdOrderFromFile(const std::string& kind, const std
 void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
     const std::vector<SfdOrderTableRow>& rows = SfdOrderTableOf(format).Rows;
     if (!rows.empty() && rows.back().Tag == "XXX") return;
-    SharedSfdOrderTable& slot = SfdOrderTableSlot(format);
-    if (SharedSfdOrderTable finished = FinishedBuiltInSfdOrder(slot)) {
-        slot = std::move(finished);
-        return;
-    }
     FinishSfdOrderTable(WritableSfdOrderTable(format));
 }
 
@@ -537,24 +558,6 @@ const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::CatchAllSfd
         return table;
     }();
     return kCatchAll;
-}
-
-Utf8MarcRecordClass::SharedSfdOrderTable Utf8MarcRecordClass::FinishedBuiltInSfdOrder(
-    const SharedSfdOrderTable& table) {
-    const auto finished = [](const SharedSfdOrderTable& builtIn) {
-        auto copy = std::make_shared<SfdOrderTable>(*builtIn);
-        FinishSfdOrderTable(*copy);
-        copy->IndexRows();
-        return SharedSfdOrderTable(std::move(copy));
-    };
-    static const SharedSfdOrderTable kAuth = finished(BuiltInSfdOrder('A'));
-    static const SharedSfdOrderTable kBib = finished(BuiltInSfdOrder('B'));
-    static const SharedSfdOrderTable kAnyKind = finished(BuiltInSfdOrder('O'));
-    if (!table) return nullptr;
-    if (table == BuiltInSfdOrder('A')) return kAuth;
-    if (table == BuiltInSfdOrder('B')) return kBib;
-    if (table == BuiltInSfdOrder('O')) return kAnyKind;
-    return nullptr;
 }
 
 // The first row of the tag but the last row, else the last row. The current

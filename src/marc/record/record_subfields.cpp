@@ -429,7 +429,7 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
     FldEntry* fld = CurFld();
     if (!fld || sfdPointer_ < 0) return;
     const int slot = sfdPointer_;
-    const std::string code = fld->Sfds[static_cast<std::size_t>(slot)].Code;
+    const bool reported = !fld->Sfds[static_cast<std::size_t>(slot)].HasCode('w');
     // Each round moves the subfield; a pattern that keeps sending it back and
     // forth is stopped after as many rounds as the field has subfields.
     for (int round = 0; round <= fld->SfdHighest + 1; ++round) {
@@ -441,7 +441,7 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
             if (direction < 0) SfdShiftLeft();
             else SfdShiftRight();
         }
-        if (code != "w") {
+        if (reported) {
             if (allowed) sfdOrderChanged_ = true;
             else subfieldsOutOfOrder_ = true;
             NoteFldWithSfdsOutOfOrder(fld->Tag);

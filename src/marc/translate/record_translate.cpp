@@ -406,8 +406,10 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 // ---------------------------------------------------------------- decomposition
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
-    const std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged);
-    return bChanged ? RemoveRepeatedCharacters(text, " ") : text;
+    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged);
+    // A decomposed text's runs of blanks become one blank each.
+    if (!bChanged || text.find("  ") == std::string::npos) return text;
+    return RemoveRepeatedCharacters(text, " ");
 }
 
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged) {

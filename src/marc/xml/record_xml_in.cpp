@@ -38,12 +38,12 @@ std::string Unconditioned(bool utf8Output, const std::string& text, bool transla
     return Decoded(true, marc::xml::WithoutLineBreaks(text), translateUnknown, table, chr, unnamed);
 }
 
-// Each line break of a text (CR LF, CR or LF) made one blank, so that none
-// glues the words around it; answers how many there were.
-std::size_t LineBreaksAsBlanks(std::string& text) {
+// Each line break of a text (CR LF, CR or LF) from `from` on made one blank,
+// so that none glues the words around it; answers how many there were.
+std::size_t LineBreaksAsBlanks(std::string& text, std::size_t from) {
     std::size_t breaks = 0;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
             ++breaks;
@@ -85,13 +85,16 @@ std::string ShownValue(const std::string& written) {
     return written.empty() ? "(empty)" : marc::record::ShownTag(written);
 }
 
-// Whether a text is as a field holds it: printable ASCII characters and
-// tabs, with no reference, hold nothing that the reading of texts changes.
-bool HeldAsWritten(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        const auto octet = static_cast<unsigned char>(c);
-        return (octet >= 0x20 && octet < 0x80 && c != '&') || c == '\t';
-    });
+// The length of the start of a text that is as a field holds it: printable
+// ASCII characters and tabs, with no reference, hold nothing that the
+// reading of texts changes.
+std::size_t HeldAsWrittenUpTo(std::string_view text) {
+    return static_cast<std::size_t>(std::find_if(text.begin(), text.end(),
+                                                 [](char c) {
+                                                     const auto octet = static_cast<unsigned char>(c);
+                                                     return !((octet >= 0x20 && octet < 0x80 && c != '&') || c == '\t');
+                                                 }) -
+                                    text.begin());
 }
 
 // A tag is three characters: one written shorter takes an X for each it
@@ -249,8 +252,11 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     // and such a character that stands in the document as it is (a control,
     // a non-character) is written as its reference, so that none becomes a
     // terminator, a delimiter or an escape.
-    counts.lineBreaks += LineBreaksAsBlanks(text);
-    if (HeldAsWritten(text)) return text;
+    // No line break stands before the first character a field does not hold as written.
+    const std::size_t asWritten = HeldAsWrittenUpTo(text);
+    if (asWritten == text.size()) return text;
+    counts.lineBreaks += LineBreaksAsBlanks(text, asWritten);
+    if (HeldAsWrittenUpTo(std::string_view(text).substr(asWritten)) == text.size() - asWritten) return text;
     counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
     text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
     bool changed = false;
@@ -316,7 +322,8 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
     }
     // The subfields as ISO 2709 holds them, so that the field keeps what it
     // would keep loaded from ISO 2709.
-    std::string data;
+    std::string& data = xmlFieldData_;
+    data.clear();
     std::size_t subfields = 0;
     for (marc::xml::MarcXmlSubfield& subfield : field.subfields) {
         if (!subfield.code) {
