@@ -410,9 +410,10 @@ void Utf8MarcRecordClass::NoteFldKeyOrder(int slot) {
     const FldEntry* prev = fld.PrevFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.PrevFld)] : nullptr;
     const FldEntry* next = fld.NextFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.NextFld)] : nullptr;
     const bool aboveNext = next && fld.OrderKey > next->OrderKey;
-    if ((prev && prev->OrderKey > fld.OrderKey) || aboveNext) fldKeysInOrder_ = false;
+    const int belowPrev = prev ? prev->OrderKey.compare(fld.OrderKey) : -1;
+    if (belowPrev > 0 || aboveNext) fldKeysInOrder_ = false;
     // After a key not below its own the field neither rises nor hides one that does.
-    if (fldRising_.empty() || (prev && prev->OrderKey >= fld.OrderKey)) return;
+    if (fldRising_.empty() || belowPrev >= 0) return;
     // Fields after it that its key now hides are found when next needed.
     if (aboveNext) {
         fldRising_.clear();
@@ -533,8 +534,8 @@ void Utf8MarcRecordClass::NoteUnlinkedFiled(int slot, const std::string& key, in
 // Files a new field (already chained last) at its place in field order.
 void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     const FldEntry& nf = fldArray_[static_cast<std::size_t>(slot)];
-    const std::string key = nf.OrderKey;
-    const std::string link = nf.OrderKeyLink;
+    const std::string& key = nf.OrderKey;
+    const std::string& link = nf.OrderKeyLink;
     auto fieldAt = [this](int f) -> const FldEntry& { return fldArray_[static_cast<std::size_t>(f)]; };
 
     if (!link.empty()) {
@@ -611,13 +612,12 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
 
 void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators,
                                     std::string_view sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
-    std::string tag = sNewTag;
-    if (tag != "880") {
-        const std::size_t six = sNewFieldText.find(kLinkMarker);
-        if (six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 &&
-            sNewFieldText.size() >= six + 5)
-            tag = "880";
-    }
+    // A field whose link names its own tag is an 880.
+    static const std::string kVernacularTag = "880";
+    const std::size_t six = sNewTag != kVernacularTag ? sNewFieldText.find(kLinkMarker) : std::string_view::npos;
+    const bool relinked = six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, sNewTag) == 0 &&
+                          sNewFieldText.size() >= six + 5;
+    const std::string& tag = relinked ? kVernacularTag : sNewTag;
     if (tag == "008" && fld008Slot_ != -1) {
         Change008Value(0, std::string(sNewFieldText));
         return;
