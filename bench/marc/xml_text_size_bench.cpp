@@ -1,7 +1,8 @@
 // MARCXML texts that grow along one dimension, 10,000 to 160,000 units each
 // doubling: one subfield of accented letters, of character references, of
 // ampersands that end no reference, of marks on one letter, one field of
-// many subfields, a record of many fields and one long control field,
+// many subfields, a record of many fields (in order, out of order, under
+// links, after one left out of order) and one long control field,
 // loaded through SetXmlRecordIn under output U; and the decoder and the
 // decomposer alone. The time a unit takes ("per_unit") stays the same
 // however many units there are.
@@ -43,6 +44,21 @@ std::string SubfieldDocument(const std::string& text) {
                     "</subfield></datafield>");
 }
 
+// Added entries of one heading under links, the occurrences rising.
+std::string LinkedAddedEntries(std::int64_t units) {
+    std::string fields;
+    for (std::int64_t i = 0; i < units; ++i)
+        fields += "<datafield tag=\"700\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">880-" +
+                  std::to_string(i % 999 + 1) + "</subfield><subfield code=\"a\">Name</subfield></datafield>";
+    return fields;
+}
+
+// An 880 with no occurrence and no partner stays after the title, out of order.
+const std::string kOneFieldOutOfOrder =
+    "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>"
+    "<datafield tag=\"880\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">100</subfield>"
+    "<subfield code=\"a\">Name</subfield></datafield>";
+
 enum Shape : int {
     Accented,
     References,
@@ -55,6 +71,8 @@ enum Shape : int {
     FieldsOutOfOrder,
     LinkedFields,
     FieldsAfterOneOutOfOrder,
+    LinkedFieldsAfterOneOutOfOrder,
+    VernacularAfterHigherKeys,
     ControlField,
     LongTagAndCode
 };
@@ -85,23 +103,20 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
                           "\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>";
             return Document(fields);
         }
-        case LinkedFields: {
-            // Added entries of one heading under links, the occurrences rising.
-            std::string fields;
-            for (std::int64_t i = 0; i < units; ++i)
-                fields += "<datafield tag=\"700\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">880-" +
-                          std::to_string(i % 999 + 1) + "</subfield><subfield code=\"a\">Name</subfield></datafield>";
-            return Document(fields);
-        }
+        case LinkedFields: return Document(LinkedAddedEntries(units));
         case FieldsAfterOneOutOfOrder:
-            // An 880 with no occurrence and no partner stays after the title, out of order.
-            return Document(
-                "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Title</subfield></datafield>"
-                "<datafield tag=\"880\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">100</subfield>"
-                "<subfield code=\"a\">Name</subfield></datafield>" +
-                Repeated(
-                    "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"a\">Note</subfield></datafield>",
-                    units));
+            return Document(kOneFieldOutOfOrder + Repeated("<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield "
+                                                           "code=\"a\">Note</subfield></datafield>",
+                                                           units));
+        case LinkedFieldsAfterOneOutOfOrder: return Document(kOneFieldOutOfOrder + LinkedAddedEntries(units));
+        case VernacularAfterHigherKeys:
+            // Subjects, then as many 880s with no occurrence and no partner, each filed after the first.
+            return Document(Repeated("<datafield tag=\"650\" ind1=\" \" ind2=\"0\"><subfield "
+                                     "code=\"a\">Topic</subfield></datafield>",
+                                     units) +
+                            Repeated("<datafield tag=\"880\" ind1=\"1\" ind2=\" \"><subfield code=\"6\">100</subfield>"
+                                     "<subfield code=\"a\">Name</subfield></datafield>",
+                                     units));
         case ControlField: return Document("<controlfield tag=\"009\">" + Repeated("x ", units) + "</controlfield>");
         case LongTagAndCode:
             return Document("<datafield tag=\"" + Repeated("5", units) + "\" ind1=\"" + Repeated("1", units) +
@@ -188,6 +203,12 @@ BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder, true>)->Name("XmlRecordIn/fields_out_
 BENCHMARK(BM_XmlRecordIn<LinkedFields, true>)->Name("XmlRecordIn/linked_fields_builtin")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<FieldsAfterOneOutOfOrder, true>)
     ->Name("XmlRecordIn/fields_after_one_out_of_order_builtin")
+    ->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<LinkedFieldsAfterOneOutOfOrder, true>)
+    ->Name("XmlRecordIn/linked_fields_after_one_out_of_order_builtin")
+    ->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<VernacularAfterHigherKeys, true>)
+    ->Name("XmlRecordIn/vernacular_after_higher_keys_builtin")
     ->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<ControlField>)->Name("XmlRecordIn/control_field")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<LongTagAndCode>)->Name("XmlRecordIn/long_tag_and_code")->Apply(Sizes);

@@ -2,6 +2,7 @@
 // that the tests write, broken and cut-short files, and the character set of
 // a whole file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,10 @@ std::string Record(const std::string& title, const std::string& extra = "") {
 class MarcFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Of this process alone: another run of the same test may share the temporary folder.
         folder_ = std::filesystem::temp_directory_path() /
-                  ("marc_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("marc_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                   std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -181,16 +181,20 @@ TEST(FieldPlacing, LoadedFieldsTakeTheirPlaceOnBothRoads) {
     }
 }
 
-// Loaded on the ISO 2709 and the MARCXML road under the built-in order, the
-// data fields come in the expected order.
-void ExpectFiledUnderBuiltInOrder(const std::vector<FixtureField>& arriving, const std::vector<std::string>& expected) {
+// Loaded on the ISO 2709 and the MARCXML road under the built-in order (with
+// leftInPlace: fields moved by no rule but that of links), the data fields come
+// in the expected order.
+void ExpectFiledUnderBuiltInOrder(const std::vector<FixtureField>& arriving, const std::vector<std::string>& expected,
+                                  bool leftInPlace = false) {
     Utf8MarcRecordClass iso;
     iso.SetDefaultFldOrderBib();
+    iso.SetMakeNoChange(leftInPlace);
     iso.SetMarcRecordIn(BuildRecord(testing::kBookLeader, arriving));
     EXPECT_EQ(DataFields(FieldsInOrder(iso)), expected);
 
     Utf8MarcRecordClass xml;
     xml.SetDefaultFldOrderBib();
+    xml.SetMakeNoChange(leftInPlace);
     xml.SetXmlRecordIn(XmlRecord(testing::kBookLeader, arriving));
     EXPECT_EQ(DataFields(FieldsInOrder(xml)), expected);
 }
@@ -253,6 +257,26 @@ TEST(FieldPlacing, FieldsAddedAfterEditsTakeTheirPlace) {
                                         "504    $aBibliography", "500    $aNote 3", "650  0 $aTopic 1"}));
 }
 
+// Fields left where they came put a field of a lower key among the linked
+// fields of a key; after an edit among those fields, a linked field added is
+// filed before the first of them whose link is above its own, past the field
+// of the lower key.
+TEST(FieldPlacing, LinkedFieldAddedAfterAnEditAmongFieldsLeftOutOfOrder) {
+    Utf8MarcRecordClass rec;
+    rec.SetDefaultFldOrderBib();
+    rec.SetMakeNoChange(true);
+    rec.SetMarcRecordIn(BuildRecord(
+        testing::kBookLeader,
+        {{"300", "  $6880-01$aFirst"}, {"300", "  $aUnlinked"}, {"020", "  $aNumber"}, {"300", "  $6880-03$aThird"}}));
+    ASSERT_TRUE(rec.FldFindFirst("300"));
+    ASSERT_TRUE(rec.FldFindNext(""));
+    rec.FldShiftUp();
+    rec.FldAdd("300", "  ", Sfd("$6880-02$aSecond"));
+    EXPECT_EQ(DataFields(FieldsInOrder(rec)),
+              (std::vector<std::string>{"300    $aUnlinked", "300    $6880-01$aFirst", "020    $aNumber",
+                                        "300    $6880-02$aSecond", "300    $6880-03$aThird"}));
+}
+
 // A field as the filing rules see it: the tag its key is drawn from (tags
 // from 010 to 399 are filed by tag alone) and the link its $6 gives.
 struct ModelField {
@@ -267,8 +291,9 @@ struct ModelField {
 // own begins with aside), after the first whose link its own begins with,
 // before the first field of a higher key; an 880 without an occurrence after
 // the first field of its key under no link; any other field before the first
-// field of a higher key. A field no walk stops for stays last.
-std::vector<std::string> FiledByFirstWalk(const std::vector<ModelField>& arriving) {
+// field of a higher key, or with leftInPlace where it came. A field no walk
+// stops for stays last.
+std::vector<std::string> FiledByFirstWalk(const std::vector<ModelField>& arriving, bool leftInPlace = false) {
     std::vector<ModelField> held;
     for (const ModelField& field : arriving) {
         std::size_t at = held.size();
@@ -282,7 +307,7 @@ std::vector<std::string> FiledByFirstWalk(const std::vector<ModelField>& arrivin
                 else if (other.Link.size() < field.Link.size() && field.Link.rfind(other.Link, 0) == 0) at = i + 1;
             } else if (field.Vernacular) {
                 if (other.OrderTag == field.OrderTag && other.Link.empty()) at = i + 1;
-            } else if (other.OrderTag > field.OrderTag) {
+            } else if (!leftInPlace && other.OrderTag > field.OrderTag) {
                 at = i;
             }
         }
@@ -293,54 +318,99 @@ std::vector<std::string> FiledByFirstWalk(const std::vector<ModelField>& arrivin
     return shown;
 }
 
+// A random load: the fields as they arrive and as the filing rules see them.
+struct RandomLoad {
+    std::vector<FixtureField> Fields;
+    std::vector<ModelField> Model;
+
+    enum Kind { Unlinked, LinkedToVernacular, VernacularLinked, VernacularWithoutOccurrence };
+
+    // Adds a field of the kind; the occurrence 0 is written "00" and links no partner.
+    void Add(const std::string& tag, Kind kind, int occurrence) {
+        const std::string occurrenceText = occurrence == 0 ? "00" : std::to_string(occurrence);
+        // The occurrence's last three digits, "00" for none.
+        const std::string digits = std::to_string(1000 + occurrence % 1000);
+        const std::string link = occurrence % 1000 == 0 ? std::string("00") : digits.substr(1);
+        const std::string label = "$aF" + std::to_string(Fields.size());
+        std::string tagShown = tag;
+        std::string text;
+        ModelField field{tag, "", false, ""};
+        switch (kind) {
+            case Unlinked: text = label; break;
+            case LinkedToVernacular:
+                text = "$6880-" + occurrenceText + label;
+                field.Link = link;
+                break;
+            case VernacularLinked:
+                tagShown = "880";
+                text = "$6" + tag + "-" + occurrenceText + label;
+                field = {tag, link + " G", true, ""};
+                break;
+            case VernacularWithoutOccurrence:
+                tagShown = "880";
+                text = "$6" + tag + label;
+                field.Vernacular = true;
+        }
+        Fields.push_back({tagShown, "  " + text});
+        field.Shown = tagShown + "    " + text;
+        Model.push_back(field);
+    }
+};
+
+const std::vector<int> kOccurrences = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100, 1000};
+
 // Many fields of one key under links in any order, duplicate occurrences,
 // occurrences one of which begins another's digits, partners coming before or
 // after, and 880s without an occurrence left out of order among them.
 TEST(FieldPlacing, LinkedFieldsAndFieldsLeftOutOfOrderAsByAWalkFromTheFirst) {
     const std::vector<std::string> tags = {"245", "300", "300", "300", "340", "100"};
-    const std::vector<int> occurrences = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 100, 1000};
-    // The occurrence's last three digits, "00" for none.
-    auto linkOf = [](int occurrence) {
-        const std::string digits = std::to_string(1000 + occurrence % 1000);
-        return occurrence % 1000 == 0 ? std::string("00") : digits.substr(1);
-    };
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        std::vector<FixtureField> fields;
-        std::vector<ModelField> model;
+        RandomLoad load;
         const int count = seed % 2 ? 400 : 150;
         for (int i = 0; i < count; ++i) {
             const std::string tag = tags[random() % tags.size()];
-            const int occurrence = occurrences[seed > 4 ? (i * 7) % occurrences.size() : random() % occurrences.size()];
-            const std::string occurrenceText = occurrence == 0 ? "00" : std::to_string(occurrence);
-            const std::string label = "$aF" + std::to_string(i);
-            std::string tagShown = tag;
-            std::string text;
-            ModelField field{tag, "", false, ""};
-            switch (random() % 4) {
-                case 0: text = label; break;
-                case 1:
-                    text = "$6880-" + occurrenceText + label;
-                    field.Link = linkOf(occurrence);
-                    break;
-                case 2:
-                    tagShown = "880";
-                    text = "$6" + tag + "-" + occurrenceText + label;
-                    field = {tag, linkOf(occurrence) + " G", true, ""};
-                    break;
-                default:
-                    tagShown = "880";
-                    text = "$6" + tag + label;
-                    field.Vernacular = true;
-            }
-            fields.push_back({tagShown, "  " + text});
-            field.Shown = tagShown + "    " + text;
-            model.push_back(field);
+            const int occurrence =
+                kOccurrences[seed > 4 ? (i * 7) % kOccurrences.size() : random() % kOccurrences.size()];
+            load.Add(tag, static_cast<RandomLoad::Kind>(random() % 4), occurrence);
         }
-        const std::vector<std::string> expected = FiledByFirstWalk(model);
+        ExpectFiledUnderBuiltInOrder(load.Fields, FiledByFirstWalk(load.Model));
+    }
+}
 
-        ExpectFiledUnderBuiltInOrder(fields, expected);
+// Fields of one key under links after fields out of order: an 880 without an
+// occurrence or a partner left after a field of a higher key, or fields left
+// where they came, then the linked fields with strays of every key among
+// them, some of a lower key between them and the fields of a higher key.
+TEST(FieldPlacing, LinkedFieldsOfOneKeyAfterFieldsOutOfOrderAsByAWalkFromTheFirst) {
+    const std::vector<std::string> strayTags = {"020", "100", "245", "340", "500"};
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const bool leftInPlace = seed % 2 == 0;
+        std::mt19937 random(seed);
+        RandomLoad load;
+        load.Add("245", RandomLoad::Unlinked, 0);
+        load.Add("100", RandomLoad::VernacularWithoutOccurrence, 0);
+        if (seed > 4) load.Add("340", RandomLoad::Unlinked, 0);
+        for (int i = 0; i < 300; ++i) {
+            const int occurrence = kOccurrences[random() % kOccurrences.size()];
+            switch (random() % 10) {
+                case 0: load.Add(strayTags[random() % strayTags.size()], RandomLoad::Unlinked, 0); break;
+                case 1:
+                    load.Add(strayTags[random() % strayTags.size()], RandomLoad::VernacularWithoutOccurrence, 0);
+                    break;
+                case 2: load.Add("300", RandomLoad::Unlinked, 0); break;
+                case 3:
+                    load.Add(strayTags[random() % strayTags.size()], RandomLoad::LinkedToVernacular, occurrence);
+                    break;
+                case 4:
+                case 5:
+                case 6: load.Add("300", RandomLoad::LinkedToVernacular, occurrence); break;
+                default: load.Add("300", RandomLoad::VernacularLinked, occurrence);
+            }
+        }
+        ExpectFiledUnderBuiltInOrder(load.Fields, FiledByFirstWalk(load.Model, leftInPlace), leftInPlace);
     }
 }
 

@@ -126,6 +126,20 @@ struct FldOrderTable {
     bool PairedLcOrder = false;
 };
 
+// What filing a field among the fields of one order key keeps of them, each
+// part found when first needed. The run of the key: its fields from the first
+// field whose key is not below it to the first field of a higher key.
+struct FldKeyPlacing {
+    // Of the run's fields with links, each whose link, 0xFF appended, is
+    // above those of all before it, by that value (once LinksGathered)
+    bool LinksGathered = false;
+    std::map<std::string, int> LinkRising;
+    // The first field of the key under no link and not deleted (-1: not
+    // known), and whether it lies in the run
+    int FirstUnlinked = -1;
+    bool FirstUnlinkedInRun = false;
+};
+
 // What the record object holds of one record: the record itself, its field
 // array and list, the cursors, the marks of its load and edits, and what the
 // last load found and warned of. A new object starts with these values, and
@@ -166,12 +180,12 @@ struct HeldRecordState {
     // list whose key is above the keys of all fields before it, by its key
     // (empty until then, and again once a field is rekeyed above the next)
     std::map<std::string, int> fldRising_;
-    // While the keys are in order, for an order key whose fields a field
-    // under a link was filed among: each field of the key whose link, 0xFF
-    // appended, is above those of all fields with links before it, by that
-    // value (dropped when a field of the key is linked in, moved or given a
-    // link otherwise); a link walk stops at the first above the new link
-    std::map<std::string, std::map<std::string, int>> fldLinkRising_;
+    // For an order key a field under a link or an 880 without an occurrence
+    // was filed under, what that filing keeps of its fields (dropped when a
+    // field of the key is linked in, moved or given a link otherwise, all
+    // when a field is rekeyed among keys out of order): adding a field never
+    // puts a field of a higher key before a field of a run
+    std::map<std::string, FldKeyPlacing> fldLinkRising_;
     // The field order the record is filed by, as chosen for its kind (kind
     // 0: none chosen yet) from the tables the caller set: only the record
     // holds it, so no record's choice reaches another's
@@ -832,7 +846,7 @@ private:
     // deleted fields passed over forward or backward (letting events run at
     // each); no cursor end stays marked. Answers whether a field is current.
     bool FldMoveFrom(int slot, bool forward, bool skipDeleted);
-    int AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key, bool changed);
+    int AppendFldSlot(const std::string& tag, std::string_view indicators, const std::string& key, bool changed);
     // Keeps the storage of the held record's slots for the slots of the next
     void KeepSlotStorage();
     // text = value, in storage kept from an earlier slot when its own is too small
@@ -852,6 +866,12 @@ private:
     int FldLinkWalkStart(int slot, const std::string& key, const std::string& link);
     // After a link walk filed the new field other than right after a partner
     void NoteLinkRising(int slot);
+    // The first field of the key under no link and not deleted, other than
+    // the new field (chained last); -1 when none, and then it is the new field
+    int FirstUnlinkedFld(int slot, const std::string& key);
+    // After the new field of the key under no link was filed before the field
+    // at stop by a walk from start
+    void NoteUnlinkedFiled(int slot, const std::string& key, int stop, int start, bool bForceToFirstPosition);
     // The length of an 008 added to a record of its kind: 32 in holdings, 40 elsewhere
     std::size_t Fld008Size() const;
     // FldAdd; with bAnyTag a tag of any three octets is taken (a loaded local or damaged tag)
@@ -878,7 +898,7 @@ private:
     // changed since
     const FldOrderTable& RecordFldOrder();
     std::string FldOrderKey(const std::string& tag, const std::string& indicators, std::string_view text);
-    std::string FldOrderRuleKey(int row, int method, const std::string& tag, const std::string& indicators,
+    std::string FldOrderRuleKey(int row, int method, std::string_view tag, std::string_view indicators,
                                 std::string_view text);
     FldOrderTable fldOrderAuth_{{{"000", "999", 9}}};
     FldOrderTable fldOrderBib_{{{"000", "999", 9}}};

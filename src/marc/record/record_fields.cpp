@@ -327,12 +327,12 @@ void Utf8MarcRecordClass::MarkReorderedAsModified() {
 
 // ---------------------------------------------------------------- list links
 
-int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, const std::string& indicators, const std::string& key,
+int Utf8MarcRecordClass::AppendFldSlot(const std::string& tag, std::string_view indicators, const std::string& key,
                                        bool changed) {
     if (fldArray_.empty()) fldArray_.resize(1);
     const int slot = FldCount();
+    // The slot after the last in use is always a new entry.
     FldEntry& fld = fldArray_.back();
-    fld = FldEntry{};
     if (!spareSfdArrays_.empty()) {
         fld.Sfds = std::move(spareSfdArrays_.back());
         spareSfdArrays_.pop_back();
@@ -410,11 +410,10 @@ void Utf8MarcRecordClass::NoteFldKeyOrder(int slot) {
     const FldEntry* prev = fld.PrevFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.PrevFld)] : nullptr;
     const FldEntry* next = fld.NextFld >= 0 ? &fldArray_[static_cast<std::size_t>(fld.NextFld)] : nullptr;
     const bool aboveNext = next && fld.OrderKey > next->OrderKey;
-    if ((prev && prev->OrderKey > fld.OrderKey) || aboveNext) {
-        fldKeysInOrder_ = false;
-        fldLinkRising_.clear();
-    }
-    if (fldRising_.empty()) return;
+    const int belowPrev = prev ? prev->OrderKey.compare(fld.OrderKey) : -1;
+    if (belowPrev > 0 || aboveNext) fldKeysInOrder_ = false;
+    // After a key not below its own the field neither rises nor hides one that does.
+    if (fldRising_.empty() || belowPrev >= 0) return;
     // Fields after it that its key now hides are found when next needed.
     if (aboveNext) {
         fldRising_.clear();
@@ -460,50 +459,83 @@ int Utf8MarcRecordClass::FldWalkStart(int slot, const std::string& key, bool equ
     return (equalKeys ? fldRising_.lower_bound(key) : fldRising_.upper_bound(key))->second;
 }
 
-// A link walk stops at the first field of the key whose link is the new
-// link, above it, or a part it begins with: just where the link with 0xFF
-// appended is above the new link. While the keys are in order, that field is
-// the first rising to such a value, or else the walk goes on to the first
-// field of a higher key.
+// A link walk stops at the first field of a higher key or at the first
+// field of the key whose link is the new link, above it, or a part it begins
+// with: just where the link with 0xFF appended is above the new link. It
+// begins at the first field whose key is not below the new key, so only the
+// fields of the key in its run can stop it before the first field of a
+// higher key: the first of them rising to such a value.
 int Utf8MarcRecordClass::FldLinkWalkStart(int slot, const std::string& key, const std::string& link) {
     const int start = FldWalkStart(slot, key, true);
-    if (start == slot || !fldKeysInOrder_) return start;
+    if (start == slot) return start;
     // A link that has an 0xFF of its own is filed by the plain walk.
     if (link.find('\xFF') != std::string::npos) {
         fldLinkRising_.erase(key);
         return start;
     }
-    const auto [group, gather] = fldLinkRising_.try_emplace(key);
-    std::map<std::string, int>& rising = group->second;
-    for (int f = start; gather && f != slot && fldArray_[static_cast<std::size_t>(f)].OrderKey == key;
-         f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
-        const std::string& other = fldArray_[static_cast<std::size_t>(f)].OrderKeyLink;
-        if (!other.empty() && (rising.empty() || other + '\xFF' > rising.rbegin()->first))
-            rising.emplace_hint(rising.end(), other + '\xFF', f);
-    }
-    const auto stop = rising.upper_bound(link);
-    if (stop != rising.end()) return stop->second;
     const auto higher = fldRising_.upper_bound(key);
-    return higher == fldRising_.end() ? slot : higher->second;
+    const int end = higher == fldRising_.end() ? slot : higher->second;
+    FldKeyPlacing& placing = fldLinkRising_[key];
+    std::map<std::string, int>& rising = placing.LinkRising;
+    for (int f = start; !placing.LinksGathered && f != end; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        const FldEntry& other = fldArray_[static_cast<std::size_t>(f)];
+        if (other.OrderKey == key && !other.OrderKeyLink.empty() &&
+            (rising.empty() || other.OrderKeyLink + '\xFF' > rising.rbegin()->first))
+            rising.emplace_hint(rising.end(), other.OrderKeyLink + '\xFF', f);
+    }
+    placing.LinksGathered = true;
+    const auto stop = rising.upper_bound(link);
+    return stop != rising.end() ? stop->second : end;
 }
 
 // The field comes after every field of its key with a link its own link is
 // not above, so it rises, hiding those its value is not below.
 void Utf8MarcRecordClass::NoteLinkRising(int slot) {
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(slot)];
-    const auto group = fldLinkRising_.find(fld.OrderKey);
-    if (group == fldLinkRising_.end()) return;
-    std::map<std::string, int>& rising = group->second;
+    const auto placing = fldLinkRising_.find(fld.OrderKey);
+    if (placing == fldLinkRising_.end() || !placing->second.LinksGathered) return;
+    std::map<std::string, int>& rising = placing->second.LinkRising;
     const std::string value = fld.OrderKeyLink + '\xFF';
     rising.erase(rising.upper_bound(fld.OrderKeyLink), rising.upper_bound(value));
     rising.emplace(value, slot);
 }
 
+int Utf8MarcRecordClass::FirstUnlinkedFld(int slot, const std::string& key) {
+    FldKeyPlacing& placing = fldLinkRising_[key];
+    const int known = placing.FirstUnlinked;
+    if (known >= 0 && !fldArray_[static_cast<std::size_t>(known)].Deleted) return known;
+    // No field before the first whose key is not below the key is of the key.
+    bool higherSeen = false;
+    int f = FldWalkStart(slot, key, true);
+    for (; f != slot; f = fldArray_[static_cast<std::size_t>(f)].NextFld) {
+        const FldEntry& other = fldArray_[static_cast<std::size_t>(f)];
+        if (other.OrderKey > key) higherSeen = true;
+        else if (!other.Deleted && other.OrderKey == key && other.OrderKeyLink.empty()) break;
+    }
+    placing.FirstUnlinked = f;
+    placing.FirstUnlinkedInRun = !higherSeen;
+    return f == slot ? -1 : f;
+}
+
+// Filed right before the first field of a higher key, the field comes before
+// every field of the key out of the run and after every one in it; filed
+// elsewhere, where it comes among them is not known.
+void Utf8MarcRecordClass::NoteUnlinkedFiled(int slot, const std::string& key, int stop, int start,
+                                            bool bForceToFirstPosition) {
+    const auto placing = fldLinkRising_.find(key);
+    if (placing == fldLinkRising_.end() || placing->second.FirstUnlinked < 0) return;
+    FldKeyPlacing& known = placing->second;
+    if (known.FirstUnlinkedInRun && !bForceToFirstPosition) return;
+    const bool beforeHigher = !bForceToFirstPosition && stop == start;
+    known.FirstUnlinked = beforeHigher ? slot : -1;
+    known.FirstUnlinkedInRun = beforeHigher;
+}
+
 // Files a new field (already chained last) at its place in field order.
 void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     const FldEntry& nf = fldArray_[static_cast<std::size_t>(slot)];
-    const std::string key = nf.OrderKey;
-    const std::string link = nf.OrderKeyLink;
+    const std::string& key = nf.OrderKey;
+    const std::string& link = nf.OrderKeyLink;
     auto fieldAt = [this](int f) -> const FldEntry& { return fldArray_[static_cast<std::size_t>(f)]; };
 
     if (!link.empty()) {
@@ -540,16 +572,12 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
         return;
     }
 
+    // An 880 without an occurrence follows the first field of its key under no link.
     if (nf.Tag == "880" && RecordFldOrder().PairedOrder) {
-        for (int f = FldWalkStart(slot, key, true); f >= 0; f = fieldAt(f).NextFld) {
-            const FldEntry& other = fieldAt(f);
-            if (f != slot && !other.Deleted && other.OrderKey == key && other.OrderKeyLink.empty()) {
-                if (other.NextFld != slot) {
-                    UnlinkFld(slot);
-                    LinkFldAfter(slot, f);
-                }
-                return;
-            }
+        const int first = FirstUnlinkedFld(slot, key);
+        if (first >= 0 && fieldAt(first).NextFld != slot) {
+            UnlinkFld(slot);
+            LinkFldAfter(slot, first);
         }
         return;
     }
@@ -557,7 +585,8 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
     const bool move = testFieldOrder_ && !makeNoChange_;
     // Left in place, a field only tells that it is out of order; once told, no walk tells more.
     if (!move && fldsOutOfOrder_) return;
-    for (int f = FldWalkStart(slot, key, bForceToFirstPosition); f >= 0; f = fieldAt(f).NextFld) {
+    const int start = FldWalkStart(slot, key, bForceToFirstPosition);
+    for (int f = start; f >= 0; f = fieldAt(f).NextFld) {
         if (f == slot) continue;
         const FldEntry& other = fieldAt(f);
         const bool stop = (!other.Deleted && other.OrderKey > key) || (bForceToFirstPosition && other.OrderKey == key);
@@ -566,6 +595,7 @@ void Utf8MarcRecordClass::PlaceNewFld(int slot, bool bForceToFirstPosition) {
             UnlinkFld(slot);
             LinkFldBefore(slot, f);
             marcRecordModified_ = true;
+            NoteUnlinkedFiled(slot, key, f, start, bForceToFirstPosition);
         } else {
             fldsOutOfOrder_ = true;
         }
@@ -582,13 +612,12 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
 
 void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators,
                                     std::string_view sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
-    std::string tag = sNewTag;
-    if (tag != "880") {
-        const std::size_t six = sNewFieldText.find(kLinkMarker);
-        if (six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, tag) == 0 &&
-            sNewFieldText.size() >= six + 5)
-            tag = "880";
-    }
+    // A field whose link names its own tag is an 880.
+    static const std::string kVernacularTag = "880";
+    const std::size_t six = sNewTag != kVernacularTag ? sNewFieldText.find(kLinkMarker) : std::string_view::npos;
+    const bool relinked = six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, sNewTag) == 0 &&
+                          sNewFieldText.size() >= six + 5;
+    const std::string& tag = relinked ? kVernacularTag : sNewTag;
     if (tag == "008" && fld008Slot_ != -1) {
         Change008Value(0, std::string(sNewFieldText));
         return;
@@ -596,21 +625,23 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
     if (bAnyTag ? tag.size() != 3 : !IsDigitTag(tag)) return;
 
     const std::string key = FldOrderKey(tag, sNewIndicators, sNewFieldText);
-    std::string indicators = sNewIndicators;
+    // A control field has no indicators, a data field two
+    char indicators[2] = {' ', ' '};
+    std::size_t indicatorCount = 0;
     std::string_view text = sNewFieldText;
     std::string reshaped;  // the text when it must change shape
     if (IsControlTag(tag)) {
-        indicators.clear();
         if (!text.empty() && text[0] == kDelim) text.remove_prefix(std::min<std::size_t>(2, text.size()));
         if (tag == "008") {
             reshaped = Fitted008(text);
             text = reshaped;
         }
     } else {
-        indicators.resize(2, ' ');
-        if (forceInvalidIndicatorValues_) {
-            for (char& c : indicators)
-                if (!((c >= '0' && c <= '9') || c == ' ')) c = ' ';
+        indicatorCount = 2;
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, sNewIndicators.size()); ++i) {
+            const char c = sNewIndicators[i];
+            const bool valid = (c >= '0' && c <= '9') || c == ' ';
+            indicators[i] = valid || !forceInvalidIndicatorValues_ ? c : ' ';
         }
         if (!text.empty() && text[0] != kDelim) {
             reshaped = std::string{kDelim, 'a'};
@@ -619,7 +650,7 @@ void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::strin
         }
     }
 
-    const int slot = AppendFldSlot(tag, indicators, key, true);
+    const int slot = AppendFldSlot(tag, std::string_view(indicators, indicatorCount), key, true);
     SetFldPointer(slot);
     if (tag == "008") fld008Slot_ = slot;
     if (fldFirst_ < 0) {
@@ -774,6 +805,9 @@ bool Utf8MarcRecordClass::FldReplace(const std::string& tag, const std::string& 
             fld->Indicators.resize(2, ' ');
         }
         NoteFldKeyOrder(slot);
+        // Among keys out of order the field may now end or lengthen the run
+        // that a link walk of any key looks through.
+        if (!fldKeysInOrder_) fldLinkRising_.clear();
         SplitFieldText(slot, effText);
         if (effTag == "008") fld008Slot_ = slot;
     } else {
@@ -953,18 +987,23 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
     SelectSfdOrderRow(tag);
     const FldOrderTable& table = RecordFldOrder();
     std::string link;
-    std::string orderTag = tag;
-    std::string orderInd = indicators;
-    const std::size_t six = text.find(kLinkMarker);
-    if (!text.empty() && table.PairedOrder && six != std::string::npos) {
-        const std::string rest = vb::Trim(text.substr(six + 2));
+    // The tag and indicators the key is drawn from: a linked 880's from its partner's
+    std::string_view orderTag = tag;
+    std::string_view orderInd = indicators;
+    std::string rest;
+    std::string pairedInd;
+    const std::size_t six = table.PairedOrder ? text.find(kLinkMarker) : std::string_view::npos;
+    if (six != std::string_view::npos) {
+        rest = vb::Trim(text.substr(six + 2));
         std::string occurrence = rest.size() > 3 ? rest.substr(3) : "";
         occurrence = occurrence.substr(0, occurrence.find(kDelim));
         if (tag == "880") {
-            orderTag = rest.substr(0, 3);
-            if (FldOrderKind(marcRecordFormat_) == 'B' && table.PairedLcOrder && orderTag.rfind("6", 0) == 0 &&
-                indicators.size() >= 2 && indicators[1] == '4')
-                orderInd = indicators.substr(0, 1) + "0";
+            orderTag = std::string_view(rest).substr(0, 3);
+            if (FldOrderKind(marcRecordFormat_) == 'B' && table.PairedLcOrder && orderTag.starts_with('6') &&
+                indicators.size() >= 2 && indicators[1] == '4') {
+                pairedInd = indicators.substr(0, 1) + "0";
+                orderInd = pairedInd;
+            }
             if (!occurrence.empty()) {
                 const long long n = OccurrenceNumber(occurrence);
                 link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) + " G" : "00 G");
@@ -982,18 +1021,17 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
             break;
         }
     }
-    const std::string ruleKey =
-        FldOrderRuleKey(static_cast<int>(row), table.Rules[row - 1].SortMethod, orderTag, orderInd, text);
-    if (ruleKey == "*") return ruleKey;
-    return ruleKey + link;
+    std::string key = FldOrderRuleKey(static_cast<int>(row), table.Rules[row - 1].SortMethod, orderTag, orderInd, text);
+    if (key != "*") key += link;
+    return key;
 }
 
-std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std::string& tag,
-                                                 const std::string& indicators, std::string_view text) {
+std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, std::string_view tag, std::string_view indicators,
+                                                 std::string_view text) {
     if (method == 9) return "*";
     std::string key = marc::io::ZeroPadded(row, 3);
-    const std::string ind1 = indicators.substr(0, 1);
-    const std::string ind2 = indicators.size() > 1 ? indicators.substr(1, 1) : "";
+    const std::string_view ind1 = indicators.substr(0, 1);
+    const std::string_view ind2 = indicators.size() > 1 ? indicators.substr(1, 1) : "";
     bool found = false;
     switch (method) {
         case 1:
@@ -1059,13 +1097,15 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
             } else if (dot < 3) {
                 value = std::string(3 - dot, '0') + value;
             }
-            key += value + tag;
+            key += value;
+            key += tag;
             break;
         }
         case 11: key += ind1; break;
         case 12: {
             const std::string part = SubfieldValue(text, '3', found);
-            key += (found ? NormString(part, true, "K") : "*") + tag;
+            key += found ? NormString(part, true, "K") : "*";
+            key += tag;
             break;
         }
         case 13: {
@@ -1075,7 +1115,8 @@ std::string Utf8MarcRecordClass::FldOrderRuleKey(int row, int method, const std:
         }
         case 14: {
             const std::string value = vb::Trim(SubfieldValue(text, '2', found));
-            key += (found ? value : "0") + tag;
+            key += found ? value : "0";
+            key += tag;
             break;
         }
         default: break;
