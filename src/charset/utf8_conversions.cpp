@@ -123,6 +123,53 @@ std::string Hex2Char(std::string_view hex) {
     return std::string(1, Octet(Hex2CharDigit(high) * 16 + Hex2CharDigit(hex.back())));
 }
 
+namespace {
+
+// The reading of one UTF-8 character behind both Utf8SequenceAt.
+template <EncodedSurrogates surrogates>
+inline Utf8Sequence ReadUtf8Sequence(std::string_view text, std::size_t at) {
+    const std::uint32_t lead = At(text, at);
+    if (lead < 0x80) return {.length = 1, .codePoint = lead};
+    std::size_t length;
+    std::uint32_t low = 0x80, high = 0xBF;  // the range of the second octet
+    if (lead - 0xC2 <= 0xDF - 0xC2) {
+        length = 2;
+    } else if (lead - 0xE0 <= 0xEF - 0xE0) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // shorter forms are overlong
+        if (lead == 0xED && surrogates == EncodedSurrogates::Refused) high = 0x9F;
+    } else if (lead - 0xF0 <= 0xF4 - 0xF0) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // shorter forms are overlong
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return {.bad = 1};  // a continuation octet, C0, C1 or F5-FF
+    }
+    const std::size_t present = text.size() - at;
+    if (present < 2) return {.bad = 1, .cutShort = true};
+    const std::uint32_t second = At(text, at + 1);
+    if (second < low || second > high) return {.bad = 1};
+    char32_t cp = ((lead & (0x7F >> length)) << 6) | (second & 0x3F);
+    for (std::size_t i = 2; i < length; ++i) {
+        if (i == present) return {.bad = i, .cutShort = true};
+        const std::uint32_t payload = At(text, at + i) ^ 0x80;  // below 0x40 for a continuation octet
+        if (payload > 0x3F) return {.bad = i};
+        cp = (cp << 6) | payload;
+    }
+    return {.length = length, .codePoint = cp};
+}
+
+}  // namespace
+
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at) {
+    return ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
+}
+
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at, EncodedSurrogates surrogates) {
+    return surrogates == EncodedSurrogates::Read ? ReadUtf8Sequence<EncodedSurrogates::Read>(text, at)
+                                                 : ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
+}
+
 std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
     if (utf8.size() == 4) return std::nullopt;
     return DecodeUtf8(utf8);
@@ -130,13 +177,13 @@ std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
 
 std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
     if (utf8.size() < 2 || utf8.size() > 4) return std::nullopt;
-    const Utf8Sequence read = Utf8SequenceAt(utf8, 0, EncodedSurrogates::Read);
+    const Utf8Sequence read = ReadUtf8Sequence<EncodedSurrogates::Read>(utf8, 0);
     if (read.length != utf8.size()) return std::nullopt;
     return read.codePoint;
 }
 
 std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {
-    const Utf8Sequence read = Utf8SequenceAt(text, at);
+    const Utf8Sequence read = ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
     if (read.length != 0) return read.length;
     // The ill-formed subpart with the continuation octets after it that the lead still announces.
     const auto announced = static_cast<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])));

@@ -105,38 +105,10 @@ struct Utf8Sequence {
 // reading it as its code point, which a reference to it writes out.
 enum class EncodedSurrogates : bool { Refused, Read };
 
-// Every reader of one UTF-8 character below reads it here.
-constexpr Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at,
-                                      EncodedSurrogates surrogates = EncodedSurrogates::Refused) {
-    const auto octet = [&](std::size_t i) -> std::uint32_t { return static_cast<unsigned char>(text[i]); };
-    const std::uint32_t lead = octet(at);
-    if (lead < 0x80) return {.length = 1, .codePoint = lead};
-    std::size_t length;
-    std::uint32_t low = 0x80, high = 0xBF;  // the range of the second octet
-    if (lead - 0xC2 <= 0xDF - 0xC2) {
-        length = 2;
-    } else if (lead - 0xE0 <= 0xEF - 0xE0) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;  // shorter forms are overlong
-        if (lead == 0xED && surrogates == EncodedSurrogates::Refused) high = 0x9F;
-    } else if (lead - 0xF0 <= 0xF4 - 0xF0) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // shorter forms are overlong
-        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-    } else {
-        return {.bad = 1};  // a continuation octet, C0, C1 or F5-FF
-    }
-    char32_t cp = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size()) return {.bad = i, .cutShort = true};
-        const std::uint32_t next = octet(at + i);
-        if (next < low || next > high) return {.bad = i};
-        low = 0x80;
-        high = 0xBF;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    return {.length = length, .codePoint = cp};
-}
+// Every reader of one UTF-8 character below reads it here; the first
+// refuses an encoded surrogate.
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at);
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at, EncodedSurrogates surrogates);
 
 // The code point of a text that is exactly one UTF-8 character of two or
 // three octets (an encoded surrogate included); nullopt for anything else.
@@ -153,7 +125,9 @@ struct CharacterRead {
     std::optional<char32_t> ucs;
     std::size_t length;
 };
-constexpr CharacterRead CharacterAt(std::string_view text, std::size_t at) {
+inline CharacterRead CharacterAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
     const Utf8Sequence read = Utf8SequenceAt(text, at, EncodedSurrogates::Read);
     if (read.length == 0) return {std::nullopt, 1};
     return {read.codePoint, read.length};
@@ -167,7 +141,7 @@ constexpr CharacterRead CharacterAt(std::string_view text, std::size_t at) {
 std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at);
 
 // Octets of the character at `at` as CharacterAt reads it.
-constexpr std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
+inline std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
     return CharacterAt(text, at).length;
 }
 
