@@ -101,8 +101,9 @@ struct Utf8Sequence {
 };
 
 // Whether an encoded surrogate (ED A0..BF xx, U+D800-U+DFFF) reads as a
-// character. UTF-8 forbids it; the translations and the character views keep
-// reading it as its code point, which a reference to it writes out.
+// character. UTF-8 forbids it, and the strict reading refuses it; the
+// character views read it as one character of its code point (so that it
+// fills one place where a MARCXML leader or tag is read by places).
 enum class EncodedSurrogates : bool { Refused, Read };
 
 // Every reader of one UTF-8 character below reads it here; the first
