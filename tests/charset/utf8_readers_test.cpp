@@ -103,7 +103,9 @@ TEST(Utf8Readers, EveryReaderGivesTheAnswersOfOneTable) {
 
             const Utf8Sequence strict = Utf8SequenceAt(text, at);
             EXPECT_EQ(strict.length, c.length);
-            if (c.length != 0) EXPECT_EQ(strict.codePoint, c.codePoint);
+            if (c.length != 0) {
+                EXPECT_EQ(strict.codePoint, c.codePoint);
+            }
             EXPECT_EQ(strict.bad, c.bad);
             EXPECT_EQ(strict.cutShort, c.cutShort);
             EXPECT_EQ(platform::FirstMalformedUtf8(rest) == 0, c.length == 0);
