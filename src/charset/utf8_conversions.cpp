@@ -123,73 +123,72 @@ std::string Hex2Char(std::string_view hex) {
     return std::string(1, Octet(Hex2CharDigit(high) * 16 + Hex2CharDigit(hex.back())));
 }
 
+namespace {
+
+// The reading of one UTF-8 character behind both Utf8SequenceAt.
+template <EncodedSurrogates surrogates>
+inline Utf8Sequence ReadUtf8Sequence(std::string_view text, std::size_t at) {
+    const std::uint32_t lead = At(text, at);
+    if (lead < 0x80) return {.length = 1, .codePoint = lead};
+    std::size_t length;
+    std::uint32_t low = 0x80, high = 0xBF;  // the range of the second octet
+    if (lead - 0xC2 <= 0xDF - 0xC2) {
+        length = 2;
+    } else if (lead - 0xE0 <= 0xEF - 0xE0) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;  // shorter forms are overlong
+        if (lead == 0xED && surrogates == EncodedSurrogates::Refused) high = 0x9F;
+    } else if (lead - 0xF0 <= 0xF4 - 0xF0) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;   // shorter forms are overlong
+        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return {.bad = 1};  // a continuation octet, C0, C1 or F5-FF
+    }
+    const std::size_t present = text.size() - at;
+    if (present < 2) return {.bad = 1, .cutShort = true};
+    const std::uint32_t second = At(text, at + 1);
+    if (second < low || second > high) return {.bad = 1};
+    char32_t cp = ((lead & (0x7F >> length)) << 6) | (second & 0x3F);
+    for (std::size_t i = 2; i < length; ++i) {
+        if (i == present) return {.bad = i, .cutShort = true};
+        const std::uint32_t payload = At(text, at + i) ^ 0x80;  // below 0x40 for a continuation octet
+        if (payload > 0x3F) return {.bad = i};
+        cp = (cp << 6) | payload;
+    }
+    return {.length = length, .codePoint = cp};
+}
+
+}  // namespace
+
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at) {
+    return ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
+}
+
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at, EncodedSurrogates surrogates) {
+    return surrogates == EncodedSurrogates::Read ? ReadUtf8Sequence<EncodedSurrogates::Read>(text, at)
+                                                 : ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
+}
+
 std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8) {
-    if (utf8.size() != 2 && utf8.size() != 3) return std::nullopt;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(utf8[i])); };
-    const unsigned cp = utf8.size() == 2 ? ((b(0) & 0x1F) << 6) | (b(1) & 0x3F)
-                                         : ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    // Only the shortest, standard octets of that code point stand for it.
-    if (Utf8OctetsOf(static_cast<char16_t>(cp)).View() != utf8) return std::nullopt;
-    return cp;
+    if (utf8.size() == 4) return std::nullopt;
+    return DecodeUtf8(utf8);
 }
 
 std::optional<char32_t> DecodeUtf8(std::string_view utf8) {
-    if (utf8.size() != 4) return DecodeBmpUtf8(utf8);
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
-    const char32_t cp = ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    if (cp < 0x10000 || cp > 0x10FFFF || EncodeCodePoint(cp) != utf8) return std::nullopt;
-    return cp;
-}
-
-Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at) {
-    const std::uint32_t lead = At(text, at);
-    Utf8Sequence out;
-    out.bad = 1;
-    if (lead < 0x80) {
-        out.length = 1;
-        out.codePoint = lead;
-        return out;
-    }
-    std::size_t length;
-    std::uint32_t low = 0x80, high = 0xBF;  // the range of the second octet
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return out;
-    }
-    char32_t cp = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (at + i >= text.size()) {
-            out.bad = i;
-            out.cutShort = true;
-            return out;
-        }
-        const std::uint32_t octet = At(text, at + i);
-        if (octet < (i == 1 ? low : 0x80) || octet > (i == 1 ? high : 0xBF)) {
-            out.bad = i;
-            return out;
-        }
-        cp = (cp << 6) | (octet & 0x3F);
-    }
-    out.length = length;
-    out.codePoint = cp;
-    return out;
+    if (utf8.size() < 2 || utf8.size() > 4) return std::nullopt;
+    const Utf8Sequence read = ReadUtf8Sequence<EncodedSurrogates::Read>(utf8, 0);
+    if (read.length != utf8.size()) return std::nullopt;
+    return read.codePoint;
 }
 
 std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at) {
+    const Utf8Sequence read = ReadUtf8Sequence<EncodedSurrogates::Refused>(text, at);
+    if (read.length != 0) return read.length;
+    // The ill-formed subpart with the continuation octets after it that the lead still announces.
     const auto announced = static_cast<std::size_t>(Utf8CharOctets(static_cast<unsigned char>(text[at])));
-    std::size_t octets = 1;
-    while (octets < announced && at + octets < text.size() &&
-           (static_cast<unsigned char>(text[at + octets]) & 0xC0) == 0x80)
-        ++octets;
+    std::size_t octets = read.bad;
+    while (octets < announced && at + octets < text.size() && (At(text, at + octets) & 0xC0) == 0x80) ++octets;
     return octets;
 }
 

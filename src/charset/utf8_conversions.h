@@ -5,7 +5,6 @@
 // through the same bit rules as well-formed ones, and every input gives an
 // answer.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -89,29 +88,40 @@ std::string Char2Hex(std::string_view text);
 std::string Hex2Char(std::string_view hex);
 
 // The well-formed UTF-8 character that begins at `at` (inside the text): its
-// octets (1 to 4) and code point. Where the octets there are ill-formed,
-// `length` is 0 and `bad` the length of the maximal ill-formed subpart that
-// begins there (a lead octet with the continuation octets that fit it, or a
-// single stray octet); `cutShort` when that subpart is a character's
-// beginning that the end of the text cuts short.
+// octets (1 to 4) and code point, `bad` 0. Where the octets there are
+// ill-formed, `length` is 0 and `bad` the length of the maximal ill-formed
+// subpart that begins there (a lead octet with the continuation octets that
+// fit it, or a single stray octet); `cutShort` when that subpart is a
+// character's beginning that the end of the text cuts short.
 struct Utf8Sequence {
     std::size_t length = 0;
     std::size_t bad = 0;
     bool cutShort = false;
     char32_t codePoint = 0;
 };
-Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at);
 
-// The code point of a text that is exactly one well-formed UTF-8 character
-// of two or three octets; nullopt for anything else.
+// Whether an encoded surrogate (ED A0..BF xx, U+D800-U+DFFF) reads as a
+// character. UTF-8 forbids it, and the strict reading refuses it; the
+// character views read it as one character of its code point (so that it
+// fills one place where a MARCXML leader or tag is read by places).
+enum class EncodedSurrogates : bool { Refused, Read };
+
+// Every reader of one UTF-8 character below reads it here; the first
+// refuses an encoded surrogate.
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at);
+Utf8Sequence Utf8SequenceAt(std::string_view text, std::size_t at, EncodedSurrogates surrogates);
+
+// The code point of a text that is exactly one UTF-8 character of two or
+// three octets (an encoded surrogate included); nullopt for anything else.
 std::optional<char32_t> DecodeBmpUtf8(std::string_view utf8);
 
-// The code point of a text that is exactly one well-formed UTF-8 character
-// of two to four octets; nullopt for anything else.
+// The code point of a text that is exactly one UTF-8 character of two to
+// four octets (an encoded surrogate included); nullopt for anything else.
 std::optional<char32_t> DecodeUtf8(std::string_view utf8);
 
-// The well-formed UTF-8 character that begins at a position and its length
-// in octets; no character, and the length 1, for an octet that begins none.
+// The UTF-8 character (an encoded surrogate included) that begins at a
+// position and its length in octets; no character, and the length 1, for an
+// octet that begins none.
 struct CharacterRead {
     std::optional<char32_t> ucs;
     std::size_t length;
@@ -119,19 +129,19 @@ struct CharacterRead {
 inline CharacterRead CharacterAt(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) return {lead, 1};
-    const std::size_t length = std::min<std::size_t>(Utf8CharOctets(lead), text.size() - at);
-    const std::optional<char32_t> ucs = DecodeUtf8(text.substr(at, length));
-    return {ucs, ucs ? length : 1};
+    const Utf8Sequence read = Utf8SequenceAt(text, at, EncodedSurrogates::Read);
+    if (read.length == 0) return {std::nullopt, 1};
+    return {read.codePoint, read.length};
 }
 
 // Octets of the sequence at `at`: its lead octet and the continuation octets
 // that follow it, no more than the lead announces (Utf8CharOctets). A
 // well-formed character is one sequence; so is a stray continuation octet,
-// and a lead octet that fewer continuation octets follow than it announces.
+// a lead octet that fewer continuation octets follow than it announces, and
+// an overlong form, an encoded surrogate or a value beyond U+10FFFF.
 std::size_t Utf8SequenceOctets(std::string_view text, std::size_t at);
 
-// Octets of the character at `at`: those of a well-formed UTF-8 character of
-// two to four octets (DecodeUtf8), or the one octet when none begins there.
+// Octets of the character at `at` as CharacterAt reads it.
 inline std::size_t WellFormedCharacterOctets(std::string_view text, std::size_t at) {
     return CharacterAt(text, at).length;
 }
