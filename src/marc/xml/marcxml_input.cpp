@@ -414,7 +414,7 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
         into_->exact = true;
         NoteNamespace(e);
         std::optional<std::string> type;
-        TakeAttributes(e, {{"type", &type}}, recordNotes_, Where(e));
+        TakeAttributes(e, {{"type", &type}}, recordNotes_, true);
     }
     if (!load_) {
         recordBegin_ = e.begin;
@@ -441,7 +441,7 @@ void MarcXmlReading::StartInRecord(const XmlEvent& e, MarcName name) {
         leaderHeld = recordHolds_ = true;
         if (into_) {
             NoteNamespace(e);
-            TakeAttributes(e, {}, RecordNotes(), Where(e));
+            TakeAttributes(e, {}, RecordNotes(), true);
             textTarget_ = Role::Leader;
         }
         Push(Role::Leader);
@@ -454,9 +454,10 @@ void MarcXmlReading::StartInRecord(const XmlEvent& e, MarcName name) {
             NoteNamespace(e);
             MarcXmlField& field = into_->AddField();
             field.controlElement = control;
-            if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, "");
+            if (control) TakeAttributes(e, {{"tag", &field.tag}}, field.notes, false);
             else
-                TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes, "");
+                TakeAttributes(e, {{"tag", &field.tag}, {"ind1", &field.ind1}, {"ind2", &field.ind2}}, field.notes,
+                               false);
             textTarget_ = control ? Role::ControlField : Role::DataField;
         }
         Push(control ? Role::ControlField : Role::DataField);
@@ -477,7 +478,7 @@ void MarcXmlReading::StartInField(const XmlEvent& e, MarcName name, Role parent)
             if (into_) {
                 NoteNamespace(e);
                 MarcXmlField& field = into_->fields.back();
-                TakeAttributes(e, {{"code", &field.subfields.emplace_back().code}}, field.notes, "");
+                TakeAttributes(e, {{"code", &field.subfields.emplace_back().code}}, field.notes, false);
                 textTarget_ = Role::Subfield;
             }
             Push(Role::Subfield);
@@ -618,7 +619,7 @@ void MarcXmlReading::NoteStrayText() {
 }
 
 void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken,
-                                    std::vector<std::string>& notes, const std::string& where) {
+                                    std::vector<std::string>& notes, bool placed) {
     for (const XmlAttribute& a : e.attributes) {
         if (a.prefix.empty()) {
             const auto place =
@@ -631,8 +632,8 @@ void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Tak
         } else if (a.prefix == "xmlns" || a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace) {
             continue;
         }
-        notes.push_back(where + "the attribute " + a.Name() + "=" + Shown(a.value) + " of the element " + e.Name() +
-                        " is not read");
+        notes.push_back((placed ? Where(e) : std::string()) + "the attribute " + a.Name() + "=" + Shown(a.value) +
+                        " of the element " + e.Name() + " is not read");
     }
 }
 

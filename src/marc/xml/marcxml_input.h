@@ -203,14 +203,15 @@ private:
     // The record element a load reads is being read.
     bool InRecordRead() const { return load_ && into_ == record_ && InRecordElement(); }
     // The attributes of a MARC element: those the record takes, each into its
-    // place, and a note, after `where`, for each other that is neither an
-    // identifier nor a declaration of the document's own.
+    // place, and a note for each other that is neither an identifier nor a
+    // declaration of the document's own, after where the element stands when
+    // `placed` (a field's notes follow its tag instead).
     struct Taken {
         std::string_view name;
         std::optional<std::string>* place;
     };
     void TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken, std::vector<std::string>& notes,
-                        const std::string& where);
+                        bool placed);
 
     // Notes: on the record read, kept if it gives a record; on the reader's
     // events; on the document; a namespace read as MARC 21 slim that is not its URI.
