@@ -362,8 +362,7 @@ void CheckEvents(const std::string& octets, std::size_t piece) {
         if (e.kind == XmlEventKind::Unclosed) errors = true;
         if (e.kind == XmlEventKind::Error) {
             errors = true;
-            const std::string where = "Line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ": ";
-            if (!e.message.starts_with(where)) Fail(events + "---\n" + e.message, "an error not where it stands");
+            if (!e.message.starts_with(reader.Where(e.begin))) Fail(events + "---\n" + e.message, "an error not where it stands");
         }
         reader.Discard(e.end);
     }
