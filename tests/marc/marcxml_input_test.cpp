@@ -494,6 +494,9 @@ std::vector<RoadCase> RoadCases() {
                                    "Caf\xE9\x94 \x81\x8D")),
                     "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
          {"Line 3, column 115: 2 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
+        {"Windows-1252 with an octet it does not define before the record element",
+         Collection("<!-- \x81 -->" + RecordOf(Title("T")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
+         {"Line 3, column 6: 1 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
 
         // Well-formed, read as written.
         {"a processing instruction with an apostrophe in the document type declaration",

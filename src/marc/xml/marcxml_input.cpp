@@ -248,8 +248,10 @@ MarcXmlReading::Step MarcXmlReading::Next() {
         }
         // End tags lacked are those of a run of elements ended together.
         if (e.kind != XmlEventKind::EndElement || e.begin != e.end) recordEndTagsLacked_.clear();
-        const std::optional<Step> step = Take(e);
+        // Characters replaced are named where they stand, before what the
+        // event's own notes count lines to.
         CountReplaced(e);
+        const std::optional<Step> step = Take(e);
         lastStartEmpty_ = e.kind == XmlEventKind::StartElement && e.empty;
         // A load has taken what it keeps of an event; the file reader keeps a
         // record element from its start tag on, to deliver it.
@@ -421,7 +423,7 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
         const std::string written = e.Name();
         recordNameOctets_ = written.size();
         recordNameCharacters_ = CharacterCount(written);
-        recordPosition_ = reader_.PositionOf(e.begin);
+        recordPosition_ = reader_.InnermostPosition();
         recordEventNotes_.clear();
         recordCarried_.clear();
         prefixesChecked_.clear();

@@ -178,6 +178,8 @@ public:
         std::size_t line = 1, column = 1;
     };
     LineAndColumn PositionOf(std::size_t documentOffset);
+    // Where the innermost open element's start tag begins, however far lines are counted.
+    LineAndColumn InnermostPosition() { return Positioned(open_.size() - 1).position; }
     std::string Where(std::size_t documentOffset);
     void SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column);
 
