@@ -2,7 +2,8 @@
 // doubling: one subfield of accented letters, of character references, of
 // ampersands that end no reference, of marks on one letter, one field of
 // many subfields, a record of many fields (in order, out of order, under
-// links, after one left out of order) and one long control field,
+// links, after one left out of order, of 035 fields whose OCLC numbers
+// come in pairs, with duplicates removed) and one long control field,
 // loaded through SetXmlRecordIn under output U; and the decoder and the
 // decomposer alone. The time a unit takes ("per_unit") stays the same
 // however many units there are.
@@ -74,7 +75,8 @@ enum Shape : int {
     LinkedFieldsAfterOneOutOfOrder,
     VernacularAfterHigherKeys,
     ControlField,
-    LongTagAndCode
+    LongTagAndCode,
+    OclcNumberPairs
 };
 
 std::string DocumentOf(Shape shape, std::int64_t units) {
@@ -122,6 +124,13 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
             return Document("<datafield tag=\"" + Repeated("5", units) + "\" ind1=\"" + Repeated("1", units) +
                             "\" ind2=\" \"><subfield code=\"" + Repeated("&#97;", units) +
                             "\">Note</subfield></datafield>");
+        case OclcNumberPairs: {
+            std::string fields;
+            for (std::int64_t i = 0; i < units; ++i)
+                fields += "<datafield tag=\"035\" ind1=\" \" ind2=\" \"><subfield code=\"a\">(OCoLC)" +
+                          std::to_string(i / 2 + 1) + "</subfield></datafield>";
+            return Document(fields);
+        }
     }
     return {};
 }
@@ -137,6 +146,7 @@ void BM_XmlRecordIn(benchmark::State& state) {
     const std::string document = DocumentOf(shape, state.range(0));
     pellorin::Utf8MarcRecordClass rec;
     if (builtInOrder) rec.SetDefaultFldOrderBib();
+    if (shape == OclcNumberPairs) rec.SetRemoveDuplicateOclcNumbers(true);
     for (auto _ : state) {
         rec.SetXmlRecordIn(document);
         benchmark::DoNotOptimize(rec.FldCount());
@@ -212,6 +222,7 @@ BENCHMARK(BM_XmlRecordIn<VernacularAfterHigherKeys, true>)
     ->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<ControlField>)->Name("XmlRecordIn/control_field")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<LongTagAndCode>)->Name("XmlRecordIn/long_tag_and_code")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<OclcNumberPairs>)->Name("XmlRecordIn/oclc_number_pairs")->Apply(Sizes);
 BENCHMARK(BM_DecodeReferences)
     ->ArgNames({"units", "bare"})
     ->ArgsProduct({kUnits, {0, 1}})

@@ -58,6 +58,39 @@ inline std::vector<std::pair<std::string, std::string>> IsoFields(const std::str
     return out;
 }
 
+inline std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else out += c;
+    }
+    return out;
+}
+
+// The fixture fields as a MARCXML record ('$' starts a subfield).
+inline std::string XmlRecord(const std::string& leader, const std::vector<FixtureField>& fields) {
+    std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>" + leader + "</leader>";
+    for (const FixtureField& f : fields) {
+        if (f.tag < "010") {
+            xml += "<controlfield tag=\"" + f.tag + "\">" + XmlEscaped(f.data) + "</controlfield>";
+            continue;
+        }
+        xml += "<datafield tag=\"" + f.tag + "\" ind1=\"" + f.data.substr(0, 1) + "\" ind2=\"" + f.data.substr(1, 1) +
+               "\">";
+        const std::string text = f.data.substr(2);
+        for (std::size_t at = text.find('$'); at != std::string::npos;) {
+            const std::size_t next = text.find('$', at + 1);
+            xml += "<subfield code=\"" + text.substr(at + 1, 1) + "\">" +
+                   XmlEscaped(text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2)) +
+                   "</subfield>";
+            at = next;
+        }
+        xml += "</datafield>";
+    }
+    return xml + "</record>";
+}
+
 inline const char* kBookLeader = "00000nam a2200000 i 4500";
 
 // MARC-8 text of 4,900 e-acutes: a field holding it fits ISO 2709 in MARC-8

@@ -19,6 +19,7 @@ namespace {
 using testing::BuildRecord;
 using testing::FixtureField;
 using testing::Sfd;
+using testing::XmlRecord;
 
 // Each field as "tag ind text", in the record's order.
 std::vector<std::string> FieldsInOrder(Utf8MarcRecordClass& rec) {
@@ -38,39 +39,6 @@ std::vector<std::string> DataFields(const std::vector<std::string>& fields) {
     std::copy_if(fields.begin(), fields.end(), std::back_inserter(data),
                  [](const std::string& field) { return field.compare(0, 2, "00") != 0; });
     return data;
-}
-
-std::string XmlEscaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else out += c;
-    }
-    return out;
-}
-
-// The fixture fields as a MARCXML record ('$' starts a subfield).
-std::string XmlRecord(const std::string& leader, const std::vector<FixtureField>& fields) {
-    std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\"><leader>" + leader + "</leader>";
-    for (const FixtureField& f : fields) {
-        if (f.tag < "010") {
-            xml += "<controlfield tag=\"" + f.tag + "\">" + XmlEscaped(f.data) + "</controlfield>";
-            continue;
-        }
-        xml += "<datafield tag=\"" + f.tag + "\" ind1=\"" + f.data.substr(0, 1) + "\" ind2=\"" + f.data.substr(1, 1) +
-               "\">";
-        const std::string text = f.data.substr(2);
-        for (std::size_t at = text.find('$'); at != std::string::npos;) {
-            const std::size_t next = text.find('$', at + 1);
-            xml += "<subfield code=\"" + text.substr(at + 1, 1) + "\">" +
-                   XmlEscaped(text.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2)) +
-                   "</subfield>";
-            at = next;
-        }
-        xml += "</datafield>";
-    }
-    return xml + "</record>";
 }
 
 enum class Order { None, BuiltIn, BuiltInLeftInPlace };

@@ -179,6 +179,7 @@ void Utf8MarcRecordClass::TakeLoadedRecordInto(const std::string& requestedOut) 
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     ResetFieldArray();
+    const OclcNumberIndexScope oclcNumbers(*this);
     const std::string_view directory = directory_;
     const std::string_view dataArea = dataAreaText_;
     std::string text001;

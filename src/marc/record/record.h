@@ -14,9 +14,11 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -950,6 +952,34 @@ private:
     // the front): appends to the current field and files the subfield by order
     void AppendSfd(std::string_view code, std::string_view text);
     bool splitting_ = false;
+    // Whether a live 035 other than the current field holds the OCLC number in
+    // its first subfield a; leaves the cursor and search state as a walk over
+    // the 035 fields does.
+    bool OtherFldHoldsOclcNumber(const std::string& oclcNumber);
+    // While a load appends fields, the first-subfield-a OCLC numbers of the
+    // fields before the one being built, so that the duplicate test needs no
+    // walk. Only the field being built changes meanwhile; any other use of
+    // the record goes without it.
+    struct OclcNumberIndex {
+        std::unordered_set<std::string> numbers;  // held by live 035 fields
+        bool anyLive035 = false;
+        int counted = 0;  // fields counted: slots below this one
+    };
+    std::optional<OclcNumberIndex> oclcNumberIndex_;
+    // Keeps the index for the lifetime of a load's field-adding phase.
+    class OclcNumberIndexScope {
+    public:
+        explicit OclcNumberIndexScope(Utf8MarcRecordClass& record);
+        ~OclcNumberIndexScope();
+        OclcNumberIndexScope(const OclcNumberIndexScope&) = delete;
+        OclcNumberIndexScope& operator=(const OclcNumberIndexScope&) = delete;
+
+    private:
+        Utf8MarcRecordClass& record_;
+    };
+    // Counts the fields below the current one not yet counted; false when the
+    // index cannot answer for the current field.
+    bool CountFldsIntoOclcIndex();
 
     // --- Cursor helpers: entry flags, neighbours, backward searches, indicators, shifts (record_cursors.cpp)
     // Fails with error 9 while the cursor designates a field of a record never loaded or begun

@@ -573,18 +573,7 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
         // An OCLC number that another 035 already holds makes this field a
         // duplicate: it is marked deleted (its subfield is still stored).
         text = oclcNumber;
-        const int remembered = fldPointer_;
-        FldMoveTop();
-        while (FldFindNext("035")) {
-            if (fldPointer_ == remembered) continue;
-            std::string other;
-            if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
-                SetFldPointer(remembered);
-                FldDelete();
-                break;
-            }
-        }
-        SetFldPointer(remembered);
+        if (OtherFldHoldsOclcNumber(oclcNumber)) FldDelete();
     }
 
     if (code == "6" && !splitting_) {
@@ -612,6 +601,60 @@ void Utf8MarcRecordClass::SfdAdd(const std::string& sSubfieldCode, const std::st
     }
     AppendSfd(code, text);
 }
+
+bool Utf8MarcRecordClass::OtherFldHoldsOclcNumber(const std::string& oclcNumber) {
+    const int remembered = fldPointer_;
+    static const std::string kOclcTag = "035";
+    if (oclcNumberIndex_) {
+        fldFindTag_ = TagListForm(kOclcTag);
+        if (CountFldsIntoOclcIndex()) {
+            // The state a walk over the 035 fields leaves behind.
+            fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
+            if (oclcNumberIndex_->anyLive035) {
+                sfdFindCodes_ = "a";
+                sfdFindText_ = NormString("", true, "K");
+            }
+            SetFldPointer(remembered);
+            return oclcNumberIndex_->numbers.count(oclcNumber) != 0;
+        }
+        oclcNumberIndex_.reset();
+    }
+    bool held = false;
+    FldMoveTop();
+    while (FldFindNext(kOclcTag)) {
+        if (fldPointer_ == remembered) continue;
+        std::string other;
+        if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), other) && other == oclcNumber) {
+            held = true;
+            break;
+        }
+    }
+    SetFldPointer(remembered);
+    return held;
+}
+
+bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
+    OclcNumberIndex& index = *oclcNumberIndex_;
+    const int current = fldPointer_;
+    // Only the last field may be in the making, and a search text would pass
+    // over fields the index holds.
+    if (!fldFindText_.empty() || current != FldCount() - 1 || current < index.counted) return false;
+    for (; index.counted < current; ++index.counted) {
+        SetFldPointer(index.counted);
+        if (!FldMatchesFind()) continue;
+        index.anyLive035 = true;
+        std::string number;
+        if (SfdFindFirst("a") && TestForOclcNumber(SfdText(), number)) index.numbers.insert(std::move(number));
+    }
+    SetFldPointer(current);
+    return true;
+}
+
+Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
+    record_.oclcNumberIndex_.emplace();
+}
+
+Utf8MarcRecordClass::OclcNumberIndexScope::~OclcNumberIndexScope() { record_.oclcNumberIndex_.reset(); }
 
 void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text) {
     FldEntry* fld = CurFld();

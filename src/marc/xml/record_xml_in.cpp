@@ -187,6 +187,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     // is of the kind its tag gives, whichever element wrote it. The first
     // pass reads every tag and adds the control fields.
     std::string defaultsReplaced;
+    const OclcNumberIndexScope oclcNumbers(*this);
     for (const bool controlKind : {true, false}) {
         for (marc::xml::MarcXmlField& field : read.fields) {
             if (!field.tag) {
