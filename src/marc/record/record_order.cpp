@@ -427,15 +427,6 @@ void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::
                                                const std::string& pattern) {
     SfdOrderRow& row = table.Rows[table.RowOfTagAdding(tag)].Row;
     row = SfdOrderRow{};
-    // A group per brace and per code outside braces at most, and the
-    // catch-all group finishing adds
-    std::size_t groups = 1;
-    bool braced = false;
-    for (const char c : pattern) {
-        if (c == '{' || c == '}') braced = c == '{';
-        if (c == '{' || (!braced && c != '}')) ++groups;
-    }
-    row.Groups.reserve(groups);
     std::string pending;
     int pendingType = 0;
     bool inGroup = false;

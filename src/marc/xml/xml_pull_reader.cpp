@@ -548,8 +548,10 @@ void XmlPullReader::DropDuplicateAttributes(std::string_view element, bool expan
     constexpr std::uint32_t kFree = UINT32_MAX;
     constexpr std::size_t kFewAttributes = 8;
     std::size_t slots = 4;
-    while (slots < 2 * count) slots *= 2;
-    if (count > kFewAttributes) attributeSlots_.assign(slots, kFree);
+    if (count > kFewAttributes) {
+        while (slots < 2 * count) slots *= 2;
+        attributeSlots_.assign(slots, kFree);
+    }
     const auto earlierOfName = [&](std::size_t k, std::size_t kept) {
         if (count <= kFewAttributes) {
             for (std::size_t j = 0; j < kept; ++j)
