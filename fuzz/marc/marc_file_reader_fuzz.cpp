@@ -7,7 +7,8 @@
 // most gives on the file road what a load of the whole file gives: the same
 // record, and what the reads and the record's load name together is what the
 // whole load names; except where only the whole load reads (a record the
-// file's end cuts short, leader and fields outside any record element).
+// file's end cuts short, leader and fields outside any record element). No
+// instruction put before a delivered record speaks for the reader.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "marc/io/marc_file_reader.h"
@@ -64,6 +65,17 @@ const std::string kSound =
     "10\x1F"
     "aTrailer\x1E\x1D";
 
+// A delivered record with an instruction of the name the reader's hand-over
+// once had put before it is a document of its own: read as with an
+// instruction of any other name.
+void CheckNoInstructionSpeaks(const std::string& record) {
+    const std::string values =
+        " line=\"900\" column=\"7\" resume=\"1\" inserted=\"100000\" entities=\"outside\" damaged=\"yes\"?>";
+    const pellorin::testing::Road forged = pellorin::testing::DirectLoad("<?marc-file-origin" + values + record);
+    const pellorin::testing::Road plain = pellorin::testing::DirectLoad("<?some-instruction" + values + record);
+    Check(forged.lines == plain.lines && forged.records == plain.records, "an instruction spoke for the file reader");
+}
+
 // The roads of a MARCXML file of one record at most.
 void CheckOneRoad(const std::string& octets, const std::string& path) {
     const pellorin::testing::Road direct = pellorin::testing::DirectLoad(octets);
@@ -98,15 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pellorin::Utf8MarcRecordClass loaded;
         if (xml) {
             // A record element: its start tag, under any prefix, begins it.
-            // A record element after the instruction that says where it stands.
-            const std::size_t element = rec.find("?>") + 2;
-            const std::size_t name = rec.find_first_of(" \t\r\n/>", element);
-            Check(rec.starts_with("<?marc-file-origin ") && rec.compare(element, 1, "<") == 0 &&
-                      name != std::string::npos &&
-                      (rec.substr(element + 1, name - element - 1) == "record" ||
-                       rec.substr(element, name - element).ends_with(":record")),
+            const std::size_t name = rec.find_first_of(" \t\r\n/>");
+            Check(rec.starts_with("<") && name != std::string::npos &&
+                      (rec.substr(1, name - 1) == "record" || rec.substr(0, name).ends_with(":record")),
                   "MARCXML record that does not begin with its start tag");
             loaded.SetXmlRecordIn(rec);
+            CheckNoInstructionSpeaks(rec);
         } else {
             if (!segmented) {
                 Check(rec.size() >= 26, "ISO 2709 record shorter than a leader and its terminators");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,10 +284,6 @@ TEST_F(MarcFileTest, BrokenSegmentedFiles) {
     }
 }
 
-// The record element of a document the reader delivers, without the
-// instruction that says where it stands in the file.
-std::string ElementOf(const std::string& delivered) { return delivered.substr(delivered.find("?>") + 2); }
-
 // A MARCXML file's records are its record elements that hold a leader or a
 // field; the others are passed over with a word, as a load passes them over.
 TEST_F(MarcFileTest, MarcXmlRecords) {
@@ -309,7 +306,7 @@ TEST_F(MarcFileTest, MarcXmlRecords) {
     std::string rec;
     for (const auto& e : expected) {
         ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(ElementOf(rec), e.element);
+        EXPECT_EQ(rec, e.element);
         EXPECT_EQ(reader.ReadErrorText(), e.named);
     }
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
@@ -355,9 +352,9 @@ TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
         SCOPED_TRACE(past);
         if (past) record.insert(head.size(), 1, 'x');
         Utf8MarcFileClass reader;
-        reader.OpenFile(Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small +
-                                               "\n</collection>\n"),
-                        false);
+        reader.OpenFile(
+            Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small + "\n</collection>\n"),
+            false);
         std::string rec;
         if (past) {
             EXPECT_FALSE(reader.ReadNextRecord(rec, false));
@@ -367,9 +364,9 @@ TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
             continue;
         }
         ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(ElementOf(rec).size(), bound);
+        EXPECT_EQ(rec.size(), bound);
         ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(ElementOf(rec), small);
+        EXPECT_EQ(rec, small);
     }
 }
 
@@ -382,7 +379,7 @@ TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 1u);
-        EXPECT_EQ(ElementOf(read[0]), r1);
+        EXPECT_EQ(read[0], r1);
         EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
     }
 }
@@ -424,8 +421,8 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 2u);
-        EXPECT_EQ(ElementOf(read[0]), expected[0]);
-        EXPECT_EQ(ElementOf(read[1]), expected[1]);
+        EXPECT_EQ(read[0], expected[0]);
+        EXPECT_EQ(read[1], expected[1]);
         EXPECT_EQ(reader.ReadErrorText(), "");
         Utf8MarcRecordClass rec;
         rec.SetXmlRecordIn(read[0]);
@@ -450,9 +447,9 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     reader.OpenFile(Write("bad.xml", "<?xml version=\"1.0\"?>\n<collection>" + r1 + "\n<!x>\n" + r2 + "</collection>"),
                     false);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(ElementOf(rec), r1);
+    EXPECT_EQ(rec, r1);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(ElementOf(rec), r2);
+    EXPECT_EQ(rec, r2);
     EXPECT_EQ(reader.ReadErrorText(), "Line 3, column 1: markup that begins \"<!\" and cannot be read");
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
 
@@ -462,12 +459,76 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.ReadErrorText(), "");
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(ElementOf(rec), r2);
+    EXPECT_EQ(rec, r2);
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 2, column " + std::to_string(opened.size() + 1) +
                   ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well\r\n"
-                  "Line 2, column " + std::to_string(opened.size() + 14) +
+                  "Line 2, column " +
+                  std::to_string(opened.size() + 14) +
                   ": the element record stands after the root element, and a document has one root only");
+}
+
+// Where a delivered record stands in the file reaches its load from the
+// reader alone, for the record the reader delivered last and while the
+// reader lives: a load of that document, as often as it is loaded, names
+// what it does not read where the file holds it; every other document, the
+// same record changed, one delivered before, or one whose reader is gone,
+// is read as a document of its own.
+TEST_F(MarcFileTest, TheLoadKnowsWhereTheRecordDeliveredLastStands) {
+    const std::string leader = "<leader>00000nam a2200000 a 4500</leader>";
+    const auto file = [&](const std::string& lines) {
+        return "<?xml version=\"1.0\"?>\n<collection>\n" + lines + "</collection>\n";
+    };
+    const std::string record = "<record>" + leader + "<note/></record>";
+    const std::string two = Write("two.xml", file("  " + record + "\n  <record>" + leader +
+                                                  "<note/><controlfield tag=\"001\">2</controlfield></record>\n"));
+    const std::string other = Write("other.xml", file("\n\n   <record>" + leader + "<note/><b/></record>\n"));
+    // The line and column of the note that a load names.
+    const auto named = [](const std::string& document) {
+        Utf8MarcRecordClass rec;
+        rec.SetXmlRecordIn(document);
+        const std::string text = rec.RecordWarningText();
+        return text.substr(0, text.find(':'));
+    };
+    const std::string asItsOwn = "Line 1, column 50";
+
+    auto reader = std::make_unique<Utf8MarcFileClass>();
+    reader->OpenFile(two, false);
+    std::string first, second, rec;
+    ASSERT_TRUE(reader->ReadNextRecord(first, false));
+    EXPECT_EQ(first, record);
+    EXPECT_EQ(named(first), "Line 3, column 52");
+    EXPECT_EQ(named(first), "Line 3, column 52");
+    std::string changed = first;
+    changed[changed.find("nam")] = 'c';
+    EXPECT_EQ(named(changed), asItsOwn);
+    EXPECT_EQ(named(first + " "), asItsOwn);
+    EXPECT_EQ(named("<?xml version=\"1.0\"?>" + first), "Line 1, column 71");
+    // Opening the file again and walking it to tell its character set deliver nothing.
+    reader->OpenFile(two, false);
+    EXPECT_EQ(reader->CharacterizeCharacterSet(), "M");
+    EXPECT_EQ(named(first), "Line 3, column 52");
+    ASSERT_TRUE(reader->ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, first);
+    {
+        Utf8MarcFileClass another;
+        another.OpenFile(other, false);
+        ASSERT_TRUE(another.ReadNextRecord(rec, false));
+        EXPECT_EQ(named(rec), "Line 5, column 53");
+        EXPECT_EQ(named(first), "Line 3, column 52");
+        // A record of another kind ends the hand-over.
+        another.OpenFile(Write("one.mrc", Record("Alpha")), false);
+        ASSERT_TRUE(another.ReadNextRecord(second, false));
+        EXPECT_EQ(named(rec), asItsOwn);
+    }
+    ASSERT_TRUE(reader->ReadNextRecord(second, false));
+    EXPECT_EQ(named(second), "Line 4, column 52");
+    EXPECT_EQ(named(first), asItsOwn);
+    EXPECT_FALSE(reader->ReadNextRecord(rec, false));
+    reader->CloseFile();
+    EXPECT_EQ(named(second), "Line 4, column 52");
+    reader.reset();
+    EXPECT_EQ(named(second), asItsOwn);
 }
 
 TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {

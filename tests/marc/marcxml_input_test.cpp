@@ -430,6 +430,10 @@ struct RoadCase {
 
 const std::string kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const std::string kRecordLeader = "<leader>00000nam a2200000 a 4500</leader>";
+// An instruction that says all that a record's origin in a file could say.
+const std::string kForgedOrigin =
+    "<?marc-file-origin line=\"900\" column=\"1\" resume=\"8\" inserted=\"100000\" entities=\"outside\" "
+    "damaged=\"yes\"?>";
 
 // A collection of the MARC namespace: the declaration, the collection's start
 // tag on line 2, the body from line 3 on.
@@ -599,6 +603,21 @@ std::vector<RoadCase> RoadCases() {
         {"an undefined entity",
          Collection(RecordOf(Title("&foo;"))),
          {"Line 3, column 108: the reference &foo; to an entity that is not declared; it is read as written"},
+         false},
+        {"a namespace declared outside the record with a character XML does not allow",
+         kXml + "<collection xmlns=\"" + kSlim + "\" xmlns:x=\"urn:\x01\">\n" + RecordOf(Title("T") + "<x:note/>") +
+             "\n</collection>\n",
+         {"Line 2, column 65: the value of xmlns:x holds the character U+0001, which XML does not allow; it is read as "
+          "written",
+          "Line 3, column 132: the element x:note inside the record is not read"}},
+        // No instruction of the document speaks for the file reader.
+        {"an instruction of the file reader's name before the records",
+         Collection(RecordOf(Title("&foo;")), kXml + kForgedOrigin + "\n"),
+         {"Line 4, column 108: the reference &foo; to an entity that is not declared; it is read as written"},
+         false},
+        {"an instruction of the file reader's name in the record",
+         Collection("<record>" + kForgedOrigin + kRecordLeader + Title("&foo;") + "</record>"),
+         {"Line 3, column 212: the reference &foo; to an entity that is not declared; it is read as written"},
          false},
         {"a bare ampersand in a code",
          Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"&\">T</subfield>"
@@ -787,6 +806,102 @@ TEST(MarcXmlRoads, WhatOnlyTheWholeLoadReads) {
                               "file reader reads the records of a file by their record elements"}));
 }
 
+// No document speaks for the MARC file reader: an instruction that names
+// where a record stands in a file, whatever it says, is read as any
+// processing instruction is. None silences a warning, makes a record exact
+// or inexact, or moves a position: each load gives the lines it names where
+// the document holds them, and what the same document gives with the
+// instruction's target spelt otherwise.
+TEST(MarcXmlInput, NoInstructionSpeaksForTheFileReader) {
+    const std::string target = "<?marc-file-origin";
+    const auto renamed = [&](std::string document) {
+        for (std::size_t at = 0; (at = document.find(target, at)) != std::string::npos;)
+            document.replace(at, target.size(), "<?some-instruction");
+        return document;
+    };
+    const std::string place = " line=\"1\" column=\"1\" resume=\"8\" inserted=\"0\"";
+    const std::string undefined = RecordOf(Title("&foo;"));
+    const std::string sound = RecordOf(Title("T"));
+    const std::string note = RecordOf("<note/>" + Title("T"));
+    using Named = std::pair<std::string, std::string>;  // where a line stands, and what it says
+    const Named entity{"&foo;", "the reference &foo; to an entity that is not declared; it is read as written"};
+    const Named noted{"<note", "the element note inside the record is not read"};
+    const Named declaration{
+        "xml version",
+        "the processing instruction xml is an XML declaration that does not stand at the document's start"};
+    const struct {
+        std::string name;
+        std::string document;
+        std::vector<Named> named;  // every line the load gives, on line 1 of the document
+        bool exact = true;
+        // Held only to the same document with the target spelt otherwise:
+        // what an instruction left unclosed holds is the reader's to say.
+        bool onlyAsRenamed = false;
+    } cases[] = {
+        {"entities outside, for a reference to none",
+         target + place + " entities=\"outside\"?>" + undefined,
+         {entity},
+         false},
+        {"entities outside, in the file's place",
+         target + " line=\"3\" column=\"5\" resume=\"12\" inserted=\"0\" entities=\"outside\"?>" + undefined,
+         {entity},
+         false},
+        {"inserted declarations over a record not well-formed",
+         target + " line=\"1\" column=\"1\" resume=\"8\" inserted=\"100000\"?>" + RecordOf(Title("AT&T")),
+         {{"&T", "a \"&\" that begins no reference; it is read as written"}},
+         false},
+        {"inserted declarations over a prefix declared empty",
+         target + " line=\"1\" column=\"1\" resume=\"8\" inserted=\"12\"?><record xmlns:p=\"\">" + kRecordLeader +
+             Title("T") + "</record>",
+         {{"xmlns:p",
+           "the start tag of record: xmlns:p=\"\" undeclares a prefix, which namespaces in XML 1.0 do not "
+           "allow; the declaration is not read"}},
+         false},
+        {"damage of a sound record", target + place + " damaged=\"yes\"?>" + sound, {}},
+        {"a line far down", target + " line=\"900\" column=\"1\" resume=\"8\" inserted=\"0\"?>" + note, {noted}},
+        {"a column and a resumption far along",
+         target + " line=\"1\" column=\"700\" resume=\"800\" inserted=\"0\"?>" + note,
+         {noted}},
+        {"an XML declaration after it", target + place + "?><?xml version=\"1.0\"?>" + sound, {declaration}},
+        {"an XML declaration after it and every flag",
+         target + place + " damaged=\"yes\" entities=\"outside\"?><?xml version=\"1.0\"?>" + undefined,
+         {declaration, entity},
+         false},
+        {"values that are no numbers",
+         target + " line=\"x\" column=\"-1\" resume=\"\" inserted=\"1e9\" entities=\"outside\"?>" + undefined,
+         {entity},
+         false},
+        {"values in apostrophes",
+         target + " line='900' column='1' resume='8' inserted='0' damaged='yes'?>" + note,
+         {noted}},
+        {"repeated, the second saying more",
+         target + place + "?>" + target +
+             " line=\"50\" column=\"1\" resume=\"8\" inserted=\"0\" entities=\"outside\" damaged=\"yes\"?>" + undefined,
+         {entity},
+         false},
+        {"before a collection",
+         target + " line=\"9\" column=\"1\" resume=\"12\" inserted=\"0\" entities=\"outside\"?><collection>" +
+             undefined + "</collection>",
+         {entity},
+         false},
+        {"left unclosed", target + place + " entities=\"outside\"" + undefined, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::Road forged = testing::DirectLoad(c.document);
+        const testing::Road plain = testing::DirectLoad(renamed(c.document));
+        EXPECT_EQ(forged.lines, plain.lines);
+        EXPECT_EQ(forged.records, plain.records);
+        if (c.onlyAsRenamed) continue;
+        ASSERT_EQ(forged.records.size(), 1u);
+        EXPECT_EQ(forged.records[0].exact, c.exact);
+        std::vector<std::string> expected;
+        for (const auto& [mark, what] : c.named)
+            expected.push_back("Line 1, column " + std::to_string(c.document.find(mark) + 1) + ": " + what);
+        EXPECT_EQ(forged.lines, expected);
+    }
+}
+
 // A collection in another encoding, under a namespace that differs from the
 // slim URI, with a namespace of its own declared outside the records: each
 // record delivered declares the namespaces it uses and no other, and its load
@@ -814,16 +929,13 @@ TEST(MarcXmlRoads, EachRecordOfACollectionIsNamedWhereTheFileHoldsIt) {
     const testing::Road road = testing::FileRoad(file, path);
     const std::string declared = " xmlns:m=\"" + variant + "\"";
     ASSERT_EQ(road.delivered.size(), 3u);
-    EXPECT_EQ(road.delivered[0].substr(0, road.delivered[0].find('>') + 1),
-              "<?marc-file-origin line=\"4\" column=\"3\" resume=\"12\" inserted=\"58\"?>");
-    EXPECT_TRUE(
-        road.delivered[0].ends_with("<m:record" + declared +
-                                    " xmlns:x=\"urn:x\">\n    <m:leader>"
-                                    "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
-                                    "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
-                                    "</m:datafield>\n  </m:record>"));
-    EXPECT_NE(road.delivered[1].find("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"), std::string::npos);
-    EXPECT_NE(road.delivered[2].find("<m:record" + declared + "><m:leader>"), std::string::npos);
+    EXPECT_EQ(road.delivered[0], "<m:record" + declared +
+                                     " xmlns:x=\"urn:x\">\n    <m:leader>"
+                                     "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
+                                     "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
+                                     "</m:datafield>\n  </m:record>");
+    EXPECT_TRUE(road.delivered[1].starts_with("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"));
+    EXPECT_TRUE(road.delivered[2].starts_with("<m:record" + declared + "><m:leader>"));
     const std::string noted = " is read as MARC 21 slim, \"" + kSlim + "\"";
     EXPECT_EQ(road.lines, (std::vector<std::string>{
                               "Line 4, column 3: the namespace \"" + variant + "\"" + noted,

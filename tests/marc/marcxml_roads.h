@@ -5,6 +5,7 @@
 // roads to one another.
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct RoadRecord {
     bool exact = true;
     bool operator==(const RoadRecord&) const = default;
 };
+
+// As a failed comparison shows it.
+inline std::ostream& operator<<(std::ostream& os, const RoadRecord& record) {
+    os << (record.exact ? "exact" : "inexact") << " record, leader \"" << record.leader << "\"";
+    for (const auto& [tag, text] : record.fields) os << "; " << tag << " \"" << text << "\"";
+    return os;
+}
 
 inline RoadRecord RecordHeld(Utf8MarcRecordClass& rec) {
     return {rec.Leader(), WithoutTimeOfLoading(CursorFields(rec, true)), rec.RecordReadExactly()};

@@ -241,6 +241,14 @@ bool Utf8MarcFileClass::Deliver(std::string& sRecord, std::string&& record) {
 }
 
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
+    if (!ReadRecord(sRecord)) return false;
+    // The record delivered before is no longer handed over.
+    handOver_.reset();
+    if (fileIsMarcXml_) handOver_ = std::make_unique<marc::xml::MarcFileHandOver>(sRecord, xmlReading_->RecordOrigin());
+    return true;
+}
+
+bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
     sRecord.clear();
     endOfFile_ = true;
     readErrorText_.clear();
@@ -298,7 +306,8 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
                     return Deliver(sRecord, std::move(record));
                 }
             }
-        } else if (record.find(endOfRecord) == std::string::npos && !ReadToTerminator(record, marc::io::kMaxGatheredRecord)) {
+        } else if (record.find(endOfRecord) == std::string::npos &&
+                   !ReadToTerminator(record, marc::io::kMaxGatheredRecord)) {
             if (file_ && record.size() >= marc::io::kMaxGatheredRecord)
                 return FailRead("Record " + number + " runs on past any record's length");
             return FailRead(std::to_string(record.size()) +
@@ -458,9 +467,10 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
     const std::string name = marcFileName_;
     CloseFile();
     OpenFile(name, false);
+    // The walk hands over nothing: the record delivered last stays handed over.
     std::string letters;
     std::string record;
-    while (ReadNextRecord(record, false)) {
+    while (ReadRecord(record)) {
         const std::string verdict = OwnRecord().CharacterizeCharacterSet(record);
         const char letter = verdict.empty() ? 'M' : verdict[0];
         if (letter == 'U') {
@@ -471,7 +481,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
     }
     CloseFile();
     OpenFile(name, false);
-    while (recordIndex_ < before && ReadNextRecord(record, false)) {
+    while (recordIndex_ < before && ReadRecord(record)) {
     }
     return marc::io::FileCharacterSetVerdict(letters);
 }

@@ -11,15 +11,17 @@
 // record is: each record element of the MARC 21 slim namespace (or of none)
 // that holds a leader or a field; one that holds neither is passed over with
 // a word. Each is handed back as a document of its own, for
-// Utf8MarcRecordClass::SetXmlRecordIn: an instruction that says where the
-// record stands in the file, then the record element as the file writes it,
-// in UTF-8 whatever the file's encoding, with the declarations of the
+// Utf8MarcRecordClass::SetXmlRecordIn: the record element as the file writes
+// it, in UTF-8 whatever the file's encoding, with the declarations of the
 // namespaces it uses from outside inserted after its name:
 //
-//   <?marc-file-origin line="3" column="5" resume="17" inserted="50"?><marc:record
-//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//   <marc:record xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
 //
-// Its load names what it does not read at the file's lines and columns.
+// Where it stands in the file the reader hands over to the load by no
+// document (marc/xml/marcxml_input.h): while the reader lives and until it
+// delivers another record, a load of exactly that document names what it
+// does not read at the file's lines and columns; any other document, the
+// same one changed or prefixed included, is read as a document of its own.
 // ReadErrorText names what the document delivered cannot carry: characters
 // the file's encoding read as U+FFFD, the document type declaration, what is
 // not well-formed or not read outside the records, and where a record stands
@@ -57,6 +59,7 @@ namespace pellorin {
 class Utf8MarcRecordClass;
 namespace marc::xml {
 class MarcXmlReading;
+class MarcFileHandOver;
 }  // namespace marc::xml
 
 class Utf8MarcFileClass {
@@ -94,6 +97,8 @@ public:
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
+    // ReadNextRecord without the hand-over of a MARCXML record to its load.
+    bool ReadRecord(std::string& sRecord);
     // Tells the kind of file; a MARCXML file's encoding that cannot be read is the refusal.
     void DetectFileKind(bool& tooShort, std::string& refusal);
     bool ReadIsoRecord(std::string& sRecord);
@@ -134,6 +139,8 @@ private:
     // The reading of a MARCXML file's records, and the piece of the file last read.
     std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;
     std::string xmlPiece_;
+    // The MARCXML record delivered last, handed over to its load.
+    std::unique_ptr<marc::xml::MarcFileHandOver> handOver_;
 };
 
 }  // namespace pellorin

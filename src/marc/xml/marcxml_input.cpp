@@ -1,7 +1,6 @@
 #include "marc/xml/marcxml_input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 #include "marc/io/iso2709.h"
@@ -27,7 +26,6 @@ constexpr std::size_t kEventsPerYield = 64;
 // How much of a text that is not read a note shows.
 constexpr std::size_t kShown = 40;
 
-constexpr std::string_view kOriginTarget = "<?marc-file-origin";
 // A prefix "marc" or "marcxml" that no declaration binds stands for MARC 21
 // slim, as records cut out of a collection often leave it.
 std::string UndeclaredPrefixNote(const std::string& prefix) {
@@ -60,27 +58,6 @@ std::size_t FillerBeforeDeclaration(std::string_view head) {
     return head.substr(at).starts_with("<?xml") ? at : 0;
 }
 
-// The value of a pseudo-attribute name="value" of the instruction's text,
-// when it is there.
-std::optional<std::string_view> Pseudo(std::string_view text, std::string_view name) {
-    const std::string key = " " + std::string(name) + "=\"";
-    const std::size_t at = text.find(key);
-    if (at == std::string_view::npos) return std::nullopt;
-    const std::size_t begin = at + key.size();
-    const std::size_t end = text.find('"', begin);
-    if (end == std::string_view::npos) return std::nullopt;
-    return text.substr(begin, end - begin);
-}
-
-std::optional<std::size_t> PseudoNumber(std::string_view text, std::string_view name) {
-    const std::optional<std::string_view> value = Pseudo(text, name);
-    std::size_t n = 0;
-    if (!value || value->empty() || value->size() > 12) return std::nullopt;
-    const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), n);
-    if (error != std::errc() || end != value->data() + value->size()) return std::nullopt;
-    return n;
-}
-
 }  // namespace
 
 bool IsMarcNamespace(std::string_view uri) {
@@ -108,27 +85,31 @@ bool BeginsAsMarcXml(std::string_view head) {
 
 // ---------------------------------------------------------------- the origin of a record cut out of a file
 
-std::string MarcFileOriginInstruction(const MarcFileOrigin& origin) {
-    std::string out = std::string(kOriginTarget) + " line=\"" + std::to_string(origin.line) + "\" column=\"" +
-                      std::to_string(origin.column) + "\" resume=\"" + std::to_string(origin.resume) +
-                      "\" inserted=\"" + std::to_string(origin.inserted) + "\"";
-    if (origin.entitiesOutside) out += " entities=\"outside\"";
-    if (origin.damaged) out += " damaged=\"yes\"";
-    return out + "?>";
+namespace {
+
+// The hand-overs of this thread's live MARC file readers, newest first.
+thread_local MarcFileHandOver* tHandOvers = nullptr;
+
+}  // namespace
+
+MarcFileHandOver::MarcFileHandOver(std::string document, const MarcFileOrigin& origin)
+    : document_(std::move(document)), origin_(origin), list_(&tHandOvers), next_(tHandOvers) {
+    tHandOvers = this;
 }
 
-std::optional<MarcFileOrigin> ReadMarcFileOrigin(std::string_view document, std::size_t& after) {
-    constexpr std::size_t kLongest = 160;
-    if (!document.starts_with(std::string(kOriginTarget) + " ")) return std::nullopt;
-    const std::size_t end = document.substr(0, kLongest).find("?>");
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view text = document.substr(kOriginTarget.size(), end - kOriginTarget.size());
-    const auto line = PseudoNumber(text, "line"), column = PseudoNumber(text, "column"),
-               resume = PseudoNumber(text, "resume"), inserted = PseudoNumber(text, "inserted");
-    if (!line || !column || !resume || !inserted) return std::nullopt;
-    after = end + 2;
-    return MarcFileOrigin{
-        *line, *column, *resume, *inserted, Pseudo(text, "entities") == "outside", Pseudo(text, "damaged") == "yes"};
+MarcFileHandOver::~MarcFileHandOver() {
+    for (MarcFileHandOver** at = list_; *at; at = &(*at)->next_) {
+        if (*at == this) {
+            *at = next_;
+            return;
+        }
+    }
+}
+
+std::optional<MarcFileOrigin> MarcFileHandOver::OriginOf(std::string_view document) {
+    for (const MarcFileHandOver* handOver = tHandOvers; handOver; handOver = handOver->next_)
+        if (document == handOver->document_) return handOver->origin_;
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the record a load takes
@@ -158,11 +139,8 @@ MarcXmlField& MarcXmlRecord::AddField() {
     return field;
 }
 
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const MarcFileOrigin* origin) {
     out.Clear();
-    std::size_t begin = 0;
-    const std::optional<MarcFileOrigin> origin = ReadMarcFileOrigin(document, begin);
-    document.remove_prefix(begin);
     const EncodingFound found = FindMarcXmlEncoding(document.substr(0, kEncodingHead));
     if (!found.refusal.empty()) {
         out.refusal = found.refusal;
@@ -728,16 +706,18 @@ std::vector<std::string> MarcXmlReading::TakeNotes() { return std::exchange(note
 std::string MarcXmlReading::RecordDocument() {
     const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);
     const std::size_t nameEnd = std::min(1 + recordNameOctets_, element.size());
-    const MarcFileOrigin origin{
-        recordPosition_.line,        recordPosition_.column, recordPosition_.column + 1 + recordNameCharacters_,
-        outsideDeclarations_.size(), entitiesDeclared_,      recordDamaged_};
-    std::string document = MarcFileOriginInstruction(origin);
-    document.reserve(document.size() + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
+    std::string document;
+    document.reserve(element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
     document += element.substr(0, nameEnd);
     document += outsideDeclarations_;
     document += element.substr(nameEnd);
     document += recordEndTagsLacked_;
     return document;
+}
+
+MarcFileOrigin MarcXmlReading::RecordOrigin() const {
+    return {recordPosition_.line,        recordPosition_.column, recordPosition_.column + 1 + recordNameCharacters_,
+            outsideDeclarations_.size(), entitiesDeclared_,      recordDamaged_};
 }
 
 std::string MarcXmlReading::Refusal() const {

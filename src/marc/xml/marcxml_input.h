@@ -37,35 +37,55 @@ bool BeginsAsMarcXml(std::string_view head);
 // ---------------------------------------------------------------- the origin of a record cut out of a file
 
 // The MARC file reader delivers each record of a MARCXML file as a document
-// of its own: one processing instruction that says where the record stands in
-// the file, then the record element as the file writes it, in UTF-8, with
-// the declarations of the namespaces it uses from outside inserted right
-// after its name:
+// of its own: the record element as the file writes it, in UTF-8, with the
+// declarations of the namespaces it uses from outside inserted right after
+// its name, and end tags for the elements that an end tag of an element
+// around it ended:
 //
-//   <?marc-file-origin line="3" column="5" resume="17" inserted="50"?><marc:record
-//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//   <marc:record xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
 //
-// "line" and "column" say where the element's "<" stands in the file;
-// "resume" is the file's column of the octet after the element's name, where
-// the file's own text resumes after the "inserted" octets of declarations.
-// entities="outside": the file's document type declaration may declare
-// entities, so a reference to one is not named as undeclared. damaged="yes":
-// the end tag of an element around it ended the element, which the file
-// reader names; the document closes the elements left open with end tags of
-// their names. Any XML reader passes over the instruction; the record load
-// reads it at the very start of a document only, and then counts positions as
-// the file does, so that what it names is named where the file holds it.
+// What the load of that document needs to know of the file is its origin,
+// with which it counts positions as the file does and names what it does not
+// read where the file holds it.
 struct MarcFileOrigin {
-    std::size_t line = 1, column = 1;
+    std::size_t line = 1, column = 1;  // where the record element's "<" stands in the file
+    // The file's column of the octet after the element's name, where the
+    // file's own text resumes after the octets of declarations inserted.
     std::size_t resume = 1;
     std::size_t inserted = 0;
+    // The file's document type declaration may declare entities, so a
+    // reference to one is not named as undeclared.
     bool entitiesOutside = false;
+    // The file reader named damage that the document does not show (an end
+    // tag of an element around it ended it, or it names an entity the file
+    // does not declare): the record is not read exactly.
     bool damaged = false;
 };
-std::string MarcFileOriginInstruction(const MarcFileOrigin& origin);
-// The origin the first octets of a document give, and in `after` where the
-// record element begins; none when they are no such instruction.
-std::optional<MarcFileOrigin> ReadMarcFileOrigin(std::string_view document, std::size_t& after);
+
+// The hand-over of a record from the MARC file reader to a load: the
+// document delivered and its origin, held by the reader for the record it
+// delivered last and known to every load on the thread that made it while
+// it lives. The origin travels by no document: a load takes it only for a
+// document that is octet for octet one that a reader delivered, and reads
+// every other document, whatever instruction or marker it holds, as any
+// other document.
+class MarcFileHandOver {
+public:
+    MarcFileHandOver(std::string document, const MarcFileOrigin& origin);
+    ~MarcFileHandOver();
+    MarcFileHandOver(const MarcFileHandOver&) = delete;
+    MarcFileHandOver& operator=(const MarcFileHandOver&) = delete;
+    // The origin of a document that a live hand-over of this thread holds
+    // (the newest, when two hold it); none for every other document.
+    static std::optional<MarcFileOrigin> OriginOf(std::string_view document);
+
+private:
+    const std::string document_;
+    const MarcFileOrigin origin_;
+    // The list of this thread's hand-overs it stands in, and the next one.
+    MarcFileHandOver** const list_;
+    MarcFileHandOver* next_;
+};
 
 // ---------------------------------------------------------------- the record a load takes
 
@@ -112,9 +132,9 @@ struct MarcXmlTextCounts {
 // knows, into `out`: the first record element that holds a leader or a field,
 // or the leader and fields that stand before any record element. Reading
 // goes on past what is not well-formed, which is named; an error inside the
-// record makes it inexact. A document the MARC file reader delivers is read
-// with the positions of its file.
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out);
+// record makes it inexact. Given the origin of a document the MARC file
+// reader delivered, it reads it with the positions of its file.
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const MarcFileOrigin* origin);
 
 // ---------------------------------------------------------------- the records of a document
 
@@ -152,8 +172,9 @@ public:
     // The notes made since they were last taken, outside the records that
     // give one (a load keeps every note in its record).
     std::vector<std::string> TakeNotes();
-    // At RecordEnds for the file reader: the record's document (above).
+    // At RecordEnds for the file reader: the record's document and its origin (above).
     std::string RecordDocument();
+    MarcFileOrigin RecordOrigin() const;
     // At End: why the document gave no record; empty when it gave one.
     std::string Refusal() const;
     // Inside a record element.

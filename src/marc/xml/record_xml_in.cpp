@@ -155,7 +155,10 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     SetMarcRecordIn("");
     if (vNewValue.empty()) return;
     marc::xml::MarcXmlRecord& read = xmlRead_;
-    marc::xml::ReadMarcXmlRecord(vNewValue, read);
+    // Where a record the MARC file reader delivered stands in its file is
+    // known from the reader alone, for that record's document as delivered.
+    const std::optional<marc::xml::MarcFileOrigin> origin = marc::xml::MarcFileHandOver::OriginOf(vNewValue);
+    marc::xml::ReadMarcXmlRecord(vNewValue, read, origin ? &*origin : nullptr);
     if (!read.refusal.empty()) {
         isMarcErrorText_ = read.refusal;
         for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
