@@ -8,9 +8,11 @@ unicode-data package.
     python3 tools/gen_decomposition_table.py --check   # compares with the committed file
 
 Each entry is the full canonical decomposition in canonical order, with
-three house rules: the macron below is written as the low line, the horn as
-the ogonek, and in eighteen letters that carry a mark above and a mark below
-the mark above comes first.
+three house rules: a letter with horn (which MARC-8 holds whole) stays whole
+before a second mark, the macron below is written as the low line, and in
+eighteen letters that carry a mark above and a mark below the mark above
+comes first. Every entry but those with the macron below is canonically
+equivalent to its character.
 """
 import sys
 
@@ -30,24 +32,32 @@ RANGES = [
     (0x1E00, 0x1E99), (0x1E9B, 0x1E9B), (0x1EA0, 0x1EF9),
     (0x0419, 0x0419), (0x0439, 0x0439),
 ]
-# The letters with horn stay whole.
+# The letters with horn stay whole, also as the base of a second mark.
 KEPT_WHOLE = {0x01A0, 0x01A1, 0x01AF, 0x01B0}
 # Mark above first, mark below second.
 ABOVE_FIRST = {0x1E08, 0x1E09, 0x1E1C, 0x1E1D, 0x1E38, 0x1E39, 0x1E5C, 0x1E5D, 0x1E68, 0x1E69,
                0x1EAC, 0x1EAD, 0x1EB6, 0x1EB7, 0x1EC6, 0x1EC7, 0x1ED8, 0x1ED9}
-WRITTEN_AS = {0x0331: 0x0332, 0x031B: 0x0328}
+WRITTEN_AS = {0x0331: 0x0332}
 MARKS = {0x0300, 0x0301, 0x0302, 0x0303, 0x0304, 0x0306, 0x0307, 0x0308, 0x0309, 0x030A, 0x030B,
          0x030C, 0x030F, 0x0311, 0x0323, 0x0324, 0x0325, 0x0326, 0x0327, 0x0328, 0x032D, 0x032E,
          0x0330, 0x0332}
-ODD_BASES = {0x00C6, 0x00E6, 0x00D8, 0x00F8, 0x017F, 0x01B7, 0x0292, 0x0418, 0x0438}
+ODD_BASES = {0x00C6, 0x00E6, 0x00D8, 0x00F8, 0x017F, 0x01B7, 0x0292, 0x0418, 0x0438} | KEPT_WHOLE
 
 data = unicode_data.UnicodeData(UNICODE_DATA)
-decomp, ccc, full = data.decomp, data.ccc, data.full
+decomp, ccc = data.decomp, data.ccc
+
+
+def decomposed(cp):
+    """The full canonical decomposition of a code point, down to a letter kept whole."""
+    if cp in KEPT_WHOLE or cp not in decomp:
+        return [cp]
+    return [part for first in decomp[cp] for part in decomposed(first)]
+
 
 entries = []
 for lo, hi in RANGES:
     for cp in range(lo, hi + 1):
-        chars = full(cp)
+        chars = decomposed(cp)
         if len(chars) < 2:
             sys.exit(f"U+{cp:04X} has no decomposition")
         base, marks = chars[0], chars[1:]

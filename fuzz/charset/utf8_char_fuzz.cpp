@@ -2,6 +2,7 @@
 // the text utilities: nothing may read outside its input, and the views must
 // keep describing one character. Canonical composition keeps what a text
 // decomposes to, and composes a composed text to itself.
+#include "charset/canonical_text.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
@@ -45,6 +46,23 @@ std::string CanonicallyDecomposed(std::string_view text) {
     return out;
 }
 
+bool IsUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const pellorin::charset::CharacterRead read = pellorin::charset::CharacterAt(text, at);
+        if (!read.ucs) return false;
+        at += read.length;
+    }
+    return true;
+}
+
+// The characters after each subfield delimiter.
+std::string SubfieldCodes(std::string_view text) {
+    std::string codes;
+    for (std::size_t at = text.find('\x1F'); at != std::string_view::npos; at = text.find('\x1F', at + 1))
+        codes += text.substr(at + 1, 1);
+    return codes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,6 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string composed = pellorin::charset::ComposeCanonically(text);
     Check(CanonicallyDecomposed(composed) == CanonicallyDecomposed(text));
     Check(pellorin::charset::ComposeCanonically(composed) == composed);
+
+    // Letters with horn written whole: canonically equivalent where the text
+    // is UTF-8, every subfield code kept, and whole once for all.
+    const std::string hornWhole = pellorin::charset::HornLettersWhole(std::string(text));
+    if (IsUtf8(text)) Check(pellorin::testing::Decomposed(hornWhole) == pellorin::testing::Decomposed(text));
+    Check(SubfieldCodes(hornWhole) == SubfieldCodes(text));
+    Check(pellorin::charset::HornLettersWhole(hornWhole) == hornWhole);
 
     std::string rest(text), head;
     const std::string delimiter = text.empty() ? std::string() : std::string(1, text[0]);

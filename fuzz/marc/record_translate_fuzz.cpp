@@ -49,7 +49,7 @@ const std::vector<std::string>& Repertoire() {
         for (std::size_t i = 0; i < charset::kEaccRowCount; i += 97) cps.push_back(charset::kEaccRows[i].ucs);
         for (const char32_t c :
              {0x212C4, 0x2251B, 0x22C4D, 0x79F1, 0x20000, 0x1F600, 0x2603, 0x00E9, 0x014B, 0x0343, 0x0344,
-              0x0361,  0x0360,  0x0305,  0x200E, 0x200F,  0x001B,  0x0001, 0x007F, 0x0088, 0x02BE})
+              0x0361,  0x0360,  0x0305,  0x200E, 0x200F,  0x001B,  0x0001, 0x007F, 0x0088, 0x02BE, 0x031B})
             cps.push_back(c);
         std::vector<std::string> out;
         for (const char32_t c : cps) out.push_back(charset::EncodeCodePoint(c));
@@ -76,14 +76,16 @@ std::string Utf8TextOf(std::string_view bytes) {
 // the same: empty subfields are not carried, the directional marks are
 // dropped, the right half ring comes back as the alif (MARC-8 writes both
 // as one octet), a precomposed letter that the set lacks comes back as its
-// canonical decomposition (MARC-8 writes it as its letter and marks), and
-// the combining marks of one letter come back in the
-// order that reading MARC-8 gives them (ascending class, a stable order
-// within one class). A mark with no letter before it in its subfield keeps
-// its place. Characters outside MARC-8 are written as references and read
-// back as themselves, but those that no text may hold (controls), which
-// come back as the text of their references.
+// canonical decomposition (MARC-8 writes it as its letter and marks), a
+// letter o, O, u or U with a combining horn comes back as the letter with
+// horn (MARC-8 has no combining horn), and the combining marks of one letter
+// come back in the order that reading MARC-8 gives them (ascending class, a
+// stable order within one class). A mark with no letter before it in its
+// subfield keeps its place. Characters outside MARC-8 are written as
+// references and read back as themselves, but those that no text may hold
+// (controls), which come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
+    text = charset::HornLettersWhole(std::move(text));
     const auto& lists = marc::translate::MarkLists();
     const auto lacked = [&](std::string_view ch) {
         std::string table, marc8;

@@ -23,7 +23,10 @@ struct Decomposition {
 
 inline constexpr std::size_t kCanonicalDecompositionCount = 495;
 
-// Canonical decompositions in ascending order of character (generated data).
+// Canonical decompositions in ascending order of character (generated data):
+// the base letter and its marks, every one canonically equivalent to its
+// character but for the macron below, written as the low line. A letter with
+// horn stays whole before its second mark (U+1EDB as U+01A1 and U+0301).
 extern const Decomposition kCanonicalDecompositions[kCanonicalDecompositionCount];
 
 // Number of replacements that are not canonical decompositions.
@@ -44,10 +47,18 @@ bool HasReplacement(char32_t ucs);
 // letter counts as its decomposition); every other octet stays as it is.
 std::string ComposeCanonically(std::string_view text);
 
+// The text with each letter o, O, u or U that carries a combining horn
+// written as the letter with horn (which MARC-8 holds whole) and its other
+// marks in their order, where no other mark of the horn's combining class
+// comes before the horn (so that the two are canonically equivalent); every
+// other character stays as it is, and so does a subfield code (the character
+// after the delimiter 0x1F).
+std::string HornLettersWhole(std::string text);
+
 // A letter in canonical form (decomposed, marks in canonical order) that the
 // decompositions write for one of their letters otherwise than Unicode does
-// (the horn as the ogonek, the macron below as the low line) is read as that
-// letter's canonical form; any other text stays as it is.
+// (the macron below as the low line) is read as that letter's canonical form;
+// any other text stays as it is.
 void ReadAsDecomposedLetter(std::u32string& letter);
 // The letters that are read so as the given one, in canonical form: the letter
 // itself first, then any that the decompositions write for it.

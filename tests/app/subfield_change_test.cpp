@@ -181,18 +181,18 @@ TEST(SubfieldChange, AMatchNeverSplitsALetterFromItsMarks) {
 // A text matches every text canonically equivalent to it, in every match
 // form: precomposed or decomposed letters, marks of different classes in
 // either order, Hangul syllables or their jamo, and the letters that the
-// decomposition of loaded text writes with other marks (the horn as the
-// ogonek, the macron below as the low line). Letters that differ still
-// differ, and a match never ends inside a syllable.
+// decomposition of loaded text writes with another mark (the macron below as
+// the low line). Letters that differ still differ (a letter with horn is no
+// letter with ogonek), and a match never ends inside a syllable.
 TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
     const std::vector<std::vector<std::string>> spellings = {
         // Vietnamese: precomposed, in canonical order, in the decomposition's
         // order (mark above first), partly composed either way
         {"\u0110\u1ED9c 5", "\u0110o\u0323\u0302c 5", "\u0110o\u0302\u0323c 5", "\u0110\u1ECD\u0302c 5",
          "\u0110\u00F4\u0323c 5"},
-        // a letter with horn: precomposed, the letter with horn and a mark,
-        // decomposed, and as loaded text holds it
-        {"Ng\u01B0\u1EDDi", "Ng\u01B0\u01A1\u0300i", "Ngu\u031Bo\u031B\u0300i", "Ngu\u031Bo\u0328\u0300i"},
+        // letters with horn: precomposed, as loaded text holds them (the
+        // letter with horn and its second mark), decomposed, partly composed
+        {"Ng\u01B0\u1EDDi", "Ng\u01B0\u01A1\u0300i", "Ngu\u031Bo\u031B\u0300i", "Ngu\u031B\u01A1\u0300i"},
         // a macron below: precomposed, decomposed, as loaded text holds it
         {"\u1E35a 2", "k\u0331a 2", "k\u0332a 2"},
         // Hangul: syllables, jamo, a syllable and a trailing jamo
@@ -227,6 +227,8 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"\u1112\u1161*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Keep, ""},
         {"*\u11AB\uAD6D", "\uD55C\uAD6D", SubfieldAction::Keep, ""},
         {"\uD55C*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Replace, "X\uAD6D"},
+        // a letter with horn and a second mark is no letter with ogonek and that mark
+        {"Ng\u01B0\u1EDDi*", "Ng\u01B0\u01EB\u0300i", SubfieldAction::Keep, ""},
     };
     ExpectDecisionsWithX(differ);
 }

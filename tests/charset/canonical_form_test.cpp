@@ -156,23 +156,24 @@ TEST(CanonicalForm, EverySpellingOfALetter) {
     EXPECT_GT(CanonicalSpellings(four, 1000).size(), 24u);
 }
 
-// The decomposition writes 37 letters with other marks than Unicode's (the
-// horn as the ogonek, the macron below as the low line); every letter as it
-// writes it reads as its canonical decomposition, and nothing else is read
-// otherwise than it is.
+// The decomposition writes 17 letters with another mark than Unicode's (the
+// macron below as the low line); every letter as it writes it reads as its
+// canonical decomposition, and nothing else is read otherwise than it is: a
+// letter with ogonek is never read as a letter with horn.
 TEST(CanonicalForm, TheDecompositionsOwnSpellingsReadAsTheirLetters) {
     int spelledOtherwise = 0;
     for (const Decomposition& d : kCanonicalDecompositions) {
-        std::u32string written{d.base, d.mark1};
-        if (d.mark2 != 0) written += d.mark2;
-        OrderCanonically(written);
+        std::u32string parts{d.base, d.mark1};
+        if (d.mark2 != 0) parts += d.mark2;
+        std::u32string written = Decomposed(parts);
         const std::u32string canonical = Decomposed(std::u32string(1, d.ucs));
         if (written != canonical) ++spelledOtherwise;
         ReadAsDecomposedLetter(written);
         EXPECT_EQ(Hex(written), Hex(canonical)) << Hex(std::u32string(1, d.ucs));
     }
-    EXPECT_EQ(spelledOtherwise, 37);
-    for (std::u32string unread : {U"o\u0328", U"g\u0332", U"o\u0328\u0302", U"o\u0328\u0301\u0304", U"a"}) {
+    EXPECT_EQ(spelledOtherwise, 17);
+    for (std::u32string unread : {U"o\u0328", U"g\u0332", U"o\u0328\u0302", U"o\u0328\u0301\u0304", U"a",
+                                  U"o\u0328\u0301", U"U\u0328\u0323", U"o\u031B\u0301"}) {
         const std::u32string before = unread;
         ReadAsDecomposedLetter(unread);
         EXPECT_EQ(Hex(unread), Hex(before));

@@ -1,6 +1,16 @@
-// Decomposition of precomposed letters and the other replaced characters.
+// Decomposition of precomposed letters and the other replaced characters,
+// checked against Unicode's own data and the README's list of substitutions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "charset/canonical_text.h"
 #include "charset/decomposition.h"
 #include "charset/octets.h"
 #include "charset/utf8_char.h"
@@ -12,6 +22,9 @@ namespace {
 using testing::Octets;
 
 std::string U(char32_t ucs) { return charset::EncodeCodePoint(ucs); }
+
+constexpr char32_t kHorn = 0x031B;
+constexpr char32_t kLettersWithHorn[] = {0x01A0, 0x01A1, 0x01AF, 0x01B0};
 
 TEST(SubstituteUtf8Char, TableSizesAndOrder) {
     EXPECT_EQ(charset::kCanonicalDecompositionCount + charset::OtherReplacementCount(), 527u);
@@ -25,7 +38,9 @@ TEST(SubstituteUtf8Char, TableSizesAndOrder) {
         EXPECT_NE(d.mark1, 0);
         if (d.mark2 != 0) ++twoMarks;
     }
-    EXPECT_EQ(twoMarks, 114);
+    // The 20 letters with horn and a second mark have the letter with horn
+    // as their base.
+    EXPECT_EQ(twoMarks, 94);
 }
 
 TEST(SubstituteUtf8Char, Replacements) {
@@ -40,8 +55,10 @@ TEST(SubstituteUtf8Char, Replacements) {
         {0x01D6, "u" + U(0x0308) + U(0x0304)},
         {0x1E06, "B" + U(0x0332)},
         {0x1E96, "h" + U(0x0332)},
-        {0x1EDA, "O" + U(0x0328) + U(0x0301)},
-        {0x1EF1, "u" + U(0x0328) + U(0x0323)},
+        {0x1EDA, U(0x01A0) + U(0x0301)},
+        {0x1EE3, U(0x01A1) + U(0x0323)},
+        {0x1EE8, U(0x01AF) + U(0x0301)},
+        {0x1EF1, U(0x01B0) + U(0x0323)},
         {0x1E08, "C" + U(0x0301) + U(0x0327)},
         {0x1E69, "s" + U(0x0307) + U(0x0323)},
         {0x1EA5, "a" + U(0x0302) + U(0x0301)},
@@ -56,19 +73,39 @@ TEST(SubstituteUtf8Char, Replacements) {
         {0x0202, "A" + U(0x0311)},
         {0x1E12, "D" + U(0x032D)},
         {0x1E1A, "E" + U(0x0330)},
+        // Every replacement that is no canonical decomposition.
+        {0x0096, "-"},
+        {0x0097, "--"},
+        {0x0099, "[TM]"},
+        {0x00A0, " "},
         {0x00AD, ""},
         {0x00BC, " 1/4 "},
-        {0x201C, "\""},
-        {0x2019, "'"},
-        {0x2014, "--"},
-        {0x2026, "..."},
-        {0x0099, "[TM]"},
-        {0x2122, "[TM]"},
-        {0x013F, "L" + U(0x00B7)},
-        {0x0149, "'n"},
-        {0x1E9A, "a" + U(0x02BC)},
-        {0x01C2, "\x1F"},
+        {0x00BD, " 1/2 "},
+        {0x00BE, " 3/4 "},
         {0x00DF, "ss"},
+        {0x0132, "IJ"},
+        {0x0133, "ij"},
+        {0x013F, "L" + U(0x00B7)},
+        {0x0140, "l" + U(0x00B7)},
+        {0x0149, "'n"},
+        {0x01C2, "\x1F"},
+        {0x1E9A, "a" + U(0x02BC)},
+        {0x2010, "-"},
+        {0x2011, "-"},
+        {0x2012, "-"},
+        {0x2013, "-"},
+        {0x2014, "--"},
+        {0x2015, "--"},
+        {0x2018, "'"},
+        {0x2019, "'"},
+        {0x201A, "'"},
+        {0x201B, "'"},
+        {0x201C, "\""},
+        {0x201D, "\""},
+        {0x201E, "\""},
+        {0x201F, "\""},
+        {0x2026, "..."},
+        {0x2122, "[TM]"},
     };
     Utf8CharClass c;
     for (const auto& t : cases) {
@@ -149,7 +186,9 @@ TEST(ComposeCanonically, WritesLettersAndTheirMarksAsThePrecomposedCharacter) {
         {"1" + U(0x0308), "1" + U(0x0308)},
         // The house forms of the decompositions, read back.
         {"B" + U(0x0332), U(0x1E06)},
-        {"O" + U(0x0328) + U(0x0301), U(0x1EDA)},
+        {U(0x01A0) + U(0x0301), U(0x1EDA)},
+        // A letter with ogonek and acute is no letter with horn.
+        {"O" + U(0x0328) + U(0x0301), U(0x01EA) + U(0x0301)},
         {"C" + U(0x0301) + U(0x0327), U(0x1E08)},
         {U(0x00C6) + U(0x0304), U(0x01E2)},
         {U(0x0418) + U(0x0306), U(0x0419)},
@@ -175,6 +214,185 @@ TEST(ComposeCanonically, UndoesEveryCanonicalDecomposition) {
         EXPECT_EQ(charset::ComposeCanonically(*charset::ReplacementOf(d.ucs)), precomposed);
         EXPECT_EQ(charset::ComposeCanonically(precomposed), precomposed);
     }
+}
+
+// A letter o, O, u or U with a combining horn is written as the letter with
+// horn and its other marks, wherever that is canonically equivalent.
+TEST(HornLettersWhole, WritesTheLetterWithHornAndKeepsTheRest) {
+    const struct {
+        std::string text, whole;
+        bool utf8 = true;
+    } cases[] = {
+        {"", ""},
+        {"Nguyen", "Nguyen"},
+        {"o" + U(0x031B) + U(0x0301), U(0x01A1) + U(0x0301)},
+        // marks of other classes in either order
+        {"o" + U(0x0301) + U(0x031B), U(0x01A1) + U(0x0301)},
+        {"U" + U(0x0323) + U(0x031B), U(0x01AF) + U(0x0323)},
+        {"O" + U(0x0328) + U(0x031B) + U(0x0300), U(0x01A0) + U(0x0328) + U(0x0300)},
+        // a precomposed letter and a horn; a letter with horn and another horn
+        {U(0x00F3) + U(0x031B), U(0x01A1) + U(0x0301)},
+        {"u" + U(0x031B) + U(0x031B), U(0x01B0) + U(0x031B)},
+        {"Ngu" + U(0x031B) + "o" + U(0x031B) + U(0x0300) + "i", "Ng" + U(0x01B0) + U(0x01A1) + U(0x0300) + "i"},
+        // Nothing else: another mark of the horn's class comes first, a
+        // letter that has no letter with horn, a horn with no letter, the
+        // ogonek, letters already whole or precomposed.
+        {"o" + U(0x0F39) + U(0x031B), "o" + U(0x0F39) + U(0x031B)},
+        {"a" + U(0x031B) + " " + U(0x031B), "a" + U(0x031B) + " " + U(0x031B)},
+        {U(0x031B) + "o", U(0x031B) + "o"},
+        {"o" + U(0x0328) + U(0x0301), "o" + U(0x0328) + U(0x0301)},
+        {U(0x01A1) + U(0x0301) + U(0x1EEB), U(0x01A1) + U(0x0301) + U(0x1EEB)},
+        // A subfield code stays one, its text has letters.
+        {"\x1Fo" + U(0x031B) + "o" + U(0x031B) + "\x1F", "\x1Fo" + U(0x031B) + U(0x01A1) + "\x1F"},
+        {"\x1F\x1Fu" + U(0x031B), "\x1F\x1Fu" + U(0x031B)},
+        // Octets that are not UTF-8 stay in place.
+        {Octets("C3") + "o" + U(0x031B) + Octets("CC"), Octets("C3") + U(0x01A1) + Octets("CC"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string whole = charset::HornLettersWhole(c.text);
+        EXPECT_EQ(whole, c.whole);
+        if (c.utf8) {
+            EXPECT_EQ(testing::Decomposed(whole), testing::Decomposed(c.text)) << "canonically equivalent";
+        }
+    }
+}
+
+// Unicode's own data, read apart from the tables generated from it: the
+// canonical decomposition and combining class of each character.
+class UnicodeData {
+public:
+    explicit UnicodeData(const std::string& path) {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, ';');) fields.push_back(cell);
+            if (fields.size() < 6) continue;
+            const auto ucs = static_cast<char32_t>(std::stoul(fields[0], nullptr, 16));
+            if (const int ccc = std::stoi(fields[3]); ccc != 0) combiningClass_[ucs] = ccc;
+            if (fields[5].empty() || fields[5][0] == '<') continue;
+            std::istringstream parts(fields[5]);
+            for (std::string part; parts >> part;)
+                decomposition_[ucs] += static_cast<char32_t>(std::stoul(part, nullptr, 16));
+        }
+    }
+    bool Read() const { return !decomposition_.empty(); }
+
+    // The text's canonical decomposition, marks in canonical order (Hangul
+    // syllables aside, which no replacement holds).
+    std::u32string Canonical(std::u32string_view text) const {
+        std::u32string out;
+        for (const char32_t ucs : text) Decompose(ucs, out);
+        for (std::size_t at = 0; at < out.size();) {
+            std::size_t end = at;
+            while (end < out.size() && ClassOf(out[end]) != 0) ++end;
+            std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(at),
+                             out.begin() + static_cast<std::ptrdiff_t>(end),
+                             [this](char32_t a, char32_t b) { return ClassOf(a) < ClassOf(b); });
+            at = end + 1;
+        }
+        return out;
+    }
+
+private:
+    int ClassOf(char32_t ucs) const {
+        const auto found = combiningClass_.find(ucs);
+        return found == combiningClass_.end() ? 0 : found->second;
+    }
+    void Decompose(char32_t ucs, std::u32string& out) const {
+        const auto found = decomposition_.find(ucs);
+        if (found == decomposition_.end()) {
+            out += ucs;
+            return;
+        }
+        for (const char32_t part : found->second) Decompose(part, out);
+    }
+
+    std::map<char32_t, std::u32string> decomposition_;
+    std::map<char32_t, int> combiningClass_;
+};
+
+std::u32string Characters(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(utf8, at);
+        out += read.ucs.value_or(0xFFFD);
+        at += read.length;
+    }
+    return out;
+}
+
+std::string Named(char32_t ucs) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ucs));
+    return name;
+}
+
+// The characters that the README's list of substitutions names: the code
+// points and ranges (U+2010–U+2013) in the first column of its table headed
+// "| character | written as |".
+std::set<std::string> SubstitutionsTheReadmeNames() {
+    std::ifstream in(PELLORIN_README);
+    const std::regex codePoints("U\\+([0-9A-F]{4,6})(?:\xE2\x80\x93U\\+([0-9A-F]{4,6}))?");
+    std::set<std::string> named;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        const std::string row = indent == std::string::npos ? "" : line.substr(indent);
+        if (!inTable) {
+            inTable = row.starts_with("| character | written as |");
+            continue;
+        }
+        if (!row.starts_with("|")) break;
+        const std::string first = row.substr(1, row.find('|', 1) - 1);
+        for (std::sregex_iterator m(first.begin(), first.end(), codePoints), end; m != end; ++m) {
+            const auto from = std::stoul((*m)[1].str(), nullptr, 16);
+            const auto to = (*m)[2].matched ? std::stoul((*m)[2].str(), nullptr, 16) : from;
+            for (auto ucs = from; ucs <= to; ++ucs) named.insert(Named(static_cast<char32_t>(ucs)));
+        }
+    }
+    return named;
+}
+
+// Every character that decomposition replaces is written as Unicode's
+// canonical equivalent of it, a letter with horn whole before its second
+// mark, but for the substitutions that the README lists; and the README
+// lists nothing else.
+TEST(SubstituteUtf8Char, EveryReplacementIsCanonicallyEquivalentOrAListedSubstitution) {
+    const UnicodeData unicode("/usr/share/unicode/UnicodeData.txt");
+    ASSERT_TRUE(unicode.Read()) << "Unicode's data is missing: install unicode-data (scripts/install-deps.sh)";
+    const std::set<std::string> listed = SubstitutionsTheReadmeNames();
+    ASSERT_FALSE(listed.empty()) << "README.md lists no substitutions under \"| character | written as |\"";
+    std::set<std::string> substituted;
+    std::size_t replaced = 0;
+    Utf8CharClass c;
+    for (char32_t ucs = 0x80; ucs <= 0xFFFF; ++ucs) {
+        if (ucs >= 0xD800 && ucs <= 0xDFFF) continue;
+        std::string written;
+        if (!c.SubstituteUtf8Char(U(ucs), written)) continue;
+        ++replaced;
+        const std::u32string canonical = unicode.Canonical(std::u32string(1, ucs));
+        const std::u32string characters = Characters(written);
+        if (unicode.Canonical(characters) != canonical) {
+            substituted.insert(Named(ucs));
+            continue;
+        }
+        if (canonical.find(kHorn) != std::u32string::npos) {
+            EXPECT_TRUE(std::ranges::find(kLettersWithHorn, characters.front()) != std::end(kLettersWithHorn))
+                << Named(ucs) << " is written with its letter with horn whole";
+            EXPECT_EQ(characters.find(kHorn), std::u32string::npos) << Named(ucs);
+        }
+    }
+    EXPECT_EQ(replaced, 527u);
+    const auto missingFrom = [](const std::set<std::string>& these, const std::set<std::string>& those) {
+        std::string missing;
+        for (const std::string& name : these)
+            if (!those.contains(name)) missing += " " + name;
+        return missing;
+    };
+    EXPECT_EQ(missingFrom(substituted, listed), "") << "written otherwise than canonically equivalent, not listed";
+    EXPECT_EQ(missingFrom(listed, substituted), "") << "listed, not substituted";
 }
 
 }  // namespace

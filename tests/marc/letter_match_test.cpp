@@ -51,7 +51,9 @@ TEST_F(LetterMatchTest, TextsAreTheSameAsUnicodeCallsThem) {
         {"a\u0301\u0300", "a\u0300\u0301", false},  // marks of one class keep their order
         {"\uD55C", "\u1112\u1161\u11AB", true},
         {"\u212A", "K", true},
-        {"\u1EDB", "o\u0328\u0301", true},  // as the decomposition writes it
+        {"\u1EDB", "\u01A1\u0301", true},    // as the decomposition writes it
+        {"\u1E35", "k\u0332", true},         // as the decomposition writes it
+        {"\u1EDB", "o\u0328\u0301", false},  // a letter with ogonek is another letter
         {"\u01A1", "\u01EB", false},
         {"caf\xE9", "caf\xE9", true},
         {"caf\xE9", "cafe\u0301", false},
@@ -104,9 +106,10 @@ TEST_F(LetterMatchTest, SpellingsOfALetterInEitherCase) {
     } cases[] = {
         {"k", {"k", "K", "\u212A"}, 3},
         {"\u00FC", {"\u00FC", "u\u0308", "\u00DC", "U\u0308"}, 4},
-        // horn and acute of two classes, in either order; the acute tone mark;
-        // the horn as the decomposition writes it
-        {"\u1EDB", {"\u1EDB", "\u01A1\u0301", "o\u0301\u031B", "O\u031B\u0341", "o\u0328\u0301", "\u01EA\u0301"}, 30},
+        // horn and acute of two classes, in either order; the acute tone mark
+        {"\u1EDB", {"\u1EDB", "\u01A1\u0301", "o\u0301\u031B", "O\u031B\u0341"}, 16},
+        // the macron below as the decomposition writes it
+        {"\u1E35", {"\u1E35", "k\u0331", "k\u0332", "K\u0332"}, 8},
         {"\xE9", {"\xE9"}, 1},
     };
     for (const auto& c : cases) {

@@ -303,6 +303,13 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         {"245", Sfd("$a\xE2\x80\xA0"), Sfd("$a&#x2020;"), true},
         // A double-width mark is written as its two halves.
         {"245", Sfd("$aat\xCD\xA1sa"), Sfd("$aa\xEBt\xECsa")},
+        // MARC-8 has no combining horn: a letter with horn is written whole,
+        // however it came; a letter with ogonek stays one.
+        {"245", Sfd("$a\xE1\xBB\x9B"), Sfd("$a\xE2\xBC")},
+        {"245", Sfd("$ao\xCC\x81\xCC\x9B \xC6\xB0\xCC\xA3"), Sfd("$a\xE2\xBC \xF2\xBD")},
+        {"245", Sfd("$aU\xCC\x9B\xCC\xA3"), Sfd("$a\xF2\xAD")},
+        {"245", Sfd("$ao\xCC\xA8\xCC\x81"), Sfd("$a\xF1\xE2o")},
+        {"245", Sfd("$o\xCC\x9Bx"), Sfd("$o&#x031b;x"), true},  // a subfield code is no letter
     };
     for (const U2M& c : cases) {
         std::string codes, text = c.utf8;

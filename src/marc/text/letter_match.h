@@ -5,8 +5,8 @@
 // Two letters are the same when they are canonically equivalent: a
 // precomposed letter and its decomposition, marks of different combining
 // classes in either order, a Hangul syllable and its jamo. A letter written
-// as the record's decomposition writes one of its letters (the horn as the
-// ogonek, the macron below as the low line) is the letter it stands for.
+// as the record's decomposition writes one of its letters (the macron below
+// as the low line) is the letter it stands for.
 // Where letter case is ignored, each character of a letter's canonical form
 // is taken without its case (the lower case of its upper case). An octet that
 // begins no well-formed UTF-8 character is a letter of its own, the same only

@@ -683,10 +683,11 @@ void Adjust880ScriptRuns(std::string& sResult) {
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
-    // MARC-8 writes a double-width mark as its two halves.
+    // MARC-8 writes a double-width mark as its two halves, and a letter with
+    // horn whole, as it has no combining horn.
     const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
-    const std::string text =
-        LettersTheSetLacksDecomposed(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText, sOutputSet);
+    const std::string text = LettersTheSetLacksDecomposed(
+        charset::HornLettersWhole(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText), sOutputSet);
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;
