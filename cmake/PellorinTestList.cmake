@@ -4,19 +4,19 @@
 #
 # The program lists its cases (--gtest_list_tests) when it was built after
 # the last listing, and the list is kept for the runs that follow. The
-# listing waits for the program however long it takes: on a machine busy on
-# every core it may take many seconds, and no run may fail for that. A
-# program that cannot list its cases (it crashes at start, say) gives one
-# failing test that shows why, and the other programs' tests still run.
+# listing has the time limit of a test: far more than any machine, however
+# busy, takes to start a program, so that only a program that hangs reaches
+# it. A program that is not built, cannot list its cases (it crashes or hangs
+# at start, say) or lists none gives one test that fails every time and says
+# why none of the program's cases ran; the other programs' tests still run.
 
-# pellorin_register_listed_tests(NAME PROGRAM WORKING_DIRECTORY LIST_FILE LABEL)
+# pellorin_register_listed_tests(NAME PROGRAM WORKING_DIRECTORY LIST_FILE LABEL TIME_LIMIT)
 #   LIST_FILE keeps the CTest commands of the program's cases, which carry
-#   the label.
+#   the label. TIME_LIMIT is the listing's, in seconds.
 function(pellorin_register_listed_tests)
-  cmake_parse_arguments(ARG "" "NAME;PROGRAM;WORKING_DIRECTORY;LIST_FILE;LABEL" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;PROGRAM;WORKING_DIRECTORY;LIST_FILE;LABEL;TIME_LIMIT" "" ${ARGN})
   if(NOT EXISTS "${ARG_PROGRAM}")
-    add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)
-    set_tests_properties(${ARG_NAME}_NOT_BUILT PROPERTIES LABELS ${ARG_LABEL})
+    pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} "${ARG_PROGRAM} is not built")
     return()
   endif()
   # The list is made again after the program, this script or the include
@@ -24,20 +24,37 @@ function(pellorin_register_listed_tests)
   if(NOT EXISTS "${ARG_LIST_FILE}" OR "${ARG_PROGRAM}" IS_NEWER_THAN "${ARG_LIST_FILE}"
      OR "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" IS_NEWER_THAN "${ARG_LIST_FILE}"
      OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${ARG_LIST_FILE}")
+    file(REMOVE "${ARG_LIST_FILE}")
     execute_process(COMMAND "${ARG_PROGRAM}" --gtest_list_tests
-                    WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
-                    OUTPUT_VARIABLE listing ERROR_QUIET RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-      file(REMOVE "${ARG_LIST_FILE}")
-      add_test(${ARG_NAME}.ListsItsTests "${ARG_PROGRAM}" --gtest_list_tests)
-      set_tests_properties(${ARG_NAME}.ListsItsTests PROPERTIES WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}"
-                           LABELS ${ARG_LABEL})
+                    WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}" TIMEOUT ${ARG_TIME_LIMIT}
+                    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
+    string(STRIP "${errors}" errors)
+    if(result STREQUAL "Process terminated due to timeout")
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL}
+                             "${ARG_PROGRAM} did not list its cases within ${ARG_TIME_LIMIT} seconds:\n${errors}")
+      return()
+    elseif(NOT result EQUAL 0)
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL}
+                             "${ARG_PROGRAM} could not list its cases (${result}):\n${errors}")
       return()
     endif()
     pellorin_write_test_list("${listing}" "${ARG_PROGRAM}" "${ARG_WORKING_DIRECTORY}" "${ARG_LIST_FILE}"
                              "${ARG_LABEL}")
+    if(NOT EXISTS "${ARG_LIST_FILE}")
+      string(SUBSTRING "${listing}" 0 2000 listing)
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} "${ARG_PROGRAM} listed no case:\n${listing}${errors}")
+      return()
+    endif()
   endif()
   include("${ARG_LIST_FILE}")
+endfunction()
+
+# Registers NAME.CasesNotRun, a test that fails every time, for the run of a
+# program whose cases could not be registered; it prints the reason.
+function(pellorin_cases_not_run name label reason)
+  add_test(${name}.CasesNotRun sh -c "printf '%s\\n' \"$1\"; exit 1" sh
+           "None of the cases of ${name} ran: ${reason}")
+  set_tests_properties(${name}.CasesNotRun PROPERTIES LABELS ${label})
 endfunction()
 
 # Quotes a text as one CMake argument, whatever it holds.
@@ -53,7 +70,7 @@ endfunction()
 # each suite, then a line "  Case" for each of its cases, parameters named in
 # comments after "#") to the list file. The file is written under a name of
 # its own and then put in place, so that a CTest that reads it meanwhile
-# reads a whole list.
+# reads a whole list; a listing of no case writes none.
 function(pellorin_write_test_list listing program working_directory list_file label)
   pellorin_bracket_argument("${label}" label)
   pellorin_bracket_argument("${program}" program)
@@ -67,6 +84,7 @@ function(pellorin_write_test_list listing program working_directory list_file la
   set(new_file "${list_file}.${own}")
   file(WRITE "${new_file}" "")
   set(suite "")
+  set(case "")
   set(commands "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ ]+)\\.$")
@@ -91,5 +109,9 @@ function(pellorin_write_test_list listing program working_directory list_file la
     endif()
   endforeach()
   file(APPEND "${new_file}" "${commands}")
-  file(RENAME "${new_file}" "${list_file}")
+  if(NOT case STREQUAL "")
+    file(RENAME "${new_file}" "${list_file}")
+  else()
+    file(REMOVE "${new_file}")
+  endif()
 endfunction()

@@ -1,10 +1,10 @@
 # pellorin_add_test(NAME LABEL SOURCES... LIBS...)
 #   One GoogleTest executable whose cases are registered with CTest one by
 #   one under the given label, so that one area can be run alone (ctest -L
-#   charset). CTest has the program list its cases (PellorinTestList.cmake)
-#   with no time limit, so that a busy machine fails no run; parameterized
-#   cases go by the names their suites give them, never by printed parameter
-#   values (which may hold addresses).
+#   charset). CTest has the program list its cases (PellorinTestList.cmake);
+#   parameterized cases go by the names their suites give them, never by
+#   printed parameter values (which may hold addresses). The program's main
+#   (tests/test_main.cpp) fails a run in which no case ran.
 function(pellorin_add_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -12,12 +12,12 @@ function(pellorin_add_test name)
   endif()
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pellorin_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/PellorinTestList.cmake]==])
-pellorin_register_listed_tests(NAME ${name} LABEL ${ARG_LABEL}
+pellorin_register_listed_tests(NAME ${name} LABEL ${ARG_LABEL} TIME_LIMIT ${PELLORIN_TEST_TIME_LIMIT}
   PROGRAM [==[$<TARGET_FILE:${name}>]==]
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
   LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -320,81 +321,161 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
 // in production runs with and without the debug file, in runs that meet the
 // library system's refusals, in a test run and in a call-number search:
 // whatever write fails, the counts and lists told and every record sent
-// agree with the catalog, and no file holds part of a line.
+// agree with the catalog, and no file holds part of a line. A write cut
+// short whose rest the next write takes leaves the run as if nothing had
+// happened: every file, at every moment the run lets the windows work (what a
+// run killed then would leave) and at its end, every message and every
+// record as in a run on a sound disk.
 enum class Trouble { None, SecondStale, SecondRaises, SignOnRefused };
 struct WriteFaultRun {
     const char* name;
     bool production, debug;
     Trouble trouble;
-    bool search;  // the records come from a call-number search
+    const char* textToFind;  // in 245 $a of records 1 and 3; the text found gains a full stop
+    bool search;             // the records come instead from a call-number search
 };
 const WriteFaultRun kWriteFaultRuns[] = {
-    {"SecondRecordChangedMeanwhile", true, false, Trouble::SecondStale, false},
-    {"SecondRecordChangedMeanwhileWithDebugging", true, true, Trouble::SecondStale, false},
-    {"UpdateThatRaisesWithDebugging", true, true, Trouble::SecondRaises, false},
-    {"SignOnRefused", true, false, Trouble::SignOnRefused, false},
-    {"SignOnRefusedWithDebugging", true, true, Trouble::SignOnRefused, false},
-    {"TestRunWithDebugging", false, true, Trouble::None, false},
-    {"CallNumberSearchWithDebugging", true, true, Trouble::None, true},
+    {"SecondRecordChangedMeanwhile", true, false, Trouble::SecondStale, "*", false},
+    {"SecondRecordChangedMeanwhileWithDebugging", true, true, Trouble::SecondStale, "*", false},
+    {"UpdateThatRaisesWithDebugging", true, true, Trouble::SecondRaises, "*", false},
+    {"SignOnRefused", true, false, Trouble::SignOnRefused, "*", false},
+    {"SignOnRefusedWithDebugging", true, true, Trouble::SignOnRefused, "*", false},
+    // Both review files: record 1 is changed, record 3 is not.
+    {"TestRunWithDebugging", false, true, Trouble::None, "The C++ programming language /", false},
+    {"CallNumberSearchWithDebugging", true, true, Trouble::None, "", true},
 };
 
-class EveryWriteFailing : public EndToEndFaults, public ::testing::WithParamInterface<WriteFaultRun> {};
-
-TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
-    const WriteFaultRun& r = GetParam();
-    const char* table = r.search ? "MFHD" : "BIB";
-    const std::vector<int> ids = r.search ? std::vector<int>{101, 102} : std::vector<int>{1, 3};
-    if (r.search) {
-        Define("852", "h", "QA76.73*", "*.");
-        settings_.IndicatorsToFind = "0X";
-        settings_.InputFileName.clear();
-    } else {
-        Define("245", "a", "*", "*.");
+class EveryWriteFailing : public EndToEndFaults, public ::testing::WithParamInterface<WriteFaultRun> {
+protected:
+    void SetUp() override {
+        EndToEndFaults::SetUp();
+        const WriteFaultRun& r = GetParam();
+        if (r.search) {
+            Define("852", "h", "QA76.73*", "*.");
+            settings_.IndicatorsToFind = "0X";
+            settings_.InputFileName.clear();
+        } else {
+            Define("245", "a", r.textToFind, "*.");
+        }
+        if (r.trouble == Trouble::SignOnRefused) settings_.WritePWD = "not-the-password";
+        if (r.trouble == Trouble::SecondRaises) {
+            ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+        }
     }
-    if (r.trouble == Trouble::SignOnRefused) settings_.WritePWD = "not-the-password";
-    if (r.trouble == Trouble::SecondRaises) {
-        ASSERT_EQ(CallEntry(RAISING_CLIENT_LIBRARY_PATH, "DllRegisterServer"), 0);
+    using Files = std::map<std::string, std::string>;  // the text of each file of the reports folder
+    // What a run left: its files at each moment it let the windows work and
+    // at its end, its messages, its standard error, its exit status and the
+    // stored records with their history.
+    struct Outcome {
+        std::vector<Files> filesAsItWent;
+        Files files;
+        std::vector<std::string> messages;
+        std::string stderrText;
+        int exitStatus = 0;
+        std::map<int, std::pair<std::string, std::size_t>> records;
+    };
+    Files ReportsFolder() const {
+        Files files;
+        for (const auto& file : fs::directory_iterator(reports_))
+            files[file.path().filename().string()] = TempConfig::Read(file.path().string());
+        return files;
     }
-    // The nth write fails at once or after part of it was written, and so
-    // does every later one, or none.
-    const struct { bool shortWrite, andLater; } faults[] = {{false, false}, {false, true}, {true, false}, {true, true}};
-    for (const auto& [shortWrite, andLater] : faults) {
-        // Until the run no longer reaches the nth write.
+    static void ExpectSameFiles(const Files& files, const Files& sound) {
+        for (const auto& [name, text] : sound)
+            EXPECT_EQ(files.contains(name) ? files.at(name) : "(no such file)", text) << name;
+        EXPECT_EQ(files.size(), sound.size());
+    }
+    // The run of the parameter's case on a fresh copy of the sample, its own
+    // files written through the writer; `before` takes the records' history
+    // rows before the run.
+    Outcome RunWith(OctetWriter writer, std::map<int, std::size_t>& before) {
+        const WriteFaultRun& r = GetParam();
+        app_.reset();
+        FreshDatabase();
+        ClearReports();
+        kit_ = {};
+        touched_ = false;
+        Outcome outcome;
+        kit_.onDoEvents = [this, &outcome, stale = r.trouble == Trouble::SecondStale] {
+            outcome.filesAsItWent.push_back(ReportsFolder());
+            if (stale && app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2" && !touched_) {
+                touched_ = true;
+                ASSERT_EQ(
+                    sqlite3_exec(db_, "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' WHERE BIB_ID = 3",
+                                 nullptr, nullptr, nullptr),
+                    SQLITE_OK);
+            }
+        };
+        EXPECT_TRUE(pellorin::platform::WriteProfileString("Definition", "Debug", r.debug ? "T" : "F", SettingsFile()));
+        before.clear();
+        for (const int id : Ids()) before[id] = History(Table(), id);
+        Services services = LibraryServices();
+        services.writeOctets = std::move(writer);
+        ::testing::internal::CaptureStderr();
+        Run(r.search ? "" : "1\n3\n", r.production, services);
+        outcome.stderrText = ::testing::internal::GetCapturedStderr();
+        kit_.onDoEvents = {};
+        outcome.files = ReportsFolder();
+        for (const auto& message : kit_.Messages()) outcome.messages.push_back(message.text);
+        outcome.exitStatus = app_->ExitStatus();
+        for (const int id : Ids()) outcome.records[id] = {RecordFromSegments(db_, Table(), id), History(Table(), id)};
+        return outcome;
+    }
+    // Runs the case with its nth write broken as the fault says, for n = 1,
+    // 2, … until the run no longer reaches the nth write, and checks what
+    // each run left against the records' history rows before it.
+    void EachWriteBreaking(WriteFault fault, const char* how,
+                           const std::function<void(const Outcome&, const std::map<int, std::size_t>&)>& check) {
         for (std::size_t n = 1;; ++n) {
             ASSERT_LT(n, 1000u);
-            SCOPED_TRACE("write " + std::to_string(n) + (shortWrite ? " written in part" : "") +
-                         (andLater ? " and later" : ""));
-            app_.reset();
-            FreshDatabase();
-            ClearReports();
-            kit_ = {};
-            touched_ = false;
-            if (r.trouble == Trouble::SecondStale)
-                kit_.onDoEvents = [this] {
-                    if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2" && !touched_) {
-                        touched_ = true;
-                        ASSERT_EQ(sqlite3_exec(db_,
-                                               "UPDATE BIB_MASTER SET UPDATE_DATE = '2026-12-12 09:00:00' "
-                                               "WHERE BIB_ID = 3",
-                                               nullptr, nullptr, nullptr),
-                                  SQLITE_OK);
-                    }
-                };
-            ASSERT_TRUE(
-                pellorin::platform::WriteProfileString("Definition", "Debug", r.debug ? "T" : "F", SettingsFile()));
-            std::map<int, std::size_t> before;
-            for (const int id : ids) before[id] = History(table, id);
+            SCOPED_TRACE("write " + std::to_string(n) + how);
             auto calls = std::make_shared<std::size_t>(0);
-            Services services = LibraryServices();
-            services.writeOctets = FailNthWrite(n, shortWrite, andLater, ENOSPC, calls);
-            ::testing::internal::CaptureStderr();
-            Run(r.search ? "" : "1\n3\n", r.production, services);
-            const std::string stderrText = ::testing::internal::GetCapturedStderr();
-            if (*calls < n) break;
-            ExpectToldAsInTheCatalog(r.production, table, r.search ? 'H' : 'B', before, stderrText);
+            std::map<int, std::size_t> before;
+            const Outcome outcome = RunWith(FailNthWrite(n, fault, ENOSPC, calls), before);
+            if (*calls < n) return;
+            check(outcome, before);
             if (HasFailure()) return;
         }
     }
+    const char* Table() const { return GetParam().search ? "MFHD" : "BIB"; }
+    std::vector<int> Ids() const { return GetParam().search ? std::vector<int>{101, 102} : std::vector<int>{1, 3}; }
+};
+
+TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
+    const WriteFaultRun& r = GetParam();
+    const struct {
+        WriteFault fault;
+        const char* how;
+    } faults[] = {
+        {WriteFault::Fails, ""},
+        {WriteFault::FailsFromThenOn, " and later"},
+        {WriteFault::WritesPartThenFails, " written in part"},
+        {WriteFault::WritesPartThenFailsFromThenOn, " written in part and later"},
+    };
+    for (const auto& [fault, how] : faults) {
+        EachWriteBreaking(fault, how, [&](const Outcome& outcome, const std::map<int, std::size_t>& before) {
+            ExpectToldAsInTheCatalog(r.production, Table(), r.search ? 'H' : 'B', before, outcome.stderrText);
+        });
+        if (HasFailure()) return;
+    }
+}
+
+TEST_P(EveryWriteFailing, AWriteCutShortThatTheNextCompletesChangesNothing) {
+    std::map<int, std::size_t> before;
+    const Outcome sound = RunWith({}, before);
+    EachWriteBreaking(WriteFault::WritesPartThenCompletes, " written in part, the rest by the next write",
+                      [&](const Outcome& outcome, const std::map<int, std::size_t>&) {
+                          ASSERT_EQ(outcome.filesAsItWent.size(), sound.filesAsItWent.size());
+                          for (std::size_t i = 0; i < sound.filesAsItWent.size(); ++i) {
+                              SCOPED_TRACE("as the run went, at its yield " + std::to_string(i + 1));
+                              ExpectSameFiles(outcome.filesAsItWent[i], sound.filesAsItWent[i]);
+                          }
+                          ExpectSameFiles(outcome.files, sound.files);
+                          EXPECT_EQ(outcome.messages, sound.messages);
+                          EXPECT_EQ(outcome.stderrText, sound.stderrText);
+                          EXPECT_EQ(outcome.exitStatus, sound.exitStatus);
+                          EXPECT_EQ(outcome.records, sound.records);
+                      });
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEndFaults, EveryWriteFailing, ::testing::ValuesIn(kWriteFaultRuns),

@@ -52,23 +52,38 @@ inline OctetWriter FailWritesOf(std::string fragment, std::string text, int erro
     };
 }
 
+// How the nth write of FailNthWrite breaks: at once, or after it wrote part
+// of its octets (half of them, when it is given more than one), as a disk
+// that fills in the middle of a write does. After a part, the call given the
+// rest fails, or writes it all (the disk had room again). "From then on":
+// every call after the one that failed fails too, as on a disk that stays
+// full.
+enum class WriteFault {
+    Fails,
+    FailsFromThenOn,
+    WritesPartThenFails,
+    WritesPartThenFailsFromThenOn,
+    WritesPartThenCompletes,
+};
+
 // A writer that counts its calls in `calls` (every copy shares the count)
-// and breaks at the nth: that call fails with the error number or, with
-// `shortWrite`, writes part of its octets (half of them, when it is given
-// more than one), as a disk that fills in the middle of a write does, and the
-// call after it, which is given the rest, fails. With `andLater` every call
-// after the one that failed fails too, as on a disk that stays full.
-inline OctetWriter FailNthWrite(std::size_t n, bool shortWrite, bool andLater, int error,
-                                std::shared_ptr<std::size_t> calls) {
-    auto failing = std::make_shared<std::size_t>(n);  // the call that fails
-    return [n, shortWrite, andLater, error, calls = std::move(calls), failing](int fd, const char* data,
-                                                                               std::size_t size) -> long {
+// and breaks at the nth as the fault says; a failing call fails with the
+// error number.
+inline OctetWriter FailNthWrite(std::size_t n, WriteFault fault, int error, std::shared_ptr<std::size_t> calls) {
+    const bool writesPart = fault == WriteFault::WritesPartThenFails ||
+                            fault == WriteFault::WritesPartThenFailsFromThenOn ||
+                            fault == WriteFault::WritesPartThenCompletes;
+    const bool fromThenOn = fault == WriteFault::FailsFromThenOn || fault == WriteFault::WritesPartThenFailsFromThenOn;
+    // The call that fails; 0 for none.
+    auto failing = std::make_shared<std::size_t>(fault == WriteFault::WritesPartThenCompletes ? 0 : n);
+    return [n, writesPart, fromThenOn, error, calls = std::move(calls), failing](int fd, const char* data,
+                                                                                 std::size_t size) -> long {
         const std::size_t call = ++*calls;
-        if (shortWrite && call == n && size > 1) {
-            *failing = n + 1;
+        if (writesPart && call == n && size > 1) {
+            if (*failing != 0) *failing = n + 1;
             return ::write(fd, data, size / 2);
         }
-        if (call == *failing || (andLater && call > *failing)) {
+        if (*failing != 0 && (call == *failing || (fromThenOn && call > *failing))) {
             errno = error;
             return -1;
         }

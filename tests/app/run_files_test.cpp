@@ -16,7 +16,9 @@
 #include "unwritable_folder.h"
 
 using namespace pellorin::app;
+using pellorin::app::testing::FailNthWrite;
 using pellorin::app::testing::FailWritesTo;
+using pellorin::app::testing::WriteFault;
 using pellorin::testing::TempConfig;
 namespace fs = std::filesystem;
 
@@ -176,24 +178,32 @@ TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
     }
     // What the failed write had written is taken back: no part of a line.
     EXPECT_EQ(TempConfig::Read(folder_ + "full.txt"), "12345\r\n");
+}
 
-    // Once the disk takes writes again, the file goes on where its last
-    // whole write ended.
-    int calls = 0;
-    RunFile flaky = RunFile::CreateNew(folder_ + "flaky.txt", [&calls](int fd, const char* data, std::size_t size) {
-        ++calls;
-        if (calls == 2) return static_cast<long>(::write(fd, data, 3));
-        if (calls == 3) {
-            errno = ENOSPC;
-            return -1L;
-        }
-        return static_cast<long>(::write(fd, data, size));
-    });
-    flaky.WriteLine("12345");
-    EXPECT_THROW(flaky.WriteLine("6789012345"), pellorin::Error);
-    flaky.WriteLine("abc");
-    flaky.Close();
-    EXPECT_EQ(TempConfig::Read(folder_ + "flaky.txt"), "12345\r\nabc\r\n");
+// The second write breaks in each way a disk can break it; once the disk
+// takes writes again, the file goes on where its last whole write ended.
+TEST_F(RunFiles, AWriteThatBreaksLeavesNoPartOfItsText) {
+    const struct {
+        const char* name;
+        WriteFault fault;
+        bool raises;
+        const char* file;
+    } cases[] = {
+        {"fails", WriteFault::Fails, true, "12345\r\nabc\r\n"},
+        {"written-in-part", WriteFault::WritesPartThenFails, true, "12345\r\nabc\r\n"},
+        {"completed", WriteFault::WritesPartThenCompletes, false, "12345\r\n6789012345\r\nabc\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ + c.name + ".txt";
+        RunFile flaky = RunFile::CreateNew(path, FailNthWrite(2, c.fault, ENOSPC, std::make_shared<std::size_t>(0)));
+        flaky.WriteLine("12345");
+        if (c.raises) EXPECT_THROW(flaky.WriteLine("6789012345"), pellorin::Error);
+        else flaky.WriteLine("6789012345");
+        flaky.WriteLine("abc");
+        flaky.Close();
+        EXPECT_EQ(TempConfig::Read(path), c.file);
+    }
 }
 
 TEST_F(RunFiles, AFileSizeLimitStopsTheWriteWithItsReason) {
