@@ -230,8 +230,8 @@ TEST_F(UpdateTest, TheRecordIsCountedInCharactersAsItIsWritten) {
         const std::string written = w.ToIso2709();
         std::string record = written;
         EXPECT_EQ(UpdateBib(1, record, Stamp("BIB", 1)), c.answer);
-        if (c.answer == ubSuccess) EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), record);
-        else EXPECT_EQ(record, written);
+        // Taken as re-assembled, or refused with the caller's text as it was.
+        EXPECT_EQ(c.answer == ubSuccess ? RecordFromSegments(db_, "BIB", 1) : written, record);
     }
 }
 

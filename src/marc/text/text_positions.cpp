@@ -4,21 +4,23 @@
 
 #include "charset/unicode_tables.h"
 #include "charset/utf8_conversions.h"
-#include "marc/text/text_utils.h"
 
 namespace pellorin::marc::text {
 
 namespace {
 
 // The end of the position that begins at `at` in UTF-8 text: its character
-// and the combining marks after it.
+// and the combining marks after it. An octet that begins no character is a
+// position of its own, whatever follows it, so that a text cut between
+// positions and padded with blanks keeps the positions before the cut.
 std::size_t PositionEnd(std::string_view text, std::size_t at) {
-    std::size_t end = at + Utf8CharOctetsAt(text, at);
+    std::size_t end = at + charset::CharacterAt(text, at).length;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0xC0) {
-        const std::size_t octets = Utf8CharOctetsAt(text, end);
-        const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(end, octets)));
+        const charset::CharacterRead next = charset::CharacterAt(text, end);
+        if (!next.ucs) break;
+        const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(end, next.length)));
         if (category.empty() || category[0] != 'M') break;
-        end += octets;
+        end += next.length;
     }
     return end;
 }
