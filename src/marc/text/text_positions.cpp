@@ -34,17 +34,20 @@ TextPositions::TextPositions(std::string_view text, TextMode mode, Utf8CharClass
         reading_ = converted_;
     }
     const bool characters = mode.utf8 || ReadAsCharacters(mode);
+    eachOctet_ = !characters || std::all_of(reading_.begin(), reading_.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (eachOctet_) return;
     starts_.reserve(reading_.size());
-    for (std::size_t at = 0; at < reading_.size(); at = characters ? PositionEnd(reading_, at) : at + 1)
-        starts_.push_back(at);
+    for (std::size_t at = 0; at < reading_.size(); at = PositionEnd(reading_, at)) starts_.push_back(at);
 }
 
 std::size_t TextPositions::Offset(std::size_t position) const {
-    return position < Count() ? starts_[position] : reading_.size();
+    if (position >= Count()) return reading_.size();
+    return eachOctet_ ? position : starts_[position];
 }
 
 std::size_t TextPositions::End(std::size_t position, std::size_t length) const {
-    return position >= Count() || length >= Count() - position ? reading_.size() : starts_[position + length];
+    return position >= Count() || length >= Count() - position ? reading_.size() : Offset(position + length);
 }
 
 std::string TextPositions::Reading(std::string_view text) const {

@@ -28,7 +28,7 @@ public:
 
     std::string_view Text() const { return text_; }
     // The number of positions the text fills.
-    std::size_t Count() const { return starts_.size(); }
+    std::size_t Count() const { return eachOctet_ ? reading_.size() : starts_.size(); }
     // `length` positions from `position` (0-based) as text of the mode; fewer
     // where the text ends, empty past its end.
     std::string Slice(std::size_t position, std::size_t length) const;
@@ -53,7 +53,8 @@ private:
     Utf8CharClass& chr_;
     std::string converted_;            // the UTF-8 reading of text of an escape-sequence set
     std::string_view reading_;         // the text as it is counted: itself, or converted_
-    std::vector<std::size_t> starts_;  // the octet of the reading at which each position begins
+    bool eachOctet_ = false;           // every position is one octet (octets counted, or ASCII alone)
+    std::vector<std::size_t> starts_;  // otherwise the octet of the reading at which each position begins
 };
 
 }  // namespace pellorin::marc::text
