@@ -5,11 +5,10 @@
 
 #include "catalog_server.h"
 #include "cataloging_client/cataloging_client.h"
-#include "connection_string.h"
+#include "client_settings.h"
 #include "marc_editor.h"
 #include "password_seal.h"
 #include "platform/error.h"
-#include "platform/profile.h"
 
 using namespace pellorin::platform::com;
 
@@ -71,21 +70,15 @@ public:
     void Initialize(std::int16_t& mode, ISessionBootstrap*& bootstrap, IUnknown*&, VariantBool& ok) override {
         ok = kVariantFalse;
         server_.reset();
+        response_ = {};
+        occurrence_ = -1;
         auto* session = dynamic_cast<SessionBootstrap*>(bootstrap);
-        if (mode != 3 || session == nullptr || !session->Registered()) return;
-        std::string folder = session->ClientFolder();
-        if (folder.empty()) return;
-        if (folder.back() != '/') folder += '/';
-        std::string database =
-            pellorin::platform::ReadProfileString("Database", "File", "", 4096, folder + kClientIniFile);
-        if (database.empty()) return;
-        if (database.front() != '/') database = folder + database;
-        const std::optional<int> busyTimeoutMs = BusyTimeoutSetting(
-            pellorin::platform::ReadProfileString("Database", "BusyTimeout", "", 64, folder + kClientIniFile));
-        if (!busyTimeoutMs) return;
-        try {
-            server_ = std::make_unique<CatalogServer>(database, *busyTimeoutMs);
-        } catch (const std::runtime_error&) {
+        std::string refusal;
+        if (mode != 3) refusal = "the transaction request was initialized in mode " + std::to_string(mode) + ", not 3";
+        else if (session == nullptr || !session->Registered()) refusal = "no application was registered";
+        else server_ = OpenClientFolderServer(session->ClientFolder(), refusal);
+        if (!server_) {
+            response_.values[kInitializeRefusal] = refusal;
             return;
         }
         ok = kVariantTrue;

@@ -792,7 +792,7 @@ CatalogServer::CatalogServer(const std::string& databasePath, int busyTimeoutMs)
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw std::runtime_error("cannot open " + databasePath + ": " + message);
+        throw std::runtime_error("cannot be opened: " + message);
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
     SyncCommitsLazilyInWalMode(db_);
@@ -804,7 +804,7 @@ CatalogServer::CatalogServer(const std::string& databasePath, int busyTimeoutMs)
         statements_->Clear();
         sqlite3_close(db_);
         db_ = nullptr;
-        throw std::runtime_error(databasePath + " is not a catalogue database: " + e.what());
+        throw std::runtime_error(std::string("is not a catalogue database: ") + e.what());
     }
 }
 

@@ -47,7 +47,9 @@ enum ServerStatus : std::int16_t {
 class CatalogServer {
 public:
     // Opens an existing database file, whose statements wait busyTimeoutMs
-    // for a lock another connection holds. Throws std::runtime_error.
+    // for a lock another connection holds. Throws std::runtime_error, whose
+    // text ends a sentence about the file: "cannot be opened: …" or "is not a
+    // catalogue database: …".
     explicit CatalogServer(const std::string& databasePath, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~CatalogServer();
     CatalogServer(const CatalogServer&) = delete;

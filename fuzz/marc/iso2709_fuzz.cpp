@@ -17,7 +17,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
-#include "marc/text/text_utils.h"
+#include "marc/text/text_positions.h"
 #include "platform/error.h"
 
 namespace {
@@ -42,6 +42,12 @@ std::vector<std::pair<std::string, std::string>> EntryFields(std::string_view te
     return fields;
 }
 
+// The positions a UTF-8 fixed field's text fills.
+std::size_t Utf8Positions(std::string_view text) {
+    pellorin::Utf8CharClass chr;
+    return pellorin::marc::text::TextPositions(text, {}, chr).Count();
+}
+
 // Whether the load and write rules reshape a field whatever a record holds:
 // an empty field, a variable field without a subfield first or with
 // indicators outside MARC 21, a control field holding subfields, an 008 not
@@ -54,7 +60,7 @@ bool ReshapedByRule(const std::string& tag, const std::string& data, const std::
     if (data.empty() || tag == "035" || tag == "502" || data.find("\xCA\xBE") != std::string::npos) return true;
     if (tag.starts_with("00"))
         return data.find('\x1F') != std::string::npos ||
-               (tag == "008" && pellorin::marc::text::PositionCount(data, true) != (kind == "H" ? 32u : 40u));
+               (tag == "008" && Utf8Positions(data) != (kind == "H" ? 32u : 40u));
     if (data.size() < 4 || data[2] != '\x1F' || !blankOrDigit(data[0]) || !blankOrDigit(data[1])) return true;
     if (tag < "011") return false;
     for (std::size_t at = 2; at != std::string::npos;) {

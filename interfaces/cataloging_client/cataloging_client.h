@@ -7,7 +7,8 @@
 // The library finds its database through "Quorvan.INI" in the client folder
 // that the calling application registers (its Path): section [Database], key
 // File, the SQLite database file (a relative name is taken from the client
-// folder).
+// folder), and key BusyTimeout, how many milliseconds it waits for the
+// database while another connection holds it (5000 when left out).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,10 @@ using pellorin::platform::com::VariantBool;
 
 inline constexpr const char* kErrorSource = "Quorvan1040";
 inline constexpr const char* kClientIniFile = "Quorvan.INI";
+// The response value that, after an Initialize that answered false, says why
+// the library cannot be used (the client folder and what in it could not
+// be); empty when the library gives no reason.
+inline constexpr const char* kInitializeRefusal = "IR";
 
 inline const Guid CLSID_TransactionRequest = GuidFromLiteral("{3E0A7C51-6B2D-4F19-9C44-0D5E8A1B7F20}");
 inline const Guid CLSID_SessionBootstrap = GuidFromLiteral("{3E0A7C52-6B2D-4F19-9C44-0D5E8A1B7F20}");
@@ -61,7 +66,8 @@ protected:
 // One request: parameters, a transaction code, a status and response values.
 struct ITransactionRequest : IUnknown {
     // Mode 3 (cataloging) with a registered bootstrap opens the database; ok
-    // false when it cannot be used.
+    // false when it cannot be used, and the response value kInitializeRefusal
+    // then says why.
     virtual void Initialize(std::int16_t& mode, ISessionBootstrap*& bootstrap, IUnknown*& extra, VariantBool& ok) = 0;
     // A request parameter; parameters are consumed by the next Execute.
     virtual void SetValue(std::string& name, std::string& value) = 0;

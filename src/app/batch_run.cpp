@@ -677,7 +677,10 @@ bool BatchRun::SignOn() {
         throw;
     }
     if (code == 0) return signedOn_ = true;
-    const std::string reason = CodeText(code, corvale::ConnectCodeMeaning(code));
+    // The component's own account of the failure, where it gave one, says
+    // more than the code's meaning: which client folder, and what in it.
+    const std::string failure = a.updater_->ConnectFailureText();
+    const std::string reason = CodeText(code, failure.empty() ? corvale::ConnectCodeMeaning(code) : failure);
     tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
     ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
     app_.runFailed_ = true;

@@ -12,6 +12,9 @@ class CatalogUpdater {
 public:
     virtual ~CatalogUpdater() = default;
     virtual std::int32_t Connect(std::string& appPath, std::string& userName, std::string& password) = 0;
+    // Why the last Connect failed where the component told more than its
+    // code (what in the client folder could not be used); empty otherwise.
+    virtual std::string ConnectFailureText() = 0;
     virtual std::int32_t UpdateBibRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
                                          std::int32_t& libraryId, std::int32_t& catLocationId, bool& opacSuppress) = 0;
     virtual std::int32_t UpdateHoldingRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,

@@ -25,6 +25,11 @@ public:
         c_->Connect(path, user, password, code);
         return code;
     }
+    std::string ConnectFailureText() override {
+        com::ComPtr<corvale::_ClassCorvaleSignOn> signOn;
+        if (com::Failed(c_->QueryInterface(corvale::IID__ClassCorvaleSignOn, signOn.put())) || !signOn) return "";
+        return signOn->ConnectFailureText();
+    }
     std::int32_t UpdateBibRecord(std::int32_t& id, std::string& marc, double& when, std::int32_t& library,
                                  std::int32_t& location, bool& suppress) override {
         com::VariantBool flag = com::ToVariantBool(suppress);

@@ -79,6 +79,11 @@ HRESULT ClassCorvale::QueryInterface(const Guid& iid, void** object) {
         AddRef();
         return S_OK;
     }
+    if (iid == IID__ClassCorvaleSignOn) {
+        *object = static_cast<_ClassCorvaleSignOn*>(this);
+        AddRef();
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -164,6 +169,7 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
                            ConnectReturnCodes& result) {
     encrypt_ = Create<qc::IPasswordEncryptor>(qc::CLSID_PasswordEncryptor, qc::IID_IPasswordEncryptor);
     connected_ = false;
+    connectFailure_.clear();
     result = crUnknownError;
     auto fail = [&](ConnectReturnCodes code) {
         keptFailure_ = code;
@@ -185,7 +191,10 @@ void ClassCorvale::Connect(std::string& AppPath, std::string& UserName, std::str
     IUnknown* extra = nullptr;
     VariantBool ok = kVariantFalse;
     Request().Initialize(mode, bootstrap, extra, ok);
-    if (!FromVariantBool(ok)) return fail(crCannotConnect);
+    if (!FromVariantBool(ok)) {
+        connectFailure_ = GetValue(qc::kInitializeRefusal);
+        return fail(crCannotConnect);
+    }
 
     UserName = vb::Trim(UserName);
     Password = vb::Trim(Password);

@@ -27,10 +27,11 @@ std::string UpdateStampText(double dateTime);
 // an exponent allowed).
 bool TextIsNumeric(const std::string& text);
 
-class ClassCorvale : public platform::com::RefCounted<ClassCorvale, _ClassCorvale> {
+class ClassCorvale : public platform::com::RefCounted<ClassCorvale, _ClassCorvale, _ClassCorvaleSignOn> {
 public:
     ClassCorvale();
     platform::com::HRESULT QueryInterface(const Guid& iid, void** object) override;
+    std::string ConnectFailureText() override { return connectFailure_; }
 
     std::int32_t RecordIDAdded() override { return recordIdAdded_; }
     void SetRecordIDAdded(std::int32_t& value) override { recordIdAdded_ = value; }
@@ -76,6 +77,14 @@ public:
     void ItemBoundWith(std::int32_t& ItemID, std::int32_t& HoldingID, std::int32_t& BibID, std::int32_t& CatLocationID,
                        std::int32_t& result) override;
 
+    // What the update worker came to: the record refused for a reason of its
+    // own before anything was sent (`sent` false: the code of that reason),
+    // or the status of the modify transaction that was sent.
+    struct UpdateOutcome {
+        std::int16_t status = 0;
+        bool sent = false;
+    };
+
 private:
     using Editor = ComPtr<quorvan::client::IMarcRecordEditor>;
 
@@ -111,9 +120,9 @@ private:
     std::int32_t CheckHoldingLocationCode(const std::string& record, const std::string& locationId);
     std::int32_t GetLocationIDByCode(const std::string& code, const std::string& expectedId);
     bool SetRecordParameters(int kind, const std::string& operatorId, const std::string& id, const std::string& record);
-    std::int16_t UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
-                                    bool opacSuppress, const std::string& libraryId, const std::string& exportText,
-                                    const std::string& newDateText);
+    UpdateOutcome UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
+                                     bool opacSuppress, const std::string& libraryId, const std::string& exportText,
+                                     const std::string& newDateText);
     std::int16_t ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id);
     std::int16_t GetNewRecordID(int kind);
     void SetExportFlags(const std::string& exportText);
@@ -150,6 +159,7 @@ private:
     std::string relatedBibId_;
     std::string catLocationId_;
     std::int32_t keptFailure_ = 0;
+    std::string connectFailure_;  // the library's words for the last failed Connect
     std::int16_t lastStatus_ = 0;
     std::string reassembled_;
     ComPtr<quorvan::client::ISessionBootstrap> bootstrap_;

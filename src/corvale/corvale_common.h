@@ -20,8 +20,8 @@ inline constexpr std::int32_t kErrCannotCreateObject = platform::com::kErrCannot
 // The workers answer the codes of the operations' enumerations; a code that
 // several operations share is named by one of their enumerators (an
 // update's where an add and an update share it). These codes no enumeration
-// names.
-inline constexpr std::int16_t kNoUsableHeading = 6;        // authority record without a 1XX $a longer than 2
+// names; kNoUsableHeading, which callers meet too, stands beside the
+// enumerations.
 inline constexpr std::int16_t kNegativeCopyNumber = 50;    // item copy number below 0
 inline constexpr std::int16_t kPieceCountOutOfRange = 51;  // item piece count outside 1 to 9999
 

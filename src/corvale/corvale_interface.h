@@ -212,6 +212,9 @@ enum UpdateAuthorityReturnCode : std::int32_t {
     uaCouldNotUpdateRecord = 42,
     uaReadOnly = 203,
 };
+// The code the add and the update of an authority record answer when no 1XX
+// field has a subfield a longer than 2 characters; no enumeration names it.
+inline constexpr std::int32_t kNoUsableHeading = 6;
 enum UpdateHoldingReturnCode : std::int32_t {
     uhSuccess = 0,
     uhUnknownError = 1,
@@ -418,6 +421,20 @@ struct _ClassCorvale : IUnknown {
 
 protected:
     ~_ClassCorvale() = default;
+};
+
+// What the component tells of its last sign-on beyond the code: a second
+// interface of the component, asked for with QueryInterface, so that a
+// caller that does not know it is not troubled by it.
+inline const Guid IID__ClassCorvaleSignOn = GuidFromLiteral("{30ECB7D4-FFFC-44E2-BBEC-04BF334BFAFC}");
+struct _ClassCorvaleSignOn : IUnknown {
+    // Why the last Connect failed, in the cataloging client library's words
+    // where it gave them (for 26: the client folder and what in it could not
+    // be used); empty after a Connect that succeeded or where it gave none.
+    virtual std::string ConnectFailureText() = 0;
+
+protected:
+    ~_ClassCorvaleSignOn() = default;
 };
 
 }  // namespace pellorin::corvale

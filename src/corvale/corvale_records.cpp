@@ -4,6 +4,7 @@
 #include "corvale/class_corvale.h"
 #include "corvale/corvale_common.h"
 #include "corvale/editor_calls.h"
+#include "marc/text/text_positions.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
 
@@ -33,14 +34,28 @@ bool IsContentTypeRefusal(std::int16_t status) {
            status == ub338bInvalidRecordNotSaved;
 }
 
-// The status of an update worker as the caller's code: success, a changed
-// record, the content-type refusals when passContentCodes, and
-// CouldNotUpdateRecord for everything else.
-std::int32_t UpdateAnswer(std::int16_t status, bool passContentCodes) {
+// What an update worker came to as the caller's code. A record refused for
+// a reason of its own before anything was sent answers that reason, so that
+// the caller can tell what to mend; the modify transaction's status answers
+// success, a changed record, the content-type refusals when
+// passContentCodes, and CouldNotUpdateRecord for everything else.
+std::int32_t UpdateAnswer(const ClassCorvale::UpdateOutcome& outcome, bool passContentCodes) {
+    const std::int16_t status = outcome.status;
+    if (!outcome.sent) return status;
     if (status == 0) return ubSuccess;
     if (status == kStatusRecordChanged) return ubDateTimeStampsDoNotMatch;
     if (passContentCodes && IsContentTypeRefusal(status)) return status;
     return ubCouldNotUpdateRecord;
+}
+
+// The number of characters of a text of the record whose leader text is
+// given, counted as the record library counts the positions of the fixed
+// fields it writes: a letter with its marks one, in UTF-8 (leader/09 "a")
+// or in MARC-8.
+std::size_t CharacterCount(std::string_view text, std::string_view leader) {
+    Utf8CharClass chr;
+    const marc::text::TextMode mode = leader[9] == 'a' ? marc::text::TextMode{} : marc::text::TextMode{false, 'M'};
+    return marc::text::TextPositions(text, mode, chr).Count();
 }
 
 }  // namespace
@@ -90,15 +105,17 @@ void ClassCorvale::SetExportFlags(const std::string& exportText) {
     SetValue("ET", flag);
 }
 
-std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
-                                              bool opacSuppress, const std::string& libraryId,
-                                              const std::string& exportText, const std::string& newDateText) {
+ClassCorvale::UpdateOutcome ClassCorvale::UpdateRecordWorker(const std::string& id, std::string& record, int kind,
+                                                             double dateTime, bool opacSuppress,
+                                                             const std::string& libraryId,
+                                                             const std::string& exportText,
+                                                             const std::string& newDateText) {
     const std::string stamp = UpdateStampText(dateTime);
     opacSuppress_ = YesNo(opacSuppress);
     const std::int16_t code = ValidateMarcRecord(record, kind, kUpdateMode, "0");
-    if (code != 0) return code;
+    if (code != 0) return {code, false};
     record = reassembled_;
-    if (!VerifyID(kIdParam[kind], id)) return ubInvalidRecordID;
+    if (!VerifyID(kIdParam[kind], id)) return {ubInvalidRecordID, false};
     SetRecordParameters(kind, operatorId_, id, record);
 
     std::string exportOnly, exportNewDate;
@@ -116,7 +133,7 @@ std::int16_t ClassCorvale::UpdateRecordWorker(const std::string& id, std::string
     if (kind == kKindHolding) SetValue("BI", relatedBibId_);
     SetValue("EO", exportOnly);
     SetValue("ET", exportNewDate);
-    return Execute(kModify[kind]);
+    return {Execute(kModify[kind]), true};
 }
 
 void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
@@ -134,9 +151,11 @@ void ClassCorvale::UpdateBibRecord(std::int32_t& RecordID, std::string& MARCReco
         result = static_cast<UpdateBibReturnCode>(code);
         return;
     }
-    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindBib, DateTime, FromVariantBool(OpacSuppress),
-                                     Text(LibraryID), OKToExport, ExportWithNewDate);
-    result = static_cast<UpdateBibReturnCode>(UpdateAnswer(lastStatus_, true));
+    const UpdateOutcome outcome =
+        UpdateRecordWorker(Text(RecordID), MARCRecord, kKindBib, DateTime, FromVariantBool(OpacSuppress),
+                           Text(LibraryID), OKToExport, ExportWithNewDate);
+    lastStatus_ = outcome.status;
+    result = static_cast<UpdateBibReturnCode>(UpdateAnswer(outcome, true));
 }
 
 void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
@@ -156,9 +175,10 @@ void ClassCorvale::UpdateHoldingRecord(std::int32_t& RecordID, std::string& MARC
         return;
     }
     relatedBibId_ = Text(RelatedRecordID);
-    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindHolding, DateTime, FromVariantBool(OpacSuppress),
-                                     "", OKToExport, ExportWithNewDate);
-    result = static_cast<UpdateHoldingReturnCode>(UpdateAnswer(lastStatus_, false));
+    const UpdateOutcome outcome = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindHolding, DateTime,
+                                                     FromVariantBool(OpacSuppress), "", OKToExport, ExportWithNewDate);
+    lastStatus_ = outcome.status;
+    result = static_cast<UpdateHoldingReturnCode>(UpdateAnswer(outcome, false));
 }
 
 void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MARCRecord, double& DateTime,
@@ -171,9 +191,10 @@ void ClassCorvale::UpdateAuthorityRecord(std::int32_t& RecordID, std::string& MA
         return;
     }
     catLocationId_ = Text(CatLocationID);
-    lastStatus_ = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindAuthority, DateTime, false, "", OKToExport,
-                                     ExportWithNewDate);
-    result = static_cast<UpdateAuthorityReturnCode>(UpdateAnswer(lastStatus_, false));
+    const UpdateOutcome outcome = UpdateRecordWorker(Text(RecordID), MARCRecord, kKindAuthority, DateTime, false, "",
+                                                     OKToExport, ExportWithNewDate);
+    lastStatus_ = outcome.status;
+    result = static_cast<UpdateAuthorityReturnCode>(UpdateAnswer(outcome, false));
 }
 
 std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id) {
@@ -189,10 +210,11 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
                                                  : type == 'z';
     if (!typeFits) return ubInvalidRecordType;
     if (!editor::FindField(e, "008")) return ubRecordHasNo008Data;
-    if (editor::CurrentFieldText(e).size() != (kind == kKindHolding ? 32u : 40u)) return ubInvalid008Length;
+    if (CharacterCount(editor::CurrentFieldText(e), leader) != (kind == kKindHolding ? 32u : 40u))
+        return ubInvalid008Length;
     if (kind == kKindBib) {
         if (!editor::FindField(e, "245") || !editor::FindSubfield(e, "*")) return ubRecordHasNoTitle;
-        if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return ubRecordHasNoTitle;
+        if (CharacterCount(vb::Trim(editor::SubfieldText(e, 0)), leader) <= 2) return ubRecordHasNoTitle;
     }
     if (kind == kKindAuthority) {
         bool decided = false;
@@ -200,7 +222,7 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
             const auto tag = WholeNumber(editor::FieldTag(e));
             if (!tag) throw Error(kErrTypeMismatch, kSource, "Type mismatch");
             if (*tag < 100 || *tag > 199 || !editor::FindSubfield(e, "a")) continue;
-            if (vb::Trim(editor::SubfieldText(e, 0)).size() <= 2) return kNoUsableHeading;
+            if (CharacterCount(vb::Trim(editor::SubfieldText(e, 0)), leader) <= 2) return kNoUsableHeading;
             decided = true;
         }
         if (!decided) return kNoUsableHeading;

@@ -31,6 +31,7 @@ inline constexpr CodeMeaning kUpdateMeanings[] = {
     {ubNotAValidRecord, "BHA", "not a valid record"},
     {ubInvalidRecordType, "BHA", "invalid record type"},
     {ubRecordHasNoTitle, "B", "record has no title"},
+    {kNoUsableHeading, "A", "record has no usable heading"},
     {ubRecordCanOnlyHaveOne001Field, "BHA", "record can only have one 001 field"},
     {ubRecordNeedsA001Field, "BHA", "record needs a 001 field"},
     {uhRecordHasNo004Data, "H", "record has no 004 data"},

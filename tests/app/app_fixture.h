@@ -175,6 +175,7 @@ struct UpdateCall {
 
 struct FakeComponent {
     std::int32_t connectCode = 0;
+    std::string connectFailure;
     std::map<std::int32_t, std::int32_t> updateCodes;  // record id -> code
     int connects = 0;
     std::string connectedAs;
@@ -189,6 +190,7 @@ public:
         c_->connectedAs = path + "|" + user + "|" + password;
         return c_->connectCode;
     }
+    std::string ConnectFailureText() override { return c_->connectFailure; }
     std::int32_t UpdateBibRecord(std::int32_t& id, std::string& marc, double& when, std::int32_t& library,
                                  std::int32_t& location, bool& suppress) override {
         return Record({'B', id, marc, when, library, location, 0, suppress});

@@ -75,6 +75,13 @@ protected:
         return result;
     }
 
+    // What the component tells of its last sign-on beyond the code.
+    std::string ConnectFailureText() {
+        ComPtr<_ClassCorvaleSignOn> signOn;
+        EXPECT_EQ(corvale_->QueryInterface(IID__ClassCorvaleSignOn, signOn.put()), 0);
+        return signOn ? signOn->ConnectFailureText() : "<no interface>";
+    }
+
     std::string One(const std::string& sql) {
         const auto rows = QueryRows(db_, sql);
         return rows.empty() ? std::string("<none>") : rows[0];

@@ -32,15 +32,19 @@ TEST_F(CorvaleTest, SignOnChecksOperatorAndPassword) {
 }
 
 TEST_F(CorvaleTest, SignOnFailuresOfTheLibrary) {
-    // No client settings in the folder: the library cannot be used.
+    // No client settings in the folder: the library cannot be used, and its
+    // words for why are the component's to tell until the next sign-on.
     std::filesystem::remove(client_ / "Quorvan.INI");
     EXPECT_EQ(SignOn(), crCannotConnect);
+    EXPECT_EQ(ConnectFailureText(), "client folder '" + client_.string() + "/' holds no Quorvan.INI");
     quorvan::WriteClientSettings(client_.string(), database_.string());
     // An operator without a cataloging profile gets no security.
     Exec("DELETE FROM CAT_OPERATOR WHERE OPERATOR_ID = 'catalog1'");
     EXPECT_EQ(SignOn(), crCannotGetCorrectSecurity);
+    EXPECT_EQ(ConnectFailureText(), "");
     Exec("INSERT INTO CAT_OPERATOR (OPERATOR_ID, CAT_PROFILE_ID) VALUES ('catalog1', 1)");
     EXPECT_EQ(SignOn(), crSuccess);
+    EXPECT_EQ(ConnectFailureText(), "");
 }
 
 // A cataloging client library that is not registered: sign-on raises error
@@ -155,11 +159,14 @@ TEST_F(CorvaleTest, SignOnToABusyDatabaseIsNoRefusedPassword) {
     const std::string settings = (client_ / "Quorvan.INI").string();
     ASSERT_TRUE(pellorin::platform::WriteProfileString("Database", "BusyTimeout", "soon", settings));
     EXPECT_EQ(SignOn(), crCannotConnect);
+    EXPECT_NE(ConnectFailureText().find(" gives BusyTimeout 'soon' in Quorvan.INI"), std::string::npos);
     ASSERT_TRUE(pellorin::platform::WriteProfileString("Database", "BusyTimeout", "0", settings));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(database_.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Busy, the folder served: the library has nothing of it to tell.
     EXPECT_EQ(SignOn(), crCannotConnect);
+    EXPECT_EQ(ConnectFailureText(), "");
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(SignOn(), crSuccess);
@@ -171,16 +178,61 @@ TEST_F(UpdateTest, BibliographicRefusals) {
     std::string record = original;
     EXPECT_EQ(UpdateBib(1, record, when, 99), ubInvalidCatalogingLocationID);
     // Without a title the record is invalid; the caller's text stays as passed.
+    // A record refused for a reason of its own answers that reason.
     std::string untitled = Replace(original, std::string("245"), "246");
-    EXPECT_EQ(UpdateBib(1, untitled, when), ubCouldNotUpdateRecord);
+    EXPECT_EQ(UpdateBib(1, untitled, when), ubRecordHasNoTitle);
     EXPECT_EQ(untitled, Replace(original, "245", "246"));
     std::string broken = original.substr(0, original.size() - 10);
-    EXPECT_EQ(UpdateBib(1, broken, when), ubCouldNotUpdateRecord);
+    EXPECT_EQ(UpdateBib(1, broken, when), ubNotAValidRecord);
     // A record that does not exist.
     std::string other = original;
-    EXPECT_EQ(UpdateBib(424242, other, when), ubCouldNotUpdateRecord);
+    EXPECT_EQ(UpdateBib(424242, other, when), ubInvalidRecordID);
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), original);
     EXPECT_EQ(One("SELECT UPDATE_DATE FROM BIB_MASTER WHERE BIB_ID = 1"), "2024-01-31 14:05:09");
+}
+
+// The 008's length and a title's are counted in characters as the record
+// library writes them, a letter with its marks one, in UTF-8 whichever form
+// the letter takes and in MARC-8.
+TEST_F(UpdateTest, TheRecordIsCountedInCharactersAsItIsWritten) {
+    const std::string precomposed = "\xC3\xA9", decomposed = "e\xCC\x81",
+                      marc8 =
+                          "\xE2"
+                          "e";
+    const struct {
+        const char* what;
+        bool utf8;
+        std::string fld008, title;
+        UpdateBibReturnCode answer;
+    } cases[] = {
+        {"precomposed", true, "850311s1985    nyu           000 1 " + precomposed + "ng d", "C++ primer", ubSuccess},
+        {"decomposed", true, "850311s1985    nyu           000 1 " + decomposed + "ng d", "C++ primer", ubSuccess},
+        {"MARC-8", false, "850311s1985    nyu           000 1 " + marc8 + "ng d", "C++ primer", ubSuccess},
+        {"39 characters in 40 octets", true, "850311s1985    nyu           000 1 " + precomposed + "ng ", "C++ primer",
+         ubInvalid008Length},
+        {"41 characters", true, "850311s1985    nyu           000 1 " + decomposed + "ng dd", "C++ primer",
+         ubInvalid008Length},
+        {"a title of two marked letters", true, "850311s1985    nyu           000 1 eng d",
+         "R" + decomposed + "\xCC\xA3", ubRecordHasNoTitle},
+        {"a title of two characters in six octets", true, "850311s1985    nyu           000 1 eng d",
+         "\xE6\x97\xA5\xE6\x9C\xAC", ubRecordHasNoTitle},
+        {"a MARC-8 title of two letters", false, "850311s1985    nyu           000 1 eng d", "R" + marc8,
+         ubRecordHasNoTitle},
+        {"a title of three letters", true, "850311s1985    nyu           000 1 eng d", "R" + precomposed + "a",
+         ubSuccess},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quorvan::MarcRecordWriter w(c.utf8 ? "00000cam a2200000 i 4500" : "00000cam  2200000 i 4500");
+        w.AddControlField("001", "1");
+        w.AddControlField("008", c.fld008);
+        w.AddDataField("245", '1', '0', {{'a', c.title}});
+        const std::string written = w.ToIso2709();
+        std::string record = written;
+        EXPECT_EQ(UpdateBib(1, record, Stamp("BIB", 1)), c.answer);
+        // Taken as re-assembled, or refused with the caller's text as it was.
+        EXPECT_EQ(c.answer == ubSuccess ? RecordFromSegments(db_, "BIB", 1) : written, record);
+    }
 }
 
 TEST_F(UpdateTest, HoldingsUpdateChecksItsLocationCode) {
@@ -217,7 +269,7 @@ TEST_F(UpdateTest, AuthorityUpdate) {
                                        std::string("Ab\x1F"
                                                    "b") +
                                            "troustrup, Bja");
-    EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), uaCouldNotUpdateRecord);
+    EXPECT_EQ(UpdateAuthority(501, shortHeading, Stamp("AUTH", 501)), kNoUsableHeading);
     EXPECT_EQ(RecordFromSegments(db_, "AUTH", 501), record);
     // A tag that is no number, met while looking for the heading, fails the call.
     std::string oddTag = record;

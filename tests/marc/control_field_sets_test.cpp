@@ -164,6 +164,10 @@ TEST(ControlFieldSets, ControlFieldsAreInTheRecordsSetAndThe008IsFittedByCharact
             const std::size_t size = c.holdings ? 32 : 40;
             const std::vector<std::string> characters = Characters(c.held008);
             ASSERT_EQ(characters.size(), size);
+            // The length the load met, before the 008 was fitted, counts the same characters.
+            if (std::string_view(road.name).starts_with("ISO")) {
+                EXPECT_EQ(rec.Fld008Length(), static_cast<int>(Characters(c.utf8008).size()));
+            }
             ASSERT_TRUE(rec.FldFindFirst("008"));
             const std::string held008 = rec.FldText();
             std::string positions;

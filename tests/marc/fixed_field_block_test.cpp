@@ -11,10 +11,12 @@ namespace {
 const std::string CRLF = "\r\n";
 
 std::string Block(int layout, std::string_view code, std::string_view leader, std::string_view f008,
-                  std::string_view lineEnd = "\r\n", bool wrapper = false) {
+                  std::string_view lineEnd = "\r\n", bool wrapper = false, text::TextMode mode = {}) {
+    Utf8CharClass chr;
+    const text::TextPositions positions(f008, mode, chr);
     FixedFieldBlockInput in;
     in.leader = leader;
-    in.fld008 = f008;
+    in.fld008 = &positions;
     in.formatCode = code;
     in.lineEnd = lineEnd;
     in.wrapper = wrapper;
@@ -86,10 +88,46 @@ TEST(FixedFieldBlock, ShortCodesOfBibliographicKinds) {
     EXPECT_EQ(Block(0, "B", "00000nzm a2200000 i 4500", f008), " RT z BL m STAT n E/LVL   DCF i CHAR a" + CRLF);
 }
 
+// The 008's positions are its characters, a letter with its marks one,
+// whichever form the letter takes: the values after it stand where the write
+// puts them, and a value holds its letter whole, in the text's own set.
+TEST(FixedFieldBlock, PositionsAreCharactersInEveryForm) {
+    const struct {
+        const char* form;
+        std::string lang;  // 008/35-37 as the text holds it
+        text::TextMode mode;
+    } cases[] = {
+        {"UTF-8, precomposed", "\xC3\xA9ng", {}},
+        {"UTF-8, decomposed", "e\xCC\x81ng", {}},
+        {"UTF-8, two marks on one letter", "e\xCC\x81\xCC\xA3ng", {}},
+        {"MARC-8",
+         "\xE2"
+         "eng",
+         {false, 'M'}},
+    };
+    const std::string leader = "00000nam a2200000 i 4500";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string f008 = "850311s1985    nyu           000 1 " + c.lang + " d";
+        const std::string block = Block(2, "B", leader, f008, CRLF, false, c.mode);
+        EXPECT_NE(block.find("     Srce: d  Audn:    Ctrl:    Lang: " + c.lang + CRLF), std::string::npos) << block;
+        EXPECT_NE(block.find("  LitF: 1  Indx: 0" + CRLF), std::string::npos) << block;
+        EXPECT_NE(block.find("  MRec:    Ctry: nyu" + CRLF), std::string::npos) << block;
+        EXPECT_NE(Block(0, "B", leader, f008, CRLF, false, c.mode).find("SRC d PLACE nyu LANG " + c.lang + " MOD  "),
+                  std::string::npos);
+    }
+    // A short text: a value ends with the text, never inside a letter, and past it is empty.
+    for (const std::string letter : {"\xC3\xA9", "e\xCC\x81"})
+        EXPECT_EQ(Block(1, "U", "00000npm a2200000 i 4500", "850311s198" + letter),
+                  "FMT U  SRC  PLACE  LANG  MOD  REPRO  D/CODE s DT/1 198" + letter + " DT/2 " + CRLF);
+}
+
 TEST(FixedFieldBlock, HighlightedAuthorityItems) {
+    Utf8CharClass chr;
+    const text::TextPositions positions(kAuth008, {}, chr);
     FixedFieldBlockInput in;
     in.leader = kAuthLeader;
-    in.fld008 = kAuth008;
+    in.fld008 = &positions;
     in.formatCode = "A";
     in.lineEnd = "\\par ";
     in.wrapper = true;

@@ -274,11 +274,12 @@ TEST(RtfReader, FixedFieldBlocksReadBackAsThePlainBlock) {
 TEST(RtfReader, HighlightedAuthorityBlockReadsBack) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(testing::BuildRecord(
-        "00000cz  a2200000n  4500", {{"001", "n1"}, {"008", "{\\}\xC3\xA9 x| acannaabn          |a aaa    \\d"}}));
+        "00000cz  a2200000n  4500", {{"001", "n1"}, {"008", "{\\}\xC3\xA9 x| acannaabn          |a aaa     \\d"}}));
     rec.SetRtfColorTableExtension("\\red255\\green200\\blue200;");
     const std::optional<std::string> text = ReadRtf(rec.TextFormatted(10, 2, "", true, 10, 0));
     ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find(" Entered: {\\}\xC3\xA9  Char:"), std::string::npos) << *text;
+    // Positions are characters: the date entered is six of them, the accented letter one.
+    EXPECT_NE(text->find(" Entered: {\\}\xC3\xA9 x Char:"), std::string::npos) << *text;
     EXPECT_NE(text->find(" Mod rec:   \\ "), std::string::npos) << *text;
 }
 

@@ -26,17 +26,19 @@ Item T(const char* text) { return {text}; }
 Item L(const char* text, int pos) { return {text, Src::Leader, pos, pos}; }
 Item F(const char* text, int from, int to = -1) { return {text, Src::F008, from, to < 0 ? from : to}; }
 
-// The characters at positions from..to (counted from 0) that the text has.
-std::string_view Slice(std::string_view s, int from, int to) {
+// The characters at positions from..to (counted from 0) that the leader has.
+std::string_view LeaderSlice(std::string_view leader, int from, int to) {
     const auto f = static_cast<std::size_t>(from);
-    if (f >= s.size()) return {};
-    return s.substr(f, static_cast<std::size_t>(to - from + 1));
+    if (f >= leader.size()) return {};
+    return leader.substr(f, static_cast<std::size_t>(to - from + 1));
 }
 
-std::string_view ValueOf(const Item& item, const FixedFieldBlockInput& in) {
+std::string ValueOf(const Item& item, const FixedFieldBlockInput& in) {
     switch (item.src) {
-        case Src::Leader: return Slice(in.leader, item.from, item.to);
-        case Src::F008: return Slice(in.fld008, item.from, item.to);
+        case Src::Leader: return std::string(LeaderSlice(in.leader, item.from, item.to));
+        case Src::F008:
+            return in.fld008->Slice(static_cast<std::size_t>(item.from),
+                                    static_cast<std::size_t>(item.to - item.from + 1));
         case Src::None: break;
     }
     return {};
@@ -101,7 +103,7 @@ std::string RtfAuthorityBlock(const FixedFieldBlockInput& in) {
     for (const Line& line : Layout2AuthorityRtf()) {
         for (const Item& item : line) {
             const bool leader = item.src == Src::Leader;
-            out += in.rtfItem(item.text, leader ? "000" : "008", leader ? in.leader : in.fld008, item.from + 1,
+            out += in.rtfItem(item.text, leader ? "000" : "008", leader ? in.leader : in.fld008->Text(), item.from + 1,
                               item.to - item.from + 1);
         }
         out += in.lineEnd;
@@ -256,7 +258,8 @@ const Block* Layout1Block(char code) {
 std::string Layout1(char code, const FixedFieldBlockInput& in) {
     const Block* block = Layout1Block(code);
     if (block == nullptr)
-        return std::string(in.lineEnd) + std::string(in.lineEnd) + Written(in.fld008, in) + std::string(in.lineEnd);
+        return std::string(in.lineEnd) + std::string(in.lineEnd) + Written(in.fld008->Text(), in) +
+               std::string(in.lineEnd);
     return BlockText(*block, in, code != 'H');
 }
 
@@ -357,7 +360,7 @@ std::string Layout0(char code, const FixedFieldBlockInput& in) {
         case 'A': return (in.wrapper ? std::string("\\f1 ") : std::string()) + BlockText(authority, in, false);
         case 'H': return BlockText(HoldingsBlock(), in, false);
         case 'B': return ShortCodeBibliographic(in);
-        default: return std::string(in.lineEnd) + "\n" + Written(in.fld008, in);
+        default: return std::string(in.lineEnd) + "\n" + Written(in.fld008->Text(), in);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "marc/text/text_positions.h"
+
 namespace pellorin::marc::display {
 
 // One RTF item of the highlighted authority block: label, "000" or "008",
@@ -17,8 +19,10 @@ using RtfFixedFieldItem = std::function<std::string(std::string_view label, std:
 using FixedFieldValueText = std::function<std::string(std::string_view value)>;
 
 struct FixedFieldBlockInput {
-    std::string_view leader;        // the held leader
-    std::string_view fld008;        // the 008 text with every fill character shown as "?"
+    std::string_view leader;  // the held leader
+    // The 008 text with every fill character shown as "?", by its positions
+    // as the record counts them; never null.
+    const text::TextPositions* fld008 = nullptr;
     std::string_view formatCode;    // the record's one-letter format code
     std::string_view lineEnd;       // CRLF, or "\par " in RTF
     bool wrapper = false;           // a complete RTF document is being built

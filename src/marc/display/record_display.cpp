@@ -84,9 +84,10 @@ std::string Utf8MarcRecordClass::TextFormatted(int iOutput, int iFixedFieldForma
     } else if ((!hasTagList || listed("008")) && FldFindFirst("008")) {
         std::string display008 = FldText();
         std::replace(display008.begin(), display008.end(), Utf8CharClass::MarcFill().front(), '?');
+        const marc::text::TextPositions positions008 = FixedFieldPositions(display008);
         marc::display::FixedFieldBlockInput block;
         block.leader = leader_;
-        block.fld008 = display008;
+        block.fld008 = &positions008;
         block.formatCode = marcRecordFormat_;
         block.lineEnd = lineEnd;
         block.wrapper = wrapper;

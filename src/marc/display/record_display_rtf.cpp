@@ -1,4 +1,6 @@
 // Display and RTF: field text written as RTF.
+#include <algorithm>
+
 #include "marc/display/rtf_text.h"
 #include "marc/record/record.h"
 #include "platform/vbstring.h"
@@ -42,7 +44,10 @@ std::string Utf8MarcRecordClass::TextFormatted_RtfFfd(const std::string& sLabel,
         ffdEditValuesLoaded_ = true;
         LoadFfdEditValues();
     }
-    const std::string value = vb::Mid(sFixedFieldString, iStartingPositionBase1, iLength);
+    // Positions from 1 (a lower one reads as 1) and a length (a negative one: to the end), by characters.
+    const marc::text::TextPositions positions = FixedFieldPositions(sFixedFieldString);
+    const std::string value = positions.Slice(static_cast<std::size_t>(std::max(iStartingPositionBase1, 1) - 1),
+                                              iLength < 0 ? positions.Count() : static_cast<std::size_t>(iLength));
     const auto& map = sTag == "008" ? ffdEditValues_.fld008 : ffdEditValues_.other;
     const auto it = map.find(iStartingPositionBase1);
     return marc::display::RtfFixedFieldValue(sLabel, value, RtfTextOf(value), it == map.end() ? nullptr : &it->second,

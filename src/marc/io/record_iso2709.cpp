@@ -91,8 +91,7 @@ void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count,
     if (count > 0) WarnOfField(tag, std::to_string(count) + " " + std::string(what));
 }
 
-void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
-    const std::size_t length = FixedFieldLength(text);
+void Utf8MarcRecordClass::WarnOf008Cut(std::size_t length) {
     if (length > Fld008Size()) WarnOfCount("008", length - Fld008Size(), "character(s) beyond its length are not kept");
 }
 
@@ -229,7 +228,8 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         }
 
         const int before = FldCount();
-        if (tag == "008" && fld008Slot_ == -1) WarnOf008Cut(data);
+        const std::size_t length008 = tag == "008" ? FixedFieldPositions(data).Count() : 0;
+        if (tag == "008" && fld008Slot_ == -1) WarnOf008Cut(length008);
         if (!control) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
             FldAddTag(tag, std::string(data.substr(0, 2)), data.size() > 2 ? data.substr(2) : std::string_view(), false,
@@ -244,7 +244,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             if (coded[0] == kDelim) coded.erase(0, 2);
             FldAdd(tag, "", marc::io::Positional007(coded), false);
         }
-        if (tag == "008") fld008Length_ = static_cast<int>(data.size());
+        if (tag == "008") fld008Length_ = static_cast<int>(length008);
         if (FldCount() > before) {
             if (FldEntry* fld = CurFld()) fld->DirectoryEntry = entry;
         }
@@ -383,27 +383,28 @@ void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {
 
 // ---------------------------------------------------------------- 008
 
-// Positions count characters as the fixed fields' positions do (record_fixed_fields.cpp).
+// Positions count characters as the fixed fields' positions do (FixedFieldPositions).
 std::string Utf8MarcRecordClass::Get008Value(int iStartingPosition, int iLength) {
     if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || iStartingPosition < 0 || iLength < 1 ||
         iStartingPosition + iLength > 40)
         return "";
     const FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
     if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return std::string(static_cast<std::size_t>(iLength), ' ');
-    return FixedFieldSlice(fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text,
-                           static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
+    return FixedFieldPositions(fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)].Text)
+        .Slice(static_cast<std::size_t>(iStartingPosition), static_cast<std::size_t>(iLength));
 }
 
 void Utf8MarcRecordClass::Change008Value(int iStartingPosition, const std::string& sNew008Value) {
     if (fld008Slot_ < 0 || fld008Slot_ >= FldCount() || sNew008Value.empty() || iStartingPosition < 0) return;
-    const std::size_t valueLength = FixedFieldLength(sNew008Value);
+    const std::size_t valueLength = FixedFieldPositions(sNew008Value).Count();
     if (iStartingPosition + 1 > 40 || static_cast<std::size_t>(iStartingPosition) + valueLength > 40) return;
     FldEntry& fld = fldArray_[static_cast<std::size_t>(fld008Slot_)];
     fld.Changed = true;
     if (fld.FirstSfd < 0 || fld.FirstSfd > fld.SfdHighest) return;
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(fld.FirstSfd)];
     sfd.BuildForms();  // the stored forms stay those of the text as stored
-    sfd.Text = FixedFieldReplaced(sfd.Text, static_cast<std::size_t>(iStartingPosition), valueLength, sNew008Value);
+    sfd.Text =
+        FixedFieldPositions(sfd.Text).Replaced(static_cast<std::size_t>(iStartingPosition), valueLength, sNew008Value);
 }
 
 // ---------------------------------------------------------------- new record

@@ -25,6 +25,7 @@
 #include "marc/display/rtf_text.h"
 #include "marc/sort/series_key.h"
 #include "marc/sort/series_number_sort_key.h"
+#include "marc/text/text_positions.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/mark_buffer.h"
 #include "marc/xml/marcxml_input.h"
@@ -1081,20 +1082,8 @@ private:
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
 
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
-    // Positions count characters (a character with the combining marks on
-    // it) in UTF-8 and in the sets written with escape sequences, whose text
-    // is read by its UTF-8 reading; octets in the Windows text of "L".
-    bool PositionsAreCharacters() const;
-    std::string FixedFieldReading(std::string_view text);
-    std::string FixedFieldWritten(std::string_view reading);
-    // The number of positions a fixed field's text fills
-    std::size_t FixedFieldLength(std::string_view text);
-    // `length` positions of the text from `position` (0-based); fewer where it ends
-    std::string FixedFieldSlice(std::string_view text, std::size_t position, std::size_t length);
-    // The text with `length` positions from `position` replaced by the value;
-    // a position past its end puts the value at the end
-    std::string FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
-                                   std::string_view value);
+    // The positions of fixed-field text as the record's output set counts them (marc/text/text_positions.h)
+    marc::text::TextPositions FixedFieldPositions(std::string_view text);
     // An 008 text padded with blanks or cut to the length of the record's
     // kind, by positions, so never inside a character; the text itself when
     // it has that length
@@ -1118,8 +1107,8 @@ private:
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
-    // The characters of a record's first 008 beyond its length, which are not kept
-    void WarnOf008Cut(std::string_view text);
+    // The positions of a record's first 008 beyond its length (of the `length` it fills), which are not kept
+    void WarnOf008Cut(std::size_t length);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // The record just loaded in the set it came in taken into the output set

@@ -3,8 +3,6 @@
 // positions of fixed-field text that the 008 members count too.
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
-#include "marc/text/text_mode.h"
-#include "marc/text/text_utils.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -42,55 +40,12 @@ std::string TodayYymmdd() {
 
 // ---------------------------------------------------------------- positions
 
-bool Utf8MarcRecordClass::PositionsAreCharacters() const {
-    return utf8Output_ || marc::text::ReadAsCharacters(OutputTextMode());
-}
-
-std::string Utf8MarcRecordClass::FixedFieldReading(std::string_view text) {
-    const marc::text::TextMode mode = OutputTextMode();
-    return marc::text::ReadAsCharacters(mode) ? marc::text::Utf8Reading(text, mode.characterSet, chr_)
-                                              : std::string(text);
-}
-
-std::string Utf8MarcRecordClass::FixedFieldWritten(std::string_view reading) {
-    const marc::text::TextMode mode = OutputTextMode();
-    return marc::text::ReadAsCharacters(mode) ? marc::text::WrittenInSet(reading, mode.characterSet, chr_)
-                                              : std::string(reading);
-}
-
-std::size_t Utf8MarcRecordClass::FixedFieldLength(std::string_view text) {
-    return marc::text::PositionCount(FixedFieldReading(text), PositionsAreCharacters());
-}
-
-std::string Utf8MarcRecordClass::FixedFieldSlice(std::string_view text, std::size_t position, std::size_t length) {
-    const std::string reading = FixedFieldReading(text);
-    const bool characters = PositionsAreCharacters();
-    const std::size_t from = marc::text::PositionOffset(reading, position, characters);
-    if (from >= reading.size()) return "";
-    const std::string_view rest = std::string_view(reading).substr(from);
-    return FixedFieldWritten(rest.substr(0, marc::text::PositionOffset(rest, length, characters)));
-}
-
-std::string Utf8MarcRecordClass::FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
-                                                    std::string_view value) {
-    std::string reading = FixedFieldReading(text);
-    const bool characters = PositionsAreCharacters();
-    const std::size_t from = marc::text::PositionOffset(reading, position, characters);
-    const std::size_t to =
-        from + marc::text::PositionOffset(std::string_view(reading).substr(from), length, characters);
-    reading.replace(from, to - from, FixedFieldReading(value));
-    return FixedFieldWritten(reading);
+marc::text::TextPositions Utf8MarcRecordClass::FixedFieldPositions(std::string_view text) {
+    return {text, OutputTextMode(), chr_};
 }
 
 std::string Utf8MarcRecordClass::Fitted008(std::string_view text) {
-    const std::size_t size = Fld008Size();
-    std::string reading = FixedFieldReading(text);
-    const bool characters = PositionsAreCharacters();
-    const std::size_t length = marc::text::PositionCount(reading, characters);
-    if (length == size) return std::string(text);
-    if (length > size) reading.resize(marc::text::PositionOffset(reading, size, characters));
-    else reading.append(size - length, ' ');
-    return FixedFieldWritten(reading);
+    return FixedFieldPositions(text).Fitted(Fld008Size());
 }
 
 // ---------------------------------------------------------------- 006, 007 and 008 of the current field
@@ -100,8 +55,9 @@ std::string Utf8MarcRecordClass::GetFixedField(int iMarcStartingPosition, int iL
     const FldEntry* fld = CurFld();
     if (!fld || !IsFixedFieldTag(fld->Tag)) return "";
     if (iMarcStartingPosition < 0 || iLength < 0) throw Error(5, "MarcClass", "Invalid procedure call or argument");
-    return FixedFieldSlice(FldText(), static_cast<std::size_t>(iMarcStartingPosition),
-                           static_cast<std::size_t>(iLength));
+    const std::string text = FldText();
+    return FixedFieldPositions(text).Slice(static_cast<std::size_t>(iMarcStartingPosition),
+                                           static_cast<std::size_t>(iLength));
 }
 
 void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLength, const std::string& sNewValue) {
@@ -127,7 +83,8 @@ void Utf8MarcRecordClass::ChangeFixedField(int iMarcStartingPosition, int iLengt
     }
     const auto start = static_cast<std::size_t>(iMarcStartingPosition);
     const auto length = static_cast<std::size_t>(iLength);
-    if (start + length <= FixedFieldLength(data)) data = FixedFieldReplaced(data, start, length, sNewValue);
+    const marc::text::TextPositions positions = FixedFieldPositions(data);
+    if (start + length <= positions.Count()) data = positions.Replaced(start, length, sNewValue);
 }
 
 }  // namespace pellorin

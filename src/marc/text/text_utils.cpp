@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "charset/unicode_tables.h"
 #include "charset/utf8_conversions.h"
 #include "platform/error.h"
 #include "platform/vbstring.h"
@@ -126,36 +125,6 @@ std::size_t Utf8CharOctetsAt(std::string_view text, std::size_t at) {
 bool IsUtf8Continuation(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x80 && u <= 0xBF;
-}
-
-namespace {
-
-// The end of the position that begins at `at`: its character and the combining marks after it.
-std::size_t PositionEnd(std::string_view text, std::size_t at) {
-    std::size_t end = at + Utf8CharOctetsAt(text, at);
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0xC0) {
-        const std::size_t octets = Utf8CharOctetsAt(text, end);
-        const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(end, octets)));
-        if (category.empty() || category[0] != 'M') break;
-        end += octets;
-    }
-    return end;
-}
-
-}  // namespace
-
-std::size_t PositionCount(std::string_view text, bool characters) {
-    if (!characters) return text.size();
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at = PositionEnd(text, at)) ++count;
-    return count;
-}
-
-std::size_t PositionOffset(std::string_view text, std::size_t position, bool characters) {
-    if (!characters) return std::min(position, text.size());
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < position && at < text.size(); ++n) at = PositionEnd(text, at);
-    return at;
 }
 
 std::ptrdiff_t SafeLen(std::string_view s, bool utf8) {

@@ -45,16 +45,6 @@ std::size_t Utf8CharOctetsAt(std::string_view text, std::size_t at);
 // Whether an octet continues a UTF-8 character (0x80 to 0xBF).
 bool IsUtf8Continuation(char c);
 
-// The positions of a fixed field (006, 007, 008) as its text fills them. In
-// UTF-8 (`characters`) a position holds one character with the combining
-// marks that follow it, so that no letter is parted from its marks and
-// precomposed and decomposed letters fill the same positions; otherwise a
-// position is one octet. PositionCount is the number of positions the text
-// fills, PositionOffset the octet at which the 0-based position begins (the
-// text's size for a position past its end).
-std::size_t PositionCount(std::string_view text, bool characters);
-std::size_t PositionOffset(std::string_view text, std::size_t position, bool characters);
-
 // The octet position at which two texts first differ, stepping by
 // characters in UTF-8 mode; 0 when they agree over the shorter length.
 std::ptrdiff_t Clcl(std::string_view s1, std::string_view s2, bool utf8);

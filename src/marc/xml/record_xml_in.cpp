@@ -361,7 +361,7 @@ void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::st
             WarnOfField(tag, "a further " + tag + " replaces the one before");
         else defaultsReplaced += tag;
         if (tag == "008") {
-            WarnOf008Cut(content);
+            WarnOf008Cut(FixedFieldPositions(content).Count());
             content = Fitted008(content);
         }
         SetFldText(content);
