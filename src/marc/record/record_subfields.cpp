@@ -651,7 +651,7 @@ bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
-    record_.oclcNumberIndex_.emplace();
+    record_.oclcNumberIndex_ = OclcNumberIndex{};
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::~OclcNumberIndexScope() { record_.oclcNumberIndex_.reset(); }
