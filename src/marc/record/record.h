@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,7 +32,12 @@
 
 namespace pellorin::marc::text {
 struct TextMode;
+struct ReadingKeepingUnread;
 }  // namespace pellorin::marc::text
+
+namespace pellorin::marc::translate {
+struct Marc8ToUtf8Options;
+}  // namespace pellorin::marc::translate
 
 namespace pellorin {
 
@@ -165,6 +171,10 @@ struct HeldRecordState {
     bool newRecordStarted_ = false;
     // The set the last load found; the record was translated; precomposed characters were decomposed
     std::string characterSetInFound_;
+    // Under output "L", the MARC-8 set ('M', 'O' or 'K') whose octets the
+    // fields hold once the record was taken there from another set; none
+    // while they hold the Windows text they were loaded or begun in
+    char marc8UnderL_ = '\0';
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
     // What the last load and the last XML output met and kept or wrote in a sound form
@@ -1083,10 +1093,13 @@ private:
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
     // Positions count characters (a character with the combining marks on
     // it) in UTF-8 and in the sets written with escape sequences, whose text
-    // is read by its UTF-8 reading; octets in the Windows text of "L".
+    // is read by its UTF-8 reading, a character its set does not read being
+    // one position written back as it was; octets in the Windows text of "L".
     bool PositionsAreCharacters() const;
-    std::string FixedFieldReading(std::string_view text);
-    std::string FixedFieldWritten(std::string_view reading);
+    marc::text::ReadingKeepingUnread FixedFieldReading(std::string_view text);
+    // A stretch of a reading written back, its unread characters being the
+    // reading's from unread[0] on
+    std::string FixedFieldWritten(std::string_view reading, std::span<const std::string> unread);
     // The number of positions a fixed field's text fills
     std::size_t FixedFieldLength(std::string_view text);
     // `length` positions of the text from `position` (0-based); fewer where it ends
@@ -1132,18 +1145,11 @@ private:
     // --- Character-set translation (record_translate.cpp)
     // The output set changed and the held record translated, without the measure that the let begins with
     void SwitchCharacterSetOut(const std::string& vNewValue);
-    // The output set held at another set for a scope, and put back however the scope ends
-    class CharacterSetOutScope {
-    public:
-        CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set);
-        ~CharacterSetOutScope();
-        CharacterSetOutScope(const CharacterSetOutScope&) = delete;
-        CharacterSetOutScope& operator=(const CharacterSetOutScope&) = delete;
-
-    private:
-        Utf8MarcRecordClass& record_;
-        std::string saved_;
-    };
+    // What the MARC-8 to UTF-8 field translation takes from the record
+    marc::translate::Marc8ToUtf8Options Marc8ToUtf8FieldOptions() const;
+    // The set whose octets the fields hold: the output set, but under "L"
+    // the MARC-8 set that a record taken there from another set holds
+    char HeldSet() const;
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
     void TranslateRecordCharacterSet();
@@ -1161,6 +1167,7 @@ private:
     // Sets up one of the eight-bit tables and translates the record with it.
     void TranslateRecordWithTable(std::int32_t table);
     void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();

@@ -5,6 +5,7 @@
 #include "marc/record/record.h"
 #include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/marc8_translate.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -46,51 +47,74 @@ bool Utf8MarcRecordClass::PositionsAreCharacters() const {
     return utf8Output_ || marc::text::ReadAsCharacters(OutputTextMode());
 }
 
-std::string Utf8MarcRecordClass::FixedFieldReading(std::string_view text) {
+marc::text::ReadingKeepingUnread Utf8MarcRecordClass::FixedFieldReading(std::string_view text) {
     const marc::text::TextMode mode = OutputTextMode();
-    return marc::text::ReadAsCharacters(mode) ? marc::text::Utf8Reading(text, mode.characterSet, chr_)
-                                              : std::string(text);
+    if (marc::text::ReadAsCharacters(mode)) return marc::text::ReadKeepingUnread(text, mode.characterSet, chr_);
+    return {std::string(text), {}};
 }
 
-std::string Utf8MarcRecordClass::FixedFieldWritten(std::string_view reading) {
+std::string Utf8MarcRecordClass::FixedFieldWritten(std::string_view reading, std::span<const std::string> unread) {
     const marc::text::TextMode mode = OutputTextMode();
-    return marc::text::ReadAsCharacters(mode) ? marc::text::WrittenInSet(reading, mode.characterSet, chr_)
-                                              : std::string(reading);
+    return marc::text::ReadAsCharacters(mode)
+               ? marc::text::WrittenKeepingUnread(reading, unread, mode.characterSet, chr_)
+               : std::string(reading);
 }
+
+namespace {
+
+// How many unread characters a stretch of a reading holds.
+std::size_t UnreadIn(std::string_view reading) {
+    std::size_t count = 0;
+    for (std::size_t at = reading.find(marc::translate::kUnreadMark); at != std::string_view::npos;
+         at = reading.find(marc::translate::kUnreadMark, at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
 
 std::size_t Utf8MarcRecordClass::FixedFieldLength(std::string_view text) {
-    return marc::text::PositionCount(FixedFieldReading(text), PositionsAreCharacters());
+    return marc::text::PositionCount(FixedFieldReading(text).utf8, PositionsAreCharacters());
 }
 
 std::string Utf8MarcRecordClass::FixedFieldSlice(std::string_view text, std::size_t position, std::size_t length) {
-    const std::string reading = FixedFieldReading(text);
+    const marc::text::ReadingKeepingUnread reading = FixedFieldReading(text);
     const bool characters = PositionsAreCharacters();
-    const std::size_t from = marc::text::PositionOffset(reading, position, characters);
-    if (from >= reading.size()) return "";
-    const std::string_view rest = std::string_view(reading).substr(from);
-    return FixedFieldWritten(rest.substr(0, marc::text::PositionOffset(rest, length, characters)));
+    const std::string_view all = reading.utf8;
+    const std::size_t from = marc::text::PositionOffset(all, position, characters);
+    if (from >= all.size()) return "";
+    const std::string_view rest = all.substr(from);
+    return FixedFieldWritten(rest.substr(0, marc::text::PositionOffset(rest, length, characters)),
+                             std::span(reading.unread).subspan(UnreadIn(all.substr(0, from))));
 }
 
 std::string Utf8MarcRecordClass::FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
                                                     std::string_view value) {
-    std::string reading = FixedFieldReading(text);
+    marc::text::ReadingKeepingUnread reading = FixedFieldReading(text);
     const bool characters = PositionsAreCharacters();
-    const std::size_t from = marc::text::PositionOffset(reading, position, characters);
+    const std::size_t from = marc::text::PositionOffset(reading.utf8, position, characters);
     const std::size_t to =
-        from + marc::text::PositionOffset(std::string_view(reading).substr(from), length, characters);
-    reading.replace(from, to - from, FixedFieldReading(value));
-    return FixedFieldWritten(reading);
+        from + marc::text::PositionOffset(std::string_view(reading.utf8).substr(from), length, characters);
+    // The unread characters before the value, the value's, those after it.
+    const std::size_t before = UnreadIn(std::string_view(reading.utf8).substr(0, from));
+    const std::size_t replaced = UnreadIn(std::string_view(reading.utf8).substr(from, to - from));
+    marc::text::ReadingKeepingUnread read = FixedFieldReading(value);
+    reading.utf8.replace(from, to - from, read.utf8);
+    const auto at = reading.unread.begin() + static_cast<std::ptrdiff_t>(before);
+    reading.unread.insert(reading.unread.erase(at, at + static_cast<std::ptrdiff_t>(replaced)),
+                          std::make_move_iterator(read.unread.begin()), std::make_move_iterator(read.unread.end()));
+    return FixedFieldWritten(reading.utf8, reading.unread);
 }
 
 std::string Utf8MarcRecordClass::Fitted008(std::string_view text) {
     const std::size_t size = Fld008Size();
-    std::string reading = FixedFieldReading(text);
+    marc::text::ReadingKeepingUnread reading = FixedFieldReading(text);
     const bool characters = PositionsAreCharacters();
-    const std::size_t length = marc::text::PositionCount(reading, characters);
+    const std::size_t length = marc::text::PositionCount(reading.utf8, characters);
     if (length == size) return std::string(text);
-    if (length > size) reading.resize(marc::text::PositionOffset(reading, size, characters));
-    else reading.append(size - length, ' ');
-    return FixedFieldWritten(reading);
+    if (length > size) reading.utf8.resize(marc::text::PositionOffset(reading.utf8, size, characters));
+    else reading.utf8.append(size - length, ' ');
+    return FixedFieldWritten(reading.utf8, reading.unread);
 }
 
 // ---------------------------------------------------------------- 006, 007 and 008 of the current field
