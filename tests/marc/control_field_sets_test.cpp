@@ -434,5 +434,33 @@ TEST(ControlFieldSets, WhatItsSetDoesNotReadFillsOnePositionAndIsKeptAsWritten) 
     }
 }
 
+// The mark that stands for an unread character while a MARC-8 control field
+// is read is nothing of a text's own: UTF-8 and Windows text hold its
+// character as any other.
+TEST(ControlFieldSets, TheCharacterThatMarksWhatIsNotReadIsACharacterLikeAnyInText) {
+    const std::string head = "850101s1984    nyua   j      000 0 ";
+    const std::string mark = "\xEF\xB7\x90";  // U+FDD0
+    // UTF-8 by characters; Windows text by octets, three of them the mark's.
+    const struct {
+        const char* set;
+        const char* leader;
+        std::string at35, changed;
+    } cases[] = {
+        {"U", testing::kUtf8Leader, mark, head + "cab d"},
+        {"L", testing::kMarc8Leader, mark.substr(0, 1), head + "c" + mark.substr(1) + "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn(c.set);
+        rec.SetCharacterSetOut(c.set);
+        rec.SetMarcRecordIn(BuildRecord(c.leader, {{"001", "x"}, {"008", head + mark + "ab d"}, {"245", "10$aT"}}));
+        EXPECT_EQ(rec.Get008Value(35, 1), c.at35);
+        rec.Change008Value(35, "c");
+        ASSERT_TRUE(rec.FldFindFirst("008"));
+        EXPECT_EQ(rec.FldText(), c.changed);
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

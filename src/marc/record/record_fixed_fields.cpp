@@ -62,11 +62,16 @@ std::string Utf8MarcRecordClass::FixedFieldWritten(std::string_view reading, std
 
 namespace {
 
-// How many unread characters a stretch of a reading holds.
-std::size_t UnreadIn(std::string_view reading) {
+// How many of a reading's unread characters stand in its octets from `from`
+// to `to`. Only a reading with unread characters has their marks: any other
+// text (UTF-8 of a record, Windows text) may hold the mark's character as
+// itself.
+std::size_t UnreadIn(const marc::text::ReadingKeepingUnread& reading, std::size_t from, std::size_t to) {
+    if (reading.unread.empty()) return 0;
+    const std::string_view stretch = std::string_view(reading.utf8).substr(from, to - from);
     std::size_t count = 0;
-    for (std::size_t at = reading.find(marc::translate::kUnreadMark); at != std::string_view::npos;
-         at = reading.find(marc::translate::kUnreadMark, at + 1))
+    for (std::size_t at = stretch.find(marc::translate::kUnreadMark); at != std::string_view::npos;
+         at = stretch.find(marc::translate::kUnreadMark, at + 1))
         ++count;
     return count;
 }
@@ -85,7 +90,7 @@ std::string Utf8MarcRecordClass::FixedFieldSlice(std::string_view text, std::siz
     if (from >= all.size()) return "";
     const std::string_view rest = all.substr(from);
     return FixedFieldWritten(rest.substr(0, marc::text::PositionOffset(rest, length, characters)),
-                             std::span(reading.unread).subspan(UnreadIn(all.substr(0, from))));
+                             std::span(reading.unread).subspan(UnreadIn(reading, 0, from)));
 }
 
 std::string Utf8MarcRecordClass::FixedFieldReplaced(std::string_view text, std::size_t position, std::size_t length,
@@ -96,8 +101,8 @@ std::string Utf8MarcRecordClass::FixedFieldReplaced(std::string_view text, std::
     const std::size_t to =
         from + marc::text::PositionOffset(std::string_view(reading.utf8).substr(from), length, characters);
     // The unread characters before the value, the value's, those after it.
-    const std::size_t before = UnreadIn(std::string_view(reading.utf8).substr(0, from));
-    const std::size_t replaced = UnreadIn(std::string_view(reading.utf8).substr(from, to - from));
+    const std::size_t before = UnreadIn(reading, 0, from);
+    const std::size_t replaced = UnreadIn(reading, from, to);
     marc::text::ReadingKeepingUnread read = FixedFieldReading(value);
     reading.utf8.replace(from, to - from, read.utf8);
     const auto at = reading.unread.begin() + static_cast<std::ptrdiff_t>(before);
