@@ -1203,7 +1203,7 @@ private:
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
-    // How the record's text is read: UTF-8, or octets of the 8-bit output set
+    // How the record's text is read: UTF-8, or octets of the 8-bit set it holds (HeldSet)
     marc::text::TextMode OutputTextMode() const;
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);
