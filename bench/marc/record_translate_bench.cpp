@@ -1,5 +1,10 @@
 // Whole-record character-set translation: MARC-8 records loaded as UTF-8,
-// and UTF-8 records turned into MARC-8 (records per second).
+// and UTF-8 records turned into MARC-8 (records per second). Ordinary
+// records under output M (ASCII control fields, Latin text with a few
+// marks), loaded and written, count instructions under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='*LoadAndWriteUnderM*'
+//       build/bench/record_translate_bench --benchmark_filter=Ordinary --benchmark_min_time=1
+// (one command line), the total divided by the calls (four records a call).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -83,5 +88,73 @@ void BM_Utf8RecordToMarc8(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Utf8RecordToMarc8);
+
+// Records as a catalog mostly holds them, in UTF-8: control fields of ASCII,
+// Latin text, a letter with a mark here and there.
+std::vector<std::string> OrdinaryUtf8Records() {
+    return {
+        Build("00000cam a2200000 i 4500", {{"001", "ocm23456789"},
+                                           {"003", "OCoLC"},
+                                           {"005", "20231104093015.0"},
+                                           {"008", "910523s1991    nyua     b    001 0 eng d"},
+                                           {"020", "  $a0394576713 :$c24.95 USD"},
+                                           {"035", "  $a(OCoLC)23456789"},
+                                           {"040", "  $aDLC$cDLC$dOCoLC"},
+                                           {"050", "00$aPS3545.I345$bZ63 1991"},
+                                           {"100",
+                                            "1 $aGarci\xCC\x81"
+                                            "a Ma\xCC\x81rquez, Gabriel,$d1927-2014."},
+                                           {"245",
+                                            "10$aOne hundred years of solitude /$cGabriel Garci\xCC\x81"
+                                            "a Ma\xCC\x81rquez."},
+                                           {"260", "  $aNew York :$bKnopf,$c1991."},
+                                           {"300", "  $a417 p. ;$c24 cm."},
+                                           {"504", "  $aIncludes bibliographical references."},
+                                           {"650", " 0$aFamilies$zColombia$vFiction."},
+                                           {"700", "1 $aRabassa, Gregory."}}),
+        Build("00000cas a2200000 a 4500", {{"001", "1234567"},
+                                           {"005", "20200101000000.0"},
+                                           {"008", "750101c19759999nyuqr p       0   a0eng d"},
+                                           {"022", "0 $a0028-0836"},
+                                           {"245", "04$aThe Nature review.$nPart A."},
+                                           {"310", "  $aQuarterly"},
+                                           {"650", " 0$aNatural history$vPeriodicals."}}),
+        Build("00000cz  a2200000n  4500", {{"001", "n  79021164"},
+                                           {"005", "19991231235959.0"},
+                                           {"008", "790212n| acannaabn          |a aaa      "},
+                                           {"100", "1 $aTwain, Mark,$d1835-1910"},
+                                           {"400", "1 $aClemens, Samuel Langhorne,$d1835-1910"},
+                                           {"670", "  $aHis Adventures of Huckleberry Finn, 1885."}}),
+        Build("00000cx  a2200000   4500", {{"001", "h998877"},
+                                           {"005", "20040615120000.0"},
+                                           {"008", "0406152u    8   1001uu   0000000"},
+                                           {"852", "01$aXYZ$bMain$hPS1305$i.A1 1885$tc.1"}}),
+    };
+}
+
+// Each record loaded into MARC-8 and written out; the octets written.
+[[gnu::noinline]] std::size_t LoadAndWriteUnderM(pellorin::Utf8MarcRecordClass& rec,
+                                                 const std::vector<std::string>& records) {
+    std::size_t octets = 0;
+    for (const std::string& record : records) {
+        rec.SetMarcRecordIn(record);
+        octets += rec.MarcRecordOut().size();
+    }
+    return octets;
+}
+
+void BM_OrdinaryRecordsUnderM(benchmark::State& state) {
+    const std::vector<std::string> records = OrdinaryUtf8Records();
+    pellorin::Utf8MarcRecordClass rec;
+    rec.SetCharacterSetOut("M");
+    // Tables built on first use are built before the count starts.
+    for (const std::string& record : records) {
+        rec.SetMarcRecordIn(record);
+        benchmark::DoNotOptimize(rec.MarcRecordOut());
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(LoadAndWriteUnderM(rec, records));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
+}
+BENCHMARK(BM_OrdinaryRecordsUnderM);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Arbitrary octets through the character-set translations in both
-// directions: as field text of every set, as a whole record loaded in every
-// set and asked for in every other, and through the state-free helpers. The
+// directions: as field text of every set, as the control and data fields of
+// a whole record loaded in every set and asked for in every other (whose
+// output calls leave it as it holds it), and through the state-free helpers. The
 // same octets also choose a UTF-8 field text, which must come back from
 // MARC-8 as the same characters (see RoundTripForm for what "same" means).
 #include <algorithm>
@@ -228,14 +229,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     {
-        // A record built around the text: one field holding it.
-        std::string body =
-            "10\x1F"
-            "a" +
-            text + "\x1E";
-        if (body.size() > 9000) return 0;
-        std::string directory =
-            tag + std::string(4 - std::to_string(body.size()).size(), '0') + std::to_string(body.size()) + "00000\x1E";
+        // A record built around the text: the 001, the 008 from position 35
+        // and one data field hold it.
+        if (text.size() > 3000) return 0;
+        const std::string fields[] = {text, "850101s1984    nyua   j      000 0 " + text,
+                                      "10\x1F"
+                                      "a" +
+                                          text};
+        std::string directory, data;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string body = fields[i] + "\x1E";
+            const auto number = [](std::size_t n, std::size_t width) {
+                const std::string digits = std::to_string(n);
+                return std::string(width - digits.size(), '0') + digits;
+            };
+            directory += std::string(i == 0   ? "001"
+                                     : i == 1 ? "008"
+                                              : tag) +
+                         number(body.size(), 4) + number(data.size(), 5);
+            data += body;
+        }
+        directory += "\x1E";
+        const std::string& body = data;
         std::string record = "00000nam  22000000a 4500";
         record[9] = (data[0] & 0x40) ? 'a' : ' ';
         record += directory;
@@ -248,6 +263,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loaded.SetCharacterSetIn(in);
         loaded.SetCharacterSetOut(out);
         loaded.SetMarcRecordIn(record);
+        // An output call leaves the record as it holds it, in every set.
+        const auto held = [&loaded] {
+            std::string fields;
+            for (bool f = loaded.FldMoveTop() && loaded.FldMoveNext(true); f; f = loaded.FldMoveNext(true))
+                fields += loaded.FldTag() + loaded.FldText() + (loaded.FldChanged() ? "*" : "") + "\x1E";
+            return fields;
+        };
+        const std::string before = held();
+        (void)loaded.XMLRecordOut(0);
+        (void)loaded.TextFormatted(1, 2, "", false, 10, 0);
+        Check(held() == before);
+        for (int p = 0; p < 40; ++p) (void)loaded.Get008Value(p, 1);
+        loaded.Change008Value(35, text.substr(0, 3));
         loaded.SetCharacterSetOut(in == out ? "U" : in);
         (void)loaded.MarcRecordOut();
     }

@@ -6,6 +6,7 @@
 // MARC-8, MARCXML; read back by this system and by yaz-marcdump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/text/text_mode.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -223,6 +225,244 @@ TEST(ControlFieldSets, ControlFieldsAreInTheRecordsSetAndThe008IsFittedByCharact
             }
             EXPECT_EQ(seen, 2);
         }
+    }
+}
+
+// ---------------------------------------------------------------- every set, every output call
+
+// A record whose control and data fields hold Cyrillic, Greek, Chinese,
+// Hebrew and Arabic, as UTF-8 and as MARC-8 (yaz-iconv's MARC-8 of the same
+// texts) give it.
+const std::vector<testing::FixtureField> kScriptsUtf8 = {
+    {"001", "id \xD0\xB6\xD1\x83\xD0\xBA \xE4\xB8\xAD \xD8\xA7"},
+    {"007", "t\xCE\xB1"},
+    {"008", "850101s1984    nyua   j      000 0 \xD0\xB6\xCE\xB1\xD7\x90 d"},
+    {"245", "10$aTitle$b\xD0\xB6\xD1\x83\xD0\xBA \xCE\xB1\xCE\xB2 \xE4\xB8\xAD \xD7\x90 \xD8\xA7"},
+    {"650", " 0$aAlpha$xBeta."},
+    {"880", "10$6245-01/(N$a\xD0\x96\xD1\x83\xD0\xBA"},
+};
+// In the MARC-8 fields "%" stands for the "$" of an escape sequence, which
+// the fixtures would read as a delimiter.
+const std::string E = "\x1B";
+const std::vector<testing::FixtureField> kScriptsMarc8 = {
+    {"001", "id " + E + "(NVUK" + E + "(B " + E + "%1!04" + E + "(B " + E + "(3G" + E + "(B"},
+    {"007", "t" + E + "(Sa" + E + "(B"},
+    {"008", "850101s1984    nyua   j      000 0 " + E + "(NV" + E + "(Sa" + E + "(2`" + E + "(B d"},
+    {"066", "  $c(N"},
+    {"245", "10$aTitle$b" + E + "(NVUK" + E + "(B " + E + "(Sab" + E + "(B " + E + "%1!04" + E + "(B " + E + "(2`" + E +
+                "(B " + E + "(3G" + E + "(B"},
+    {"650", " 0$aAlpha$xBeta."},
+    {"880", "10$6245-01/(N$a" + E + "(NvUK" + E + "(B"},
+};
+
+std::string ScriptsMarc8Record() {
+    std::string record = BuildRecord(testing::kMarc8Leader, kScriptsMarc8);
+    std::replace(record.begin(), record.end(), '%', '$');
+    return record;
+}
+
+// What a record holds: each field's tag, indicators, text and changed mark,
+// and each subfield's stored search and NACO forms.
+std::vector<std::string> Held(Utf8MarcRecordClass& rec) {
+    std::vector<std::string> held;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        std::string line = rec.FldTag() + rec.FldInd() + "|" + rec.FldText() + (rec.FldChanged() ? "|changed" : "");
+        for (bool s = rec.SfdMoveFirst(true); s; s = rec.SfdMoveNext(true))
+            line += "|" + rec.SfdNorm() + "|" + rec.SfdNormNaco();
+        held.push_back(line);
+    }
+    return held;
+}
+
+// Each field but the 005 (which a MARCXML load makes) as "tag text", its
+// letters composed, in the order of the tags; the control fields alone with
+// `controlOnly`.
+std::vector<std::string> Characters(Utf8MarcRecordClass& rec, bool controlOnly = false) {
+    std::vector<std::string> fields;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true))
+        if (rec.FldTag() != "005" && (!controlOnly || rec.FldIsControl()))
+            fields.push_back(rec.FldTag() + " " + Composed(rec.FldText()));
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+// Each subfield's stored search form as "tag code form", read as the
+// characters of the set the record holds (`held`), but the 005 and the 066
+// (which the translations make), in the order of the tags.
+std::vector<std::string> SearchForms(Utf8MarcRecordClass& rec, char held) {
+    Utf8CharClass chr;
+    std::vector<std::string> forms;
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        if (rec.FldTag() == "005" || rec.FldTag() == "066") continue;
+        for (bool s = rec.SfdMoveFirst(true); s; s = rec.SfdMoveNext(true)) {
+            const std::string form = held == 'U' ? rec.SfdNorm() : marc::text::Utf8Reading(rec.SfdNorm(), held, chr);
+            forms.push_back(rec.FldTag() + " " + rec.SfdCode() + " " + Composed(form));
+        }
+    }
+    std::sort(forms.begin(), forms.end());
+    return forms;
+}
+
+TEST(ControlFieldSets, OutputCallsLeaveTheRecordAndEveryCharacterSurvivesEverySet) {
+    Utf8MarcRecordClass reference;
+    reference.SetMarcRecordIn(BuildRecord(testing::kUtf8Leader, kScriptsUtf8));
+    const std::vector<std::string> characters = Characters(reference);
+    const std::vector<std::string> controlCharacters = Characters(reference, true);
+    const std::vector<std::string> forms = SearchForms(reference, 'U');
+    ASSERT_EQ(characters.size(), 6u);
+
+    const struct {
+        const char* name;
+        std::function<void(Utf8MarcRecordClass&)> load;
+    } roads[] = {
+        {"ISO 2709 in UTF-8",
+         [](Utf8MarcRecordClass& r) { r.SetMarcRecordIn(BuildRecord(testing::kUtf8Leader, kScriptsUtf8)); }},
+        {"ISO 2709 in MARC-8", [](Utf8MarcRecordClass& r) { r.SetMarcRecordIn(ScriptsMarc8Record()); }},
+        {"MARCXML",
+         [](Utf8MarcRecordClass& r) { r.SetXmlRecordIn(testing::XmlRecord(testing::kUtf8Leader, kScriptsUtf8)); }},
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(Utf8MarcRecordClass&)> call;
+    } outputs[] = {
+        {"MARCXML", [](Utf8MarcRecordClass& r) { return r.XMLRecordOut(0); }},
+        {"MODS", [](Utf8MarcRecordClass& r) { return r.XMLRecordOut(1); }},
+        {"Dublin Core", [](Utf8MarcRecordClass& r) { return r.XMLRecordOut(2); }},
+        {"ISO 2709", [](Utf8MarcRecordClass& r) { return r.MarcRecordOut(); }},
+        {"display", [](Utf8MarcRecordClass& r) { return r.TextFormatted(1, 2, "", false, 10, 0); }},
+        {"display in RTF", [](Utf8MarcRecordClass& r) { return r.TextFormatted(2, 2, "", true, 10, 0); }},
+        {"raw display", [](Utf8MarcRecordClass& r) { return r.TextRaw(); }},
+    };
+    for (const char* set : {"U", "M", "O", "K", "L"}) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string("output ") + set + ", " + road.name);
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetOut(set);
+            road.load(rec);
+            ASSERT_EQ(rec.IsMarcErrorText(), "");
+            const std::vector<std::string> held = Held(rec);
+            for (const auto& output : outputs) {
+                SCOPED_TRACE(output.name);
+                EXPECT_FALSE(output.call(rec).empty());
+                EXPECT_EQ(rec.CharacterSetOut(), set);
+                EXPECT_EQ(Held(rec), held);
+            }
+            // The characters, read back from the MARCXML and from the record
+            // written, and each subfield's search form, read as characters
+            // (under "L" the record holds MARC-8). The byte tables from
+            // MARC-8 into the library system's set keep of a data field only
+            // what that set holds without escape sequences; a control field
+            // keeps every character, in its position.
+            const bool byteTablesIntoK = std::string(set) == "K" && std::string(road.name) == "ISO 2709 in MARC-8";
+            Utf8MarcRecordClass fromXml;
+            fromXml.SetXmlRecordIn(rec.XMLRecordOut(0));
+            Utf8MarcRecordClass fromIso;
+            fromIso.SetMarcRecordIn(rec.MarcRecordOut());
+            if (byteTablesIntoK) {
+                EXPECT_EQ(Characters(fromXml, true), controlCharacters);
+                EXPECT_EQ(Characters(fromIso, true), controlCharacters);
+                continue;
+            }
+            EXPECT_EQ(Characters(fromXml), characters);
+            EXPECT_EQ(Characters(fromIso), characters);
+            EXPECT_EQ(SearchForms(rec, std::string(set) == "L" ? 'M' : set[0]), forms);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- what a set does not read
+
+// A character that its MARC-8 set does not read fills one position of a
+// control field, in every set: the 8-bit sets keep what the record wrote for
+// it, and output U holds U+FFFD and names it among the load's warnings.
+TEST(ControlFieldSets, WhatItsSetDoesNotReadFillsOnePositionAndIsKeptAsWritten) {
+    const std::string head = "850101s1984    nyua   j      000 0 ";  // positions 0 to 34
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string greekC = E + "(SC" + E + "(B";  // C is no letter of the Greek set
+    struct Case {
+        const char* name;
+        std::string marc8008;  // "%" for the "$" of an escape sequence
+        std::string kept008;   // the 008 the 8-bit sets hold
+        std::string utf8008;   // and output U holds
+        std::size_t unread;    // characters of the 008 read as U+FFFD
+        const char* cut;       // the load's warning of positions beyond 40
+    };
+    const std::vector<Case> cases = {
+        {"an octet of no letter of the Greek set", head + greekC + "ab d", head + greekC + "ab d", head + fffd + "ab d",
+         1, ""},
+        {"three octets of no East Asian character", head + E + "%1!!!" + E + "(Bab d",
+         head + E + "$1!!!" + E + "(Bab d", head + fffd + "ab d", 1, ""},
+        {"two unread characters, the second two octets left over in East Asian",
+         head + greekC + "ab " + E + "%1!0" + E + "(B", head + greekC + "ab " + E + "$1!0" + E + "(B",
+         head + fffd + "ab " + fffd, 2, ""},
+        {"an octet of no letter of Extended Latin", head + "\xBB" + "ab d", head + "\xBB" + "ab d",
+         head + fffd + "ab d", 1, ""},
+        {"cut after the 40th position, an unread character beyond it", head + "\xBB" + "ab dx" + greekC,
+         head + "\xBB" + "ab d", head + fffd + "ab d", 1, "Field 008: 2 character(s) beyond its length are not kept"},
+    };
+    for (const Case& c : cases) {
+        for (const char* set : {"U", "M", "O", "K", "L"}) {
+            SCOPED_TRACE(std::string(c.name) + ", output " + set);
+            std::string record =
+                BuildRecord(testing::kMarc8Leader, {{"001", "x" + greekC}, {"008", c.marc8008}, {"245", "10$aT"}});
+            std::replace(record.begin(), record.end(), '%', '$');
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetIn("M");
+            rec.SetCharacterSetOut(set);
+            rec.SetMarcRecordIn(record);
+            const bool utf8 = std::string(set) == "U";
+            std::string warnings = c.cut;
+            if (utf8) {
+                for (const auto& [tag, count] : {std::pair{"001", std::size_t{1}}, std::pair{"008", c.unread}})
+                    warnings += std::string(warnings.empty() ? "" : "\r\n") + "Field " + tag + ": " +
+                                std::to_string(count) +
+                                " character(s) that their MARC-8 set does not read held as U+FFFD";
+            }
+            EXPECT_EQ(rec.RecordWarningText(), warnings);
+            // Forty positions, each as the record holds it; the first unread character at 35.
+            ASSERT_TRUE(rec.FldFindFirst("008"));
+            const std::string held = rec.FldText();
+            EXPECT_EQ(held, utf8 ? c.utf8008 : c.kept008);
+            std::string positions;
+            for (int p = 0; p < 40; ++p) positions += rec.Get008Value(p, 1);
+            EXPECT_EQ(positions, held);
+            EXPECT_EQ(rec.Get008Value(0, 35), head);
+            EXPECT_EQ(rec.Get008Value(36, 2), "ab");
+            ASSERT_TRUE(rec.FldFindFirst("001"));
+            EXPECT_EQ(rec.FldText(), "x" + (utf8 ? fffd : greekC));
+            // Written as the record holds it.
+            const auto fields = testing::IsoFields(rec.MarcRecordOut());
+            EXPECT_NE(std::find(fields.begin(), fields.end(), std::pair<std::string, std::string>("008", held)),
+                      fields.end());
+        }
+    }
+}
+
+// The mark that stands for an unread character while a MARC-8 control field
+// is read is nothing of a text's own: UTF-8 and Windows text hold its
+// character as any other.
+TEST(ControlFieldSets, TheCharacterThatMarksWhatIsNotReadIsACharacterLikeAnyInText) {
+    const std::string head = "850101s1984    nyua   j      000 0 ";
+    const std::string mark = "\xEF\xB7\x90";  // U+FDD0
+    // UTF-8 by characters; Windows text by octets, three of them the mark's.
+    const struct {
+        const char* set;
+        const char* leader;
+        std::string at35, changed;
+    } cases[] = {
+        {"U", testing::kUtf8Leader, mark, head + "cab d"},
+        {"L", testing::kMarc8Leader, mark.substr(0, 1), head + "c" + mark.substr(1) + "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn(c.set);
+        rec.SetCharacterSetOut(c.set);
+        rec.SetMarcRecordIn(BuildRecord(c.leader, {{"001", "x"}, {"008", head + mark + "ab d"}, {"245", "10$aT"}}));
+        EXPECT_EQ(rec.Get008Value(35, 1), c.at35);
+        rec.Change008Value(35, "c");
+        ASSERT_TRUE(rec.FldFindFirst("008"));
+        EXPECT_EQ(rec.FldText(), c.changed);
     }
 }
 

@@ -310,6 +310,10 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         {"245", Sfd("$aU\xCC\x9B\xCC\xA3"), Sfd("$a\xF2\xAD")},
         {"245", Sfd("$ao\xCC\xA8\xCC\x81"), Sfd("$a\xF1\xE2o")},
         {"245", Sfd("$o\xCC\x9Bx"), Sfd("$o&#x031b;x"), true},  // a subfield code is no letter
+        // Basic Latin stands as it is, a reference too; the delimiter and
+        // the terminators are written as themselves.
+        {"008", "850101s1984    nyua &#x41;", "850101s1984    nyua &#x41;"},
+        {"245", Sfd("$aa\x1D\x1E$"), Sfd("$aa\x1D\x1E$")},
     };
     for (const U2M& c : cases) {
         std::string codes, text = c.utf8;
@@ -318,6 +322,14 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         EXPECT_EQ(text, c.marc8) << c.utf8;
         EXPECT_EQ(error, c.error) << c.utf8;
         EXPECT_TRUE(changed || c.utf8 == c.marc8);
+    }
+    // An empty subfield is not carried over, though no character changed.
+    for (const auto& [utf8, marc8] : {std::pair{Sfd("$aab$b$cx"), Sfd("$aab$cx")}, std::pair{Sfd("$a$b"), Sfd("$b")}}) {
+        std::string codes, text = utf8;
+        bool changed = false, error = false;
+        r.TranslateUtf82MarcOneField(codes, "245", text, changed, error);
+        EXPECT_EQ(text, marc8);
+        EXPECT_FALSE(changed || error);
     }
     // East Asian text: a character outside EACC stands as a reference in
     // ASCII between two East Asian runs.
@@ -722,6 +734,77 @@ TEST(RecordTranslation, MarcXmlLeavesTheOutputSetAsItWas) {
     EXPECT_EQ(r.MarcRecordOut().substr(9, 1), " ");
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aCaf\xE2"
                                        "e"));
+}
+
+// A change of set stores again only the fields whose text it changes: the
+// others keep their stored forms and are not marked changed.
+TEST(RecordTranslation, OnlyAFieldWhoseTextChangesIsStoredAgain) {
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "\xD0\xB6"}, {"245", "10$aTitle"}, {"650", " 0$a\xD0\xB6"}}));
+    r.SetCharacterSetOut("M");
+    std::vector<std::string> changed;
+    for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true))
+        if (r.FldChanged()) changed.push_back(r.FldTag());
+    EXPECT_EQ(changed, (std::vector<std::string>{"001", "650"}));
+}
+
+// Under "L" a record taken there from MARC-8 or UTF-8 holds MARC-8, and is
+// taken from there as MARC-8: so it goes to "L" and back as it was. Only the
+// Windows text a record came in under "L" is read as Windows text.
+TEST(RecordTranslation, ARecordTakenToWindowsTextHoldsMarc8AndComesBackAsItWas) {
+    const std::string utf8 =
+        BuildRecord(kUtf8Leader, {{"001", "id \xD0\xB6"}, {"245", "10$aCafe\xCC\x81 \xD0\xB6\xCE\xB1 \xE4\xB8\xAD"}});
+    Utf8MarcRecordClass m;
+    m.SetCharacterSetOut("M");
+    m.SetMarcRecordIn(utf8);
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(utf8);
+    const std::string inUtf8 = r.MarcRecordOut();
+    r.SetCharacterSetOut("L");
+    EXPECT_EQ(r.MarcRecordOut(), m.MarcRecordOut());
+    r.SetCharacterSetOut("U");
+    EXPECT_EQ(r.MarcRecordOut(), inUtf8);
+
+    // MARC-8 under "L" keeps its octets, and goes on from there by the tables of its own set.
+    const std::string marc8 = BuildRecord(kMarc8Leader, {{"001", "1"}, {"245", "10$a\xC1" + E + "(NVUK" + E + "(B"}});
+    Utf8MarcRecordClass l;
+    l.SetCharacterSetIn("M");
+    l.SetCharacterSetOut("L");
+    l.SetMarcRecordIn(marc8);
+    EXPECT_EQ(FieldText(l, "245"), Sfd("$a\xC1") + E + "(NVUK" + E + "(B");
+    l.SetCharacterSetOut("M");
+    EXPECT_EQ(l.MarcRecordOut(), marc8);
+    // Text given to such a record is trimmed as MARC-8 is: the blanks among
+    // the escape sequences at its ends go.
+    l.SetCharacterSetOut("L");
+    ASSERT_TRUE(l.FldFindFirst("245") && l.SfdFindFirst("a"));
+    l.SetSfdText(E + "(N V" + E + "(B \xC1");
+    EXPECT_EQ(FieldText(l, "245"), Sfd("$a") + E + "(NV" + E + "(B \xC1");
+    l.SetSfdText("\xC1" + E + "(NV " + E + "(B");
+    l.SetCharacterSetOut("O");
+    EXPECT_EQ(FieldText(l, "245"), Sfd("$a\xBE") + E + "(NV" + E + "(B");
+}
+
+// Between two 8-bit sets a control field goes by its characters: every one
+// keeps its position, also where the byte tables drop a data field's.
+TEST(RecordTranslation, ControlFieldsGoBetweenEightBitSetsByTheirCharacters) {
+    const std::string head = "850101s1984    nyua   j      000 0 ";
+    const std::string marc8 = BuildRecord(kMarc8Leader, {{"001", "x " + E + "(NVUK" + E + "(B"},
+                                                         {"008", head + "\xC0" + E + "(Sa" + E + "(B\xE2" + "e d"},
+                                                         {"245", "10$ax " + E + "(NVUK" + E + "(B"}});
+    Utf8MarcRecordClass r;
+    r.SetCharacterSetIn("M");
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(marc8);
+    r.SetCharacterSetOut("K");
+    EXPECT_EQ(FieldText(r, "001"), "x " + E + "(NVUK" + E + "(B");
+    // The degree sign and alpha of the library system's set, and the letter with its mark.
+    EXPECT_EQ(FieldText(r, "008"), head + "\x90\xAF\xE2" + "e d");
+    EXPECT_EQ(r.Get008Value(35, 3), "\x90\xAF\xE2" + std::string("e"));
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$ax"));
+    r.SetCharacterSetOut("M");
+    EXPECT_EQ(FieldText(r, "001"), "x " + E + "(NVUK" + E + "(B");
+    EXPECT_EQ(FieldText(r, "008"), head + "\xC0" + E + "(Sa" + E + "(B\xE2" + "e d");
 }
 
 // The fields of the held record as tag, indicators and text; the 066, which

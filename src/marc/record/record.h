@@ -34,6 +34,10 @@ namespace pellorin::marc::text {
 struct TextMode;
 }  // namespace pellorin::marc::text
 
+namespace pellorin::marc::translate {
+struct Marc8ToUtf8Options;
+}  // namespace pellorin::marc::translate
+
 namespace pellorin {
 
 // What the stored search and NACO forms of a subfield are built from: the
@@ -166,6 +170,10 @@ struct HeldRecordState {
     bool newRecordStarted_ = false;
     // The set the last load found; the record was translated; precomposed characters were decomposed
     std::string characterSetInFound_;
+    // Under output "L", the MARC-8 set ('M', 'O' or 'K') whose octets the
+    // fields hold once the record was taken there from another set; none
+    // while they hold the Windows text they were loaded or begun in
+    char marc8UnderL_ = '\0';
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
     // What the last load and the last XML output met and kept or wrote in a sound form
@@ -1121,18 +1129,11 @@ private:
     // --- Character-set translation (record_translate.cpp)
     // The output set changed and the held record translated, without the measure that the let begins with
     void SwitchCharacterSetOut(const std::string& vNewValue);
-    // The output set held at another set for a scope, and put back however the scope ends
-    class CharacterSetOutScope {
-    public:
-        CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set);
-        ~CharacterSetOutScope();
-        CharacterSetOutScope(const CharacterSetOutScope&) = delete;
-        CharacterSetOutScope& operator=(const CharacterSetOutScope&) = delete;
-
-    private:
-        Utf8MarcRecordClass& record_;
-        std::string saved_;
-    };
+    // What the MARC-8 to UTF-8 field translation takes from the record
+    marc::translate::Marc8ToUtf8Options Marc8ToUtf8FieldOptions() const;
+    // The set whose octets the fields hold: the output set, but under "L"
+    // the MARC-8 set that a record taken there from another set holds
+    char HeldSet() const;
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
     void TranslateRecordCharacterSet();
@@ -1150,6 +1151,7 @@ private:
     // Sets up one of the eight-bit tables and translates the record with it.
     void TranslateRecordWithTable(std::int32_t table);
     void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
@@ -1185,7 +1187,7 @@ private:
     friend struct RecordTextTestAccess;  // tests switch the output mode without a held record
     // --- Heading, search-form and call-number normalization (record_normalize.cpp)
     std::string normalizationScheme_ = "K";
-    // How the record's text is read: UTF-8, or octets of the 8-bit output set
+    // How the record's text is read: UTF-8, or octets of the 8-bit set it holds (HeldSet)
     marc::text::TextMode OutputTextMode() const;
     // Sets the record's scheme letter and the character object's copy of it
     void KeepNormalizationScheme(const std::string& letter);

@@ -105,7 +105,7 @@ void Utf8MarcRecordClass::SetSfdFormsSource(const SfdEntry& sfd, SfdFormsSource:
     SfdFormsSource& source = sfd.FormsSource;
     source.way = way;
     source.utf8 = utf8Output_;
-    source.characterSet = characterSetOut_.empty() ? ' ' : characterSetOut_[0];
+    source.characterSet = HeldSet();
     source.scheme = chr_.NormalizationScheme() == "P" ? 'P' : 'K';
     source.authority = leader_.size() > 6 && leader_[6] == 'z';
     source.recordKind = marcRecordFormat_;
@@ -710,8 +710,8 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
 }
 
 std::string_view Utf8MarcRecordClass::TrimSfdText(std::string_view text, std::string& storage) const {
-    return marc::translate::TrimBlanksCarryingNoMark(text, utf8Output_ ? std::string_view("U") : characterSetOut_,
-                                                     storage);
+    const char set = utf8Output_ ? 'U' : HeldSet();
+    return marc::translate::TrimBlanksCarryingNoMark(text, std::string_view(&set, 1), storage);
 }
 
 void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {

@@ -11,9 +11,7 @@
 
 namespace pellorin {
 
-marc::text::TextMode Utf8MarcRecordClass::OutputTextMode() const {
-    return {utf8Output_, characterSetOut_.empty() ? ' ' : characterSetOut_[0]};
-}
+marc::text::TextMode Utf8MarcRecordClass::OutputTextMode() const { return {utf8Output_, HeldSet()}; }
 
 void Utf8MarcRecordClass::KeepNormalizationScheme(const std::string& letter) {
     normalizationScheme_ = letter;

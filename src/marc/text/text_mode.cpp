@@ -17,16 +17,28 @@ bool ReadsAsItself(std::string_view text) {
            text.find("&#") == std::string_view::npos;
 }
 
-}  // namespace
-
-std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr) {
+// The reading of Utf8Reading, each unread character kept in `unread` where it is given.
+std::string ReadingOf(std::string_view text, char characterSet, Utf8CharClass& chr, std::vector<std::string>* unread) {
     if (ReadsAsItself(text)) return std::string(text);
     translate::Marc8ToUtf8Options options;
     options.sourceFlavour = std::string(1, characterSet);
+    options.unread = unread;
     translate::CombiningMarkBuffer marks;
     std::string indicators, reading(text);
     bool changed = false, error = false;
     translate::TranslateMarc8Field("", "", indicators, reading, changed, error, options, marks, chr);
+    return reading;
+}
+
+}  // namespace
+
+std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr) {
+    return ReadingOf(text, characterSet, chr, nullptr);
+}
+
+ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr) {
+    ReadingKeepingUnread reading;
+    reading.utf8 = ReadingOf(text, characterSet, chr, &reading.unread);
     return reading;
 }
 
@@ -57,6 +69,19 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
         at = end;
     }
     return out;
+}
+
+std::string WrittenKeepingUnread(std::string_view utf8, std::span<const std::string> unread, char characterSet,
+                                 Utf8CharClass& chr) {
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t at = utf8.find(translate::kUnreadMark); at != std::string_view::npos;
+         at = utf8.find(translate::kUnreadMark)) {
+        out += WrittenInSet(utf8.substr(0, at), characterSet, chr);
+        if (next < unread.size()) out += unread[next++];  // a mark with no form given is not written
+        utf8.remove_prefix(at + translate::kUnreadMark.size());
+    }
+    return out + WrittenInSet(utf8, characterSet, chr);
 }
 
 }  // namespace pellorin::marc::text

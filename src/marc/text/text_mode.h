@@ -7,9 +7,11 @@
 // characters under output "U". The octet rules of the 8-bit members are left
 // for the Windows text of "L".
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "charset/utf8_char.h"
 
@@ -41,6 +43,22 @@ std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass&
 // written the same wherever it stands, and texts joined by ASCII read again
 // as the joined text.
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
+
+// 8-bit text of the set read as characters as Utf8Reading reads it, but
+// with each character that its set does not read kept in its place: the
+// reading holds translate::kUnreadMark there (one character, as the octets
+// were), and `unread` what the text wrote for each, in order.
+struct ReadingKeepingUnread {
+    std::string utf8;
+    std::vector<std::string> unread;
+};
+ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr);
+
+// A reading (or a stretch of one) written in the set as WrittenInSet writes
+// it, each unread mark as what the text wrote for it: the stretch's first
+// mark as unread[0], the next as unread[1], and so on.
+std::string WrittenKeepingUnread(std::string_view utf8, std::span<const std::string> unread, char characterSet,
+                                 Utf8CharClass& chr);
 
 // An answer computed on the UTF-8 reading of text of the set, given back for
 // that text: a text written in the set, any other answer as it is.

@@ -5,11 +5,13 @@
 // precomposed and decomposed letters fill the same positions. Text of a set
 // written with escape sequences ("K", "M", "O") is counted by the characters
 // it holds, its UTF-8 reading, and what is cut from it is written back in the
-// set; the Windows text of "L" is counted by octets. Every reader of a fixed
+// set, a character that its set does not read being one position written back
+// as it was; the Windows text of "L" is counted by octets. Every reader of a fixed
 // field's positions counts through it: the record's fixed-field members, the
 // fixed-field display block and the update component's checks.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +47,16 @@ private:
     std::size_t Offset(std::size_t position) const;
     // The octet of the reading at which `length` positions from `position` end.
     std::size_t End(std::size_t position, std::size_t length) const;
-    std::string Reading(std::string_view text) const;
-    std::string Written(std::string_view reading) const;
+    // How many unread characters the reading holds before the octet.
+    std::size_t UnreadBefore(std::size_t offset) const;
+    // A stretch of a reading written in the mode, its unread characters being `unread`'s in order.
+    std::string Written(std::string_view reading, std::span<const std::string> unread) const;
 
     std::string_view text_;
     TextMode mode_;
     Utf8CharClass& chr_;
     std::string converted_;            // the UTF-8 reading of text of an escape-sequence set
+    std::vector<std::string> unread_;  // what that text writes for each character its set does not read
     std::string_view reading_;         // the text as it is counted: itself, or converted_
     bool eachOctet_ = false;           // every position is one octet (octets counted, or ASCII alone)
     std::vector<std::size_t> starts_;  // otherwise the octet of the reading at which each position begins

@@ -110,17 +110,37 @@ bool ReadsAsPlainAscii(const charset::Marc8OctetSet& set, unsigned char octet) {
     return octet != 0 && octet < 0x80 && octet != '&' && set.adjustment <= 0 && (*set.table)[octet].ucs == octet;
 }
 
+// What MARC-8 text wrote for octets read under a designation of G0 or G1:
+// the octets, inside escape sequences into that set and back to the
+// default set where the designation is not the default.
+std::string Marc8FormUnder(std::string_view designation, bool g0, std::string_view octets) {
+    if (designation == kDefaultDesignation) return std::string(octets);
+    std::string form(1, kEsc);
+    form += designation;
+    form += octets;
+    form += kEsc;
+    form += !g0 ? ")!E" : designation.size() == 1 ? "s" : "(B";
+    return form;
+}
+
 // One run to UTF-8, appended to out. Combining marks wait in the buffer for
 // the character after them, also past the end of the run: the field
 // translation carries them into the next run, where their letter follows the
-// escape sequence.
+// escape sequence. A character without a translation is written as
+// `unread` asks (Marc8ToUtf8Options).
 void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
-                           std::string_view sourceFlavour, CombiningMarkBuffer& buffer) {
+                           std::string_view sourceFlavour, CombiningMarkBuffer& buffer,
+                           std::vector<std::string>* unread, std::string_view unreadAs) {
     const std::size_t width = sets.eastAsian ? 3 : 1;
     const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
-    const auto untranslated = [&](std::string_view octets) {
-        out += UntranslatedMarker(octets);
+    const auto untranslated = [&](std::string_view octets, bool g0) {
+        if (unread) {
+            out += unreadAs;
+            unread->push_back(Marc8FormUnder(g0 ? sets.g0 : sets.g1, g0, octets));
+        } else {
+            out += UntranslatedMarker(octets);
+        }
         bError = true;
         bChanged = true;
     };
@@ -163,7 +183,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
             Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sets.g0 : sets.g1, ch, utf8, changed,
                                                           error);
             if (changed) bChanged = true;
-            if (error) untranslated(ch);
+            if (error) untranslated(ch, inG0);
             else place(utf8, utf8.size() > 1 ? MarkClassOf(lists.utf8ClassList, utf8) : -1);
             i += width;
             continue;
@@ -179,7 +199,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         const unsigned char read = charset::Marc8TableOctet(*set, octet);
         const char32_t ucs = (*set->table)[read].ucs;
         if (ucs == 0) {
-            untranslated(text.substr(i, 1));
+            untranslated(text.substr(i, 1), inG0);
         } else {
             // An octet and its character are the same text only for ASCII.
             if (ucs != read || read >= 0x80) bChanged = true;
@@ -189,7 +209,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         }
         ++i;
     }
-    if (usable < text.size()) untranslated(text.substr(usable));
+    if (usable < text.size()) untranslated(text.substr(usable), true);
 }
 
 }  // namespace
@@ -205,7 +225,7 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     out.reserve(sText.size() + sText.size() / 2);
     RunSets sets;
     Designate(sets, sG0, sG1, sourceFlavour);
-    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer);
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {});
     buffer.FlushInto(out);
     sText = std::move(out);
 }
@@ -302,7 +322,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         if (sets.g0 != g0 || sets.g1 != g1) Designate(sets, g0, g1, options.sourceFlavour);
         bool runChanged = false;
         run.clear();
-        AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer);
+        AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer, options.unread,
+                              options.unreadAs);
         AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
         out += run;
         work.remove_prefix(taken);
@@ -680,9 +701,27 @@ void Adjust880ScriptRuns(std::string& sResult) {
     sResult = std::move(out);
 }
 
+namespace {
+
+// Whether UTF-8 field text is written in MARC-8 as it stands: Basic Latin
+// and the delimiters alone, and no empty subfield, which the translation
+// drops.
+bool WrittenInMarc8AsItStands(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < 0x1D || c > 0x7E) return false;
+        if (c == io::kDelimiter && i + 2 < text.size() && text[i + 2] == io::kDelimiter) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std::string& sText, bool& bChanged,
                         bool& bError, std::string_view sOutputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     buffer.Clear();
+    // An 880 field records its sets whatever it holds.
+    if (sTag != "880" && WrittenInMarc8AsItStands(sText)) return;
     // MARC-8 writes a double-width mark as its two halves, and a letter with
     // horn whole, as it has no combining horn.
     const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;

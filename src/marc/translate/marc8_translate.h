@@ -8,11 +8,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charset/utf8_char.h"
 #include "marc/translate/mark_buffer.h"
 
 namespace pellorin::marc::translate {
+
+// The mark that stands for a character the translation cannot read where
+// the caller keeps what the text wrote for it: U+FDD0, a non-character,
+// which no reading of MARC-8 gives otherwise (a reference to one stays as
+// written).
+inline constexpr std::string_view kUnreadMark = "\xEF\xB7\x90";
 
 // What the MARC-8 to UTF-8 field translation takes from the record.
 struct Marc8ToUtf8Options {
@@ -20,6 +27,14 @@ struct Marc8ToUtf8Options {
     bool lcPattern = false;           // apply the bidirectional pattern of 880 fields
     std::string rightToLeftMark;      // the mark in the output encoding (UTF-8)
     bool useDoubleWidth = false;      // spanning marks as double-width marks
+    // A character without a translation becomes "[MARC+" hex "]"; with
+    // `unread` given it becomes the one character `unreadAs`, and `unread`
+    // receives, in text order, what the text wrote for it: its octets, with
+    // the escape sequences into its set and back to the default sets where
+    // it was not read in those, so that the form reads as the same unread
+    // character wherever it stands.
+    std::vector<std::string>* unread = nullptr;
+    std::string_view unreadAs = kUnreadMark;
 };
 
 // One run of MARC-8 text under its G0 and G1 designations to UTF-8, each

@@ -10,6 +10,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
+#include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
 #include "marc/translate/bidi_pattern.h"
 #include "marc/translate/charset_detect.h"
@@ -58,20 +59,15 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     SwitchCharacterSetOut(vNewValue);
 }
 
-Utf8MarcRecordClass::CharacterSetOutScope::CharacterSetOutScope(Utf8MarcRecordClass& record, const std::string& set)
-    : record_(record), saved_(record.characterSetOut_) {
-    if (saved_ != set) record_.SetCharacterSetOut(set);
-}
-
-// The record was measured in its own set on the way in; its form in the set
-// borrowed is never written, so it is not measured on the way back.
-Utf8MarcRecordClass::CharacterSetOutScope::~CharacterSetOutScope() {
-    if (record_.characterSetOut_ != saved_) record_.SwitchCharacterSetOut(saved_);
+char Utf8MarcRecordClass::HeldSet() const {
+    if (characterSetOut_ == "L" && marc8UnderL_ != '\0') return marc8UnderL_;
+    return characterSetOut_.empty() ? ' ' : characterSetOut_[0];
 }
 
 void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
+    const char heldBefore = HeldSet();
     std::string trimmed = vb::Trim(vNewValue);
     char c = trimmed.empty() ? '\0' : trimmed[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -95,10 +91,10 @@ void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
         default: RaiseInvalidProperty("MarcClass", "Invalid value for CharacterSetOut property: " + vNewValue);
     }
     if (!RecordHeld() || characterSetOut_ == oldOut) return;
-    // The record translations read their source set as the input set; it
-    // is put back also when a translation fails part way.
+    // The record translations read the set the fields hold as the input
+    // set; it is put back also when a translation fails part way.
     RestoreOnExit restore(characterSetInFound_, foundBefore);
-    characterSetInFound_ = oldOut;
+    characterSetInFound_.assign(1, heldBefore);
     TranslateRecordCharacterSet();
 }
 
@@ -110,11 +106,17 @@ std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMa
 
 // ---------------------------------------------------------------- dispatch
 
+// A record taken to "L" from MARC-8 or UTF-8 holds MARC-8 there (of its own
+// set, or plain MARC-8 from UTF-8), and is taken from "L" as that MARC-8:
+// only the Windows text that a record was loaded or begun in under "L" is
+// read as Windows text. So a record goes to "L" and back as it was.
 void Utf8MarcRecordClass::TranslateRecordCharacterSet() {
     marcRecordTranslated_ = false;
     const std::string from = CharacterSetIn();
     const std::string& to = characterSetOut_;
     const bool from8 = from == "M" || from == "O" || from == "K";
+    marc8UnderL_ = to != "L" ? '\0' : from == "U" ? 'M' : from[0];
+    if (from == to) return;  // MARC-8 held under "L" asked for in its own set
     if (from == "M" && to == "O") TranslateRecordM2O();
     else if (from == "M" && to == "K") TranslateRecordM2K();
     else if (from == "O" && to == "M") TranslateRecordO2M();
@@ -204,16 +206,20 @@ void Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldFindBreakAdjustCode(std::str
     marc::translate::AdjustMarc8Designation(sNextCharacterSet, iEscape, sWork);
 }
 
-void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
-                                                     std::string& sIndicators, std::string& sField, bool& bChanged,
-                                                     bool& bError) {
+marc::translate::Marc8ToUtf8Options Utf8MarcRecordClass::Marc8ToUtf8FieldOptions() const {
     marc::translate::Marc8ToUtf8Options options;
     options.sourceFlavour = CharacterSetIn();
     options.lcPattern = utf8LcPattern_;
     options.rightToLeftMark = MarcRightToLeftMarker();
     options.useDoubleWidth = UseDoubleWidthDiacritics();
-    marc::translate::TranslateMarc8Field(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError, options,
-                                         markBuffer_, chr_);
+    return options;
+}
+
+void Utf8MarcRecordClass::TranslateMarc2Utf8OneField(const std::string& sMarcRecordFormat, const std::string& sTag,
+                                                     std::string& sIndicators, std::string& sField, bool& bChanged,
+                                                     bool& bError) {
+    marc::translate::TranslateMarc8Field(sMarcRecordFormat, sTag, sIndicators, sField, bChanged, bError,
+                                         Marc8ToUtf8FieldOptions(), markBuffer_, chr_);
 }
 
 std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::string& sTag, const std::string& sOut) {
@@ -223,12 +229,25 @@ std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::
 void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const int count = FldCount();
     const std::string format = MarcRecordFormat();
+    marc::translate::Marc8ToUtf8Options controlOptions = Marc8ToUtf8FieldOptions();
+    std::vector<std::string> unread;
+    controlOptions.unread = &unread;
+    controlOptions.unreadAs = charset::kReplacementCharacter;
     TranslateEveryFieldIntoUtf8([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
-        TranslateMarc2Utf8OneField(format, t, ind, text, changed, error);
+        if (FldIsControl()) {
+            // A control field's positions: a character that its set does
+            // not read fills one, as U+FFFD.
+            unread.clear();
+            marc::translate::TranslateMarc8Field(format, t, ind, text, changed, error, controlOptions, markBuffer_,
+                                                 chr_);
+            WarnOfCount(t, unread.size(), "character(s) that their MARC-8 set does not read held as U+FFFD");
+        } else {
+            TranslateMarc2Utf8OneField(format, t, ind, text, changed, error);
+        }
         if (changed) {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;
@@ -244,8 +263,8 @@ std::string Utf8MarcRecordClass::TranslateUtf82MarcShortCodeToLong(const std::st
 
 void Utf8MarcRecordClass::TranslateUtf82MarcOneField(std::string& sMarc8CharacterSetCodes, const std::string& sTag,
                                                      std::string& sText, bool& bChanged, bool& bError) {
-    marc::translate::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError, characterSetOut_,
-                                        markBuffer_, chr_);
+    marc::translate::TranslateUtf8Field(sMarc8CharacterSetCodes, sTag, sText, bChanged, bError,
+                                        std::string(1, HeldSet()), markBuffer_, chr_);
 }
 
 bool Utf8MarcRecordClass::Utf8TextContainsOnlyMarc8Characters(const std::string& sIn) {
@@ -256,13 +275,14 @@ void Utf8MarcRecordClass::TranslateRecordUtf82Marc() {
     const int noted = FldPointer();
     const int count = FldCount();
     std::string codes;
-    bool changed = false, error = false;
     TranslateEveryField([&](int slot) {
         // Every field, the control fields too: a record in MARC-8 holds
-        // nothing but MARC-8.
+        // nothing but MARC-8. Only a field whose own text changed is stored
+        // again, so that no other field's stored forms depend on it.
         if (FldDeleted() || slot >= count) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
+        bool changed = false, error = false;
         TranslateUtf82MarcOneField(codes, t, text, changed, error);
         if (changed) {
             SetFldText(text);
@@ -365,13 +385,31 @@ void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool&
     }
 }
 
+// A control field goes from one MARC-8 set into another by its characters:
+// the byte tables would drop what the target set has no octet for, and move
+// the positions after it. Every character keeps its position, and one that
+// the source set does not read is written back as it was.
+void Utf8MarcRecordClass::TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged) {
+    const std::string& code = translationTable_.code;
+    marc::text::ReadingKeepingUnread reading = marc::text::ReadKeepingUnread(sText, code[0], chr_);
+    std::string written = marc::text::WrittenKeepingUnread(reading.utf8, reading.unread, code[2], chr_);
+    if (written == sText) return;
+    sText = std::move(written);
+    bChanged = true;
+}
+
 void Utf8MarcRecordClass::TranslateRecordByTable() {
     const int count = FldCount();
+    // Between two MARC-8 sets; Windows text ("L2M") is read octet by octet.
+    const std::string& code = translationTable_.code;
+    const auto isMarc8 = [](char set) { return set == 'M' || set == 'O' || set == 'K'; };
+    const bool betweenSets = code.size() == 3 && isMarc8(code[0]) && code[1] == '2' && isMarc8(code[2]);
     TranslateEveryField([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
-        if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
+        if (FldIsControl() && betweenSets) TranslateControlFieldBetweenSets(text, changed);
+        else if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
         else TranslateFieldTextByTable(text, changed);
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);

@@ -143,8 +143,6 @@ std::string Utf8MarcRecordClass::XmlDeclaration() const {
 }
 
 std::string Utf8MarcRecordClass::MarcXmlDocument() {
-    const CharacterSetOutScope inUtf8(*this, "U");
-
     const std::string lineDepth2 = std::string(kCrLf) + "\t\t";
     std::string out = XmlDeclaration();
     out += kCrLf;
@@ -570,11 +568,11 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     }
 
     outputWarnings_.clear();
-    // MARCXML takes the record into UTF-8 itself. The other forms are built
-    // from a copy of a record held in an 8-bit set, taken into UTF-8 as a
-    // record is for output "U": text of every script reaches the document as
-    // its characters, and the record is left as it is.
-    if (sForm != 0 && characterSetOut_ != "U") {
+    // Every form is built from a copy of a record held in an 8-bit set,
+    // taken into UTF-8 as a record is for output "U": text of every script
+    // reaches the document as its characters, and the record is left as it
+    // is, whether or not its way into UTF-8 and back would be.
+    if (characterSetOut_ != "U") {
         Utf8MarcRecordClass utf8(*this);
         utf8.SetCharacterSetOut("U");
         std::string text = utf8.XMLRecordOut(sForm);
