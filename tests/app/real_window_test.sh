@@ -36,6 +36,8 @@ for tool in Xvfb xauth mcookie xdotool xwd xwininfo xprop openbox wmctrl python3
 done
 
 work=$(mktemp -d)
+# Said first, so that a run stopped from outside (a time limit) has named it.
+echo "the test's files are in $work; removed when it passes"
 finish() {
   local status=$?
   if [ "$status" -eq 0 ]; then rm -rf "$work"; else echo "the test's files are kept in $work"; fi
