@@ -142,6 +142,16 @@ struct FldKeyPlacing {
     bool FirstUnlinkedInRun = false;
 };
 
+// The first-subfield-a OCLC numbers of the fields a load has added so far
+// (record_subfields.cpp). Declared outside the record class: an optional of a
+// nested class with member initializers is not default constructible while
+// the enclosing class is incomplete, for some compilers.
+struct OclcNumberIndex {
+    std::unordered_set<std::string> numbers;  // held by live 035 fields
+    bool anyLive035 = false;
+    int counted = 0;  // fields counted: slots below this one
+};
+
 // What the record object holds of one record: the record itself, its field
 // array and list, the cursors, the marks of its load and edits, and what the
 // last load found and warned of. A new object starts with these values, and
@@ -960,11 +970,6 @@ private:
     // fields before the one being built, so that the duplicate test needs no
     // walk. Only the field being built changes meanwhile; any other use of
     // the record goes without it.
-    struct OclcNumberIndex {
-        std::unordered_set<std::string> numbers;  // held by live 035 fields
-        bool anyLive035 = false;
-        int counted = 0;  // fields counted: slots below this one
-    };
     std::optional<OclcNumberIndex> oclcNumberIndex_;
     // Keeps the index for the lifetime of a load's field-adding phase.
     class OclcNumberIndexScope {
