@@ -466,7 +466,11 @@ TEST(SfdOrderSettling, ReportsMovesAndRefusals) {
 
 // ---------------------------------------------------------------- placing against the step-by-step order
 
+using testing::kSfdEdits;
+using testing::ListedSubfields;
+using testing::NotesOf;
 using testing::OracleOrderRow;
+using testing::SfdEdit;
 using testing::StepByStepOrder;
 
 // The row a record holds for the tag, finished; the catch-all row where the
@@ -477,34 +481,16 @@ OracleOrderRow FinishedRow(Utf8MarcRecordClass& rec, const std::string& format, 
     return {row.Groups, row.Repeated};
 }
 
-// The subfields of the first field of the tag in list order, deleted ones
-// too, as the oracle lists them.
-std::vector<std::string> ListedSubfields(Utf8MarcRecordClass& rec, const std::string& tag) {
-    std::vector<std::string> out;
-    if (!rec.FldFindFirst(tag)) return out;
-    for (bool s = rec.SfdMoveFirst(false); s; s = rec.SfdMoveNext(false))
-        out.push_back((rec.SfdDeleted() ? "-$" : "$") + rec.SfdCode() + rec.SfdText());
-    return out;
-}
+}  // namespace
 
-struct OrderNotes {
-    bool changed = false;
-    bool outOfOrder = false;
-    std::string tags;
-    bool operator==(const OrderNotes&) const = default;
-};
-
-OrderNotes NotesOf(const Utf8MarcRecordClass& rec) {
-    return {rec.SfdOrderChanged(), rec.SubfieldsOutOfOrder(), rec.FldsWithSfdsOutOfOrder()};
-}
-OrderNotes NotesOf(const StepByStepOrder& oracle) {
-    return {oracle.orderChanged, oracle.outOfOrder, oracle.fldsWithSfdsOutOfOrder};
-}
-
+namespace testing {
 std::ostream& operator<<(std::ostream& out, const OrderNotes& notes) {
     return out << "changed " << notes.changed << ", out of order " << notes.outOfOrder << ", tags '" << notes.tags
                << "'";
 }
+}  // namespace testing
+
+namespace {
 
 // The subfields of a field, each text naming the subfield's place.
 struct SubfieldsInText {
@@ -691,59 +677,6 @@ TEST(SfdOrderPlacing, CodesInTurnAsByTheStepByStepOrder) {
         ExpectPlacedAsStepByStep(c.Row, LoadedRow(c.Row), field);
     }
 }
-
-// An edit of the current subfield (in `slot`) made on the record and on the
-// step-by-step order alike; false where it is not made.
-struct SfdEdit {
-    const char* name;
-    bool (*apply)(Utf8MarcRecordClass& rec, StepByStepOrder& oracle, int slot, const std::string& code,
-                  const std::string& text);
-};
-const SfdEdit kSfdEdits[] = {
-    {"after",
-     [](auto& rec, auto& oracle, int slot, const auto& code, const auto& text) {
-         rec.SfdInsertAfter(code, text);
-         oracle.InsertAfter(slot, code, text);
-         return true;
-     }},
-    {"before",
-     [](auto& rec, auto& oracle, int slot, const auto& code, const auto& text) {
-         rec.SfdInsertBefore(code, text);
-         oracle.InsertBefore(slot, code, text);
-         return true;
-     }},
-    {"left",
-     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
-         rec.SfdShiftLeft();
-         oracle.ShiftLeft(slot);
-         return true;
-     }},
-    {"right",
-     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
-         rec.SfdShiftRight();
-         oracle.ShiftRight(slot);
-         return true;
-     }},
-    {"delete",
-     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
-         rec.SfdDelete();
-         oracle.Delete(slot);
-         return true;
-     }},
-    // Added last: after the last subfield not deleted (a subfield 6 goes first).
-    {"add",
-     [](auto& rec, auto& oracle, int, const auto& code, const auto& text) {
-         const std::vector<std::string> listed = oracle.Listed();
-         const std::vector<int> slots = oracle.Slots();
-         int last = -1;
-         for (std::size_t i = 0; i < slots.size(); ++i)
-             if (listed[i][0] == '$') last = slots[i];
-         if (last < 0 || code == "6") return false;
-         rec.SfdAdd(code, text);
-         oracle.InsertAfter(last, code, text);
-         return true;
-     }},
-};
 
 // Subfields inserted next to any subfield, added last, deleted and shifted
 // in a field loaded out of order: each placed by a walk from where it

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "marc/record/record.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::testing {
@@ -24,8 +25,8 @@ struct OracleOrderRow {
 inline constexpr const char* kOracleCatchAll = "abcdefghijklmnopqrstuvwxyz0123456789";
 
 // The row of a pattern: "{" opens a group, a marker right after it ("#",
-// "!", "^", "@") gives the group kind 1 to 4; a code outside braces is a
-// group of its own, of kind 0. Only codes within braces count for a code
+// "!", "^", "@") gives the next group made the kind 1 to 4; a code outside
+// braces is a group of its own. Only codes within braces count for a code
 // named again.
 inline OracleOrderRow OracleRowOfPattern(const std::string& pattern) {
     OracleOrderRow row;
@@ -33,32 +34,32 @@ inline OracleOrderRow OracleRowOfPattern(const std::string& pattern) {
     int kind = 0;
     bool inGroup = false;
     std::string seen;
-    auto close = [&] {
-        if (!pending.empty()) row.groups.emplace_back(kind, pending);
+    auto add = [&] {
+        row.groups.emplace_back(kind, pending);
         pending.clear();
         kind = 0;
     };
+    const std::string markers = "#!^@";
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = pattern[i];
         if (c == '{') {
-            close();
             inGroup = true;
-            const std::string markers = "#!^@";
+            if (!pending.empty()) add();
             if (i + 1 < pattern.size() && markers.find(pattern[i + 1]) != std::string::npos)
                 kind = static_cast<int>(markers.find(pattern[++i])) + 1;
         } else if (c == '}') {
-            close();
+            if (!pending.empty()) add();
             inGroup = false;
         } else if (inGroup) {
             pending += c;
             if (seen.find(c) != std::string::npos) row.ambiguous += c;
             seen += c;
         } else {
-            close();
-            row.groups.emplace_back(0, std::string(1, c));
+            pending.assign(1, c);
+            add();
         }
     }
-    close();
+    if (!pending.empty()) add();
     if (row.groups.empty() || row.groups.back().second != kOracleCatchAll) row.groups.emplace_back(1, kOracleCatchAll);
     return row;
 }
@@ -274,6 +275,84 @@ private:
     int last_ = -1;
     int titles_ = 0;  // subfields t not deleted
     bool shiftInProgress_ = false;
+};
+
+// The subfields of the record's first field of the tag in list order, as
+// the oracle lists them.
+inline std::vector<std::string> ListedSubfields(Utf8MarcRecordClass& rec, const std::string& tag) {
+    std::vector<std::string> out;
+    if (!rec.FldFindFirst(tag)) return out;
+    for (bool s = rec.SfdMoveFirst(false); s; s = rec.SfdMoveNext(false))
+        out.push_back((rec.SfdDeleted() ? "-$" : "$") + rec.SfdCode() + rec.SfdText());
+    return out;
+}
+
+// What the record and the oracle noted of moves and refusals.
+struct OrderNotes {
+    bool changed = false;
+    bool outOfOrder = false;
+    std::string tags;
+    bool operator==(const OrderNotes&) const = default;
+};
+
+inline OrderNotes NotesOf(const Utf8MarcRecordClass& rec) {
+    return {rec.SfdOrderChanged(), rec.SubfieldsOutOfOrder(), rec.FldsWithSfdsOutOfOrder()};
+}
+inline OrderNotes NotesOf(const StepByStepOrder& oracle) {
+    return {oracle.orderChanged, oracle.outOfOrder, oracle.fldsWithSfdsOutOfOrder};
+}
+
+// An edit of the current subfield (in `slot`) made on the record and on the
+// step-by-step order alike; false where it is not made.
+struct SfdEdit {
+    const char* name;
+    bool (*apply)(Utf8MarcRecordClass& rec, StepByStepOrder& oracle, int slot, const std::string& code,
+                  const std::string& text);
+};
+inline const SfdEdit kSfdEdits[] = {
+    {"after",
+     [](auto& rec, auto& oracle, int slot, const auto& code, const auto& text) {
+         rec.SfdInsertAfter(code, text);
+         oracle.InsertAfter(slot, code, text);
+         return true;
+     }},
+    {"before",
+     [](auto& rec, auto& oracle, int slot, const auto& code, const auto& text) {
+         rec.SfdInsertBefore(code, text);
+         oracle.InsertBefore(slot, code, text);
+         return true;
+     }},
+    {"left",
+     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
+         rec.SfdShiftLeft();
+         oracle.ShiftLeft(slot);
+         return true;
+     }},
+    {"right",
+     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
+         rec.SfdShiftRight();
+         oracle.ShiftRight(slot);
+         return true;
+     }},
+    {"delete",
+     [](auto& rec, auto& oracle, int slot, const auto&, const auto&) {
+         rec.SfdDelete();
+         oracle.Delete(slot);
+         return true;
+     }},
+    // Added last: after the last subfield not deleted (a subfield 6 goes first).
+    {"add",
+     [](auto& rec, auto& oracle, int, const auto& code, const auto& text) {
+         const std::vector<std::string> listed = oracle.Listed();
+         const std::vector<int> slots = oracle.Slots();
+         int last = -1;
+         for (std::size_t i = 0; i < slots.size(); ++i)
+             if (listed[i][0] == '$') last = slots[i];
+         if (last < 0 || code == "6") return false;
+         rec.SfdAdd(code, text);
+         oracle.InsertAfter(last, code, text);
+         return true;
+     }},
 };
 
 }  // namespace pellorin::testing

@@ -23,6 +23,7 @@ constexpr char kDelim = marc::io::kDelimiter;
 using marc::record::IsControlTag;
 
 SfdEntry& SfdAt(FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
+const SfdEntry& SfdAt(const FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
 
 // Links a subfield that is in no list after the subfield in slot `after`
 // (-1: first of all).
@@ -447,10 +448,9 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
     if (!fld || sfdPointer_ < 0 || ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return;
     const int slot = sfdPointer_;
     const bool moving = !makeNoChange_ && testSubfieldOrder_;
-    const int direction = splitting_ && fld->Sfds[static_cast<std::size_t>(slot)].NextSfd < 0
-                              ? PlaceLastSfd(*fld, slot, moving)
-                              : PlaceSfdByWalk(*fld, slot, moving);
-    if (direction == 0 || fld->Sfds[static_cast<std::size_t>(slot)].HasCode('w')) return;
+    const int direction = splitting_ && SfdAt(*fld, slot).NextSfd < 0 ? PlaceLastSfd(*fld, slot, moving)
+                                                                      : PlaceSfdByWalk(*fld, slot, moving);
+    if (direction == 0 || SfdAt(*fld, slot).HasCode('w')) return;
     if (moving) sfdOrderChanged_ = true;
     else subfieldsOutOfOrder_ = true;
     NoteFldWithSfdsOutOfOrder(fld->Tag);
@@ -471,8 +471,8 @@ int Utf8MarcRecordClass::PlaceSfdByWalk(FldEntry& fld, int slot, bool moving) {
 
 void Utf8MarcRecordClass::CarrySfd(FldEntry& fld, int slot, int direction, int titlesBefore) {
     auto step = [&](int way) {
-        const SfdEntry& self = fld.Sfds[static_cast<std::size_t>(slot)];
-        const SfdEntry& passed = fld.Sfds[static_cast<std::size_t>(way < 0 ? self.PrevSfd : self.NextSfd)];
+        const SfdEntry& self = SfdAt(fld, slot);
+        const SfdEntry& passed = SfdAt(fld, way < 0 ? self.PrevSfd : self.NextSfd);
         if (!passed.Deleted && passed.HasCode('t')) titlesBefore += way;
         MoveSfdOneStep(fld, slot, way);
     };
@@ -488,14 +488,13 @@ void Utf8MarcRecordClass::CarrySfd(FldEntry& fld, int slot, int direction, int t
 }
 
 int Utf8MarcRecordClass::TitlesBeforeSfd(const FldEntry& fld, int slot) const {
-    const SfdEntry& self = fld.Sfds[static_cast<std::size_t>(slot)];
+    const SfdEntry& self = SfdAt(fld, slot);
     if (fld.TitleSfds == 0 || !SfdCodeAmbiguous(self.Code)) return 0;
     if (slot == fld.LastSfd) return fld.TitleSfds - (!self.Deleted && self.HasCode('t') ? 1 : 0);
     int titles = 0;
     int steps = 0;
-    for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest;
-         s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
-        const SfdEntry& each = fld.Sfds[static_cast<std::size_t>(s)];
+    for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd) {
+        const SfdEntry& each = SfdAt(fld, s);
         if (!each.Deleted && each.HasCode('t')) ++titles;
     }
     return titles;
@@ -507,8 +506,7 @@ int Utf8MarcRecordClass::TitlesBeforeSfd(const FldEntry& fld, int slot) const {
 int Utf8MarcRecordClass::PlaceLastSfd(FldEntry& fld, int slot, bool moving) {
     if (sfdPlacingField_ != fldPointer_ || sfdPlacingEntered_ != slot) IndexSfdsForPlacing(fld, slot);
     const marc::record::SfdPlacing::Subfield added = SfdForPlacing(fld, slot);
-    marc::record::SfdPlacing::Place place =
-        sfdPlacing_.Find(added, SfdCodeAmbiguous(fld.Sfds[static_cast<std::size_t>(slot)].Code));
+    marc::record::SfdPlacing::Place place = sfdPlacing_.Find(added);
     const int direction = place.frontward ? -1 : 0;
     if (place.frontward && moving) MoveSfdAfter(fld, slot, place.after);
     else place = sfdPlacing_.AtEnd();
@@ -520,15 +518,16 @@ int Utf8MarcRecordClass::PlaceLastSfd(FldEntry& fld, int slot, bool moving) {
 }
 
 marc::record::SfdPlacing::Subfield Utf8MarcRecordClass::SfdForPlacing(const FldEntry& fld, int slot) const {
-    const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
-    return {slot, SfdOrderRank(sfd.Code, false), SfdOrderRank(sfd.Code, SfdCodeAmbiguous(sfd.Code)),
-            !sfd.Deleted && sfd.HasCode('t')};
+    const SfdEntry& sfd = SfdAt(fld, slot);
+    const bool ambiguous = SfdCodeAmbiguous(sfd.Code);
+    const marc::record::SfdRank plain = SfdOrderRank(sfd.Code, false);
+    return {slot, plain, ambiguous ? SfdOrderRank(sfd.Code, true) : plain, !sfd.Deleted && sfd.HasCode('t'), ambiguous};
 }
 
 void Utf8MarcRecordClass::IndexSfdsForPlacing(const FldEntry& fld, int skip) {
     sfdPlacingList_.clear();
     int steps = 0;
-    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd)
+    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd)
         if (s != skip) sfdPlacingList_.push_back(SfdForPlacing(fld, s));
     sfdPlacing_.Reset(sfdPlacingList_);
 }
@@ -766,7 +765,8 @@ void Utf8MarcRecordClass::AppendSfd(std::string_view code, std::string_view text
     StoreSfd(*fld, slot, code, text, false);
     SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
     SetSfdFormsSource(sfd, SfdFormsSource::Way::FirstSubfield, *fld, sfd.Code);
-    LinkSfdAfter(*fld, slot, -1);
+    sfd.NextSfd = sfd.PrevSfd = -1;
+    fld->FirstSfd = fld->LastSfd = slot;
     SetSfdPointer(slot);
 }
 

@@ -16,7 +16,7 @@ void SfdPlacing::KeepRising(std::span<const Subfield> run, SfdRank Subfield::*ra
     stack.clear();
     for (std::size_t i = run.size(); i-- > 0;) {
         const SfdRank each = run[i].*rank;
-        if (stack.empty() || each < stack.back().rank) stack.push_back({run[i].slot, each, i * kLabelStep});
+        if (stack.empty() || each < stack.back().rank) stack.push_back({run[i].slot, each, (i + 1) * kLabelStep});
     }
     std::reverse(stack.begin(), stack.end());
 }
@@ -49,14 +49,15 @@ SfdPlacing::Place SfdPlacing::After(const Kept* kept, bool frontward, bool fromT
     return place;
 }
 
-// A subfield ranked after a subfield t that passes the first t ranks no
-// lower for it (its plain rank is not above its title rank), and moves on
-// among the subfields before the t.
-SfdPlacing::Place SfdPlacing::Find(const Subfield& added, bool ambiguous) const {
+// From the first t on, a subfield of a code named in several groups ranks
+// itself and the others by title ranks. Past the t it ranks by its plain
+// rank, which is not above its title rank: it moves on among the subfields
+// before the t, never back.
+SfdPlacing::Place SfdPlacing::Find(const Subfield& added) const {
     const int last = HasTitle() ? fromTitlePlain_.back().slot : beforeTitle_.back().slot;
     if (HasTitle()) {
         const Kept* kept =
-            ambiguous ? NearestUpTo(fromTitleTitled_, added.titled) : NearestUpTo(fromTitlePlain_, added.plain);
+            added.ambiguous ? NearestUpTo(fromTitleTitled_, added.titled) : NearestUpTo(fromTitlePlain_, added.plain);
         if (kept) return After(kept, kept->slot != last, true);
     }
     const Kept* kept = NearestUpTo(beforeTitle_, added.plain);

@@ -32,9 +32,10 @@ class SfdPlacing {
 public:
     struct Subfield {
         int slot = -1;
-        SfdRank plain = 0;   // its rank with no subfield t before it
-        SfdRank titled = 0;  // its rank after a subfield t (as plain, but for a code named in several groups)
-        bool title = false;  // a subfield t not deleted
+        SfdRank plain = 0;       // its rank with no subfield t before it
+        SfdRank titled = 0;      // its rank after a subfield t (as plain, but for a code named in several groups)
+        bool title = false;      // a subfield t not deleted
+        bool ambiguous = false;  // its code is named in several groups
     };
     // A place in the list: after the subfield in slot `after` (-1: first of
     // all), and whether the order moves the subfield added last from the end.
@@ -52,9 +53,8 @@ public:
     // The subfields of a field, in list order.
     void Reset(std::span<const Subfield> list);
     bool HasTitle() const { return hasTitle_; }
-    // Where the order files a subfield added after those held (at least one);
-    // `ambiguous`: its code is named in several groups.
-    Place Find(const Subfield& added, bool ambiguous) const;
+    // Where the order files a subfield added after those held (at least one).
+    Place Find(const Subfield& added) const;
     // The place after the last subfield held.
     Place AtEnd() const;
     // The subfield added at a place found since the last change, neither the
