@@ -1,12 +1,14 @@
 // MARCXML texts that grow along one dimension, 10,000 to 160,000 units each
 // doubling: one subfield of accented letters, of character references, of
 // ampersands that end no reference, of marks on one letter, one field of
-// many subfields, a record of many fields (in order, out of order, under
-// links, after one left out of order, of 035 fields whose OCLC numbers
-// come in pairs, with duplicates removed) and one long control field,
-// loaded through SetXmlRecordIn under output U; and the decoder and the
-// decomposer alone. The time a unit takes ("per_unit") stays the same
-// however many units there are.
+// many subfields (of one code, of two codes in turn that the subfield order
+// puts the other way round, also after a title, of 36 codes in
+// turn), a record of many fields (in order, out of order, under links, after
+// one left out of order, of 035 fields whose OCLC numbers come in pairs,
+// with duplicates removed) and one long control field, loaded through
+// SetXmlRecordIn under output U; and the decoder and the decomposer alone.
+// The time a unit takes ("per_unit") stays the same however many units
+// there are.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,6 +69,11 @@ enum Shape : int {
     Marks,
     DoubleWidthMarks,
     Subfields,
+    AlternatingNoteSubfields,
+    AlternatingTitleSubfields,
+    AlternatingSubjectSubfields,
+    AlternatingAfterTitleSubfields,
+    RotatingSubfields,
     TitleOrderedSubfields,
     Fields,
     FieldsOutOfOrder,
@@ -79,6 +86,18 @@ enum Shape : int {
     OclcNumberPairs
 };
 
+// A field of the tag whose subfields take the codes in turn, after a
+// subfield of each code first given.
+std::string FieldOfCodesInTurn(const std::string& tag, std::string_view first, std::string_view codes,
+                               std::int64_t units) {
+    std::string field = "<datafield tag=\"" + tag + "\" ind1=\" \" ind2=\"0\">";
+    for (const char code : first) field += std::string("<subfield code=\"") + code + "\">Text</subfield>";
+    for (std::int64_t i = 0; i < units; ++i)
+        field +=
+            std::string("<subfield code=\"") + codes[static_cast<std::size_t>(i) % codes.size()] + "\">Text</subfield>";
+    return Document(field + "</datafield>");
+}
+
 std::string DocumentOf(Shape shape, std::int64_t units) {
     switch (shape) {
         case Accented: return SubfieldDocument(Repeated(kAccented, units));
@@ -89,6 +108,13 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
         case Subfields:
             return Document("<datafield tag=\"500\" ind1=\" \" ind2=\" \">" +
                             Repeated("<subfield code=\"a\">Note</subfield>", units) + "</datafield>");
+        // Each code that the order puts first comes after all of the other code held.
+        case AlternatingNoteSubfields: return FieldOfCodesInTurn("500", "", "ab", units);
+        case AlternatingTitleSubfields: return FieldOfCodesInTurn("245", "", "ba", units);
+        case AlternatingSubjectSubfields: return FieldOfCodesInTurn("650", "", "xa", units);
+        // After a title, a k of a name entry goes to the title part, before every 5.
+        case AlternatingAfterTitleSubfields: return FieldOfCodesInTurn("700", "at", "5k", units);
+        case RotatingSubfields: return FieldOfCodesInTurn("500", "", "abcdefghijklmnopqrstuvwxyz0123456789", units);
         case TitleOrderedSubfields:
             // The place of a subfield k of a name entry depends on a title before it: here there is none.
             return Document("<datafield tag=\"700\" ind1=\"1\" ind2=\" \"><subfield code=\"a\">Name</subfield>" +
@@ -206,6 +232,13 @@ BENCHMARK(BM_XmlRecordIn<BareAmpersands>)->Name("XmlRecordIn/bare_ampersands")->
 BENCHMARK(BM_XmlRecordIn<Marks>)->Name("XmlRecordIn/marks")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<DoubleWidthMarks>)->Name("XmlRecordIn/double_width_marks")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<Subfields>)->Name("XmlRecordIn/subfields")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<AlternatingNoteSubfields>)->Name("XmlRecordIn/alternating_500_ab")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<AlternatingTitleSubfields>)->Name("XmlRecordIn/alternating_245_ba")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<AlternatingSubjectSubfields>)->Name("XmlRecordIn/alternating_650_xa")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<AlternatingAfterTitleSubfields>)
+    ->Name("XmlRecordIn/alternating_700_after_title_5k")
+    ->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<RotatingSubfields>)->Name("XmlRecordIn/rotating_36_codes")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<TitleOrderedSubfields>)->Name("XmlRecordIn/title_ordered_subfields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<Fields>)->Name("XmlRecordIn/fields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<FieldsOutOfOrder>)->Name("XmlRecordIn/fields_out_of_order")->Apply(Sizes);

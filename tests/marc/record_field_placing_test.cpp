@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -243,6 +244,56 @@ TEST(FieldPlacing, LinkedFieldAddedAfterAnEditAmongFieldsLeftOutOfOrder) {
     EXPECT_EQ(DataFields(FieldsInOrder(rec)),
               (std::vector<std::string>{"300    $aUnlinked", "300    $6880-01$aFirst", "020    $aNumber",
                                         "300    $6880-02$aSecond", "300    $6880-03$aThird"}));
+}
+
+// A field whose key is above the next one's or below the one before,
+// however it came there (left where it came by a load on either road, or
+// rekeyed where it stands under a link), leaves the fields out of order: a
+// field added after it is filed before the first field of a higher key, not
+// after the last field because that one's key is below its own.
+TEST(FieldPlacing, FieldAddedAfterKeysOutOfOrderGoesBeforeTheFirstHigherKey) {
+    const std::vector<FixtureField> outOfOrder = {{"245", "10$aTitle"}, {"650", " 0$aTopic"}, {"300", "  $aPages"}};
+    const std::vector<std::string> filed = {"245 10 $aTitle", "500    $aNote", "650  0 $aTopic", "300    $aPages"};
+    struct Case {
+        const char* Name;
+        std::function<void(Utf8MarcRecordClass&)> Load;
+        std::vector<std::string> Expected;
+    };
+    // The fields loaded in order, then the field of the tag `from` given the
+    // tag and text under a link, where it stands.
+    auto rekeyed = [](std::vector<FixtureField> fields, std::string from, std::string tag, std::string text) {
+        return [=](Utf8MarcRecordClass& rec) {
+            rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, fields));
+            ASSERT_TRUE(rec.FldFindFirst(from));
+            rec.FldChange(tag, rec.FldInd(), Sfd(text));
+        };
+    };
+    // The fields out of order loaded on the road where they came.
+    auto leftWhereTheyCame = [&](bool marcXml) {
+        return [&, marcXml](Utf8MarcRecordClass& rec) {
+            rec.SetMakeNoChange(true);
+            if (marcXml) rec.SetXmlRecordIn(XmlRecord(testing::kBookLeader, outOfOrder));
+            else rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, outOfOrder));
+            rec.SetMakeNoChange(false);
+        };
+    };
+    const Case cases[] = {
+        {"left out of order by an ISO 2709 load", leftWhereTheyCame(false), filed},
+        {"left out of order by a MARCXML load", leftWhereTheyCame(true), filed},
+        {"rekeyed above the field after it",
+         rekeyed({{"245", "10$aTitle"}, {"260", " 0$aPlace"}, {"300", "  $aPages"}}, "260", "650", "$6880-01$aTopic"),
+         {"245 10 $aTitle", "500    $aNote", "650  0 $6880-01$aTopic", "300    $aPages"}},
+        {"rekeyed below the field before it",
+         rekeyed({{"245", "10$aTitle"}, {"650", " 0$aTopic"}, {"700", "  $aName"}}, "700", "300", "$6880-01$aPages"),
+         {"245 10 $aTitle", "500    $aNote", "650  0 $aTopic", "300    $6880-01$aPages"}},
+    };
+    for (const Case& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetDefaultFldOrderBib();
+        c.Load(rec);
+        rec.FldAdd("500", "  ", Sfd("$aNote"));
+        EXPECT_EQ(DataFields(FieldsInOrder(rec)), c.Expected) << c.Name;
+    }
 }
 
 // A field as the filing rules see it: the tag its key is drawn from (tags

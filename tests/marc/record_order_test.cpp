@@ -1,17 +1,20 @@
 // Field order and subfield order: the built-in subfield patterns, the
 // configuration files of the validation folder, the settling of subfields
-// into order and the report of a reordered record.
+// into order (against the order applied one step at a time) and the report
+// of a reordered record.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/sfd_order_oracle.h"
 #include "platform/error.h"
 
 namespace pellorin {
@@ -323,6 +326,14 @@ TEST(SfdOrderSettling, LoadedSubfieldsFollowTheBuiltInPatterns) {
     }
 }
 
+// A field loaded as it is written, the edit made, and the subfields it holds.
+struct EditCase {
+    const char* name;
+    const char* field;
+    std::function<void(Utf8MarcRecordClass&)> edit;
+    const char* settled;
+};
+
 // A subfield whose place depends on a title before it (k of an authority
 // 100: in the title part after a subfield t, else before u) is placed by the
 // subfields t that the field holds when it is added, however they came and
@@ -330,13 +341,7 @@ TEST(SfdOrderSettling, LoadedSubfieldsFollowTheBuiltInPatterns) {
 // inserted, or by a new text of the whole field. The fields are loaded as
 // they are written.
 TEST(SfdOrderSettling, SubfieldAddedAfterATitleFollowsTheTitlesHeldNow) {
-    struct Case {
-        const char* name;
-        const char* field;
-        std::function<void(Utf8MarcRecordClass&)> edit;
-        const char* settled;
-    };
-    const Case cases[] = {
+    const EditCase cases[] = {
         {"title", "1 $aSmith$tWorks$uAff", [](auto&) {}, "$aSmith$tWorks$uAff$kPart"},
         {"no title", "1 $aSmith$uAff", [](auto&) {}, "$aSmith$kPart$uAff"},
         {"deleted", "1 $aSmith$tWorks$uAff",
@@ -383,7 +388,7 @@ TEST(SfdOrderSettling, SubfieldAddedAfterATitleFollowsTheTitlesHeldNow) {
          },
          "$aSmith$uAff$tWorks$kPart"},
     };
-    for (const Case& c : cases) {
+    for (const EditCase& c : cases) {
         Utf8MarcRecordClass rec;
         rec.SetTestSubfieldOrder(false);
         rec.SetMarcRecordIn(BuildRecord(kAuthLeader, {{"001", "1"}, {"100", c.field}}));
@@ -392,6 +397,30 @@ TEST(SfdOrderSettling, SubfieldAddedAfterATitleFollowsTheTitlesHeldNow) {
         c.edit(rec);
         rec.SfdAdd("k", "Part");
         EXPECT_EQ(FirstFieldText(rec, "100"), Sfd(c.settled)) << c.name;
+    }
+}
+
+// A subfield t whose code the pattern names in two groups ranks itself and
+// its neighbours by the subfields t before it, never by itself: g ranks
+// before t without a t before it, after it with one.
+TEST(SfdOrderSettling, TitleNamedTwiceRanksByTheTitlesBeforeIt) {
+    const EditCase cases[] = {
+        {"added last", "  $bB$gG", [](auto& r) { r.SfdAdd("t", "T"); }, "$bB$gG$tT"},
+        {"added after a title", "  $tS$bB$gG", [](auto& r) { r.SfdAdd("t", "T"); }, "$bB$tS$tT$gG"},
+        {"shifted from the end and back", "  $bB$gG$tT",
+         [](auto& r) {
+             r.SfdFindFirst("t");
+             r.SfdShiftLeft();
+         },
+         "$bB$gG$tT"},
+    };
+    for (const EditCase& c : cases) {
+        Utf8MarcRecordClass rec;
+        rec.SetSfdOrder("B", "245", "{gb}{tg}{t}");
+        rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "ocm00000000000001"}, {"245", c.field}}));
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        c.edit(rec);
+        EXPECT_EQ(FirstFieldText(rec, "245"), Sfd(c.settled)) << c.name;
     }
 }
 
@@ -432,6 +461,259 @@ TEST(SfdOrderSettling, ReportsMovesAndRefusals) {
         EXPECT_FALSE(rec.SfdOrderChanged());
         EXPECT_EQ(rec.FldsWithSfdsOutOfOrder(), "");
         EXPECT_TRUE(rec.MarcRecordModified());
+    }
+}
+
+// ---------------------------------------------------------------- placing against the step-by-step order
+
+using testing::kSfdEdits;
+using testing::ListedSubfields;
+using testing::NotesOf;
+using testing::OracleOrderRow;
+using testing::SfdEdit;
+using testing::StepByStepOrder;
+
+// The row a record holds for the tag, finished; the catch-all row where the
+// tag has none.
+OracleOrderRow FinishedRow(Utf8MarcRecordClass& rec, const std::string& format, const std::string& tag) {
+    Access::Row row = Access::RowOf(rec, format, tag);
+    if (row.Groups.empty()) row = Access::RowOf(rec, format, "XXX");
+    return {row.Groups, row.Repeated};
+}
+
+}  // namespace
+
+namespace testing {
+std::ostream& operator<<(std::ostream& out, const OrderNotes& notes) {
+    return out << "changed " << notes.changed << ", out of order " << notes.outOfOrder << ", tags '" << notes.tags
+               << "'";
+}
+}  // namespace testing
+
+namespace {
+
+// The subfields of a field, each text naming the subfield's place.
+struct SubfieldsInText {
+    std::vector<std::pair<std::string, std::string>> sfds;
+
+    void Add(char code) { sfds.emplace_back(std::string(1, code), "x" + std::to_string(sfds.size())); }
+    std::string Text() const {
+        std::string text;
+        for (const auto& [code, each] : sfds) text += "$" + code + each;
+        return text;
+    }
+};
+
+// A random field for a row: codes of its groups of every kind, t and w
+// mixed in, codes the catch-all group names and one no group names.
+SubfieldsInText RandomSubfields(const OracleOrderRow& row, std::size_t count, std::mt19937& random) {
+    std::vector<std::string> groups;
+    for (const auto& [kind, codes] : row.groups)
+        if (codes != testing::kOracleCatchAll) groups.push_back(codes);
+    SubfieldsInText field;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned pick = random() % 20;
+        if (pick < 3) field.Add('t');
+        else if (pick < 5) field.Add('w');
+        else if (pick < 6) field.Add('Q');
+        else if (pick < 8 || groups.empty()) field.Add(testing::kOracleCatchAll[random() % 36]);
+        else {
+            const std::string& codes = groups[random() % groups.size()];
+            field.Add(codes[random() % codes.size()]);
+        }
+    }
+    return field;
+}
+
+// A pattern of random groups of every kind over a few codes, some named in
+// several groups, t in some of them.
+std::string RandomPattern(std::mt19937& random) {
+    static const std::string kCodes = "abcdgkpt0w5";
+    static const std::string kMarkers[] = {"", "#", "!", "^", "@"};
+    std::string pattern;
+    const unsigned groups = 1 + random() % 6;
+    for (unsigned g = 0; g < groups; ++g) {
+        if (random() % 4 == 0) {
+            pattern += kCodes[random() % kCodes.size()];
+            continue;
+        }
+        pattern += "{" + kMarkers[random() % 5];
+        const unsigned codes = 1 + random() % 5;
+        for (unsigned c = 0; c < codes; ++c) pattern += kCodes[random() % kCodes.size()];
+        pattern += "}";
+    }
+    return pattern;
+}
+
+// A record too short for the structure test is refused: its control number is long.
+const FixtureField kControlNumber = {"001", "ocm00000000000001"};
+
+enum class Road { Iso2709, MarcXml, TextEntry };
+constexpr Road kRoads[] = {Road::Iso2709, Road::MarcXml, Road::TextEntry};
+const char* const kRoadNames[] = {"ISO 2709", "MARCXML", "text entry"};
+
+// Loads a record holding the field on the road: the whole record, or a
+// record without it to which the field's text is added.
+void LoadField(Utf8MarcRecordClass& rec, Road road, const char* leader, const std::string& tag,
+               const std::string& data) {
+    switch (road) {
+        case Road::Iso2709: rec.SetMarcRecordIn(BuildRecord(leader, {kControlNumber, {tag, data}})); break;
+        case Road::MarcXml: rec.SetXmlRecordIn(testing::XmlRecord(leader, {kControlNumber, {tag, data}})); break;
+        case Road::TextEntry:
+            rec.SetMarcRecordIn(BuildRecord(leader, {kControlNumber}));
+            rec.FldAdd(tag, data.substr(0, 2), Sfd(data.substr(2)));
+            break;
+    }
+}
+
+// The switches of the order a load runs under.
+struct OrderSwitches {
+    const char* Name;
+    bool TestSubfieldOrder;
+    bool MakeNoChange;
+    bool Ignore;
+    bool Moving() const { return TestSubfieldOrder && !MakeNoChange; }
+};
+constexpr OrderSwitches kSwitches[] = {
+    {"moving", true, false, false},
+    {"not tested", false, false, false},
+    {"no change", true, true, false},
+    {"ignored", true, false, true},
+};
+
+void Apply(Utf8MarcRecordClass& rec, const OrderSwitches& switches) {
+    rec.SetTestSubfieldOrder(switches.TestSubfieldOrder);
+    rec.SetMakeNoChange(switches.MakeNoChange);
+    rec.SetIgnoreSfdOrder(switches.Ignore);
+}
+
+struct PlacingRow {
+    const char* Leader;
+    std::string Format;
+    std::string Tag;
+    std::string Pattern;  // set before loading; empty: the built-in row
+};
+
+// The row a record holds for the tag once loaded.
+OracleOrderRow LoadedRow(const PlacingRow& row) {
+    Utf8MarcRecordClass probe;
+    if (!row.Pattern.empty()) probe.SetSfdOrder(row.Format, row.Tag, row.Pattern);
+    probe.SetMarcRecordIn(BuildRecord(row.Leader, {kControlNumber}));
+    return FinishedRow(probe, row.Format, row.Tag);
+}
+
+// Loads the field of the row on every road under every switch and holds the
+// order and the notes to the step-by-step order's.
+void ExpectPlacedAsStepByStep(const PlacingRow& row, const OracleOrderRow& orderRow, const SubfieldsInText& field) {
+    for (const OrderSwitches& switches : kSwitches) {
+        StepByStepOrder oracle(orderRow, row.Tag, switches.Moving(), switches.Ignore);
+        for (const auto& [code, text] : field.sfds) oracle.Append(code, text);
+        for (const Road road : kRoads) {
+            SCOPED_TRACE(std::string(kRoadNames[static_cast<int>(road)]) + ", " + switches.Name + ", " + row.Tag + " " +
+                         row.Pattern + ": " + field.Text());
+            Utf8MarcRecordClass rec;
+            Apply(rec, switches);
+            if (!row.Pattern.empty()) rec.SetSfdOrder(row.Format, row.Tag, row.Pattern);
+            LoadField(rec, road, row.Leader, row.Tag, "1 " + field.Text());
+            EXPECT_EQ(ListedSubfields(rec, row.Tag), oracle.Listed());
+            EXPECT_EQ(NotesOf(rec), NotesOf(oracle));
+        }
+    }
+}
+
+void ExpectRandomPlacedAsStepByStep(const PlacingRow& row, std::mt19937& random, std::size_t most) {
+    const OracleOrderRow orderRow = LoadedRow(row);
+    ASSERT_FALSE(orderRow.groups.empty());
+    ExpectPlacedAsStepByStep(row, orderRow, RandomSubfields(orderRow, 1 + random() % most, random));
+}
+
+// Built-in rows with groups of every kind, codes named twice (k and g of
+// the name entries, placed by a t before them), w (never reported) and
+// 6; and rows of random patterns.
+TEST(SfdOrderPlacing, LoadedFieldsAsByTheStepByStepOrder) {
+    std::mt19937 random(62);
+    for (const char* tag : {"020", "100", "245", "246", "490", "500", "505", "600", "650", "700", "773", "999"}) {
+        for (int i = 0; i < 6; ++i) ExpectRandomPlacedAsStepByStep({testing::kBookLeader, "B", tag, ""}, random, 40);
+    }
+    for (const char* tag : {"100", "180", "400", "500", "700"}) {
+        for (int i = 0; i < 6; ++i) ExpectRandomPlacedAsStepByStep({kAuthLeader, "A", tag, ""}, random, 40);
+    }
+    for (int i = 0; i < 150; ++i)
+        ExpectRandomPlacedAsStepByStep({testing::kBookLeader, "B", "245", RandomPattern(random)}, random, 30);
+    // Long fields, where a subfield passes many before it finds its place.
+    for (int i = 0; i < 4; ++i) ExpectRandomPlacedAsStepByStep({kAuthLeader, "A", "100", ""}, random, 300);
+    for (int i = 0; i < 4; ++i)
+        ExpectRandomPlacedAsStepByStep({testing::kBookLeader, "B", "245", RandomPattern(random)}, random, 300);
+}
+
+// Codes in turn that the order puts the other way round: each subfield
+// passes all those of the other code, or comes between the last of its own
+// and the first of the other time after time (or of one code, before the
+// same subfield time after time).
+TEST(SfdOrderPlacing, CodesInTurnAsByTheStepByStepOrder) {
+    struct Case {
+        PlacingRow Row;
+        std::string Before, InTurn, After;
+    };
+    const Case cases[] = {
+        {{testing::kBookLeader, "B", "500", ""}, "", "ab", ""},
+        {{testing::kBookLeader, "B", "245", ""}, "", "ba", ""},
+        {{testing::kBookLeader, "B", "650", ""}, "", "xa", ""},
+        {{testing::kBookLeader, "B", "500", ""}, "", "abcdefghijklmnopqrstuvwxyz0123456789", ""},
+        // After a title: each f between the last f and the first v
+        {{kAuthLeader, "A", "100", ""}, "t", "fv", ""},
+        {{kAuthLeader, "A", "100", ""}, "tv", "f", ""},
+        {{kAuthLeader, "A", "100", ""}, "", "vf", "t"},
+        // k before the title part, then in it
+        {{kAuthLeader, "A", "100", ""}, "a", "vk", "tvkvkvkvkvk"},
+        {{kAuthLeader, "A", "100", ""}, "atv", "kv", ""},
+        {{testing::kBookLeader, "B", "245", "{#tb}{ak}"}, "", "kb", "tkb"},
+    };
+    for (const Case& c : cases) {
+        SubfieldsInText field;
+        for (const char code : c.Before) field.Add(code);
+        for (std::size_t i = 0; i < 160; ++i) field.Add(c.InTurn[i % c.InTurn.size()]);
+        for (const char code : c.After) field.Add(code);
+        ExpectPlacedAsStepByStep(c.Row, LoadedRow(c.Row), field);
+    }
+}
+
+// Subfields inserted next to any subfield, added last, deleted and shifted
+// in a field loaded out of order: each placed by a walk from where it
+// stands, as by the step-by-step order.
+TEST(SfdOrderPlacing, EditedFieldsAsByTheStepByStepOrder) {
+    std::mt19937 random(6201);
+    for (int round = 0; round < 120; ++round) {
+        const bool builtIn = round % 3 == 0;
+        const PlacingRow row = builtIn ? PlacingRow{kAuthLeader, "A", "100", ""}
+                                       : PlacingRow{testing::kBookLeader, "B", "245", RandomPattern(random)};
+        Utf8MarcRecordClass rec;
+        if (!builtIn) rec.SetSfdOrder(row.Format, row.Tag, row.Pattern);
+        rec.SetTestSubfieldOrder(false);
+        rec.SetMarcRecordIn(BuildRecord(row.Leader, {kControlNumber}));
+        const OracleOrderRow orderRow = FinishedRow(rec, row.Format, row.Tag);
+        ASSERT_FALSE(orderRow.groups.empty());
+        const SubfieldsInText field = RandomSubfields(orderRow, 1 + random() % 25, random);
+        LoadField(rec, Road::Iso2709, row.Leader, row.Tag, "1 " + field.Text());
+        StepByStepOrder oracle(orderRow, row.Tag, false, false);
+        for (const auto& [code, text] : field.sfds) oracle.Append(code, text);
+        rec.SetTestSubfieldOrder(true);
+        oracle.SetMoving(true);
+
+        const SubfieldsInText added = RandomSubfields(orderRow, 30, random);
+        std::string done;
+        for (std::size_t op = 0; op < added.sfds.size(); ++op) {
+            const auto& [code, text] = added.sfds[op];
+            const std::vector<int> slots = oracle.Slots();
+            const int slot = slots[random() % slots.size()];
+            ASSERT_TRUE(rec.FldFindFirst(row.Tag));
+            rec.SetSfdPointer(slot);
+            const SfdEdit& edit = kSfdEdits[random() % std::size(kSfdEdits)];
+            if (!edit.apply(rec, oracle, slot, code, text)) continue;
+            done += std::string(" ") + edit.name + " " + std::to_string(slot) + " $" + code;
+            ASSERT_EQ(ListedSubfields(rec, row.Tag), oracle.Listed()) << row.Pattern << ": " << field.Text() << done;
+        }
+        EXPECT_EQ(NotesOf(rec), NotesOf(oracle)) << row.Pattern << ": " << field.Text() << done;
     }
 }
 

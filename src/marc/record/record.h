@@ -23,6 +23,7 @@
 
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
+#include "marc/record/sfd_placing.h"
 #include "marc/sort/series_key.h"
 #include "marc/sort/series_number_sort_key.h"
 #include "marc/text/text_positions.h"
@@ -145,6 +146,16 @@ struct FldKeyPlacing {
     // known), and whether it lies in the run
     int FirstUnlinked = -1;
     bool FirstUnlinkedInRun = false;
+};
+
+// The first-subfield-a OCLC numbers of the fields a load has added so far
+// (record_subfields.cpp). Declared outside the record class: an optional of a
+// nested class with member initializers is not default constructible while
+// the enclosing class is incomplete, for some compilers.
+struct OclcNumberIndex {
+    std::unordered_set<std::string> numbers;  // held by live 035 fields
+    bool anyLive035 = false;
+    int counted = 0;  // fields counted: slots below this one
 };
 
 // What the record object holds of one record: the record itself, its field
@@ -944,8 +955,33 @@ private:
     // The group of the current row a stored code falls into (with a subfield t
     // before it, the first that also names "t"), or -1 for none
     int FindSfdOrderGroup(std::string_view code, bool tBefore) const;
-    void MoveSfdOneStep(FldEntry& fld, int slot, int direction);
+    // Lets the order move the current (newly inserted) subfield to its place,
+    // or notes that it stands out of order where moving is switched off
     void FileSfdByOrder(bool trimAfterFrontward);
+    // Moves a subfield where the order first asks (when moving is on) and
+    // answers that way: -1 to the front, 1 to the end, 0 none. By a walk
+    // from where it stands; a subfield added last to a field being split
+    // from its text, without one.
+    int PlaceSfdByWalk(FldEntry& fld, int slot, bool moving);
+    int PlaceLastSfd(FldEntry& fld, int slot, bool moving);
+    // Moves a subfield one place that way (a neighbour stands there), then on
+    // while the order asks that way, and one place back when it then asks the
+    // other way. titlesBefore: the subfields t, not deleted, before it.
+    void CarrySfd(FldEntry& fld, int slot, int direction, int titlesBefore);
+    // The subfields t not deleted before the subfield, counted only for a code
+    // the order ranks by them (else 0)
+    int TitlesBeforeSfd(const FldEntry& fld, int slot) const;
+    // The subfield as the placing index keeps it; the index made anew from the
+    // field's subfields, the one in slot `skip` left out
+    marc::record::SfdPlacing::Subfield SfdForPlacing(const FldEntry& fld, int slot) const;
+    void IndexSfdsForPlacing(const FldEntry& fld, int skip);
+    // While a field is split from its text only subfields added last change
+    // it: where those held stand in the order, kept for the slots of field
+    // sfdPlacingField_ below sfdPlacingEntered_ (for no field: -1)
+    marc::record::SfdPlacing sfdPlacing_;
+    int sfdPlacingField_ = -1;
+    int sfdPlacingEntered_ = 0;
+    std::vector<marc::record::SfdPlacing::Subfield> sfdPlacingList_;  // storage for making it anew
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
     // Notes the codes a subfield find looks for; given none, the last find's
     // stay. False when none were given and no field is current or there are
@@ -969,11 +1005,6 @@ private:
     // fields before the one being built, so that the duplicate test needs no
     // walk. Only the field being built changes meanwhile; any other use of
     // the record goes without it.
-    struct OclcNumberIndex {
-        std::unordered_set<std::string> numbers;  // held by live 035 fields
-        bool anyLive035 = false;
-        int counted = 0;  // fields counted: slots below this one
-    };
     std::optional<OclcNumberIndex> oclcNumberIndex_;
     // Keeps the index for the lifetime of a load's field-adding phase.
     class OclcNumberIndexScope {
@@ -1002,6 +1033,8 @@ private:
                      const std::string& sTag);
     bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
                      const std::string& sSubfieldCode);
+    // SfdShiftLeft (-1) and SfdShiftRight (1)
+    void ShiftCurrentSfd(int direction);
 
     // --- Field and subfield order tables (record_order.cpp)
     // Field order read from the validation folder's configuration files
@@ -1072,8 +1105,15 @@ private:
     void SelectSfdOrderRow(const std::string& tag);
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
-    int SfdOrderDirection(const FldEntry& fld, int slot);
+    // Where a subfield belongs against its neighbours: -1 further to the
+    // front, 1 further to the end, 0 where it stands. titlesBefore: the
+    // subfields t, not deleted, before it (for a code named in one group, any)
+    int SfdOrderDirection(const FldEntry& fld, int slot, int titlesBefore) const;
     int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
+    // The rank of a code in the current row: its group, then its place there
+    marc::record::SfdRank SfdOrderRank(const std::string& code, bool titlePreference) const;
+    // Whether the current row names the code in more than one group
+    bool SfdCodeAmbiguous(const std::string& code) const;
     // The chosen row's code index, built on first use and kept for the chosen table
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
@@ -1086,7 +1126,6 @@ private:
     mutable std::vector<std::shared_ptr<const SfdOrderCodeIndex>> sfdOrderCodeIndexes_;
     mutable const SfdOrderCodeIndex* sfdOrderCodeIndex_ = nullptr;
     int sfdOrderTraceCount_ = 0;
-    bool sfdShiftInProgress_ = false;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
 
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)

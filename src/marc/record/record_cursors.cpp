@@ -303,47 +303,18 @@ std::string Utf8MarcRecordClass::FldTextWithOnlyCertainSubfields(const std::stri
 
 // ---------------------------------------------------------------- exchanges
 
-// Exchanges the current subfield with its neighbour before it, then lets the
-// order carry it on towards the front, or back one place when the exchange
-// broke the order. An exchange made on behalf of another shift stops there.
-void Utf8MarcRecordClass::SfdShiftLeft() {
-    const bool inner = sfdShiftInProgress_;
-    sfdShiftInProgress_ = false;
-    FldEntry* fld = CurFld();
-    const int slot = sfdPointer_;
-    if (!fld || !CurSfd() || SfdPrevPointer() < 0) return;
-    MoveSfdOneStep(*fld, slot, -1);
-    if (inner) return;
-    for (int round = 0; round <= fld->SfdHighest; ++round) {
-        const int direction = SfdOrderDirection(*fld, slot);
-        if (direction == 0) return;
-        sfdShiftInProgress_ = true;
-        if (direction > 0) {
-            SfdShiftRight();
-            return;
-        }
-        SfdShiftLeft();
-    }
-}
+// Exchanges the current subfield with its neighbour before (after) it, then
+// lets the order carry it on that way, or back one place when the exchange
+// broke the order.
+void Utf8MarcRecordClass::SfdShiftLeft() { ShiftCurrentSfd(-1); }
 
-void Utf8MarcRecordClass::SfdShiftRight() {
-    const bool inner = sfdShiftInProgress_;
-    sfdShiftInProgress_ = false;
+void Utf8MarcRecordClass::SfdShiftRight() { ShiftCurrentSfd(1); }
+
+void Utf8MarcRecordClass::ShiftCurrentSfd(int direction) {
     FldEntry* fld = CurFld();
-    const int slot = sfdPointer_;
-    if (!fld || !CurSfd() || SfdNextPointer() < 0) return;
-    MoveSfdOneStep(*fld, slot, 1);
-    if (inner) return;
-    for (int round = 0; round <= fld->SfdHighest; ++round) {
-        const int direction = SfdOrderDirection(*fld, slot);
-        if (direction == 0) return;
-        sfdShiftInProgress_ = true;
-        if (direction < 0) {
-            SfdShiftLeft();
-            return;
-        }
-        SfdShiftRight();
-    }
+    const SfdEntry* sfd = CurSfd();
+    if (!fld || !sfd || (direction < 0 ? sfd->PrevSfd : sfd->NextSfd) < 0) return;
+    CarrySfd(*fld, sfdPointer_, direction, TitlesBeforeSfd(*fld, sfdPointer_));
 }
 
 // Exchanges the current field with the one before it when both share one

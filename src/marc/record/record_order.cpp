@@ -1,7 +1,7 @@
 // Field order and subfield order: the tables of the kinds of record, their
 // built-in defaults, the reading of the validation folder's configuration
-// files, the row of the current field's tag and the direction in which a
-// subfield must move to stand in order.
+// files, the row of the current field's tag, the rank of a subfield's code
+// and the direction in which a subfield must move to stand in order.
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -678,56 +678,41 @@ int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool title
     return highest;
 }
 
-int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot) {
-    const SfdOrderRow& row = CurrentSfdOrderRow();
-    if (ignoreSfdOrder_ || row.Groups.empty()) return 0;
+bool Utf8MarcRecordClass::SfdCodeAmbiguous(const std::string& code) const {
+    if (SfdOrderCodeIndex::Covers(code))
+        return CurrentSfdOrderCodeIndex().Ambiguous[static_cast<unsigned char>(code[0])];
+    return !code.empty() && CurrentSfdOrderRow().AmbiguousCodes.find(code) != std::string::npos;
+}
+
+// Within a group other than the first, a group of kind 0 ranks the codes as
+// it lists them, one of kind 2 puts its first code before the others, and
+// the other kinds rank them alike.
+marc::record::SfdRank Utf8MarcRecordClass::SfdOrderRank(const std::string& code, bool titlePreference) const {
+    const int number = SfdOrderGroupNumber(code, titlePreference);
+    const SfdOrderGroup& group = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(number)];
+    std::int64_t place = 0;
+    if (number != 0 && group.Kind == 0) {
+        const std::size_t at = code.empty() ? std::string::npos : group.Codes.find(code);
+        place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    } else if (number != 0 && group.Kind == 2) {
+        place = code == std::string_view(group.Codes).substr(0, 1) ? 0 : 1;
+    }
+    return static_cast<marc::record::SfdRank>(number) << 32 | place;
+}
+
+// A subfield belongs before a neighbour of a higher rank. Only a subfield
+// whose code is named in several groups ranks itself and its neighbours by a
+// subfield t before it.
+int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot, int titlesBefore) const {
+    if (ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return 0;
     auto at = [&fld](int s) -> const SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
     const SfdEntry& self = at(slot);
-    const std::string& repeated = row.AmbiguousCodes;
-    auto isRepeated = [&repeated](const std::string& code) {
-        return !code.empty() && repeated.find(code) != std::string::npos;
-    };
-    // Whether a subfield t stands before it: every other one does when it is
-    // last, none when the field has none.
-    bool title = false;
-    if (fld.TitleSfds > 0 && isRepeated(self.Code)) {
-        if (slot == fld.LastSfd) {
-            title = fld.TitleSfds > (!self.Deleted && self.HasCode('t') ? 1 : 0);
-        } else {
-            int steps = 0;
-            for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest && !title; s = at(s).NextSfd)
-                title = !at(s).Deleted && at(s).HasCode('t');
-        }
-    }
-    const int prev = self.PrevSfd;
-    const int next = self.NextSfd;
-    if (prev < 0 && next < 0) return 0;
-    const int gs = SfdOrderGroupNumber(self.Code, title);
-    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(gs)];
-    // 1-based place of a code in the group, 0 when the group does not name it.
-    auto place = [&group](const std::string& code) {
-        const std::size_t p = code.empty() ? std::string::npos : group.Codes.find(code);
-        return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
-    };
-    const std::string first = group.Codes.substr(0, 1);
-    if (prev >= 0) {
-        const std::string& pc = at(prev).Code;
-        const int gp = SfdOrderGroupNumber(pc, isRepeated(pc) && title);
-        if (gp > gs) return -1;
-        if (gp == gs && gs != 0) {
-            if (group.Kind == 0 && place(self.Code) < place(pc)) return -1;
-            if (group.Kind == 2 && self.Code == first && pc != self.Code) return -1;
-        }
-    }
-    if (next >= 0) {
-        const std::string& nc = at(next).Code;
-        const int gn = SfdOrderGroupNumber(nc, isRepeated(nc) && title);
-        if (gs > gn) return 1;
-        if (gs == gn && gs != 0) {
-            if (group.Kind == 0 && place(self.Code) > place(nc)) return 1;
-            if (group.Kind == 2 && nc == first && nc != self.Code) return 1;
-        }
-    }
+    if (self.PrevSfd < 0 && self.NextSfd < 0) return 0;
+    const bool title = titlesBefore > 0 && SfdCodeAmbiguous(self.Code);
+    const marc::record::SfdRank own = SfdOrderRank(self.Code, title);
+    auto rankOf = [&](int s) { return SfdOrderRank(at(s).Code, title && SfdCodeAmbiguous(at(s).Code)); };
+    if (self.PrevSfd >= 0 && own < rankOf(self.PrevSfd)) return -1;
+    if (self.NextSfd >= 0 && rankOf(self.NextSfd) < own) return 1;
     return 0;
 }
 

@@ -22,6 +22,45 @@ constexpr char kDelim = marc::io::kDelimiter;
 
 using marc::record::IsControlTag;
 
+SfdEntry& SfdAt(FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
+const SfdEntry& SfdAt(const FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
+
+// Links a subfield that is in no list after the subfield in slot `after`
+// (-1: first of all).
+void LinkSfdAfter(FldEntry& fld, int slot, int after) {
+    SfdEntry& sfd = SfdAt(fld, slot);
+    const int next = after >= 0 ? SfdAt(fld, after).NextSfd : fld.FirstSfd;
+    sfd.PrevSfd = after;
+    sfd.NextSfd = next;
+    if (after >= 0) SfdAt(fld, after).NextSfd = slot;
+    else fld.FirstSfd = slot;
+    if (next >= 0) SfdAt(fld, next).PrevSfd = slot;
+    else fld.LastSfd = slot;
+}
+
+void UnlinkSfd(FldEntry& fld, int slot) {
+    SfdEntry& sfd = SfdAt(fld, slot);
+    if (sfd.PrevSfd >= 0) SfdAt(fld, sfd.PrevSfd).NextSfd = sfd.NextSfd;
+    else fld.FirstSfd = sfd.NextSfd;
+    if (sfd.NextSfd >= 0) SfdAt(fld, sfd.NextSfd).PrevSfd = sfd.PrevSfd;
+    else fld.LastSfd = sfd.PrevSfd;
+}
+
+// Moves a subfield of the list to stand after the subfield in slot `after`
+// (-1: first of all).
+void MoveSfdAfter(FldEntry& fld, int slot, int after) {
+    if (SfdAt(fld, slot).PrevSfd == after) return;
+    UnlinkSfd(fld, slot);
+    LinkSfdAfter(fld, slot, after);
+}
+
+// Moves a subfield one place to the front (-1) or to the end (1); a
+// neighbour stands there.
+void MoveSfdOneStep(FldEntry& fld, int slot, int direction) {
+    const SfdEntry& sfd = SfdAt(fld, slot);
+    MoveSfdAfter(fld, slot, direction < 0 ? SfdAt(fld, sfd.PrevSfd).PrevSfd : sfd.NextSfd);
+}
+
 // The NACO form of a subfield: subfield a split at its first comma (the part
 // before it in the search form), any other code by its own rules.
 std::string NacoFormOf(const SfdFormsSource& source, std::string_view text, marc::text::TextMode mode,
@@ -399,59 +438,98 @@ int Utf8MarcRecordClass::FindSfdOrderGroup(std::string_view code, bool tBefore) 
     return skipped > 0 ? skipped : -1;
 }
 
-// Moves a subfield one place left (-1) or right (1) in the field's list.
-void Utf8MarcRecordClass::MoveSfdOneStep(FldEntry& fld, int slot, int direction) {
-    auto at = [&fld](int s) -> SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
-    const int left = direction < 0 ? at(slot).PrevSfd : slot;
-    const int right = direction < 0 ? slot : at(slot).NextSfd;
-    if (left < 0 || right < 0) return;
-    // Swap the neighbours left and right: ... a left right b ... -> ... a right left b ...
-    const int a = at(left).PrevSfd;
-    const int b = at(right).NextSfd;
-    if (a >= 0) at(a).NextSfd = right;
-    else fld.FirstSfd = right;
-    if (b >= 0) at(b).PrevSfd = left;
-    else fld.LastSfd = left;
-    at(right).PrevSfd = a;
-    at(right).NextSfd = left;
-    at(left).PrevSfd = right;
-    at(left).NextSfd = b;
-}
-
 void Utf8MarcRecordClass::NoteFldWithSfdsOutOfOrder(const std::string& tag) {
     if (fldsWithSfdsOutOfOrder_.find(tag) == std::string::npos) fldsWithSfdsOutOfOrder_ += " " + tag;
 }
 
-// Lets the order move the current (newly inserted) subfield to its place, or
-// notes that it stands out of order when moving is switched off. Moves and
-// refusals of a subfield w are not reported.
+// Moves and refusals of a subfield w are not reported.
 void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
     FldEntry* fld = CurFld();
-    if (!fld || sfdPointer_ < 0) return;
+    if (!fld || sfdPointer_ < 0 || ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return;
     const int slot = sfdPointer_;
-    const bool reported = !fld->Sfds[static_cast<std::size_t>(slot)].HasCode('w');
-    // Each round moves the subfield; a pattern that keeps sending it back and
-    // forth is stopped after as many rounds as the field has subfields.
-    for (int round = 0; round <= fld->SfdHighest + 1; ++round) {
-        const int direction = SfdOrderDirection(*fld, slot);
-        const SfdEntry& sfd = fld->Sfds[static_cast<std::size_t>(slot)];
-        if (direction == 0 || (direction < 0 && sfd.PrevSfd < 0) || (direction > 0 && sfd.NextSfd < 0)) return;
-        const bool allowed = !makeNoChange_ && testSubfieldOrder_;
-        if (allowed) {
-            if (direction < 0) SfdShiftLeft();
-            else SfdShiftRight();
-        }
-        if (reported) {
-            if (allowed) sfdOrderChanged_ = true;
-            else subfieldsOutOfOrder_ = true;
-            NoteFldWithSfdsOutOfOrder(fld->Tag);
-            if (direction < 0 && trimAfterFrontward) {
-                fldsWithSfdsOutOfOrder_ = vb::LTrim(fldsWithSfdsOutOfOrder_);
-            }
-        }
-        if (!allowed) return;
-        fld = CurFld();
+    const bool moving = !makeNoChange_ && testSubfieldOrder_;
+    const int direction = splitting_ && SfdAt(*fld, slot).NextSfd < 0 ? PlaceLastSfd(*fld, slot, moving)
+                                                                      : PlaceSfdByWalk(*fld, slot, moving);
+    if (direction == 0 || SfdAt(*fld, slot).HasCode('w')) return;
+    if (moving) sfdOrderChanged_ = true;
+    else subfieldsOutOfOrder_ = true;
+    NoteFldWithSfdsOutOfOrder(fld->Tag);
+    if (direction < 0 && trimAfterFrontward) fldsWithSfdsOutOfOrder_ = vb::LTrim(fldsWithSfdsOutOfOrder_);
+}
+
+// Where the order asks a subfield to move it never asks it back: passing a
+// subfield t changes only how a subfield ranks whose code is named in several
+// groups, and a t before it never ranks it lower. So one carry takes it to
+// its place.
+int Utf8MarcRecordClass::PlaceSfdByWalk(FldEntry& fld, int slot, bool moving) {
+    sfdPlacingField_ = -1;
+    const int titles = TitlesBeforeSfd(fld, slot);
+    const int direction = SfdOrderDirection(fld, slot, titles);
+    if (direction != 0 && moving) CarrySfd(fld, slot, direction, titles);
+    return direction;
+}
+
+void Utf8MarcRecordClass::CarrySfd(FldEntry& fld, int slot, int direction, int titlesBefore) {
+    auto step = [&](int way) {
+        const SfdEntry& self = SfdAt(fld, slot);
+        const SfdEntry& passed = SfdAt(fld, way < 0 ? self.PrevSfd : self.NextSfd);
+        if (!passed.Deleted && passed.HasCode('t')) titlesBefore += way;
+        MoveSfdOneStep(fld, slot, way);
+    };
+    step(direction);
+    // Every step but a last one back passes another subfield that way: the
+    // carry ends within one pass over the field.
+    for (int steps = 0; steps < fld.SfdHighest; ++steps) {
+        const int now = SfdOrderDirection(fld, slot, titlesBefore);
+        if (now == 0) return;
+        step(now);
+        if (now != direction) return;
     }
+}
+
+int Utf8MarcRecordClass::TitlesBeforeSfd(const FldEntry& fld, int slot) const {
+    const SfdEntry& self = SfdAt(fld, slot);
+    if (fld.TitleSfds == 0 || !SfdCodeAmbiguous(self.Code)) return 0;
+    if (slot == fld.LastSfd) return fld.TitleSfds - (!self.Deleted && self.HasCode('t') ? 1 : 0);
+    int titles = 0;
+    int steps = 0;
+    for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd) {
+        const SfdEntry& each = SfdAt(fld, s);
+        if (!each.Deleted && each.HasCode('t')) ++titles;
+    }
+    return titles;
+}
+
+// The subfield goes where a walk from the end would take it; the index is
+// made anew for a field it does not hold up to the new slot, and when the
+// subfield is the field's first t, which changes the ranks of those after it.
+int Utf8MarcRecordClass::PlaceLastSfd(FldEntry& fld, int slot, bool moving) {
+    if (sfdPlacingField_ != fldPointer_ || sfdPlacingEntered_ != slot) IndexSfdsForPlacing(fld, slot);
+    const marc::record::SfdPlacing::Subfield added = SfdForPlacing(fld, slot);
+    marc::record::SfdPlacing::Place place = sfdPlacing_.Find(added);
+    const int direction = place.frontward ? -1 : 0;
+    if (place.frontward && moving) MoveSfdAfter(fld, slot, place.after);
+    else place = sfdPlacing_.AtEnd();
+    if (added.title && !sfdPlacing_.HasTitle()) IndexSfdsForPlacing(fld, -1);
+    else sfdPlacing_.Enter(place, added);
+    sfdPlacingField_ = fldPointer_;
+    sfdPlacingEntered_ = slot + 1;
+    return direction;
+}
+
+marc::record::SfdPlacing::Subfield Utf8MarcRecordClass::SfdForPlacing(const FldEntry& fld, int slot) const {
+    const SfdEntry& sfd = SfdAt(fld, slot);
+    const bool ambiguous = SfdCodeAmbiguous(sfd.Code);
+    const marc::record::SfdRank plain = SfdOrderRank(sfd.Code, false);
+    return {slot, plain, ambiguous ? SfdOrderRank(sfd.Code, true) : plain, !sfd.Deleted && sfd.HasCode('t'), ambiguous};
+}
+
+void Utf8MarcRecordClass::IndexSfdsForPlacing(const FldEntry& fld, int skip) {
+    sfdPlacingList_.clear();
+    int steps = 0;
+    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd)
+        if (s != skip) sfdPlacingList_.push_back(SfdForPlacing(fld, s));
+    sfdPlacing_.Reset(sfdPlacingList_);
 }
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
@@ -538,24 +616,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
     // Without a current subfield the new one goes to the end (after) or the
     // front (before) of the list.
     const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
-    if (anchor < 0) {
-        sfd.PrevSfd = sfd.NextSfd = -1;
-        fld.FirstSfd = fld.LastSfd = slot;
-    } else if (after) {
-        SfdEntry& prev = fld.Sfds[static_cast<std::size_t>(anchor)];
-        sfd.PrevSfd = anchor;
-        sfd.NextSfd = prev.NextSfd;
-        if (prev.NextSfd >= 0) fld.Sfds[static_cast<std::size_t>(prev.NextSfd)].PrevSfd = slot;
-        else fld.LastSfd = slot;
-        prev.NextSfd = slot;
-    } else {
-        SfdEntry& next = fld.Sfds[static_cast<std::size_t>(anchor)];
-        sfd.NextSfd = anchor;
-        sfd.PrevSfd = next.PrevSfd;
-        if (next.PrevSfd >= 0) fld.Sfds[static_cast<std::size_t>(next.PrevSfd)].NextSfd = slot;
-        else fld.FirstSfd = slot;
-        next.PrevSfd = slot;
-    }
+    LinkSfdAfter(fld, slot, anchor < 0 || after ? anchor : SfdAt(fld, anchor).PrevSfd);
     SetSfdPointer(slot);
     if (anchor >= 0) FileSfdByOrder(after);
 }
@@ -726,6 +787,7 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
         ~SplittingScope() { flag = false; }
     };
     SplittingScope scope(splitting_);
+    sfdPlacingField_ = -1;
     if (fld.IsControl) {
         SfdAdd("", std::string(cut(text, textStorage)));
         return;
