@@ -712,7 +712,7 @@ bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
-    record_.oclcNumberIndex_.emplace(OclcNumberIndex{});
+    record_.oclcNumberIndex_.emplace();
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::~OclcNumberIndexScope() { record_.oclcNumberIndex_.reset(); }
