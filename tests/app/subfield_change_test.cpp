@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/canonical_text.h"
 #include "marc/record/record.h"
 
 using namespace pellorin::app;
@@ -25,7 +26,7 @@ TEST(SubfieldChange, MarkersAreRemovedInOrder) {
     };
     for (const auto& c : cases) {
         const FindPattern p = RemoveMarkers(c.typed);
-        EXPECT_EQ(p.text, c.bare) << c.typed;
+        EXPECT_EQ(p.find.Text(), c.bare) << c.typed;
         EXPECT_EQ(p.bTruncatedRight, c.right) << c.typed;
         EXPECT_EQ(p.bDiscardRight, c.discard) << c.typed;
         EXPECT_EQ(p.bTruncatedLeft, c.left) << c.typed;
@@ -229,6 +230,67 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"\uD55C*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Replace, "X\uAD6D"},
     };
     ExpectDecisionsWithX(differ);
+}
+
+// Every form of decision, for a text to find and subfield texts each in every
+// spelling: precomposed, decomposed, marks in either order, horn letters as
+// the letter with horn and a mark, and each text as the record object's
+// decomposition writes it, as typed text and loaded records take it. The
+// decisions are those for the texts in canonical form; where texts share
+// octets and then differ, those decide as the letters do.
+TEST(SubfieldChange, EverySpellingIsDecidedAlike) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetOut("U");
+    // Every spelling of a text made of pieces, and the record object's form
+    // of each.
+    const auto spellings = [&record](const std::vector<std::vector<std::string>>& pieces) {
+        std::vector<std::string> texts = pellorin::testing::Spellings(pieces);
+        for (std::size_t k = 0, n = texts.size(); k < n; ++k) texts.push_back(InRecordForm(record, texts[k]));
+        return texts;
+    };
+    const std::vector<std::string> u = {"ü", "ü"};
+    const std::vector<std::string> uu = {"Ü", "Ü"};
+    const std::vector<std::string> o = {"ộ", "ộ", "ộ", "ộ", "ộ"};
+    const std::vector<std::string> horn = {"ờ", "ờ", "ờ"};
+    const std::vector<std::string> uhorn = {"ư", "ư"};
+    const struct {
+        std::vector<std::vector<std::string>> find;
+        std::vector<std::vector<std::string>> S;
+        const char* result;  // in any spelling; null when S is kept
+    } cases[] = {
+        {{{"M"}, u, {"ller"}}, {{"M"}, u, {"ller"}}, "X"},
+        {{{"M"}, u, {"ller"}}, {{"Muller"}}, nullptr},
+        {{{"M"}, u, {"ller"}}, {{"M"}, u, {"ler"}}, nullptr},
+        {{{"M"}, u, {"ller*"}}, {{"M"}, u, {"ller, Hans"}}, "X, Hans"},
+        {{{"M"}, uu, {"LLER*"}}, {{"M"}, u, {"ller, Hans"}}, "X, Hans"},
+        {{{"Mu*"}}, {{"M"}, u, {"ller"}}, nullptr},
+        {{{"*M"}, u, {"ller"}}, {{"Hans M"}, u, {"ller"}}, "Hans X"},
+        {{{"*M"}, uu, {"LLER"}}, {{"Hans M"}, u, {"ller"}}, nullptr},
+        {{{"*ller"}}, {{"M"}, u, {"ller"}}, "MüX"},
+        {{{"*"}, u, {"*"}}, {{"M"}, u, {"ller"}}, "MXller"},
+        {{{"*u*"}}, {{"M"}, u, {"ller"}}, nullptr},
+        {{{"Đ"}, o, {"c*"}}, {{"Đ"}, o, {"c Nguyễn"}}, "X Nguyễn"},
+        {{{"Ng"}, uhorn, horn, {"i"}}, {{"Ng"}, uhorn, horn, {"i"}}, "X"},
+        {{{"*Ng"}, uhorn, horn, {"i"}}, {{"một Ng"}, uhorn, horn, {"i"}}, "một X"},
+        {{{"*"}, horn, {"*"}}, {{"Ng"}, uhorn, horn, {"i"}}, "NgưXi"},
+        {{{"*ơ*"}}, {{"Ng"}, uhorn, horn, {"i"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& find : spellings(c.find)) {
+            const FindPattern typed = RemoveMarkers(find, record);
+            for (const std::string& S : spellings(c.S)) {
+                SCOPED_TRACE(find + " / " + S);
+                const SubfieldDecision d = DecideSubfieldChange(S, typed, "X");
+                if (!c.result) {
+                    EXPECT_EQ(d.action, SubfieldAction::Keep);
+                    continue;
+                }
+                EXPECT_EQ(d.action, SubfieldAction::Replace);
+                pellorin::Utf8CharClass chr;
+                EXPECT_TRUE(pellorin::marc::text::TextToFind(c.result, chr).SameAs(d.newText)) << d.newText;
+            }
+        }
+    }
 }
 
 // Typed text is brought to the form loaded records have: decomposed letters
