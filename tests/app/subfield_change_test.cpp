@@ -248,11 +248,11 @@ TEST(SubfieldChange, EverySpellingIsDecidedAlike) {
         for (std::size_t k = 0, n = texts.size(); k < n; ++k) texts.push_back(InRecordForm(record, texts[k]));
         return texts;
     };
-    const std::vector<std::string> u = {"ü", "ü"};
-    const std::vector<std::string> uu = {"Ü", "Ü"};
-    const std::vector<std::string> o = {"ộ", "ộ", "ộ", "ộ", "ộ"};
-    const std::vector<std::string> horn = {"ờ", "ờ", "ờ"};
-    const std::vector<std::string> uhorn = {"ư", "ư"};
+    const std::vector<std::string> u = {"u\u0308", "\u00FC"};
+    const std::vector<std::string> uu = {"U\u0308", "\u00DC"};
+    const std::vector<std::string> o = {"\u1ED9", "o\u0323\u0302", "o\u0302\u0323", "\u00F4\u0323", "\u1ECD\u0302"};
+    const std::vector<std::string> horn = {"\u1EDD", "\u01A1\u0300", "o\u031B\u0300"};
+    const std::vector<std::string> uhorn = {"\u01B0", "u\u031B"};
     const struct {
         std::vector<std::vector<std::string>> find;
         std::vector<std::vector<std::string>> S;
@@ -266,14 +266,14 @@ TEST(SubfieldChange, EverySpellingIsDecidedAlike) {
         {{{"Mu*"}}, {{"M"}, u, {"ller"}}, nullptr},
         {{{"*M"}, u, {"ller"}}, {{"Hans M"}, u, {"ller"}}, "Hans X"},
         {{{"*M"}, uu, {"LLER"}}, {{"Hans M"}, u, {"ller"}}, nullptr},
-        {{{"*ller"}}, {{"M"}, u, {"ller"}}, "MüX"},
+        {{{"*ller"}}, {{"M"}, u, {"ller"}}, "M\u00FCX"},
         {{{"*"}, u, {"*"}}, {{"M"}, u, {"ller"}}, "MXller"},
         {{{"*u*"}}, {{"M"}, u, {"ller"}}, nullptr},
-        {{{"Đ"}, o, {"c*"}}, {{"Đ"}, o, {"c Nguyễn"}}, "X Nguyễn"},
+        {{{"\u0110"}, o, {"c*"}}, {{"\u0110"}, o, {"c Nguy\u1EC5n"}}, "X Nguy\u1EC5n"},
         {{{"Ng"}, uhorn, horn, {"i"}}, {{"Ng"}, uhorn, horn, {"i"}}, "X"},
-        {{{"*Ng"}, uhorn, horn, {"i"}}, {{"một Ng"}, uhorn, horn, {"i"}}, "một X"},
-        {{{"*"}, horn, {"*"}}, {{"Ng"}, uhorn, horn, {"i"}}, "NgưXi"},
-        {{{"*ơ*"}}, {{"Ng"}, uhorn, horn, {"i"}}, nullptr},
+        {{{"*Ng"}, uhorn, horn, {"i"}}, {{"m\u1ED9t Ng"}, uhorn, horn, {"i"}}, "m\u1ED9t X"},
+        {{{"*"}, horn, {"*"}}, {{"Ng"}, uhorn, horn, {"i"}}, "Ng\u01B0Xi"},
+        {{{"*\u01A1*"}}, {{"Ng"}, uhorn, horn, {"i"}}, nullptr},
     };
     for (const auto& c : cases) {
         for (const std::string& find : spellings(c.find)) {

@@ -129,15 +129,15 @@ TEST_F(LetterMatchTest, TextsAreTheSameAsUnicodeCallsThem) {
         {"a\u0301\u0300", "a\u0300\u0301", false},  // marks of one class keep their order
         {"\u212A", "K", true},
         {"\u1EDB", "o\u0328\u0301", true},  // as the decomposition writes it
-        {"\u1EDD", "o\u0328\u0300", true},
-        {"o\u031B\u0300", "o\u0328\u0300", true},
-        {"Mu\u0418\u0306", "Mu\u0419", true},
-        {"\u041C\u043E\u0441\u043A\u0432\u0430", "\u0412\u043E\u0439\u043D\u0430", false},
         {"\u01A1", "\u01EB", false},
         {"caf\xE9", "caf\xE9", true},
         {"caf\xE9", "cafe\u0301", false},
         {"caf\xC3", "caf\xC3\xA9", false},  // an octet of no character, and the character it begins
         {"\xC3\xA9", "\xC3\xA9\xA9", false},
+        // texts that differ first in a mark or inside a character
+        {"k\u0331", "k\u0332", true},  // the macron below as the decomposition writes it
+        {"Mu\u0418\u0306", "Mu\u0419", true},
+        {"\u041C\u043E\u0441\u043A\u0432\u0430", "\u0412\u043E\u0439\u043D\u0430", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Find(c.b).SameAs(c.a), c.same) << c.a << " / " << c.b;
@@ -149,12 +149,13 @@ TEST_F(LetterMatchTest, TextsAreTheSameAsUnicodeCallsThem) {
 // the letters searched for: the same letters, counted in the text's own
 // letters. Letter case is ignored at the start and anywhere, kept at the end.
 TEST_F(LetterMatchTest, SearchesFindTheSameLettersInEverySpelling) {
-    const std::vector<std::string> e = {"é", "é", "é"};
-    const std::vector<std::string> ee = {"É", "É"};
-    const std::vector<std::string> o = {"ộ", "ộ", "ộ", "ộ", "ộ"};
-    const std::vector<std::string> oo = {"Ộ", "Ộ", "Ộ"};
-    const std::vector<std::string> horn = {"ờ", "ờ", "ờ", "ǫ̀"};
-    const std::vector<std::string> hangul = {"한", "한", "한"};
+    const std::vector<std::string> e = {"e\u0301", "\u00E9", "e\u0341"};
+    const std::vector<std::string> ee = {"E\u0301", "\u00C9"};
+    const std::vector<std::string> o = {"o\u0323\u0302", "o\u0302\u0323", "\u1ED9", "\u00F4\u0323", "\u1ECD\u0302"};
+    const std::vector<std::string> oo = {"O\u0323\u0302", "\u1ED8", "\u00D4\u0323"};
+    const std::vector<std::string> horn = {"\u01A1\u0300", "o\u031B\u0300", "\u1EDD"};
+    const std::vector<std::string> k = {"\u1E35", "k\u0331", "k\u0332"};
+    const std::vector<std::string> hangul = {"\uD55C", "\u1112\u1161\u11AB", "\uD558\u11AB"};
     struct Span {
         std::size_t begin;
         std::size_t end;
@@ -176,17 +177,18 @@ TEST_F(LetterMatchTest, SearchesFindTheSameLettersInEverySpelling) {
         {{e}, {{"x"}, e, {"x"}}, std::nullopt, std::nullopt, Span{1, 2}},
         {{ee}, {e, {"x"}}, 1, std::nullopt, Span{0, 1}},
         {{{"Ab"}}, {{"aB"}}, 2, std::nullopt, Span{0, 2}},
-        {{{"Đ"}, o, {"c"}}, {{"Đ"}, oo, {"C 5"}}, 3, std::nullopt, Span{0, 3}},
-        {{o}, {{"Đ"}, o, {"c"}}, std::nullopt, std::nullopt, Span{1, 2}},
-        {{{"ô"}}, {{"Đ"}, o, {"c"}}, std::nullopt, std::nullopt, std::nullopt},
+        {{{"\u0110"}, o, {"c"}}, {{"\u0110"}, oo, {"C 5"}}, 3, std::nullopt, Span{0, 3}},
+        {{o}, {{"\u0110"}, o, {"c"}}, std::nullopt, std::nullopt, Span{1, 2}},
+        {{{"o\u0302"}}, {{"\u0110"}, o, {"c"}}, std::nullopt, std::nullopt, std::nullopt},
         {{{"Ng"}, horn, {"i"}}, {{"Ng"}, horn, {"i"}}, 4, 4, Span{0, 4}},
         {{horn}, {{"Ng"}, horn, {"i"}}, std::nullopt, std::nullopt, Span{2, 3}},
-        {{{"ơ"}}, {{"Ng"}, horn, {"i"}}, std::nullopt, std::nullopt, std::nullopt},
-        {{hangul}, {{"하"}, hangul}, std::nullopt, 1, Span{1, 2}},
-        {{{"하"}}, {hangul, {"x"}}, std::nullopt, std::nullopt, std::nullopt},
-        {{{"K"}}, {{"kelvin K"}}, 1, 1, Span{0, 1}},
-        {{{"ab"}}, {{"́abc"}}, std::nullopt, std::nullopt, Span{1, 3}},
-        {{{"bc"}}, {{"́abć"}}, std::nullopt, std::nullopt, std::nullopt},
+        {{{"\u01A1"}}, {{"Ng"}, horn, {"i"}}, std::nullopt, std::nullopt, std::nullopt},
+        {{k, {"a"}}, {{"x"}, k, {"a"}}, std::nullopt, 2, Span{1, 3}},
+        {{hangul}, {{"\uD558"}, hangul}, std::nullopt, 1, Span{1, 2}},
+        {{{"\uD558"}}, {hangul, {"x"}}, std::nullopt, std::nullopt, std::nullopt},
+        {{{"\u212A"}}, {{"kelvin K"}}, 1, 1, Span{0, 1}},
+        {{{"ab"}}, {{"\u0301abc"}}, std::nullopt, std::nullopt, Span{1, 3}},
+        {{{"bc"}}, {{"\u0301abc\u0301"}}, std::nullopt, std::nullopt, std::nullopt},
         {{{""}}, {{"xyz"}}, 0, 0, Span{0, 0}},
         {{{"Ab"}, e}, {{"ab"}}, std::nullopt, std::nullopt, std::nullopt},
         {{{"x\xC3"}}, {{"x\xC3\xA9"}}, std::nullopt, std::nullopt, std::nullopt},
