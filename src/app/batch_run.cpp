@@ -353,14 +353,14 @@ bool BatchRun::CallNumberSearch() {
         first == "X" ? "Use an input file for this change, or a first indicator that names one scheme."
                      : "Use an input file for this change.";
     const FindPattern bare = RemoveMarkers(s_.TextToFind);
-    if (bare.anyText || bare.bTruncatedLeft || bare.text.empty())
+    if (bare.anyText || bare.bTruncatedLeft || bare.find.Text().empty())
         return RefuseSearch("A call-number search finds call numbers by their beginning: the text to find \"" +
                             s_.TextToFind + "\" names none (\"*\" may stand only at its end).  " + inputFileInstead +
                             "  No records were searched.");
     // The reader brings the call number into the form of its stored keys, once;
     // the markers are no part of it.
     try {
-        a.reader_->SearchCallNumber(type, bare.text, a.searchResultSet_, truncated, false, true, false);
+        a.reader_->SearchCallNumber(type, bare.find.Text(), a.searchResultSet_, truncated, false, true, false);
     } catch (const Error& e) {
         if (e.Number() != kNothingToSearchBy) throw;
         return RefuseSearch("A call-number search cannot search for the text to find \"" + s_.TextToFind + "\": " +
@@ -403,12 +403,12 @@ void BatchRun::Loop() {
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
     // What was typed is matched and written in the form the records hold.
-    pattern_ = RemoveMarkers(s_.TextToFind);
-    pattern_.text = InRecordForm(rec, pattern_.text);
+    pattern_ = RemoveMarkers(s_.TextToFind, rec);
     replacement_ = InRecordForm(rec, s_.ReplacementText);
-    s_.TextToFind = pattern_.text;
-    Debug("Information: >" + pattern_.text + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) + " truncated R? " +
-          TrueFalse(pattern_.bTruncatedRight) + " length " + std::to_string(pattern_.markersRemovedLength));
+    s_.TextToFind = pattern_.find.Text();
+    Debug("Information: >" + pattern_.find.Text() + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) +
+          " truncated R? " + TrueFalse(pattern_.bTruncatedRight) + " length " +
+          std::to_string(pattern_.markersRemovedLength));
     rec.SetFldOrderFolder(s_.ValidationPath);
     a.reader_->SetOperatorId(s_.WriteUID);
     a.reader_->RetrieveOperatorPermissions("");

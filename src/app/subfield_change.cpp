@@ -13,36 +13,30 @@ namespace pellorin::app {
 
 namespace {
 
-// The letters of a subfield's text and of the text to find.
-struct MatchTexts {
-    const std::string& S;
-    marc::text::Letters inS;
-    marc::text::Letters find;
-};
-
 SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
 
-SubfieldDecision StartRule(const MatchTexts& m, const FindPattern& p, const std::string& R, const DebugSink& debug) {
-    const std::string& S = m.S;
-    if (!m.inS.HasAt(0, m.find, true)) {
-        if (debug) debug("No match on truncated field >" + p.text + "< >" + S);
+// The start rule, given where the text to find ends when it begins S.
+SubfieldDecision StartRule(const std::string& S, std::optional<std::size_t> end, const FindPattern& p,
+                           const std::string& R, const DebugSink& debug) {
+    if (!end) {
+        if (debug) debug("No match on truncated field >" + p.find.Text() + "< >" + S);
         return {};
     }
-    if (debug) debug("Match 2: >" + S + "< >" + p.text + "<");
+    if (debug) debug("Match 2: >" + S + "< >" + p.find.Text() + "<");
     if (p.bDiscardRight) return Replace(R);
-    return Replace(vb::Trim(R + S.substr(m.inS.Octet(m.find.Count()))));
+    return Replace(vb::Trim(R + S.substr(*end)));
 }
 
-// The end rule keeps letter case.
-SubfieldDecision EndRule(const MatchTexts& m, const FindPattern& p, const std::string& R, const DebugSink& debug) {
-    const std::string& S = m.S;
-    const std::size_t count = m.inS.Count();
-    if (count < m.find.Count() || !m.inS.HasAt(count - m.find.Count(), m.find, false)) {
+// The end rule, given where the text to find begins when it ends S (letter
+// case kept).
+SubfieldDecision EndRule(const std::string& S, std::optional<std::size_t> start, const FindPattern& p,
+                         const std::string& R, const DebugSink& debug) {
+    if (!start) {
         if (debug) debug("No match on truncated field");
         return {};
     }
-    if (debug) debug("Match 2b: >" + S + "< >" + p.text + "<");
-    return Replace(S.substr(0, m.inS.Octet(count - m.find.Count())) + R);
+    if (debug) debug("Match 2b: >" + S + "< >" + p.find.Text() + "<");
+    return Replace(S.substr(0, *start) + R);
 }
 
 // Two hex digits of an octet.
@@ -70,28 +64,48 @@ std::string SubfieldTextFault(std::string_view text) {
     return {};
 }
 
-FindPattern RemoveMarkers(const std::string& textToFind) {
+namespace {
+
+// The markers' flags, and the bare text.
+FindPattern FlagsOfMarkers(const std::string& textToFind, std::string& bare) {
     FindPattern p;
-    p.text = textToFind;
+    bare = textToFind;
     p.anyText = textToFind == "*";
     if (textToFind.size() <= 1) return p;
-    if (!p.text.empty() && p.text.back() == '*') {
+    if (!bare.empty() && bare.back() == '*') {
         p.bTruncatedRight = true;
-        p.text.pop_back();
-        p.markersRemovedLength = static_cast<int>(p.text.size());
+        bare.pop_back();
+        p.markersRemovedLength = static_cast<int>(bare.size());
     }
-    if (!p.text.empty() && p.text.back() == '~') {
+    if (!bare.empty() && bare.back() == '~') {
         p.bTruncatedRight = true;
         p.bDiscardRight = true;
-        p.text.pop_back();
-        p.markersRemovedLength = static_cast<int>(p.text.size());
+        bare.pop_back();
+        p.markersRemovedLength = static_cast<int>(bare.size());
     }
-    if (!p.text.empty() && p.text.front() == '*') {
+    if (!bare.empty() && bare.front() == '*') {
         p.bTruncatedLeft = true;
         p.bTruncatedBothEnds = p.bTruncatedRight;
-        p.text.erase(0, 1);
-        p.markersRemovedLength = static_cast<int>(p.text.size());
+        bare.erase(0, 1);
+        p.markersRemovedLength = static_cast<int>(bare.size());
     }
+    return p;
+}
+
+}  // namespace
+
+FindPattern RemoveMarkers(const std::string& textToFind) {
+    std::string bare;
+    FindPattern p = FlagsOfMarkers(textToFind, bare);
+    Utf8CharClass chr;
+    p.find = marc::text::TextToFind(std::move(bare), chr);
+    return p;
+}
+
+FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record) {
+    FindPattern p = RemoveMarkers(textToFind);
+    Utf8CharClass chr;
+    p.find = marc::text::TextToFind(InRecordForm(record, p.find.Text()), chr);
     return p;
 }
 
@@ -101,35 +115,57 @@ std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) 
     return record.DecomposeUnicodeCharactersInString(typed, changed);
 }
 
-SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
-                                      const DebugSink& debug) {
-    if (p.anyText || marc::text::SameLetters(S, p.text)) {
-        if (debug) debug("Match 1: >" + S + "< >" + p.text + "<");
-        if (R.empty()) return {SubfieldAction::Delete, {}};
-        if (R.back() == '*') return Replace(R.substr(0, R.size() - 1) + S);
-        if (R.front() == '*') return Replace(S + R.substr(1));
-        return Replace(R);
+namespace {
+
+// Each step of the decision after the first test, which most subfields need
+// alone, stands apart from it.
+
+// The replacement forms of the exact match.
+[[gnu::noinline]] SubfieldDecision ExactMatch(const std::string& S, const std::string& R) {
+    if (R.empty()) return {SubfieldAction::Delete, {}};
+    if (R.back() == '*') return {SubfieldAction::Replace, R.substr(0, R.size() - 1) + S};
+    if (R.front() == '*') return {SubfieldAction::Replace, S + R.substr(1)};
+    return {SubfieldAction::Replace, R};
+}
+
+// The whole decision.
+[[gnu::noinline]] SubfieldDecision Decide(const std::string& S, const FindPattern& p, const std::string& R,
+                                          const DebugSink& debug) {
+    if (p.anyText || p.find.SameAs(S)) {
+        if (debug) debug("Match 1: >" + S + "< >" + p.find.Text() + "<");
+        return ExactMatch(S, R);
     }
     if (!p.bTruncatedLeft && !p.bTruncatedRight) {
         if (debug) debug("Subfield is not of interest");
         return {};
     }
-    Utf8CharClass chr;
-    const MatchTexts m{S, marc::text::Letters(S, chr), marc::text::Letters(p.text, chr)};
-    if (p.bTruncatedBothEnds) {
-        const std::optional<std::size_t> k = m.inS.Find(m.find);
-        if (!k) {
-            if (debug) debug("No match on truncated field");
-            return {};
-        }
-        const std::size_t end = *k + m.find.Count();
-        if (*k == 0) return StartRule(m, p, R, debug);
-        if (end == m.inS.Count()) return EndRule(m, p, R, debug);
-        if (debug) debug("Match 2c: >" + S + "< >" + p.text + "<");
-        return Replace(S.substr(0, m.inS.Octet(*k)) + R + S.substr(m.inS.Octet(end)));
+    if (!p.bTruncatedRight) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
+    // The comparisons that ignore letter case ask the character object; one
+    // serves every subfield of the thread.
+    static thread_local Utf8CharClass chr;
+    if (!p.bTruncatedBothEnds) return StartRule(S, p.find.EndOfMatchAtStart(S, chr), p, R, debug);
+    const std::optional<marc::text::Occurrence> found = p.find.FirstIn(S, chr);
+    if (!found) {
+        if (debug) debug("No match on truncated field");
+        return {};
     }
-    if (p.bTruncatedLeft) return EndRule(m, p, R, debug);
-    return StartRule(m, p, R, debug);
+    if (found->begin == 0) return StartRule(S, found->end, p, R, debug);
+    if (found->end == S.size()) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
+    if (debug) debug("Match 2c: >" + S + "< >" + p.find.Text() + "<");
+    return Replace(S.substr(0, found->begin) + R + S.substr(found->end));
+}
+
+}  // namespace
+
+SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
+                                      const DebugSink& debug) {
+    if (!debug) {
+        if (p.anyText) return ExactMatch(S, R);
+        // Most subfields show in their octets at once that they differ from
+        // a text to find without markers.
+        if (!p.bTruncatedLeft && !p.bTruncatedRight && p.find.DiffersInOctets(S)) return {};
+    }
+    return Decide(S, p, R, debug);
 }
 
 }  // namespace pellorin::app

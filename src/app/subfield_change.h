@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "marc/text/letter_match.h"
+
 namespace pellorin {
 class Utf8MarcRecordClass;
 }
@@ -16,7 +18,7 @@ namespace pellorin::app {
 
 // The text to find with its markers taken off, and what the markers said.
 struct FindPattern {
-    std::string text;                 // the bare text to find
+    marc::text::TextToFind find;      // the bare text to find, read once for every subfield
     bool bTruncatedRight = false;     // ended in "*" or "~"
     bool bDiscardRight = false;       // ended in "~"
     bool bTruncatedLeft = false;      // began with "*"
@@ -33,6 +35,9 @@ std::string SubfieldTextFault(std::string_view text);
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
+// The same, the bare text in the form of the records the record object
+// loads (InRecordForm), as a run matches it.
+FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record);
 
 // A text typed in the windows (composed Unicode) in the form in which the
 // record object holds the records it loads: with UTF-8 output and the

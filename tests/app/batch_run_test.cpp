@@ -635,6 +635,11 @@ TEST_F(BatchRunTest, ChangeRulesOnRecords) {
         {"MÜLLER*", "X", " 0$amüller hans", " 0$aX hans"},
         {"Köln", "*, Germany", " 0$aKo\xCC\x88ln", " 0$aKo\xCC\x88ln, Germany"},
         {"*ö*", "oe", " 0$aKöln", " 0$aKoeln"},
+        // Letters with horn and a mark, stored in other spellings than the
+        // record object's decomposition gives the typed text.
+        {"Người*", "X", " 0$aNgu\u031Bo\u031B\u0300i ta", " 0$aX ta"},
+        {"Người", "X", " 0$aNg\u01B0\u01A1\u0300i", " 0$aX"},
+        {"*ờ*", "o", " 0$aNgo\u0300\u031Bi", " 0$aNgoi"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.find) + " -> " + c.replace + " on " + c.field);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/canonical_text.h"
 #include "marc/record/record.h"
 
 using namespace pellorin::app;
@@ -25,7 +26,7 @@ TEST(SubfieldChange, MarkersAreRemovedInOrder) {
     };
     for (const auto& c : cases) {
         const FindPattern p = RemoveMarkers(c.typed);
-        EXPECT_EQ(p.text, c.bare) << c.typed;
+        EXPECT_EQ(p.find.Text(), c.bare) << c.typed;
         EXPECT_EQ(p.bTruncatedRight, c.right) << c.typed;
         EXPECT_EQ(p.bDiscardRight, c.discard) << c.typed;
         EXPECT_EQ(p.bTruncatedLeft, c.left) << c.typed;
@@ -231,6 +232,67 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"Ng\u01B0\u1EDDi*", "Ng\u01B0\u01EB\u0300i", SubfieldAction::Keep, ""},
     };
     ExpectDecisionsWithX(differ);
+}
+
+// Every form of decision, for a text to find and subfield texts each in every
+// spelling: precomposed, decomposed, marks in either order, horn letters as
+// the letter with horn and a mark, and each text as the record object's
+// decomposition writes it, as typed text and loaded records take it. The
+// decisions are those for the texts in canonical form; where texts share
+// octets and then differ, those decide as the letters do.
+TEST(SubfieldChange, EverySpellingIsDecidedAlike) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetOut("U");
+    // Every spelling of a text made of pieces, and the record object's form
+    // of each.
+    const auto spellings = [&record](const std::vector<std::vector<std::string>>& pieces) {
+        std::vector<std::string> texts = pellorin::testing::Spellings(pieces);
+        for (std::size_t k = 0, n = texts.size(); k < n; ++k) texts.push_back(InRecordForm(record, texts[k]));
+        return texts;
+    };
+    const std::vector<std::string> u = {"u\u0308", "\u00FC"};
+    const std::vector<std::string> uu = {"U\u0308", "\u00DC"};
+    const std::vector<std::string> o = {"\u1ED9", "o\u0323\u0302", "o\u0302\u0323", "\u00F4\u0323", "\u1ECD\u0302"};
+    const std::vector<std::string> horn = {"\u1EDD", "\u01A1\u0300", "o\u031B\u0300"};
+    const std::vector<std::string> uhorn = {"\u01B0", "u\u031B"};
+    const struct {
+        std::vector<std::vector<std::string>> find;
+        std::vector<std::vector<std::string>> S;
+        const char* result;  // in any spelling; null when S is kept
+    } cases[] = {
+        {{{"M"}, u, {"ller"}}, {{"M"}, u, {"ller"}}, "X"},
+        {{{"M"}, u, {"ller"}}, {{"Muller"}}, nullptr},
+        {{{"M"}, u, {"ller"}}, {{"M"}, u, {"ler"}}, nullptr},
+        {{{"M"}, u, {"ller*"}}, {{"M"}, u, {"ller, Hans"}}, "X, Hans"},
+        {{{"M"}, uu, {"LLER*"}}, {{"M"}, u, {"ller, Hans"}}, "X, Hans"},
+        {{{"Mu*"}}, {{"M"}, u, {"ller"}}, nullptr},
+        {{{"*M"}, u, {"ller"}}, {{"Hans M"}, u, {"ller"}}, "Hans X"},
+        {{{"*M"}, uu, {"LLER"}}, {{"Hans M"}, u, {"ller"}}, nullptr},
+        {{{"*ller"}}, {{"M"}, u, {"ller"}}, "M\u00FCX"},
+        {{{"*"}, u, {"*"}}, {{"M"}, u, {"ller"}}, "MXller"},
+        {{{"*u*"}}, {{"M"}, u, {"ller"}}, nullptr},
+        {{{"\u0110"}, o, {"c*"}}, {{"\u0110"}, o, {"c Nguy\u1EC5n"}}, "X Nguy\u1EC5n"},
+        {{{"Ng"}, uhorn, horn, {"i"}}, {{"Ng"}, uhorn, horn, {"i"}}, "X"},
+        {{{"*Ng"}, uhorn, horn, {"i"}}, {{"m\u1ED9t Ng"}, uhorn, horn, {"i"}}, "m\u1ED9t X"},
+        {{{"*"}, horn, {"*"}}, {{"Ng"}, uhorn, horn, {"i"}}, "Ng\u01B0Xi"},
+        {{{"*\u01A1*"}}, {{"Ng"}, uhorn, horn, {"i"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& find : spellings(c.find)) {
+            const FindPattern typed = RemoveMarkers(find, record);
+            for (const std::string& S : spellings(c.S)) {
+                SCOPED_TRACE(find + " / " + S);
+                const SubfieldDecision d = DecideSubfieldChange(S, typed, "X");
+                if (!c.result) {
+                    EXPECT_EQ(d.action, SubfieldAction::Keep);
+                    continue;
+                }
+                EXPECT_EQ(d.action, SubfieldAction::Replace);
+                pellorin::Utf8CharClass chr;
+                EXPECT_TRUE(pellorin::marc::text::TextToFind(c.result, chr).SameAs(d.newText)) << d.newText;
+            }
+        }
+    }
 }
 
 // Typed text is brought to the form loaded records have: decomposed letters

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "charset/canonical_form.h"
 #include "charset/utf8_conversions.h"
@@ -29,6 +30,18 @@ inline std::string Decomposed(std::string_view text) {
     std::string utf8;
     for (const char32_t ucs : Decomposed(characters)) utf8 += charset::EncodeCodePoint(ucs);
     return utf8;
+}
+
+// Every spelling of a text made of pieces, each given in its spellings.
+inline std::vector<std::string> Spellings(const std::vector<std::vector<std::string>>& pieces) {
+    std::vector<std::string> texts{""};
+    for (const std::vector<std::string>& piece : pieces) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts)
+            for (const std::string& spelling : piece) longer.push_back(text + spelling);
+        texts = std::move(longer);
+    }
+    return texts;
 }
 
 }  // namespace pellorin::testing

@@ -712,7 +712,9 @@ bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
-    record_.oclcNumberIndex_.emplace();
+    // Moved in: clang does not take the nested type for default-constructible
+    // where its optional was declared.
+    record_.oclcNumberIndex_.emplace(OclcNumberIndex{});
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::~OclcNumberIndexScope() { record_.oclcNumberIndex_.reset(); }

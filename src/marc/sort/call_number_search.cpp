@@ -237,10 +237,8 @@ CallNumberBeginning::CallNumberBeginning(std::string_view text, bool whole, Utf8
 
 bool CallNumberBeginning::Begins(std::string_view callNumber, Utf8CharClass& chr) const {
     const std::string stored = text::CollapseBlanks(callNumber, false);
-    const text::Letters letters(stored, chr);
-    if (!letters.HasAt(0, text_, true)) return false;
-    const std::size_t end = letters.Octet(text_.Count());
-    return !whole_ || end == stored.size() || stored[end] == ' ';
+    const std::optional<std::size_t> end = text_.EndOfMatchAtStart(stored, chr);
+    return end && (!whole_ || *end == stored.size() || stored[*end] == ' ');
 }
 
 }  // namespace pellorin::marc::sort

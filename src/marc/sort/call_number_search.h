@@ -57,7 +57,7 @@ public:
     bool Begins(std::string_view callNumber, Utf8CharClass& chr) const;
 
 private:
-    text::Letters text_;
+    text::TextToFind text_;
     bool whole_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "charset/canonical_form.h"
@@ -18,38 +19,133 @@ namespace {
 // octet, beyond every code point.
 constexpr char32_t kLoneOctet = 0x110000;
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+bool IsAsciiOctet(char octet) { return static_cast<unsigned char>(octet) < 0x80; }
+
+bool IsContinuationOctet(char octet) { return (static_cast<unsigned char>(octet) & 0xC0) == 0x80; }
+
+char AsciiLower(char octet) { return octet >= 'A' && octet <= 'Z' ? static_cast<char>(octet + ('a' - 'A')) : octet; }
+
+// Puts a letter's marks in canonical order, unless they are in it.
+void InCanonicalOrder(std::u32string& letter) {
+    int before = 0;
+    for (const char32_t ucs : letter) {
+        const int combiningClass = charset::CanonicalCombiningClass(ucs);
+        if (combiningClass != 0 && combiningClass < before) {
+            charset::OrderCanonically(letter);
+            return;
+        }
+        before = combiningClass;
+    }
 }
 
-// Calls take(where the letter begins, its canonical form) for each letter.
-template <typename Take>
-void ForEachLetter(std::string_view text, Take&& take) {
-    std::u32string letter;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        const charset::CharacterRead first = charset::CharacterAt(text, at);
-        at += first.length;
-        letter.clear();
-        if (!first.ucs) {
-            letter += kLoneOctet + static_cast<unsigned char>(text[start]);
-            take(start, letter);
-            continue;
-        }
-        charset::AppendCanonicalDecomposition(*first.ucs, letter);
-        while (at < text.size()) {
-            const charset::CharacterRead next = charset::CharacterAt(text, at);
+// Reads a text letter by letter, from the beginning of a letter on.
+class LetterReader {
+public:
+    LetterReader(std::string_view text, std::size_t at) : text_(text), begin_(at), end_(at) {}
+
+    // Goes on to the next letter; false after the last.
+    bool Next() {
+        if (end_ >= text_.size()) return false;
+        begin_ = end_;
+        const charset::CharacterRead first = charset::CharacterAt(text_, end_);
+        end_ += first.length;
+        lone_ = !first.ucs;
+        if (lone_) return true;
+        while (end_ < text_.size() && !IsAsciiOctet(text_[end_])) {
+            const charset::CharacterRead next = charset::CharacterAt(text_, end_);
             if (!next.ucs || !charset::ContinuesLetter(*next.ucs)) break;
-            charset::AppendCanonicalDecomposition(*next.ucs, letter);
-            at += next.length;
+            end_ += next.length;
+        }
+        return true;
+    }
+    // Where the letter begins, and the octet after it (where reading began,
+    // before the first letter).
+    std::size_t Begin() const { return begin_; }
+    std::size_t End() const { return end_; }
+    // The letter is one ASCII character, which is its own canonical form.
+    bool IsAsciiCharacter() const { return end_ - begin_ == 1 && IsAsciiOctet(text_[begin_]); }
+    char FirstOctet() const { return text_[begin_]; }
+    // The letter's canonical form.
+    void Canonical(std::u32string& letter) const {
+        letter.clear();
+        if (lone_) {
+            letter += kLoneOctet + static_cast<unsigned char>(text_[begin_]);
+            return;
+        }
+        for (std::size_t at = begin_; at < end_;) {
+            const charset::CharacterRead read = charset::CharacterAt(text_, at);
+            charset::AppendCanonicalDecomposition(*read.ucs, letter);
+            at += read.length;
         }
         if (letter.size() > 1) {
-            charset::OrderCanonically(letter);
+            InCanonicalOrder(letter);
             charset::ReadAsDecomposedLetter(letter);
         }
-        take(start, letter);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t begin_;
+    std::size_t end_;
+    bool lone_ = false;
+};
+
+// What LetterBeginningAt answers at the end of a text.
+constexpr char32_t kTextEnd = 0x110100;
+constexpr char32_t kContinuesLetter = TextToFind::kContinuesLetter;
+
+// How a letter begins that begins with a character, or that the character
+// goes on with.
+char32_t BeginningWith(char32_t ucs) {
+    if (charset::ContinuesLetter(ucs)) return kContinuesLetter;
+    std::u32string decomposed;
+    charset::AppendCanonicalDecomposition(ucs, decomposed);
+    return decomposed.front();
+}
+
+// How the letter that begins at an octet begins: the first code point of its
+// canonical form (a lone octet's stand-in for an octet that begins no
+// well-formed character), kContinuesLetter for a character that belongs to
+// the letter before, kTextEnd at the end of the text; nothing inside a
+// character.
+std::optional<char32_t> LetterBeginningAt(std::string_view text, std::size_t at) {
+    if (at == text.size()) return kTextEnd;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return lead;
+    if (IsContinuationOctet(text[at])) return std::nullopt;
+    const charset::CharacterRead read = charset::CharacterAt(text, at);
+    if (!read.ucs) return kLoneOctet + lead;
+    const std::array<char32_t, 0x800>& beginning = TextToFind::Short().beginning;
+    return *read.ucs < beginning.size() ? beginning[*read.ucs] : BeginningWith(*read.ucs);
+}
+
+// The lead octet of the character that octet `at` of a text goes on, where
+// one stands within a character's length before it; `at` where none does.
+std::size_t CharacterStart(std::string_view text, std::size_t at) {
+    if (at >= text.size() || !IsContinuationOctet(text[at])) return at;
+    std::size_t lead = at;
+    while (lead > 0 && at - lead < 3 && IsContinuationOctet(text[lead])) --lead;
+    return IsContinuationOctet(text[lead]) || IsAsciiOctet(text[lead]) ? at : lead;
+}
+
+// The canonical forms of a text's letters, one after another.
+std::u32string CanonicalForm(std::string_view text) {
+    std::u32string all, letter;
+    for (LetterReader reader(text, 0); reader.Next();) {
+        reader.Canonical(letter);
+        all += letter;
+    }
+    return all;
+}
+
+// Appends the canonical decomposition of each character of a case mapping's
+// answer (UTF-8).
+void AppendDecomposed(std::string_view cased, std::u32string& out) {
+    for (std::size_t at = 0; at < cased.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(cased, at);
+        charset::AppendCanonicalDecomposition(read.ucs.value_or(kLoneOctet + static_cast<unsigned char>(cased[at])),
+                                              out);
+        at += read.length;
     }
 }
 
@@ -59,30 +155,41 @@ template <typename Map>
 std::u32string MappedCase(const std::u32string& letter, Map&& map) {
     std::u32string mapped;
     for (const char32_t ucs : letter) {
-        if (ucs >= kLoneOctet) {
-            mapped += ucs;
-            continue;
-        }
-        const std::string cased = map(charset::EncodeCodePoint(ucs));
-        for (std::size_t at = 0; at < cased.size();) {
-            const charset::CharacterRead read = charset::CharacterAt(cased, at);
-            charset::AppendCanonicalDecomposition(read.ucs.value_or(kLoneOctet + static_cast<unsigned char>(cased[at])),
-                                                  mapped);
-            at += read.length;
-        }
+        if (ucs >= kLoneOctet) mapped += ucs;
+        else AppendDecomposed(map(charset::EncodeCodePoint(ucs)), mapped);
     }
     charset::OrderCanonically(mapped);
     return mapped;
 }
 
-// A letter's canonical form without letter case.
+// A code point without its case (the lower case of its upper case), in
+// canonical form: one character of a simple case mapping, decomposed. The
+// character object is asked once for a code point while others do not take
+// its place in a small table of the thread.
+const std::u32string& FoldedCodePoint(char32_t ucs, Utf8CharClass& chr) {
+    struct Folding {
+        char32_t ucs = kLoneOctet;  // none: a lone octet is never folded here
+        std::u32string folded;
+    };
+    static thread_local std::array<Folding, 256> recent;
+    Folding& folding = recent[(static_cast<std::uint32_t>(ucs) * 0x9E3779B1u) >> 24];
+    if (folding.ucs != ucs) {
+        folding.ucs = ucs;
+        folding.folded.clear();
+        AppendDecomposed(CaseFolded(charset::EncodeCodePoint(ucs), chr), folding.folded);
+    }
+    return folding.folded;
+}
+
+// A letter's canonical form without letter case, never shorter than it.
 std::u32string Folded(const std::u32string& letter, Utf8CharClass& chr) {
-    bool ascii = true;
-    for (const char32_t ucs : letter) ascii = ascii && ucs < 0x80;
-    if (!ascii) return MappedCase(letter, [&chr](std::string_view ch) { return CaseFolded(ch, chr); });
-    std::u32string folded = letter;
-    for (char32_t& ucs : folded)
-        if (ucs >= 'A' && ucs <= 'Z') ucs += 'a' - 'A';
+    std::u32string folded;
+    for (const char32_t ucs : letter) {
+        if (ucs < 0x80) folded += static_cast<char32_t>(AsciiLower(static_cast<char>(ucs)));
+        else if (ucs >= kLoneOctet) folded += ucs;
+        else folded += FoldedCodePoint(ucs, chr);
+    }
+    if (folded.size() > 1) InCanonicalOrder(folded);
     return folded;
 }
 
@@ -95,47 +202,11 @@ std::string Utf8Of(std::u32string_view text) {
 }  // namespace
 
 Letters::Letters(std::string_view text, Utf8CharClass& chr) : length_(text.size()) {
-    ForEachLetter(text, [&](std::size_t at, const std::u32string& letter) {
-        letters_.push_back({at, letter, Folded(letter, chr)});
-    });
-}
-
-bool Letters::HasAt(std::size_t k, const Letters& part, bool ignoreCase) const {
-    if (k > Count() || Count() - k < part.Count()) return false;
-    for (std::size_t j = 0; j < part.Count(); ++j) {
-        const Letter& here = letters_[k + j];
-        const Letter& there = part.letters_[j];
-        if (ignoreCase ? here.folded != there.folded : here.canonical != there.canonical) return false;
+    std::u32string letter;
+    for (LetterReader reader(text, 0); reader.Next();) {
+        reader.Canonical(letter);
+        letters_.push_back({reader.Begin(), letter, Folded(letter, chr)});
     }
-    return true;
-}
-
-std::optional<std::size_t> Letters::Find(const Letters& part) const {
-    const std::size_t m = part.Count();
-    if (m == 0) return 0;
-    // Each distinct letter of part numbered; a letter here that part lacks has
-    // no number (m stands for none). Then a search of the numbers for part's
-    // (Knuth, Morris and Pratt): each letter here is read once.
-    std::unordered_map<std::u32string_view, std::size_t> numbers;
-    std::vector<std::size_t> wanted(m);
-    for (std::size_t j = 0; j < m; ++j) wanted[j] = numbers.try_emplace(part.letters_[j].folded, j).first->second;
-    // fallback[j]: the length of the longest part of wanted[0, j) that both
-    // begins and ends it, shorter than j.
-    std::vector<std::size_t> fallback(m + 1, 0);
-    for (std::size_t j = 1, b = 0; j < m; ++j) {
-        while (b > 0 && wanted[j] != wanted[b]) b = fallback[b];
-        if (wanted[j] == wanted[b]) ++b;
-        fallback[j + 1] = b;
-    }
-    std::size_t matched = 0;
-    for (std::size_t k = 0; k < Count(); ++k) {
-        const auto found = numbers.find(letters_[k].folded);
-        const std::size_t number = found == numbers.end() ? m : found->second;
-        while (matched > 0 && wanted[matched] != number) matched = fallback[matched];
-        if (wanted[matched] == number) ++matched;
-        if (matched == m) return k + 1 - m;
-    }
-    return std::nullopt;
 }
 
 namespace {
@@ -193,14 +264,187 @@ std::vector<std::string> Letters::Spellings(std::size_t k, Utf8CharClass& chr, s
     return ascii.size() > most ? std::vector<std::string>() : ascii;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (IsAscii(a) && IsAscii(b)) return false;
-    std::u32string canonicalA;
-    ForEachLetter(a, [&](std::size_t, const std::u32string& letter) { canonicalA += letter; });
-    std::u32string canonicalB;
-    ForEachLetter(b, [&](std::size_t, const std::u32string& letter) { canonicalB += letter; });
-    return canonicalA == canonicalB;
+const TextToFind::ShortCharacters& TextToFind::Short() {
+    static const ShortCharacters table = [] {
+        ShortCharacters all{};
+        for (std::size_t lead = 0xC0; lead < all.beginsNoAscii.size(); ++lead) all.beginsNoAscii[lead] = true;
+        for (char32_t ucs = 0; ucs < all.beginning.size(); ++ucs) {
+            all.beginning[ucs] = BeginningWith(ucs);
+            if (ucs >= 0x80 && all.beginning[ucs] < 0x80) all.beginsNoAscii[0xC0 | (ucs >> 6)] = false;
+        }
+        // Characters of three or four octets begin letters with ASCII
+        // characters only as their decompositions do.
+        const std::span<const char32_t> parts = charset::CanonicalMappingParts();
+        for (const charset::CanonicalMapping& m : charset::CanonicalMappings())
+            if (m.ucs >= 0x800 && parts[m.first] < 0x80)
+                all.beginsNoAscii[static_cast<unsigned char>(charset::EncodeCodePoint(m.ucs)[0])] = false;
+        return all;
+    }();
+    return table;
+}
+
+TextToFind::TextToFind() : short_(&Short()) {}
+
+TextToFind::TextToFind(std::string text, Utf8CharClass& chr)
+    : text_(std::move(text)), letters_(text_, chr), short_(&Short()) {
+    const std::size_t m = letters_.Count();
+    asciiNumbers_.fill(m);
+    wanted_.resize(m);
+    for (std::size_t j = 0; j < m; ++j) {
+        const std::u32string& folded = letters_.letters_[j].folded;
+        wanted_[j] = numbers_.try_emplace(folded, j).first->second;
+        longestFolded_ = std::max(longestFolded_, folded.size());
+        if (folded.size() != 1 || folded[0] >= 0x80) continue;
+        for (std::size_t octet = 0; octet < asciiNumbers_.size(); ++octet)
+            if (AsciiLower(static_cast<char>(octet)) == static_cast<char>(folded[0])) asciiNumbers_[octet] = wanted_[j];
+    }
+    fallback_.assign(m + 1, 0);
+    for (std::size_t j = 1, b = 0; j < m; ++j) {
+        while (b > 0 && wanted_[j] != wanted_[b]) b = fallback_[b];
+        if (wanted_[j] == wanted_[b]) ++b;
+        fallback_[j + 1] = b;
+    }
+}
+
+bool TextToFind::SameLetters(std::string_view text) const {
+    const std::string_view find = text_;
+    const std::size_t common = std::min(text.size(), find.size());
+    std::size_t i = 0;
+    while (i < common && text[i] == find[i]) ++i;
+    if (i == text.size() && i == find.size()) return true;
+    // The octets before the first difference are the same letters in both,
+    // but for the last, which one text may go on with. Where from the
+    // character in which they differ a letter begins in each with other code
+    // points, or goes on with the letter before in one text only, they
+    // differ.
+    const std::size_t at = std::min(CharacterStart(text, i), CharacterStart(find, i));
+    const std::optional<char32_t> theirs = LetterBeginningAt(text, at);
+    const std::optional<char32_t> mine = LetterBeginningAt(find, at);
+    if (theirs && mine && *theirs != *mine) return false;
+    // Otherwise the texts from the last ASCII character before it.
+    std::size_t from = at;
+    while (from > 0 && !IsAsciiOctet(text[from - 1])) --from;
+    from = from > 0 ? from - 1 : 0;
+    return CanonicalForm(text.substr(from)) == CanonicalForm(find.substr(from));
+}
+
+std::optional<std::size_t> TextToFind::EndOfMatchAtStart(std::string_view text, Utf8CharClass& chr) const {
+    const std::string_view find = text_;
+    // Every letter before `from` is the same in both, and one begins there.
+    std::size_t from = 0;
+    std::size_t i = 0;
+    for (; i < find.size(); ++i) {
+        if (i == text.size()) {
+            if (IsAsciiOctet(find[i])) return std::nullopt;
+            break;
+        }
+        const bool ascii = IsAsciiOctet(text[i]) && IsAsciiOctet(find[i]);
+        if (ascii) from = i;
+        if (text[i] == find[i]) continue;
+        if (!ascii) break;
+        if (AsciiLower(text[i]) != AsciiLower(find[i])) return std::nullopt;
+        // Letters that differ in case alone are decided here only as single characters.
+        const auto endsLetter = [i](std::string_view t) { return i + 1 == t.size() || IsAsciiOctet(t[i + 1]); };
+        if (!endsLetter(text) || !endsLetter(find)) break;
+    }
+    if (i == find.size() && (i == text.size() || IsAsciiOctet(text[i]))) return i;
+    return EndOfLettersFrom(text, from, chr);
+}
+
+// The same, letter by letter from the beginning of a letter on, before which
+// the letters are the same in both.
+std::optional<std::size_t> TextToFind::EndOfLettersFrom(std::string_view text, std::size_t at,
+                                                        Utf8CharClass& chr) const {
+    const auto& mine = letters_.letters_;
+    auto k = static_cast<std::size_t>(std::ranges::lower_bound(mine, at, {}, &Letters::Letter::at) - mine.begin());
+    LetterReader reader(text, at);
+    std::u32string letter;
+    for (; k < mine.size(); ++k) {
+        if (!reader.Next()) return std::nullopt;
+        if (reader.IsAsciiCharacter()) {
+            const std::u32string& folded = mine[k].folded;
+            if (folded.size() != 1 || folded[0] != static_cast<char32_t>(AsciiLower(reader.FirstOctet())))
+                return std::nullopt;
+            continue;
+        }
+        reader.Canonical(letter);
+        if (letter.size() > mine[k].folded.size() || Folded(letter, chr) != mine[k].folded) return std::nullopt;
+    }
+    return reader.End();
+}
+
+std::optional<std::size_t> TextToFind::StartOfMatchAtEnd(std::string_view text) const {
+    const std::string_view find = text_;
+    std::size_t same = 0;  // octets the same at the end of both
+    while (same < find.size() && same < text.size() && text[text.size() - 1 - same] == find[find.size() - 1 - same])
+        ++same;
+    const std::size_t start = text.size() - same;
+    const std::size_t myStart = find.size() - same;
+    if (myStart == 0) {
+        // These octets end the text: from a letter's beginning, they are its last letters.
+        if (start == 0 || IsAsciiOctet(text[start])) return start;
+    } else if (start == 0) {
+        // Letters are left over before the same octets.
+        if (text.empty() || IsAsciiOctet(text[0])) return std::nullopt;
+    } else {
+        // Where a letter begins in each with the character that holds the
+        // octet before the same ones, with other code points, the last
+        // letters differ: where the two characters end alike, the letters at
+        // one place from the end differ, and where one ends first, octets the
+        // other holds are letters of their own after it.
+        const std::optional<char32_t> theirs = LetterBeginningAt(text, CharacterStart(text, start - 1));
+        const std::optional<char32_t> mine = LetterBeginningAt(find, CharacterStart(find, myStart - 1));
+        if (theirs && mine && *theirs != kContinuesLetter && *mine != kContinuesLetter && *theirs != *mine)
+            return std::nullopt;
+    }
+    return StartOfLastLetters(text);
+}
+
+// The same, letter by letter.
+std::optional<std::size_t> TextToFind::StartOfLastLetters(std::string_view text) const {
+    std::size_t count = 0;
+    for (LetterReader reader(text, 0); reader.Next();) ++count;
+    const auto& mine = letters_.letters_;
+    if (count < mine.size()) return std::nullopt;
+    LetterReader reader(text, 0);
+    for (std::size_t k = 0; k < count - mine.size(); ++k) reader.Next();
+    const std::size_t start = reader.End();
+    std::u32string letter;
+    for (const Letters::Letter& wanted : mine) {
+        reader.Next();
+        reader.Canonical(letter);
+        if (letter != wanted.canonical) return std::nullopt;
+    }
+    return start;
+}
+
+std::optional<Occurrence> TextToFind::FirstIn(std::string_view text, Utf8CharClass& chr) const {
+    const std::size_t m = wanted_.size();
+    if (m == 0) return Occurrence{0, 0};
+    // Each letter of the text read once (Knuth, Morris and Pratt).
+    std::size_t matched = 0;
+    std::size_t count = 0;
+    std::u32string letter;
+    for (LetterReader reader(text, 0); reader.Next();) {
+        ++count;
+        std::size_t number = m;
+        if (reader.IsAsciiCharacter()) {
+            number = asciiNumbers_[static_cast<unsigned char>(reader.FirstOctet())];
+        } else {
+            reader.Canonical(letter);
+            if (letter.size() <= longestFolded_) {
+                if (const auto found = numbers_.find(Folded(letter, chr)); found != numbers_.end())
+                    number = found->second;
+            }
+        }
+        while (matched > 0 && wanted_[matched] != number) matched = fallback_[matched];
+        if (wanted_[matched] == number) ++matched;
+        if (matched < m) continue;
+        LetterReader first(text, 0);
+        for (std::size_t k = 0; k < count - m; ++k) first.Next();
+        return Occurrence{first.End(), reader.End()};
+    }
+    return std::nullopt;
 }
 
 }  // namespace pellorin::marc::text
