@@ -714,7 +714,7 @@ bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
 Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
     // Moved in: clang does not take the nested type for default-constructible
     // where its optional was declared.
-    record_.oclcNumberIndex_.emplace(OclcNumberIndex{});
+    record_.oclcNumberIndex_.emplace();
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::~OclcNumberIndexScope() { record_.oclcNumberIndex_.reset(); }
