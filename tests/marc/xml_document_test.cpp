@@ -8,6 +8,7 @@
 
 #include "marc/utf16_text.h"
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 #include "marc/xml_events.h"
 
@@ -467,39 +468,42 @@ TEST(XmlPullReader, EntitiesDeclaredOutside) {
     EXPECT_EQ(testing::XmlEvents(piece, true), "start r {}\ntext &foo; &amp;\nend r\nend\n");
 }
 
-// The bindings in force for the innermost element, outermost first, each
-// prefix once; those an element declares end with it.
+// A declaration binds its prefix for its element and what it holds, and the
+// binding ends with it; its value is read with the predefined entities and
+// the references to characters XML allows decoded, any other "&" kept.
 TEST(XmlPullReader, NamespacesInScope) {
+    ExpectEvents({
+        {"<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&#x71;&amp;\"><q:c/><p:c/></b>"
+         "<p:d/><q:e/></a>",
+         "start a {urn:d} xmlns:p=urn:1 xmlns=urn:d\nstart b {urn:d} xmlns:p=urn:2 xmlns:q=urn:&#x71;&amp;\nstart q:c "
+         "{urn:q&} empty\nend q:c\nstart p:c {urn:2} empty\nend p:c\nend b\nstart p:d {urn:1} empty\nend p:d\nstart "
+         "q:e {} undeclared empty\nerror Line 1, column 102: the start tag of q:e: the prefix q is not declared\nend "
+         "q:e\nend a\nend\n"},
+        {"<p:a xmlns:p=\"urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt;\"/>",
+         "start p:a {urn:<AB&'\">} xmlns:p=urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt; empty\nerror Line 1, column 6: the "
+         "start tag of p:a: the namespace \"urn:<AB&'\">\" that xmlns:p declares is no URI reference; it is read as "
+         "written\nend p:a\nend\n"},
+        {"<p:a xmlns:p=\"urn:&#0;&#xD800;&e;&#x41&\"/>",
+         "start p:a {urn:&#0;&#xD800;&e;&#x41&} xmlns:p=urn:&#0;&#xD800;&e;&#x41& empty\nerror Line 1, column 6: the "
+         "start tag of p:a: the namespace \"urn:&#0;&#xD800;&e;&#x41&\" that xmlns:p declares is no URI reference; it "
+         "is read as written\nerror Line 1, column 19: the value of xmlns:p holds the reference &#0;, which names no "
+         "character XML allows, and 4 more that XML does not allow; it is read as written\nend p:a\nend\n"},
+    });
+    // Bound: the innermost binding of a prefix and the depth of the element that declares it.
     XmlPullReader reader;
-    reader.Feed(
-        "<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&#x71;&amp;\"><c xmlns:p=\"urn:3\"/>"
-        "</b><p:d/>");
+    reader.Feed("<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\"><c/></b>");
     reader.Finish();
     reader.Next();
     reader.Next();
-    EXPECT_EQ(reader.InScope(),
-              (std::vector<std::pair<std::string, std::string>>{{"", "urn:d"}, {"p", "urn:2"}, {"q", "urn:q&"}}));
-    EXPECT_EQ(reader.Depth(), 2u);
     const auto p = reader.Bound("p"), d = reader.Bound(""), none = reader.Bound("r");
     ASSERT_TRUE(p && d);
-    EXPECT_EQ(std::string(p->uri), "urn:2");
-    EXPECT_EQ(p->depth, 2u);
-    EXPECT_EQ(std::string(d->uri), "urn:d");
-    EXPECT_EQ(d->depth, 1u);
+    EXPECT_EQ(std::pair(std::string(p->uri), p->depth), std::pair(std::string("urn:2"), std::size_t{2}));
+    EXPECT_EQ(std::pair(std::string(d->uri), d->depth), std::pair(std::string("urn:d"), std::size_t{1}));
     EXPECT_FALSE(none);
-    EXPECT_EQ(reader.Next().uri, "urn:d");  // c
-    EXPECT_EQ(std::string(reader.Bound("p")->uri), "urn:3");
+    reader.Next();  // c
     reader.Next();  // the end of c
     reader.Next();  // the end of b
-    EXPECT_EQ(reader.InScope(), (std::vector<std::pair<std::string, std::string>>{{"p", "urn:1"}, {"", "urn:d"}}));
-    EXPECT_FALSE(reader.Bound("q"));
-    EXPECT_EQ(reader.Next().uri, "urn:1");  // p:d
-}
-
-TEST(XmlDocumentEncoding, NamespaceValue) {
-    EXPECT_EQ(NamespaceValue("urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt;"), "urn:<AB&'\">");
-    // What names no character XML allows, and what is no reference, is kept as written.
-    EXPECT_EQ(NamespaceValue("urn:&#0;&#xD800;&e;&#x41&"), "urn:&#0;&#xD800;&e;&#x41&");
+    EXPECT_EQ(std::string(reader.Bound("p")->uri), "urn:1");
 }
 
 // Positions count lines and columns by characters, from the document's start

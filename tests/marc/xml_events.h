@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 
 namespace pellorin::testing {
 

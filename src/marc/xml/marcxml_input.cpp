@@ -6,8 +6,10 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/text/text_utils.h"
+#include "marc/xml/xml_syntax.h"
 #include "marc/xml/xml_text.h"
 #include "platform/codepage.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::xml {
@@ -36,8 +38,6 @@ std::string UndeclaredPrefixNote(const std::string& prefix) {
 
 // How the reader names a reference to an entity that no declaration it read declares.
 constexpr std::string_view kUndeclaredEntity = " to an entity that is not declared";
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A text a note shows: its first characters, quoted.
 std::string Shown(std::string_view text) {
@@ -86,8 +86,7 @@ std::optional<std::size_t> PseudoNumber(std::string_view text, std::string_view 
 bool IsMarcNamespace(std::string_view uri) {
     if (uri == kMarcSlimNamespace) return true;
     if (uri.ends_with('/')) uri.remove_suffix(1);
-    return std::equal(uri.begin(), uri.end(), kMarcSlimNamespace.begin(), kMarcSlimNamespace.end(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return vb::SameIgnoringAsciiCase(uri, kMarcSlimNamespace);
 }
 
 EncodingFound FindMarcXmlEncoding(std::string_view head) {

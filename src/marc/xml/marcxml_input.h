@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 
 namespace pellorin::marc::xml {
 

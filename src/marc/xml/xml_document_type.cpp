@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "charset/entity_references.h"
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 
 namespace pellorin::marc::xml {

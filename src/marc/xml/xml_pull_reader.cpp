@@ -9,7 +9,7 @@
 
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 
 namespace pellorin::marc::xml {
@@ -645,16 +645,6 @@ std::string_view XmlPullReader::Resolve(std::string_view prefix, bool& undeclare
     if (bindings != nullptr && bindings->size > 0) return bindings->stack[bindings->size - 1].uri;
     undeclared = !prefix.empty();
     return {};
-}
-
-std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const Declaration& declaration : declarations_) {
-        const PrefixBindings& stack = declaration.prefix->second;
-        if (declaration.index + 1 == stack.size)
-            out.emplace_back(declaration.prefix->first, stack.stack[declaration.index].uri);
-    }
-    return out;
 }
 
 std::optional<XmlPullReader::NamespaceBinding> XmlPullReader::Bound(std::string_view prefix) const {
