@@ -355,9 +355,9 @@ TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
         SCOPED_TRACE(past);
         if (past) record.insert(head.size(), 1, 'x');
         Utf8MarcFileClass reader;
-        reader.OpenFile(Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small +
-                                               "\n</collection>\n"),
-                        false);
+        reader.OpenFile(
+            Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small + "\n</collection>\n"),
+            false);
         std::string rec;
         if (past) {
             EXPECT_FALSE(reader.ReadNextRecord(rec, false));
@@ -373,17 +373,47 @@ TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
     }
 }
 
+// A record that the file's end cuts short is not delivered, nor one that
+// holds a comment, an instruction or a CDATA section the file never closes:
+// what follows belongs to it, records too. The markup that holds the rest of
+// the file is named where it begins.
 TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
     const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
-    for (const std::string& tail :
-         {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
+    const std::string r3 = "<record><leader>00000nam a2200000 a 4500</leader></record></collection>";
+    const std::string cut = "Record 2 is cut short by the end of the MARC file";
+    const struct {
+        std::string tail, named;
+    } cases[] = {
+        {"<record><leader>x</leader>", cut},
+        {"<record><leader>x</leader></recor",
+         "Line 1, column 118: the document ends inside the end tag of recor; the rest of the document is not read\r\n" +
+             cut},
+        {"<record id=\"7\"",
+         "Line 1, column 92: the document ends inside the start tag of record; the rest of the document is not "
+         "read\r\n" +
+             cut},
+        {"<record><leader>x</leader><!-- " + r3,
+         "Line 1, column 118: the document ends inside the comment begun here; the rest of the document is not "
+         "read\r\n" +
+             cut},
+        {"<record><leader>x</leader><?pi " + r3,
+         "Line 1, column 118: the document ends inside the processing instruction begun here; the rest of the "
+         "document is not read\r\n" +
+             cut},
+        {"<record><leader><![CDATA[x</leader></record>" + r3,
+         "Line 1, column 108: the document ends inside the CDATA section begun here; the rest of the document is not "
+         "read\r\n" +
+             cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
         Utf8MarcFileClass reader;
-        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><collection>" + r1 + tail), false);
+        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><collection>" + r1 + c.tail), false);
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(ElementOf(read[0]), r1);
-        EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
+        EXPECT_EQ(reader.ReadErrorText(), c.named);
     }
 }
 
@@ -466,7 +496,8 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 2, column " + std::to_string(opened.size() + 1) +
                   ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well\r\n"
-                  "Line 2, column " + std::to_string(opened.size() + 14) +
+                  "Line 2, column " +
+                  std::to_string(opened.size() + 14) +
                   ": the element record stands after the root element, and a document has one root only");
 }
 

@@ -758,6 +758,109 @@ TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
     }
 }
 
+// A comment, a processing instruction, a CDATA section or a document type
+// declaration that the file never closes holds the rest of it: no record,
+// field or subfield comes from what follows, on either road. The records
+// before it are read as they are; a record it cuts is not exact, and the
+// file reader does not deliver it. Both roads say where it begins and that
+// the rest of the document is not read.
+TEST(MarcXmlRoads, MarkupTheFileNeverClosesHoldsTheRest) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_rest." + std::to_string(::getpid()))).string();
+    const auto records = [](const std::string& between) {
+        return Collection(RecordOf(Title("One")) + "\n" + between + "\n" + RecordOf(Title("Two")) + "\n" +
+                          RecordOf(Title("Three")));
+    };
+    const std::string rest = "; the rest of the document is not read";
+    const std::string collectionOpen =
+        "Line 8, column 1: the document ends inside the element collection begun on line 2, column 1; what it holds "
+        "up to there is read";
+    struct Case {
+        std::string name, document;
+        std::vector<std::string> directTitles;  // of the record the whole load gives, and whether it is exact
+        bool directExact;
+        std::vector<std::string> fileTitles;  // of the records the file reader delivers, each exact
+        std::vector<std::string> direct;
+        std::vector<std::string> file = {};  // what the file road names, when it is not what the whole load names
+    };
+    std::vector<Case> cases;
+    for (const auto& [opening, kind] :
+         {std::pair{"<!-- records 2 and 3 are withdrawn", "comment"},
+          std::pair{"<?withdrawn ", "processing instruction"}, std::pair{"<![CDATA[ withdrawn", "CDATA section"}})
+        cases.push_back({std::string("a ") + kind + " before record 2 of 3",
+                         records(opening),
+                         {"One"},
+                         true,
+                         {"One"},
+                         {"Line 4, column 1: the document ends inside the " + std::string(kind) + " begun here" + rest,
+                          collectionOpen}});
+    const std::string beforeAny = "The document is not well-formed XML before any record: ";
+    const std::string commentFirst = "Line 2, column 1: the document ends inside the comment begun here" + rest;
+    const std::string documentType =
+        "Line 2, column 24: the document ends inside the document type declaration begun on line 2, column 1" + rest;
+    cases.insert(
+        cases.end(),
+        {
+            {"a comment inside record 2 of 3",
+             Collection(RecordOf(Title("One")) + "\n<record>" + kRecordLeader + "<!-- withdrawn\n" +
+                        RecordOf(Title("Three"))),
+             {"One"},
+             true,
+             {"One"},
+             {"Line 4, column 50: the document ends inside the comment begun here" + rest,
+              "Line 7, column 1: the document ends inside the element record begun on line 4, column 1; what it "
+              "holds up to there is read",
+              "The document holds 1 further record(s), which are not read"},
+             {"Line 4, column 50: the document ends inside the comment begun here" + rest,
+              "Record 2 is cut short by the end of the MARC file"}},
+            {"a comment before the only record",
+             kXml + "<!-- no record\n" + RecordOf(Title("One")) + "\n",
+             {},
+             false,
+             {},
+             {commentFirst, "Line 4, column 1: the document holds no element", beforeAny + commentFirst}},
+            {"a document type declaration before the collection",
+             kXml + "<!DOCTYPE collection [ <!-- >\n" + Collection(RecordOf(Title("One")), ""),
+             {},
+             false,
+             {},
+             {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not "
+              "expanded and the attribute defaults it gives are not added",
+              documentType, "Line 6, column 1: the document holds no element", beforeAny + documentType}},
+            {"a CDATA section in the subfield of the only record",
+             kXml + RecordOf(Title("<![CDATA[Title")) + "\n",
+             {""},
+             false,
+             {},
+             {"Line 2, column 108: the document ends inside the CDATA section begun here" + rest,
+              "Line 3, column 1: the document ends inside the element subfield begun on line 2, column 89; what it "
+              "holds up to there is read"},
+             {"Line 2, column 108: the document ends inside the CDATA section begun here" + rest,
+              "Record 1 is cut short by the end of the MARC file"}},
+        });
+    // The text of each record's 245 subfield a.
+    const auto titles = [](const testing::Road& road) {
+        std::vector<std::string> out;
+        for (const testing::RoadRecord& record : road.records)
+            for (const auto& [tag, text] : record.fields)
+                if (tag == "245") out.push_back(text.substr(2 + Sfd("$a").size()));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::Road direct = testing::DirectLoad(c.document);
+        const testing::Road file = testing::FileRoad(c.document, path);
+        EXPECT_EQ(direct.lines, c.direct);
+        EXPECT_EQ(titles(direct), c.directTitles);
+        if (!direct.records.empty()) {
+            EXPECT_EQ(direct.records[0].exact, c.directExact);
+        }
+        EXPECT_EQ(file.lines, c.file.empty() ? c.direct : c.file);
+        EXPECT_EQ(titles(file), c.fileTitles);
+        for (const testing::RoadRecord& record : file.records) EXPECT_TRUE(record.exact);
+    }
+}
+
 // What only a load of the whole document reads: a record the document's end
 // cuts short (the file reader never delivers a record cut short), and leader
 // and fields that stand outside any record element (the file reader reads a

@@ -154,8 +154,9 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
          "start a {}\nerror Line 1, column 4: the end tag </z> ends no open element and is passed over\nerror Line 1, "
          "column 8: the start tag of b cannot be read: the value of x is not in quotes\ntext <b x=1/>\nstart c {} x=1 "
          "empty\nerror Line 1, column 25: the start tag of c: the attribute x is given twice; the first is read\nend "
-         "c\nerror Line 1, column 32: the document ends inside the start tag of d (cut short)\ntext <d\nunclosed the "
-         "document ends inside the element a begun on line 1, column 1\nend a\nend\n"},
+         "c\nerror Line 1, column 32: the document ends inside the start tag of d; the rest of the document is not "
+         "read "
+         "(cut short)\nunclosed the document ends inside the element a begun on line 1, column 1\nend a\nend\n"},
     });
 }
 
@@ -250,6 +251,46 @@ TEST(XmlPullReader, ReferencesAndCharacters) {
         {"<r>a]]>b]]</r>",
          "start r {}\ntext a\nerror Line 1, column 5: \"]]>\", which only ends a CDATA section; it is read as "
          "written\ntext ]]>b]]\nend r\nend\n"},
+    });
+}
+
+// A comment, a processing instruction, a CDATA section, a document type
+// declaration or any markup that the document ends inside holds the rest of
+// it: nothing after its start is read, as markup or as text, and the error
+// says where it begins (xmllint: "Comment not terminated", "PI never end").
+TEST(XmlPullReader, MarkupTheDocumentEndsInsideHoldsTheRest) {
+    ExpectEvents({
+        {"<r>a<!-- b <s>c</s></r>",
+         "start r {}\ntext a\nerror Line 1, column 5: the document ends inside the comment begun here; the rest of "
+         "the document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, "
+         "column 1\nend r\nend\n"},
+        {"<r>a<?pi <s>c</s></r>",
+         "start r {}\ntext a\nerror Line 1, column 5: the document ends inside the processing instruction begun here; "
+         "the rest of the document is not read (cut short)\nunclosed the document ends inside the element r begun on "
+         "line 1, column 1\nend r\nend\n"},
+        {"<r><s><![CDATA[Title</s></r>",
+         "start r {}\nstart s {}\nerror Line 1, column 7: the document ends inside the CDATA section begun here; the "
+         "rest of the document is not read (cut short)\nunclosed the document ends inside the element s begun on line "
+         "1, column 4\nend s\nunclosed the document ends inside the element r begun on line 1, column 1\nend "
+         "r\nend\n"},
+        // A comment closed before it does not end it.
+        {"<r>x<!-- a --> <!--",
+         "start r {}\ntext x \nerror Line 1, column 16: the document ends inside the comment begun here; the rest of "
+         "the document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, "
+         "column 1\nend r\nend\n"},
+        // Inside the internal subset, and in the head of the document type declaration.
+        {"<!DOCTYPE r [<!-- ]> <r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the document ends "
+         "inside the document type declaration begun on line 1, column 1; the rest of the document is not read (cut "
+         "short)\nerror Line 1, column 26: the document holds no element\nend\n"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd <r/>",
+         "error Line 1, column 1: the document ends inside the document type declaration begun here; the rest of the "
+         "document is not read (cut short)\nerror Line 1, column 31: the document holds no element\nend\n"},
+        {"<r>x<!-",
+         "start r {}\ntext x\nerror Line 1, column 5: the document ends inside markup; the rest of the document is "
+         "not read (cut short)\nunclosed the document ends inside the element r begun on line 1, column 1\nend "
+         "r\nend\n"},
     });
 }
 
@@ -371,8 +412,8 @@ TEST(XmlPullReader, DocumentTypeDeclaration) {
         {"<!DOCTYPE r [ <!ENTITY x \"y\" ",
          "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
          "expanded and the attribute defaults it gives are not added\nerror Line 1, column 15: the document ends "
-         "inside the document type declaration (cut short)\nerror Line 1, column 30: the document holds no "
-         "element\nend\n"},
+         "inside the document type declaration begun on line 1, column 1; the rest of the document is not read (cut "
+         "short)\nerror Line 1, column 30: the document holds no element\nend\n"},
     });
 }
 

@@ -305,6 +305,7 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
             // Markup that the document's end cuts short holds the rest of it.
             if (!load_ && e.cutShort && (InRecordElement() || BeginsRecordStartTag(e))) {
                 EndStretch(&e);
+                notes_.push_back(e.message);
                 return Step::CutShort;
             }
             // One at a record element's "<" names where it stands in the
@@ -655,7 +656,7 @@ void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
 }
 
 void MarcXmlReading::EventNote(const XmlEvent& e) {
-    std::string note = e.cutShort ? e.message + "; it is not read" : e.message;
+    std::string note = e.message;
     if (load_) {
         record_->notes.push_back(std::move(note));
         return;

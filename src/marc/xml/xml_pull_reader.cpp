@@ -150,8 +150,15 @@ void XmlPullReader::NameElement(std::string_view name) {
 
 const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
     if (documentType_ != DocumentType::None) return DocumentTypeCutShort(at);
+    return RestNotRead(at, "the document ends inside " + what);
+}
+
+const XmlEvent& XmlPullReader::RestNotRead(std::size_t at, const std::string& what) {
     event_.cutShort = true;
-    return Fault(at, "the document ends inside " + what);
+    event_.message = WhereAt(at) + what + "; the rest of the document is not read";
+    // What follows belongs to the markup: none of it is read as markup or text.
+    at_ = buffer_.size();
+    return Answer(XmlEventKind::Error, at);
 }
 
 const XmlEvent& XmlPullReader::NeedMore() {
@@ -348,17 +355,10 @@ const XmlEvent* XmlPullReader::ReadMarkup() {
 std::size_t XmlPullReader::FindTerminator(std::string_view terminator, std::size_t from) {
     const std::size_t owner = base_ + at_;
     if (scanOwner_ == owner) from = std::max(from, scanResume_ - base_);
-    for (const auto& [absent, after] : absentFrom_)
-        if (absent == terminator && base_ + from >= after) return npos;
     const std::size_t found = buffer_.find(terminator, from);
-    if (found != npos) return found;
-    if (final_) {
-        // Markup that a later one of its kind begins inside is cut short too.
-        absentFrom_.emplace_back(terminator, base_ + from);
-    } else {
-        scanOwner_ = owner;
-        scanResume_ = base_ + std::max(from, buffer_.size() - std::min(buffer_.size(), terminator.size() - 1));
-    }
+    if (found != npos || final_) return found;
+    scanOwner_ = owner;
+    scanResume_ = base_ + std::max(from, buffer_.size() - std::min(buffer_.size(), terminator.size() - 1));
     return npos;
 }
 
@@ -741,7 +741,7 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
     if (rest.starts_with(kCdata)) {
         const std::size_t begin = at_;
         const std::size_t end = FindTerminator("]]>", begin + kCdata.size());
-        if (end == npos) return final_ ? &EndsInside(begin, "a CDATA section") : &NeedMore();
+        if (end == npos) return final_ ? &EndsInside(begin, "the CDATA section begun here") : &NeedMore();
         const std::string_view text =
             std::string_view(buffer_).substr(begin + kCdata.size(), end - begin - kCdata.size());
         if (open_.empty())
@@ -755,14 +755,14 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
     }
     if (rest.starts_with(kDocumentType)) return ReadDocumentTypeHead();
     const bool mayBegin = kComment.starts_with(rest) || kCdata.starts_with(rest) || kDocumentType.starts_with(rest);
-    if (mayBegin && !final_) return &NeedMore();
+    if (mayBegin) return final_ ? &EndsInside(at_, "markup") : &NeedMore();
     return &Fault(at_, "markup that begins \"<!\" and cannot be read");
 }
 
 const XmlEvent* XmlPullReader::ReadComment() {
     const std::size_t begin = at_;
     const std::size_t end = FindTerminator("-->", begin + 4);
-    if (end == npos) return final_ ? &EndsInside(begin, "a comment") : &NeedMore();
+    if (end == npos) return final_ ? &EndsInside(begin, "the comment begun here") : &NeedMore();
     const std::string_view body = std::string_view(buffer_).substr(begin + 4, end - begin - 4);
     if (const std::size_t dashes = body.find("--"); dashes != npos)
         Defer(XmlEventKind::Error, begin + 4 + dashes, 2, "a comment holds \"--\", which XML does not allow in one");
@@ -776,7 +776,7 @@ const XmlEvent* XmlPullReader::ReadComment() {
 const XmlEvent* XmlPullReader::ReadProcessingInstruction() {
     const std::size_t begin = at_;
     const std::size_t end = FindTerminator("?>", begin + 2);
-    if (end == npos) return final_ ? &EndsInside(begin, "a processing instruction") : &NeedMore();
+    if (end == npos) return final_ ? &EndsInside(begin, "the processing instruction begun here") : &NeedMore();
     const std::string_view instruction = std::string_view(buffer_).substr(begin, end + 2 - begin);
     const std::size_t targetEnd = NameEnd(instruction, 2);
     const std::string_view target = instruction.substr(2, targetEnd - 2);

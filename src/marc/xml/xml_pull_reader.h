@@ -62,7 +62,7 @@ struct XmlEvent {
     // A notice, an error, or an element left unclosed: what happened, with
     // its line and column. An error in a start tag names its element.
     std::string message;
-    bool cutShort = false;  // an error: the document ends inside the markup
+    bool cutShort = false;  // an error: the document ends inside the markup, and the rest of it is not read
 
     // The element's name as written.
     std::string Name() const { return QualifiedName(prefix, local); }
@@ -77,7 +77,10 @@ struct XmlEvent {
 // the reading goes on: what can be read as written is (a text, a tag whose
 // attribute breaks a rule), and markup that cannot be read is read as text
 // from its "<" on. An end tag that does not close the innermost element
-// closes the elements up to its own.
+// closes the elements up to its own. Markup that the document ends inside
+// (a comment, a processing instruction, a CDATA section, a document type
+// declaration, a tag) holds the rest of the document: nothing after its
+// start is read, as markup or as text.
 class XmlPullReader {
 public:
     void Feed(std::string_view utf8);
@@ -134,6 +137,8 @@ private:
     void NameElement(std::string_view name);
     // The error of markup that the document's end cuts short.
     const XmlEvent& EndsInside(std::size_t at, const std::string& what);
+    // An error at markup that holds the rest of the document: nothing after it is read.
+    const XmlEvent& RestNotRead(std::size_t at, const std::string& what);
     const XmlEvent& NeedMore();
     // An error or notice found inside markup, answered after the markup's own
     // event and before what follows it.
@@ -243,8 +248,6 @@ private:
     std::size_t scanOwner_ = std::string::npos;  // the document offset of the markup
     std::size_t scanResume_ = 0;                 // the document offset its search goes on from
     char scanQuote_ = 0;                         // the quote the search stands inside, if any
-    std::vector<std::pair<std::string_view, std::size_t>>
-        absentFrom_;               // a terminator the document holds nowhere after an offset
     std::size_t textChecked_ = 0;  // the document offset up to which the text's faults are answered
     bool outsideNamed_ = false;    // the text outside the root read now is named
 
@@ -288,6 +291,7 @@ private:
     enum class DocumentType { None, Subset, End };
     DocumentType documentType_ = DocumentType::None;
     bool documentTypeRead_ = false;
+    LineAndColumn documentTypePosition_;  // where the one read last begins
     bool externalSubset_ = false;
     bool parameterReferences_ = false;
     bool subsetJunk_ = false;  // the internal subset's characters read now are named
