@@ -497,6 +497,23 @@ std::vector<RoadCase> RoadCases() {
         {"Windows-1252 with an octet it does not define before the record element",
          Collection("<!-- \x81 -->" + RecordOf(Title("T")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
          {"Line 3, column 6: 1 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
+        // An element is named where its tag begins, not where a character in it is read as U+FFFD.
+        {"Windows-1252 with an octet it does not define in the start tag of an element not read",
+         Collection(RecordOf(Title("T") + "<foo a=\"\x8D\"/>"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
+         {"Line 3, column 132: the element foo inside the record is not read",
+          "Line 3, column 140: 1 octet(s) that are no character of Windows-1252 read as U+FFFD"},
+         true,
+         false,
+         "10" + Sfd("$aT"),
+         true},
+        {"US-ASCII with an octet beyond it in the start tag of an element not read",
+         Collection(RecordOf("<foo a=\"\xE9\"/>"), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"),
+         {"Line 3, column 50: the element foo inside the record is not read",
+          "Line 3, column 58: 1 octet(s) that are not US-ASCII read as U+FFFD"},
+         true,
+         false,
+         "",
+         true},
 
         // Well-formed, read as written.
         {"a processing instruction with an apostrophe in the document type declaration",

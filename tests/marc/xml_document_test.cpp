@@ -560,6 +560,16 @@ TEST(XmlPullReader, PositionsAndTheirOrigin) {
     EXPECT_EQ(reader.Where(9), "Line 2, column 5: ");
     EXPECT_EQ(reader.Where(10), "Line 40, column 7: ");
     EXPECT_EQ(reader.Where(13), "Line 42, column 2: ");
+
+    // A point inside the last event's markup, named first, leaves where the event begins named where it stands.
+    XmlPullReader tag;
+    tag.Feed("<r>\n<a x=\"1\" y=\"2\"/></r>");
+    tag.Finish();
+    tag.Next();
+    tag.Next();
+    const std::size_t begin = tag.Next().begin;
+    EXPECT_EQ(tag.Where(begin + 10), "Line 2, column 11: ");
+    EXPECT_EQ(tag.Where(begin), "Line 2, column 1: ");
 }
 
 // A line ends with LF, CR LF or CR alone, whole or cut between pieces;

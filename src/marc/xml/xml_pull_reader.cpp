@@ -821,10 +821,11 @@ void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, st
 
 XmlPullReader::LineAndColumn XmlPullReader::PositionOf(std::size_t documentOffset) {
     const std::size_t at = std::min(std::max(documentOffset, base_ + counted_) - base_, buffer_.size());
-    // Lines are counted for good up to what is still to be answered; a point
-    // beyond it is named without counting past it, so that what is answered
-    // later is named where it stands.
-    const std::size_t answered = std::min(at, Kept());
+    // Lines are counted for good up to where the last event answered begins;
+    // a point beyond it is named without counting past it, so that its markup
+    // and what is answered later are named where they stand.
+    const std::size_t lastBegins = std::max(event_.begin, base_ + counted_) - base_;
+    const std::size_t answered = std::min({at, Kept(), lastBegins});
     CountLinesTo(answered);
     if (at == answered) return {line_, column_};
     const std::size_t counted = counted_, reached = positionsReached_, positioned = positioned_;

@@ -107,7 +107,7 @@ public:
     std::optional<NamespaceBinding> Bound(std::string_view prefix) const;
 
     // Positions: "Line 3, column 7: " for a point of the document not before
-    // the last event answered. Lines and columns count from the document's
+    // where the last event answered begins. Lines and columns count from the document's
     // start, or from where SetPosition says: from `documentOffset` on, that
     // point is at `line` and `column`, and counting goes on from there (for
     // a piece cut out of a larger document). Offsets of SetPosition come in
