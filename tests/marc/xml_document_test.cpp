@@ -294,6 +294,69 @@ TEST(XmlPullReader, MarkupTheDocumentEndsInsideHoldsTheRest) {
     });
 }
 
+// What runs on past what its caller can hold is passed over to where the
+// document shows its end, and the reading goes on there; the reader lets go
+// of it as it reads it. The caller here holds 40 octets, fed 8 at a time.
+TEST(XmlPullReader, PassesOverWhatTheCallerCannotHold) {
+    constexpr std::size_t kHeld = 40, kPiece = 8;
+    const std::string x(100, 'x');
+    const std::string passed = " runs on and is passed over\n";
+    const EventsCase cases[] = {
+        {"<r><!--" + x + "--><a/></r>", "start r {}\nerror Line 1, column 4: the comment begun here" + passed +
+                                            "start a {} empty\nend a\nend r\nend\n"},
+        {"<r><?pi " + x + "?>t</r>",
+         "start r {}\nerror Line 1, column 4: the processing instruction begun here" + passed + "text t\nend r\nend\n"},
+        {"<r><![CDATA[" + x + "]]>t</r>",
+         "start r {}\nerror Line 1, column 4: the CDATA section begun here" + passed + "text t\nend r\nend\n"},
+        // A start tag passed over opens no element.
+        {"<r><a b=\"" + x + "\">t</a></r>", "start r {}\nerror Line 1, column 4: the start tag begun here" + passed +
+                                                "text t\nerror Line 1, column 113: the end tag </a> ends no open "
+                                                "element and is passed over\nend r\nend\n"},
+        // A "<" in its value ends it, and begins markup of its own where the search for its end stopped.
+        {"<r><a b=\"" + std::string(103, 'x') + "<c d=\">\"/></r>",
+         "start r {}\nerror Line 1, column 4: the start tag begun here" + passed +
+             "start c {} d=> empty\nend c\nend r\nend\n"},
+        {"<r></" + x + "><a/></r>", "start r {}\nerror Line 1, column 4: the end tag begun here" + passed +
+                                        "start a {} empty\nend a\nend r\nend\n"},
+        {"<r>t&" + x + ";u<a/></r>", "start r {}\ntext t\nerror Line 1, column 5: the text begun here" + passed +
+                                         "start a {} empty\nend a\nend r\nend\n"},
+        // The document type declaration, its parts and its end.
+        {"<!DOCTYPE r SYSTEM \"" + x + "\"><r>&e;</r>",
+         "error Line 1, column 1: the document type declaration begun here" + passed +
+             "start r {}\ntext &e;\nend r\nend\n"},
+        {"<!DOCTYPE r [<!ENTITY e \"" + x + "\">]><r>&e;</r>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the markup declaration "
+         "begun here" +
+             passed + "start r {}\ntext &e;\nend r\nend\n"},
+        {"<!DOCTYPE r [%" + x + ";]><r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the parameter-entity "
+         "reference begun here" +
+             passed + "start r {} empty\nend r\nend\n"},
+        {"<!DOCTYPE r [] " + x + "><r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 16: the end of the document "
+         "type declaration begun here" +
+             passed + "start r {} empty\nend r\nend\n"},
+        // One the document never ends holds the rest of it.
+        {"<r><!--" + x,
+         "start r {}\nerror Line 1, column 4: the document ends inside the comment begun here; the rest of the "
+         "document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, column "
+         "1\nend r\nend\n"},
+    };
+    for (const EventsCase& c : cases) {
+        XmlPullReader reader;
+        std::size_t most = 0;
+        const std::string events = testing::XmlEvents(reader, true, kPiece, c.document, [&] {
+            most = std::max(most, reader.Buffered());
+            if (reader.Buffered() >= kHeld) reader.PassOver("runs on");
+        });
+        EXPECT_EQ(events, c.events) << c.document;
+        EXPECT_LE(most, kHeld + kPiece) << c.document;
+    }
+}
+
 // One root element, and around it only comments, processing instructions,
 // blanks and, first, the XML declaration and the document type declaration.
 TEST(XmlPullReader, OneRootAndWhatStandsAroundIt) {

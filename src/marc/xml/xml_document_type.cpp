@@ -213,12 +213,12 @@ const XmlEvent& XmlPullReader::DocumentTypeCutShort(std::size_t at) {
     documentType_ = DocumentType::None;
     subsetJunk_ = false;
     const LineAndColumn begun = documentTypePosition_;
-    CountLinesTo(at);
-    return RestNotRead(at, "the document ends inside the document type declaration begun " +
-                               (begun.line == line_ && begun.column == column_
-                                    ? std::string("here")
-                                    : "on line " + std::to_string(begun.line) + ", column " +
-                                          std::to_string(begun.column)));
+    const std::string where = WhereAt(at);
+    const std::string shown =
+        begun.line == line_ && begun.column == column_
+            ? std::string("here")
+            : "on line " + std::to_string(begun.line) + ", column " + std::to_string(begun.column);
+    return RestNotRead(at, where, "the document ends inside the document type declaration begun " + shown);
 }
 
 const XmlEvent* XmlPullReader::ReadDocumentTypeHead() {

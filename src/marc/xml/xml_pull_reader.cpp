@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
@@ -34,11 +35,11 @@ std::size_t NameHash(std::string_view name, std::size_t hash) {
 
 std::string Shown(std::string_view text) { return std::string(text); }
 
+}  // namespace
+
 std::string PositionShown(XmlPullReader::LineAndColumn position) {
     return "Line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": ";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- events
 
@@ -100,6 +101,7 @@ const XmlEvent& XmlPullReader::Next() {
             closingDown_ = false;
             if (open_.size() > closeDownTo_) return CloseInnermost(XmlEventKind::EndElement, tag);
         }
+        if (passing_.ends != Passing::Ends::Nowhere) return PassOn();
         if (lessThanAsText_) {
             lessThanAsText_ = false;
             event_.text = std::string_view(buffer_).substr(at_++, 1);
@@ -150,12 +152,12 @@ void XmlPullReader::NameElement(std::string_view name) {
 
 const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
     if (documentType_ != DocumentType::None) return DocumentTypeCutShort(at);
-    return RestNotRead(at, "the document ends inside " + what);
+    return RestNotRead(at, WhereAt(at), "the document ends inside " + what);
 }
 
-const XmlEvent& XmlPullReader::RestNotRead(std::size_t at, const std::string& what) {
+const XmlEvent& XmlPullReader::RestNotRead(std::size_t at, const std::string& where, const std::string& what) {
     event_.cutShort = true;
-    event_.message = WhereAt(at) + what + "; the rest of the document is not read";
+    event_.message = where + what + "; the rest of the document is not read";
     // What follows belongs to the markup: none of it is read as markup or text.
     at_ = buffer_.size();
     return Answer(XmlEventKind::Error, at);
@@ -807,6 +809,118 @@ const XmlEvent* XmlPullReader::ReadProcessingInstruction() {
     DeferCharacterFaults(begin + targetEnd, instruction.substr(targetEnd, end - begin - targetEnd), false,
                          "a processing instruction");
     return nullptr;
+}
+
+// ---------------------------------------------------------------- passing over
+
+void XmlPullReader::PassOver(std::string_view why) {
+    if (at_ >= buffer_.size() || passing_.ends != Passing::Ends::Nowhere) return;
+    const std::string_view rest = std::string_view(buffer_).substr(at_);
+    Passing& p = passing_;
+    p = Passing{};
+    p.begin = base_ + at_;
+    p.where = WhereAt(at_);
+    p.why = why;
+    std::size_t opening = 0;  // octets that open it, which no search looks at
+    const auto endsWith = [&](std::string_view terminator, std::size_t opened, const char* what) {
+        p.ends = Passing::Ends::AtTerminator;
+        p.terminator = terminator;
+        opening = opened;
+        p.what = what;
+    };
+    const auto endsAtTag = [&](std::size_t opened, char alsoEnds, bool lessThanQuoted, const char* what) {
+        p.ends = Passing::Ends::AtTagEnd;
+        p.alsoEnds = alsoEnds;
+        p.lessThanQuoted = lessThanQuoted;
+        opening = opened;
+        p.what = what;
+    };
+    if (documentType_ == DocumentType::End) {
+        endsAtTag(0, '>', false, "the end of the document type declaration begun here");
+    } else if (rest.starts_with("<!--")) {
+        endsWith("-->", 4, "the comment begun here");
+    } else if (rest.starts_with("<?")) {
+        endsWith("?>", 2, "the processing instruction begun here");
+    } else if (documentType_ == DocumentType::Subset) {
+        if (rest.starts_with("<!")) {
+            endsAtTag(2, '>', true, "the markup declaration begun here");
+        } else {
+            p.ends = Passing::Ends::BeforeStop;
+            p.stops = kStopAtLessThan | kStopAtBracket;
+            p.what = "the parameter-entity reference begun here";
+        }
+        // What it declares is not read.
+        entitiesDeclaredOutside_ = true;
+    } else if (rest.starts_with("<![CDATA[")) {
+        endsWith("]]>", 9, "the CDATA section begun here");
+    } else if (rest.starts_with("<!DOCTYPE")) {
+        endsAtTag(9, '[', true, "the document type declaration begun here");
+        p.documentTypeHead = true;
+        documentTypeRead_ = true;
+        entitiesDeclaredOutside_ = true;
+    } else if (rest.starts_with("</")) {
+        endsAtTag(2, '>', false, "the end tag begun here");
+    } else if (rest.starts_with('<')) {
+        endsAtTag(1, '>', false, "the start tag begun here");
+    } else {
+        // A text goes on as markup at its next "<".
+        p.ends = Passing::Ends::BeforeStop;
+        p.stops = kStopAtLessThan;
+        p.what = "the text begun here";
+    }
+    if (p.ends != Passing::Ends::BeforeStop) outsideNamed_ = false;
+    at_ += opening;
+}
+
+const XmlEvent& XmlPullReader::PassOn() {
+    Passing& p = passing_;
+    std::size_t end = npos;  // one past what is passed over
+    switch (p.ends) {
+        case Passing::Ends::AtTerminator:
+            if (const std::size_t found = FindTerminator(p.terminator, at_); found != npos)
+                end = found + p.terminator.size();
+            else if (!final_) at_ = scanResume_ - base_;
+            break;
+        case Passing::Ends::AtTagEnd:
+            if (const std::size_t close = FindTagEnd(at_, p.alsoEnds, p.lessThanQuoted); close != npos) {
+                // A "<" before its end is markup of its own.
+                end = buffer_[close] == '<' ? close : close + 1;
+                if (p.documentTypeHead && buffer_[close] == '[') documentType_ = DocumentType::Subset;
+                if (documentType_ == DocumentType::End) documentType_ = DocumentType::None;
+            } else if (!final_) {
+                // The search goes on from the end, in the quotes it stands in.
+                at_ = buffer_.size();
+                scanOwner_ = base_ + at_;
+            }
+            break;
+        case Passing::Ends::BeforeStop:
+            // The document's end ends it too.
+            end = ScanTo(buffer_, at_, p.stops);
+            if (end == buffer_.size() && !final_) {
+                at_ = end;
+                end = npos;
+            }
+            break;
+        case Passing::Ends::Nowhere: break;
+    }
+    if (end == npos && !final_) {
+        Discard(std::string::npos);
+        return NeedMore();
+    }
+    const Passing passed = std::exchange(passing_, Passing{});
+    // Its search is over: markup that begins where it stopped is searched anew.
+    scanOwner_ = npos;
+    if (end == npos) {
+        if (documentType_ != DocumentType::None || passed.documentTypeHead) return DocumentTypeCutShort(buffer_.size());
+        RestNotRead(buffer_.size(), passed.where, "the document ends inside " + passed.what);
+    } else {
+        at_ = end;
+        event_.message = passed.where + passed.what + " " + passed.why + " and is passed over";
+        Answer(XmlEventKind::Error, at_);
+    }
+    // It is named where it begins, which may be let go of by now.
+    event_.begin = passed.begin;
+    return event_;
 }
 
 // ---------------------------------------------------------------- positions

@@ -84,6 +84,9 @@ struct XmlEvent {
 class XmlPullReader {
 public:
     void Feed(std::string_view utf8);
+    // Room for `n` octets fed and not let go of, so that what is held is not
+    // moved as it grows to them.
+    void Reserve(std::size_t n) { buffer_.reserve(n); }
     // Nothing more will be fed.
     void Finish() { final_ = true; }
     const XmlEvent& Next();
@@ -97,6 +100,14 @@ public:
     std::size_t Depth() const { return open_.size(); }
     // Octets fed and not discarded.
     std::size_t Buffered() const { return buffer_.size() - discarded_; }
+    // What the reading waits on (markup whose end is not fed yet, or a
+    // reference in a text) runs on past what the caller can hold: it is passed
+    // over up to where the document shows its end, and each octet of it is
+    // let go of once it is read. Once its end is read,
+    // an Error says where it began: "the comment begun here", then `why`,
+    // then "and is passed over"; a start tag passed over opens no element.
+    // Asked for where Next answered NeedMore.
+    void PassOver(std::string_view why);
     // The namespace a prefix ("" for the default namespace) is bound to for
     // the innermost open element, and the depth of the element that declares
     // it (1 for the root); none when it is not declared.
@@ -137,14 +148,20 @@ private:
     void NameElement(std::string_view name);
     // The error of markup that the document's end cuts short.
     const XmlEvent& EndsInside(std::size_t at, const std::string& what);
-    // An error at markup that holds the rest of the document: nothing after it is read.
-    const XmlEvent& RestNotRead(std::size_t at, const std::string& what);
+    // An error at markup that holds the rest of the document, where `where`
+    // says: nothing after it is read.
+    const XmlEvent& RestNotRead(std::size_t at, const std::string& where, const std::string& what);
     const XmlEvent& NeedMore();
     // An error or notice found inside markup, answered after the markup's own
     // event and before what follows it.
     void Defer(XmlEventKind kind, std::size_t at, std::size_t length, std::string_view what);
     const XmlEvent& AnswerDeferred();
     std::size_t Kept() const;  // the buffer index before which Discard may let go
+
+    // ---- passing over what the caller cannot hold (xml_pull_reader.cpp)
+    // The markup passed over read on to its end, or NeedMore with the reading
+    // point moved to where the search goes on.
+    const XmlEvent& PassOn();
 
     // ---- texts, references and characters (xml_pull_reader.cpp)
     const XmlEvent& ReadText();
@@ -248,8 +265,22 @@ private:
     std::size_t scanOwner_ = std::string::npos;  // the document offset of the markup
     std::size_t scanResume_ = 0;                 // the document offset its search goes on from
     char scanQuote_ = 0;                         // the quote the search stands inside, if any
-    std::size_t textChecked_ = 0;  // the document offset up to which the text's faults are answered
-    bool outsideNamed_ = false;    // the text outside the root read now is named
+    std::size_t textChecked_ = 0;                // the document offset up to which the text's faults are answered
+    bool outsideNamed_ = false;                  // the text outside the root read now is named
+
+    // What is passed over: it ends with a terminator, at the end of a tag (as
+    // FindTagEnd finds it), or before one of the octets of a scan stop.
+    struct Passing {
+        enum class Ends { Nowhere, AtTerminator, AtTagEnd, BeforeStop } ends = Ends::Nowhere;
+        std::string_view terminator;
+        char alsoEnds = '>';
+        bool lessThanQuoted = false;
+        unsigned stops = 0;
+        bool documentTypeHead = false;  // what follows it is the internal subset when "[" ends it
+        std::size_t begin = 0;          // the document offset where it begins
+        std::string where, what, why;   // "Line 3, column 7: ", "the comment begun here"
+    };
+    Passing passing_;
 
     // Elements and namespaces.
     std::vector<OpenElement> open_;
@@ -312,5 +343,8 @@ private:
     std::vector<PositionSet> positions_;  // those SetPosition asked for, the first `positionsReached_` reached
     std::size_t positionsReached_ = 0;
 };
+
+// A position as the reader names it: "Line 3, column 7: ".
+std::string PositionShown(XmlPullReader::LineAndColumn position);
 
 }  // namespace pellorin::marc::xml
