@@ -580,6 +580,14 @@ std::vector<RoadCase> RoadCases() {
                              "</subfield></datafield>")),
          {"Line 3, column 71: the start tag of datafield: the attribute tag is given twice; the first is read"},
          false},
+        {"a duplicate attribute among nine",
+         Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\" xml:a=\"1\" xml:b=\"2\" xml:c=\"3\" "
+                             "xml:d=\"4\" xml:e=\"5\" xml:f=\"6\" tag=\"246\"><subfield code=\"a\">T</subfield>"
+                             "</datafield>")),
+         {"Line 3, column 149: the start tag of datafield: the attribute tag is given twice; the first is read"},
+         false,
+         false,
+         "10" + Sfd("$aT")},
         {"an unquoted value",
          Collection(RecordOf("<controlfield tag=001>x</controlfield>" + Title("T"))),
          {"Line 3, column 50: the start tag of controlfield cannot be read: the value of tag is not in quotes",

@@ -489,6 +489,19 @@ TEST(XmlPullReader, TagsAndNamespaces) {
          "the attribute ind1 follows no blank\nerror Line 1, column 28: the start tag of r: the attribute x is given "
          "twice; the first is read\nerror Line 1, column 66: the start tag of r: the attributes p:a and q:a are one "
          "attribute of the namespace u; the first is read\nend r\nend\n"},
+        // More attributes than are told apart one by one: through a table of their names, which keeps where each
+        // stands once one before it is dropped; and by their namespaces.
+        {"<r a0=\"0\" a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" a3=\"x\" b=\"1\" c=\"2\" "
+         "b=\"3\"/>",
+         "start r {} a0=0 a1=1 a2=2 a3=3 a4=4 a5=5 a6=6 a7=7 a8=8 b=1 c=2 empty\nerror Line 1, column 67: the start "
+         "tag of r: the attribute a3 is given twice; the first is read\nerror Line 1, column 86: the start tag of r: "
+         "the attribute b is given twice; the first is read\nend r\nend\n"},
+        {"<r a0=\"0\" a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" xmlns:p=\"u\" xmlns:q=\"u\" "
+         "p:z=\"1\" "
+         "q:z=\"2\"/>",
+         "start r {} a0=0 a1=1 a2=2 a3=3 a4=4 a5=5 a6=6 a7=7 xmlns:p=u xmlns:q=u p:z=1 empty\nerror Line 1, column 92: "
+         "the start tag of r: the attributes p:z and q:z are one attribute of the namespace u; the first is "
+         "read\nend r\nend\n"},
         // Declarations that namespaces refuse.
         {"<r xmlns:p=\"\" xmlns:xmlns=\"u\" xmlns:xml=\"v\" xmlns:x=\"http://www.w3.org/XML/1998/namespace\" "
          "xmlns=\"http://www.w3.org/2000/xmlns/\"/>",
