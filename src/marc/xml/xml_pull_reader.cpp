@@ -43,7 +43,11 @@ std::string PositionShown(XmlPullReader::LineAndColumn position) {
 
 // ---------------------------------------------------------------- events
 
-void XmlPullReader::Feed(std::string_view utf8) { buffer_ += utf8; }
+void XmlPullReader::Feed(std::string_view utf8) {
+    // What is let go of makes room before the buffer grows.
+    if (buffer_.size() + utf8.size() > buffer_.capacity()) LetGo();
+    buffer_ += utf8;
+}
 
 std::string_view XmlPullReader::Fed(std::size_t begin, std::size_t end) const {
     begin = std::clamp(begin, base_, base_ + buffer_.size());
@@ -65,13 +69,16 @@ void XmlPullReader::Discard(std::size_t before) {
     discarded_ = std::max(discarded_, cut);
     // Octets are let go of when they are half of what is held, so that
     // each is moved a bounded number of times.
-    if (cut < buffer_.size() / 2) return;
+    if (discarded_ >= buffer_.size() / 2) LetGo();
+}
+
+void XmlPullReader::LetGo() {
+    CountLinesTo(discarded_);
+    buffer_.erase(0, discarded_);
+    base_ += discarded_;
+    at_ -= discarded_;
+    counted_ -= discarded_;
     discarded_ = 0;
-    CountLinesTo(cut);
-    buffer_.erase(0, cut);
-    base_ += cut;
-    at_ -= cut;
-    counted_ -= cut;
 }
 
 const XmlEvent& XmlPullReader::Next() {

@@ -157,6 +157,7 @@ private:
     void Defer(XmlEventKind kind, std::size_t at, std::size_t length, std::string_view what);
     const XmlEvent& AnswerDeferred();
     std::size_t Kept() const;  // the buffer index before which Discard may let go
+    void LetGo();              // of what is discarded
 
     // ---- passing over what the caller cannot hold (xml_pull_reader.cpp)
     // The markup passed over read on to its end, or NeedMore with the reading
