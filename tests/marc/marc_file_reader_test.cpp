@@ -478,6 +478,17 @@ TEST(MarcXmlReadingUnderABound, PassesOverWhatItCannotHold) {
          {one, three, three},
          {"Line 2, column 1: the document type declaration begun here runs on past any record's length and is passed "
           "over"}},
+        // A "<" ends a start tag whose value holds it, as the reading of a tag it holds whole reads it.
+        {"a record's start tag that a \"<\" ends",
+         collection("<record a=\"" + longText),
+         {one, three},
+         {passed(1, "the start tag")}},
+        {"a record's start tag the document never ends",
+         "<?xml version=\"1.0\"?>\n<collection>\n" + one + "\n<record a=\"" + longText,
+         {one},
+         {"Line 4, column 1: the document ends inside the start tag begun here" + rest,
+          "Line 4, column 1012: the document ends inside the element collection begun on line 2, column 1; what it "
+          "holds up to there is read"}},
         {"an entity declaration in the document type declaration",
          collection(record(title("", "&e;")),
                     "<?xml version=\"1.0\"?>\n<!DOCTYPE collection [<!ENTITY e \"" + longText + "\">]>"),

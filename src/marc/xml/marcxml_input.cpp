@@ -322,8 +322,9 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::Error:
             if (e.begin == undeclaredPrefixAt_ && e.message.find(" is not declared") != std::string::npos)
                 return std::nullopt;
-            // Markup that the document's end cuts short holds the rest of it.
-            if (!load_ && e.cutShort && (InRecordElement() || BeginsRecordStartTag(e))) {
+            // Markup that the document's end cuts short holds the rest of it;
+            // a start tag's error names its element.
+            if (!load_ && e.cutShort && (InRecordElement() || e.local == "record")) {
                 EndStretch(&e);
                 notes_.push_back(e.message);
                 return Step::CutShort;
@@ -341,14 +342,6 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::NeedMore: break;
     }
     return std::nullopt;
-}
-
-bool MarcXmlReading::BeginsRecordStartTag(const XmlEvent& e) const {
-    const std::string_view markup = reader_.Fed(e.begin, std::string::npos);
-    std::size_t end = 1;
-    while (end < markup.size() && !IsXmlBlank(markup[end]) && markup[end] != '>' && markup[end] != '/') ++end;
-    const std::string_view name = markup.substr(0, end);
-    return name.starts_with('<') && (name == "<record" || name.ends_with(":record"));
 }
 
 MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {

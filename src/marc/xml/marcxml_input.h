@@ -184,8 +184,6 @@ private:
     enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
     enum class MarcName { None, Record, Leader, ControlField, DataField, Subfield };
     MarcName MarcNameOf(const XmlEvent& e);
-    // Whether the markup of an event is the start tag of a record element.
-    bool BeginsRecordStartTag(const XmlEvent& e) const;
 
     // How many octets of the document to read next: a piece, and for the file
     // reader never more than the bound leaves room for as UTF-8 (an octet of
