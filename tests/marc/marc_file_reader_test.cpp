@@ -524,6 +524,16 @@ TEST(MarcXmlReadingUnderABound, PassesOverWhatItCannotHold) {
     EXPECT_EQ(between.records, (std::vector<std::string>{one, record(title("", "Two")), three}));
     EXPECT_EQ(between.named, std::vector<std::string>{});
 
+    // A piece of UTF-16 becomes more octets of UTF-8 (a lone surrogate three
+    // for two, an odd octet at the end three for one), with those the decoder
+    // holds back from the piece before: under any bound, the reading is fed
+    // no more than it leaves room for. Here an odd run of octets 0xD8 gives
+    // lone surrogates, and the units after it are one octet off.
+    const std::string utf16 =
+        testing::Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><collection><record><leader>", false, false) +
+        std::string(41, '\xD8') + testing::Utf16("</leader></record></collection>", false, false);
+    for (std::size_t bound = 16; bound < 128; ++bound) EXPECT_LE(ReadUnderBound(utf16, bound).most, bound) << bound;
+
     // A record element of the bound from its "<" to the end of its end tag is delivered; one octet more is not.
     const std::string atTheBound = record(title("", std::string(kBound - record(title("", "")).size(), 'z')));
     ASSERT_EQ(atTheBound.size(), kBound);

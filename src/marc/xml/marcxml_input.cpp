@@ -212,9 +212,11 @@ MarcXmlReading::MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record
 
 std::size_t MarcXmlReading::Room() const {
     if (load_) return kLoadPiece;
+    // Octets the decoder holds back are decoded with the next.
     const std::size_t held = reader_.Buffered();
     const std::size_t widest = asItStands_ ? 1 : 3;
-    return std::min(kFileRead, (bound_ - std::min(bound_, held)) / widest);
+    const std::size_t octets = (bound_ - std::min(bound_, held)) / widest;
+    return std::min(kFileRead, octets - std::min(octets, decoder_.Pending()));
 }
 
 void MarcXmlReading::FeedFrom(const Source& read) {

@@ -187,7 +187,7 @@ private:
 
     // How many octets of the document to read next: a piece, and for the file
     // reader never more than the bound leaves room for as UTF-8 (an octet of
-    // another encoding may become three).
+    // another encoding may become three, one held back by the decoder too).
     std::size_t Room() const;
     // The file reader gathers the record element it reads, to deliver it.
     bool Gathering() const { return !load_ && InRecordElement() && !recordRefused_; }

@@ -32,6 +32,8 @@ public:
     explicit DocumentDecoder(const EncodingFound& found) : encoding_(found.encoding), skip_(found.markOctets) {}
     // Appends the UTF-8 of the next octets; `last` when no more follow.
     void Decode(std::string_view octets, bool last, std::string& out);
+    // Octets held back for the next piece to complete their character.
+    std::size_t Pending() const { return pending_.size(); }
 
     // What was read as U+FFFD before a point of the UTF-8 document (counted
     // from its start, over every piece decoded): how many, and where the
