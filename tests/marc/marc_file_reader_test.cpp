@@ -518,11 +518,15 @@ TEST(MarcXmlReadingUnderABound, PassesOverWhatItCannotHold) {
         EXPECT_EQ(read.records, (std::vector<std::string>{one, three}));
         EXPECT_EQ(read.named, std::vector<std::string>{refused});
     }
-    std::string comments;
-    for (int i = 0; i < 100; ++i) comments += "<!-- c -->\n";
-    const BoundedReading between = ReadUnderBound(collection(comments + record(title("", "Two"))), kBound);
-    EXPECT_EQ(between.records, (std::vector<std::string>{one, record(title("", "Two")), three}));
-    EXPECT_EQ(between.named, std::vector<std::string>{});
+    for (const std::string between : {"<!-- c -->", "<!-- c -->\n", "<?pi?>"}) {
+        SCOPED_TRACE(between);
+        std::string markup;
+        for (int i = 0; i < 100; ++i) markup += between;
+        const BoundedReading read = ReadUnderBound(collection(markup + record(title("", "Two"))), kBound);
+        EXPECT_EQ(read.records, (std::vector<std::string>{one, record(title("", "Two")), three}));
+        EXPECT_EQ(read.named, std::vector<std::string>{});
+        EXPECT_LE(read.most, kBound);
+    }
 
     // A piece of UTF-16 becomes more octets of UTF-8 (a lone surrogate three
     // for two, an odd octet at the end three for one), with those the decoder

@@ -22,6 +22,9 @@ constexpr std::size_t kEncodingHead = 4096;
 // go of what it has read a megabyte at a time: the reader counts the lines
 // of what it lets go of, which a record read without a note never needs.
 constexpr std::size_t kLoadPiece = 1u << 20;
+// What the file reader has read is let go of this much at a time, and at
+// the latest when it asks for more.
+constexpr std::size_t kFilePiece = 16u << 10;
 // The file reader reads this much at a time (the reader goes on where it
 // stopped in markup whose end it waits for, so that none is read again), and
 // once it holds a megabyte it makes room for all that its bound lets it hold.
@@ -242,21 +245,22 @@ void MarcXmlReading::RefuseRecord() {
     recordRefused_ = true;
     notes_.push_back(PositionShown(recordPosition_) + "the record element begun here " + std::string(kRunsOn) +
                      " and is passed over");
-    // What it holds is not kept from here on.
-    reader_.Discard(std::string::npos);
 }
 
 MarcXmlReading::Step MarcXmlReading::Next() {
     for (int roomMade = 0;;) {
-        // What a load has read is let go of a piece at a time; the file
-        // reader holds no more than it needs, within its bound.
-        if (discardBefore_ >= discarded_ + (load_ ? kLoadPiece : 1) || discardNow_) {
+        // What is read is let go of a piece at a time.
+        if (discardBefore_ >= discarded_ + (load_ ? kLoadPiece : kFilePiece) || discardNow_) {
             reader_.Discard(discardBefore_);
             discarded_ = discardBefore_;
             discardNow_ = false;
         }
         const XmlEvent& e = reader_.Next();
         if (e.kind == XmlEventKind::NeedMore) {
+            // The reader may have read on past the last event (comments,
+            // instructions, the document type declaration's parts): the file
+            // reader needs none of it but the record it gathers.
+            if (!load_ && !Gathering()) reader_.Discard(std::string::npos);
             // What the file reader holds fills its bound: the record it
             // gathers is passed over, then what the reader waits on.
             if (Room() == 0 && roomMade < 2) {
