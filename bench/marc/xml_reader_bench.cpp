@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 
 namespace {
 

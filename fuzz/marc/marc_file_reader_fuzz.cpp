@@ -8,7 +8,10 @@
 // record, and what the reads and the record's load name together is what the
 // whole load names; except where only the whole load reads (a record the
 // file's end cuts short, leader and fields outside any record element). No
-// instruction put before a delivered record speaks for the reader.
+// instruction put before a delivered record speaks for the reader. Read as
+// the file reader reads it under a small bound, a MARCXML file's reading
+// ends, holds no more than the bound at any step, and delivers records that
+// load.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
+#include "marc/xml/marcxml_input.h"
 #include "platform/error.h"
 #include "xml_checks.h"
 
@@ -95,6 +99,31 @@ void CheckOneRoad(const std::string& octets, const std::string& path) {
     Check(file.records == direct.records, "the file road gives another record than the whole load");
 }
 
+// The reading of the file reader under a bound that small files reach.
+void CheckUnderBound(const std::string& octets, std::size_t bound) {
+    using pellorin::marc::xml::MarcXmlReading;
+    const pellorin::marc::xml::EncodingFound found = pellorin::marc::xml::FindMarcXmlEncoding(octets.substr(0, 4096));
+    if (!found.refusal.empty()) return;
+    MarcXmlReading reading(found, nullptr, bound);
+    std::size_t fed = 0;
+    const MarcXmlReading::Source source = [&](std::size_t n, std::string& out) {
+        out.assign(octets, fed, n);
+        fed += out.size();
+        return fed < octets.size();
+    };
+    for (MarcXmlReading::Step step = MarcXmlReading::Step::NeedMore;
+         step != MarcXmlReading::Step::End && step != MarcXmlReading::Step::CutShort;) {
+        step = reading.Next();
+        Check(reading.Reader().Buffered() <= bound, "the reading holds more than its bound");
+        if (step == MarcXmlReading::Step::NeedMore) reading.FeedFrom(source);
+        Check(reading.Reader().Buffered() <= bound, "the reading is fed more than its bound leaves room for");
+        if (step == MarcXmlReading::Step::RecordEnds) {
+            pellorin::Utf8MarcRecordClass loaded;
+            loaded.SetXmlRecordIn(reading.RecordDocument());
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -132,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (xml && records.size() <= 1) CheckOneRoad(octets, path + ".road");
+    if (xml) CheckUnderBound(octets, 16 + (size > 1 ? data[1] : 0) * 2);
 
     // Telling the character set after some records must not change the rest.
     const std::size_t midway = size ? data[0] % (records.size() + 1) : 0;

@@ -37,6 +37,7 @@
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/marc8_translate.h"
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml_events.h"
 #include "platform/error.h"
 #include "xml_checks.h"

@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
-
 // One line of a settings file as read: its text without the line end.
 struct Line {
     std::string text;
@@ -93,7 +86,7 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const std::vector
                                                                std::string_view section) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto name = SectionName(lines[i].text);
-        if (!name || !SameName(*name, section)) continue;
+        if (!name || !vb::SameIgnoringAsciiCase(*name, section)) continue;
         std::size_t end = i + 1;
         while (end < lines.size() && !SectionName(lines[end].text)) ++end;
         return std::make_pair(i + 1, end);
@@ -105,7 +98,7 @@ std::optional<std::size_t> FindKey(const std::vector<Line>& lines, std::pair<std
                                    std::string_view key) {
     for (std::size_t i = range.first; i < range.second; ++i) {
         const auto name = KeyName(lines[i].text);
-        if (name && SameName(*name, key)) return i;
+        if (name && vb::SameIgnoringAsciiCase(*name, key)) return i;
     }
     return std::nullopt;
 }

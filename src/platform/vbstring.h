@@ -42,6 +42,10 @@ std::string_view TrimLineView(std::string_view s);
 // ASCII letters changed; every other octet kept.
 std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether two texts are the same but for the case of ASCII letters.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Every occurrence of find replaced by with (an empty find changes nothing).
 std::string Replace(std::string_view s, std::string_view find, std::string_view with);

@@ -14,6 +14,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/utf16_text.h"
+#include "marc/xml/marcxml_input.h"
 #include "platform/yield.h"
 
 namespace pellorin {
@@ -338,49 +339,287 @@ TEST_F(MarcFileTest, MarcXmlReadingYieldsAsItGoes) {
     EXPECT_LT(yields, static_cast<int>(file.size()) / 100);
 }
 
-// A record element, or any markup, runs on past the bound of what the reader
-// gathers: refused with its reason, and the file ends there. One of exactly
-// the bound is delivered.
-TEST_F(MarcFileTest, MarcXmlRecordAtTheBound) {
-    const std::string head =
-        "<record><leader>00000nam a2200000 a 4500</leader><datafield tag=\"500\"><subfield code=\"a\">";
-    const std::string tail = "</subfield></datafield></record>";
-    const std::string small = "<record><leader>00000nam a2200000 a 4500</leader></record>";
-    const std::size_t bound = marc::io::kMaxGatheredRecord;
-    std::string record = head + std::string(bound - head.size() - tail.size(), 'x') + tail;
+// A MARCXML document read as the file reader reads it, under a bound of what
+// the reading may hold: the record elements delivered, and what the reading
+// names, each read in order ("cut short" where a record is). `most`: the most
+// octets the reading held at any step.
+struct BoundedReading {
+    std::vector<std::string> records;
+    std::vector<std::string> named;
+    std::size_t most = 0;
+};
+
+BoundedReading ReadUnderBound(const std::string& document, std::size_t bound) {
+    using Step = marc::xml::MarcXmlReading::Step;
+    BoundedReading out;
+    marc::xml::MarcXmlReading reading(marc::xml::FindMarcXmlEncoding(document.substr(0, 4096)), nullptr, bound);
+    std::size_t fed = 0;
+    const marc::xml::MarcXmlReading::Source source = [&](std::size_t n, std::string& octets) {
+        octets.assign(document, fed, n);
+        fed += octets.size();
+        return fed < document.size();
+    };
+    for (Step step = Step::NeedMore; step != Step::End && step != Step::CutShort;) {
+        step = reading.Next();
+        out.most = std::max(out.most, reading.Reader().Buffered());
+        for (std::string& note : reading.TakeNotes()) out.named.push_back(std::move(note));
+        if (step == Step::NeedMore) reading.FeedFrom(source);
+        if (step == Step::RecordEnds) {
+            out.records.push_back(reading.RecordDocument());
+        }
+        if (step == Step::CutShort) out.named.push_back("cut short");
+        if (step == Step::End && !reading.Refusal().empty()) out.named.push_back(reading.Refusal());
+        out.most = std::max(out.most, reading.Reader().Buffered());
+    }
+    return out;
+}
+
+// A record element that runs on past the bound is passed over, and so is a
+// piece of markup that runs on past it by itself, up to where the document
+// shows its end: the sound records after it are delivered, and the reading
+// holds no more than the bound at any step. A piece the document never ends
+// holds the rest of it.
+TEST(MarcXmlReadingUnderABound, PassesOverWhatItCannotHold) {
+    constexpr std::size_t kBound = 600;
+    const std::string longText(1000, 'x'), longName(1000, 'n');
+    const auto record = [](const std::string& inside) {
+        return "<record><leader>00000nam a2200000 a 4500</leader>" + inside + "</record>";
+    };
+    const auto title = [](const std::string& attributes, const std::string& text) {
+        return "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"" + attributes + "><subfield code=\"a\">" + text +
+               "</subfield></datafield>";
+    };
+    const std::string one = record(title("", "One")), three = record(title("", "Three"));
+    // Three records on lines 3 to 5 of a collection, the second as given.
+    const auto collection = [&](const std::string& second, const std::string& declaration = "<?xml version=\"1.0\"?>") {
+        return declaration + "\n<collection>\n" + one + "\n" + second + "\n" + three + "\n</collection>\n";
+    };
+    const std::string refused =
+        "Line 4, column 1: the record element begun here runs on past any record's length "
+        "and is passed over";
+    const auto passed = [](std::size_t column, const std::string& what) {
+        return "Line 4, column " + std::to_string(column) + ": " + what +
+               " begun here runs on past any record's length and is passed over";
+    };
+    const std::string rest = "; the rest of the document is not read";
+    const struct {
+        std::string name, document;
+        std::vector<std::string> records, named;
+    } cases[] = {
+        {"a text", collection(record(title("", longText))), {one, three}, {refused}},
+        // Inside the record passed over, a tag that runs on past the bound by itself is passed over as well.
+        {"an attribute's value",
+         collection(record(title(" x=\"" + longText + "\"", "T"))),
+         {one, three},
+         {refused, passed(50, "the start tag"),
+          "Line 4, column 1125: the end tag </datafield> ends no open element and is passed over"}},
+        {"a tag's name",
+         collection(record("<" + longName + "/>")),
+         {one, three},
+         {refused, passed(50, "the start tag")}},
+        {"a comment",
+         collection(record("<!--" + longText + "-->")),
+         {one, three},
+         {refused, passed(50, "the comment")}},
+        {"a processing instruction",
+         collection(record("<?pi " + longText + "?>")),
+         {one, three},
+         {refused, passed(50, "the processing instruction")}},
+        {"a CDATA section",
+         collection(record(title("", "<![CDATA[" + longText + "]]>"))),
+         {one, three},
+         {refused, passed(108, "the CDATA section")}},
+        {"a reference in a text",
+         collection(record(title("", "&" + longName + ";"))),
+         {one, three},
+         {refused, passed(108, "the text")}},
+        {"a comment between records", collection("<!--" + longText + "-->"), {one, three}, {passed(1, "the comment")}},
+        {"a processing instruction between records",
+         collection("<?pi " + longText + "?>"),
+         {one, three},
+         {passed(1, "the processing instruction")}},
+        {"an end tag between records", collection("</" + longName + ">"), {one, three}, {passed(1, "the end tag")}},
+        {"an element's start tag between records",
+         collection("<x a=\"" + longText + "\"/>"),
+         {one, three},
+         {passed(1, "the start tag")}},
+        // Its end shows where the reading goes on; its element, not opened, holds no record.
+        {"a record's start tag",
+         collection("<record a=\"" + longText + "\"><leader>00000nam a2200000 a 4500</leader></record>"),
+         {one, three},
+         {passed(1, "the start tag"),
+          "Line 4, column 1055: the end tag </record> ends no open element and is passed over",
+          "1 leader, field or subfield element(s) outside every record element are not read"}},
+        {"a record of text, delivered, in ISO-8859-1",
+         collection(record(title("", "Caf\xE9 " + std::string(300, 'y'))),
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+         {one, record(title("", "Caf\xC3\xA9 " + std::string(300, 'y'))), three},
+         {}},
+        {"a record of text past the bound in ISO-8859-1",
+         collection(record(title("", "Caf\xE9 " + longText)), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+         {one, three},
+         {refused}},
+        {"a comment the document never closes",
+         collection(record("<!--" + longText)),
+         {one},
+         {refused, "Line 4, column 50: the document ends inside the comment begun here" + rest, "cut short"}},
+        {"a comment between records the document never closes",
+         collection("<!--" + longText),
+         {one},
+         {"Line 4, column 1: the document ends inside the comment begun here" + rest,
+          "Line 7, column 1: the document ends inside the element collection begun on line 2, column 1; what it holds "
+          "up to there is read"}},
+        {"the head of the document type declaration",
+         collection(three, "<?xml version=\"1.0\"?>\n<!DOCTYPE collection SYSTEM \"" + longText + "\">"),
+         {one, three, three},
+         {"Line 2, column 1: the document type declaration begun here runs on past any record's length and is passed "
+          "over"}},
+        // A "<" ends a start tag whose value holds it, as the reading of a tag it holds whole reads it.
+        {"a record's start tag that a \"<\" ends",
+         collection("<record a=\"" + longText),
+         {one, three},
+         {passed(1, "the start tag")}},
+        {"a record's start tag the document never ends",
+         "<?xml version=\"1.0\"?>\n<collection>\n" + one + "\n<record a=\"" + longText,
+         {one},
+         {"Line 4, column 1: the document ends inside the start tag begun here" + rest,
+          "Line 4, column 1012: the document ends inside the element collection begun on line 2, column 1; what it "
+          "holds up to there is read"}},
+        {"an entity declaration in the document type declaration",
+         collection(record(title("", "&e;")),
+                    "<?xml version=\"1.0\"?>\n<!DOCTYPE collection [<!ENTITY e \"" + longText + "\">]>"),
+         {one, record(title("", "&e;")), three},
+         {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not expanded "
+          "and the attribute defaults it gives are not added",
+          "Line 2, column 23: the markup declaration begun here runs on past any record's length and is passed "
+          "over"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundedReading read = ReadUnderBound(c.document, kBound);
+        EXPECT_EQ(read.records, c.records);
+        EXPECT_EQ(read.named, c.named);
+        EXPECT_LE(read.most, kBound);
+    }
+
+    // What the reading has let go of makes room: a record passed over leaves
+    // room for a reference it waits on, and markup read between records leaves
+    // room for more, however much of it there is together.
+    for (std::size_t pad = 0; pad < 8; ++pad) {
+        SCOPED_TRACE(pad);
+        std::string references;
+        for (int i = 0; i < 200; ++i) references += "&amp;";
+        const BoundedReading read =
+            ReadUnderBound(collection(record(title("", std::string(pad, 'y') + references))), kBound);
+        EXPECT_EQ(read.records, (std::vector<std::string>{one, three}));
+        EXPECT_EQ(read.named, std::vector<std::string>{refused});
+    }
+    for (const std::string between : {"<!-- c -->", "<!-- c -->\n", "<?pi?>"}) {
+        SCOPED_TRACE(between);
+        std::string markup;
+        for (int i = 0; i < 100; ++i) markup += between;
+        const BoundedReading read = ReadUnderBound(collection(markup + record(title("", "Two"))), kBound);
+        EXPECT_EQ(read.records, (std::vector<std::string>{one, record(title("", "Two")), three}));
+        EXPECT_EQ(read.named, std::vector<std::string>{});
+        EXPECT_LE(read.most, kBound);
+    }
+
+    // A piece of UTF-16 becomes more octets of UTF-8 (a lone surrogate three
+    // for two, an odd octet at the end three for one), with those the decoder
+    // holds back from the piece before: under any bound, the reading is fed
+    // no more than it leaves room for. Here an odd run of octets 0xD8 gives
+    // lone surrogates, and the units after it are one octet off.
+    const std::string utf16 =
+        testing::Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><collection><record><leader>", false, false) +
+        std::string(41, '\xD8') + testing::Utf16("</leader></record></collection>", false, false);
+    for (std::size_t bound = 16; bound < 128; ++bound) EXPECT_LE(ReadUnderBound(utf16, bound).most, bound) << bound;
+
+    // A record element of the bound from its "<" to the end of its end tag is delivered; one octet more is not.
+    const std::string atTheBound = record(title("", std::string(kBound - record(title("", "")).size(), 'z')));
+    ASSERT_EQ(atTheBound.size(), kBound);
     for (const bool past : {false, true}) {
         SCOPED_TRACE(past);
-        if (past) record.insert(head.size(), 1, 'x');
-        Utf8MarcFileClass reader;
-        reader.OpenFile(
-            Write("bound.xml", "<?xml version=\"1.0\"?>\n<collection>\n" + record + "\n" + small + "\n</collection>\n"),
-            false);
-        std::string rec;
-        if (past) {
-            EXPECT_FALSE(reader.ReadNextRecord(rec, false));
-            EXPECT_EQ(reader.ReadErrorText(), "Record 1 runs on past any record's length");
-            EXPECT_TRUE(reader.EndOfFile());
-            EXPECT_FALSE(reader.ReadNextRecord(rec, false));
-            continue;
-        }
-        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(rec.size(), bound);
-        ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(rec, small);
+        const std::string second =
+            past ? record(title("", std::string(kBound + 1 - record(title("", "")).size(), 'z'))) : atTheBound;
+        const BoundedReading read = ReadUnderBound(collection(second), kBound);
+        const std::vector<std::string> records =
+            past ? std::vector<std::string>{one, three} : std::vector<std::string>{one, second, three};
+        EXPECT_EQ(read.records, records);
+        EXPECT_EQ(read.named, past ? std::vector<std::string>{refused} : std::vector<std::string>{});
+        EXPECT_LE(read.most, kBound);
     }
 }
 
+// At the bound of the file reader itself: a record of 70 MiB of text between
+// two sound records is passed over and the record after it delivered, the
+// file written and read a piece at a time.
+TEST_F(MarcFileTest, MarcXmlRecordPastTheBound) {
+    const std::string leader = "<leader>00000nam a2200000 a 4500</leader>";
+    const std::string path = (folder_ / "bound.xml").string();
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "<?xml version=\"1.0\"?>\n<collection>\n<record>" << leader << "</record>\n<record>" << leader
+             << "<datafield tag=\"500\" ind1=\" \" ind2=\" \"><subfield code=\"a\">";
+        const std::string piece(1 << 20, 'x');
+        for (int i = 0; i < 70; ++i) file << piece;
+        file << "</subfield></datafield></record>\n<record>" << leader
+             << "<controlfield tag=\"001\">3</controlfield></record>\n</collection>\n";
+    }
+    Utf8MarcFileClass reader;
+    reader.OpenFile(path, false);
+    std::string rec;
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.ReadErrorText(), "");
+    ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(rec, "<record>" + leader + "<controlfield tag=\"001\">3</controlfield></record>");
+    EXPECT_EQ(reader.ReadErrorText(),
+              "Line 4, column 1: the record element begun here runs on past any record's length and is passed over");
+    EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+    EXPECT_EQ(reader.RecordIndex(), 2);
+    EXPECT_EQ(reader.ReadErrorText(), "");
+}
+
+// A record that the file's end cuts short is not delivered, nor one that
+// holds a comment, an instruction or a CDATA section the file never closes:
+// what follows belongs to it, records too. The markup that holds the rest of
+// the file is named where it begins.
 TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
     const std::string r1 = "<record><leader>00000nam a2200000 a 4500</leader></record>";
-    for (const std::string& tail :
-         {std::string("<record><leader>x</leader></recor"), std::string("<record id=\"7\"")}) {
+    const std::string r3 = "<record><leader>00000nam a2200000 a 4500</leader></record></collection>";
+    const std::string cut = "Record 2 is cut short by the end of the MARC file";
+    const struct {
+        std::string tail, named;
+    } cases[] = {
+        {"<record><leader>x</leader>", cut},
+        {"<record><leader>x</leader></recor",
+         "Line 1, column 118: the document ends inside the end tag of recor; the rest of the document is not read\r\n" +
+             cut},
+        {"<record id=\"7\"",
+         "Line 1, column 92: the document ends inside the start tag of record; the rest of the document is not "
+         "read\r\n" +
+             cut},
+        {"<record><leader>x</leader><!-- " + r3,
+         "Line 1, column 118: the document ends inside the comment begun here; the rest of the document is not "
+         "read\r\n" +
+             cut},
+        {"<record><leader>x</leader><?pi " + r3,
+         "Line 1, column 118: the document ends inside the processing instruction begun here; the rest of the "
+         "document is not read\r\n" +
+             cut},
+        {"<record><leader><![CDATA[x</leader></record>" + r3,
+         "Line 1, column 108: the document ends inside the CDATA section begun here; the rest of the document is not "
+         "read\r\n" +
+             cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
         Utf8MarcFileClass reader;
-        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><collection>" + r1 + tail), false);
+        reader.OpenFile(Write("cut.xml", "\xEF\xBB\xBF<?xml version=\"1.0\"?><collection>" + r1 + c.tail), false);
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(read[0], r1);
-        EXPECT_EQ(reader.ReadErrorText(), "Record 2 is cut short by the end of the MARC file");
+        EXPECT_EQ(reader.ReadErrorText(), c.named);
     }
 }
 

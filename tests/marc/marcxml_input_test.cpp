@@ -501,6 +501,23 @@ std::vector<RoadCase> RoadCases() {
         {"Windows-1252 with an octet it does not define before the record element",
          Collection("<!-- \x81 -->" + RecordOf(Title("T")), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
          {"Line 3, column 6: 1 octet(s) that are no character of Windows-1252 read as U+FFFD"}},
+        // An element is named where its tag begins, not where a character in it is read as U+FFFD.
+        {"Windows-1252 with an octet it does not define in the start tag of an element not read",
+         Collection(RecordOf(Title("T") + "<foo a=\"\x8D\"/>"), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"),
+         {"Line 3, column 132: the element foo inside the record is not read",
+          "Line 3, column 140: 1 octet(s) that are no character of Windows-1252 read as U+FFFD"},
+         true,
+         false,
+         "10" + Sfd("$aT"),
+         true},
+        {"US-ASCII with an octet beyond it in the start tag of an element not read",
+         Collection(RecordOf("<foo a=\"\xE9\"/>"), "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n"),
+         {"Line 3, column 50: the element foo inside the record is not read",
+          "Line 3, column 58: 1 octet(s) that are not US-ASCII read as U+FFFD"},
+         true,
+         false,
+         "",
+         true},
 
         // Well-formed, read as written.
         {"a processing instruction with an apostrophe in the document type declaration",
@@ -567,6 +584,14 @@ std::vector<RoadCase> RoadCases() {
                              "</subfield></datafield>")),
          {"Line 3, column 71: the start tag of datafield: the attribute tag is given twice; the first is read"},
          false},
+        {"a duplicate attribute among nine",
+         Collection(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\" xml:a=\"1\" xml:b=\"2\" xml:c=\"3\" "
+                             "xml:d=\"4\" xml:e=\"5\" xml:f=\"6\" tag=\"246\"><subfield code=\"a\">T</subfield>"
+                             "</datafield>")),
+         {"Line 3, column 149: the start tag of datafield: the attribute tag is given twice; the first is read"},
+         false,
+         false,
+         "10" + Sfd("$aT")},
         {"an unquoted value",
          Collection(RecordOf("<controlfield tag=001>x</controlfield>" + Title("T"))),
          {"Line 3, column 50: the start tag of controlfield cannot be read: the value of tag is not in quotes",
@@ -774,6 +799,109 @@ TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
             ASSERT_NE(title, fields.end());
             EXPECT_EQ(title->second, c.title);
         }
+    }
+}
+
+// A comment, a processing instruction, a CDATA section or a document type
+// declaration that the file never closes holds the rest of it: no record,
+// field or subfield comes from what follows, on either road. The records
+// before it are read as they are; a record it cuts is not exact, and the
+// file reader does not deliver it. Both roads say where it begins and that
+// the rest of the document is not read.
+TEST(MarcXmlRoads, MarkupTheFileNeverClosesHoldsTheRest) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("marcxml_rest." + std::to_string(::getpid()))).string();
+    const auto records = [](const std::string& between) {
+        return Collection(RecordOf(Title("One")) + "\n" + between + "\n" + RecordOf(Title("Two")) + "\n" +
+                          RecordOf(Title("Three")));
+    };
+    const std::string rest = "; the rest of the document is not read";
+    const std::string collectionOpen =
+        "Line 8, column 1: the document ends inside the element collection begun on line 2, column 1; what it holds "
+        "up to there is read";
+    struct Case {
+        std::string name, document;
+        std::vector<std::string> directTitles;  // of the record the whole load gives, and whether it is exact
+        bool directExact;
+        std::vector<std::string> fileTitles;  // of the records the file reader delivers, each exact
+        std::vector<std::string> direct;
+        std::vector<std::string> file = {};  // what the file road names, when it is not what the whole load names
+    };
+    std::vector<Case> cases;
+    for (const auto& [opening, kind] :
+         {std::pair{"<!-- records 2 and 3 are withdrawn", "comment"},
+          std::pair{"<?withdrawn ", "processing instruction"}, std::pair{"<![CDATA[ withdrawn", "CDATA section"}})
+        cases.push_back({std::string("a ") + kind + " before record 2 of 3",
+                         records(opening),
+                         {"One"},
+                         true,
+                         {"One"},
+                         {"Line 4, column 1: the document ends inside the " + std::string(kind) + " begun here" + rest,
+                          collectionOpen}});
+    const std::string beforeAny = "The document is not well-formed XML before any record: ";
+    const std::string commentFirst = "Line 2, column 1: the document ends inside the comment begun here" + rest;
+    const std::string documentType =
+        "Line 2, column 24: the document ends inside the document type declaration begun on line 2, column 1" + rest;
+    cases.insert(
+        cases.end(),
+        {
+            {"a comment inside record 2 of 3",
+             Collection(RecordOf(Title("One")) + "\n<record>" + kRecordLeader + "<!-- withdrawn\n" +
+                        RecordOf(Title("Three"))),
+             {"One"},
+             true,
+             {"One"},
+             {"Line 4, column 50: the document ends inside the comment begun here" + rest,
+              "Line 7, column 1: the document ends inside the element record begun on line 4, column 1; what it "
+              "holds up to there is read",
+              "The document holds 1 further record(s), which are not read"},
+             {"Line 4, column 50: the document ends inside the comment begun here" + rest,
+              "Record 2 is cut short by the end of the MARC file"}},
+            {"a comment before the only record",
+             kXml + "<!-- no record\n" + RecordOf(Title("One")) + "\n",
+             {},
+             false,
+             {},
+             {commentFirst, "Line 4, column 1: the document holds no element", beforeAny + commentFirst}},
+            {"a document type declaration before the collection",
+             kXml + "<!DOCTYPE collection [ <!-- >\n" + Collection(RecordOf(Title("One")), ""),
+             {},
+             false,
+             {},
+             {"Line 2, column 1: the document type declaration is not applied: the entities it declares are not "
+              "expanded and the attribute defaults it gives are not added",
+              documentType, "Line 6, column 1: the document holds no element", beforeAny + documentType}},
+            {"a CDATA section in the subfield of the only record",
+             kXml + RecordOf(Title("<![CDATA[Title")) + "\n",
+             {""},
+             false,
+             {},
+             {"Line 2, column 108: the document ends inside the CDATA section begun here" + rest,
+              "Line 3, column 1: the document ends inside the element subfield begun on line 2, column 89; what it "
+              "holds up to there is read"},
+             {"Line 2, column 108: the document ends inside the CDATA section begun here" + rest,
+              "Record 1 is cut short by the end of the MARC file"}},
+        });
+    // The text of each record's 245 subfield a.
+    const auto titles = [](const testing::Road& road) {
+        std::vector<std::string> out;
+        for (const testing::RoadRecord& record : road.records)
+            for (const auto& [tag, text] : record.fields)
+                if (tag == "245") out.push_back(text.substr(2 + Sfd("$a").size()));
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::Road direct = testing::DirectLoad(c.document);
+        const testing::Road file = testing::FileRoad(c.document, path);
+        EXPECT_EQ(direct.lines, c.direct);
+        EXPECT_EQ(titles(direct), c.directTitles);
+        if (!direct.records.empty()) {
+            EXPECT_EQ(direct.records[0].exact, c.directExact);
+        }
+        EXPECT_EQ(file.lines, c.file.empty() ? c.direct : c.file);
+        EXPECT_EQ(titles(file), c.fileTitles);
+        for (const testing::RoadRecord& record : file.records) EXPECT_TRUE(record.exact);
     }
 }
 

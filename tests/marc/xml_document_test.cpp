@@ -8,6 +8,7 @@
 
 #include "marc/utf16_text.h"
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 #include "marc/xml_events.h"
 
@@ -153,8 +154,9 @@ TEST(XmlPullReader, EventsWholeAndInPieces) {
          "start a {}\nerror Line 1, column 4: the end tag </z> ends no open element and is passed over\nerror Line 1, "
          "column 8: the start tag of b cannot be read: the value of x is not in quotes\ntext <b x=1/>\nstart c {} x=1 "
          "empty\nerror Line 1, column 25: the start tag of c: the attribute x is given twice; the first is read\nend "
-         "c\nerror Line 1, column 32: the document ends inside the start tag of d (cut short)\ntext <d\nunclosed the "
-         "document ends inside the element a begun on line 1, column 1\nend a\nend\n"},
+         "c\nerror Line 1, column 32: the document ends inside the start tag of d; the rest of the document is not "
+         "read "
+         "(cut short)\nunclosed the document ends inside the element a begun on line 1, column 1\nend a\nend\n"},
     });
 }
 
@@ -250,6 +252,109 @@ TEST(XmlPullReader, ReferencesAndCharacters) {
          "start r {}\ntext a\nerror Line 1, column 5: \"]]>\", which only ends a CDATA section; it is read as "
          "written\ntext ]]>b]]\nend r\nend\n"},
     });
+}
+
+// A comment, a processing instruction, a CDATA section, a document type
+// declaration or any markup that the document ends inside holds the rest of
+// it: nothing after its start is read, as markup or as text, and the error
+// says where it begins (xmllint: "Comment not terminated", "PI never end").
+TEST(XmlPullReader, MarkupTheDocumentEndsInsideHoldsTheRest) {
+    ExpectEvents({
+        {"<r>a<!-- b <s>c</s></r>",
+         "start r {}\ntext a\nerror Line 1, column 5: the document ends inside the comment begun here; the rest of "
+         "the document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, "
+         "column 1\nend r\nend\n"},
+        {"<r>a<?pi <s>c</s></r>",
+         "start r {}\ntext a\nerror Line 1, column 5: the document ends inside the processing instruction begun here; "
+         "the rest of the document is not read (cut short)\nunclosed the document ends inside the element r begun on "
+         "line 1, column 1\nend r\nend\n"},
+        {"<r><s><![CDATA[Title</s></r>",
+         "start r {}\nstart s {}\nerror Line 1, column 7: the document ends inside the CDATA section begun here; the "
+         "rest of the document is not read (cut short)\nunclosed the document ends inside the element s begun on line "
+         "1, column 4\nend s\nunclosed the document ends inside the element r begun on line 1, column 1\nend "
+         "r\nend\n"},
+        // A comment closed before it does not end it.
+        {"<r>x<!-- a --> <!--",
+         "start r {}\ntext x \nerror Line 1, column 16: the document ends inside the comment begun here; the rest of "
+         "the document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, "
+         "column 1\nend r\nend\n"},
+        // Inside the internal subset, and in the head of the document type declaration.
+        {"<!DOCTYPE r [<!-- ]> <r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the document ends "
+         "inside the document type declaration begun on line 1, column 1; the rest of the document is not read (cut "
+         "short)\nerror Line 1, column 26: the document holds no element\nend\n"},
+        {"<!DOCTYPE r SYSTEM \"r.dtd <r/>",
+         "error Line 1, column 1: the document ends inside the document type declaration begun here; the rest of the "
+         "document is not read (cut short)\nerror Line 1, column 31: the document holds no element\nend\n"},
+        {"<r>x<!-",
+         "start r {}\ntext x\nerror Line 1, column 5: the document ends inside markup; the rest of the document is "
+         "not read (cut short)\nunclosed the document ends inside the element r begun on line 1, column 1\nend "
+         "r\nend\n"},
+    });
+}
+
+// What runs on past what its caller can hold is passed over to where the
+// document shows its end, and the reading goes on there; the reader lets go
+// of it as it reads it. The caller here holds 40 octets, fed 8 at a time.
+TEST(XmlPullReader, PassesOverWhatTheCallerCannotHold) {
+    constexpr std::size_t kHeld = 40, kPiece = 8;
+    const std::string x(100, 'x');
+    const std::string passed = " runs on and is passed over\n";
+    const EventsCase cases[] = {
+        {"<r><!--" + x + "--><a/></r>", "start r {}\nerror Line 1, column 4: the comment begun here" + passed +
+                                            "start a {} empty\nend a\nend r\nend\n"},
+        {"<r><?pi " + x + "?>t</r>",
+         "start r {}\nerror Line 1, column 4: the processing instruction begun here" + passed + "text t\nend r\nend\n"},
+        {"<r><![CDATA[" + x + "]]>t</r>",
+         "start r {}\nerror Line 1, column 4: the CDATA section begun here" + passed + "text t\nend r\nend\n"},
+        // A start tag passed over opens no element.
+        {"<r><a b=\"" + x + "\">t</a></r>", "start r {}\nerror Line 1, column 4: the start tag begun here" + passed +
+                                                "text t\nerror Line 1, column 113: the end tag </a> ends no open "
+                                                "element and is passed over\nend r\nend\n"},
+        // A "<" in its value ends it, and begins markup of its own where the search for its end stopped.
+        {"<r><a b=\"" + std::string(103, 'x') + "<c d=\">\"/></r>",
+         "start r {}\nerror Line 1, column 4: the start tag begun here" + passed +
+             "start c {} d=> empty\nend c\nend r\nend\n"},
+        {"<r></" + x + "><a/></r>", "start r {}\nerror Line 1, column 4: the end tag begun here" + passed +
+                                        "start a {} empty\nend a\nend r\nend\n"},
+        {"<r>t&" + x + ";u<a/></r>", "start r {}\ntext t\nerror Line 1, column 5: the text begun here" + passed +
+                                         "start a {} empty\nend a\nend r\nend\n"},
+        // The document type declaration, its parts and its end.
+        {"<!DOCTYPE r SYSTEM \"" + x + "\"><r>&e;</r>",
+         "error Line 1, column 1: the document type declaration begun here" + passed +
+             "start r {}\ntext &e;\nend r\nend\n"},
+        {"<!DOCTYPE r [<!ENTITY e \"" + x + "\">]><r>&e;</r>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the markup declaration "
+         "begun here" +
+             passed + "start r {}\ntext &e;\nend r\nend\n"},
+        {"<!DOCTYPE r [%" + x + ";]><r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 14: the parameter-entity "
+         "reference begun here" +
+             passed + "start r {} empty\nend r\nend\n"},
+        {"<!DOCTYPE r [] " + x + "><r/>",
+         "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
+         "expanded and the attribute defaults it gives are not added\nerror Line 1, column 16: the end of the document "
+         "type declaration begun here" +
+             passed + "start r {} empty\nend r\nend\n"},
+        // One the document never ends holds the rest of it.
+        {"<r><!--" + x,
+         "start r {}\nerror Line 1, column 4: the document ends inside the comment begun here; the rest of the "
+         "document is not read (cut short)\nunclosed the document ends inside the element r begun on line 1, column "
+         "1\nend r\nend\n"},
+    };
+    for (const EventsCase& c : cases) {
+        XmlPullReader reader;
+        std::size_t most = 0;
+        const std::string events = testing::XmlEvents(reader, true, kPiece, c.document, [&] {
+            most = std::max(most, reader.Buffered());
+            if (reader.Buffered() >= kHeld) reader.PassOver("runs on");
+        });
+        EXPECT_EQ(events, c.events) << c.document;
+        EXPECT_LE(most, kHeld + kPiece) << c.document;
+    }
 }
 
 // One root element, and around it only comments, processing instructions,
@@ -370,8 +475,8 @@ TEST(XmlPullReader, DocumentTypeDeclaration) {
         {"<!DOCTYPE r [ <!ENTITY x \"y\" ",
          "notice Line 1, column 1: the document type declaration is not applied: the entities it declares are not "
          "expanded and the attribute defaults it gives are not added\nerror Line 1, column 15: the document ends "
-         "inside the document type declaration (cut short)\nerror Line 1, column 30: the document holds no "
-         "element\nend\n"},
+         "inside the document type declaration begun on line 1, column 1; the rest of the document is not read (cut "
+         "short)\nerror Line 1, column 30: the document holds no element\nend\n"},
     });
 }
 
@@ -384,6 +489,19 @@ TEST(XmlPullReader, TagsAndNamespaces) {
          "the attribute ind1 follows no blank\nerror Line 1, column 28: the start tag of r: the attribute x is given "
          "twice; the first is read\nerror Line 1, column 66: the start tag of r: the attributes p:a and q:a are one "
          "attribute of the namespace u; the first is read\nend r\nend\n"},
+        // More attributes than are told apart one by one: through a table of their names, which keeps where each
+        // stands once one before it is dropped; and by their namespaces.
+        {"<r a0=\"0\" a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" a3=\"x\" b=\"1\" c=\"2\" "
+         "b=\"3\"/>",
+         "start r {} a0=0 a1=1 a2=2 a3=3 a4=4 a5=5 a6=6 a7=7 a8=8 b=1 c=2 empty\nerror Line 1, column 67: the start "
+         "tag of r: the attribute a3 is given twice; the first is read\nerror Line 1, column 86: the start tag of r: "
+         "the attribute b is given twice; the first is read\nend r\nend\n"},
+        {"<r a0=\"0\" a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" xmlns:p=\"u\" xmlns:q=\"u\" "
+         "p:z=\"1\" "
+         "q:z=\"2\"/>",
+         "start r {} a0=0 a1=1 a2=2 a3=3 a4=4 a5=5 a6=6 a7=7 xmlns:p=u xmlns:q=u p:z=1 empty\nerror Line 1, column 92: "
+         "the start tag of r: the attributes p:z and q:z are one attribute of the namespace u; the first is "
+         "read\nend r\nend\n"},
         // Declarations that namespaces refuse.
         {"<r xmlns:p=\"\" xmlns:xmlns=\"u\" xmlns:xml=\"v\" xmlns:x=\"http://www.w3.org/XML/1998/namespace\" "
          "xmlns=\"http://www.w3.org/2000/xmlns/\"/>",
@@ -467,39 +585,42 @@ TEST(XmlPullReader, EntitiesDeclaredOutside) {
     EXPECT_EQ(testing::XmlEvents(piece, true), "start r {}\ntext &foo; &amp;\nend r\nend\n");
 }
 
-// The bindings in force for the innermost element, outermost first, each
-// prefix once; those an element declares end with it.
+// A declaration binds its prefix for its element and what it holds, and the
+// binding ends with it; its value is read with the predefined entities and
+// the references to characters XML allows decoded, any other "&" kept.
 TEST(XmlPullReader, NamespacesInScope) {
+    ExpectEvents({
+        {"<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&#x71;&amp;\"><q:c/><p:c/></b>"
+         "<p:d/><q:e/></a>",
+         "start a {urn:d} xmlns:p=urn:1 xmlns=urn:d\nstart b {urn:d} xmlns:p=urn:2 xmlns:q=urn:&#x71;&amp;\nstart q:c "
+         "{urn:q&} empty\nend q:c\nstart p:c {urn:2} empty\nend p:c\nend b\nstart p:d {urn:1} empty\nend p:d\nstart "
+         "q:e {} undeclared empty\nerror Line 1, column 102: the start tag of q:e: the prefix q is not declared\nend "
+         "q:e\nend a\nend\n"},
+        {"<p:a xmlns:p=\"urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt;\"/>",
+         "start p:a {urn:<AB&'\">} xmlns:p=urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt; empty\nerror Line 1, column 6: the "
+         "start tag of p:a: the namespace \"urn:<AB&'\">\" that xmlns:p declares is no URI reference; it is read as "
+         "written\nend p:a\nend\n"},
+        {"<p:a xmlns:p=\"urn:&#0;&#xD800;&e;&#x41&\"/>",
+         "start p:a {urn:&#0;&#xD800;&e;&#x41&} xmlns:p=urn:&#0;&#xD800;&e;&#x41& empty\nerror Line 1, column 6: the "
+         "start tag of p:a: the namespace \"urn:&#0;&#xD800;&e;&#x41&\" that xmlns:p declares is no URI reference; it "
+         "is read as written\nerror Line 1, column 19: the value of xmlns:p holds the reference &#0;, which names no "
+         "character XML allows, and 4 more that XML does not allow; it is read as written\nend p:a\nend\n"},
+    });
+    // Bound: the innermost binding of a prefix and the depth of the element that declares it.
     XmlPullReader reader;
-    reader.Feed(
-        "<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\" xmlns:q=\"urn:&#x71;&amp;\"><c xmlns:p=\"urn:3\"/>"
-        "</b><p:d/>");
+    reader.Feed("<a xmlns:p=\"urn:1\" xmlns=\"urn:d\"><b xmlns:p=\"urn:2\"><c/></b>");
     reader.Finish();
     reader.Next();
     reader.Next();
-    EXPECT_EQ(reader.InScope(),
-              (std::vector<std::pair<std::string, std::string>>{{"", "urn:d"}, {"p", "urn:2"}, {"q", "urn:q&"}}));
-    EXPECT_EQ(reader.Depth(), 2u);
     const auto p = reader.Bound("p"), d = reader.Bound(""), none = reader.Bound("r");
     ASSERT_TRUE(p && d);
-    EXPECT_EQ(std::string(p->uri), "urn:2");
-    EXPECT_EQ(p->depth, 2u);
-    EXPECT_EQ(std::string(d->uri), "urn:d");
-    EXPECT_EQ(d->depth, 1u);
+    EXPECT_EQ(std::pair(std::string(p->uri), p->depth), std::pair(std::string("urn:2"), std::size_t{2}));
+    EXPECT_EQ(std::pair(std::string(d->uri), d->depth), std::pair(std::string("urn:d"), std::size_t{1}));
     EXPECT_FALSE(none);
-    EXPECT_EQ(reader.Next().uri, "urn:d");  // c
-    EXPECT_EQ(std::string(reader.Bound("p")->uri), "urn:3");
+    reader.Next();  // c
     reader.Next();  // the end of c
     reader.Next();  // the end of b
-    EXPECT_EQ(reader.InScope(), (std::vector<std::pair<std::string, std::string>>{{"p", "urn:1"}, {"", "urn:d"}}));
-    EXPECT_FALSE(reader.Bound("q"));
-    EXPECT_EQ(reader.Next().uri, "urn:1");  // p:d
-}
-
-TEST(XmlDocumentEncoding, NamespaceValue) {
-    EXPECT_EQ(NamespaceValue("urn:&lt;&#x41;&#66;&amp;&apos;&quot;&gt;"), "urn:<AB&'\">");
-    // What names no character XML allows, and what is no reference, is kept as written.
-    EXPECT_EQ(NamespaceValue("urn:&#0;&#xD800;&e;&#x41&"), "urn:&#0;&#xD800;&e;&#x41&");
+    EXPECT_EQ(std::string(reader.Bound("p")->uri), "urn:1");
 }
 
 // Positions count lines and columns by characters, from the document's start
@@ -515,6 +636,16 @@ TEST(XmlPullReader, PositionsAndTheirOrigin) {
     EXPECT_EQ(reader.Where(9), "Line 2, column 5: ");
     EXPECT_EQ(reader.Where(10), "Line 40, column 7: ");
     EXPECT_EQ(reader.Where(13), "Line 42, column 2: ");
+
+    // A point inside the last event's markup, named first, leaves where the event begins named where it stands.
+    XmlPullReader tag;
+    tag.Feed("<r>\n<a x=\"1\" y=\"2\"/></r>");
+    tag.Finish();
+    tag.Next();
+    tag.Next();
+    const std::size_t begin = tag.Next().begin;
+    EXPECT_EQ(tag.Where(begin + 10), "Line 2, column 11: ");
+    EXPECT_EQ(tag.Where(begin), "Line 2, column 1: ");
 }
 
 // A line ends with LF, CR LF or CR alone, whole or cut between pieces;

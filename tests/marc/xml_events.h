@@ -1,18 +1,20 @@
 #pragma once
 // The events of the XML reader written out, for the tests and the fuzz
 // targets that compare them.
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 
 namespace pellorin::testing {
 
 // The events of a document as text, one line each, a text's pieces joined;
 // the reader is fed the document in pieces of `piece` octets when it asks
-// for more, and lets go of what it has read after each event.
+// for more, after `beforeFeeding` is called, and lets go of what it has read
+// after each event.
 inline std::string XmlEvents(marc::xml::XmlPullReader& reader, bool goOnPastErrors, std::size_t piece = 0,
-                             std::string_view document = {}) {
+                             std::string_view document = {}, const std::function<void()>& beforeFeeding = {}) {
     using marc::xml::XmlAttribute;
     using marc::xml::XmlEvent;
     using marc::xml::XmlEventKind;
@@ -26,12 +28,14 @@ inline std::string XmlEvents(marc::xml::XmlPullReader& reader, bool goOnPastErro
         }
         switch (e.kind) {
             case XmlEventKind::NeedMore:
+                if (beforeFeeding) beforeFeeding();
                 reader.Feed(std::string_view(document).substr(fed, piece));
                 fed += piece;
                 if (fed >= document.size()) reader.Finish();
                 continue;
             case XmlEventKind::StartElement: {
-                out += "start " + e.Name() + " {" + std::string(e.uri) + "}" + (e.prefixUndeclared ? " undeclared" : "");
+                out +=
+                    "start " + e.Name() + " {" + std::string(e.uri) + "}" + (e.prefixUndeclared ? " undeclared" : "");
                 for (const XmlAttribute& a : e.attributes) out += " " + a.Name() + "=" + a.value;
                 out += e.empty ? " empty\n" : "\n";
                 break;

@@ -44,9 +44,6 @@ constexpr std::size_t kLargestRecord = 99999;
 // How much of the file's start is looked at to tell its kind.
 constexpr std::size_t kKindWindow = 4096;
 
-// How much of a MARCXML file is read at a time, at the least.
-constexpr std::size_t kXmlPiece = 64u << 10;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
@@ -422,16 +419,12 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
 }
 
 void Utf8MarcFileClass::FeedXml() {
-    // The more is held, the more is read, so that markup read again for want
-    // of its end is read a bounded number of times; never more than the
-    // bound lets the reading hold.
-    marc::xml::MarcXmlReading& reading = *xmlReading_;
-    const std::size_t held = reading.Reader().Buffered();
-    const std::size_t room = marc::io::kMaxGatheredRecord - std::min(held, marc::io::kMaxGatheredRecord);
-    std::string& octets = xmlPiece_;
-    const bool more = ReadOctets(std::max<std::size_t>(std::min(std::max(kXmlPiece, held), room), 1), octets);
-    platform::Yield();
-    reading.Feed(octets, !more);
+    // As much as the reading has room for.
+    xmlReading_->FeedFrom([&](std::size_t n, std::string& octets) {
+        const bool more = ReadOctets(n, octets);
+        platform::Yield();
+        return more;
+    });
 }
 
 bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
@@ -448,11 +441,6 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
             case Step::RecordBegins:
             case Step::RecordPassedOver: break;
             case Step::RecordEnds: report(); return Deliver(sRecord, reading.RecordDocument());
-            case Step::TooLong:
-                report();
-                return FailRead(reading.InRecordElement()
-                                    ? "Record " + number + " runs on past any record's length"
-                                    : "The MARC file holds markup that runs on past any record's length");
             case Step::CutShort:
                 report();
                 return FailRead("Record " + number + " is cut short by the end of the MARC file");

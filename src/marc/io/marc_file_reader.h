@@ -43,8 +43,10 @@ namespace pellorin::marc::io {
 
 // A segmented or MARCXML record, and any piece of a MARCXML file's markup,
 // is gathered until its end shows; no real record comes near this many
-// octets (of UTF-8, for MARCXML), so a file that never ends one is refused
-// there rather than read into memory whole.
+// octets (of UTF-8, for MARCXML). So a segmented file that never ends a
+// record is refused there rather than read into memory whole, and a MARCXML
+// record or piece of markup that runs on past it is passed over up to where
+// the file shows its end, and the records after it are read.
 inline constexpr std::size_t kMaxGatheredRecord = 64u << 20;
 
 // The character set of a whole file from the letters its records were
@@ -136,9 +138,8 @@ private:
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
     std::string readErrorText_;
-    // The reading of a MARCXML file's records, and the piece of the file last read.
+    // The reading of a MARCXML file's records.
     std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;
-    std::string xmlPiece_;
     // The MARCXML record delivered last, handed over to its load.
     std::unique_ptr<marc::xml::MarcFileHandOver> handOver_;
 };

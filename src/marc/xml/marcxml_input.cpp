@@ -5,8 +5,10 @@
 
 #include "marc/io/iso2709.h"
 #include "marc/text/text_utils.h"
+#include "marc/xml/xml_syntax.h"
 #include "marc/xml/xml_text.h"
 #include "platform/codepage.h"
+#include "platform/vbstring.h"
 #include "platform/yield.h"
 
 namespace pellorin::marc::xml {
@@ -19,8 +21,17 @@ constexpr std::size_t kEncodingHead = 4096;
 // go of what it has read a megabyte at a time: the reader counts the lines
 // of what it lets go of, which a record read without a note never needs.
 constexpr std::size_t kLoadPiece = 1u << 20;
-// What the file reader has read is let go of this much at a time.
+// What the file reader has read is let go of this much at a time, and at
+// the latest when it asks for more.
 constexpr std::size_t kFilePiece = 16u << 10;
+// The file reader reads this much at a time (the reader goes on where it
+// stopped in markup whose end it waits for, so that none is read again), and
+// once it holds a megabyte it makes room for all that its bound lets it hold.
+constexpr std::size_t kFileRead = 64u << 10;
+constexpr std::size_t kFileReserveFrom = 1u << 20;
+// What the file reader says of a record element or a piece of markup that it
+// cannot hold whole, before "and is passed over".
+constexpr std::string_view kRunsOn = "runs on past any record's length";
 // The reading lets pending window events run once per this many events.
 constexpr std::size_t kEventsPerYield = 64;
 // How much of a text that is not read a note shows.
@@ -34,8 +45,6 @@ std::string UndeclaredPrefixNote(const std::string& prefix) {
 
 // How the reader names a reference to an entity that no declaration it read declares.
 constexpr std::string_view kUndeclaredEntity = " to an entity that is not declared";
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A text a note shows: its first characters, quoted.
 std::string Shown(std::string_view text) {
@@ -63,8 +72,7 @@ std::size_t FillerBeforeDeclaration(std::string_view head) {
 bool IsMarcNamespace(std::string_view uri) {
     if (uri == kMarcSlimNamespace) return true;
     if (uri.ends_with('/')) uri.remove_suffix(1);
-    return std::equal(uri.begin(), uri.end(), kMarcSlimNamespace.begin(), kMarcSlimNamespace.end(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return vb::SameIgnoringAsciiCase(uri, kMarcSlimNamespace);
 }
 
 EncodingFound FindMarcXmlEncoding(std::string_view head) {
@@ -157,13 +165,16 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const Marc
         reading.DeclaredOutside(name, name + origin->inserted);
         if (origin->entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
-    for (std::size_t fed = 0;;) {
+    std::size_t fed = 0;
+    const MarcXmlReading::Source piece = [&](std::size_t n, std::string& octets) {
+        octets.assign(document.substr(fed, n));
+        fed += octets.size();
+        return fed < document.size();
+    };
+    for (;;) {
         const MarcXmlReading::Step step = reading.Next();
         if (step == MarcXmlReading::Step::End) break;
-        if (step != MarcXmlReading::Step::NeedMore) continue;
-        const std::string_view piece = document.substr(fed, kLoadPiece);
-        fed += piece.size();
-        reading.Feed(piece, fed == document.size());
+        if (step == MarcXmlReading::Step::NeedMore) reading.FeedFrom(piece);
     }
     out.refusal = reading.Refusal();
     if (origin && origin->damaged) out.exact = false;
@@ -180,32 +191,42 @@ MarcXmlReading::MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record
       load_(record != nullptr),
       bound_(bound) {}
 
-void MarcXmlReading::Feed(std::string_view octets, bool last) {
-    if (asItStands_) {
-        const std::size_t mark = std::min(markOctets_, octets.size());
-        markOctets_ -= mark;
-        pending_ = octets.substr(mark);
-    } else {
-        decoded_.clear();
-        decoder_.Decode(octets, last, decoded_);
-        pending_ = decoded_;
-    }
-    lastFed_ = last;
-    FeedReader();
+std::size_t MarcXmlReading::Room() const {
+    if (load_) return kLoadPiece;
+    // Octets the decoder holds back are decoded with the next.
+    const std::size_t held = reader_.Buffered();
+    const std::size_t widest = asItStands_ ? 1 : 3;
+    const std::size_t octets = (bound_ - std::min(bound_, held)) / widest;
+    return std::min(kFileRead, octets - std::min(octets, decoder_.Pending()));
 }
 
-void MarcXmlReading::FeedReader() {
-    // The reader holds no more than the bound: when it asks for more then,
-    // what it holds runs past the bound.
-    std::size_t n = pending_.size();
-    if (bound_ != std::string::npos) n = std::min(n, bound_ - std::min(bound_, reader_.Buffered()));
-    reader_.Feed(pending_.substr(0, n));
-    pending_.remove_prefix(n);
-    if (lastFed_ && pending_.empty()) reader_.Finish();
+void MarcXmlReading::FeedFrom(const Source& read) {
+    // What the file reader holds grows to the bound without being moved once it is large.
+    if (!load_ && !reserved_ && reader_.Buffered() >= kFileReserveFrom) {
+        reader_.Reserve(bound_);
+        reserved_ = true;
+    }
+    const bool last = !read(std::max<std::size_t>(Room(), 1), octets_);
+    if (asItStands_) {
+        const std::size_t mark = std::min(markOctets_, octets_.size());
+        markOctets_ -= mark;
+        reader_.Feed(std::string_view(octets_).substr(mark));
+    } else {
+        decoded_.clear();
+        decoder_.Decode(octets_, last, decoded_);
+        reader_.Feed(decoded_);
+    }
+    if (last) reader_.Finish();
+}
+
+void MarcXmlReading::RefuseRecord() {
+    recordRefused_ = true;
+    notes_.push_back(PositionShown(recordPosition_) + "the record element begun here " + std::string(kRunsOn) +
+                     " and is passed over");
 }
 
 MarcXmlReading::Step MarcXmlReading::Next() {
-    for (;;) {
+    for (int roomMade = 0;;) {
         // What is read is let go of a piece at a time.
         if (discardBefore_ >= discarded_ + (load_ ? kLoadPiece : kFilePiece) || discardNow_) {
             reader_.Discard(discardBefore_);
@@ -214,12 +235,16 @@ MarcXmlReading::Step MarcXmlReading::Next() {
         }
         const XmlEvent& e = reader_.Next();
         if (e.kind == XmlEventKind::NeedMore) {
-            if (reader_.Buffered() >= bound_) {
-                EndStretch(nullptr);
-                return Step::TooLong;
-            }
-            if (!pending_.empty()) {
-                FeedReader();
+            // The reader may have read on past the last event (comments,
+            // instructions, the document type declaration's parts): the file
+            // reader needs none of it but the record it gathers.
+            if (!load_ && !Gathering()) reader_.Discard(std::string::npos);
+            // What the file reader holds fills its bound: the record it
+            // gathers is passed over, then what the reader waits on.
+            if (Room() == 0 && roomMade < 2) {
+                ++roomMade;
+                if (Gathering()) RefuseRecord();
+                else reader_.PassOver(kRunsOn);
                 continue;
             }
             return Step::NeedMore;
@@ -233,7 +258,7 @@ MarcXmlReading::Step MarcXmlReading::Next() {
         lastStartEmpty_ = e.kind == XmlEventKind::StartElement && e.empty;
         // A load has taken what it keeps of an event; the file reader keeps a
         // record element from its start tag on, to deliver it.
-        if (load_ || !InRecordElement()) {
+        if (!Gathering()) {
             discardBefore_ = e.end;
         } else if (step == Step::RecordBegins) {
             // The bound holds for the record element from its "<".
@@ -281,9 +306,11 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::Error:
             if (e.begin == undeclaredPrefixAt_ && e.message.find(" is not declared") != std::string::npos)
                 return std::nullopt;
-            // Markup that the document's end cuts short holds the rest of it.
-            if (!load_ && e.cutShort && (InRecordElement() || BeginsRecordStartTag(e))) {
+            // Markup that the document's end cuts short holds the rest of it;
+            // a start tag's error names its element.
+            if (!load_ && e.cutShort && (InRecordElement() || e.local == "record")) {
                 EndStretch(&e);
+                notes_.push_back(e.message);
                 return Step::CutShort;
             }
             // One at a record element's "<" names where it stands in the
@@ -299,14 +326,6 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
         case XmlEventKind::NeedMore: break;
     }
     return std::nullopt;
-}
-
-bool MarcXmlReading::BeginsRecordStartTag(const XmlEvent& e) const {
-    const std::string_view markup = reader_.Fed(e.begin, std::string::npos);
-    std::size_t end = 1;
-    while (end < markup.size() && !IsXmlBlank(markup[end]) && markup[end] != '>' && markup[end] != '/') ++end;
-    const std::string_view name = markup.substr(0, end);
-    return name.starts_with('<') && (name == "<record" || name.ends_with(":record"));
 }
 
 MarcXmlReading::MarcName MarcXmlReading::MarcNameOf(const XmlEvent& e) {
@@ -386,6 +405,7 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
     into_ = load_ && !recordRead_ ? record_ : nullptr;
     recordDepth_ = reader_.Depth();
     recordStart_ = e.begin;
+    recordRefused_ = false;
     recordHolds_ = false;
     recordLeader_ = false;
     recordNotes_.clear();
@@ -499,11 +519,15 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
     recordDepth_ = 0;
     const bool read = into_ == record_ && load_;
     into_ = nullptr;
-    if (!recordHolds_) {
-        ++recordsPassedOver_;
+    if (!recordHolds_ || recordRefused_) {
         for (std::string& note : recordEventNotes_) notes_.push_back(std::move(note));
         recordEventNotes_.clear();
-        Note("A record element that holds no leader and no field is passed over");
+        if (recordRefused_) {
+            ++recordsRefused_;
+        } else {
+            ++recordsPassedOver_;
+            Note("A record element that holds no leader and no field is passed over");
+        }
         return Step::RecordPassedOver;
     }
     ++recordsGiven_;
@@ -634,7 +658,7 @@ void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
 }
 
 void MarcXmlReading::EventNote(const XmlEvent& e) {
-    std::string note = e.cutShort ? e.message + "; it is not read" : e.message;
+    std::string note = e.message;
     if (load_) {
         record_->notes.push_back(std::move(note));
         return;
@@ -722,6 +746,7 @@ MarcFileOrigin MarcXmlReading::RecordOrigin() const {
 
 std::string MarcXmlReading::Refusal() const {
     if (load_ ? recordRead_ || looseTaken_ : recordsGiven_ > 0) return "";
+    if (recordsRefused_ > 0) return "The document's record elements run on past any record's length";
     if (!firstError_.empty()) return "The document is not well-formed XML before any record: " + firstError_;
     if (recordsPassedOver_ > 0) return "The document's record elements hold no leader and no field";
     if (looseFieldsMet_)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 
 namespace pellorin::marc::xml {
 
@@ -148,11 +150,16 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const Marc
 // line and column of the document; those that sum up a stretch of the
 // document (characters read as U+FFFD, elements outside every record) are
 // made at the end of each record that gives a record and at the end.
+//
+// The file reader holds no more of the file at a time than a bound: a record
+// element that runs on past it is passed over (its start tag to the end of
+// its end tag among it), and so is markup that runs on past it by itself, up
+// to where the document shows its end; the reading goes on after each, and a
+// note says where it begins.
 class MarcXmlReading {
 public:
     enum class Step {
         NeedMore,          // the next octets must be fed
-        TooLong,           // the file reader: a record or a piece of markup runs past the bound
         CutShort,          // the file reader: the document ends inside a record element
         RecordBegins,      // the start tag of a record element
         RecordEnds,        // the end of a record element that gives a record
@@ -160,13 +167,15 @@ public:
         End,               // the document is read
     };
     // A load reads its record into `record`; the file reader gives none and
-    // bounds what the reading holds of the file at a time, a record element
-    // from its "<" to the end of its end tag among it, to `bound` octets of
-    // UTF-8.
+    // bounds what the reading holds of the file at a time to `bound` octets
+    // of UTF-8.
     MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record, std::size_t bound = std::string::npos);
-    // The next octets of the document, which stay as they are until the next
-    // is asked for; `last` when none follow.
-    void Feed(std::string_view octets, bool last);
+    // Where to take the document's octets from: `read` puts up to `n` of the
+    // next octets into `out` and answers false when the document ends with them.
+    using Source = std::function<bool(std::size_t n, std::string& out)>;
+    // At NeedMore: the next octets of the document, as many as the reading
+    // has room for.
+    void FeedFrom(const Source& read);
     Step Next();
     XmlPullReader& Reader() { return reader_; }
     // The notes made since they were last taken, outside the records that
@@ -196,11 +205,15 @@ private:
     enum class Role { Outside, Record, Leader, ControlField, DataField, Subfield, InText, PassedOver };
     enum class MarcName { None, Record, Leader, ControlField, DataField, Subfield };
     MarcName MarcNameOf(const XmlEvent& e);
-    // Whether the markup of an event is the start tag of a record element.
-    bool BeginsRecordStartTag(const XmlEvent& e) const;
 
-    // Decoded octets to the reader, within the bound.
-    void FeedReader();
+    // How many octets of the document to read next: a piece, and for the file
+    // reader never more than the bound leaves room for as UTF-8 (an octet of
+    // another encoding may become three, one held back by the decoder too).
+    std::size_t Room() const;
+    // The file reader gathers the record element it reads, to deliver it.
+    bool Gathering() const { return !load_ && InRecordElement() && !recordRefused_; }
+    // The record element gathered runs on past the bound: it is passed over.
+    void RefuseRecord();
     // What an event is to the records; nothing when it begins or ends none.
     std::optional<Step> Take(const XmlEvent& e);
     std::optional<Step> Start(const XmlEvent& e);
@@ -258,9 +271,8 @@ private:
     MarcXmlRecord* record_;  // a load's
     const bool load_;
     std::size_t bound_;
-    std::string decoded_;
-    std::string_view pending_;  // fed and not yet handed to the reader
-    bool lastFed_ = false;
+    bool reserved_ = false;         // room is made for what the bound lets the reader hold
+    std::string octets_, decoded_;  // the piece of the document read last, and its UTF-8
     std::size_t outsideBegin_ = 0, outsideEnd_ = 0;
     std::size_t discardBefore_ = 0, discarded_ = 0;
     bool discardNow_ = false;
@@ -295,6 +307,7 @@ private:
     // the end tags it lacks.
     std::size_t recordDepth_ = 0;
     std::size_t recordStart_ = std::string::npos;
+    bool recordRefused_ = false;  // it runs on past the bound and is passed over
     bool recordHolds_ = false;
     bool recordLeader_ = false;
     std::size_t recordBegin_ = 0, recordEnd_ = 0;
@@ -311,6 +324,7 @@ private:
 
     std::size_t recordsGiven_ = 0;
     std::size_t recordsPassedOver_ = 0;
+    std::size_t recordsRefused_ = 0;
     std::size_t furtherRecords_ = 0;
     std::size_t elementsOutside_ = 0;  // MARC elements outside every record element
     std::size_t replaced_ = 0;         // characters read as U+FFFD in this stretch, and where the first stands

@@ -188,7 +188,7 @@ void DocumentDecoder::DecodePiece(std::string_view octets, bool last, std::strin
             break;
         case Encoding::Windows1252:
             for (char c : octets) {
-                // The octets that Windows-1252 leaves without a character read as C1 controls.
+                // The octets that Windows-1252 leaves without a character are read as U+FFFD.
                 const char32_t cp = platform::Windows1252CodePoint(static_cast<unsigned char>(c));
                 if (cp >= 0x80 && cp <= 0x9F) Replace(out);
                 else charset::AppendCodePoint(out, cp);
@@ -250,14 +250,6 @@ std::string DocumentDecoder::ReplacedNote(std::size_t count) const {
     if (encoding_ == Encoding::Ascii) return n + " octet(s) that are not US-ASCII read as U+FFFD";
     if (encoding_ == Encoding::Windows1252) return n + " octet(s) that are no character of Windows-1252 read as U+FFFD";
     return n + " sequence(s) of octets that are not UTF-16 read as U+FFFD";
-}
-
-// ---------------------------------------------------------------- namespace values
-
-std::string NamespaceValue(std::string_view written) {
-    std::string out;
-    AppendNamespaceValue(out, written);
-    return out;
 }
 
 }  // namespace pellorin::marc::xml

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "charset/entity_references.h"
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 
 namespace pellorin::marc::xml {
@@ -212,17 +212,20 @@ bool XmlPullReader::UndeclaredEntitiesNamed() const {
 const XmlEvent& XmlPullReader::DocumentTypeCutShort(std::size_t at) {
     documentType_ = DocumentType::None;
     subsetJunk_ = false;
-    event_.cutShort = true;
-    event_.message = WhereAt(at) + "the document ends inside the document type declaration";
-    const XmlEvent& answered = Answer(XmlEventKind::Error, at);
-    // What follows is inside it.
-    at_ = buffer_.size();
-    event_.end = base_ + at_;
-    return answered;
+    const LineAndColumn begun = documentTypePosition_;
+    const std::string where = WhereAt(at);
+    const std::string shown =
+        begun.line == line_ && begun.column == column_
+            ? std::string("here")
+            : "on line " + std::to_string(begun.line) + ", column " + std::to_string(begun.column);
+    return RestNotRead(at, where, "the document ends inside the document type declaration begun " + shown);
 }
 
 const XmlEvent* XmlPullReader::ReadDocumentTypeHead() {
     const std::size_t begin = at_;
+    // Where it begins, for the error of a document that ends inside it.
+    CountLinesTo(begin);
+    documentTypePosition_ = {line_, column_};
     const std::size_t close = FindTagEnd(begin + 9, '[', true);
     if (close == npos) return final_ ? &DocumentTypeCutShort(begin) : &NeedMore();
     const std::string_view head = std::string_view(buffer_).substr(begin, close + 1 - begin);

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
-#include "marc/xml/xml_document.h"
+#include "marc/xml/xml_pull_reader.h"
 #include "marc/xml/xml_syntax.h"
 
 namespace pellorin::marc::xml {
@@ -34,15 +35,19 @@ std::size_t NameHash(std::string_view name, std::size_t hash) {
 
 std::string Shown(std::string_view text) { return std::string(text); }
 
+}  // namespace
+
 std::string PositionShown(XmlPullReader::LineAndColumn position) {
     return "Line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": ";
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------- events
 
-void XmlPullReader::Feed(std::string_view utf8) { buffer_ += utf8; }
+void XmlPullReader::Feed(std::string_view utf8) {
+    // What is let go of makes room before the buffer grows.
+    if (buffer_.size() + utf8.size() > buffer_.capacity()) LetGo();
+    buffer_ += utf8;
+}
 
 std::string_view XmlPullReader::Fed(std::size_t begin, std::size_t end) const {
     begin = std::clamp(begin, base_, base_ + buffer_.size());
@@ -64,13 +69,16 @@ void XmlPullReader::Discard(std::size_t before) {
     discarded_ = std::max(discarded_, cut);
     // Octets are let go of when they are half of what is held, so that
     // each is moved a bounded number of times.
-    if (cut < buffer_.size() / 2) return;
+    if (discarded_ >= buffer_.size() / 2) LetGo();
+}
+
+void XmlPullReader::LetGo() {
+    CountLinesTo(discarded_);
+    buffer_.erase(0, discarded_);
+    base_ += discarded_;
+    at_ -= discarded_;
+    counted_ -= discarded_;
     discarded_ = 0;
-    CountLinesTo(cut);
-    buffer_.erase(0, cut);
-    base_ += cut;
-    at_ -= cut;
-    counted_ -= cut;
 }
 
 const XmlEvent& XmlPullReader::Next() {
@@ -100,6 +108,7 @@ const XmlEvent& XmlPullReader::Next() {
             closingDown_ = false;
             if (open_.size() > closeDownTo_) return CloseInnermost(XmlEventKind::EndElement, tag);
         }
+        if (passing_.ends != Passing::Ends::Nowhere) return PassOn();
         if (lessThanAsText_) {
             lessThanAsText_ = false;
             event_.text = std::string_view(buffer_).substr(at_++, 1);
@@ -150,8 +159,15 @@ void XmlPullReader::NameElement(std::string_view name) {
 
 const XmlEvent& XmlPullReader::EndsInside(std::size_t at, const std::string& what) {
     if (documentType_ != DocumentType::None) return DocumentTypeCutShort(at);
+    return RestNotRead(at, WhereAt(at), "the document ends inside " + what);
+}
+
+const XmlEvent& XmlPullReader::RestNotRead(std::size_t at, const std::string& where, const std::string& what) {
     event_.cutShort = true;
-    return Fault(at, "the document ends inside " + what);
+    event_.message = where + what + "; the rest of the document is not read";
+    // What follows belongs to the markup: none of it is read as markup or text.
+    at_ = buffer_.size();
+    return Answer(XmlEventKind::Error, at);
 }
 
 const XmlEvent& XmlPullReader::NeedMore() {
@@ -348,17 +364,10 @@ const XmlEvent* XmlPullReader::ReadMarkup() {
 std::size_t XmlPullReader::FindTerminator(std::string_view terminator, std::size_t from) {
     const std::size_t owner = base_ + at_;
     if (scanOwner_ == owner) from = std::max(from, scanResume_ - base_);
-    for (const auto& [absent, after] : absentFrom_)
-        if (absent == terminator && base_ + from >= after) return npos;
     const std::size_t found = buffer_.find(terminator, from);
-    if (found != npos) return found;
-    if (final_) {
-        // Markup that a later one of its kind begins inside is cut short too.
-        absentFrom_.emplace_back(terminator, base_ + from);
-    } else {
-        scanOwner_ = owner;
-        scanResume_ = base_ + std::max(from, buffer_.size() - std::min(buffer_.size(), terminator.size() - 1));
-    }
+    if (found != npos || final_) return found;
+    scanOwner_ = owner;
+    scanResume_ = base_ + std::max(from, buffer_.size() - std::min(buffer_.size(), terminator.size() - 1));
     return npos;
 }
 
@@ -647,16 +656,6 @@ std::string_view XmlPullReader::Resolve(std::string_view prefix, bool& undeclare
     return {};
 }
 
-std::vector<std::pair<std::string, std::string>> XmlPullReader::InScope() const {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const Declaration& declaration : declarations_) {
-        const PrefixBindings& stack = declaration.prefix->second;
-        if (declaration.index + 1 == stack.size)
-            out.emplace_back(declaration.prefix->first, stack.stack[declaration.index].uri);
-    }
-    return out;
-}
-
 std::optional<XmlPullReader::NamespaceBinding> XmlPullReader::Bound(std::string_view prefix) const {
     const PrefixBindings* bindings = BindingsOf(prefix);
     if (bindings == nullptr || bindings->size == 0) return std::nullopt;
@@ -751,7 +750,7 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
     if (rest.starts_with(kCdata)) {
         const std::size_t begin = at_;
         const std::size_t end = FindTerminator("]]>", begin + kCdata.size());
-        if (end == npos) return final_ ? &EndsInside(begin, "a CDATA section") : &NeedMore();
+        if (end == npos) return final_ ? &EndsInside(begin, "the CDATA section begun here") : &NeedMore();
         const std::string_view text =
             std::string_view(buffer_).substr(begin + kCdata.size(), end - begin - kCdata.size());
         if (open_.empty())
@@ -765,14 +764,14 @@ const XmlEvent* XmlPullReader::ReadDeclarationOrSection() {
     }
     if (rest.starts_with(kDocumentType)) return ReadDocumentTypeHead();
     const bool mayBegin = kComment.starts_with(rest) || kCdata.starts_with(rest) || kDocumentType.starts_with(rest);
-    if (mayBegin && !final_) return &NeedMore();
+    if (mayBegin) return final_ ? &EndsInside(at_, "markup") : &NeedMore();
     return &Fault(at_, "markup that begins \"<!\" and cannot be read");
 }
 
 const XmlEvent* XmlPullReader::ReadComment() {
     const std::size_t begin = at_;
     const std::size_t end = FindTerminator("-->", begin + 4);
-    if (end == npos) return final_ ? &EndsInside(begin, "a comment") : &NeedMore();
+    if (end == npos) return final_ ? &EndsInside(begin, "the comment begun here") : &NeedMore();
     const std::string_view body = std::string_view(buffer_).substr(begin + 4, end - begin - 4);
     if (const std::size_t dashes = body.find("--"); dashes != npos)
         Defer(XmlEventKind::Error, begin + 4 + dashes, 2, "a comment holds \"--\", which XML does not allow in one");
@@ -786,7 +785,7 @@ const XmlEvent* XmlPullReader::ReadComment() {
 const XmlEvent* XmlPullReader::ReadProcessingInstruction() {
     const std::size_t begin = at_;
     const std::size_t end = FindTerminator("?>", begin + 2);
-    if (end == npos) return final_ ? &EndsInside(begin, "a processing instruction") : &NeedMore();
+    if (end == npos) return final_ ? &EndsInside(begin, "the processing instruction begun here") : &NeedMore();
     const std::string_view instruction = std::string_view(buffer_).substr(begin, end + 2 - begin);
     const std::size_t targetEnd = NameEnd(instruction, 2);
     const std::string_view target = instruction.substr(2, targetEnd - 2);
@@ -819,6 +818,118 @@ const XmlEvent* XmlPullReader::ReadProcessingInstruction() {
     return nullptr;
 }
 
+// ---------------------------------------------------------------- passing over
+
+void XmlPullReader::PassOver(std::string_view why) {
+    if (at_ >= buffer_.size() || passing_.ends != Passing::Ends::Nowhere) return;
+    const std::string_view rest = std::string_view(buffer_).substr(at_);
+    Passing& p = passing_;
+    p = Passing{};
+    p.begin = base_ + at_;
+    p.where = WhereAt(at_);
+    p.why = why;
+    std::size_t opening = 0;  // octets that open it, which no search looks at
+    const auto endsWith = [&](std::string_view terminator, std::size_t opened, const char* what) {
+        p.ends = Passing::Ends::AtTerminator;
+        p.terminator = terminator;
+        opening = opened;
+        p.what = what;
+    };
+    const auto endsAtTag = [&](std::size_t opened, char alsoEnds, bool lessThanQuoted, const char* what) {
+        p.ends = Passing::Ends::AtTagEnd;
+        p.alsoEnds = alsoEnds;
+        p.lessThanQuoted = lessThanQuoted;
+        opening = opened;
+        p.what = what;
+    };
+    if (documentType_ == DocumentType::End) {
+        endsAtTag(0, '>', false, "the end of the document type declaration begun here");
+    } else if (rest.starts_with("<!--")) {
+        endsWith("-->", 4, "the comment begun here");
+    } else if (rest.starts_with("<?")) {
+        endsWith("?>", 2, "the processing instruction begun here");
+    } else if (documentType_ == DocumentType::Subset) {
+        if (rest.starts_with("<!")) {
+            endsAtTag(2, '>', true, "the markup declaration begun here");
+        } else {
+            p.ends = Passing::Ends::BeforeStop;
+            p.stops = kStopAtLessThan | kStopAtBracket;
+            p.what = "the parameter-entity reference begun here";
+        }
+        // What it declares is not read.
+        entitiesDeclaredOutside_ = true;
+    } else if (rest.starts_with("<![CDATA[")) {
+        endsWith("]]>", 9, "the CDATA section begun here");
+    } else if (rest.starts_with("<!DOCTYPE")) {
+        endsAtTag(9, '[', true, "the document type declaration begun here");
+        p.documentTypeHead = true;
+        documentTypeRead_ = true;
+        entitiesDeclaredOutside_ = true;
+    } else if (rest.starts_with("</")) {
+        endsAtTag(2, '>', false, "the end tag begun here");
+    } else if (rest.starts_with('<')) {
+        endsAtTag(1, '>', false, "the start tag begun here");
+    } else {
+        // A text goes on as markup at its next "<".
+        p.ends = Passing::Ends::BeforeStop;
+        p.stops = kStopAtLessThan;
+        p.what = "the text begun here";
+    }
+    if (p.ends != Passing::Ends::BeforeStop) outsideNamed_ = false;
+    at_ += opening;
+}
+
+const XmlEvent& XmlPullReader::PassOn() {
+    Passing& p = passing_;
+    std::size_t end = npos;  // one past what is passed over
+    switch (p.ends) {
+        case Passing::Ends::AtTerminator:
+            if (const std::size_t found = FindTerminator(p.terminator, at_); found != npos)
+                end = found + p.terminator.size();
+            else if (!final_) at_ = scanResume_ - base_;
+            break;
+        case Passing::Ends::AtTagEnd:
+            if (const std::size_t close = FindTagEnd(at_, p.alsoEnds, p.lessThanQuoted); close != npos) {
+                // A "<" before its end is markup of its own.
+                end = buffer_[close] == '<' ? close : close + 1;
+                if (p.documentTypeHead && buffer_[close] == '[') documentType_ = DocumentType::Subset;
+                if (documentType_ == DocumentType::End) documentType_ = DocumentType::None;
+            } else if (!final_) {
+                // The search goes on from the end, in the quotes it stands in.
+                at_ = buffer_.size();
+                scanOwner_ = base_ + at_;
+            }
+            break;
+        case Passing::Ends::BeforeStop:
+            // The document's end ends it too.
+            end = ScanTo(buffer_, at_, p.stops);
+            if (end == buffer_.size() && !final_) {
+                at_ = end;
+                end = npos;
+            }
+            break;
+        case Passing::Ends::Nowhere: break;
+    }
+    if (end == npos && !final_) {
+        Discard(std::string::npos);
+        return NeedMore();
+    }
+    const Passing passed = std::exchange(passing_, Passing{});
+    // Its search is over: markup that begins where it stopped is searched anew.
+    scanOwner_ = npos;
+    if (end == npos) {
+        if (documentType_ != DocumentType::None || passed.documentTypeHead) return DocumentTypeCutShort(buffer_.size());
+        RestNotRead(buffer_.size(), passed.where, "the document ends inside " + passed.what);
+    } else {
+        at_ = end;
+        event_.message = passed.where + passed.what + " " + passed.why + " and is passed over";
+        Answer(XmlEventKind::Error, at_);
+    }
+    // It is named where it begins, which may be let go of by now.
+    event_.begin = passed.begin;
+    return event_;
+}
+
 // ---------------------------------------------------------------- positions
 
 void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, std::size_t column) {
@@ -831,10 +942,11 @@ void XmlPullReader::SetPosition(std::size_t documentOffset, std::size_t line, st
 
 XmlPullReader::LineAndColumn XmlPullReader::PositionOf(std::size_t documentOffset) {
     const std::size_t at = std::min(std::max(documentOffset, base_ + counted_) - base_, buffer_.size());
-    // Lines are counted for good up to what is still to be answered; a point
-    // beyond it is named without counting past it, so that what is answered
-    // later is named where it stands.
-    const std::size_t answered = std::min(at, Kept());
+    // Lines are counted for good up to where the last event answered begins;
+    // a point beyond it is named without counting past it, so that its markup
+    // and what is answered later are named where they stand.
+    const std::size_t lastBegins = std::max(event_.begin, base_ + counted_) - base_;
+    const std::size_t answered = std::min({at, Kept(), lastBegins});
     CountLinesTo(answered);
     if (at == answered) return {line_, column_};
     const std::size_t counted = counted_, reached = positionsReached_, positioned = positioned_;

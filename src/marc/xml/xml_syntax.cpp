@@ -6,7 +6,6 @@
 
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
-#include "marc/xml/xml_document.h"
 
 namespace pellorin::marc::xml {
 

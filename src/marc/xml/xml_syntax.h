@@ -14,6 +14,9 @@ namespace pellorin::marc::xml {
 
 // ---------------------------------------------------------------- characters
 
+// The blanks of XML: space, tab, line feed and carriage return.
+constexpr bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The octets a scan stops at, for a closer look.
 enum ScanStop : unsigned char {
     kStopAtLessThan = 1,
