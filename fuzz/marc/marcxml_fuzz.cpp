@@ -35,7 +35,6 @@
 #include "marc/record/tags.h"
 #include "marc/record_structure.h"
 #include "marc/text/utf8_repair.h"
-#include "marc/translate/marc8_translate.h"
 #include "marc/xml/xml_document.h"
 #include "marc/xml/xml_pull_reader.h"
 #include "marc/xml_events.h"
@@ -98,21 +97,18 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Whether the UTF-8 record's texts are what MARC-8 carries through to UTF-8
-// and back: well-formed UTF-8 without TAB, LF or CR (MARC-8 has none) and
-// without a reference that MARC-8 text reads as the character it names
-// (text such as "&#x41;" that the document wrote as "&amp;#x41;"); and
+// and back: well-formed UTF-8 without TAB, LF or CR (MARC-8 has none), and
 // whose nonfiling counts the translation from MARC-8 does not count again
-// (a count that ends between a letter and its marks).
+// (a count that ends between a letter and its marks). Text that MARC-8
+// would read as a reference ("&#x41;", which the document wrote as
+// "&amp;#x41;") is carried: MARC-8 writes its "#" as a reference.
 bool CarriedByMarc8(Utf8MarcRecordClass& rec, Utf8MarcRecordClass& throughMarc8) {
     std::vector<std::string> indicators;
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         indicators.push_back(rec.FldInd());
-        std::string text = rec.FldText();
+        const std::string text = rec.FldText();
         if (!pellorin::marc::text::IsWellFormedUtf8(text) || text.find_first_of("\t\n\r") != std::string::npos)
             return false;
-        const std::string written = text;
-        pellorin::marc::translate::ResolveCharacterReferences(text);
-        if (text != written) return false;
     }
     throughMarc8.SetCharacterSetOut("M");
     throughMarc8.SetCharacterSetOut("U");
@@ -363,7 +359,8 @@ void CheckEvents(const std::string& octets, std::size_t piece) {
         if (e.kind == XmlEventKind::Unclosed) errors = true;
         if (e.kind == XmlEventKind::Error) {
             errors = true;
-            if (!e.message.starts_with(reader.Where(e.begin))) Fail(events + "---\n" + e.message, "an error not where it stands");
+            if (!e.message.starts_with(reader.Where(e.begin)))
+                Fail(events + "---\n" + e.message, "an error not where it stands");
         }
         reader.Discard(e.end);
     }

@@ -34,16 +34,15 @@ void Check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-// Characters that the UTF-8 texts are made of: Basic Latin but "#" (so that
-// the text never holds a character reference, which MARC-8 reads as the
-// character it names), every character of the MARC-8 tables, every
-// combining mark, a sample of EACC with the ideographs beyond U+FFFF, and
-// characters that MARC-8 lacks, controls and directional marks among them.
+// Characters that the UTF-8 texts are made of: Basic Latin, every character
+// of the MARC-8 tables, every combining mark, a sample of EACC with the
+// ideographs beyond U+FFFF, and characters that MARC-8 lacks, controls and
+// directional marks among them; and pieces of character references, whole
+// and not, which MARC-8 must carry as the text they are.
 const std::vector<std::string>& Repertoire() {
     static const std::vector<std::string> chars = [] {
         std::vector<char32_t> cps;
-        for (char32_t c = 0x20; c < 0x7F; ++c)
-            if (c != '#') cps.push_back(c);
+        for (char32_t c = 0x20; c < 0x7F; ++c) cps.push_back(c);
         for (const auto& table :
              {charset::Utf8ToMarc8Table(), charset::Utf8ToMarc8TableK(), charset::Utf8ToMarc8TableO()})
             for (const auto& row : table) cps.push_back(row.ucs);
@@ -56,6 +55,8 @@ const std::vector<std::string>& Repertoire() {
         for (const char32_t c : cps) out.push_back(charset::EncodeCodePoint(c));
         // Subfields, which the text needs often.
         for (const char code : {'a', 'b', 'c', 'z'}) out.push_back(std::string{'\x1F', code});
+        for (const char* piece : {"&#x", "&#X", "&#", "00e9;", "D8", "41;", "d83dde00;", "0009;", "233;"})
+            out.emplace_back(piece);
         return out;
     }();
     return chars;

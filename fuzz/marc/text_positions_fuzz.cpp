@@ -2,8 +2,9 @@
 // read outside its input or run without end. The positions cover the text
 // one after another, none empty (in UTF-8 and Windows text exactly its
 // octets); a slice is the text of its positions; a replacement keeps the
-// positions before it; a UTF-8 or Windows text fitted to a length fills it
-// when read again, as the update component reads what the record wrote.
+// positions before it; a text fitted to a length fills it when read again
+// (8-bit text of escape sequences: one without them), as the update
+// component reads what the record wrote.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,12 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)positions.Slice(position, length);
         (void)positions.Replaced(position, length, "xy");
     }
-    // Text of an escape-sequence set is written back through the translation,
-    // which need not give back what a control character or a reference that
-    // names no character read as; UTF-8 and Windows text are cut and padded
-    // as they stand.
+    // Fitted to a length, the text fills it when read again: UTF-8 and
+    // Windows text are cut and padded as they stand; text of an
+    // escape-sequence set is written back through the translation, each
+    // position as what reads as one position again, references and text
+    // that only looks like one alike. (Not yet where an escape sequence
+    // that designates no set is written back in another form.)
     const std::size_t size008 = set == 'U' ? 40 : 32;
     const std::string fitted = positions.Fitted(size008);
-    if (set == 'U' || set == 'L') Check(TextPositions(fitted, mode, chr).Count() == size008);
+    if (set == 'U' || set == 'L' || text.find('\x1B') == std::string_view::npos)
+        Check(TextPositions(fitted, mode, chr).Count() == size008);
     return 0;
 }

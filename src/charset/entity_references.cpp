@@ -30,15 +30,24 @@ std::optional<std::string> UcsHexOfCodePoint(std::uint64_t ucs) {
     return hex16(0xD800 + (v >> 10)) + hex16(0xDC00 + (v & 0x3FF));
 }
 
+namespace {
+
+// The value of a digit of base 10 or 16 (either case); -1 for any other character.
+int DigitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
 std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base) {
     if (digits.empty()) return std::nullopt;
     char32_t value = 0;
     for (const char c : digits) {
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        if (d < 0 || d >= base) return std::nullopt;
+        const int d = DigitValue(c, base);
+        if (d < 0) return std::nullopt;
         value = std::min<char32_t>(value * static_cast<char32_t>(base) + static_cast<char32_t>(d), kBeyondUnicode);
     }
     if (base == 16 && digits.size() == 8) {
@@ -58,6 +67,33 @@ std::string CodePointReference(char32_t ucs) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04x", static_cast<unsigned>(ucs));
     return std::string("&#x") + digits + ";";
+}
+
+std::optional<NumericReference> NumericReferenceAt(std::string_view text, std::size_t at) {
+    if (at >= text.size() || text[at] != '&') return std::nullopt;
+    return NumericReferenceAfterAmpersand(text, at + 1);
+}
+
+std::optional<NumericReference> NumericReferenceAfterAmpersand(std::string_view text, std::size_t hash) {
+    if (hash >= text.size() || text[hash] != '#') return std::nullopt;
+    const char form = hash + 1 < text.size() ? text[hash + 1] : '\0';
+    const bool hex = form == 'x' || form == 'X';
+    const int base = hex ? 16 : 10;
+    const std::size_t start = hash + (hex ? 2 : 1);
+    std::size_t semicolon = start;
+    while (semicolon < text.size() && DigitValue(text[semicolon], base) >= 0) ++semicolon;
+    if (semicolon == start || semicolon == text.size() || text[semicolon] != ';') return std::nullopt;
+    const std::string_view digits = text.substr(start, semicolon - start);
+    char32_t ucs = *ReferenceCodePoint(digits, base);
+    if (form == 'X' && digits.size() == 8) {
+        const auto pair = SurrogatePairCodePoint(*ReferenceCodePoint(digits.substr(0, 4), 16),
+                                                 *ReferenceCodePoint(digits.substr(4), 16));
+        if (!pair) return std::nullopt;
+        ucs = *pair;
+    } else if (form != 'x' && digits.size() > 4) {
+        return std::nullopt;
+    }
+    return NumericReference{semicolon + 1, ReferencedCharacter(ucs)};
 }
 
 std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low) {

@@ -79,4 +79,25 @@ std::optional<char32_t> SurrogatePairCodePoint(char32_t high, char32_t low);
 // which ReferenceCodePoint still reads as that character.
 std::string CodePointReference(char32_t ucs);
 
+// A numeric reference, whole, as every reader of record text reads one:
+// "&#x" and hexadecimal digits of either case, as many as are written (the
+// form of CodePointReference and the older eight-digit pair among them);
+// "&#X" and one to four of them, or eight that glue a surrogate pair; "&#"
+// and one to four decimal digits; each closed by the ";" right after its
+// digits. Text that is not all of one ("&#xD8" without its ";", "&#x;",
+// "&#65601;") is no reference: it is read as the characters it holds.
+struct NumericReference {
+    std::size_t end = 0;                   // the octet after its ";"
+    std::optional<std::string> character;  // none where ReferencedCharacter refuses it: it stays as written
+};
+
+// The whole numeric reference that begins at the octet `at` of the text;
+// nullopt where none does.
+std::optional<NumericReference> NumericReferenceAt(std::string_view text, std::size_t at);
+
+// The whole numeric reference that an "&" would begin with the text from
+// its octet `hash` on (the "#" and what follows it); nullopt where it would
+// begin none.
+std::optional<NumericReference> NumericReferenceAfterAmpersand(std::string_view text, std::size_t hash);
+
 }  // namespace pellorin::charset

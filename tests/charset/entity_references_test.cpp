@@ -1,6 +1,9 @@
 // Character entity references to UTF-8.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "charset/entity_references.h"
 #include "charset/octets.h"
 #include "charset/utf8_char.h"
@@ -196,7 +199,61 @@ TEST(NumericReferences, WrittenForACodePoint) {
         const std::string reference = charset::CodePointReference(c.ucs);
         EXPECT_EQ(reference, c.reference);
         EXPECT_EQ(charset::ReferenceCodePoint(reference.substr(3, reference.size() - 4), 16), c.ucs) << c.reference;
+        const auto read = charset::NumericReferenceAt(reference, 0);
+        ASSERT_TRUE(read.has_value()) << c.reference;
+        EXPECT_EQ(read->end, reference.size());
+        EXPECT_EQ(read->character, charset::ReferencedCharacter(c.ucs)) << c.reference;
     }
+}
+
+// A reference is whole where the ";" follows its digits at once: where it
+// begins, where it ends and the character it names (none for a code point
+// that no text may hold, which is still a reference, kept as written).
+TEST(NumericReferences, WholeReferencesAndWhereTheyEnd) {
+    const std::string smile = Octets("F09F9880");
+    const struct {
+        std::string text;
+        std::size_t at;
+        std::optional<std::size_t> end;  // nullopt: no reference begins there
+        std::optional<std::string> character;
+    } cases[] = {
+        {"a&#x41;b", 1, 7, "A"},
+        {"&#x00000000041;", 0, 15, "A"},
+        {"&#xd83dde00;&#XD83DDE00;", 0, 12, smile},
+        {"&#xd83dde00;&#XD83DDE00;", 12, 24, smile},
+        {"&#X0041;&#65;", 0, 8, "A"},
+        {"&#X0041;&#65;", 8, 13, "A"},
+        {"&#x0;", 0, 5, std::nullopt},
+        {"&#xd83d;", 0, 8, std::nullopt},
+        {"&#xFFFFFFFFFFFF;", 0, 16, std::nullopt},
+        {"&#xD8&#x41;", 0, std::nullopt, std::nullopt},
+        {"&#xD8&#x41;", 5, 11, "A"},
+        {"&#xD8", 0, std::nullopt, std::nullopt},
+        {"&#x41 ;", 0, std::nullopt, std::nullopt},
+        {"&#x;&#X;&#;", 0, std::nullopt, std::nullopt},
+        {"&#xg1;", 0, std::nullopt, std::nullopt},
+        {"&#X12345;", 0, std::nullopt, std::nullopt},
+        {"&#X0000D83D;", 0, std::nullopt, std::nullopt},
+        {"&#65601;", 0, std::nullopt, std::nullopt},
+        {"&#x41;", 1, std::nullopt, std::nullopt},
+        {"&#", 0, std::nullopt, std::nullopt},
+        {"&", 3, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " at " + std::to_string(c.at));
+        const auto read = charset::NumericReferenceAt(c.text, c.at);
+        EXPECT_EQ(read.has_value(), c.end.has_value());
+        if (!read || !c.end) continue;
+        EXPECT_EQ(read->end, *c.end);
+        EXPECT_EQ(read->character, c.character);
+    }
+    // The rest of a reference after an "&" that stands apart from it.
+    const std::string apart = "&" + Octets("CC81") + "#233;";
+    const auto read = charset::NumericReferenceAfterAmpersand(apart, 3);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->end, apart.size());
+    EXPECT_EQ(read->character, Octets("C3A9"));
+    EXPECT_FALSE(charset::NumericReferenceAfterAmpersand(apart, 0).has_value());
 }
 
 TEST(TranslateEntityReference, OnlyHexadecimalReferencesSetTheCurrentCharacter) {

@@ -16,6 +16,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/text/text_mode.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -463,6 +464,123 @@ TEST(ControlFieldSets, TheCharacterThatMarksWhatIsNotReadIsACharacterLikeAnyInTe
         rec.Change008Value(35, "c");
         ASSERT_TRUE(rec.FldFindFirst("008"));
         EXPECT_EQ(rec.FldText(), c.changed);
+    }
+}
+
+// ---------------------------------------------------------------- references
+
+// MARC-8 text reads a numeric reference as its character only where the
+// reference is whole: every reader of the text (the record's translation
+// into UTF-8, the control field's positions, the reading of text members
+// under M, the resolution of references) reads the same characters, once.
+// So a control field counts the same positions in UTF-8 and in MARC-8, and
+// a record keeps its texts written and read back in either set.
+TEST(ControlFieldSets, ReferenceLikeTextIsReadAsACharacterOnlyWhereItIsAWholeReference) {
+    const std::string head = "850101s1984";  // positions 0 to 10
+    const std::string acute = "\xCC\x81", smile = "\xF0\x9F\x98\x80";
+    struct Case {
+        const char* name;
+        std::string marc8;    // as a MARC-8 record holds it
+        std::string reading;  // the characters it holds
+        std::size_t kept;     // whole references kept as written
+    };
+    const std::vector<Case> cases = {
+        {"the form this system writes", "&#x00e9;&#x2603;", "\xC3\xA9\xE2\x98\x83", 0},
+        {"upper-case digits and X, decimal", "&#x00C9;&#X00E9;&#233;", "\xC3\x89\xC3\xA9\xC3\xA9", 0},
+        {"beyond U+FFFF, and the older glued surrogate pair", "&#x1f600;&#xd83dde00;", smile + smile, 0},
+        {"eight digits after X: a glued pair, or none", "&#XD83DDE00;&#X0000D83D;", smile + "&#X0000D83D;", 0},
+        {"as many digits as are written after x", "&#x00000000041;&#xFFFFFFFFFF;", "A&#xFFFFFFFFFF;", 1},
+        {"a mark before a reference goes to its character", "\xE2&#x0061;b", "a" + acute + "b", 0},
+        {"TAB, the one control a reference gives here", "a&#x0009;b", "a\tb", 0},
+        {"a whole reference read once", "&#x26;#x41;&#38;#65;", "&#x41;&#65;", 0},
+        {"surrogates alone, and two of a pair apart", "&#xd83d;&#xde00;&#XDFFF;", "&#xd83d;&#xde00;&#XDFFF;", 3},
+        {"beyond Unicode, non-characters", "&#x110000;&#xfffe;&#xfdd0;", "&#x110000;&#xfffe;&#xfdd0;", 3},
+        {"controls that MARC or XML cannot carry", "&#x0000;&#x001e;&#27;", "&#x0000;&#x001e;&#27;", 3},
+        {"digits without their semicolon", "&#xD8&#x000", "&#xD8&#x000", 0},
+        {"a partial reference before a whole one", "&#xD8&#x0041; &#x0009;&#xD83", "&#xD8A \t&#xD83", 0},
+        {"a semicolon not right after the digits", "&#xe9 ;&#233 ;&#x e9;", "&#xe9 ;&#233 ;&#x e9;", 0},
+        {"no digits", "&#x;&#X;&#;&#xzz;&#a;", "&#x;&#X;&#;&#xzz;&#a;", 0},
+        {"more digits than a form takes", "&#X12345;&#65601;", "&#X12345;&#65601;", 0},
+        {"an ampersand and a number sign alone", "AT&T #1 &# &", "AT&T #1 &# &", 0},
+    };
+    Utf8CharClass chr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every reader of references reads the text alike.
+        EXPECT_EQ(marc::text::Utf8Reading(c.marc8, 'M', chr), c.reading);
+        std::string resolved = c.marc8;
+        marc::translate::ResolveCharacterReferences(resolved);
+        if (c.marc8.find('\xE2') == std::string::npos) {
+            EXPECT_EQ(resolved, c.reading);
+        }
+        EXPECT_EQ(marc::translate::CountReferencesKept(c.reading), c.kept);
+
+        // In the 008 after 11 positions, with as many blanks after it as
+        // make its characters 40, or none; and in a 245.
+        const std::size_t characters = head.size() + Characters(c.reading).size();
+        EXPECT_LE(characters, 40u);
+        if (characters > 40) continue;
+        for (const bool fitted : {true, false}) {
+            SCOPED_TRACE(fitted ? "the 008 of 40 positions" : "the 008 padded by the load");
+            const std::string blanks(40 - characters, ' ');
+            const std::string marc8008 = head + c.marc8 + (fitted ? blanks : "");
+            const std::string utf8008 = head + c.reading + blanks;
+            const std::string utf8245 = testing::Sfd("10$a" + c.reading + "$bz");
+            const std::string record = BuildRecord(
+                testing::kMarc8Leader, {{"001", "id"}, {"008", marc8008}, {"245", "10$a" + c.marc8 + "$bz"}});
+            // The characters of a record read in UTF-8, and of one held in MARC-8.
+            const auto expectCharacters = [&](Utf8MarcRecordClass& rec, const std::string& road) {
+                SCOPED_TRACE(road);
+                const bool marc8 = rec.CharacterSetOut() == "M";
+                const auto read = [&](const std::string& text) {
+                    return Composed(marc8 ? marc::text::Utf8Reading(text, 'M', chr) : text);
+                };
+                ASSERT_TRUE(rec.FldFindFirst("008"));
+                EXPECT_EQ(read(rec.FldText()), Composed(utf8008));
+                for (int p = 0; p < 40; ++p)
+                    EXPECT_EQ(read(rec.Get008Value(p, 1)), Composed(Characters(utf8008)[static_cast<std::size_t>(p)]))
+                        << p;
+                ASSERT_TRUE(rec.FldFindFirst("245"));
+                EXPECT_EQ(read(rec.FldInd() + rec.FldText()), Composed(utf8245));
+            };
+            for (const char* set : {"U", "M"}) {
+                SCOPED_TRACE(std::string("output ") + set);
+                Utf8MarcRecordClass rec;
+                rec.SetCharacterSetOut(set);
+                rec.SetMarcRecordIn(record);
+                // Output U names the references it keeps as written.
+                const std::string warnings = rec.RecordWarningText();
+                for (const char* tag : {"008", "245"}) {
+                    const std::string kept = std::string("Field ") + tag + ": " + std::to_string(c.kept) +
+                                             " character reference(s) that name no character kept as written";
+                    EXPECT_EQ(warnings.find(kept) != std::string::npos, c.kept > 0 && std::string(set) == "U")
+                        << warnings;
+                }
+                expectCharacters(rec, "loaded");
+                ASSERT_TRUE(rec.FldFindFirst("008"));
+                const std::string held008 = rec.FldText();
+                for (const char* again : {"U", "M"}) {
+                    Utf8MarcRecordClass fromIso;
+                    fromIso.SetCharacterSetOut(again);
+                    fromIso.SetMarcRecordIn(rec.MarcRecordOut());
+                    expectCharacters(fromIso, std::string("ISO 2709 read in ") + again);
+                    Utf8MarcRecordClass fromXml;
+                    fromXml.SetCharacterSetOut(again);
+                    fromXml.SetXmlRecordIn(rec.XMLRecordOut(0));
+                    expectCharacters(fromXml, std::string("MARCXML read in ") + again);
+                    // Held in the same set, the 008 is what the record wrote.
+                    if (std::string(again) == set) {
+                        ASSERT_TRUE(fromIso.FldFindFirst("008"));
+                        EXPECT_EQ(fromIso.FldText(), held008);
+                    }
+                }
+                // Taken into the other set and back.
+                rec.SetCharacterSetOut(std::string(set) == "U" ? "M" : "U");
+                expectCharacters(rec, "taken into the other set");
+                rec.SetCharacterSetOut(set);
+                expectCharacters(rec, "taken back");
+            }
+        }
     }
 }
 

@@ -310,9 +310,14 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         {"245", Sfd("$aU\xCC\x9B\xCC\xA3"), Sfd("$a\xF2\xAD")},
         {"245", Sfd("$ao\xCC\xA8\xCC\x81"), Sfd("$a\xF1\xE2o")},
         {"245", Sfd("$o\xCC\x9Bx"), Sfd("$o&#x031b;x"), true},  // a subfield code is no letter
-        // Basic Latin stands as it is, a reference too; the delimiter and
-        // the terminators are written as themselves.
-        {"008", "850101s1984    nyua &#x41;", "850101s1984    nyua &#x41;"},
+        // Basic Latin stands as it is; the delimiter and the terminators are
+        // written as themselves. Text that MARC-8 would read as a reference
+        // to a character has its "#" written as a reference, also where the
+        // marks on its "&" come between them; a reference to no character,
+        // and one that is not whole, stand as they are.
+        {"008", "850101s1984    nyua &#x41;", "850101s1984    nyua &&#x0023;x41;"},
+        {"245", Sfd("$a&\xCC\x81#233;$b&#x0000;&#x41 &#;"), Sfd("$a\xE2&&#x0023;233;$b&#x0000;&#x41 &#;")},
+        {"245", Sfd("$a&#\xCC\x81x41;&&#x26;"), Sfd("$a&\xE2#x41;&&&#x0023;x26;")},
         {"245", Sfd("$aa\x1D\x1E$"), Sfd("$aa\x1D\x1E$")},
     };
     for (const U2M& c : cases) {

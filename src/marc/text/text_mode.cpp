@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "charset/entity_references.h"
 #include "marc/translate/marc8_translate.h"
 
 namespace pellorin::marc::text {
@@ -43,7 +44,7 @@ ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet,
 }
 
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr) {
-    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    const auto asItself = translate::WrittenAsItselfInMarc8;
     const std::string set(1, characterSet);
     translate::CombiningMarkBuffer marks;
     std::string out;
@@ -53,18 +54,32 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
     // Whether an ASCII letter before marks goes with them: any character but
     // a delimiter or a subfield code.
     const auto carriesMarks = [&](std::size_t letter) {
-        if (letter + 1 >= utf8.size() || ascii(utf8[letter + 1]) || utf8[letter] == '\x1F') return false;
+        if (letter + 1 >= utf8.size() || asItself(utf8[letter + 1]) || utf8[letter] == '\x1F') return false;
         if (letter > 0 && utf8[letter - 1] == '\x1F') return false;
         chr.SetUtf8Char(utf8.substr(letter + 1));
         return chr.Utf8CharCategory().starts_with('M');
     };
     for (std::size_t at = 0; at < utf8.size();) {
-        const bool asciiStretch = ascii(utf8[at]) && !carriesMarks(at);
-        std::size_t end = asciiStretch ? at : at + 1;
-        while (end < utf8.size() && ascii(utf8[end]) == asciiStretch) ++end;
-        if (asciiStretch && end > at + 1 && carriesMarks(end - 1)) --end;
+        const bool plainStretch = asItself(utf8[at]) && !carriesMarks(at);
+        std::size_t end = plainStretch ? at : at + 1;
+        while (end < utf8.size() && asItself(utf8[end]) == plainStretch) ++end;
+        if (plainStretch && end > at + 1 && carriesMarks(end - 1)) --end;
+        if (plainStretch) {
+            // As it stands, but a "#" that would make a reference of the text.
+            const std::string_view plain = utf8.substr(at, end - at);
+            std::size_t copied = 0;
+            for (std::size_t hash = plain.find('#'); hash != std::string_view::npos; hash = plain.find('#', hash + 1)) {
+                if (!translate::CompletesReferenceInMarc8(utf8, at + hash)) continue;
+                out += plain.substr(copied, hash - copied);
+                out += charset::CodePointReference('#');
+                copied = hash + 1;
+            }
+            out += plain.substr(copied);
+            at = end;
+            continue;
+        }
         std::string stretch(utf8.substr(at, end - at));
-        if (!asciiStretch) translate::TranslateUtf8Field(setCodes, "", stretch, changed, error, set, marks, chr);
+        translate::TranslateUtf8Field(setCodes, "", stretch, changed, error, set, marks, chr);
         out += stretch;
         at = end;
     }

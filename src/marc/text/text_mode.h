@@ -36,12 +36,14 @@ constexpr bool ReadAsCharacters(TextMode mode) {
 // reference reads as itself.
 std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass& chr);
 
-// UTF-8 text written in an 8-bit set: ASCII as it stands, and each stretch of
-// other characters (with the ASCII letter that carries the marks it starts
-// with) in their sets between escape sequences, closed in the default sets (a
-// character without a form in the set as a reference). So a character is
-// written the same wherever it stands, and texts joined by ASCII read again
-// as the joined text.
+// UTF-8 text written in an 8-bit set: Basic Latin as it stands (but a "#"
+// that would make a reference of the text, translate::CompletesReferenceInMarc8),
+// and each stretch of other characters (with the ASCII letter that carries
+// the marks it starts with) in their sets between escape sequences, closed
+// in the default sets (a character without a form in the set, a control
+// among them, as a reference). So a character is written the same wherever
+// it stands, texts joined by ASCII read again as the joined text, and the
+// text reads back as itself.
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
 
 // 8-bit text of the set read as characters as Utf8Reading reads it, but

@@ -8,6 +8,7 @@
 #include "charset/decomposition.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
+#include "charset/unicode_tables.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/translate/bidi_pattern.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr char kEsc = 0x1B;
 constexpr std::string_view kLatinCompatible = "1234sgbp";
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string HexOctets(std::string_view octets) {
@@ -37,45 +37,6 @@ std::string HexOctets(std::string_view octets) {
 }
 
 std::string UntranslatedMarker(std::string_view octets) { return "[MARC+" + HexOctets(octets) + "]"; }
-
-// The code point of a hexadecimal reference's digits. After "&#x", the form
-// written for a character without a MARC-8 form, any number of digits
-// names its code point, and eight that form a surrogate pair (as earlier
-// versions wrote a character beyond U+FFFF) the character of the pair;
-// after "&#X" one to four digits or such a pair do. Nullopt for anything
-// else.
-std::optional<char32_t> CodePointOfHexDigits(std::string_view digits, bool lowerX) {
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsHex)) return std::nullopt;
-    const auto value = [](std::string_view hex) { return *charset::ReferenceCodePoint(hex, 16); };
-    if (lowerX || digits.size() <= 4) return value(digits);
-    if (digits.size() != 8) return std::nullopt;
-    return charset::SurrogatePairCodePoint(value(digits.substr(0, 4)), value(digits.substr(4)));
-}
-
-// A reference closed by a semicolon at the start of `text`'s octet `at`:
-// "&#x" or "&#X" with hexadecimal digits, or "&#" with one to four decimal
-// digits; the character it stands for (none when it names no character a
-// text may hold: such a reference stays as it is written) and the octet
-// after it.
-struct CharacterReference {
-    std::optional<std::string> character;
-    std::size_t end = 0;
-};
-
-std::optional<CharacterReference> CharacterReferenceAt(std::string_view text, std::size_t at) {
-    if (text.compare(at, 2, "&#") != 0 || at + 2 >= text.size()) return std::nullopt;
-    const bool hex = text[at + 2] == 'x' || text[at + 2] == 'X';
-    const std::size_t start = at + (hex ? 3 : 2);
-    const std::size_t semi = text.find(';', start);
-    if (semi == std::string_view::npos) return std::nullopt;
-    const std::string_view digits = text.substr(start, semi - start);
-    std::optional<char32_t> ucs;
-    if (hex) ucs = CodePointOfHexDigits(digits, text[at + 2] == 'x');
-    else if (!digits.empty() && digits.size() <= 4 && std::all_of(digits.begin(), digits.end(), IsDigit))
-        ucs = charset::ReferenceCodePoint(digits, 10);
-    if (!ucs) return std::nullopt;
-    return CharacterReference{charset::ReferencedCharacter(*ucs), semi + 1};
-}
 
 }  // namespace
 
@@ -163,8 +124,9 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
     for (std::size_t i = 0; i < usable;) {
         const auto octet = static_cast<unsigned char>(text[i]);
         if (octet == '&') {
-            if (const auto reference = CharacterReferenceAt(text, i)) {
-                // The marks before a reference belong to its character; one
+            if (const auto reference = charset::NumericReferenceAt(text, i)) {
+                // A reference is read here alone, once, where its run holds
+                // it whole. The marks before it belong to its character; one
                 // that names no character a text may hold stays as written,
                 // and the marks follow it whole.
                 if (reference->character) out += *reference->character;
@@ -236,39 +198,41 @@ void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_vie
 }
 
 void ResolveCharacterReferences(std::string& sOut) {
-    if (sOut.size() < 4) return;
-    for (std::size_t p = sOut.size() - 4 + 1; p-- > 0;) {
-        if (sOut.compare(p, 2, "&#") != 0) continue;
-        const char next = sOut[p + 2];
-        if (next == 'x' || next == 'X') {
-            const std::size_t start = p + 3;
-            const std::size_t semi = sOut.find(';', start);
-            std::size_t end = 0;
-            bool withSemicolon = false;
-            if (semi != std::string::npos) {
-                end = semi;
-                withSemicolon = true;
-            } else {
-                end = start;
-                while (end < sOut.size() && end < start + 8 && IsHex(sOut[end])) ++end;
-            }
-            const std::string_view digits = std::string_view(sOut).substr(start, end - start);
-            if (digits.size() > 4) continue;
-            const auto ucs = CodePointOfHexDigits(digits, false);
-            const auto ch = ucs ? charset::ReferencedCharacter(*ucs) : std::nullopt;
-            if (!ch) continue;
-            sOut.replace(p, end - p + (withSemicolon ? 1 : 0), *ch);
-        } else if (IsDigit(next)) {
-            if (const auto reference = CharacterReferenceAt(sOut, p); reference && reference->character)
-                sOut.replace(p, reference->end - p, *reference->character);
-        }
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = sOut.find("&#"); at != std::string::npos; at = sOut.find("&#", at + 1)) {
+        const auto reference = charset::NumericReferenceAt(sOut, at);
+        if (!reference || !reference->character) continue;
+        out.append(sOut, copied, at - copied);
+        out += *reference->character;
+        copied = reference->end;
+        at = copied - 1;
     }
+    if (copied == 0) return;
+    out.append(sOut, copied);
+    sOut = std::move(out);
+}
+
+bool CompletesReferenceInMarc8(std::string_view utf8, std::size_t hash) {
+    if (hash >= utf8.size() || utf8[hash] != '#') return false;
+    std::size_t before = hash;  // back over the combining marks on the character before the "#"
+    while (before > 0) {
+        std::size_t lead = before - 1;
+        while (lead > 0 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80) --lead;
+        if (lead + 1 == before ||
+            !charset::GeneralCategory(charset::Utf8Asc(utf8.substr(lead, before - lead))).starts_with('M'))
+            break;
+        before = lead;
+    }
+    if (before == 0 || utf8[before - 1] != '&') return false;
+    const auto reference = charset::NumericReferenceAfterAmpersand(utf8, hash);
+    return reference && reference->character;
 }
 
 std::size_t CountReferencesKept(std::string_view utf8) {
     std::size_t kept = 0;
     for (std::size_t at = utf8.find("&#"); at != std::string_view::npos; at = utf8.find("&#", at + 1)) {
-        if (const auto reference = CharacterReferenceAt(utf8, at); reference && !reference->character) ++kept;
+        if (const auto reference = charset::NumericReferenceAt(utf8, at); reference && !reference->character) ++kept;
     }
     return kept;
 }
@@ -332,7 +296,6 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     }
     // Marks after the last letter of the field are kept at its end.
     buffer.FlushInto(out);
-    if (out.find("&#") != std::string::npos) ResolveCharacterReferences(out);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
         bChanged = true;
@@ -511,7 +474,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     std::string setCode;               // one character
     const auto translate = [&](std::string_view ch) {
         // Basic Latin that MARC-8 writes as itself, answered at once.
-        if (ch.size() == 1 && ch[0] >= 0x1D && ch[0] <= 0x7E)
+        if (ch.size() == 1 && WrittenAsItselfInMarc8(ch[0]))
             return std::pair{Marc8Character{'1', std::string(ch)}, false};
         Marc8Character c;
         bool changed = false, error = false;
@@ -552,7 +515,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         p = d - 1;
         auto [c, error] = translate(ch);
         const bool escape = ch.size() == 1 && ch[0] == kEsc;  // would switch sets for the reader
-        if (error || escape) {
+        if (error || escape || CompletesReferenceInMarc8(s, at)) {
             if (error) bError = true;
             c = reference(ch);
         } else if (c.octets.empty()) {
@@ -704,12 +667,12 @@ void Adjust880ScriptRuns(std::string& sResult) {
 namespace {
 
 // Whether UTF-8 field text is written in MARC-8 as it stands: Basic Latin
-// and the delimiters alone, and no empty subfield, which the translation
-// drops.
+// and the delimiters alone, no empty subfield, which the translation drops,
+// and no text that MARC-8 would read as a reference.
 bool WrittenInMarc8AsItStands(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c < 0x1D || c > 0x7E) return false;
+        if (!WrittenAsItselfInMarc8(c) || CompletesReferenceInMarc8(text, i)) return false;
         if (c == io::kDelimiter && i + 2 < text.size() && text[i + 2] == io::kDelimiter) return false;
     }
     return true;

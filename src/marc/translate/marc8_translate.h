@@ -21,6 +21,17 @@ namespace pellorin::marc::translate {
 // written).
 inline constexpr std::string_view kUnreadMark = "\xEF\xB7\x90";
 
+// Whether MARC-8 text writes the UTF-8 octet as itself: Basic Latin, and
+// the ends of records, fields and subfields. Any other control is written
+// as a reference, as MARC-8 has none.
+constexpr bool WrittenAsItselfInMarc8(char octet) { return octet >= 0x1D && octet <= 0x7E; }
+
+// Whether the "#" at the octet `hash` of UTF-8 text, written in MARC-8 as
+// itself, would make a whole reference to a character with the "&" before
+// it (which MARC-8 writes after the combining marks on it). MARC-8 writes
+// such a "#" as a reference, so that the text reads back as the text it is.
+bool CompletesReferenceInMarc8(std::string_view utf8, std::size_t hash);
+
 // What the MARC-8 to UTF-8 field translation takes from the record.
 struct Marc8ToUtf8Options {
     std::string sourceFlavour = "M";  // "M", "O" or "K"
@@ -52,13 +63,14 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
 // translated with that set's table; octets without a translation are dropped.
 void TranslateLatinMarc8ToUtf8(std::string& text, bool& changed, std::string_view characterSetIn);
 
-// Decimal and hexadecimal character references left in UTF-8 text replaced
-// by their characters (one to four digits; anything else stays).
+// Each whole numeric reference in the text (charset::NumericReferenceAt)
+// replaced by its character, as the translation of MARC-8 reads the text,
+// once: the text a reference gives is not read again. A reference to no
+// character a text may hold, and what is not a whole reference, stay.
 void ResolveCharacterReferences(std::string& sOut);
 
-// The references, closed by a semicolon, that the translation of MARC-8
-// reads as references but keeps as written, since they name no character a
-// text may hold (charset::IsTextCharacter).
+// The whole references that the translation of MARC-8 keeps as written,
+// since they name no character a text may hold (charset::IsTextCharacter).
 std::size_t CountReferencesKept(std::string_view utf8);
 
 // The indicator (1 or 2) that holds the nonfiling count for the record
