@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "marc/record/constants.h"
 #include "marc/record/record.h"
 #include "marc/text/letter_match.h"
 #include "platform/codepage.h"
@@ -130,16 +131,19 @@ HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record) {
 
 std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string& typed) {
     if (record.CharacterSetOut() != "U") return typed;
+    // Every load writes the right half ring as the modifier apostrophe
+    // (MARC-8 holds both as one character).
+    const std::string text = vb::Replace(typed, marc::record::kRightHalfRing, marc::record::kModifierApostrophe);
     switch (form) {
         case HeldForm::Decomposed: {
             bool changed = false;
-            return record.AdjustDoubleHalfDiacritics(record.DecomposeUnicodeCharactersInString(typed, changed));
+            return record.AdjustDoubleHalfDiacritics(record.DecomposeUnicodeCharactersInString(text, changed));
         }
         case HeldForm::LettersDecomposed:
-            return record.AdjustDoubleHalfDiacritics(charset::DecomposeCanonically(typed));
+            return record.AdjustDoubleHalfDiacritics(charset::DecomposeCanonically(text));
         case HeldForm::AsStored: break;
     }
-    return record.AdjustDoubleHalfDiacritics(typed);
+    return record.AdjustDoubleHalfDiacritics(text);
 }
 
 std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) {

@@ -335,7 +335,8 @@ TEST(SubfieldChange, TypedTextTakesTheFormOfLoadedRecords) {
 // stores it, and the replacement goes into each record in that record's own
 // form. A record stored in UTF-8 is held as its load writes it (ß as ss, the
 // curly quotes as plain ones), or as stored where the decomposition is off;
-// a MARC-8 record keeps ß and ’ (stored as references) as they are.
+// a MARC-8 record keeps ß and ’ (stored as references) as they are. Every
+// load writes the right half ring as the modifier apostrophe.
 TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
     enum class Stored { Utf8, Utf8Kept, Marc8 };
     const struct {
@@ -361,6 +362,13 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
          "Rock ’n’ roll"},
         {Stored::Marc8, "Rock&#x2019;n&#x2019;Roll", "*’n’*", " and ", HeldForm::LettersDecomposed, "Rock and Roll"},
         {Stored::Marc8, "Rock'n'Roll", "Rock’n’Roll", "x", HeldForm::LettersDecomposed, nullptr},
+        // the right half ring (as the alif in MARC-8), which every load writes as the modifier apostrophe
+        {Stored::Utf8, "Qur\u02BEa\u0304n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::Decomposed, "Qur\u02BCan"},
+        {Stored::Utf8Kept, "Qur\u02BE\u0101n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::AsStored, "Qur\u02BCan"},
+        {Stored::Marc8,
+         "Qur\xAE\xE5"
+         "an",
+         "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::LettersDecomposed, "Qur\u02BCan"},
         {Stored::Marc8, "M\xE8uller", "*ü*", "ö", HeldForm::LettersDecomposed, "Mo\u0308ller"},
         {Stored::Marc8, "M\xE8uller", "MÜLLER~", "Müller, J.", HeldForm::LettersDecomposed, "Mu\u0308ller, J."},
     };
