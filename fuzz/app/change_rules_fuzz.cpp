@@ -1,23 +1,55 @@
 // The subfield change rules and the input-file lines on arbitrary text: the
 // input is split at NUL octets into the text to find, the replacement, the
 // subfield text and an input line. The text to find and the replacement are
-// brought to the records' form first, as a run does. A decision never cuts
-// a character of well-formed text in two, and texts that Unicode calls the
-// same are decided alike: the subfield's text and the text to find in their
-// canonical decompositions, marks in canonical order, and with their letters
-// precomposed, give the decision that they give as they are.
+// brought to each form a record may hold its text in, as a run brings them.
+// A decision never cuts a character of well-formed text in two, and texts
+// that read as the same letters are decided alike: the subfield's text and
+// the text to find in their canonical decompositions, and with their letters
+// precomposed, give the decision that they give as they are. A subfield is
+// decided alike however its record stores it: held as MARC-8 holds it, it
+// is decided as it is kept as stored, and a text to find that finds it kept
+// as stored finds it as the load of a UTF-8 record writes it too.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/input_line.h"
 #include "app/subfield_change.h"
+#include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
 #include "platform/codepage.h"
+
+namespace {
+
+using pellorin::app::FindPattern;
+using pellorin::app::HeldForm;
+using pellorin::app::SubfieldAction;
+
+bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf8(text) == std::string_view::npos; }
+
+// Whether a blank, or a character that the load of a UTF-8 record replaces
+// by other text, has a mark after it, which the load may give another letter
+// to belong to (a blank of a run it makes one, the letter before a soft
+// hyphen).
+bool MarkAfterBlankOrReplaced(std::string_view text) {
+    bool replaced = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const pellorin::charset::CharacterRead read = pellorin::charset::CharacterAt(text, at);
+        if (read.ucs && replaced && pellorin::charset::ContinuesLetter(*read.ucs)) return true;
+        replaced = read.ucs && (*read.ucs == U' ' || (pellorin::charset::HasReplacement(*read.ucs) &&
+                                                      !pellorin::charset::CanonicalDecompositionText(*read.ucs)));
+        at += read.length;
+    }
+    return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> parts(4);
@@ -27,35 +59,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else parts[part] += static_cast<char>(data[i]);
     }
     static pellorin::Utf8MarcRecordClass record;
-    const pellorin::app::FindPattern pattern = pellorin::app::RemoveMarkers(parts[0], record);
-    const std::string replacement = pellorin::app::InRecordForm(record, parts[1]);
+    const pellorin::app::RunChange change(record, parts[0], parts[1]);
+    const FindPattern& pattern = change.Pattern(HeldForm::Decomposed);
+    const std::string& replacement = change.Replacement(HeldForm::Decomposed);
+    const std::string& S = parts[2];
     std::string lines;
     const auto decision =
-        pellorin::app::DecideSubfieldChange(parts[2], pattern, replacement, [&](const std::string& l) { lines += l; });
-    if (decision.action == pellorin::app::SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
+        pellorin::app::DecideSubfieldChange(S, pattern, replacement, [&](const std::string& l) { lines += l; });
+    if (decision.action == SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
     // Texts of whole characters are cut only between characters.
-    const auto whole = [](const std::string& text) {
-        return pellorin::platform::FirstMalformedUtf8(text) == std::string::npos;
-    };
-    if (whole(parts[2]) && whole(pattern.find.Text()) && whole(replacement) && !whole(decision.newText))
-        __builtin_trap();
+    if (Whole(S) && Whole(pattern.find.Text()) && Whole(replacement) && !Whole(decision.newText)) __builtin_trap();
+
     // The same decision for the texts in another spelling: in their
-    // canonical decomposition, and with their letters precomposed where that
-    // is a canonical spelling of them (the composition also reads the
-    // decomposition's own spellings, which are read as their letters only
-    // without further marks).
-    const auto decidedAlike = [&](std::string (*spelled)(std::string_view)) {
-        const std::string find = spelled(pattern.find.Text());
-        const std::string S = spelled(parts[2]);
-        using pellorin::testing::Decomposed;
-        if (Decomposed(find) != Decomposed(pattern.find.Text()) || Decomposed(S) != Decomposed(parts[2])) return true;
-        pellorin::app::FindPattern respelled = pattern;
-        pellorin::Utf8CharClass chr;
-        respelled.find = pellorin::marc::text::TextToFind(find, chr);
-        return pellorin::app::DecideSubfieldChange(S, respelled, replacement).action == decision.action;
+    // canonical decomposition, and with their letters precomposed.
+    pellorin::Utf8CharClass chr;
+    for (std::string (*spelled)(std::string_view) :
+         {pellorin::testing::Decomposed, pellorin::charset::ComposeCanonically}) {
+        FindPattern respelled = pattern;
+        respelled.find = pellorin::marc::text::TextToFind(spelled(pattern.find.Text()), chr);
+        if (pellorin::app::DecideSubfieldChange(spelled(S), respelled, replacement).action != decision.action)
+            __builtin_trap();
+    }
+
+    // The subfield in each form, against the run's text in that form.
+    const auto decided = [&](HeldForm form, const std::string& text) {
+        return pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form)).action;
     };
-    if (!decidedAlike(pellorin::testing::Decomposed)) __builtin_trap();
-    if (!decidedAlike(pellorin::charset::ComposeCanonically)) __builtin_trap();
+    const SubfieldAction asStored = decided(HeldForm::AsStored, S);
+    if (decided(HeldForm::LettersDecomposed, pellorin::charset::DecomposeCanonically(S)) != asStored) __builtin_trap();
+    // The load of a UTF-8 record also splits a double-width mark, reads an
+    // octet of no character as Windows text, gives a mark after a character
+    // it replaces to another letter, and makes a run of blanks one where the
+    // decomposition changed the field, which a subfield alone does not tell.
+    const auto plain = [](std::string_view text) {
+        return Whole(text) && text.find("\u0360") == std::string_view::npos &&
+               text.find("\u0361") == std::string_view::npos && text.find("  ") == std::string_view::npos &&
+               !MarkAfterBlankOrReplaced(text);
+    };
+    if (asStored != SubfieldAction::Keep && plain(S) && plain(parts[0])) {
+        bool changed = false;
+        if (decided(HeldForm::Decomposed, record.DecomposeUnicodeCharactersInString(S, changed)) ==
+            SubfieldAction::Keep)
+            __builtin_trap();
+    }
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();
     return 0;

@@ -211,9 +211,8 @@ private:
     std::string inHand_;
     // The line of the input first naming each record number read.
     std::unordered_map<std::int32_t, std::size_t> firstNamedOn_;
-    FindPattern pattern_;
+    RunChange change_;
     std::optional<RunReport> report_;
-    std::string replacement_;
     std::optional<RunFile> debug_;
     std::optional<RunFile> modified_;
     std::optional<RunFile> notModified_;
@@ -402,13 +401,13 @@ void BatchRun::Loop() {
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
-    // What was typed is matched and written in the form the records hold.
-    pattern_ = RemoveMarkers(s_.TextToFind, rec);
-    replacement_ = InRecordForm(rec, s_.ReplacementText);
-    s_.TextToFind = pattern_.find.Text();
-    Debug("Information: >" + pattern_.find.Text() + "< truncated L? " + TrueFalse(pattern_.bTruncatedLeft) +
-          " truncated R? " + TrueFalse(pattern_.bTruncatedRight) + " length " +
-          std::to_string(pattern_.markersRemovedLength));
+    // What was typed is matched and written in the form each record holds.
+    change_ = RunChange(rec, s_.TextToFind, s_.ReplacementText);
+    const FindPattern& pattern = change_.Pattern(FormOfLastLoad(rec));
+    s_.TextToFind = pattern.find.Text();
+    Debug("Information: >" + pattern.find.Text() + "< truncated L? " + TrueFalse(pattern.bTruncatedLeft) +
+          " truncated R? " + TrueFalse(pattern.bTruncatedRight) + " length " +
+          std::to_string(pattern.markersRemovedLength));
     rec.SetFldOrderFolder(s_.ValidationPath);
     a.reader_->SetOperatorId(s_.WriteUID);
     a.reader_->RetrieveOperatorPermissions("");
@@ -738,6 +737,9 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
 bool BatchRun::ApplyChange() {
     Utf8MarcRecordClass& rec = app_.Record();
     const DebugSink sink = debug_ ? DebugSink([this](const std::string& l) { Debug(l); }) : DebugSink();
+    const HeldForm form = FormOfLastLoad(rec);
+    const FindPattern& pattern = change_.Pattern(form);
+    const std::string& replacement = change_.Replacement(form);
     bool changed = false;
     rec.FldMoveTop();
     while (rec.FldFindNext(s_.TagToFind)) {
@@ -747,7 +749,7 @@ bool BatchRun::ApplyChange() {
             if (rec.SfdCode() != s_.SfcToFind) continue;
             const std::string before = rec.SfdText();
             Debug("Subfield is interesting: >" + s_.SfcToFind + "< >" + before + "<");
-            const SubfieldDecision decision = DecideSubfieldChange(before, pattern_, replacement_, sink);
+            const SubfieldDecision decision = DecideSubfieldChange(before, pattern, replacement, sink);
             if (decision.action == SubfieldAction::Keep) continue;
             if (decision.action == SubfieldAction::Delete) rec.SfdDelete(true);
             else rec.SetSfdText(decision.newText);

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "app/settings.h"
+#include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "marc/record/constants.h"
 #include "marc/record/record.h"
 #include "marc/text/letter_match.h"
 #include "platform/codepage.h"
@@ -102,17 +104,58 @@ FindPattern RemoveMarkers(const std::string& textToFind) {
     return p;
 }
 
-FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record) {
-    FindPattern p = RemoveMarkers(textToFind);
+namespace {
+
+// The form of the records that the record object loads from UTF-8.
+HeldForm FormOfUtf8Loads(const Utf8MarcRecordClass& record) {
+    const bool kept = record.DisableUtf8Decomposition() || record.Utf8DecompositionBypassed();
+    return kept ? HeldForm::AsStored : HeldForm::Decomposed;
+}
+
+// A pattern with its bare text in one of the record object's forms.
+FindPattern InForm(Utf8MarcRecordClass& record, HeldForm form, FindPattern p) {
     Utf8CharClass chr;
-    p.find = marc::text::TextToFind(InRecordForm(record, p.find.Text()), chr);
+    p.find = marc::text::TextToFind(InForm(record, form, p.find.Text()), chr);
     return p;
 }
 
+}  // namespace
+
+FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record) {
+    return InForm(record, FormOfUtf8Loads(record), RemoveMarkers(textToFind));
+}
+
+HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record) {
+    return record.CharacterSetIn() == "U" ? FormOfUtf8Loads(record) : HeldForm::LettersDecomposed;
+}
+
+std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string& typed) {
+    if (record.CharacterSetOut() != "U") return typed;
+    // Every load writes the right half ring as the modifier apostrophe
+    // (MARC-8 holds both as one character).
+    const std::string text = vb::Replace(typed, marc::record::kRightHalfRing, marc::record::kModifierApostrophe);
+    switch (form) {
+        case HeldForm::Decomposed: {
+            bool changed = false;
+            return record.AdjustDoubleHalfDiacritics(record.DecomposeUnicodeCharactersInString(text, changed));
+        }
+        case HeldForm::LettersDecomposed:
+            return record.AdjustDoubleHalfDiacritics(charset::DecomposeCanonically(text));
+        case HeldForm::AsStored: break;
+    }
+    return record.AdjustDoubleHalfDiacritics(text);
+}
+
 std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) {
-    if (record.CharacterSetOut() != "U" || record.DisableUtf8Decomposition()) return typed;
-    bool changed = false;
-    return record.DecomposeUnicodeCharactersInString(typed, changed);
+    return InForm(record, FormOfUtf8Loads(record), typed);
+}
+
+RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement) {
+    const FindPattern typed = RemoveMarkers(textToFind);
+    for (const HeldForm form : kHeldForms) {
+        patterns_[static_cast<std::size_t>(form)] = InForm(record, form, typed);
+        replacements_[static_cast<std::size_t>(form)] = InForm(record, form, replacement);
+    }
 }
 
 namespace {

@@ -4,7 +4,9 @@
 // replacement (with its own markers on an exact match) says what the text
 // becomes or that the subfield goes.
 
+#include <array>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,15 +37,50 @@ std::string SubfieldTextFault(std::string_view text);
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
-// The same, the bare text in the form of the records the record object
-// loads (InRecordForm), as a run matches it.
+// The same, the bare text in the form in which the record object holds the
+// records it loads from UTF-8 (InRecordForm).
 FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record);
 
-// A text typed in the windows (composed Unicode) in the form in which the
-// record object holds the records it loads: with UTF-8 output and the
-// decomposition of loaded text on, letters are decomposed as the loader
-// decomposes them; otherwise the text stays as typed.
+// How the record object holds the text of a record it loaded.
+enum class HeldForm {
+    // Stored in UTF-8 and decomposed by its load: letters decomposed,
+    // characters such as ß and the curly quotes substituted, runs of blanks
+    // made one where that changed a field.
+    Decomposed,
+    // Stored in an 8-bit set (MARC-8): letters decomposed as the set holds
+    // them, every other character as stored (ß as ß, ’ as ’).
+    LettersDecomposed,
+    // Stored in UTF-8, the decomposition of loaded text switched off.
+    AsStored,
+};
+inline constexpr HeldForm kHeldForms[] = {HeldForm::Decomposed, HeldForm::LettersDecomposed, HeldForm::AsStored};
+// The form of the record the object loaded last.
+HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record);
+
+// A text typed in the windows (composed Unicode) in one of the forms the
+// record object holds text in, with its marks that span two letters as the
+// object holds them; with other output than UTF-8 the text stays as typed.
+std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string& typed);
+// The same in the form of the records the object loads from UTF-8: with its
+// decomposition of loaded text on, or kept as stored.
 std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed);
+
+// A run's text to find and replacement, each made once in every form a
+// record may hold its text in, so that each record is matched and changed in
+// its own form: a typed ß finds ß in a MARC-8 record and goes into it as ß,
+// while in a record loaded from UTF-8 it finds and becomes ss, as its load
+// writes ß.
+class RunChange {
+public:
+    RunChange() = default;
+    RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement);
+    const FindPattern& Pattern(HeldForm form) const { return patterns_[static_cast<std::size_t>(form)]; }
+    const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
+
+private:
+    std::array<FindPattern, std::size(kHeldForms)> patterns_;
+    std::array<std::string, std::size(kHeldForms)> replacements_;
+};
 
 enum class SubfieldAction { Keep, Replace, Delete };
 

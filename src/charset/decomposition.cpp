@@ -254,17 +254,22 @@ std::string HornLettersWhole(std::string text) {
 
 namespace {
 
-// The letters that a decomposition writes with other marks than Unicode's,
-// as written and as Unicode decomposes them, both in canonical form; in
-// ascending order of what is written.
-struct Spelling {
-    std::u32string written;
-    std::u32string canonical;
+// The mark that the decompositions write otherwise than Unicode does, on
+// each ASCII base letter of theirs (0: none), and Unicode's mark.
+struct OwnMarks {
+    std::array<char32_t, 0x80> written{};
+    std::array<char32_t, 0x80> canonical{};
 };
 
-const std::vector<Spelling>& OwnSpellings() {
-    static const std::vector<Spelling> spellings = [] {
-        std::vector<Spelling> all;
+char32_t OtherCase(char32_t ascii) {
+    if (ascii >= U'a' && ascii <= U'z') return ascii - U'a' + U'A';
+    if (ascii >= U'A' && ascii <= U'Z') return ascii - U'A' + U'a';
+    return ascii;
+}
+
+const OwnMarks& OwnMarksOfDecompositions() {
+    static const OwnMarks marks = [] {
+        OwnMarks all;
         for (const Decomposition& d : kCanonicalDecompositions) {
             std::u32string written;
             for (const char32_t part : {char32_t{d.base}, char32_t{d.mark1}, char32_t{d.mark2}})
@@ -272,27 +277,63 @@ const std::vector<Spelling>& OwnSpellings() {
             OrderCanonically(written);
             std::u32string canonical;
             AppendCanonicalDecomposition(d.ucs, canonical);
-            if (written != canonical) all.push_back({std::move(written), std::move(canonical)});
+            if (written == canonical) continue;
+            // One mark in place of another on an ASCII letter, in both cases.
+            const auto [mine, theirs] = std::ranges::mismatch(written, canonical);
+            for (const char32_t base : {written.front(), OtherCase(written.front())}) {
+                all.written[base] = *mine;
+                all.canonical[base] = *theirs;
+            }
         }
-        std::ranges::sort(all, {}, &Spelling::written);
         return all;
     }();
-    return spellings;
+    return marks;
+}
+
+// Where in a letter the mark is that is read otherwise on its base letter:
+// the first of its marks of that mark's class; 0 where there is none.
+std::size_t OwnMarkPlace(std::u32string_view letter, char32_t mark) {
+    const int combiningClass = CanonicalCombiningClass(mark);
+    for (std::size_t i = 1; i < letter.size(); ++i)
+        if (CanonicalCombiningClass(letter[i]) == combiningClass) return i;
+    return 0;
 }
 
 }  // namespace
 
 void ReadAsDecomposedLetter(std::u32string& letter) {
-    const std::vector<Spelling>& all = OwnSpellings();
-    const auto found = std::ranges::lower_bound(all, letter, {}, &Spelling::written);
-    if (found != all.end() && found->written == letter) letter = found->canonical;
+    if (letter.size() < 2 || letter.front() >= 0x80) return;
+    const OwnMarks& marks = OwnMarksOfDecompositions();
+    const char32_t written = marks.written[letter.front()];
+    if (written == 0) return;
+    const std::size_t place = OwnMarkPlace(letter, written);
+    if (place != 0 && letter[place] == written) letter[place] = marks.canonical[letter.front()];
 }
 
 std::vector<std::u32string> LettersReadAs(std::u32string_view canonical) {
     std::vector<std::u32string> letters{std::u32string(canonical)};
-    for (const Spelling& s : OwnSpellings())
-        if (s.canonical == canonical) letters.push_back(s.written);
+    if (canonical.size() < 2 || canonical.front() >= 0x80) return letters;
+    const OwnMarks& marks = OwnMarksOfDecompositions();
+    const char32_t mark = marks.canonical[canonical.front()];
+    if (mark == 0) return letters;
+    const std::size_t place = OwnMarkPlace(canonical, mark);
+    if (place == 0 || canonical[place] != mark) return letters;
+    letters.push_back(letters.front());
+    letters.back()[place] = marks.written[canonical.front()];
     return letters;
+}
+
+std::string DecomposeCanonically(std::string_view text) {
+    std::string decomposed;
+    decomposed.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [ucs, length] = CharacterAt(text, at);
+        const std::optional<std::string> letter = ucs ? CanonicalDecompositionText(*ucs) : std::nullopt;
+        if (letter) decomposed += *letter;
+        else decomposed.append(text, at, length);
+        at += length;
+    }
+    return decomposed;
 }
 
 std::vector<char32_t> CharactersReplacedBy(std::string_view text) {

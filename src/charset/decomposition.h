@@ -55,14 +55,24 @@ std::string ComposeCanonically(std::string_view text);
 // after the delimiter 0x1F).
 std::string HornLettersWhole(std::string text);
 
-// A letter in canonical form (decomposed, marks in canonical order) that the
-// decompositions write for one of their letters otherwise than Unicode does
-// (the macron below as the low line) is read as that letter's canonical form;
-// any other text stays as it is.
+// A letter in canonical form (decomposed, marks in canonical order) is read
+// with Unicode's mark where the decompositions write a letter with another
+// mark (the macron below as the low line, on b, d, h, k, l, n, r, t and z in
+// either case): where its base letter is one of theirs and the first of its
+// marks of that mark's combining class is the mark they write, that mark is
+// read as Unicode's, whatever marks come before or after it. So a letter
+// reads alike however it was composed before the decomposition wrote it
+// (ḵ with an acute, ḱ with a macron below, and either as written, k, low
+// line, acute). Any other text stays as it is.
 void ReadAsDecomposedLetter(std::u32string& letter);
 // The letters that are read so as the given one, in canonical form: the letter
-// itself first, then any that the decompositions write for it.
+// itself first, then the one that the decompositions write for it, if any.
 std::vector<std::u32string> LettersReadAs(std::u32string_view canonical);
+
+// The text with each precomposed letter of the canonical decompositions
+// written as its base letter and marks (as an 8-bit MARC set holds letters);
+// every other octet stays as it is.
+std::string DecomposeCanonically(std::string_view text);
 
 // The characters whose replacement is the text and no canonical decomposition
 // (the no-break space's is a blank).

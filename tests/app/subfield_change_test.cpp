@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charset/canonical_text.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 
 using namespace pellorin::app;
@@ -196,6 +197,10 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"Ng\u01B0\u1EDDi", "Ng\u01B0\u01A1\u0300i", "Ngu\u031Bo\u031B\u0300i", "Ngu\u031B\u01A1\u0300i"},
         // a macron below: precomposed, decomposed, as loaded text holds it
         {"\u1E35a 2", "k\u0331a 2", "k\u0332a 2"},
+        // a macron below and an acute: composed with either mark, decomposed,
+        // as loaded text holds it, marks in either order
+        {"\u1E35\u0301a 2", "\u1E31\u0332a 2", "\u1E31\u0331a 2", "k\u0331\u0301a 2", "k\u0301\u0331a 2",
+         "k\u0332\u0301a 2", "k\u0301\u0332a 2"},
         // Hangul: syllables, jamo, a syllable and a trailing jamo
         {"\uD55C\uAD6D 123", "\u1112\u1161\u11AB\u1100\u116E\u11A8 123", "\uD558\u11AB\uAD6D 123"},
         // sign characters that are their letters
@@ -221,6 +226,10 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"\u0110\u1ECDc 5", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // o with dot below only
         {"\u01A1*", "\u01EB", SubfieldAction::Keep, ""},                   // horn and ogonek alone
         {"g\u0331*", "g\u0332", SubfieldAction::Keep, ""},                 // no letter of the decomposition
+        {"\u1E31\u0332*", "\u1E31a", SubfieldAction::Keep, ""},            // the macron below belongs to it
+        {"\u1E35\u0301*", "k\u0333\u0301a", SubfieldAction::Keep, ""},     // a double low line is no macron below
+        {"*\u1E35", "\u1E31\u0332", SubfieldAction::Keep, ""},             // nor is the acute left out
+        {"K\u0332\u0301*", "\u1E31\u0331a", SubfieldAction::Replace, "Xa"},
         {"\u0110\u1ED8C 5", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // exact: case kept
         {"\u0110\u1ED8C*", "\u0110o\u0323\u0302c 5", SubfieldAction::Replace, "X 5"},
         {"*o\u0302*", "\u0110\u1ED9c 5", SubfieldAction::Keep, ""},  // the dot below belongs to it
@@ -318,6 +327,73 @@ TEST(SubfieldChange, TypedTextTakesTheFormOfLoadedRecords) {
         record.SetDisableUtf8Decomposition(c.disable);
         record.SetCharacterSetOut(c.outputSet);
         EXPECT_EQ(InRecordForm(record, c.typed), c.expected) << c.typed << " " << c.outputSet;
+    }
+}
+
+// A run's change in every form a record may hold its text in, each record
+// loaded as a run loads it: a typed text finds a subfield however its record
+// stores it, and the replacement goes into each record in that record's own
+// form. A record stored in UTF-8 is held as its load writes it (ß as ss, the
+// curly quotes as plain ones), or as stored where the decomposition is off;
+// a MARC-8 record keeps ß and ’ (stored as references) as they are. Every
+// load writes the right half ring as the modifier apostrophe.
+TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
+    enum class Stored { Utf8, Utf8Kept, Marc8 };
+    const struct {
+        Stored stored;
+        const char* text;  // the subfield $a as stored
+        const char* find;
+        const char* replacement;
+        HeldForm form;
+        const char* result;  // as the record object holds it; null when the subfield is kept
+    } cases[] = {
+        {Stored::Utf8, "Straße 5", "Straße*", "Große", HeldForm::Decomposed, "Grosse 5"},
+        {Stored::Utf8, "Strasse 5", "Straße*", "Große", HeldForm::Decomposed, "Grosse 5"},
+        {Stored::Utf8, "Rock’n’Roll", "Rock’n’Roll", "Rock ’n’ roll", HeldForm::Decomposed, "Rock 'n' roll"},
+        {Stored::Utf8, "Müller", "*ü*", "ö", HeldForm::Decomposed, "Mo\u0308ller"},
+        {Stored::Utf8Kept, "Straße 5", "Straße*", "Große", HeldForm::AsStored, "Große 5"},
+        {Stored::Utf8Kept, "Strasse 5", "Straße*", "Große", HeldForm::AsStored, nullptr},
+        {Stored::Utf8Kept, "Rock’n’Roll", "*’n’*", " ’n’ ", HeldForm::AsStored, "Rock ’n’ Roll"},
+        {Stored::Utf8Kept, "Mu\u0308ller", "*ü*", "ö", HeldForm::AsStored, "Möller"},
+        {Stored::Marc8, "Stra&#xDF;e 5", "Straße*", "Große", HeldForm::LettersDecomposed, "Große 5"},
+        {Stored::Marc8, "Stra&#xDF;e", "Straße", "Weg", HeldForm::LettersDecomposed, "Weg"},
+        {Stored::Marc8, "Strasse 5", "Straße*", "Große", HeldForm::LettersDecomposed, nullptr},
+        {Stored::Marc8, "Rock&#x2019;n&#x2019;Roll", "Rock’n’Roll", "Rock ’n’ roll", HeldForm::LettersDecomposed,
+         "Rock ’n’ roll"},
+        {Stored::Marc8, "Rock&#x2019;n&#x2019;Roll", "*’n’*", " and ", HeldForm::LettersDecomposed, "Rock and Roll"},
+        {Stored::Marc8, "Rock'n'Roll", "Rock’n’Roll", "x", HeldForm::LettersDecomposed, nullptr},
+        // the right half ring (as the alif in MARC-8), which every load writes as the modifier apostrophe
+        {Stored::Utf8, "Qur\u02BEa\u0304n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::Decomposed, "Qur\u02BCan"},
+        {Stored::Utf8Kept, "Qur\u02BE\u0101n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::AsStored, "Qur\u02BCan"},
+        {Stored::Marc8,
+         "Qur\xAE\xE5"
+         "an",
+         "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::LettersDecomposed, "Qur\u02BCan"},
+        {Stored::Marc8, "M\xE8uller", "*ü*", "ö", HeldForm::LettersDecomposed, "Mo\u0308ller"},
+        {Stored::Marc8, "M\xE8uller", "MÜLLER~", "Müller, J.", HeldForm::LettersDecomposed, "Mu\u0308ller, J."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.find);
+        pellorin::Utf8MarcRecordClass record;
+        record.SetCharacterSetIn("U");
+        record.SetCharacterSetOut("U");
+        record.SetDisableUtf8Decomposition(c.stored == Stored::Utf8Kept);
+        std::vector<pellorin::testing::FixtureField> fields = {{"001", "1"}, {"245", "10$a" + std::string(c.text)}};
+        std::string leader = "00000nam a2200000 i 4500";
+        if (c.stored == Stored::Marc8) leader[9] = ' ';
+        // The run's forms are made before any record is loaded.
+        const RunChange change(record, c.find, c.replacement);
+        record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, fields));
+        ASSERT_EQ(FormOfLastLoad(record), c.form);
+        ASSERT_TRUE(record.FldFindFirst("245") && record.SfdMoveFirst(true));
+        const SubfieldDecision d =
+            DecideSubfieldChange(record.SfdText(), change.Pattern(c.form), change.Replacement(c.form));
+        if (!c.result) {
+            EXPECT_EQ(d.action, SubfieldAction::Keep) << d.newText;
+            continue;
+        }
+        EXPECT_EQ(d.action, SubfieldAction::Replace) << record.SfdText();
+        EXPECT_EQ(d.newText, c.result);
     }
 }
 

@@ -265,6 +265,8 @@ public:
     bool DisableUtf8Decomposition() const { return disableUtf8Decomposition_; }
     void SetDisableUtf8Decomposition(bool vNewValue) { disableUtf8Decomposition_ = vNewValue; }
     bool CharactersDecomposed() const { return charactersDecomposed_; }
+    // The cataloging client's preference switched the decomposition off for this object
+    bool Utf8DecompositionBypassed() const { return decomposeBypassed_; }
     bool ReferringToQuorvanIsOK() const { return referringToQuorvanIsOK_; }
     void SetReferringToQuorvanIsOK(bool vNewValue) { referringToQuorvanIsOK_ = vNewValue; }
     bool DebugOn() const { return debugOn_; }

@@ -1,0 +1,103 @@
+// A typed text with ß and ’ through a whole production run on records that
+// hold it in each form: stored in UTF-8 (which the load writes with ss and
+// ') and in MARC-8 (which keeps ß and ’, here as character references). The
+// text to find finds both, and each record gets the replacement in its own
+// form; the MARC-8 record's change reads back from MARC-8 by this system and
+// by yaz-marcdump.
+
+#include <map>
+
+#include "charset/canonical_text.h"
+#include "end_to_end_fixture.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/yaz_oracle.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::testing::Decomposed;
+using pellorin::testing::IsoFields;
+
+namespace {
+
+// The fields of a written record by tag, each in its canonical decomposition.
+std::map<std::string, std::string> CanonicalFields(const std::string& record) {
+    std::map<std::string, std::string> fields;
+    for (const auto& [tag, data] : IsoFields(record)) fields[tag] = Decomposed(data);
+    return fields;
+}
+
+std::vector<pellorin::testing::FixtureField> StreetRecordFields(int id, const std::string& street) {
+    return {{"001", std::to_string(id)},
+            {"005", "20240131140509.0"},
+            {"008", "240131s2024    gw            000 0 ger d"},
+            {"245", "10$aStadtplan."},
+            {"500", "  $a" + street}};
+}
+
+class EndToEndTypedForms : public EndToEnd {
+protected:
+    const int utf8Record_ = 1, marc8Record_ = 3, marc8PlainRecord_ = 6;
+    void SetUp() override {
+        EndToEnd::SetUp();
+        using pellorin::testing::BuildRecord;
+        StoreRecord("BIB", utf8Record_,
+                    BuildRecord("00000nam a2200000 i 4500", StreetRecordFields(utf8Record_, "Straße ’n’ Platz.")));
+        StoreRecord("BIB", marc8Record_,
+                    BuildRecord("00000nam  2200000 i 4500",
+                                StreetRecordFields(marc8Record_, "Stra&#xDF;e &#x2019;n&#x2019; Platz.")));
+        // What the UTF-8 load writes for the typed text, which MARC-8 keeps apart.
+        StoreRecord(
+            "BIB", marc8PlainRecord_,
+            BuildRecord("00000nam  2200000 i 4500", StreetRecordFields(marc8PlainRecord_, "Strasse 'n' Platz.")));
+    }
+};
+
+TEST_F(EndToEndTypedForms, ATypedTextChangesEachRecordInItsOwnForm) {
+    ASSERT_TRUE(pellorin::testing::YazPresent()) << "yaz-marcdump is missing: install yaz (scripts/install-deps.sh)";
+    Define("500", "a", "Straße ’n’*", "Gasse ’n’ Straße");
+    const std::string plainBefore = RecordFromSegments(db_, "BIB", marc8PlainRecord_);
+    Run("1\n3\n6\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       3 records read\r\n"
+                            "       3 records actually examined\r\n"
+                            "       2 records updated\r\n\r\n");
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8PlainRecord_), plainBefore)
+        << "a MARC-8 record holds ss and ' as other text than ß and ’";
+
+    // The UTF-8 record as its load writes it.
+    EXPECT_EQ(CanonicalFields(RecordFromSegments(db_, "BIB", utf8Record_))["500"],
+              pellorin::testing::Sfd("  $aGasse 'n' Strasse Platz."));
+
+    // The MARC-8 record with ß and ’ as typed, written (in UTF-8, as every
+    // record goes back) and read back from MARC-8.
+    const std::string changed = pellorin::testing::Sfd("  $aGasse ’n’ Straße Platz.");
+    const std::string written = RecordFromSegments(db_, "BIB", marc8Record_);
+    ASSERT_GT(written.size(), 24u);
+    EXPECT_EQ(CanonicalFields(written)["500"], changed);
+    // Taken into MARC-8 as written (the decomposition of UTF-8 loads, which
+    // would make ß ss, switched off).
+    pellorin::Utf8MarcRecordClass record;
+    record.SetDisableUtf8Decomposition(true);
+    record.SetCharacterSetOut("M");
+    record.SetMarcRecordIn(written);
+    const std::string marc8 = record.MarcRecordOut();
+    ASSERT_GT(marc8.size(), 24u);
+    EXPECT_EQ(marc8[9], ' ') << "written in MARC-8";
+    EXPECT_NE(marc8.find("Gasse &#x2019;n&#x2019; Stra\xC7"
+                         "e Platz."),
+              std::string::npos)
+        << "ß as MARC-8 holds it, ’ as a reference";
+    const std::vector<std::string> yaz =
+        pellorin::testing::IsoRecords(pellorin::testing::YazMarcDump(marc8, "-f MARC-8 -t UTF-8 -o marc").out);
+    ASSERT_EQ(yaz.size(), 1u);
+    EXPECT_EQ(pellorin::testing::ReferencesReadAsCodePoints(CanonicalFields(yaz[0])["500"]), changed)
+        << "as yaz reads the MARC-8";
+    // Read as MARC-8: by its octets alone, C7 would show the set "K".
+    pellorin::Utf8MarcRecordClass back;
+    back.SetCharacterSetIn("M");
+    back.SetCharacterSetOut("U");
+    back.SetMarcRecordIn(marc8);
+    EXPECT_EQ(CanonicalFields(back.MarcRecordOut())["500"], changed) << "as this system reads the MARC-8";
+}
+
+}  // namespace
