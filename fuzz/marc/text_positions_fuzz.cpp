@@ -2,9 +2,8 @@
 // read outside its input or run without end. The positions cover the text
 // one after another, none empty (in UTF-8 and Windows text exactly its
 // octets); a slice is the text of its positions; a replacement keeps the
-// positions before it; a text fitted to a length fills it when read again
-// (8-bit text of escape sequences: one without them), as the update
-// component reads what the record wrote.
+// positions before it; a text fitted to a length fills it when read again,
+// as the update component reads what the record wrote.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,11 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Windows text are cut and padded as they stand; text of an
     // escape-sequence set is written back through the translation, each
     // position as what reads as one position again, references and text
-    // that only looks like one alike. (Not yet where an escape sequence
-    // that designates no set is written back in another form.)
+    // that only looks like one alike, and what its sets do not read (an
+    // escape sequence among it) as it was written.
     const std::size_t size008 = set == 'U' ? 40 : 32;
-    const std::string fitted = positions.Fitted(size008);
-    if (set == 'U' || set == 'L' || text.find('\x1B') == std::string_view::npos)
-        Check(TextPositions(fitted, mode, chr).Count() == size008);
+    Check(TextPositions(positions.Fitted(size008), mode, chr).Count() == size008);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Whole runs on the stand-in over records whose fixed fields hold letters
-// with marks, and over records the library system refuses for a reason of
-// their own.
+// with marks or what their MARC-8 sets do not read, and over records the
+// library system refuses for a reason of their own.
 
 #include "end_to_end_fixture.h"
 #include "marc_writer.h"
@@ -78,6 +78,39 @@ TEST_F(EndToEnd, An008WithAMarkedLetterIsReadByItsCharactersInBothRuns) {
         stored.SetMarcRecordIn(written);
         EXPECT_EQ(stored.Get008Value(35, 3), f.written + "ng");
         EXPECT_EQ(stored.Get008Value(38, 2), " d");
+    }
+}
+
+// An 008 stored in MARC-8 that holds what its sets do not read at position
+// 34: an escape sequence into a set MARC-8 does not have, an octet read in
+// such a set, an octet of no letter of its set. Each fills that one
+// position, as U+FFFD in the record written, and the language and the
+// positions after it stay where the catalog held them.
+TEST_F(EndToEnd, WhatAMarc8FixedFieldsSetsDoNotReadKeepsItsPositionThroughARun) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::string E = "\x1B";
+    const struct {
+        const char* name;
+        std::string at34;  // as MARC-8 stores position 34
+    } cases[] = {
+        {"an escape sequence into a set MARC-8 does not have", E + "(p" + E + "(B"},
+        {"an octet read in a set MARC-8 does not have", E + "(pa" + E + "(B"},
+        {"an octet of no letter of the Greek set", E + "(SC" + E + "(B"},
+    };
+    const std::string head = "130415s2013    nju      b    001 1";  // positions 0 to 33
+    ASSERT_EQ(head.size(), 34u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearReports();
+        StoreRecord("BIB", 1, BibRecord(false, head + c.at34 + "eng d", {{"245", kTitle}, {"650", kSubject}}));
+        Run("1\n", true);
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true));
+        const std::string written = RecordFromSegments(db_, "BIB", 1);
+        EXPECT_NE(written.find("Computer programming -- Handbooks."), std::string::npos) << written;
+        EXPECT_NE(written.find(head + "\xEF\xBF\xBD" + "eng d\x1E"), std::string::npos) << written;
+        pellorin::Utf8MarcRecordClass stored;
+        stored.SetMarcRecordIn(written);
+        EXPECT_EQ(stored.Get008Value(35, 3), "eng");
     }
 }
 

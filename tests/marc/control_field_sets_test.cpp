@@ -16,6 +16,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/text/text_mode.h"
+#include "marc/text/text_positions.h"
 #include "marc/translate/marc8_translate.h"
 #include "marc/yaz_oracle.h"
 
@@ -380,6 +381,8 @@ TEST(ControlFieldSets, WhatItsSetDoesNotReadFillsOnePositionAndIsKeptAsWritten) 
     const std::string head = "850101s1984    nyua   j      000 0 ";  // positions 0 to 34
     const std::string fffd = "\xEF\xBF\xBD";
     const std::string greekC = E + "(SC" + E + "(B";  // C is no letter of the Greek set
+    // No set of MARC-8 is "A"; written with "%" for "$" in the record built.
+    const std::string unknownSet = E + "$,A" + E + "(B", unknownSetWritten = E + "%,A" + E + "(B";
     struct Case {
         const char* name;
         std::string marc8008;  // "%" for the "$" of an escape sequence
@@ -400,6 +403,13 @@ TEST(ControlFieldSets, WhatItsSetDoesNotReadFillsOnePositionAndIsKeptAsWritten) 
          head + fffd + "ab d", 1, ""},
         {"cut after the 40th position, an unread character beyond it", head + "\xBB" + "ab dx" + greekC,
          head + "\xBB" + "ab d", head + fffd + "ab d", 1, "Field 008: 2 character(s) beyond its length are not kept"},
+        {"an escape sequence into a set MARC-8 does not have", head + unknownSetWritten + "ab d",
+         head + unknownSet + "ab d", head + fffd + "ab d", 1, ""},
+        {"an octet read in a set MARC-8 does not have", head + E + "(pa" + E + "(Bab d",
+         head + E + "(pa" + E + "(Bab d", head + fffd + "ab d", 1, ""},
+        {"cut after the 40th position, an escape before no final beyond it", head + unknownSetWritten + "ab dx" + E,
+         head + unknownSet + "ab d", head + fffd + "ab d", 1,
+         "Field 008: 2 character(s) beyond its length are not kept"},
     };
     for (const Case& c : cases) {
         for (const char* set : {"U", "M", "O", "K", "L"}) {
@@ -437,6 +447,76 @@ TEST(ControlFieldSets, WhatItsSetDoesNotReadFillsOnePositionAndIsKeptAsWritten) 
                       fields.end());
         }
     }
+}
+
+// An escape sequence that designates no set we read is one position of a
+// control field held in MARC-8, written back as it was read: its octets to
+// the final that the escape syntax shows, or the escape alone where none
+// does. A set it designates is in force after it, so that what is read
+// under that set is unread too, each character one position that carries
+// the sequence into it; where nothing is read under it, the sequence is a
+// position of its own. Every other sequence leaves the sets as they were.
+TEST(ControlFieldSets, AnEscapeSequenceOfNoSetWeReadIsOnePositionWrittenBackAsItWasRead) {
+    struct Case {
+        const char* name;
+        std::string text;  // MARC-8, as a control field holds it
+        std::vector<std::string> positions;
+        std::string written = "";  // where it is written back otherwise than read: the form, which reads the same
+    };
+    const std::string back0 = E + "(B", back1 = E + ")!E";
+    const std::vector<Case> cases = {
+        {"G0, one intermediate", "ab" + E + "(p" + back0 + "cd", {"a", "b", E + "(p" + back0, "c", "d"}},
+        {"G1, one intermediate", "ab" + E + ")p" + back1 + "cd", {"a", "b", E + ")p" + back1, "c", "d"}},
+        {"G0, several intermediates", "a" + E + "$,A" + back0 + "b", {"a", E + "$,A" + back0, "b"}},
+        {"G0, an intermediate after the half's", "a" + E + "(!F" + back0 + "b", {"a", E + "(!F" + back0, "b"}},
+        {"G1, several intermediates", "a" + E + "$)A" + back1 + "\xA1", {"a", E + "$)A" + back1, "\xA1"}},
+        {"G1, no octet of G1 under it",
+         "a" + E + "-x" + "bc" + back1,
+         {"a", E + "-x" + back1, "b", "c"},
+         "a" + E + "-x" + back1 + "bc"},
+        {"an escape and a final alone, which designate nothing", "a" + E + "Ab", {"a", E + "A", "b"}},
+        {"a set that MARC-8 never invokes", "a" + E + "%G" + "b", {"a", E + "%G", "b"}},
+        {"an escape at the very end", "ab" + E, {"a", "b", E}},
+        {"intermediates at the very end", "ab" + E + "$,", {"a", "b", E, "$", ","}},
+        {"an escape before a control", "a" + E + "\x19" + "b", {"a", E, "\x19", "b"}},
+        {"an escape before a G1 letter", "a" + E + "\xA1" + "b", {"a", E, "\xA1", "b"}},
+        {"an escape before an escape", "a" + E + E + "(Nd" + back0 + "b", {"a", E, E + "(Nd" + back0, "b"}},
+        {"intermediates before no final", E + "$,)\x19", {E, "$", ",", ")", "\x19"}},
+        {"an octet read in the set", E + "(pc" + back0 + "d", {E + "(pc" + back0, "d"}},
+        {"octets read in the set, each with the sequence into it",
+         E + "(pcd" + back0,
+         {E + "(pc" + back0, E + "(pd" + back0},
+         E + "(pc" + back0 + E + "(pd" + back0},
+    };
+    Utf8CharClass chr;
+    const marc::text::TextMode m{false, 'M'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const marc::text::TextPositions positions(c.text, m, chr);
+        ASSERT_EQ(positions.Count(), c.positions.size());
+        for (std::size_t p = 0; p < c.positions.size(); ++p) {
+            SCOPED_TRACE(p);
+            const std::string one = positions.Slice(p, 1);
+            EXPECT_EQ(one, c.positions[p]);
+            EXPECT_EQ(marc::text::TextPositions(one, m, chr).Count(), 1u);
+        }
+        const marc::text::ReadingKeepingUnread read = marc::text::ReadKeepingUnread(c.text, 'M', chr);
+        EXPECT_EQ(marc::text::WrittenKeepingUnread(read.utf8, read.unread, 'M', chr),
+                  c.written.empty() ? c.text : c.written);
+        // Padded and cut, the positions before stay.
+        const std::string padded = positions.Fitted(c.positions.size() + 2);
+        const marc::text::TextPositions again(padded, m, chr);
+        ASSERT_EQ(again.Count(), c.positions.size() + 2);
+        EXPECT_EQ(again.Slice(0, c.positions.size()), positions.Slice(0, c.positions.size()));
+        EXPECT_EQ(marc::text::TextPositions(positions.Fitted(1), m, chr).Slice(0, 1), c.positions[0]);
+    }
+    // What is put after an escape kept alone never makes a longer sequence of it.
+    const marc::text::TextPositions lone("a" + E + "\x19" + "b", m, chr);
+    const std::string replaced = lone.Replaced(2, 1, "(N");
+    const marc::text::TextPositions after(replaced, m, chr);
+    ASSERT_EQ(after.Count(), 5u) << replaced;
+    EXPECT_EQ(after.Slice(1, 1), E);
+    EXPECT_EQ(after.Slice(2, 3), "(Nb");
 }
 
 // The mark that stands for an unread character while a MARC-8 control field

@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "charset/entity_references.h"
+#include "marc/translate/marc8_runs.h"
 #include "marc/translate/marc8_translate.h"
 
 namespace pellorin::marc::text {
 
 namespace {
+
+constexpr std::string_view kEscape = "\x1B";
 
 // Whether every octet of the text is a printable ASCII character or the
 // subfield delimiter, and no character reference begins in it.
@@ -89,14 +92,26 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
 std::string WrittenKeepingUnread(std::string_view utf8, std::span<const std::string> unread, char characterSet,
                                  Utf8CharClass& chr) {
     std::string out;
+    // An escape kept alone is followed by nothing that would make it a
+    // longer sequence: where what comes next would, ESC "s" (the default
+    // set, in force there) ends it first.
+    bool loneEscape = false;
+    const auto append = [&](std::string_view written) {
+        if (written.empty()) return;
+        if (loneEscape && translate::Marc8EscapeSequenceLength(std::string(kEscape).append(written)) > 1)
+            out.append(kEscape).append(1, 's');
+        out += written;
+        loneEscape = written == kEscape;
+    };
     std::size_t next = 0;
     for (std::size_t at = utf8.find(translate::kUnreadMark); at != std::string_view::npos;
          at = utf8.find(translate::kUnreadMark)) {
-        out += WrittenInSet(utf8.substr(0, at), characterSet, chr);
-        if (next < unread.size()) out += unread[next++];  // a mark with no form given is not written
+        append(WrittenInSet(utf8.substr(0, at), characterSet, chr));
+        if (next < unread.size()) append(unread[next++]);  // a mark with no form given is not written
         utf8.remove_prefix(at + translate::kUnreadMark.size());
     }
-    return out + WrittenInSet(utf8, characterSet, chr);
+    append(WrittenInSet(utf8, characterSet, chr));
+    return out;
 }
 
 }  // namespace pellorin::marc::text

@@ -47,7 +47,8 @@ std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass&
 std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass& chr);
 
 // 8-bit text of the set read as characters as Utf8Reading reads it, but
-// with each character that its set does not read kept in its place: the
+// with each character that its set does not read (and each escape sequence
+// of no set it reads, translate::Marc8ToUtf8Options) kept in its place: the
 // reading holds translate::kUnreadMark there (one character, as the octets
 // were), and `unread` what the text wrote for each, in order.
 struct ReadingKeepingUnread {
@@ -58,7 +59,8 @@ ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet,
 
 // A reading (or a stretch of one) written in the set as WrittenInSet writes
 // it, each unread mark as what the text wrote for it: the stretch's first
-// mark as unread[0], the next as unread[1], and so on.
+// mark as unread[0], the next as unread[1], and so on; an escape kept alone
+// is ended where what follows would lengthen it.
 std::string WrittenKeepingUnread(std::string_view utf8, std::span<const std::string> unread, char characterSet,
                                  Utf8CharClass& chr);
 

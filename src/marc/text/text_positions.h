@@ -5,10 +5,11 @@
 // precomposed and decomposed letters fill the same positions. Text of a set
 // written with escape sequences ("K", "M", "O") is counted by the characters
 // it holds, its UTF-8 reading, and what is cut from it is written back in the
-// set, a character that its set does not read being one position written back
-// as it was; the Windows text of "L" is counted by octets. Every reader of a fixed
-// field's positions counts through it: the record's fixed-field members, the
-// fixed-field display block and the update component's checks.
+// set, a character that its set does not read (an escape sequence of no set
+// among them) being one position written back as it was; the Windows text of
+// "L" is counted by octets. Every reader of a fixed field's positions counts
+// through it: the record's fixed-field members, the fixed-field display block
+// and the update component's checks.
 
 #include <cstddef>
 #include <span>

@@ -160,6 +160,24 @@ std::size_t NextMarc8Run(std::string_view work, std::string_view& piece, std::st
     return taken;
 }
 
+std::size_t Marc8EscapeSequenceLength(std::string_view text) {
+    std::size_t end = 1;
+    while (end < text.size() && text[end] >= 0x20 && text[end] <= 0x2F) ++end;
+    return end < text.size() && text[end] >= 0x30 && text[end] <= 0x7E ? end + 1 : 1;
+}
+
+char Marc8DesignatedHalf(std::string_view sequence) {
+    if (sequence.size() < 2) return '\0';
+    const char first = sequence[1];
+    if (sequence.size() == 2) return std::string_view("spbg").find(first) != std::string_view::npos ? '0' : '\0';
+    if (first == '(' || first == ',') return '0';
+    if (first == ')' || first == '-') return '1';
+    if (first != '$') return '\0';
+    const char second = sequence.size() > 3 ? sequence[2] : '\0';
+    if (second == ')' || second == '-') return '1';
+    return second == '\0' || second == ',' || second == '(' ? '0' : '\0';
+}
+
 void FindMarc8Break(std::string& sWork, std::string& sPiece, std::string_view sG0, std::string_view sG1,
                     std::string& sNextG0, std::string& sNextG1, bool& bG1Designated) {
     std::string_view piece;

@@ -59,6 +59,18 @@ Marc8Designations ForEachMarc8Run(std::string_view text, Visit visit, Marc8Desig
     return now;
 }
 
+// The octets of the escape sequence that opens MARC-8 text by the escape
+// syntax: the escape, its intermediate characters (0x20 to 0x2F) and the
+// final character (0x30 to 0x7E); the escape alone where no final ends it.
+std::size_t Marc8EscapeSequenceLength(std::string_view text);
+
+// The half that a whole escape sequence designates a set to, by its
+// intermediates: '0' for G0 ("(", ",", "$" with none after it, "$," or "$("),
+// '1' for G1 (")", "-", "$)" or "$-"), '\0' for none (the sets that MARC-8
+// never invokes, and an escape before its final alone but the one-character
+// technique's "s", "p", "b" and "g", which designate G0).
+char Marc8DesignatedHalf(std::string_view sequence);
+
 // Completes the designation read from the two characters after the escape at
 // 1-based position iEscape of sWork, and removes the escape sequence and
 // everything before it from sWork.

@@ -174,6 +174,57 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
     if (usable < text.size()) untranslated(text.substr(usable), true);
 }
 
+// Whether the translation reads characters under the designation.
+bool ReadsUnder(std::string_view designation, std::string_view sourceFlavour) {
+    return designation == kDefaultDesignation || designation == "$1" ||
+           charset::Marc8OctetSetOf(sourceFlavour, designation).has_value();
+}
+
+// An escape sequence kept as one unread character: what the text wrote for
+// it, and the half it designates a set to ('\0' for none).
+struct KeptEscape {
+    std::string form;
+    std::size_t designationEnd;  // the octets of form that designate the set
+    char half;
+};
+
+// Where what the text writes for unread characters is kept, the escape
+// sequence at `escape` (that ends the run before it) is kept when it
+// designates no set that we read: its octets up to the final that the
+// escape syntax shows, or the escape alone where none does. A set it
+// designates is in force after it, as the sequence designates it; every
+// other sequence leaves the sets as they were. `taken` and the next
+// designations are those of NextMarc8Run, made good for such a sequence.
+std::optional<KeptEscape> EscapeKeptUnread(std::string_view work, std::size_t escape, std::size_t& taken,
+                                           const Marc8Designations& before, Marc8Designations& next,
+                                           std::string_view sourceFlavour) {
+    const std::string_view sequence = work.substr(escape, Marc8EscapeSequenceLength(work.substr(escape)));
+    const char half = Marc8DesignatedHalf(sequence);
+    if (half != '\0' && taken == escape + sequence.size()) {
+        // Read: the run cutting designates, for the sequence alone, a set we
+        // read to the half its intermediates name (from a set of no reading
+        // in each half, so that no other half can pass for it).
+        constexpr std::string_view kNone = "\x7F";
+        std::string_view piece;
+        std::string g0(kNone), g1(kNone);
+        bool g1Designated = true;
+        const bool whole = NextMarc8Run(sequence, piece, kNone, kNone, g0, g1, g1Designated) == sequence.size();
+        if (whole && ReadsUnder(half == '0' ? g0 : g1, sourceFlavour)) return std::nullopt;
+    }
+    taken = escape + sequence.size();
+    next = before;
+    const std::string designation(sequence.substr(1));
+    if (half == '0') {
+        next.g0 = designation;
+        if (!next.g1Designated) next.g1 = kDefaultDesignation;
+    } else if (half == '1') {
+        next.g1 = designation;
+        next.g1Designated = true;
+    }
+    if (half == '\0') return KeptEscape{std::string(sequence), sequence.size(), half};
+    return KeptEscape{Marc8FormUnder(designation, half == '0', ""), sequence.size(), half};
+}
+
 }  // namespace
 
 void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged, bool& bError,
@@ -275,25 +326,49 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     std::string_view work = sField, piece;
     std::string run, out;
     out.reserve(sField.size() + sField.size() / 2);
-    std::string g0(kDefaultDesignation), g1(kDefaultDesignation);
-    std::string nextG0 = g0, nextG1 = g1;
-    bool g1Designated = false;
+    Marc8Designations now, next;
     RunSets sets;
-    Designate(sets, g0, g1, options.sourceFlavour);
+    Designate(sets, now.g0, now.g1, options.sourceFlavour);
     buffer.Clear();
+    // A kept escape sequence that designates a set is carried by the
+    // characters of its run that are not read under that set (as the
+    // sequence into it); where there are none it is a character of its own,
+    // before the run.
+    std::optional<KeptEscape> designating;
+    const auto keep = [&](std::string form) {
+        out += options.unreadAs;
+        options.unread->push_back(std::move(form));
+        bError = true;
+    };
     while (!work.empty()) {
-        const std::size_t taken = NextMarc8Run(work, piece, g0, g1, nextG0, nextG1, g1Designated);
-        if (sets.g0 != g0 || sets.g1 != g1) Designate(sets, g0, g1, options.sourceFlavour);
+        std::size_t taken = NextMarc8Run(work, piece, now.g0, now.g1, next.g0, next.g1, next.g1Designated);
+        std::optional<KeptEscape> kept;
+        if (options.unread && piece.size() < work.size() && work[piece.size()] == kEsc)
+            kept = EscapeKeptUnread(work, piece.size(), taken, now, next, options.sourceFlavour);
+        if (sets.g0 != now.g0 || sets.g1 != now.g1) Designate(sets, now.g0, now.g1, options.sourceFlavour);
         bool runChanged = false;
         run.clear();
+        const std::size_t unreadBefore = options.unread ? options.unread->size() : 0;
         AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer, options.unread,
                               options.unreadAs);
         AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
+        if (designating) {
+            const std::string_view into = std::string_view(designating->form).substr(0, designating->designationEnd);
+            const auto first = options.unread->begin() + static_cast<std::ptrdiff_t>(unreadBefore);
+            if (std::none_of(first, options.unread->end(), [&](const std::string& u) { return u.starts_with(into); })) {
+                out += options.unreadAs;
+                options.unread->insert(first, std::move(designating->form));
+                bError = true;
+            }
+            designating.reset();
+        }
         out += run;
+        if (kept && kept->half == '\0') keep(std::move(kept->form));
+        else designating = std::move(kept);
         work.remove_prefix(taken);
-        g0 = nextG0;
-        g1 = nextG1;
+        now = next;
     }
+    if (designating) keep(std::move(designating->form));
     // Marks after the last letter of the field are kept at its end.
     buffer.FlushInto(out);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);

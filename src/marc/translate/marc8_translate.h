@@ -43,7 +43,11 @@ struct Marc8ToUtf8Options {
     // receives, in text order, what the text wrote for it: its octets, with
     // the escape sequences into its set and back to the default sets where
     // it was not read in those, so that the form reads as the same unread
-    // character wherever it stands.
+    // character wherever it stands. An escape sequence that designates no
+    // set read here is such a character too (its octets as the escape syntax
+    // ends them, or the escape alone): the set it designates is in force
+    // after it, and it goes with the first character read under that set,
+    // or stands alone where none is.
     std::vector<std::string>* unread = nullptr;
     std::string_view unreadAs = kUnreadMark;
 };
