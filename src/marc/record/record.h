@@ -1297,11 +1297,12 @@ private:
     // --- XML input and entity references (record_xml_in.cpp)
     // Builds the record a document gives in the emptied object while its output set is "U"
     void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
-    // The new record of the document's leader; the leader's and the document's warnings
-    void StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read);
-    // The reading's notes among the load's warnings as it counted them: the warnings added after
-    // them are counted apart
-    void AddReadingNotes(const marc::record::WarningLines& notes);
+    // The new record of the document's leader; the leader's and the document's warnings (taken
+    // from `read`)
+    void StartMarcXmlRecord(marc::xml::MarcXmlRecord& read);
+    // The reading's notes, taken among the load's warnings as it counted them: the warnings added
+    // after them are counted apart
+    void AddReadingNotes(marc::record::WarningLines& notes);
     // A field element of a control field's tag and of a data field's tag; a control field 005 or 008
     // replaces the new record's (defaultsReplaced names those replaced)
     void AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,

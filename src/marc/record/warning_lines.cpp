@@ -70,10 +70,16 @@ WarningLines& WarningLines::operator=(const WarningLines& other) {
 
 WarningLines::Kind& WarningLines::KindOf(const std::string& line, std::size_t& index) {
     std::vector<Kind>& kinds = counting_->kinds;
-    const auto [at, added] = counting_->kindOf.try_emplace(WarningKind(line), kinds.size());
-    if (added) kinds.emplace_back();
-    index = at->second;
-    return kinds[index];
+    const std::string words = WarningKind(line);
+    const std::size_t hash = std::hash<std::string>{}(words);
+    for (auto [at, end] = counting_->kindOf.equal_range(hash); at != end; ++at) {
+        if (WarningKind(entries_[kinds[at->second].lastWritten].line) != words) continue;
+        index = at->second;
+        return kinds[index];
+    }
+    index = kinds.size();
+    counting_->kindOf.emplace(hash, index);
+    return kinds.emplace_back();
 }
 
 void WarningLines::NewStretch() {
@@ -120,11 +126,13 @@ void WarningLines::Add(std::string line) {
 void WarningLines::AddApart(std::string line) { entries_.push_back({std::move(line), kApart}); }
 
 void WarningLines::AddMore(const std::string& first, std::size_t count) {
+    Add(first);
+    if (count == 1) return;
     if (!counting_) StartCounting();
     std::size_t index = 0;
     Kind& kind = KindOf(first, index);
     if (kind.more == 0) kind.firstMore = first;
-    kind.more += count;
+    kind.more += count - 1;
 }
 
 void WarningLines::Append(const WarningLines& other, std::string_view prefix) {
@@ -144,26 +152,43 @@ void WarningLines::Append(const WarningLines& other, std::string_view prefix) {
     }
 }
 
+template <typename Write>
+void WarningLines::EachLine(Write write) const {
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
+        write(entry.line);
+        if (entry.kind == kApart || entry.kind == kNotCountedYet) continue;
+        const Kind& kind = counting_->kinds[entry.kind];
+        if (kind.lastWritten == e && kind.more > 0) write(MoreLikeItLine(kind.firstMore, kind.more));
+    }
+}
+
 std::vector<std::string> WarningLines::Lines() const {
     std::vector<std::string> lines;
     lines.reserve(entries_.size());
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-        const Entry& entry = entries_[e];
-        lines.push_back(entry.line);
-        if (entry.kind == kApart || entry.kind == kNotCountedYet) continue;
-        const Kind& kind = counting_->kinds[entry.kind];
-        if (kind.lastWritten == e && kind.more > 0) lines.push_back(MoreLikeItLine(kind.firstMore, kind.more));
-    }
+    EachLine([&](const std::string& line) { lines.push_back(line); });
     return lines;
 }
 
 std::string WarningLines::Text() const {
     std::string text;
-    for (const std::string& line : Lines()) {
+    EachLine([&](const std::string& line) {
         if (!text.empty()) text += "\r\n";
         text += line;
-    }
+    });
     return text;
+}
+
+void WarningLines::AppendApart(WarningLines&& other) {
+    for (std::size_t e = 0; e < other.entries_.size(); ++e) {
+        Entry& entry = other.entries_[e];
+        const std::size_t kind = entry.kind;
+        AddApart(std::move(entry.line));
+        if (kind == kApart || kind == kNotCountedYet) continue;
+        const Kind& counted = other.counting_->kinds[kind];
+        if (counted.lastWritten == e && counted.more > 0) AddApart(MoreLikeItLine(counted.firstMore, counted.more));
+    }
+    other.clear();
 }
 
 void WarningLines::clear() {

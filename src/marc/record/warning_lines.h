@@ -33,6 +33,8 @@ public:
     // Another's lines and counts, each with `prefix` before it, as if they
     // had been added here one by one.
     void Append(const WarningLines& other, std::string_view prefix = {});
+    // Another's lines as it writes them, each added apart; it is left empty.
+    void AppendApart(WarningLines&& other);
     // Lines added from now on are counted apart from those added before.
     void NewStretch();
     // The lines in order, each kind's line of how many more right after its
@@ -53,13 +55,18 @@ private:
     };
     struct Kind {
         std::size_t written = 0;      // lines written one by one
-        std::size_t lastWritten = 0;  // the entry of the last
+        std::size_t lastWritten = 0;  // the entry of the last, whose words are the kind's
         std::size_t more = 0;         // lines not written one by one
         std::string firstMore;        // the first of them
     };
-    // The kind of a line, in the stretch; a new one when it has none yet.
+    // The kind of a line, in the stretch; a new one, to be written first,
+    // when it has none yet.
     Kind& KindOf(const std::string& line, std::size_t& index);
-    // Lines of a kind that are not written one by one, the first of them `first`.
+    // Each line as written, and after a kind's last written the line of how many more.
+    template <typename Write>
+    void EachLine(Write write) const;
+    // Lines of a kind that are not written one by one, the first of them
+    // `first`: those that follow as many as a kind writes.
     void AddMore(const std::string& first, std::size_t count);
 
     // Counting starts once a stretch has as many lines as a kind may write:
@@ -67,7 +74,9 @@ private:
     void StartCounting();
     struct Counting {
         std::vector<Kind> kinds;
-        std::unordered_map<std::string, std::size_t> kindOf;  // the stretch's kinds by their words
+        // The stretch's kinds by the hash of their words, which a line of
+        // each holds: the words themselves are not kept twice.
+        std::unordered_multimap<std::size_t, std::size_t> kindOf;
     };
 
     std::vector<Entry> entries_;

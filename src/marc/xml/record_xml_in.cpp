@@ -184,8 +184,8 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     TakeLoadedRecordInto(requested);
 }
 
-void Utf8MarcRecordClass::AddReadingNotes(const marc::record::WarningLines& notes) {
-    for (std::string& line : notes.Lines()) loadWarnings_.AddApart(std::move(line));
+void Utf8MarcRecordClass::AddReadingNotes(marc::record::WarningLines& notes) {
+    loadWarnings_.AppendApart(std::move(notes));
     loadWarnings_.NewStretch();
 }
 
@@ -227,7 +227,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     read.Clear();
 }
 
-void Utf8MarcRecordClass::StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read) {
+void Utf8MarcRecordClass::StartMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     // The new record clears what the object held, its warnings too: the
     // leader is read first, and named after.
     const LeaderRead leader = ReadLeader(read.leader, chr_);
