@@ -196,5 +196,35 @@ TEST(MarcXmlWarningKinds, TheRecordsFaultsAreCountedApartFromTheDocuments) {
     }
 }
 
+// A text of the document that a warning shows never begins a line of the
+// warnings: its line breaks are shown, so that it cannot pass for a warning.
+TEST(MarcXmlWarningKinds, NoTextOfTheDocumentBeginsAWarningLine) {
+    const std::string forged = "Line 9, column 9: forged";
+    struct Case {
+        std::string name, document, shown;
+    };
+    const std::vector<Case> cases = {
+        {"text outside any field", kXml + "<record>" + kLeader + "x\r\n" + forged + "</record>\n",
+         "text outside any field is not read: \"x<0D><0A>" + forged + "\""},
+        {"an encoding name",
+         "<?xml version=\"1.0\" encoding=\"U\r\n" + forged + "\"?>\n<record>" + kLeader + "</record>\n",
+         "The document's encoding \"U<0D><0A>" + forged + "\" is not one the reader knows"},
+    };
+    const std::string path = RoadPath("warning_kinds_one_line");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const testing::Road& road : {testing::DirectLoad(c.document), testing::FileRoad(c.document, path)}) {
+            EXPECT_EQ(std::count_if(road.lines.begin(), road.lines.end(),
+                                    [&](const std::string& line) { return line.ends_with(c.shown); }),
+                      1)
+                << testing::Joined(road.lines);
+            for (const std::string& line : road.lines) {
+                EXPECT_FALSE(line.starts_with(forged)) << line;
+                EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

@@ -48,10 +48,10 @@ constexpr std::string_view kUndeclaredEntity = " to an entity that is not declar
 
 // A text a note shows: its first characters, quoted.
 std::string Shown(std::string_view text) {
-    if (text.size() <= kShown) return XmlQuoted(text);
+    if (text.size() <= kShown) return QuotedOnOneLine(text);
     std::size_t cut = kShown;
     while (cut > 0 && text::IsUtf8Continuation(text[cut])) --cut;
-    return XmlQuoted(std::string(text.substr(0, cut)) + "...");
+    return QuotedOnOneLine(std::string(text.substr(0, cut)) + "...");
 }
 
 std::size_t CharacterCount(std::string_view text) {
