@@ -67,7 +67,7 @@ bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
 }
 
 std::string Utf8MarcRecordClass::RecordWarningText() const {
-    std::string text = loadWarnings_;
+    std::string text = loadWarnings_.Text();
     if (!outputWarnings_.empty()) AddWarning(text, outputWarnings_);
     return text;
 }
@@ -83,8 +83,12 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
     if (!marc::record::IsDigitTag(tag)) WarnOfField(tag, "the tag is not three digits");
 }
 
+std::string Utf8MarcRecordClass::FieldWarningStart(const std::string& tag) {
+    return "Field " + marc::record::ShownTag(tag) + ": ";
+}
+
 void Utf8MarcRecordClass::WarnOfField(const std::string& tag, std::string_view what) {
-    AddWarning(loadWarnings_, "Field " + marc::record::ShownTag(tag) + ": " + std::string(what));
+    loadWarnings_.Add(FieldWarningStart(tag) + std::string(what));
 }
 
 void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {
@@ -138,7 +142,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             std::vector<std::string> disagreements;
             marc::io::FindDirectoryDisagreements(text, disagreements);
             readExactly_ = disagreements.empty();
-            for (const std::string& line : disagreements) AddWarning(loadWarnings_, line);
+            for (const std::string& line : disagreements) loadWarnings_.Add(line);
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();

@@ -24,6 +24,7 @@
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
 #include "marc/record/sfd_placing.h"
+#include "marc/record/warning_lines.h"
 #include "marc/sort/series_key.h"
 #include "marc/sort/series_number_sort_key.h"
 #include "marc/text/text_positions.h"
@@ -188,7 +189,7 @@ struct HeldRecordState {
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
     // What the last load and the last XML output met and kept or wrote in a sound form
-    std::string loadWarnings_;
+    marc::record::WarningLines loadWarnings_;
     std::string outputWarnings_;
 
     // The field array and its list (slots are appended, never reused)
@@ -1153,6 +1154,8 @@ private:
     void WarnOfTag(const std::string& tag);
     // Names among the load's warnings what a field held: "Field <tag>: <what>"
     void WarnOfField(const std::string& tag, std::string_view what);
+    // "Field <tag>: "
+    static std::string FieldWarningStart(const std::string& tag);
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
@@ -1296,8 +1299,12 @@ private:
     // --- XML input and entity references (record_xml_in.cpp)
     // Builds the record a document gives in the emptied object while its output set is "U"
     void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
-    // The new record of the document's leader; the leader's and the document's warnings
-    void StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read);
+    // The new record of the document's leader; the leader's and the document's warnings (taken
+    // from `read`)
+    void StartMarcXmlRecord(marc::xml::MarcXmlRecord& read);
+    // The reading's notes, taken among the load's warnings as it counted them: the warnings added
+    // after them are counted apart
+    void AddReadingNotes(marc::record::WarningLines& notes);
     // A field element of a control field's tag and of a data field's tag; a control field 005 or 008
     // replaces the new record's (defaultsReplaced names those replaced)
     void AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,

@@ -48,10 +48,10 @@ constexpr std::string_view kUndeclaredEntity = " to an entity that is not declar
 
 // A text a note shows: its first characters, quoted.
 std::string Shown(std::string_view text) {
-    if (text.size() <= kShown) return XmlQuoted(text);
+    if (text.size() <= kShown) return QuotedOnOneLine(text);
     std::size_t cut = kShown;
     while (cut > 0 && text::IsUtf8Continuation(text[cut])) --cut;
-    return XmlQuoted(std::string(text.substr(0, cut)) + "...");
+    return QuotedOnOneLine(std::string(text.substr(0, cut)) + "...");
 }
 
 std::size_t CharacterCount(std::string_view text) {
@@ -221,8 +221,8 @@ void MarcXmlReading::FeedFrom(const Source& read) {
 
 void MarcXmlReading::RefuseRecord() {
     recordRefused_ = true;
-    notes_.push_back(PositionShown(recordPosition_) + "the record element begun here " + std::string(kRunsOn) +
-                     " and is passed over");
+    notes_.Add(PositionShown(recordPosition_) + "the record element begun here " + std::string(kRunsOn) +
+               " and is passed over");
 }
 
 MarcXmlReading::Step MarcXmlReading::Next() {
@@ -310,7 +310,7 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::Take(const XmlEvent& e) {
             // a start tag's error names its element.
             if (!load_ && e.cutShort && (InRecordElement() || e.local == "record")) {
                 EndStretch(&e);
-                notes_.push_back(e.message);
+                notes_.Add(e.message);
                 return Step::CutShort;
             }
             // One at a record element's "<" names where it stands in the
@@ -409,6 +409,8 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
     recordHolds_ = false;
     recordLeader_ = false;
     recordNotes_.clear();
+    recordEventNotes_.clear();
+    lastRecordError_.clear();
     namespacesNoted_.clear();
     if (into_) {
         into_->exact = true;
@@ -422,13 +424,11 @@ MarcXmlReading::Step MarcXmlReading::BeginRecordElement(const XmlEvent& e) {
         recordNameOctets_ = written.size();
         recordNameCharacters_ = CharacterCount(written);
         recordPosition_ = reader_.InnermostPosition();
-        recordEventNotes_.clear();
         recordCarried_.clear();
         prefixesChecked_.clear();
         outsideDeclarations_.clear();
         recordDamaged_ = false;
         recordEndTagsLacked_.clear();
-        lastRecordError_.clear();
         NoteOutsidePrefixes(e);
     }
     Push(Role::Record);
@@ -483,8 +483,7 @@ void MarcXmlReading::StartInField(const XmlEvent& e, MarcName name, Role parent)
             }
             Push(Role::Subfield);
         } else {
-            if (into_)
-                into_->fields.back().notes.push_back("the element " + e.Name() + " inside a data field is not read");
+            if (into_) into_->fields.back().notes.Add("the element " + e.Name() + " inside a data field is not read");
             Push(Role::PassedOver);
         }
         return;
@@ -496,7 +495,7 @@ void MarcXmlReading::StartInField(const XmlEvent& e, MarcName name, Role parent)
         const std::string note =
             "the element " + e.Name() + " inside " + where + " is not read as markup; its text is read";
         if (textTarget_ == Role::Leader) RecordNote(e, note);
-        else into_->fields.back().notes.push_back(note);
+        else into_->fields.back().notes.Add(note);
     }
     Push(Role::InText);
 }
@@ -506,21 +505,26 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
     roles_.pop_back();
     // An element that an end tag of an element around it closes ends where
     // that tag begins: its end has no length.
-    if (!load_ && InRecordElement() && e.begin == e.end && !lastStartEmpty_) {
+    const bool endedFromOutside = InRecordElement() && e.begin == e.end && !lastStartEmpty_;
+    if (!load_ && endedFromOutside) {
         recordEndTagsLacked_ += "</" + e.Name() + ">";
         // The record element itself, and those inside it that the same tag
         // ended, lack their end tags in its document.
-        if (role == Role::Record) {
-            recordDamaged_ = true;
-            if (!lastRecordError_.empty()) recordCarried_.push_back(lastRecordError_);
-        }
+        if (role == Role::Record) recordDamaged_ = true;
     }
     if (role != Role::Record) return std::nullopt;
+    // The error of the tag that ended it from outside the file reader names
+    // apart from what its document names.
+    if (endedFromOutside && !lastRecordError_.empty()) {
+        if (!load_) recordCarried_.AddApart(lastRecordError_);
+        recordEventNotes_.AddApart(std::exchange(lastRecordError_, {}));
+    }
+    KeepRecordError();
     recordDepth_ = 0;
     const bool read = into_ == record_ && load_;
     into_ = nullptr;
     if (!recordHolds_ || recordRefused_) {
-        for (std::string& note : recordEventNotes_) notes_.push_back(std::move(note));
+        DocumentNotes().Append(recordEventNotes_);
         recordEventNotes_.clear();
         if (recordRefused_) {
             ++recordsRefused_;
@@ -531,22 +535,30 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
         return Step::RecordPassedOver;
     }
     ++recordsGiven_;
+    if (load_ && !read) {
+        ++furtherRecords_;
+        record_->notes.Append(recordEventNotes_);
+        recordEventNotes_.clear();
+        return Step::RecordEnds;
+    }
+    // The notes on a record are counted apart from those outside it.
+    DocumentNotes().NewStretch();
     if (read) {
         recordRead_ = true;
-        if (!record_->leaderGiven) recordNotes_.push_back("The record holds no leader element");
-        for (std::string& note : recordNotes_) record_->notes.push_back(std::move(note));
+        record_->notes.Append(recordEventNotes_);
+        if (!record_->leaderGiven) recordNotes_.Add("The record holds no leader element");
+        record_->notes.Append(recordNotes_);
         recordNotes_.clear();
-    } else if (load_) {
-        ++furtherRecords_;
-        return Step::RecordEnds;
     } else {
         recordEnd_ = e.end;
         deliveredBegin_ = recordBegin_;
         deliveredEnd_ = recordEnd_;
-        for (std::string& note : recordCarried_) notes_.push_back(std::move(note));
+        notes_.Append(recordCarried_);
         recordCarried_.clear();
     }
+    recordEventNotes_.clear();
     EndStretch(&e);
+    DocumentNotes().NewStretch();
     return Step::RecordEnds;
 }
 
@@ -557,9 +569,9 @@ void MarcXmlReading::TakeLooseFields() {
     record_->leader = std::move(loose_.leader);
     record_->fields = std::move(loose_.fields);
     record_->exact = firstError_.empty() && !unclosedNoted_;
-    record_->notes.push_back("The record is read from leader and field elements outside any record element");
-    for (std::string& note : loose_.notes) record_->notes.push_back(std::move(note));
-    if (!record_->leaderGiven) record_->notes.push_back("The record holds no leader element");
+    record_->notes.Add("The record is read from leader and field elements outside any record element");
+    record_->notes.Append(loose_.notes);
+    if (!record_->leaderGiven) record_->notes.Add("The record holds no leader element");
     looseTaken_ = true;
 }
 
@@ -615,15 +627,15 @@ void MarcXmlReading::HoldStrayText(const XmlEvent& e) {
 
 void MarcXmlReading::NoteStrayText() {
     if (strayIn_ == Role::Record)
-        RecordNotes().push_back(strayWhere_ + "text outside any field is not read: " + Shown(strayText_));
+        RecordNotes().Add(strayWhere_ + "text outside any field is not read: " + Shown(strayText_));
     else if (strayIn_ == Role::DataField)
-        into_->fields.back().notes.push_back("text outside any subfield is not read: " + Shown(strayText_));
+        into_->fields.back().notes.Add("text outside any subfield is not read: " + Shown(strayText_));
     strayIn_ = Role::Outside;
     strayText_.clear();
 }
 
-void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken,
-                                    std::vector<std::string>& notes, bool placed) {
+void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken, record::WarningLines& notes,
+                                    bool placed) {
     for (const XmlAttribute& a : e.attributes) {
         if (a.prefix.empty()) {
             const auto place =
@@ -636,8 +648,8 @@ void MarcXmlReading::TakeAttributes(const XmlEvent& e, std::initializer_list<Tak
         } else if (a.prefix == "xmlns" || a.prefix == "xml" || a.prefix == "xsi" || a.uri == kSchemaInstanceNamespace) {
             continue;
         }
-        notes.push_back((placed ? Where(e) : std::string()) + "the attribute " + a.Name() + "=" + Shown(a.value) +
-                        " of the element " + e.Name() + " is not read");
+        notes.Add((placed ? Where(e) : std::string()) + "the attribute " + a.Name() + "=" + Shown(a.value) +
+                  " of the element " + e.Name() + " is not read");
     }
 }
 
@@ -653,39 +665,49 @@ void MarcXmlReading::NoteNamespace(const XmlEvent& e) {
                                            XmlQuoted(kMarcSlimNamespace));
 }
 
-void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) {
-    RecordNotes().push_back(Where(e) + what);
-}
+void MarcXmlReading::RecordNote(const XmlEvent& e, const std::string& what) { RecordNotes().Add(Where(e) + what); }
 
 void MarcXmlReading::EventNote(const XmlEvent& e) {
     std::string note = e.message;
-    if (load_) {
-        record_->notes.push_back(std::move(note));
-        return;
-    }
     if (!InRecordElement()) {
-        // One that the document of the record delivered last holds, it names.
-        if (e.begin < deliveredBegin_ || e.begin >= deliveredEnd_) notes_.push_back(std::move(note));
+        // One that the document of the record delivered last holds, the file reader names.
+        if (load_ || e.begin < deliveredBegin_ || e.begin >= deliveredEnd_) DocumentNotes().Add(std::move(note));
         return;
     }
-    // The document of the record makes the notes on its markup again, except
-    // those that take what stands outside it: where the record element stands
-    // in the file, an end tag of an element around it that ends it, and a
-    // reference to an entity that only the file's document type declaration
-    // can tell is not declared.
+    KeepRecordError();
+    // The document of the record the file reader delivers makes the notes on
+    // its markup again, except those that take what stands outside it: where
+    // the record element stands in the file, an end tag of an element around
+    // it that ends it, and a reference to an entity that only the file's
+    // document type declaration can tell is not declared.
     if (e.begin == recordStart_) {
-        notes_.push_back(std::move(note));
+        if (!load_) recordCarried_.Add(note);
+        recordEventNotes_.Add(std::move(note));
         return;
     }
-    if (e.kind == XmlEventKind::Error) lastRecordError_ = note;
-    if (entitiesDeclared_ && e.kind == XmlEventKind::Error && note.find(kUndeclaredEntity) != std::string::npos) {
-        recordCarried_.push_back(note);
+    if (e.kind != XmlEventKind::Error) {
+        recordEventNotes_.Add(std::move(note));
+        return;
+    }
+    if (!load_ && entitiesDeclared_ && note.find(kUndeclaredEntity) != std::string::npos) {
+        recordCarried_.Add(note);
         recordDamaged_ = true;
     }
-    recordEventNotes_.push_back(std::move(note));
+    lastRecordError_ = std::move(note);
 }
 
-void MarcXmlReading::Note(std::string note) { (load_ ? record_->notes : notes_).push_back(std::move(note)); }
+void MarcXmlReading::KeepRecordError() {
+    if (!lastRecordError_.empty()) recordEventNotes_.Add(std::exchange(lastRecordError_, {}));
+}
+
+void MarcXmlReading::Note(std::string note) {
+    if (load_ && InRecordElement()) {
+        KeepRecordError();
+        recordEventNotes_.Add(std::move(note));
+        return;
+    }
+    DocumentNotes().Add(std::move(note));
+}
 
 void MarcXmlReading::CountReplaced(const XmlEvent& e) {
     if (asItStands_) return;
@@ -725,7 +747,11 @@ void MarcXmlReading::NoteOutsidePrefix(const std::string& prefix) {
     outsideDeclarations_ += '"';
 }
 
-std::vector<std::string> MarcXmlReading::TakeNotes() { return std::exchange(notes_, {}); }
+std::vector<std::string> MarcXmlReading::TakeNotes() {
+    std::vector<std::string> lines = notes_.Lines();
+    notes_.clear();
+    return lines;
+}
 
 std::string MarcXmlReading::RecordDocument() {
     const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);

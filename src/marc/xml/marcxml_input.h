@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "marc/record/warning_lines.h"
 #include "marc/xml/xml_document.h"
 #include "marc/xml/xml_pull_reader.h"
 
@@ -101,13 +102,13 @@ struct MarcXmlField {
     std::optional<std::string> tag, ind1, ind2;  // the attributes as written; none when absent
     std::string text;                            // a controlfield element's, as a subfield's
     std::vector<MarcXmlSubfield> subfields;      // a datafield element's
-    std::vector<std::string> notes;              // what it holds that is not read, each to follow "Field <tag>: "
+    record::WarningLines notes;                  // what it holds that is not read, each to follow "Field <tag>: "
 };
 
 struct MarcXmlRecord {
-    std::string refusal;             // why the document gives no record; empty when it gives one
-    std::vector<std::string> notes;  // on the document, and on the record outside its fields
-    bool exact = true;               // the document is well-formed throughout the record
+    std::string refusal;         // why the document gives no record; empty when it gives one
+    record::WarningLines notes;  // on the document, and on the record outside its fields
+    bool exact = true;           // the document is well-formed throughout the record
     bool leaderGiven = false;
     std::string leader;  // as a subfield's text
     std::vector<MarcXmlField> fields;
@@ -149,7 +150,11 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const Marc
 // own. Notes on what is not read are made as the reading meets it, with the
 // line and column of the document; those that sum up a stretch of the
 // document (characters read as U+FFFD, elements outside every record) are
-// made at the end of each record that gives a record and at the end.
+// made at the end of each record that gives a record and at the end. Of
+// each kind of note only the first few are written one by one
+// (record::WarningLines); what a record element that gives a record holds is
+// counted apart from what stands around it, so that the file reader's notes
+// and those of the load of a record it delivers are a whole load's.
 //
 // The file reader holds no more of the file at a time than a bound: a record
 // element that runs on past it is passed over (its start tag to the end of
@@ -244,16 +249,20 @@ private:
         std::string_view name;
         std::optional<std::string>* place;
     };
-    void TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken, std::vector<std::string>& notes,
+    void TakeAttributes(const XmlEvent& e, std::initializer_list<Taken> taken, record::WarningLines& notes,
                         bool placed);
 
     // Notes: on the record read, kept if it gives a record; on the reader's
     // events; on the document; a namespace read as MARC 21 slim that is not its URI.
     std::string Where(const XmlEvent& e) { return reader_.Where(e.begin); }
     void RecordNote(const XmlEvent& e, const std::string& what);
-    std::vector<std::string>& RecordNotes() { return into_ == &loose_ ? loose_.notes : recordNotes_; }
+    record::WarningLines& RecordNotes() { return into_ == &loose_ ? loose_.notes : recordNotes_; }
     void EventNote(const XmlEvent& e);
     void Note(std::string note);
+    // Where notes outside the record elements go: a load's record, or the file reader's.
+    record::WarningLines& DocumentNotes() { return load_ ? record_->notes : notes_; }
+    // The error held back inside a record element, counted with the record's notes.
+    void KeepRecordError();
     void NoteNamespace(const XmlEvent& e);
     void NoteUndeclaredPrefixOutside(const XmlEvent& e);
     // The characters read as U+FFFD up to the end of an event.
@@ -279,7 +288,7 @@ private:
     bool lastStartEmpty_ = false;
     std::size_t eventsSinceYield_ = 0;
 
-    std::vector<std::string> notes_;  // the file reader's
+    record::WarningLines notes_;  // the file reader's
     std::vector<Role> roles_;
     // What a load reads the elements being read into: its record while its
     // record element is read, the leader and fields outside any record
@@ -294,17 +303,20 @@ private:
     bool looseTaken_ = false;  // the leader and fields outside any record element did
     std::size_t looseElements_ = 0;
     bool looseFieldsMet_ = false;
-    std::vector<std::string> recordNotes_;  // a load's notes on the record element read
+    record::WarningLines recordNotes_;  // a load's notes on the record element read
     std::vector<std::string> namespacesNoted_;
 
     // The record element read: its depth, whether it holds a leader or a
-    // field; for the file reader where it begins and ends, the event notes
-    // made inside it (its document makes them again when it is delivered,
-    // the reading when it is passed over) and those its document cannot
-    // make, which the reading carries, the namespaces it uses from outside,
-    // whether its document is damaged (an end tag of an element around it
-    // ended it, or it names an entity that the file does not declare), and
-    // the end tags it lacks.
+    // field; the event notes made inside it, counted apart from those
+    // outside it when it gives a record (the file reader's document of it
+    // makes them again when it is delivered, the reading when it is passed
+    // over), and the last error among them, held back: one that an end tag
+    // of an element around it makes when it ends the record element is
+    // counted with no other; for the file reader where it begins and ends,
+    // the notes its document cannot make, which the reading carries, the
+    // namespaces it uses from outside, whether its document is damaged (an
+    // end tag of an element around it ended it, or it names an entity that
+    // the file does not declare), and the end tags it lacks.
     std::size_t recordDepth_ = 0;
     std::size_t recordStart_ = std::string::npos;
     bool recordRefused_ = false;  // it runs on past the bound and is passed over
@@ -314,8 +326,8 @@ private:
     std::size_t deliveredBegin_ = 0, deliveredEnd_ = 0;  // the record element delivered last
     std::size_t recordNameOctets_ = 0, recordNameCharacters_ = 0;
     XmlPullReader::LineAndColumn recordPosition_;
-    std::vector<std::string> recordEventNotes_;
-    std::vector<std::string> recordCarried_;
+    record::WarningLines recordEventNotes_;
+    record::WarningLines recordCarried_;
     std::unordered_set<std::string> prefixesChecked_;
     std::string outsideDeclarations_;
     bool recordDamaged_ = false;

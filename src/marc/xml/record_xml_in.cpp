@@ -161,7 +161,7 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     marc::xml::ReadMarcXmlRecord(vNewValue, read, origin ? &*origin : nullptr);
     if (!read.refusal.empty()) {
         isMarcErrorText_ = read.refusal;
-        for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
+        AddReadingNotes(read.notes);
         read.Clear();
         return;
     }
@@ -184,6 +184,11 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     TakeLoadedRecordInto(requested);
 }
 
+void Utf8MarcRecordClass::AddReadingNotes(marc::record::WarningLines& notes) {
+    loadWarnings_.AppendApart(std::move(notes));
+    loadWarnings_.NewStretch();
+}
+
 void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     StartMarcXmlRecord(read);
     // All control fields are added before any data field; a field element
@@ -195,21 +200,24 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
         for (marc::xml::MarcXmlField& field : read.fields) {
             if (!field.tag) {
                 if (field.controlElement == controlKind)
-                    AddWarning(loadWarnings_, field.controlElement ? "A control field without a tag is passed over"
-                                                                   : "A data field without a tag is passed over");
+                    loadWarnings_.Add(field.controlElement ? "A control field without a tag is passed over"
+                                                           : "A data field without a tag is passed over");
                 continue;
             }
             if (controlKind) {
                 PlacesRead tag = ReadTag(*field.tag, chr_);
-                if (tag.replaced)
-                    field.notes.insert(field.notes.begin(),
-                                       "the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
+                if (tag.replaced) {
+                    marc::record::WarningLines notes;
+                    notes.Add("the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
+                    notes.Append(field.notes);
+                    field.notes = std::move(notes);
+                }
                 *field.tag = std::move(tag.value);
             }
             const std::string& tag = *field.tag;
             if (marc::record::IsControlTag(tag) != controlKind) continue;
             platform::Yield();
-            for (const std::string& note : field.notes) WarnOfField(tag, note);
+            loadWarnings_.Append(field.notes, FieldWarningStart(tag));
             marc::xml::MarcXmlTextCounts counts;
             if (controlKind) AddMarcXmlControlKind(field, tag, counts, defaultsReplaced);
             else AddMarcXmlDataKind(field, tag, counts);
@@ -219,7 +227,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     read.Clear();
 }
 
-void Utf8MarcRecordClass::StartMarcXmlRecord(const marc::xml::MarcXmlRecord& read) {
+void Utf8MarcRecordClass::StartMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     // The new record clears what the object held, its warnings too: the
     // leader is read first, and named after.
     const LeaderRead leader = ReadLeader(read.leader, chr_);
@@ -229,9 +237,8 @@ void Utf8MarcRecordClass::StartMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
     NewRecord(type, level);
     readExactly_ = read.exact;
     if (leader.beyond.find_first_not_of(" \t\r\n") != std::string_view::npos)
-        AddWarning(loadWarnings_,
-                   "Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");
-    for (const std::string& note : read.notes) AddWarning(loadWarnings_, note);
+        loadWarnings_.Add("Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");
+    AddReadingNotes(read.notes);
     // Further positions by the kind of record.
     const std::string kind = MarcRecordFormat();
     std::string_view positions;
@@ -242,7 +249,7 @@ void Utf8MarcRecordClass::StartMarcXmlRecord(const marc::xml::MarcXmlRecord& rea
         const std::string value = LeaderPosition(leader, static_cast<std::size_t>(p), leaderNotes);
         if (!value.empty()) ChangeLeaderValue(p, value);
     }
-    for (const std::string& note : leaderNotes) AddWarning(loadWarnings_, note);
+    for (std::string& note : leaderNotes) loadWarnings_.Add(std::move(note));
 }
 
 std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::string& tag,

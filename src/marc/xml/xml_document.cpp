@@ -5,6 +5,7 @@
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
 #include "marc/xml/xml_syntax.h"
+#include "marc/xml/xml_text.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -118,7 +119,7 @@ EncodingFound FindEncoding(std::string_view head) {
     }
     if (declaration.encoding.empty()) return found;
     const std::string name = vb::UCase(declaration.encoding);
-    const std::string shown = "\"" + declaration.encoding + "\"";
+    const std::string shown = QuotedOnOneLine(declaration.encoding);
     std::optional<Encoding> named;
     for (const EncodingName& known : kEncodingNames)
         if (known.name == name) named = known.encoding;

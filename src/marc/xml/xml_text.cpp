@@ -582,6 +582,18 @@ std::string XmlQuoted(std::string_view value) {
     return out;
 }
 
+std::string QuotedOnOneLine(std::string_view text) {
+    std::string out = "\"";
+    out.reserve(text.size() + 2);
+    for (const char c : text) {
+        if (c == '\r') out += "<0D>";
+        else if (c == '\n') out += "<0A>";
+        else out += c;
+    }
+    out += '"';
+    return out;
+}
+
 std::string XmlWrap(std::string_view tag, std::string_view text) {
     const std::string_view name = tag.substr(0, std::min(tag.find(' '), tag.size()));
     std::string out;

@@ -15,6 +15,10 @@ namespace pellorin::marc::xml {
 
 // The value between double quotes, not escaped.
 std::string XmlQuoted(std::string_view value);
+// A text of a document as a warning shows it: between double quotes, each
+// CR and LF written <0D> and <0A>, so that no text of a document begins a
+// line of the warnings.
+std::string QuotedOnOneLine(std::string_view text);
 
 // "<tag>" + text + "</name>", the name being the tag cut before its first blank.
 std::string XmlWrap(std::string_view tag, std::string_view text);
