@@ -56,13 +56,6 @@ std::vector<std::string> ReadAll(pellorin::Utf8MarcFileClass& reader, std::size_
     return out;
 }
 
-void WriteFile(const std::string& path, const std::string& octets) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(octets.data(), 1, octets.size(), f);
-    std::fclose(f);
-}
-
 // A sound record: it loads, and the reader must deliver it whole.
 const std::string kSound =
     "00068nam a2200049 a 4500001000600000245001200006\x1Esound\x1E"
@@ -129,7 +122,7 @@ void CheckUnderBound(const std::string& octets, std::size_t bound) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = "/tmp/marc_file_reader_fuzz." + std::to_string(::getpid());
     const std::string octets(reinterpret_cast<const char*>(data), size);
-    WriteFile(path, octets);
+    pellorin::testing::WriteWhole(path, octets);
 
     pellorin::Utf8MarcFileClass reader;
     reader.OpenFile(path, false);
@@ -171,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever damage stands before it, a sound record at the end of an ISO
     // 2709 file is delivered: whole, or at the end of the last record.
     if (!xml && !segmented) {
-        WriteFile(path, octets + kSound);
+        pellorin::testing::WriteWhole(path, octets + kSound);
         reader.OpenFile(path, false);
         if (!reader.FileIsMarcXml() && !reader.FileIsSegmented()) {
             const std::vector<std::string> withSound = ReadAll(reader, static_cast<std::size_t>(-1));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ inline RoadRecord RecordHeld(Utf8MarcRecordClass& rec) {
     return {rec.Leader(), WithoutTimeOfLoading(CursorFields(rec, true)), rec.RecordReadExactly()};
 }
 
+// Writes the octets to the file whole, or throws: a file cut short by a full
+// disk must never pass for what a reader made of it.
+inline void WriteWhole(const std::string& path, const std::string& octets) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool written = f && std::fwrite(octets.data(), 1, octets.size(), f) == octets.size();
+    if (!(f && std::fclose(f) == 0 && written)) throw std::runtime_error("cannot write the whole of " + path);
+}
+
 struct Road {
     std::vector<std::string> lines;  // every warning, error and refusal, in order
     std::vector<RoadRecord> records;
@@ -70,10 +79,7 @@ inline Road DirectLoad(const std::string& document) {
 // names.
 inline Road FileRoad(const std::string& document, const std::string& path) {
     Road road;
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(document.data(), 1, document.size(), f);
-        std::fclose(f);
-    }
+    WriteWhole(path, document);
     Utf8MarcFileClass reader;
     reader.OpenFile(path, false);
     road.marcXml = reader.FileIsMarcXml();
