@@ -8,7 +8,8 @@
 // record, and what the reads and the record's load name together is what the
 // whole load names; except where only the whole load reads (a record the
 // file's end cuts short, leader and fields outside any record element). No
-// instruction put before a delivered record speaks for the reader. Read as
+// instruction put before a delivered record speaks for the reader. An ISO
+// 2709 read names its pieces of no record by kind, not one by one. Read as
 // the file reader reads it under a small bound, a MARCXML file's reading
 // ends, holds no more than the bound at any step, and delivers records that
 // load.
@@ -39,6 +40,16 @@ void Check(bool ok, const char* what) {
     }
 }
 
+// An ISO 2709 read names its pieces of no record, ten one by one and the
+// rest in one line, and one fault more at most: never a line for each piece.
+void CheckIsoReadLines(const pellorin::Utf8MarcFileClass& reader) {
+    if (reader.FileIsMarcXml() || reader.FileIsSegmented() || reader.ReadErrorText().empty()) return;
+    const std::string_view text = reader.ReadErrorText();
+    std::size_t lines = 1;
+    for (std::size_t at = text.find("\r\n"); at != std::string_view::npos; at = text.find("\r\n", at + 2)) ++lines;
+    Check(lines <= pellorin::marc::record::WarningLines::kShownOfAKind + 2, "an ISO 2709 read names piece by piece");
+}
+
 std::vector<std::string> ReadAll(pellorin::Utf8MarcFileClass& reader, std::size_t characterizeAfter) {
     std::vector<std::string> out;
     std::string rec;
@@ -48,7 +59,9 @@ std::vector<std::string> ReadAll(pellorin::Utf8MarcFileClass& reader, std::size_
             Check(verdict == "M" || verdict == "O" || verdict == "K" || verdict == "U", "verdict out of range");
             Check(reader.RecordIndex() == static_cast<std::int64_t>(out.size()), "characterizing moved the reader");
         }
-        if (!reader.ReadNextRecord(rec, false)) break;
+        const bool read = reader.ReadNextRecord(rec, false);
+        CheckIsoReadLines(reader);
+        if (!read) break;
         out.push_back(rec);
         Check(reader.RecordIndex() == static_cast<std::int64_t>(out.size()), "record count");
     }

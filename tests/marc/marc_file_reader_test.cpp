@@ -212,6 +212,48 @@ TEST_F(MarcFileTest, DamagedIsoFilesLoseNoRecord) {
               "8 octet(s) at the end of the MARC file that belong to no record were passed over");
 }
 
+// Junk between two records is named piece by piece up to ten pieces; the
+// rest, whatever their sizes, are counted in one line that says where the
+// first of them stands, so that the words grow with the kinds of fault and
+// not with the file.
+TEST_F(MarcFileTest, JunkBetweenRecordsIsNamedByKind) {
+    const std::string a = Record("Alpha"), b = Record("Beta");
+    // Runs of octets up to a terminator too early to end a record, and text
+    // before a length field; the eleventh piece is the text when the pieces
+    // begin at the first, a run when they begin at the third.
+    const std::vector<std::string> pieces = {std::string("00\x1D"), std::string("0000\x1D"), "junk",
+                                             std::string("7\x1D")};
+    for (const std::size_t firstPiece : {std::size_t{0}, std::size_t{2}})
+        for (const std::size_t n :
+             {std::size_t{1}, std::size_t{10}, std::size_t{11}, std::size_t{12}, std::size_t{50000}}) {
+            SCOPED_TRACE(std::to_string(n) + " pieces from piece " + std::to_string(firstPiece));
+            std::string file = a;
+            std::string expected;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string& piece = pieces[(firstPiece + i) % pieces.size()];
+                const std::string line = std::to_string(piece.size()) +
+                                         " octet(s) that belong to no record were passed over before record 2";
+                if (i < 10) expected += (i == 0 ? "" : "\r\n") + line;
+                if (i == 10)
+                    expected += "\r\n" + line + "; and " + std::to_string(n - 10) +
+                                " more like it, the first at octet " + std::to_string(file.size() + 1);
+                file += piece;
+            }
+            Utf8MarcFileClass reader;
+            reader.OpenFile(Write("junk.mrc", file + b), false);
+            std::string rec;
+            ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+            EXPECT_EQ(rec, a);
+            EXPECT_EQ(reader.ReadErrorText(), "");
+            ASSERT_TRUE(reader.ReadNextRecord(rec, false));
+            EXPECT_EQ(rec, b);
+            EXPECT_EQ(reader.ReadErrorText(), expected);
+            EXPECT_FALSE(reader.ReadNextRecord(rec, false));
+            EXPECT_EQ(reader.ReadErrorText(), "");
+            EXPECT_EQ(reader.RecordIndex(), 2);
+        }
+}
+
 TEST_F(MarcFileTest, IsoRecordCutShortIsReportedNotDelivered) {
     const std::string a = Record("Alpha"), b = Record("Beta");
     for (std::size_t keep : {std::size_t{3}, b.size() - 1}) {

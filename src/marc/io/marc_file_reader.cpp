@@ -90,6 +90,9 @@ std::size_t SoundRecordWithin(std::string_view text) {
     return std::string_view::npos;
 }
 
+// Where an octet stands, as a warning names it.
+std::string OctetPlace(std::uint64_t at) { return "octet " + std::to_string(at + 1); }
+
 std::string FiveDigits(std::size_t n) {
     std::string s = std::to_string(n);
     return s.size() < 5 ? std::string(5 - s.size(), '0') + s : s;
@@ -180,6 +183,7 @@ void Utf8MarcFileClass::DetectFileKind(bool& tooShort, std::string& refusal) {
     // no record, so both start after it.
     std::fclose(file_);
     file_ = std::fopen(marcFileName_.c_str(), "rb");
+    octetsFromFile_ = 0;
     if (file_ && !fileIsMarcXml_ && withMark) {
         std::string mark;
         ReadOctets(platform::kUtf8ByteOrderMark.size(), mark);
@@ -193,6 +197,7 @@ bool Utf8MarcFileClass::ReadOctet(char& c) {
     }
     const int ch = std::getc(file_);
     if (ch == EOF) return false;
+    ++octetsFromFile_;
     c = static_cast<char>(ch);
     return true;
 }
@@ -208,6 +213,7 @@ bool Utf8MarcFileClass::ReadOctets(std::size_t n, std::string& out) {
     if (have == n) return true;
     out.resize(n);
     const std::size_t got = std::fread(out.data() + have, 1, n - have, file_);
+    octetsFromFile_ += got;
     out.resize(have + got);
     return have + got == n;
 }
@@ -217,9 +223,12 @@ void Utf8MarcFileClass::Unread(std::string_view octets) {
     carriedOverUsed_ = 0;
 }
 
-void Utf8MarcFileClass::Report(const std::string& line) {
-    if (!readErrorText_.empty()) readErrorText_ += "\r\n";
-    readErrorText_ += line;
+std::uint64_t Utf8MarcFileClass::NextOctetAt() const {
+    return octetsFromFile_ - (carriedOverText_.size() - carriedOverUsed_);
+}
+
+void Utf8MarcFileClass::Report(std::string line, std::string where) {
+    readErrors_.Add(std::move(line), std::move(where));
 }
 
 bool Utf8MarcFileClass::FailRead(std::string reason) {
@@ -248,24 +257,29 @@ bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
 bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
     sRecord.clear();
     endOfFile_ = true;
+    readErrors_.clear();
     readErrorText_.clear();
     if (!file_) {
         CloseFile();
         return false;
     }
-    if (fileIsSegmented_) return ReadSegmentedRecord(sRecord);
-    if (fileIsMarcXml_) return ReadXmlRecord(sRecord);
-    return ReadIsoRecord(sRecord);
+    const bool read = fileIsSegmented_ ? ReadSegmentedRecord(sRecord)
+                      : fileIsMarcXml_ ? ReadXmlRecord(sRecord)
+                                       : ReadIsoRecord(sRecord);
+    readErrorText_ = readErrors_.Text();
+    return read;
 }
 
 bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
     const std::string endOfRecord = OwnRecord().MarcEndOfRecord();
     const std::string number = std::to_string(recordIndex_ + 1);
     const std::string cutShort = "Record " + number + " is cut short by the end of the MARC file";
+    const std::string passedOver = " octet(s) that belong to no record were passed over before record " + number;
     for (;;) {
         // Whatever stands before a length field is passed over: filler
         // between records silently, other octets with a word.
         std::size_t stray = 0;
+        std::uint64_t strayAt = 0;
         char c = 0;
         for (;;) {
             if (!ReadOctet(c)) {
@@ -274,11 +288,10 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
                                 " octet(s) at the end of the MARC file that belong to no record were passed over");
             }
             if (IsDigit(c)) break;
-            if (!marc::io::IsFileFiller(c)) ++stray;
+            if (!marc::io::IsFileFiller(c) && stray++ == 0) strayAt = NextOctetAt() - 1;
         }
-        if (stray != 0)
-            Report(std::to_string(stray) + " octet(s) that belong to no record were passed over before record " +
-                   number);
+        const std::uint64_t recordAt = NextOctetAt() - 1;
+        if (stray != 0) Report(std::to_string(stray) + passedOver, OctetPlace(strayAt));
         std::string record(1, c), piece;
         if (!ReadOctets(4, piece)) return FailRead(cutShort);
         record += piece;
@@ -328,8 +341,7 @@ bool Utf8MarcFileClass::ReadIsoRecord(std::string& sRecord) {
         }
         // Octets too few to be a record are no record.
         if (sound != std::string_view::npos || record.size() < kSmallestRecord) {
-            Report(std::to_string(record.size()) +
-                   " octet(s) that belong to no record were passed over before record " + number);
+            Report(std::to_string(record.size()) + passedOver, OctetPlace(recordAt));
             continue;
         }
         if (lengthReads) {
@@ -398,8 +410,10 @@ bool Utf8MarcFileClass::ReadSegmentedRecord(std::string& sRecord) {
             return FailRead("A segment of record " + std::to_string(recordIndex_ + 1) +
                             " is shorter than its header: " + header);
         const int codeValue = IsDigit(code) ? code - '0' : 0;
-        if ((codeValue == 0 || codeValue == 1) && !text.empty())
-            readErrorText_ = "An unfinished record was passed over before record " + std::to_string(recordIndex_ + 1);
+        if ((codeValue == 0 || codeValue == 1) && !text.empty()) {
+            readErrors_.clear();
+            Report("An unfinished record was passed over before record " + std::to_string(recordIndex_ + 1));
+        }
         if (codeValue == 0 || codeValue == 1) text.clear();
         begun = true;
         if (!ReadOctets(segmentLength - 5, data)) return FailRead(cutShort);
@@ -431,9 +445,10 @@ bool Utf8MarcFileClass::ReadXmlRecord(std::string& sRecord) {
     using Step = marc::xml::MarcXmlReading::Step;
     const std::string number = std::to_string(recordIndex_ + 1);
     marc::xml::MarcXmlReading& reading = *xmlReading_;
-    // What the reading names outside the records it delivers is this read's.
+    // What the reading names outside the records it delivers is this read's,
+    // its kinds already counted.
     const auto report = [&] {
-        for (const std::string& note : reading.TakeNotes()) Report(note);
+        for (std::string& note : reading.TakeNotes()) readErrors_.AddApart(std::move(note));
     };
     for (;;) {
         switch (reading.Next()) {

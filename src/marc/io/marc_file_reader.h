@@ -39,6 +39,8 @@
 #include <string>
 #include <string_view>
 
+#include "marc/record/warning_lines.h"
+
 namespace pellorin::marc::io {
 
 // A segmented or MARCXML record, and any piece of a MARCXML file's markup,
@@ -94,8 +96,9 @@ public:
     // delivered nothing, the damage of the record it delivered (a length that
     // did not hold, a missing terminator), or the octets and unfinished record
     // it passed over; in a MARCXML file, what the read met outside the record
-    // it delivered (above). One line each, CR LF between lines; empty when all
-    // went well or a read simply met the end of the file.
+    // it delivered (above). One line each, CR LF between lines, of a kind
+    // repeated more than ten times the rest in one line; empty when all went
+    // well or a read simply met the end of the file.
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
@@ -110,8 +113,11 @@ private:
     void FeedXml();
     // Ends a read that delivered nothing: closes the file and keeps the reason.
     bool FailRead(std::string reason);
-    // Adds a line to ReadErrorText.
-    void Report(const std::string& line);
+    // Adds a line to ReadErrorText; `where` says where in the file its fault
+    // stands, for the line that counts those of its kind not written.
+    void Report(std::string line, std::string where = {});
+    // Where the next octet read stands in the file, counted from 0.
+    std::uint64_t NextOctetAt() const;
     // Whether the file goes on (after filler) with what begins as a record, or
     // ends; the octets looked at are read again.
     bool RecordOrEndFollows();
@@ -137,6 +143,9 @@ private:
     // its declared length; they begin the next ISO 2709 read.
     std::string carriedOverText_;
     std::size_t carriedOverUsed_ = 0;
+    std::uint64_t octetsFromFile_ = 0;  // read from the open file, whether carried over since or not
+    // The lines of the read going on, and the text of the last.
+    marc::record::WarningLines readErrors_;
     std::string readErrorText_;
     // The reading of a MARCXML file's records.
     std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;

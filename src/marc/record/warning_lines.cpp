@@ -32,7 +32,9 @@ std::size_t PositionLength(std::string_view text, std::size_t numbers[4]) {
 std::string WarningKind(std::string_view line) {
     std::string kind;
     kind.reserve(line.size());
-    for (std::size_t at = 0; at < line.size();) {
+    std::size_t at = 0;
+    while (at < line.size() && IsDigit(line[at])) ++at;
+    while (at < line.size()) {
         std::size_t numbers[4];
         const std::size_t length = PositionLength(line.substr(at), numbers);
         if (length == 0) {
@@ -46,7 +48,7 @@ std::string WarningKind(std::string_view line) {
     return kind;
 }
 
-std::string MoreLikeItLine(std::string_view first, std::size_t count) {
+std::string MoreLikeItLine(std::string_view first, std::size_t count, std::string_view where) {
     constexpr std::string_view kAfterPosition = ": ";
     std::size_t numbers[4];
     const std::size_t length = PositionLength(first, numbers);
@@ -54,6 +56,7 @@ std::string MoreLikeItLine(std::string_view first, std::size_t count) {
     std::string line(placed ? first.substr(length + kAfterPosition.size()) : first);
     line += "; and " + std::to_string(count) + " more like it";
     if (placed) line += ", the first at l" + std::string(first.substr(1, length - 1));
+    else if (!where.empty()) line += ", the first at " + std::string(where);
     return line;
 }
 
@@ -105,7 +108,7 @@ void WarningLines::StartCounting() {
     notCountedYet_ = 0;
 }
 
-void WarningLines::Add(std::string line) {
+void WarningLines::Add(std::string line, std::string where) {
     if (!counting_ && notCountedYet_ < kShownOfAKind) {
         ++notCountedYet_;
         entries_.push_back({std::move(line), kNotCountedYet});
@@ -115,7 +118,10 @@ void WarningLines::Add(std::string line) {
     std::size_t index = 0;
     Kind& kind = KindOf(line, index);
     if (kind.written == kShownOfAKind) {
-        if (kind.more++ == 0) kind.firstMore = std::move(line);
+        if (kind.more++ == 0) {
+            kind.firstMore = std::move(line);
+            kind.firstMoreWhere = std::move(where);
+        }
         return;
     }
     ++kind.written;
@@ -125,13 +131,16 @@ void WarningLines::Add(std::string line) {
 
 void WarningLines::AddApart(std::string line) { entries_.push_back({std::move(line), kApart}); }
 
-void WarningLines::AddMore(const std::string& first, std::size_t count) {
-    Add(first);
+void WarningLines::AddMore(const std::string& first, const std::string& where, std::size_t count) {
+    Add(first, where);
     if (count == 1) return;
     if (!counting_) StartCounting();
     std::size_t index = 0;
     Kind& kind = KindOf(first, index);
-    if (kind.more == 0) kind.firstMore = first;
+    if (kind.more == 0) {
+        kind.firstMore = first;
+        kind.firstMoreWhere = where;
+    }
     kind.more += count - 1;
 }
 
@@ -148,7 +157,8 @@ void WarningLines::Append(const WarningLines& other, std::string_view prefix) {
         Add(std::move(line));
         if (entry.kind == kNotCountedYet) continue;
         const Kind& kind = other.counting_->kinds[entry.kind];
-        if (kind.lastWritten == e && kind.more > 0) AddMore(std::string(prefix) + kind.firstMore, kind.more);
+        if (kind.lastWritten == e && kind.more > 0)
+            AddMore(std::string(prefix) + kind.firstMore, kind.firstMoreWhere, kind.more);
     }
 }
 
@@ -159,7 +169,8 @@ void WarningLines::EachLine(Write write) const {
         write(entry.line);
         if (entry.kind == kApart || entry.kind == kNotCountedYet) continue;
         const Kind& kind = counting_->kinds[entry.kind];
-        if (kind.lastWritten == e && kind.more > 0) write(MoreLikeItLine(kind.firstMore, kind.more));
+        if (kind.lastWritten == e && kind.more > 0)
+            write(MoreLikeItLine(kind.firstMore, kind.more, kind.firstMoreWhere));
     }
 }
 
@@ -186,7 +197,8 @@ void WarningLines::AppendApart(WarningLines&& other) {
         AddApart(std::move(entry.line));
         if (kind == kApart || kind == kNotCountedYet) continue;
         const Kind& counted = other.counting_->kinds[kind];
-        if (counted.lastWritten == e && counted.more > 0) AddApart(MoreLikeItLine(counted.firstMore, counted.more));
+        if (counted.lastWritten == e && counted.more > 0)
+            AddApart(MoreLikeItLine(counted.firstMore, counted.more, counted.firstMoreWhere));
     }
     other.clear();
 }

@@ -26,8 +26,9 @@ public:
     WarningLines& operator=(WarningLines&&) noexcept = default;
     ~WarningLines() = default;
 
-    // A line, counted with those of its kind.
-    void Add(std::string line);
+    // A line, counted with those of its kind; `where` says where its fault
+    // stands when the line itself does not, for the line of how many more.
+    void Add(std::string line, std::string where = {});
     // A line written whatever else there is, counted with none.
     void AddApart(std::string line);
     // Another's lines and counts, each with `prefix` before it, as if they
@@ -58,6 +59,7 @@ private:
         std::size_t lastWritten = 0;  // the entry of the last, whose words are the kind's
         std::size_t more = 0;         // lines not written one by one
         std::string firstMore;        // the first of them
+        std::string firstMoreWhere;   // where it stands, when it does not say so itself
     };
     // The kind of a line, in the stretch; a new one, to be written first,
     // when it has none yet.
@@ -67,7 +69,7 @@ private:
     void EachLine(Write write) const;
     // Lines of a kind that are not written one by one, the first of them
     // `first`: those that follow as many as a kind writes.
-    void AddMore(const std::string& first, std::size_t count);
+    void AddMore(const std::string& first, const std::string& where, std::size_t count);
 
     // Counting starts once a stretch has as many lines as a kind may write:
     // before, no kind can have more, and most holders never get there.
@@ -86,12 +88,13 @@ private:
 };
 
 // The words of a warning line that make its kind: the line with the numbers
-// of every position it names ("Line 3, column 7", "line 3, column 7") left out.
+// of every position it names ("Line 3, column 7", "line 3, column 7") and the
+// count it begins with ("12 octet(s) ...") left out.
 std::string WarningKind(std::string_view line);
 
 // The line that stands for `count` lines of a kind not written one by one,
 // the first of them `first`: its words, how many, and where the first stands
-// when it names that at its start.
-std::string MoreLikeItLine(std::string_view first, std::size_t count);
+// when it names that at its start or `where` says it.
+std::string MoreLikeItLine(std::string_view first, std::size_t count, std::string_view where = {});
 
 }  // namespace pellorin::marc::record
