@@ -6,17 +6,16 @@
 // same, and the end of the rows must read empty.
 #include "catalogdb/odbc_fixture.h"
 #include "catalogdb/odbc_layer.h"
+#include "fuzz_check.h"
 #include "platform/error.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 std::string Shortened(int searchType, const std::string& v) {
     if (searchType == 1) return v.substr(0, 3);

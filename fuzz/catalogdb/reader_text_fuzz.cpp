@@ -20,15 +20,14 @@
 #include "charset/decomposition.h"
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
+#include "fuzz_check.h"
 #include "marc/record/record.h"
 #include "marc/sort/call_number_search.h"
 #include "platform/codepage.h"
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // The octets of a converted statement, with the HEXTORAW pieces decoded and
 // the joints between pieces removed: the statement as it was. Empty when the

@@ -4,17 +4,16 @@
 // translated from MARC-8 must come back to MARC-8 octets that translate to
 // it again.
 #include "charset/utf8_char.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 bool WellFormedUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -7,6 +7,7 @@
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
+#include "fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,11 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // The text with each well-formed character that has a canonical
 // decomposition replaced by it; every other octet as it is.

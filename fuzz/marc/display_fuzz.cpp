@@ -4,6 +4,7 @@
 // hex display reads back to its text, and RTF written from UTF-8 text, and
 // every RTF kind of the record text, has balanced braces and no backslash
 // that starts anything but a control word or an escaped brace or backslash.
+#include "fuzz_check.h"
 #include "marc/display/hex_display.h"
 #include "marc/display/rtf_text.h"
 #include "marc/display/spelled_out.h"
@@ -15,11 +16,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // Braces balance and every backslash starts a control word, "\'" with its
 // digits, "\*" or an escaped brace or backslash.

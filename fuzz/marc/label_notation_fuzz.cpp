@@ -2,6 +2,7 @@
 // every output set: nothing may read outside its input or run without end;
 // text without an opening mark reads back unchanged, and labels written
 // under "U" for text without marks of its own read back to that text.
+#include "fuzz_check.h"
 #include "marc/display/label_notation.h"
 
 #include <cstddef>
@@ -9,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // Whether the text is well-formed UTF-8 (shortest forms, no surrogates).
 bool WellFormedUtf8(std::string_view s) {

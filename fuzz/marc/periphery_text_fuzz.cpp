@@ -9,15 +9,14 @@
 #include <string_view>
 
 #include "charset/compatibility_fold.h"
+#include "fuzz_check.h"
 #include "marc/display/printer_lines.h"
 #include "marc/translate/marc8_translate.h"
 #include "marc/translate/oclc_screen_font.h"
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 class FixedPitchPrinter : public pellorin::platform::Printer {
 public:

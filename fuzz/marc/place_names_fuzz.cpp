@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_check.h"
 #include "marc/record/record.h"
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 void PlaceNames(pellorin::Utf8MarcRecordClass& rec, const std::string& text) {
     const std::string form = rec.IndirectSubdivisionForm(text);

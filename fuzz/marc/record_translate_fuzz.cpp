@@ -19,6 +19,7 @@
 #include "charset/marc8_tables.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
+#include "fuzz_check.h"
 #include "marc/record/record.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/charset_detect.h"
@@ -26,13 +27,11 @@
 #include "marc/translate/mark_buffer.h"
 #include "marc/translate/windows_text.h"
 
+using pellorin::fuzzing::Check;
+
 namespace {
 
 using namespace pellorin;
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 // Characters that the UTF-8 texts are made of: Basic Latin, every character
 // of the MARC-8 tables, every combining mark, a sample of EACC with the

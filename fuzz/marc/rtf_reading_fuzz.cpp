@@ -3,6 +3,7 @@
 // without end, an out-of-range escape is refused with the invalid-argument
 // error only, and what comes out of UTF-8 mode holds no code unit of a
 // surrogate pair.
+#include "fuzz_check.h"
 #include "marc/display/rtf_text.h"
 #include "platform/error.h"
 
@@ -11,13 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using pellorin::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

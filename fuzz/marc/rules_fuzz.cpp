@@ -10,19 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/rules/dissertation_note.h"
 #include "marc/text/text_mode.h"
 #include "set_text_checks.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using pellorin::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin;

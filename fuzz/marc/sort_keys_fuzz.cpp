@@ -13,15 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "marc/record/record.h"
 #include "marc/text/text_mode.h"
 #include "set_text_checks.h"
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 void SeriesKeys(pellorin::Utf8MarcRecordClass& rec, const std::string& heading, const std::string& numbering) {
     for (int mode = 0; mode <= 5; ++mode) rec.NormalizeSeriesNumberForSorting(mode, heading, heading, numbering);

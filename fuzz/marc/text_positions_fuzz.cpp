@@ -9,15 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "marc/text/text_positions.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using pellorin::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc::text;

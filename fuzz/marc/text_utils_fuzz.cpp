@@ -2,6 +2,7 @@
 // delimiter and standard-number functions in both output modes: nothing may
 // read outside its input or run without end, and the results must keep the
 // shapes their rules promise.
+#include "fuzz_check.h"
 #include "marc/text/standard_numbers.h"
 #include "marc/text/text_case.h"
 #include "marc/text/text_utils.h"
@@ -12,13 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using pellorin::fuzzing::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace pellorin::marc::text;

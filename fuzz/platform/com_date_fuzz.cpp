@@ -1,6 +1,7 @@
 // Any double as a COM date: the conversion never fails; a value it answers
 // is a valid date with a time of day, and reads back to the same moment to
 // within the half second of rounding.
+#include "fuzz_check.h"
 #include "platform/com_date.h"
 
 #include <cmath>
@@ -8,11 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // The moment of a COM date in seconds from the epoch: whole days, then the
 // fraction's size as the time of that day.

@@ -1,5 +1,6 @@
 // Arbitrary settings-file contents, section, key and value: reading never
 // fails, and a key that was written reads back exactly as written.
+#include "fuzz_check.h"
 #include "platform/profile.h"
 
 #include <unistd.h>
@@ -11,11 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace {
+using pellorin::fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // Splits the input at its first three 0x00 octets: file contents, section, key, value.
 std::string_view Next(std::string_view& rest) {
