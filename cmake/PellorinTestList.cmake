@@ -9,14 +9,16 @@
 # it. A program that is not built, cannot list its cases (it crashes or hangs
 # at start, say) or lists none gives one test that fails every time and says
 # why none of the program's cases ran; the other programs' tests still run.
+# Every test registered here carries the time limit as its own TIMEOUT, so
+# that a hang fails under its name wherever CTest is run from.
 
 # pellorin_register_listed_tests(NAME PROGRAM WORKING_DIRECTORY LIST_FILE LABEL TIME_LIMIT)
 #   LIST_FILE keeps the CTest commands of the program's cases, which carry
-#   the label. TIME_LIMIT is the listing's, in seconds.
+#   the label. TIME_LIMIT, in seconds, is the listing's and each test's.
 function(pellorin_register_listed_tests)
   cmake_parse_arguments(ARG "" "NAME;PROGRAM;WORKING_DIRECTORY;LIST_FILE;LABEL;TIME_LIMIT" "" ${ARGN})
   if(NOT EXISTS "${ARG_PROGRAM}")
-    pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} "${ARG_PROGRAM} is not built")
+    pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} ${ARG_TIME_LIMIT} "${ARG_PROGRAM} is not built")
     return()
   endif()
   # The list is made again after the program, this script or the include
@@ -30,19 +32,20 @@ function(pellorin_register_listed_tests)
                     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
     string(STRIP "${errors}" errors)
     if(result STREQUAL "Process terminated due to timeout")
-      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL}
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} ${ARG_TIME_LIMIT}
                              "${ARG_PROGRAM} did not list its cases within ${ARG_TIME_LIMIT} seconds:\n${errors}")
       return()
     elseif(NOT result EQUAL 0)
-      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL}
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} ${ARG_TIME_LIMIT}
                              "${ARG_PROGRAM} could not list its cases (${result}):\n${errors}")
       return()
     endif()
     pellorin_write_test_list("${listing}" "${ARG_PROGRAM}" "${ARG_WORKING_DIRECTORY}" "${ARG_LIST_FILE}"
-                             "${ARG_LABEL}")
+                             "${ARG_LABEL}" ${ARG_TIME_LIMIT})
     if(NOT EXISTS "${ARG_LIST_FILE}")
       string(SUBSTRING "${listing}" 0 2000 listing)
-      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} "${ARG_PROGRAM} listed no case:\n${listing}${errors}")
+      pellorin_cases_not_run(${ARG_NAME} ${ARG_LABEL} ${ARG_TIME_LIMIT}
+                             "${ARG_PROGRAM} listed no case:\n${listing}${errors}")
       return()
     endif()
   endif()
@@ -51,10 +54,10 @@ endfunction()
 
 # Registers NAME.CasesNotRun, a test that fails every time, for the run of a
 # program whose cases could not be registered; it prints the reason.
-function(pellorin_cases_not_run name label reason)
+function(pellorin_cases_not_run name label time_limit reason)
   add_test(${name}.CasesNotRun sh -c "printf '%s\\n' \"$1\"; exit 1" sh
            "None of the cases of ${name} ran: ${reason}")
-  set_tests_properties(${name}.CasesNotRun PROPERTIES LABELS ${label})
+  set_tests_properties(${name}.CasesNotRun PROPERTIES LABELS ${label} TIMEOUT ${time_limit})
 endfunction()
 
 # Quotes a text as one CMake argument, whatever it holds.
@@ -71,7 +74,7 @@ endfunction()
 # comments after "#") to the list file. The file is written under a name of
 # its own and then put in place, so that a CTest that reads it meanwhile
 # reads a whole list; a listing of no case writes none.
-function(pellorin_write_test_list listing program working_directory list_file label)
+function(pellorin_write_test_list listing program working_directory list_file label time_limit)
   pellorin_bracket_argument("${label}" label)
   pellorin_bracket_argument("${program}" program)
   pellorin_bracket_argument("${working_directory}" working_directory)
@@ -96,7 +99,8 @@ function(pellorin_write_test_list listing program working_directory list_file la
       pellorin_bracket_argument("--gtest_filter=${case}" filter)
       string(APPEND commands "add_test(${name} ${program} ${filter} --gtest_also_run_disabled_tests)\n"
                              "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${working_directory}"
-                             " SKIP_REGULAR_EXPRESSION [=[\\[  SKIPPED \\]]=] LABELS ${label})\n")
+                             " SKIP_REGULAR_EXPRESSION [=[\\[  SKIPPED \\]]=] LABELS ${label}"
+                             " TIMEOUT ${time_limit})\n")
       if(case MATCHES "(^|[./])DISABLED_")
         string(APPEND commands "set_tests_properties(${name} PROPERTIES DISABLED TRUE)\n")
       endif()

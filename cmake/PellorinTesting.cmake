@@ -1,15 +1,28 @@
-# pellorin_add_test(NAME LABEL SOURCES... LIBS...)
+# Reads the arguments of a function that adds tests into ARG_*: a LABEL is
+# required, and TIME_LIMIT, the seconds that each test may take, is
+# PELLORIN_TEST_TIME_LIMIT unless given.
+macro(pellorin_test_arguments function name one_value_keywords multi_value_keywords)
+  cmake_parse_arguments(ARG "" "LABEL;TIME_LIMIT;${one_value_keywords}" "${multi_value_keywords}" ${ARGN})
+  if(NOT ARG_LABEL)
+    message(FATAL_ERROR "${function}(${name}) needs a LABEL")
+  endif()
+  if(NOT ARG_TIME_LIMIT)
+    set(ARG_TIME_LIMIT ${PELLORIN_TEST_TIME_LIMIT})
+  endif()
+endmacro()
+
+# pellorin_add_test(NAME LABEL label SOURCES... LIBS... [TIME_LIMIT seconds] [INCLUDE_FILE variable])
 #   One GoogleTest executable whose cases are registered with CTest one by
 #   one under the given label, so that one area can be run alone (ctest -L
 #   charset). CTest has the program list its cases (PellorinTestList.cmake);
 #   parameterized cases go by the names their suites give them, never by
 #   printed parameter values (which may hold addresses). The program's main
-#   (tests/test_main.cpp) fails a run in which no case ran.
+#   (tests/test_main.cpp) fails a run in which no case ran. The listing and
+#   each case have the time limit. The cases are registered with the tests of
+#   the calling folder, or, with INCLUDE_FILE, only by the include file whose
+#   path goes to that variable, for a test folder of the caller's own.
 function(pellorin_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
-  if(NOT ARG_LABEL)
-    message(FATAL_ERROR "pellorin_add_test(${name}) needs a LABEL")
-  endif()
+  pellorin_test_arguments(pellorin_add_test ${name} "INCLUDE_FILE" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pellorin_test_main GTest::gtest GTest::gmock)
@@ -17,12 +30,25 @@ function(pellorin_add_test name)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/PellorinTestList.cmake]==])
-pellorin_register_listed_tests(NAME ${name} LABEL ${ARG_LABEL} TIME_LIMIT ${PELLORIN_TEST_TIME_LIMIT}
+pellorin_register_listed_tests(NAME ${name} LABEL ${ARG_LABEL} TIME_LIMIT ${ARG_TIME_LIMIT}
   PROGRAM [==[$<TARGET_FILE:${name}>]==]
   WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
   LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake]==])
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  if(ARG_INCLUDE_FILE)
+    set(${ARG_INCLUDE_FILE} "${include_file}" PARENT_SCOPE)
+  else()
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  endif()
+endfunction()
+
+# pellorin_add_script_test(NAME LABEL label COMMAND command... [TIME_LIMIT seconds] [PROPERTIES name value...])
+#   A test that runs a command (a script, a generator's check) under the
+#   label, with the time limit and the further test properties given.
+function(pellorin_add_script_test name)
+  pellorin_test_arguments(pellorin_add_script_test ${name} "" "COMMAND;PROPERTIES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIME_LIMIT} ${ARG_PROPERTIES})
 endfunction()
 
 # pellorin_add_fuzzer(NAME SOURCES... LIBS...)

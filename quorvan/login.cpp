@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charset/utli_misc.h"
+#include "platform/vbstring.h"
 
 namespace quorvan {
 namespace {
@@ -29,15 +30,9 @@ bool IsDigestTable(std::string_view table) {
 
 bool HexToOctets(std::string_view hex, std::vector<unsigned char>* out) {
     if (hex.size() % 2) return false;
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     out->clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = value(hex[i]), lo = value(hex[i + 1]);
+        const int hi = pellorin::vb::DigitValue(hex[i], 16), lo = pellorin::vb::DigitValue(hex[i + 1], 16);
         if (hi < 0 || lo < 0) return false;
         out->push_back(static_cast<unsigned char>(hi * 16 + lo));
     }

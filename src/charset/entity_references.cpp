@@ -8,6 +8,7 @@
 
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::charset {
 
@@ -30,23 +31,11 @@ std::optional<std::string> UcsHexOfCodePoint(std::uint64_t ucs) {
     return hex16(0xD800 + (v >> 10)) + hex16(0xDC00 + (v & 0x3FF));
 }
 
-namespace {
-
-// The value of a digit of base 10 or 16 (either case); -1 for any other character.
-int DigitValue(char c, int base) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 std::optional<char32_t> ReferenceCodePoint(std::string_view digits, int base) {
     if (digits.empty()) return std::nullopt;
     char32_t value = 0;
     for (const char c : digits) {
-        const int d = DigitValue(c, base);
+        const int d = vb::DigitValue(c, base);
         if (d < 0) return std::nullopt;
         value = std::min<char32_t>(value * static_cast<char32_t>(base) + static_cast<char32_t>(d), kBeyondUnicode);
     }
@@ -81,7 +70,7 @@ std::optional<NumericReference> NumericReferenceAfterAmpersand(std::string_view 
     const int base = hex ? 16 : 10;
     const std::size_t start = hash + (hex ? 2 : 1);
     std::size_t semicolon = start;
-    while (semicolon < text.size() && DigitValue(text[semicolon], base) >= 0) ++semicolon;
+    while (semicolon < text.size() && vb::DigitValue(text[semicolon], base) >= 0) ++semicolon;
     if (semicolon == start || semicolon == text.size() || text[semicolon] != ';') return std::nullopt;
     const std::string_view digits = text.substr(start, semicolon - start);
     char32_t ucs = *ReferenceCodePoint(digits, base);

@@ -2,6 +2,7 @@
 
 #include "charset/utf8_char.h"
 #include "charset/utli_misc.h"
+#include "platform/vbstring.h"
 
 #include <algorithm>
 
@@ -20,9 +21,8 @@ void AppendUnit(std::string& out, std::uint32_t unit) {
 
 // Value of a hex digit as Hex2Char reads it: only 0-9 and A-E count, the rest 15.
 std::uint32_t Hex2CharDigit(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
-    if (c >= 'A' && c <= 'E') return static_cast<std::uint32_t>(c - 'A' + 10);
-    return 15;
+    const int digit = vb::DigitValue(c, 16);
+    return digit >= 0 && c <= 'E' ? static_cast<std::uint32_t>(digit) : 15;
 }
 
 }  // namespace
@@ -196,9 +196,9 @@ std::optional<char32_t> CodePointOfUcsHex(std::string_view hex) {
     if (hex.size() != 4) return std::nullopt;
     char32_t value = 0;
     for (const char c : hex) {
-        if (c >= '0' && c <= '9') value = value * 16 + static_cast<char32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F') value = value * 16 + static_cast<char32_t>(c - 'A' + 10);
-        else return std::nullopt;
+        const int digit = vb::DigitValue(c, 16);
+        if (digit < 0 || (c >= 'a' && c <= 'f')) return std::nullopt;
+        value = value * 16 + static_cast<char32_t>(digit);
     }
     return value;
 }

@@ -11,14 +11,6 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::int32_t kSubscriptOutOfRange = 9;
 
-// Value of a hex digit of either case, or -1.
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 void StringToByteArray(std::string_view text, std::ptrdiff_t endIndex, std::span<std::uint8_t> bytes) {
@@ -46,10 +38,10 @@ std::string HexToText(std::string_view hex) {
     std::string out;
     out.reserve((hex.size() + 1) / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = HexDigitValue(hex[i]);
+        const int high = vb::DigitValue(hex[i], 16);
         int value = 0;
         if (high >= 0) {
-            const int low = i + 1 < hex.size() ? HexDigitValue(hex[i + 1]) : -1;
+            const int low = i + 1 < hex.size() ? vb::DigitValue(hex[i + 1], 16) : -1;
             value = low >= 0 ? high * 16 + low : high;
         }
         out.push_back(static_cast<char>(value));

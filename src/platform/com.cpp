@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/config_folder.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::platform::com {
 
@@ -20,18 +21,11 @@ const Guid IID_IClassFactory = GuidFromLiteral("{00000001-0000-0000-C000-0000000
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Reads `digits` hex digits at text[pos]; false when any is not a hex digit.
 bool ReadHex(const std::string& text, std::size_t pos, int digits, std::uint64_t& value) {
     value = 0;
     for (int i = 0; i < digits; ++i) {
-        const int v = HexValue(text[pos + i]);
+        const int v = vb::DigitValue(text[pos + i], 16);
         if (v < 0) return false;
         value = value * 16 + static_cast<std::uint64_t>(v);
     }

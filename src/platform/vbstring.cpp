@@ -115,13 +115,8 @@ double Val(std::string_view s) {
         if (base == 0) return 0;
         double value = 0;
         for (std::size_t i = 2; i < compact.size(); ++i) {
-            const char c = compact[i];
-            int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else break;
-            if (digit >= base) break;
+            const int digit = DigitValue(compact[i], base);
+            if (digit < 0) break;
             value = value * base + digit;
         }
         return value;

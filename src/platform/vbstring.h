@@ -44,6 +44,16 @@ std::string UCase(std::string_view s);
 std::string LCase(std::string_view s);
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The value of c as a digit of the base (up to 36; letters of either case
+// stand for 10 and up); -1 when c is no digit of that base.
+constexpr int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'a' && c <= 'z') value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z') value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
 // Whether two texts are the same but for the case of ASCII letters.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 

@@ -553,9 +553,10 @@ TEST_F(BatchRunTest, TheReportNamesEachOutcomeAsItHappens) {
     component_->updateCodes[2] = 41;
     Input("1\n2\n3\n4\n99\n1x\n");
     // The whole report cannot take the place of the report so far.
+    const FailingWriter broken = FailWritesTo(".Report.txt.new", EIO);
     Start(Settings("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n"),
           {{"Miscellaneous", "OwningLibraryString", "1"}, {"Miscellaneous", "BooleansDefaultTrue", "FTTTTTTTTT"}}, "",
-          FailWritesTo(".Report.txt.new", EIO));
+          broken.write);
     Main().chkProductionRun->SetChecked(true);
     ::testing::internal::CaptureStderr();
     Main().mnuPerform->Click();
@@ -581,6 +582,7 @@ TEST_F(BatchRunTest, TheReportNamesEachOutcomeAsItHappens) {
               std::string::npos)
         << stderrText;
     EXPECT_FALSE(ReportExists(".Report.txt.new"));
+    EXPECT_TRUE(broken.Fired());
 }
 
 // The review files as the program writes them: the record's display text

@@ -233,7 +233,8 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
                  "(not yet; what the run did so far is listed below)");
     head += "Records as they were handled (the counts follow at the end of the run):\r\n";
     const std::string written = "\tB 1 sent for update\r\n\tB 1 updated\r\n\tB 3 sent for update\r\n\tB 3 updated\r\n";
-    services.writeOctets = FailWritesTo(".Report.txt", ENOSPC, head.size() + written.size() + 10);
+    const FailingWriter full = FailWritesTo(".Report.txt", ENOSPC, head.size() + written.size() + 10);
+    services.writeOctets = full.write;
     const std::size_t before[] = {History("BIB", 1), History("BIB", 3), History("BIB", 6), History("BIB", 7)};
     ::testing::internal::CaptureStderr();
     Run("1\n3\n6\n7\n", true, services);
@@ -274,6 +275,7 @@ TEST_F(EndToEndFaults, AFullReportsFolderStopsTheRunAndTellsTheCounts) {
     EXPECT_EQ(stderrText.find("Quorvan"), stderrText.find("Quorvan connection information:")) << stderrText;
     // The report on the disk names what was written, and no part of a line.
     EXPECT_EQ(ReportOf("20261212.090507"), head + written);
+    EXPECT_TRUE(full.Fired());
 }
 
 // A debug file that cannot be written while a changed record is prepared for
@@ -289,7 +291,8 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
         ClearReports();
         const std::size_t shown = kit_.Messages().size();
         Services services = LibraryServices();
-        services.writeOctets = FailWritesOf("Pellorin.debug", failing, ENOSPC);
+        const FailingWriter full = FailWritesOf("Pellorin.debug", failing, ENOSPC);
+        services.writeOctets = full.write;
         const std::size_t before = History("BIB", 1);
         ::testing::internal::CaptureStderr();
         Run("1\n3\n", true, services);
@@ -313,6 +316,7 @@ TEST_F(EndToEndFaults, ADebugFileThatCannotBeWrittenKeepsTheRecordInHandFromBein
                                 reports_ + ": The file " + reports_ +
                                 "Pellorin.debug.txt could not be written: No space left on device.  B 1 was changed "
                                 "but not sent for update.  1 input line after line 1 was not read.\r\n\r\n");
+        EXPECT_TRUE(full.Fired());
     }
 }
 
@@ -423,19 +427,42 @@ protected:
     }
     // Runs the case with its nth write broken as the fault says, for n = 1,
     // 2, … until the run no longer reaches the nth write, and checks what
-    // each run left against the records' history rows before it.
+    // each run left against the records' history rows before it. Each run
+    // that reaches the nth write has it broken; the last run, which does not,
+    // goes as on a sound disk and meets the case's trouble.
     void EachWriteBreaking(WriteFault fault, const char* how,
                            const std::function<void(const Outcome&, const std::map<int, std::size_t>&)>& check) {
         for (std::size_t n = 1;; ++n) {
             ASSERT_LT(n, 1000u);
             SCOPED_TRACE("write " + std::to_string(n) + how);
-            auto calls = std::make_shared<std::size_t>(0);
+            const FailingWriter writer = FailNthWrite(n, fault, ENOSPC);
             std::map<int, std::size_t> before;
-            const Outcome outcome = RunWith(FailNthWrite(n, fault, ENOSPC, calls), before);
-            if (*calls < n) return;
+            const Outcome outcome = RunWith(writer.write, before);
+            if (writer.log->calls < n) {
+                ASSERT_GT(n, 1u) << "the run wrote nothing through the failing writer";
+                ExpectTroubleMet(outcome);
+                return;
+            }
+            ASSERT_TRUE(writer.Fired());
             check(outcome, before);
             if (HasFailure()) return;
         }
+    }
+    // The case's trouble shows in what a run on a sound disk told: the
+    // record changed meanwhile refused, the update that raised named, the
+    // sign-on refused.
+    void ExpectTroubleMet(const Outcome& outcome) const {
+        const char* shown = "";
+        switch (GetParam().trouble) {
+            case Trouble::None: return;
+            case Trouble::SecondStale: shown = "\tB 3.  Reason: 41 (date-time stamps do not match"; break;
+            case Trouble::SecondRaises: shown = "The connection to the library server was lost"; break;
+            case Trouble::SignOnRefused: shown = "Cannot sign on to Quorvan."; break;
+        }
+        std::string told;
+        for (const auto& [name, text] : outcome.files) told += text;
+        for (const std::string& message : outcome.messages) told += message;
+        EXPECT_NE(told.find(shown), std::string::npos) << told;
     }
     const char* Table() const { return GetParam().search ? "MFHD" : "BIB"; }
     std::vector<int> Ids() const { return GetParam().search ? std::vector<int>{101, 102} : std::vector<int>{1, 3}; }
@@ -463,6 +490,7 @@ TEST_P(EveryWriteFailing, RecordsSentAreToldAsInTheCatalog) {
 TEST_P(EveryWriteFailing, AWriteCutShortThatTheNextCompletesChangesNothing) {
     std::map<int, std::size_t> before;
     const Outcome sound = RunWith({}, before);
+    ExpectTroubleMet(sound);
     EachWriteBreaking(WriteFault::WritesPartThenCompletes, " written in part, the rest by the next write",
                       [&](const Outcome& outcome, const std::map<int, std::size_t>&) {
                           ASSERT_EQ(outcome.filesAsItWent.size(), sound.filesAsItWent.size());
@@ -505,7 +533,8 @@ TEST_F(EndToEndFaults, AReadOnlyReportsFolderStopsTheRunBeforeItsFirstRecord) {
 TEST_F(EndToEndFaults, AReportsFolderFullFromTheStartStopsTheRunAndLeavesNoFile) {
     Define("245", "a", "*", "*.");
     Services services = LibraryServices();
-    services.writeOctets = FailWritesTo(".Report.txt", ENOSPC);
+    const FailingWriter full = FailWritesTo(".Report.txt", ENOSPC);
+    services.writeOctets = full.write;
     const std::string before = RecordFromSegments(db_, "BIB", 1);
     ::testing::internal::CaptureStderr();
     Run("1\n", true, services);
@@ -519,6 +548,7 @@ TEST_F(EndToEndFaults, AReportsFolderFullFromTheStartStopsTheRunAndLeavesNoFile)
         << kit_.Messages()[0].text;
     EXPECT_TRUE(fs::is_empty(settings_.FolderForReports));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+    EXPECT_TRUE(full.Fired());
 }
 
 TEST_F(EndToEndFaults, InputFilesThatHoldNoRecordNumbersEndWithAClearMessage) {

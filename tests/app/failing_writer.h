@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -20,36 +19,61 @@ inline bool PathHolds(int fd, const std::string& fragment) {
     return n > 0 && std::string(path, static_cast<std::size_t>(n)).find(fragment) != std::string::npos;
 }
 
+// A writer that plays a fault, and what it did: every copy of the writer
+// counts into the same log. A test asserts Fired(), so that a fault that was
+// never reached (a writer not handed on, a write the run no longer makes)
+// cannot pass for one that was handled.
+struct FailingWriter {
+    struct Log {
+        std::size_t calls = 0;   // writes asked of it
+        std::size_t broken = 0;  // writes it failed or cut short
+    };
+    OctetWriter write;
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+
+    bool Fired() const { return log->broken > 0; }
+};
+
 // Writes to files whose path holds the fragment take `room` octets in all
 // (every copy of the writer shares them), then fail with the error number;
 // other files are written as usual.
-inline OctetWriter FailWritesTo(std::string fragment, int error, std::size_t room = 0) {
-    auto left = std::make_shared<std::size_t>(room);
-    return [fragment = std::move(fragment), error, left](int fd, const char* data, std::size_t size) -> long {
+inline FailingWriter FailWritesTo(std::string fragment, int error, std::size_t room = 0) {
+    FailingWriter writer;
+    writer.write = [fragment = std::move(fragment), error, left = std::make_shared<std::size_t>(room),
+                    log = writer.log](int fd, const char* data, std::size_t size) -> long {
+        ++log->calls;
         if (PathHolds(fd, fragment)) {
             if (*left == 0) {
+                ++log->broken;
                 errno = error;
                 return -1;
             }
-            size = std::min(size, *left);
+            if (size > *left) {
+                ++log->broken;
+                size = *left;
+            }
             *left -= size;
         }
         return ::write(fd, data, size);
     };
+    return writer;
 }
 
-// A writer whose writes of a text that holds `text`, to files whose path
-// holds the fragment, fail with the error number; every other write goes
-// through.
-inline OctetWriter FailWritesOf(std::string fragment, std::string text, int error) {
-    return [fragment = std::move(fragment), text = std::move(text), error](int fd, const char* data,
-                                                                           std::size_t size) -> long {
+// Writes of a text that holds `text`, to files whose path holds the
+// fragment, fail with the error number; every other write goes through.
+inline FailingWriter FailWritesOf(std::string fragment, std::string text, int error) {
+    FailingWriter writer;
+    writer.write = [fragment = std::move(fragment), text = std::move(text), error, log = writer.log](
+                       int fd, const char* data, std::size_t size) -> long {
+        ++log->calls;
         if (PathHolds(fd, fragment) && std::string_view(data, size).find(text) != std::string_view::npos) {
+            ++log->broken;
             errno = error;
             return -1;
         }
         return ::write(fd, data, size);
     };
+    return writer;
 }
 
 // How the nth write of FailNthWrite breaks: at once, or after it wrote part
@@ -66,29 +90,32 @@ enum class WriteFault {
     WritesPartThenCompletes,
 };
 
-// A writer that counts its calls in `calls` (every copy shares the count)
-// and breaks at the nth as the fault says; a failing call fails with the
-// error number.
-inline OctetWriter FailNthWrite(std::size_t n, WriteFault fault, int error, std::shared_ptr<std::size_t> calls) {
+// A writer that breaks its nth call (counted over every copy) as the fault
+// says; a failing call fails with the error number.
+inline FailingWriter FailNthWrite(std::size_t n, WriteFault fault, int error) {
     const bool writesPart = fault == WriteFault::WritesPartThenFails ||
                             fault == WriteFault::WritesPartThenFailsFromThenOn ||
                             fault == WriteFault::WritesPartThenCompletes;
     const bool fromThenOn = fault == WriteFault::FailsFromThenOn || fault == WriteFault::WritesPartThenFailsFromThenOn;
-    // The call that fails; 0 for none.
+    // The call that fails (every copy of the writer shares it); 0 for none.
     auto failing = std::make_shared<std::size_t>(fault == WriteFault::WritesPartThenCompletes ? 0 : n);
-    return [n, writesPart, fromThenOn, error, calls = std::move(calls), failing](int fd, const char* data,
+    FailingWriter writer;
+    writer.write = [n, writesPart, fromThenOn, error, failing, log = writer.log](int fd, const char* data,
                                                                                  std::size_t size) -> long {
-        const std::size_t call = ++*calls;
+        const std::size_t call = ++log->calls;
         if (writesPart && call == n && size > 1) {
+            ++log->broken;
             if (*failing != 0) *failing = n + 1;
             return ::write(fd, data, size / 2);
         }
         if (*failing != 0 && (call == *failing || (fromThenOn && call > *failing))) {
+            ++log->broken;
             errno = error;
             return -1;
         }
         return ::write(fd, data, size);
     };
+    return writer;
 }
 
 }  // namespace pellorin::app::testing

@@ -16,6 +16,7 @@
 #include "unwritable_folder.h"
 
 using namespace pellorin::app;
+using pellorin::app::testing::FailingWriter;
 using pellorin::app::testing::FailNthWrite;
 using pellorin::app::testing::FailWritesTo;
 using pellorin::app::testing::WriteFault;
@@ -167,7 +168,8 @@ TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
     EXPECT_FALSE(RunFile::CreateIfAbsent(old).has_value());
     EXPECT_THROW(RunFile::CreateNew(folder_ + "missing/x.txt"), pellorin::Error);
 
-    RunFile full = RunFile::CreateNew(folder_ + "full.txt", FailWritesTo("", ENOSPC, 10));
+    const FailingWriter disk = FailWritesTo("", ENOSPC, 10);
+    RunFile full = RunFile::CreateNew(folder_ + "full.txt", disk.write);
     full.WriteLine("12345");
     try {
         full.WriteLine("6789012345");
@@ -178,6 +180,7 @@ TEST_F(RunFiles, AFileIsNeverReplacedAndAFailedWriteOrCreationRaises) {
     }
     // What the failed write had written is taken back: no part of a line.
     EXPECT_EQ(TempConfig::Read(folder_ + "full.txt"), "12345\r\n");
+    EXPECT_TRUE(disk.Fired());
 }
 
 // The second write breaks in each way a disk can break it; once the disk
@@ -196,13 +199,15 @@ TEST_F(RunFiles, AWriteThatBreaksLeavesNoPartOfItsText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_ + c.name + ".txt";
-        RunFile flaky = RunFile::CreateNew(path, FailNthWrite(2, c.fault, ENOSPC, std::make_shared<std::size_t>(0)));
+        const FailingWriter disk = FailNthWrite(2, c.fault, ENOSPC);
+        RunFile flaky = RunFile::CreateNew(path, disk.write);
         flaky.WriteLine("12345");
         if (c.raises) EXPECT_THROW(flaky.WriteLine("6789012345"), pellorin::Error);
         else flaky.WriteLine("6789012345");
         flaky.WriteLine("abc");
         flaky.Close();
         EXPECT_EQ(TempConfig::Read(path), c.file);
+        EXPECT_TRUE(disk.Fired());
     }
 }
 
@@ -310,7 +315,9 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
 
     // A whole report that cannot be written leaves the report so far.
     const std::string before = TempConfig::Read(path);
-    EXPECT_THROW(report.Finish("whole report\r\n", FailWritesTo("", ENOSPC, 5)), pellorin::Error);
+    const FailingWriter disk = FailWritesTo("", ENOSPC, 5);
+    EXPECT_THROW(report.Finish("whole report\r\n", disk.write), pellorin::Error);
+    EXPECT_TRUE(disk.Fired());
     EXPECT_EQ(TempConfig::Read(path), before);
     EXPECT_FALSE(fs::exists(path + ".new"));
     report.Finish("whole report\r\n", {});
@@ -319,9 +326,11 @@ TEST_F(RunFiles, TheReportGrowsAsTheRunGoesAndIsReplacedWholeAtTheEnd) {
 
 TEST_F(RunFiles, AReportThatCannotTakeItsHeadLeavesNoFile) {
     const std::string path = folder_ + "Pellorin.x.Report.txt";
-    EXPECT_THROW(RunReport(RunFile::CreateNew(path, FailWritesTo("", ENOSPC)), settings_,
-                           {"2026-12-12 09:00:00", "", true, "", "", ""}),
-                 pellorin::Error);
+    const FailingWriter disk = FailWritesTo("", ENOSPC);
+    EXPECT_THROW(
+        RunReport(RunFile::CreateNew(path, disk.write), settings_, {"2026-12-12 09:00:00", "", true, "", "", ""}),
+        pellorin::Error);
+    EXPECT_TRUE(disk.Fired());
     EXPECT_FALSE(fs::exists(path));
 }
 

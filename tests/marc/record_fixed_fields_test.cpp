@@ -2,6 +2,7 @@
 // blank templates, and the default 008 of a format.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "marc/iso2709_fixtures.h"
@@ -14,6 +15,7 @@ namespace {
 
 using testing::BookRecord;
 using testing::BuildRecord;
+using testing::kBookLeader;
 
 std::string Today() {
     const platform::LocalTime now = platform::ToLocalTime(platform::Now());
@@ -118,6 +120,93 @@ TEST(FixedFields, EmptyHoldingsAndClassification008) {
         rec.SfdAdd("", "");
         rec.ChangeFixedField(6, 1, "x");
         EXPECT_EQ(rec.FldText().size(), c.Length) << c.Leader;
+    }
+}
+
+// Changes at the end of the fixed field that `make` makes current, whose data
+// is `data` (or, when it is empty, becomes that template): the last position
+// takes the value, as do the last two; a span that runs past the end changes
+// nothing.
+void ExpectChangesAtTheEnd(const std::function<void(Utf8MarcRecordClass&)>& make, const std::string& data,
+                           const std::string& value) {
+    ASSERT_GE(data.size(), 2u);
+    const int last = static_cast<int>(data.size()) - 1;
+    const struct {
+        int start, length;
+        std::string expected;
+    } changes[] = {
+        {last, 1, data.substr(0, data.size() - 1) + value},
+        {last - 1, 2, data.substr(0, data.size() - 2) + value},
+        {last, 2, data},
+        {last + 1, 1, data},
+    };
+    for (const auto& c : changes) {
+        Utf8MarcRecordClass rec;
+        make(rec);
+        rec.ChangeFixedField(c.start, c.length, value);
+        EXPECT_EQ(rec.FldText(), c.expected) << "position " << c.start << ", length " << c.length;
+    }
+}
+
+TEST(FixedFields, ChangesReachTheLastPositionOfEveryKind) {
+    // The 008 that a new record of each kind gets.
+    const struct {
+        const char *type, *level;
+        std::size_t length;
+    } records[] = {{"a", "m", 40}, {"a", "s", 40}, {"m", " ", 40}, {"g", " ", 40}, {"c", " ", 40}, {"e", " ", 40},
+                   {"z", " ", 40}, {"u", " ", 32}, {"q", " ", 40}, {"w", " ", 40}, {"p", " ", 40}};
+    for (const auto& r : records) {
+        SCOPED_TRACE(std::string("new record of type ") + r.type + r.level);
+        const auto make = [&r](Utf8MarcRecordClass& rec) {
+            rec.NewRecord(r.type, r.level);
+            ASSERT_TRUE(rec.FldFindFirst("008"));
+        };
+        Utf8MarcRecordClass held;
+        make(held);
+        ASSERT_EQ(held.FldText().size(), r.length);
+        ExpectChangesAtTheEnd(make, held.FldText(), "x");
+    }
+
+    // The templates that an empty 008 of each format, an empty 006 and an
+    // empty 007 of each category get.
+    const auto emptyField = [](const char* leader, const char* tag) {
+        return [leader, tag](Utf8MarcRecordClass& rec) {
+            rec.SetMarcRecordIn(BuildRecord(leader, {{"001", "1"}, {tag, "0"}}));
+            ASSERT_TRUE(rec.FldFindFirst(tag));
+            rec.SfdAdd("", "");
+            ASSERT_EQ(rec.FldText(), "");
+        };
+    };
+    const struct {
+        const char *leader, *tag, *value;
+        std::string data;
+    } empties[] = {
+        {"00000nam a2200000 i 4500", "008", "x", Today() + std::string(34, ' ')},
+        {"00000nx  a2200000un 4500", "008", "x", Today() + std::string(26, ' ')},
+        {"00000nq  a2200000n  4500", "008", "x", Today() + std::string(9, ' ')},
+        {"00000nw  a2200000n  4500", "008", "x", Today() + std::string(8, ' ')},
+        {"00000nam a2200000 i 4500", "006", "x", std::string(18, ' ')},
+    };
+    for (const auto& e : empties) {
+        SCOPED_TRACE(std::string(e.tag) + " of " + e.leader);
+        ExpectChangesAtTheEnd(emptyField(e.leader, e.tag), e.data, e.value);
+    }
+    const struct {
+        const char* category;
+        std::string data;
+    } categories[] = {
+        {"a", std::string(8, ' ')},        {"c", std::string(14, ' ')},
+        {"d", std::string(6, ' ')},        {"f", std::string(10, ' ')},
+        {"g", std::string(9, ' ')},        {"h", std::string(13, ' ')},
+        {"k", std::string(6, ' ')},        {"m", std::string(17, ' ') + "||||||"},
+        {"o", std::string(2, ' ')},        {"q", std::string(2, ' ')},
+        {"r", std::string(9, ' ') + "||"}, {"s", std::string(14, ' ')},
+        {"t", std::string(2, ' ')},        {"v", std::string(9, ' ')},
+        {"z", std::string(2, ' ')},        {"x", std::string(14, ' ')},
+    };
+    for (const auto& c : categories) {
+        SCOPED_TRACE(std::string("007 of category ") + c.category);
+        ExpectChangesAtTheEnd(emptyField(kBookLeader, "007"), c.data, c.category);
     }
 }
 

@@ -94,10 +94,10 @@ TEST(CharTestsOctets, NumericCharactersAndTheirValues) {
         int value;
     };
     const Case cases[] = {
-        {"7", true, 7},         {"\xC3", true, 3},         {"\xD0", true, 0},       {"\xC9", true, 9},
-        {"\xCA", false, 42},    {"\xDD", false, 42},       {"a", false, 42},        {"", false, 42},
-        {kEsc + "p5", true, 5}, {kEsc + "b\xD2", true, 2}, {kEsc + "p", false, 42}, {kEsc + "pq", false, 42},
-        {"12", true, 1},
+        {"7", true, 7},         {"\xC3", true, 3},         {"\xD0", true, 0},         {"\xC9", true, 9},
+        {"\xCA", false, 42},    {"\xDD", false, 42},       {"a", false, 42},          {"", false, 42},
+        {kEsc + "p5", true, 5}, {kEsc + "b\xD2", true, 2}, {kEsc + "p", false, 42},   {kEsc + "pq", false, 42},
+        {"12", true, 1},        {kEsc + "p56", true, 5},   {kEsc + "p57", false, 42},
     };
     for (const auto& c : cases) {
         int value = 42;

@@ -384,9 +384,7 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
     if (rule) {
         std::size_t p = sfd->Text.rfind(']');
         if (p == std::string::npos && !sfd->NormText().empty()) {
-            char last = sfd->NormText().back();
-            if (last >= 'A' && last <= 'Z') last = static_cast<char>(last - 'A' + 'a');
-            p = sfd->Text.rfind(last);
+            p = sfd->Text.rfind(vb::AsciiLower(sfd->NormText().back()));
         }
         if (p != std::string::npos) closing = sfd->Text.substr(p + 1);
     }
@@ -712,8 +710,8 @@ bool Utf8MarcRecordClass::CountFldsIntoOclcIndex() {
 }
 
 Utf8MarcRecordClass::OclcNumberIndexScope::OclcNumberIndexScope(Utf8MarcRecordClass& record) : record_(record) {
-    // Moved in: clang does not take the nested type for default-constructible
-    // where its optional was declared.
+    // An empty index that has counted no field yet: CountFldsIntoOclcIndex
+    // fills it as the load adds fields, and the destructor drops it.
     record_.oclcNumberIndex_.emplace();
 }
 

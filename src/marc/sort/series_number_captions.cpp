@@ -12,7 +12,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
 // The octet at 1-based position k, or NUL outside the text; no set tested
@@ -260,15 +259,6 @@ void LetterDesignationPass(std::string& w, std::string_view letters, bool capita
     }
 }
 
-std::string CaseOf(std::string_view letters, bool upper) {
-    std::string out(letters);
-    for (char& c : out) {
-        if (upper && IsLower(c)) c = static_cast<char>(c - 'a' + 'A');
-        if (!upper && IsUpper(c)) c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 }  // namespace
 
 bool FirstWordIsRomanNumeral(std::string_view text, const std::function<std::string(std::string_view)>& kNormalize) {
@@ -312,8 +302,8 @@ std::string SeparateVolumeCaptions(std::string_view text, bool capitals, const S
 std::string SeparateLetterDesignations(std::string_view letters, std::string_view text, bool capitals,
                                        const SeriesCaptionTools& tools) {
     std::string w(text);
-    if (capitals) LetterDesignationPass(w, CaseOf(letters, true), true, tools);
-    LetterDesignationPass(w, CaseOf(letters, false), false, tools);
+    if (capitals) LetterDesignationPass(w, vb::UCase(letters), true, tools);
+    LetterDesignationPass(w, vb::LCase(letters), false, tools);
     return vb::Trim(w);
 }
 

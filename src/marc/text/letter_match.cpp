@@ -10,6 +10,7 @@
 #include "charset/decomposition.h"
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_case.h"
+#include "platform/vbstring.h"
 
 namespace pellorin::marc::text {
 
@@ -22,8 +23,6 @@ constexpr char32_t kLoneOctet = 0x110000;
 bool IsAsciiOctet(char octet) { return static_cast<unsigned char>(octet) < 0x80; }
 
 bool IsContinuationOctet(char octet) { return (static_cast<unsigned char>(octet) & 0xC0) == 0x80; }
-
-char AsciiLower(char octet) { return octet >= 'A' && octet <= 'Z' ? static_cast<char>(octet + ('a' - 'A')) : octet; }
 
 // Puts a letter's marks in canonical order, unless they are in it.
 void InCanonicalOrder(std::u32string& letter) {
@@ -185,7 +184,7 @@ const std::u32string& FoldedCodePoint(char32_t ucs, Utf8CharClass& chr) {
 std::u32string Folded(const std::u32string& letter, Utf8CharClass& chr) {
     std::u32string folded;
     for (const char32_t ucs : letter) {
-        if (ucs < 0x80) folded += static_cast<char32_t>(AsciiLower(static_cast<char>(ucs)));
+        if (ucs < 0x80) folded += static_cast<char32_t>(vb::AsciiLower(static_cast<char>(ucs)));
         else if (ucs >= kLoneOctet) folded += ucs;
         else folded += FoldedCodePoint(ucs, chr);
     }
@@ -296,7 +295,8 @@ TextToFind::TextToFind(std::string text, Utf8CharClass& chr)
         longestFolded_ = std::max(longestFolded_, folded.size());
         if (folded.size() != 1 || folded[0] >= 0x80) continue;
         for (std::size_t octet = 0; octet < asciiNumbers_.size(); ++octet)
-            if (AsciiLower(static_cast<char>(octet)) == static_cast<char>(folded[0])) asciiNumbers_[octet] = wanted_[j];
+            if (vb::AsciiLower(static_cast<char>(octet)) == static_cast<char>(folded[0]))
+                asciiNumbers_[octet] = wanted_[j];
     }
     fallback_.assign(m + 1, 0);
     for (std::size_t j = 1, b = 0; j < m; ++j) {
@@ -342,7 +342,7 @@ std::optional<std::size_t> TextToFind::EndOfMatchAtStart(std::string_view text, 
         if (ascii) from = i;
         if (text[i] == find[i]) continue;
         if (!ascii) break;
-        if (AsciiLower(text[i]) != AsciiLower(find[i])) return std::nullopt;
+        if (vb::AsciiLower(text[i]) != vb::AsciiLower(find[i])) return std::nullopt;
         // Letters that differ in case alone are decided here only as single characters.
         const auto endsLetter = [i](std::string_view t) { return i + 1 == t.size() || IsAsciiOctet(t[i + 1]); };
         if (!endsLetter(text) || !endsLetter(find)) break;
@@ -363,7 +363,7 @@ std::optional<std::size_t> TextToFind::EndOfLettersFrom(std::string_view text, s
         if (!reader.Next()) return std::nullopt;
         if (reader.IsAsciiCharacter()) {
             const std::u32string& folded = mine[k].folded;
-            if (folded.size() != 1 || folded[0] != static_cast<char32_t>(AsciiLower(reader.FirstOctet())))
+            if (folded.size() != 1 || folded[0] != static_cast<char32_t>(vb::AsciiLower(reader.FirstOctet())))
                 return std::nullopt;
             continue;
         }

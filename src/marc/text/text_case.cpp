@@ -111,11 +111,14 @@ bool IsLowerOctet(std::string_view sChar) {
 
 namespace {
 
-// The digit that the text stands for, looked up as a whole in the digit,
-// superscript and subscript lists in turn; -1 when none holds it among its
-// ten digits.
+// The digit that the (nonempty) text stands for, looked up as a whole in the
+// digit, superscript and subscript lists in turn: a decimal digit, or a run of
+// the digits that goes on from it ("56" stands for 5); a superscript or
+// subscript digit; -1 when no list holds the text among its ten digits.
 int DigitOf(std::string_view text) {
-    for (const std::string_view list : {kDigits, record::kSuperscriptSet, record::kSubscriptSet}) {
+    if (const int digit = vb::DigitValue(text.front(), 10); digit >= 0)
+        return kDigits.substr(static_cast<std::size_t>(digit)).starts_with(text) ? digit : -1;
+    for (const std::string_view list : {record::kSuperscriptSet, record::kSubscriptSet}) {
         const std::size_t at = list.find(text);
         if (at == std::string_view::npos) continue;
         return at < 10 ? static_cast<int>(at) : -1;
