@@ -74,10 +74,11 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
     s.WriteUID = IniReadOrEmpty(file, "Write", "UID", kWhole);
     s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", kWhole));
 
-    filled.FilledDSN = s.DSN;
-    filled.FilledTNP = s.TNP;
-    filled.FilledWriteUID = s.WriteUID;
-    filled.FilledWritePWD = s.WritePWD;
+    filled = FilledFrom(s);
+}
+
+FilledValues FilledFrom(const ApplicationSettings& s) {
+    return {s.DSN, s.TNP, s.WriteUID, s.WritePWD, s.ReadUID, s.ReadPWD, s.QuorvanPath};
 }
 
 void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8MarcRecordClass& truthTest) {

@@ -41,13 +41,21 @@ struct ApplicationSettings {
     std::string ExemptOperator;
 };
 
-// The connection values the option lists were last filled with.
+// The connection values as loaded or as the options window's check last
+// passed them: the option lists were filled with these, and an OK that finds
+// any of them changed checks the connection again.
 struct FilledValues {
     std::string FilledDSN;
     std::string FilledTNP;
     std::string FilledWriteUID;
     std::string FilledWritePWD;
+    std::string FilledReadUID;
+    std::string FilledReadPWD;
+    std::string FilledQuorvanPath;
 };
+
+// The connection values of the settings, as reference copies.
+FilledValues FilledFrom(const ApplicationSettings& settings);
 
 // The settings file the program uses when the command line names none; a
 // name without a folder lives in the per-user configuration folder.

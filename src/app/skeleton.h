@@ -78,11 +78,18 @@ public:
     void FillOptionLists();
     bool FillOwningLibraries(forms::ListBox& list);
     bool FillHappeningLocations(forms::ComboBox& box);
+    // Whether the database takes the read-only login in force (a statement
+    // on a table the lists read runs); false, the user told why, when not.
+    bool ReadLoginAccepted();
     std::string OperatorSecurityLocations();
 
     // The checks.
     bool ValidateAndSaveDefinition();
     bool ValidateAndSaveOptions();
+    // Signs a new update component on with the client folder, operator and
+    // password given: empty when it signed on, else why not, in the words a
+    // production run gives (an error on the way in its report's words).
+    std::string ComponentSignOnRefusal(const ApplicationSettings& entered);
 
     // The options window: opened by the main window's Options command, closed
     // by its Cancel or a successful OK.
