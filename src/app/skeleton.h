@@ -47,7 +47,10 @@ public:
     Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName);
     ~Skeleton();
 
-    // Creates and shows the main window (its load is the start-up).
+    // Looks at the settings file first: one that cannot be used is named
+    // with the reason (a message and standard error) and the program ends;
+    // a new one is announced. Then creates and shows the main window (its
+    // load is the start-up).
     void Start();
 
     forms::Toolkit& Kit() const { return kit_; }
@@ -100,9 +103,10 @@ public:
     void PerformRun();
     void SetCancel() { cancel_ = true; }
     bool CancelRequested() const { return cancel_; }
-    // The program's exit status: 1 when its run stopped on an error or could
-    // not write its files, 0 otherwise (a complete or cancelled run, or none).
-    int ExitStatus() const { return runFailed_ ? 1 : 0; }
+    // The program's exit status: 1 when its settings file could not be used,
+    // or its run stopped on an error or could not write its files; 0
+    // otherwise (a complete or cancelled run, or none).
+    int ExitStatus() const { return settingsRefused_ || runFailed_ ? 1 : 0; }
 
     // Ends the program.
     void EndProgram();
@@ -134,6 +138,7 @@ private:
     std::unique_ptr<CatalogUpdater> updater_;
     bool cancel_ = false;
     bool runFailed_ = false;
+    bool settingsRefused_ = false;
     // Whether the options window's lists were filled with the connection in
     // force; when not, its OK fills them again with the values typed.
     bool optionListsFilled_ = false;
