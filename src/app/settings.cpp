@@ -188,9 +188,8 @@ SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {
                            ")");
         return {};
     }
+    // A missing file's folder could be looked into: its status is known.
     const fs::file_status folderStatus = fs::status(folder, ec);
-    if (folderStatus.type() == fs::file_type::none)
-        return refused("its folder '" + folder.string() + "' cannot be reached (" + ec.message() + ")");
     const bool bareName = settingsFile.find('/') == std::string::npos;
     if (!fs::exists(folderStatus) && !bareName) return refused("its folder '" + folder.string() + "' does not exist");
     if (fs::exists(folderStatus)) {

@@ -351,9 +351,15 @@ TEST_F(SettingsFile, TheFileToStartOnIsUsableNewOrRefusedWithTheReason) {
     // file, whoever runs the test.
     pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\n");
     pellorin::testing::TempConfig::Write(root + "/secret.ini", "[Read]\n");
+    pellorin::testing::TempConfig::Write(root + "/closed/Pellorin.INI", "[Read]\n");
     std::filesystem::permissions(root + "/secret.ini", std::filesystem::perms::none);
+    std::filesystem::permissions(root + "/closed", std::filesystem::perms::none);
     const pellorin::testing::UnwritableFolder locked(root + "/locked");
-    if (locked.Writable()) GTEST_SKIP() << "the test cannot take away its own right to write";
+    const bool writable = locked.Writable();
+    const SettingsFileCheck closed = CheckSettingsFile(root + "/closed/Pellorin.INI");
+    std::filesystem::permissions(root + "/closed", std::filesystem::perms::owner_all);
+    if (writable) GTEST_SKIP() << "the test cannot take away its own right to write";
+    EXPECT_EQ(closed.words, refused(root + "/closed/Pellorin.INI", "it cannot be reached (Permission denied)"));
     EXPECT_EQ(CheckSettingsFile(root + "/secret.ini").words,
               refused(root + "/secret.ini", "it cannot be read (Permission denied)"));
     EXPECT_EQ(CheckSettingsFile(root + "/locked/Pellorin.INI").words,
