@@ -8,21 +8,6 @@
 
 namespace pellorin::app {
 
-namespace {
-
-// Puts the values that make the connection (data source, prefix and both
-// logins) into the settings.
-void TakeConnection(const FilledValues& from, ApplicationSettings& to) {
-    to.DSN = from.FilledDSN;
-    to.TNP = from.FilledTNP;
-    to.ReadUID = from.FilledReadUID;
-    to.ReadPWD = from.FilledReadPWD;
-    to.WriteUID = from.FilledWriteUID;
-    to.WritePWD = from.FilledWritePWD;
-}
-
-}  // namespace
-
 std::string Skeleton::ComponentSignOnRefusal(const ApplicationSettings& entered) {
     // A component of its own: the run's component is made by the run.
     try {

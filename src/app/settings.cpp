@@ -90,6 +90,15 @@ FilledValues FilledFrom(const ApplicationSettings& s) {
     return {s.DSN, s.TNP, s.WriteUID, s.WritePWD, s.ReadUID, s.ReadPWD, s.QuorvanPath};
 }
 
+void TakeConnection(const FilledValues& from, ApplicationSettings& to) {
+    to.DSN = from.FilledDSN;
+    to.TNP = from.FilledTNP;
+    to.ReadUID = from.FilledReadUID;
+    to.ReadPWD = from.FilledReadPWD;
+    to.WriteUID = from.FilledWriteUID;
+    to.WritePWD = from.FilledWritePWD;
+}
+
 void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8MarcRecordClass& truthTest) {
     s.InputFileName = IniReadOrEmpty(file, "InputFile", "FileName", kWhole);
     s.FileType = RoundedValue<std::int16_t>(IniRead(file, "InputFile", "FileType", "0", 15));

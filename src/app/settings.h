@@ -52,10 +52,15 @@ struct FilledValues {
     std::string FilledReadUID;
     std::string FilledReadPWD;
     std::string FilledQuorvanPath;
+    bool operator==(const FilledValues&) const = default;
 };
 
 // The connection values of the settings, as reference copies.
 FilledValues FilledFrom(const ApplicationSettings& settings);
+
+// Puts the values that make the connection (data source, prefix and both
+// logins) into the settings; the client folder is left as it is.
+void TakeConnection(const FilledValues& from, ApplicationSettings& to);
 
 // The settings file the program uses when the command line names none; a
 // name without a folder lives in the per-user configuration folder.

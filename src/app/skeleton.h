@@ -98,6 +98,9 @@ public:
     // by its Cancel or a successful OK.
     void OpenOptions();
     void CloseOptions();
+    // Cancel: the connection taken by an OK whose check failed gives way to
+    // the one last loaded or checked, on a fresh reader; then CloseOptions.
+    void CancelOptions();
 
     // The batch run; the caller ends the program.
     void PerformRun();

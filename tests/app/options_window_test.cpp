@@ -385,6 +385,25 @@ TEST_F(OptionsWindowTest, ANewReadOnlyPasswordIsTriedBeforeItIsSaved) {
     EXPECT_EQ(Password::UnscramblePassword(Saved("Read", "PWD")), "newpw");
 }
 
+// Cancel after a check that failed and was to be tried again: the connection
+// in force is the one last checked, on a fresh connection, as in the file.
+TEST_F(OptionsWindowTest, CancelAfterAFailedCheckKeepsTheConnectionLastChecked) {
+    db_->refusedPassword = "mistyped";
+    Open();
+    W().txtReadPWD->SetText("mistyped");
+    OkAnswering(MsgAnswer::Yes);
+    EXPECT_EQ(app_->Settings.ReadPWD, "mistyped");  // taken while the window tries again
+    const int readers = db_->readersMade;
+    W().Command1[1]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
+    EXPECT_EQ(db_->readersMade, readers + 1);
+    // A Cancel with nothing taken keeps the reader.
+    Main().mnuOptions->Click();
+    W().Command1[1]->Click();
+    EXPECT_EQ(db_->readersMade, readers + 1);
+}
+
 // The first OK after any connection value changed signs the update component
 // on with what was typed, as a production run would; an OK with the same
 // connection does not.
