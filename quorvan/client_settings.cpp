@@ -23,6 +23,20 @@ std::unique_ptr<CatalogServer> OpenClientFolderServer(const std::string& folderS
     const std::string file = folder + settings;
     const std::string named = "client folder '" + folder + "'";
     std::error_code error;
+    const std::string folderItself = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    const std::filesystem::file_status folderStatus = std::filesystem::status(folderItself, error);
+    if (folderStatus.type() == std::filesystem::file_type::not_found) {
+        refusal = named + " does not exist";
+        return nullptr;
+    }
+    if (folderStatus.type() == std::filesystem::file_type::none) {
+        refusal = named + " cannot be reached: " + error.message();
+        return nullptr;
+    }
+    if (!std::filesystem::is_directory(folderStatus)) {
+        refusal = named + " is not a folder";
+        return nullptr;
+    }
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found) {
         refusal = named + " holds no " + settings;

@@ -14,9 +14,9 @@ namespace quorvan {
 
 // The cataloging server over the database that the client folder's settings
 // name; null when the folder cannot serve, with `refusal` naming the folder
-// and what in it could not be used (no folder, no Quorvan.INI or one that
-// cannot be read, no File, a BusyTimeout that is no number of milliseconds,
-// a database that cannot be opened).
+// and what in it could not be used (a folder that does not exist or is none,
+// no Quorvan.INI or one that cannot be read, no File, a BusyTimeout that is
+// no number of milliseconds, a database that cannot be opened).
 std::unique_ptr<CatalogServer> OpenClientFolderServer(const std::string& folder, std::string& refusal);
 
 }  // namespace quorvan

@@ -3,9 +3,10 @@
 //   pellorin [-i SETTINGS]
 //   pellorin -h | --help    tells the usage
 //
-// Exits with 1 when its run stopped on an error, else 0. Wrong arguments
-// give the usage on the standard error and 2, and no window opens. A usage
-// that cannot be written (the standard output on a full disk, say) ends the
+// Exits with 1 when its settings file cannot be used, its windows cannot
+// open or its run stopped on an error, else 0. Wrong arguments give the
+// usage on the standard error and 2, and no window opens. A usage that
+// cannot be written (the standard output on a full disk, say) ends the
 // program with a message on the standard error and 1.
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "app/library_services.h"
+#include "app/settings.h"
 #include "app/skeleton.h"
 #include "platform/config_folder.h"
 #include "platform/wx/wx_toolkit.h"
@@ -60,8 +62,16 @@ int main(int argc, char** argv) {
         std::cerr << "pellorin: " << request.fault << "\n" << app::Usage(platform::ConfigFolder());
         return 2;
     }
-    if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
+    if (Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr) {
+        // Without windows, a settings file that cannot be used is named here;
+        // with them, the start-up names it in a message too.
+        const app::SettingsFileCheck check = app::CheckSettingsFile(request.settingsFile);
+        if (check.kind == app::SettingsFileCheck::Kind::Refused) {
+            std::cerr << "pellorin: " << check.words << "\n";
+            return 1;
+        }
         return NoDisplay("there is no display to open its windows on: DISPLAY is not set.");
+    }
     std::unique_ptr<app::Skeleton> program;
     int runStatus = 0;
     // The arguments are the program's own: the toolkit takes none of them

@@ -1,5 +1,7 @@
 // Arbitrary settings-file contents, section, key and value: reading never
-// fails, and a key that was written reads back exactly as written.
+// fails, a key that was written reads back exactly as written, and a file
+// the write made is one the program takes as a settings file at its next
+// start (unless the value written holds a NUL octet, which no window gives).
 #include "fuzz_check.h"
 #include "platform/profile.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -41,7 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadProfileString(section, key, "default", 64, file);
     ReadProfileSection(section, file);
 
-    if (WriteProfileString(section, key, value, file))
+    ProfileContentFault(contents);
+
+    if (WriteProfileString(section, key, value, file)) {
         Check(ReadProfileString(section, key, "", 1 << 20, file) == value);
+        if (value.find('\0') == std::string::npos) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Check(ProfileContentFault(written).empty());
+        }
+    }
     return 0;
 }

@@ -129,6 +129,19 @@ bool Skeleton::FillHappeningLocations(forms::ComboBox& box) {
     }
 }
 
+bool Skeleton::ReadLoginAccepted() {
+    ApplyConnectionSettings();
+    try {
+        RunStatement(kOptionProfiles, "SELECT COUNT(*) FROM " + reader_->TableNamePrefix() + "LIBRARY");
+        return true;
+    } catch (const std::exception& e) {
+        kit_.MessageBox(
+            "Severe problem encountered while signing on with the read-only signon:\n\n" + ErrorNumberAndText(e),
+            forms::MsgButtons::OK, "");
+        return false;
+    }
+}
+
 std::string Skeleton::OperatorSecurityLocations() {
     ApplyConnectionSettings();
     std::string result;

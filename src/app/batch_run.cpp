@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/corvale_updater.h"
 #include "app/input_line.h"
 #include "app/run_files.h"
 #include "app/skeleton.h"
@@ -616,6 +617,12 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         return false;
     }
     if (!a.Production) {
+        // A test run signs on where a production run would, so that it meets
+        // what that sign-on would meet; signing on writes nothing.
+        if (!signedOn_ && !SignOn()) {
+            --tally_.RecordsUpdated;
+            return false;
+        }
         Note("would have been updated");
         return true;
     }
@@ -664,22 +671,16 @@ bool BatchRun::SignOn() {
     // Without the component and a sign-on no record can be written: an error
     // here ends the run.
     std::int32_t code = 0;
+    std::string reason;
     try {
         if (!a.updater_) a.updater_ = a.services_.newUpdater();
-        std::string path = s_.QuorvanPath;
-        std::string user = s_.WriteUID;
-        std::string password = s_.WritePWD;
-        code = a.updater_->Connect(path, user, password);
+        reason = SignOnRefusal(*a.updater_, s_.QuorvanPath, s_.WriteUID, s_.WritePWD, code);
     } catch (...) {
         const Failure f = CurrentFailure();
         notSent(ErrorReason(f.number, f.description));
         throw;
     }
-    if (code == 0) return signedOn_ = true;
-    // The component's own account of the failure, where it gave one, says
-    // more than the code's meaning: which client folder, and what in it.
-    const std::string failure = a.updater_->ConnectFailureText();
-    const std::string reason = CodeText(code, failure.empty() ? corvale::ConnectCodeMeaning(code) : failure);
+    if (reason.empty()) return signedOn_ = true;
     tally_.SignOnFailure = "Cannot sign on to Quorvan.  Reason: " + reason;
     ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
     app_.runFailed_ = true;

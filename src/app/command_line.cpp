@@ -36,7 +36,11 @@ std::string Usage(const std::string& configFolder) {
            " in the configuration folder, $XDG_CONFIG_HOME/pellorin (~/.config/pellorin "
            "when XDG_CONFIG_HOME is not set): here " +
            configFolder + kDefaultSettingsFileName +
-           "\nThe windows need a desktop session (a display named by DISPLAY or WAYLAND_DISPLAY).\n";
+           "\nThe windows need a desktop session (a display named by DISPLAY or WAYLAND_DISPLAY).\n"
+           "Exit status: 0 after a run that completed or was cancelled, or when the program ended without "
+           "a run; 1 when the run stopped on an error or could not write its files, when the settings file "
+           "cannot be used, when the windows cannot open, or when this usage cannot be written; 2 for "
+           "wrong arguments.\n";
 }
 
 }  // namespace pellorin::app

@@ -1,6 +1,7 @@
 #include "app/corvale_updater.h"
 
 #include "corvale/corvale_interface.h"
+#include "corvale/return_code_meanings.h"
 #include "platform/error.h"
 
 namespace pellorin::app {
@@ -63,5 +64,14 @@ private:
 }  // namespace
 
 std::unique_ptr<CatalogUpdater> NewCorvaleUpdater() { return std::make_unique<CorvaleUpdater>(); }
+
+std::string SignOnRefusal(CatalogUpdater& updater, std::string clientFolder, std::string operatorId,
+                          std::string password, std::int32_t& code) {
+    code = updater.Connect(clientFolder, operatorId, password);
+    if (code == corvale::crSuccess) return "";
+    std::string words = updater.ConnectFailureText();
+    if (words.empty()) words = corvale::ConnectCodeMeaning(code);
+    return std::to_string(code) + (words.empty() ? "" : " (" + words + ")");
+}
 
 }  // namespace pellorin::app

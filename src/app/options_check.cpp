@@ -1,24 +1,25 @@
 // The check of the options window's OK: every field, a refill of the lists
 // when the connection or the operator changed, and the saving of the options.
 
+#include "app/corvale_updater.h"
 #include "app/skeleton.h"
+#include "platform/error.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
 
-namespace {
-
-// The values that make the connection: data source, prefix and both logins.
-void CopyConnection(const ApplicationSettings& from, ApplicationSettings& to) {
-    to.DSN = from.DSN;
-    to.TNP = from.TNP;
-    to.ReadUID = from.ReadUID;
-    to.ReadPWD = from.ReadPWD;
-    to.WriteUID = from.WriteUID;
-    to.WritePWD = from.WritePWD;
+std::string Skeleton::ComponentSignOnRefusal(const ApplicationSettings& entered) {
+    // A component of its own: the run's component is made by the run.
+    try {
+        const std::unique_ptr<CatalogUpdater> component = services_.newUpdater();
+        std::int32_t code = 0;
+        return SignOnRefusal(*component, entered.QuorvanPath, entered.WriteUID, entered.WritePWD, code);
+    } catch (const Error& e) {
+        return ErrorReason(e.Number(), e.Description());
+    } catch (const std::exception& e) {
+        return ErrorReason(0, e.what());
+    }
 }
-
-}  // namespace
 
 bool Skeleton::ValidateAndSaveOptions() {
     FrmSkeletonOptions& w = *options_;
@@ -34,7 +35,6 @@ bool Skeleton::ValidateAndSaveOptions() {
     bool librariesSaved = false;
     bool locationsSaved = false;
     bool connectionTaken = false;
-    ApplicationSettings savedConnection;
     auto putBackTables = [&] {
         if (librariesSaved) OwningLibraries = savedLibraries;
         if (locationsSaved) HappeningLocations = savedLocations;
@@ -49,8 +49,10 @@ bool Skeleton::ValidateAndSaveOptions() {
             kit_.MessageBox("There are one or more problems with your definition so far.\n\nDo you want to try again ?",
                             forms::MsgButtons::YesNo, kProgramTitle);
         if (answer == forms::MsgAnswer::Yes) return false;
+        // The connection in force is the one last loaded or checked, not
+        // one taken by an earlier OK that failed too.
         if (connectionTaken) {
-            CopyConnection(savedConnection, s);
+            TakeConnection(Filled, s);
             CreateFreshReader();
         }
         return true;
@@ -107,17 +109,24 @@ bool Skeleton::ValidateAndSaveOptions() {
     // 10. Taking the new connection values. Lists that could not be filled
     // with the connection in force (a login the database refused) are filled
     // again with the values typed, on a fresh connection, so that a corrected
-    // login is tried before the operator's locations are looked at.
+    // login is tried before the operator's locations are looked at. A new
+    // read-only login gets a fresh connection too: an open one keeps the
+    // login it was opened with.
     const bool dsnChanged = entered.DSN != Filled.FilledDSN;
     const bool tnpChanged = entered.TNP != Filled.FilledTNP;
     const bool operatorChanged = entered.WriteUID != Filled.FilledWriteUID;
+    const bool readLoginChanged = entered.ReadUID != Filled.FilledReadUID || entered.ReadPWD != Filled.FilledReadPWD;
+    const bool signOnChanged =
+        operatorChanged || entered.WritePWD != Filled.FilledWritePWD || entered.QuorvanPath != Filled.FilledQuorvanPath;
     const bool listsUnfilled = !optionListsFilled_;
-    if (dsnChanged || tnpChanged || operatorChanged || listsUnfilled) {
-        savedConnection = s;
-        CopyConnection(entered, s);
+    const bool connectionChanged = dsnChanged || tnpChanged || readLoginChanged || signOnChanged || listsUnfilled;
+    if (connectionChanged) {
+        TakeConnection(FilledFrom(entered), s);
         connectionTaken = true;
-        if (dsnChanged || listsUnfilled) CreateFreshReader();
+        if (dsnChanged || listsUnfilled || readLoginChanged) CreateFreshReader();
     }
+    // A new read-only login that no refill below tries is tried now.
+    if (readLoginChanged && !dsnChanged && !tnpChanged && !listsUnfilled && !ReadLoginAccepted()) return failedRefill();
 
     // 11. and 12. Refills.
     bool refilled = false;
@@ -161,14 +170,25 @@ bool Skeleton::ValidateAndSaveOptions() {
         return refused();
     }
 
+    // The first OK after a change of the connection signs the update
+    // component on as a production run would, so that a client folder, an
+    // operator or a password that its sign-on refuses is told now.
+    if (connectionChanged) {
+        const std::string refusal = ComponentSignOnRefusal(entered);
+        if (!refusal.empty()) {
+            kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + refusal, forms::MsgButtons::OK, kProgramTitle);
+            return failedRefill();
+        }
+    }
+
     // 14. and 15. Success.
     s.ValidationPath = FolderSetting(vb::Trim(w.txtValidationPath->Text()));
     s.AllOwningLibraries = allLibraries;
     s.OwningLibraryString = libraries;
     s.FolderForReports = reports;
-    CopyConnection(entered, s);
+    TakeConnection(FilledFrom(entered), s);
     s.QuorvanPath = entered.QuorvanPath;
-    Filled = {s.DSN, s.TNP, s.WriteUID, s.WritePWD};
+    Filled = FilledFrom(s);
     if (refilled) {
         // What the message says is saved is saved now; the location chosen
         // from the refilled list is saved by the next OK.

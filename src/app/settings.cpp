@@ -1,14 +1,23 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <sstream>
+#include <system_error>
 
 #include "app/password.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
+#include "platform/config_folder.h"
 #include "platform/owner_only_file.h"
+#include "platform/profile.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
@@ -74,10 +83,20 @@ void LoadSettings(const std::string& file, ApplicationSettings& s, FilledValues&
     s.WriteUID = IniReadOrEmpty(file, "Write", "UID", kWhole);
     s.WritePWD = Password::UnscramblePassword(IniReadOrEmpty(file, "Write", "PWD", kWhole));
 
-    filled.FilledDSN = s.DSN;
-    filled.FilledTNP = s.TNP;
-    filled.FilledWriteUID = s.WriteUID;
-    filled.FilledWritePWD = s.WritePWD;
+    filled = FilledFrom(s);
+}
+
+FilledValues FilledFrom(const ApplicationSettings& s) {
+    return {s.DSN, s.TNP, s.WriteUID, s.WritePWD, s.ReadUID, s.ReadPWD, s.QuorvanPath};
+}
+
+void TakeConnection(const FilledValues& from, ApplicationSettings& to) {
+    to.DSN = from.FilledDSN;
+    to.TNP = from.FilledTNP;
+    to.ReadUID = from.FilledReadUID;
+    to.ReadPWD = from.FilledReadPWD;
+    to.WriteUID = from.FilledWriteUID;
+    to.WritePWD = from.FilledWritePWD;
 }
 
 void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8MarcRecordClass& truthTest) {
@@ -117,6 +136,80 @@ bool SaveDefinitionSettings(const std::string& file, const ApplicationSettings& 
     Put(file, "Definition", "ReplacementText", s.ReplacementText, ok);
     Put(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"), ok);
     return ok;
+}
+
+namespace {
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// The whole file, or empty with `error` set when it cannot be read.
+std::string ReadWhole(const std::string& path, int& error) {
+    error = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return "";
+    }
+    std::string content;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+// Why no file can be made in the folder (empty: one can).
+std::string FolderRefusesFiles(const std::filesystem::path& folder) {
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
+    return SystemReason(errno);
+}
+
+}  // namespace
+
+SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {
+    namespace fs = std::filesystem;
+    using Kind = SettingsFileCheck::Kind;
+    const std::string path = platform::ResolveInConfigFolder(settingsFile);
+    const std::string named = "The settings file '" + path + "'";
+    const auto refused = [&named](const std::string& why) {
+        return SettingsFileCheck{Kind::Refused, named + " cannot be used: " + why + "."};
+    };
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::none) return refused("it cannot be reached (" + ec.message() + ")");
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) return refused("it is a folder");
+        if (!fs::is_regular_file(status)) return refused("it is not a plain file");
+        int error = 0;
+        const std::string content = ReadWhole(path, error);
+        if (error != 0) return refused("it cannot be read (" + SystemReason(error) + ")");
+        if (const std::string fault = platform::ProfileContentFault(content); !fault.empty())
+            return refused("it is not a settings file: " + fault);
+        if (const std::string why = FolderRefusesFiles(folder); !why.empty())
+            return refused("its folder '" + folder.string() + "' does not let the program save settings there (" + why +
+                           ")");
+        return {};
+    }
+    // A missing file's folder could be looked into: its status is known.
+    const fs::file_status folderStatus = fs::status(folder, ec);
+    const bool bareName = settingsFile.find('/') == std::string::npos;
+    if (!fs::exists(folderStatus) && !bareName) return refused("its folder '" + folder.string() + "' does not exist");
+    if (fs::exists(folderStatus)) {
+        if (!fs::is_directory(folderStatus)) return refused("'" + folder.string() + "' is not a folder");
+        if (const std::string why = FolderRefusesFiles(folder); !why.empty())
+            return refused("it does not exist, and its folder '" + folder.string() +
+                           "' does not let the program make it (" + why + ")");
+    }
+    return {Kind::New, named +
+                           " does not exist yet: it is a new settings file, made when the settings are "
+                           "first saved (OK in Options, or Perform)."};
 }
 
 std::string DefaultReportsFolder() {

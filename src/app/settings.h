@@ -41,17 +41,50 @@ struct ApplicationSettings {
     std::string ExemptOperator;
 };
 
-// The connection values the option lists were last filled with.
+// The connection values as loaded or as the options window's check last
+// passed them: the option lists were filled with these, and an OK that finds
+// any of them changed checks the connection again.
 struct FilledValues {
     std::string FilledDSN;
     std::string FilledTNP;
     std::string FilledWriteUID;
     std::string FilledWritePWD;
+    std::string FilledReadUID;
+    std::string FilledReadPWD;
+    std::string FilledQuorvanPath;
+    bool operator==(const FilledValues&) const = default;
 };
+
+// The connection values of the settings, as reference copies.
+FilledValues FilledFrom(const ApplicationSettings& settings);
+
+// Puts the values that make the connection (data source, prefix and both
+// logins) into the settings; the client folder is left as it is.
+void TakeConnection(const FilledValues& from, ApplicationSettings& to);
 
 // The settings file the program uses when the command line names none; a
 // name without a folder lives in the per-user configuration folder.
 inline constexpr const char* kDefaultSettingsFileName = "Pellorin.INI";
+
+// What the program can make of the settings file it was started on.
+struct SettingsFileCheck {
+    enum class Kind {
+        Usable,   // a settings file the program reads and saves
+        New,      // none yet, in a folder where it can be made at the first save
+        Refused,  // one the program can neither read nor save as a settings file
+    };
+    Kind kind = Kind::Usable;
+    std::string words;  // New and Refused: what the user is told, naming the file
+};
+
+// Looks at the settings file (a bare name in the configuration folder) as the
+// program reads and saves it: a folder, a file that is not a plain file or
+// cannot be read, a file whose content is no settings file, a file in a
+// folder that does not exist or where the program cannot make files (saving
+// replaces the file through a new one beside it) is refused with the reason.
+// A missing file where one can be made is new; so is a bare name whose
+// configuration folder is not there yet, which the first save makes.
+SettingsFileCheck CheckSettingsFile(const std::string& settingsFile);
 
 // The reports folder the options window saves when the user leaves the box
 // empty: the user's home folder, ending in "/".

@@ -1,5 +1,7 @@
 #include "app/skeleton.h"
 
+#include <iostream>
+
 namespace pellorin::app {
 
 Skeleton::Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName)
@@ -13,6 +15,16 @@ Skeleton::~Skeleton() {
 }
 
 void Skeleton::Start() {
+    const SettingsFileCheck check = CheckSettingsFile(SettingsFileName);
+    if (check.kind != SettingsFileCheck::Kind::Usable) {
+        std::cerr << "pellorin: " << check.words << std::endl;
+        kit_.MessageBox(check.words, forms::MsgButtons::OK, kProgramTitle);
+    }
+    if (check.kind == SettingsFileCheck::Kind::Refused) {
+        settingsRefused_ = true;
+        EndProgram();
+        return;
+    }
     main_ = std::make_unique<FrmSkeletonMain>(kit_, *this);
     main_->Show();
     // A toolkit knows the window's real size once it is shown.
@@ -77,6 +89,14 @@ void Skeleton::OpenOptions() {
     main_->SetEnabled(false);
     kit_.SetMousePointer(forms::MousePointer::Default);
     main_->Hide();
+}
+
+void Skeleton::CancelOptions() {
+    if (FilledFrom(Settings) != Filled) {
+        TakeConnection(Filled, Settings);
+        CreateFreshReader();
+    }
+    CloseOptions();
 }
 
 void Skeleton::CloseOptions() {

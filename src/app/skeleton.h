@@ -47,7 +47,10 @@ public:
     Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName);
     ~Skeleton();
 
-    // Creates and shows the main window (its load is the start-up).
+    // Looks at the settings file first: one that cannot be used is named
+    // with the reason (a message and standard error) and the program ends;
+    // a new one is announced. Then creates and shows the main window (its
+    // load is the start-up).
     void Start();
 
     forms::Toolkit& Kit() const { return kit_; }
@@ -78,24 +81,35 @@ public:
     void FillOptionLists();
     bool FillOwningLibraries(forms::ListBox& list);
     bool FillHappeningLocations(forms::ComboBox& box);
+    // Whether the database takes the read-only login in force (a statement
+    // on a table the lists read runs); false, the user told why, when not.
+    bool ReadLoginAccepted();
     std::string OperatorSecurityLocations();
 
     // The checks.
     bool ValidateAndSaveDefinition();
     bool ValidateAndSaveOptions();
+    // Signs a new update component on with the client folder, operator and
+    // password given: empty when it signed on, else why not, in the words a
+    // production run gives (an error on the way in its report's words).
+    std::string ComponentSignOnRefusal(const ApplicationSettings& entered);
 
     // The options window: opened by the main window's Options command, closed
     // by its Cancel or a successful OK.
     void OpenOptions();
     void CloseOptions();
+    // Cancel: the connection taken by an OK whose check failed gives way to
+    // the one last loaded or checked, on a fresh reader; then CloseOptions.
+    void CancelOptions();
 
     // The batch run; the caller ends the program.
     void PerformRun();
     void SetCancel() { cancel_ = true; }
     bool CancelRequested() const { return cancel_; }
-    // The program's exit status: 1 when its run stopped on an error or could
-    // not write its files, 0 otherwise (a complete or cancelled run, or none).
-    int ExitStatus() const { return runFailed_ ? 1 : 0; }
+    // The program's exit status: 1 when its settings file could not be used,
+    // or its run stopped on an error or could not write its files; 0
+    // otherwise (a complete or cancelled run, or none).
+    int ExitStatus() const { return settingsRefused_ || runFailed_ ? 1 : 0; }
 
     // Ends the program.
     void EndProgram();
@@ -127,6 +141,7 @@ private:
     std::unique_ptr<CatalogUpdater> updater_;
     bool cancel_ = false;
     bool runFailed_ = false;
+    bool settingsRefused_ = false;
     // Whether the options window's lists were filled with the connection in
     // force; when not, its OK fills them again with the values typed.
     bool optionListsFilled_ = false;

@@ -246,6 +246,19 @@ std::vector<std::string> ReadProfileSection(std::string_view section, std::strin
     return result;
 }
 
+std::string ProfileContentFault(std::string_view content) {
+    if (content.find('\0') != std::string_view::npos)
+        return "it holds NUL octets, as binary data or text in UTF-16 does";
+    bool blank = true;
+    for (const Line& line : SplitLines(content)) {
+        const std::string_view text = vb::TrimLineView(line.text);
+        if (text.empty()) continue;
+        if (SectionName(text) || KeyName(text) || text.front() == ';' || text.front() == '#') return "";
+        blank = false;
+    }
+    return blank ? "" : "no line of it is a section ([name]), a key (name=value) or a comment (;)";
+}
+
 std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name) {
     if (application.empty() || name.empty()) return {};
     const fs::path path = ConfigFolder() + std::string(kUserPreferencesFile);

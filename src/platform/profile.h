@@ -47,6 +47,14 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 // kept), any other line trimmed. Empty when the file or the section is missing.
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName);
 
+// Why content is no settings file, or empty when it is one. A settings file
+// is text: it holds no NUL octet (binary data, or text in UTF-16, holds
+// them). Unless it holds nothing but blanks and line breaks, at least one of
+// its lines is a section header ("[name]"), a key line ("key=value") or a
+// comment (";" or "#" first); any other lines it may hold, as a file edited
+// by hand may, are passed over as reading passes them over.
+std::string ProfileContentFault(std::string_view content);
+
 // The per-user preference `name` of an application's settings section, kept in
 // the file "preferences.ini" of the configuration folder under the section
 // "<application>\<section>". Empty text on any failure: no file, no section,

@@ -44,8 +44,10 @@ TEST_F(BatchRunTest, TestRunWritesReviewFilesAndReportAndChangesNothing) {
     Perform("TagToFind=650\nSfcToFind=a\nTextToFind=Drama.\nReplacementText=Theater.\n");
 
     EXPECT_TRUE(kit_.QuitRequested());
+    // It signs on where a production run would, and sends nothing.
     EXPECT_TRUE(component_->updates.empty());
-    EXPECT_EQ(component_->connects, 0);
+    EXPECT_EQ(component_->connects, 1);
+    EXPECT_EQ(component_->connectedAs, "/opt/client/|cataloger|catpw");
     EXPECT_EQ(db_->retrieved, (std::vector<std::string>{"B 1", "B 2", "B 0042"}));
     EXPECT_EQ(ReportFile(".RecordsModified.txt"),
               "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n"
@@ -360,36 +362,41 @@ TEST_F(BatchRunTest, ClosingTheProgressWindowCancelsTheRun) {
 }
 
 // A sign-on that fails, whether the database is busy or the password is
-// wrong, stops the run: the report says so and how much input was left.
+// wrong, stops the run: the report says so and how much input was left. A
+// test run signs on where the production run would, and tells the same.
 TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
-    for (const char* reason : {"26 (cannot connect to the cataloging server (it may be busy or unreachable))",
-                               "27 (invalid user name or password)"}) {
-        SCOPED_TRACE(reason);
-        Afresh();
-        kit_ = {};
-        component_->connectCode = std::stoi(reason);
-        for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
-        Input("1\n2\n");
-        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
-        ASSERT_EQ(kit_.Messages().size(), 1u);
-        EXPECT_EQ(kit_.Messages()[0].text, std::string("Cannot sign on to Quorvan.\nReason: ") + reason);
-        EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
-        EXPECT_TRUE(component_->updates.empty());
-        EXPECT_EQ(Report(), ReportHead(true) +
-                                "       1 records read\r\n"
-                                "       1 records actually examined\r\n"
-                                "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
-                                "Cannot sign on to Quorvan.  Reason: " +
-                                reason +
-                                "\r\n\r\n"
-                                "The run stopped because it could not sign on to Quorvan; reason: " +
-                                reason +
-                                ".  1 input line after line 1 was not read.\r\n\r\n"
-                                "These records couldn't be updated because of a Quorvan problem\r\n"
-                                "\tB 1.  Reason: cannot sign on to Quorvan: " +
-                                reason + "\r\n\r\n");
-        EXPECT_EQ(app_->ExitStatus(), 1);
-    }
+    for (const bool production : {true, false})
+        for (const char* reason : {"26 (cannot connect to the cataloging server (it may be busy or unreachable))",
+                                   "27 (invalid user name or password)"}) {
+            SCOPED_TRACE(reason);
+            SCOPED_TRACE(production ? "production run" : "test run");
+            Afresh();
+            kit_ = {};
+            component_->connectCode = std::stoi(reason);
+            component_->connects = 0;
+            for (const char* id : {"1", "2"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+            Input("1\n2\n");
+            Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", production);
+            ASSERT_EQ(kit_.Messages().size(), 1u);
+            EXPECT_EQ(kit_.Messages()[0].text, std::string("Cannot sign on to Quorvan.\nReason: ") + reason);
+            EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
+            EXPECT_EQ(component_->connects, 1);
+            EXPECT_TRUE(component_->updates.empty());
+            EXPECT_EQ(Report(), ReportHead(production) +
+                                    "       1 records read\r\n"
+                                    "       1 records actually examined\r\n"
+                                    "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                                    "Cannot sign on to Quorvan.  Reason: " +
+                                    reason +
+                                    "\r\n\r\n"
+                                    "The run stopped because it could not sign on to Quorvan; reason: " +
+                                    reason +
+                                    ".  1 input line after line 1 was not read.\r\n\r\n"
+                                    "These records couldn't be updated because of a Quorvan problem\r\n"
+                                    "\tB 1.  Reason: cannot sign on to Quorvan: " +
+                                    reason + "\r\n\r\n");
+            EXPECT_EQ(app_->ExitStatus(), 1);
+        }
 }
 
 TEST_F(BatchRunTest, MissingInputFileEndsWithAMessageAndAReport) {

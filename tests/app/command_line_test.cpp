@@ -85,7 +85,10 @@ TEST(CommandLine, UsageNamesTheOptionAndWhereTheSettingsFileIsLookedFor) {
     EXPECT_EQ(usage.rfind("usage: pellorin [-i SETTINGS]\n", 0), 0u) << usage;
     for (const char* part :
          {"Changes the text of one subfield in many MARC records", "  -i SETTINGS  ", "  -h, --help   ",
-          "$XDG_CONFIG_HOME/pellorin (~/.config/pellorin", "here /home/ana/.config/pellorin/Pellorin.INI\n"})
+          "$XDG_CONFIG_HOME/pellorin (~/.config/pellorin", "here /home/ana/.config/pellorin/Pellorin.INI\n",
+          "\nExit status: 0 after a run that completed or was cancelled, or when the program ended without a run; "
+          "1 when the run stopped on an error or could not write its files, when the settings file cannot be used, "
+          "when the windows cannot open, or when this usage cannot be written; 2 for wrong arguments.\n"})
         EXPECT_NE(usage.find(part), std::string::npos) << part;
 }
 

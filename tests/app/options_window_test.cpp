@@ -41,6 +41,13 @@ protected:
         Main().mnuOptions->Click();
     }
     FrmSkeletonOptions& W() { return *app_->Options(); }
+    // Chooses OK, takes the message of a check that fails and answers the
+    // question whether to try again.
+    void OkAnswering(MsgAnswer tryAgain) {
+        kit_.QueueAnswer(MsgAnswer::OK);
+        kit_.QueueAnswer(tryAgain);
+        W().Command1[2]->Click();
+    }
     std::string Saved(const char* section, const char* key) {
         return pellorin::Ini::IniRead(settingsFile_, section, key, "(none)", 4000);
     }
@@ -337,6 +344,132 @@ TEST_F(OptionsWindowTest, CorrectedLoginIsTriedBeforeTheLocationsAreChecked) {
     EXPECT_FALSE(W().Visible());
     EXPECT_EQ(Saved("Miscellaneous", "Happening"), "8");
     for (const auto& m : kit_.Messages()) EXPECT_EQ(m.text.find("'happening' locations associated"), std::string::npos);
+}
+
+// A mistyped read-only password is tried on a fresh connection (an open one
+// keeps its login) before anything is saved: the refusal is told with the
+// database's words and the window asks whether to try again. No puts the
+// settings back as they were; a password the database takes is saved.
+TEST_F(OptionsWindowTest, ANewReadOnlyPasswordIsTriedBeforeItIsSaved) {
+    db_->refusedPassword = "mistyped";
+    Open();
+    const int readers = db_->readersMade;
+    W().txtReadPWD->SetText("mistyped");
+    OkAnswering(MsgAnswer::Yes);
+    ASSERT_EQ(kit_.Messages().size(), 2u);
+    EXPECT_EQ(kit_.Messages()[0].text,
+              "Severe problem encountered while signing on with the read-only signon:\n\n-2147467259\n"
+              "[QuorvanODBC]Login refused: user name or password not accepted");
+    EXPECT_EQ(kit_.Messages()[1].text,
+              "There are one or more problems with your definition so far.\n\nDo you want to try again ?");
+    EXPECT_EQ(kit_.Messages()[1].buttons, pellorin::platform::forms::MsgButtons::YesNo);
+    EXPECT_TRUE(W().Visible());
+    EXPECT_EQ(db_->readersMade, readers + 1);
+
+    // Tried again, refused again; No closes the window with the old password
+    // in force on a fresh connection, and the file keeps it.
+    OkAnswering(MsgAnswer::No);
+    ASSERT_EQ(kit_.Messages().size(), 4u);
+    EXPECT_NE(kit_.Messages()[2].text.find("Login refused"), std::string::npos);
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
+    EXPECT_EQ(db_->readersMade, readers + 3);
+    EXPECT_EQ(Saved("Read", "PWD"), "readpw");
+
+    // A new password the database takes is saved, and the window closes.
+    Main().mnuOptions->Click();
+    W().txtReadPWD->SetText("newpw");
+    W().Command1[2]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(kit_.Messages().size(), 4u);
+    EXPECT_EQ(Password::UnscramblePassword(Saved("Read", "PWD")), "newpw");
+}
+
+// Cancel after a check that failed and was to be tried again: the connection
+// in force is the one last checked, on a fresh connection, as in the file.
+TEST_F(OptionsWindowTest, CancelAfterAFailedCheckKeepsTheConnectionLastChecked) {
+    db_->refusedPassword = "mistyped";
+    Open();
+    W().txtReadPWD->SetText("mistyped");
+    OkAnswering(MsgAnswer::Yes);
+    EXPECT_EQ(app_->Settings.ReadPWD, "mistyped");  // taken while the window tries again
+    const int readers = db_->readersMade;
+    W().Command1[1]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
+    EXPECT_EQ(db_->readersMade, readers + 1);
+    // A Cancel with nothing taken keeps the reader.
+    Main().mnuOptions->Click();
+    W().Command1[1]->Click();
+    EXPECT_EQ(db_->readersMade, readers + 1);
+}
+
+// The first OK after any connection value changed signs the update component
+// on with what was typed, as a production run would; an OK with the same
+// connection does not.
+TEST_F(OptionsWindowTest, TheFirstOkAfterAConnectionChangeSignsOnAsAProductionRun) {
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* signedOnAs;  // empty: no sign-on
+    } cases[] = {
+        {"txtFolderForReports", "/srv/reports/", ""},
+        {"txtValidationPath", "/srv/validation/", ""},
+        {"txtWritePWD", "other-pw", "/opt/client/|cataloger|other-pw"},
+        {"txtQuorvanPath", "/srv/client", "/srv/client/|cataloger|catpw"},
+        {"txtReadPWD", "readpw2", "/opt/client/|cataloger|catpw"},
+        {"txtReadUID", "reader2", "/opt/client/|cataloger|catpw"},
+        {"txtTNP", "QORVDB", ""},  // the same prefix, written without its point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        app_.reset();
+        component_->connects = 0;
+        component_->connectedAs.clear();
+        Open();
+        dynamic_cast<pellorin::platform::forms::TextBox*>(W().Find(c.box))->SetText(c.typed);
+        W().Command1[2]->Click();
+        EXPECT_FALSE(W().Visible());
+        EXPECT_EQ(component_->connects, std::string(c.signedOnAs).empty() ? 0 : 1);
+        EXPECT_EQ(component_->connectedAs, c.signedOnAs);
+        // Checked, the connection is not checked again.
+        if (!std::string(c.signedOnAs).empty()) {
+            Main().mnuOptions->Click();
+            W().Command1[2]->Click();
+            EXPECT_EQ(component_->connects, 1);
+        }
+    }
+}
+
+// A sign-on the component refuses is told in the words a production run
+// gives, and the window asks whether to try again: Yes keeps it open and the
+// next OK tries again, No closes it without saving anything.
+TEST_F(OptionsWindowTest, ASignOnTheComponentRefusesIsToldAndAsksWhetherToTryAgain) {
+    component_->connectCode = 26;
+    component_->connectFailure = "client folder '/srv/gone/' does not exist";
+    Open();
+    W().txtQuorvanPath->SetText("/srv/gone");
+    OkAnswering(MsgAnswer::Yes);
+    ASSERT_EQ(kit_.Messages().size(), 2u);
+    EXPECT_EQ(kit_.Messages()[0].text,
+              "Cannot sign on to Quorvan.\nReason: 26 (client folder '/srv/gone/' does not exist)");
+    EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
+    EXPECT_EQ(kit_.Messages()[1].text,
+              "There are one or more problems with your definition so far.\n\nDo you want to try again ?");
+    EXPECT_TRUE(W().Visible());
+
+    component_->connectCode = 27;
+    component_->connectFailure.clear();
+    W().txtQuorvanPath->SetText("/opt/client/");
+    W().txtWritePWD->SetText("mistyped");
+    OkAnswering(MsgAnswer::No);
+    ASSERT_EQ(kit_.Messages().size(), 4u);
+    EXPECT_EQ(kit_.Messages()[2].text, "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)");
+    EXPECT_EQ(component_->connects, 2);
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(app_->Settings.WritePWD, "catpw");
+    EXPECT_EQ(app_->Settings.QuorvanPath, "/opt/client/");
+    EXPECT_EQ(Saved("Write", "PWD"), "catpw");
 }
 
 // The title bar's close is the window's Cancel: nothing is kept and the main

@@ -19,6 +19,13 @@
 #     picked, and OK saves it; in the main window, the tag 852 with the code
 #     h enables "Do not perform call number search" so that it can be ticked,
 #     and another tag greys it again so that a click leaves it as it is.
+#  6. A read-only password mistyped in the options window is tried at OK:
+#     the database's refusal shows, then the question whether to try again;
+#     its Yes keeps the window open with nothing saved, and the password
+#     typed right is taken.
+#  7. A settings file in a folder that does not exist is named in a message
+#     before any other window shows; once it is answered the program ends
+#     with status 1, the same words on its standard error.
 # Every step waits for the state it needs (the window manager running, a
 # window shown and drawn, closed, given the keyboard, a run's progress), up to
 # limits long enough for a machine busy on every core, and fails naming the
@@ -296,6 +303,46 @@ xdotool mousemove --window "$win" 100 22 click 1
 ended 120 "after the run of tag 852"
 [ "$(setting TagToFind)" = 852 ] && [ "$(setting SfcToFind)" = h ] && [ "$(setting NoCallNumber)" = TRUE ] ||
   fail "the box was not enabled for 852 \$h, or not greyed for 650: $(grep -E 'TagToFind|SfcToFind|NoCallNumber' "$settings")"
+
+# 6. A mistyped read-only password: the refusal (a box without a title of
+# its own) is answered, then Yes to the question; the options window stays
+# and the file is as it was. Typed right, the password is taken at OK.
+saved=$(cksum < "$settings")
+start
+xdotool mousemove --window "$win" 225 22 click 1
+options=$(find_window "Change text program - Options")
+wait_for 60 "the options window was not drawn" ready "$options"
+type_into "$options" 215 210 mistyped
+xdotool mousemove --window "$options" 486 333 click 1
+refusal=$(find_window "^Pellorin$")
+wait_for 60 "the refusal was not drawn" ready "$refusal"
+wmctrl -i -c "$refusal"
+question=$(find_window "^Change text program$")
+wait_for 60 "the question was not drawn" ready "$question"
+wait_for 60 "the question did not get the keyboard" active "$question"
+xdotool key Return
+wait_for 60 "the question did not close" named_window_gone " Change text program$"
+listed "$options" || fail "Yes to the question closed the options window"
+[ "$(cksum < "$settings")" = "$saved" ] || fail "the refused password was saved"
+type_into "$options" 215 210 "$(sed -n 's/^login QUORVANRO //p' "$work/sample/credentials.txt")"
+xdotool mousemove --window "$options" 486 333 click 1
+wait_for 60 "OK did not close the options window" named_window_gone "Change text program - Options"
+wait_for 60 "the main window did not show again after OK" ready "$win"
+xdotool mousemove --window "$win" 48 22 click 1
+ended 60 "after Exit"
+
+# 7. A settings file in a folder that does not exist.
+missing=$work/no-such-folder/Pellorin.INI
+"$build/apps/pellorin/pellorin" -i "$missing" > "$work/program.log" 2>&1 &
+pid=$!
+box=$(find_window "^Change text program$")
+wait_for 60 "the message about the settings file was not drawn" ready "$box"
+! visible_window "Program to change text in a subfield" || fail "the main window showed with a settings file that cannot be used"
+wmctrl -i -c "$box"
+program_status 60 "after its settings file was named"
+[ "$status" -eq 1 ] || fail "a settings file that cannot be used ended the program with status $status"
+grep -qxF "pellorin: The settings file '$missing' cannot be used: its folder '$work/no-such-folder' does not exist." \
+  "$work/program.log" || fail "standard error does not name the settings file"
 SESSION
 "$tests/virtual_display.sh" 1366x768 bash "$work/session.sh" "$build" "$work"
 

@@ -12,6 +12,7 @@
 #include "marc/record/record.h"
 #include "platform/vbstring.h"
 #include "temp_config.h"
+#include "unwritable_folder.h"
 
 using namespace pellorin::app;
 
@@ -291,6 +292,83 @@ TEST_F(SettingsFile, AByteOrderMarkHidesNothing) {
     ASSERT_TRUE(SaveOptionsSettings(file_, s));
     EXPECT_EQ(Load().ReadUID, "other");
     EXPECT_EQ(Contents().rfind("\xEF\xBB\xBF[Read]\r\nUID=other\r\n", 0), 0u);
+}
+
+// The settings file the program starts on: one it cannot read or save as a
+// settings file is refused with the reason, one that is not there yet where
+// it can be made is new, and every other file is used as it is.
+TEST_F(SettingsFile, TheFileToStartOnIsUsableNewOrRefusedWithTheReason) {
+    using Kind = SettingsFileCheck::Kind;
+    const std::string root = config_.Root().string();
+    pellorin::testing::TempConfig::Write(root + "/numbers.txt", "100\n101\n");
+    pellorin::testing::TempConfig::Write(root + "/binary.ini", std::string("[Read]\0\x01", 8));
+    pellorin::testing::TempConfig::Write(root + "/odd.ini", "odd line\n[Read]\nUID=reader\n");
+    pellorin::testing::TempConfig::Write(root + "/empty.ini", "");
+    std::filesystem::create_directories(root + "/folder.ini");
+    ASSERT_EQ(::mkfifo((root + "/pipe.ini").c_str(), 0600), 0);
+    const auto refused = [](const std::string& path, const std::string& why) {
+        return "The settings file '" + path + "' cannot be used: " + why + ".";
+    };
+    const struct {
+        std::string file;
+        Kind kind;
+        std::string words;
+    } cases[] = {
+        {root + "/odd.ini", Kind::Usable, ""},
+        {root + "/empty.ini", Kind::Usable, ""},
+        {root + "/new.ini", Kind::New,
+         "The settings file '" + root +
+             "/new.ini' does not exist yet: it is a new settings file, made when the settings are first saved (OK "
+             "in Options, or Perform)."},
+        // A bare name lives in the configuration folder, which the first save makes.
+        {"Pellorin.INI", Kind::New,
+         "The settings file '" + root +
+             "/pellorin/Pellorin.INI' does not exist yet: it is a new settings file, made when the settings are "
+             "first saved (OK in Options, or Perform)."},
+        {root + "/folder.ini", Kind::Refused, refused(root + "/folder.ini", "it is a folder")},
+        {root + "/folder.ini/", Kind::Refused, refused(root + "/folder.ini/", "it is a folder")},
+        {root + "/pipe.ini", Kind::Refused, refused(root + "/pipe.ini", "it is not a plain file")},
+        {root + "/gone/x.ini", Kind::Refused,
+         refused(root + "/gone/x.ini", "its folder '" + root + "/gone' does not exist")},
+        {root + "/numbers.txt/x.ini", Kind::Refused,
+         refused(root + "/numbers.txt/x.ini", "'" + root + "/numbers.txt' is not a folder")},
+        {root + "/numbers.txt", Kind::Refused,
+         refused(
+             root + "/numbers.txt",
+             "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)")},
+        {root + "/binary.ini", Kind::Refused,
+         refused(root + "/binary.ini",
+                 "it is not a settings file: it holds NUL octets, as binary data or text in UTF-16 does")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const SettingsFileCheck check = CheckSettingsFile(c.file);
+        EXPECT_EQ(check.kind, c.kind);
+        EXPECT_EQ(check.words, c.words);
+    }
+
+    // A file that cannot be read, and a folder where the program can make no
+    // file, whoever runs the test.
+    pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\n");
+    pellorin::testing::TempConfig::Write(root + "/secret.ini", "[Read]\n");
+    pellorin::testing::TempConfig::Write(root + "/closed/Pellorin.INI", "[Read]\n");
+    std::filesystem::permissions(root + "/secret.ini", std::filesystem::perms::none);
+    std::filesystem::permissions(root + "/closed", std::filesystem::perms::none);
+    const pellorin::testing::UnwritableFolder locked(root + "/locked");
+    const bool writable = locked.Writable();
+    const SettingsFileCheck closed = CheckSettingsFile(root + "/closed/Pellorin.INI");
+    std::filesystem::permissions(root + "/closed", std::filesystem::perms::owner_all);
+    if (writable) GTEST_SKIP() << "the test cannot take away its own right to write";
+    EXPECT_EQ(closed.words, refused(root + "/closed/Pellorin.INI", "it cannot be reached (Permission denied)"));
+    EXPECT_EQ(CheckSettingsFile(root + "/secret.ini").words,
+              refused(root + "/secret.ini", "it cannot be read (Permission denied)"));
+    EXPECT_EQ(CheckSettingsFile(root + "/locked/Pellorin.INI").words,
+              refused(root + "/locked/Pellorin.INI", "its folder '" + root +
+                                                         "/locked' does not let the program save settings there "
+                                                         "(Permission denied)"));
+    EXPECT_EQ(CheckSettingsFile(root + "/locked/new.ini").words,
+              refused(root + "/locked/new.ini", "it does not exist, and its folder '" + root +
+                                                    "/locked' does not let the program make it (Permission denied)"));
 }
 
 TEST_F(SettingsFile, ExemptOperatorIsNobodyUnlessNamed) {

@@ -78,14 +78,71 @@ TEST_F(MainWindowTest, ControlsStandInTheirOrderWithTheirCaptions) {
     }
 }
 
-TEST_F(MainWindowTest, EmptySettingsGiveTheDefaultsAndAMissingFileIsNoError) {
-    Start("", {}, (config_.Root() / "missing.ini").string());
+// A settings file that is not there yet, in a folder that is, is a new one:
+// the program says so, opens on the defaults and makes it at the first save.
+TEST_F(MainWindowTest, EmptySettingsGiveTheDefaultsAndAMissingFileIsNew) {
+    const std::string missing = (config_.Root() / "missing.ini").string();
+    ::testing::internal::CaptureStderr();
+    Start("", {}, missing);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string words = "The settings file '" + missing +
+                              "' does not exist yet: it is a new settings file, made when the settings are first "
+                              "saved (OK in Options, or Perform).";
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text, words);
+    EXPECT_EQ(said, "pellorin: " + words + "\n");
     FrmSkeletonMain& w = Main();
+    EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(w.optFileType[0]->Value());
     EXPECT_TRUE(w.chkAllOccurrences->Checked());
     EXPECT_TRUE(w.txtTag->Text().empty());
     EXPECT_FALSE(w.chkNoCallNumberSearch->Enabled());
-    EXPECT_FALSE(std::filesystem::exists(config_.Root() / "missing.ini"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    w.txtTag->SetText("245");
+    w.txtSfc->SetText("a");
+    w.txtTextToFind->SetText("Hamlet.");
+    w.txtReplacementText->SetText("Macbeth.");
+    w.txtInputFile->SetText("/data/numbers.txt");
+    EXPECT_TRUE(app_->ValidateAndSaveDefinition());
+    EXPECT_EQ(pellorin::Ini::IniReadOrEmpty(missing, "Definition", "TagToFind", 10), "245");
+}
+
+// A settings file that cannot be used is named with the reason, in a message
+// and on standard error, before any window shows; the program then ends with
+// status 1.
+TEST_F(MainWindowTest, ASettingsFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
+    pellorin::testing::TempConfig::Write(config_.Root() / "numbers.txt", "100\n101\n");
+    const struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {config_.Root().string(), "it is a folder"},
+        {(config_.Root() / "gone" / "Pellorin.INI").string(),
+         "its folder '" + (config_.Root() / "gone").string() + "' does not exist"},
+        {(config_.Root() / "numbers.txt").string(),
+         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        app_.reset();
+        kit_ = {};
+        Services services;
+        services.newReader = [db = db_] { return std::make_unique<FakeReader>(db); };
+        app_ = std::make_unique<Skeleton>(kit_, services, c.file);
+        ::testing::internal::CaptureStderr();
+        app_->Start();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const std::string words = "The settings file '" + c.file + "' cannot be used: " + c.why + ".";
+        ASSERT_EQ(kit_.Messages().size(), 1u);
+        EXPECT_EQ(kit_.Messages()[0].text, words);
+        EXPECT_EQ(kit_.Messages()[0].title, "Change text program");
+        EXPECT_EQ(said, "pellorin: " + words + "\n");
+        EXPECT_EQ(app_->Main(), nullptr);
+        EXPECT_TRUE(kit_.ShownForms().empty());
+        EXPECT_TRUE(kit_.QuitRequested());
+        EXPECT_EQ(app_->ExitStatus(), 1);
+        EXPECT_EQ(db_->readersMade, 0);
+    }
 }
 
 TEST_F(MainWindowTest, NoSearchBoxFollowsTagAndCodeExactly) {
@@ -210,6 +267,49 @@ TEST(Program, WrongArgumentsGiveTheUsageAndStatus2BeforeAnyWindow) {
         EXPECT_NE(run.err.find("the display it was given (DISPLAY=:4711) could not be opened"), std::string::npos)
             << run.err;
     }
+}
+
+// Without a display, a settings file that cannot be used is named on the
+// standard error and the program ends with status 1; with one, a message
+// names it too (the tests of the real window show it). Each kind of file
+// that cannot be used, whoever runs the test.
+TEST(Program, ASettingsFileThatCannotBeUsedIsNamedAndEndsTheProgramWithStatus1) {
+    const pellorin::testing::TempConfig config;
+    const std::string root = config.Root().string();
+    pellorin::testing::TempConfig::Write(root + "/numbers.txt", "100\n101\n");
+    pellorin::testing::TempConfig::Write(root + "/picture.ini", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    pellorin::testing::TempConfig::Write(root + "/secret.ini", "[Read]\nUID=reader\n");
+    pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\nUID=reader\n");
+    std::filesystem::permissions(root + "/secret.ini", std::filesystem::perms::none);
+    std::filesystem::permissions(root + "/locked", std::filesystem::perms(0555));
+    // Root reads and writes past permissions: the program runs without that
+    // right then.
+    std::vector<std::string> environment = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    if (::geteuid() == 0)
+        environment.insert(environment.end(),
+                           {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", "--"});
+    const struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {root, "it is a folder"},
+        {root + "/secret.ini", "it cannot be read (Permission denied)"},
+        {root + "/gone/Pellorin.INI", "its folder '" + root + "/gone' does not exist"},
+        {root + "/numbers.txt",
+         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)"},
+        {root + "/picture.ini",
+         "it is not a settings file: it holds NUL octets, as binary data or text in UTF-16 does"},
+        {root + "/locked/Pellorin.INI",
+         "its folder '" + root + "/locked' does not let the program save settings there (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const pellorin::testing::ProgramRun run = ProgramUnder(environment, {"-i", c.file});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "pellorin: The settings file '" + c.file + "' cannot be used: " + c.why + ".\n");
+        EXPECT_EQ(run.out, "");
+    }
+    std::filesystem::permissions(root + "/locked", std::filesystem::perms(0755));
 }
 
 // --- The definition check ---

@@ -216,5 +216,37 @@ TEST(SettingsSwitch, AcceptsTheTrueWordsInAnyCase) {
         EXPECT_FALSE(IsTrue(no)) << no;
 }
 
+// Whatever holds a NUL octet is no settings file; nor is a text none of whose
+// lines is a section, a key or a comment. Anything else is one, odd lines and
+// all, as reading passes over what it does not take.
+TEST(ProfileContent, IsASettingsFileUnlessBinaryOrWithoutOneLineOfOne) {
+    const struct {
+        std::string content;
+        bool settings;
+    } cases[] = {
+        {"", true},
+        {"\r\n  \n\t\n", true},
+        {"[Read]", true},
+        {"  [Read\nodd line\n", true},
+        {"odd line\nUID = reader\n", true},
+        {"\xEF\xBB\xBF; only a comment\r\n", true},
+        {"# only a comment\n", true},
+        {"=value\n", true},
+        {"\xE9t\xE9\n[Caf\xE9]\n", true},  // Windows text
+        {"123\n456\n", false},
+        {"  just words\r\n", false},
+        {std::string("[Read]\nUID=x\n\0", 14), false},
+        {std::string("\xFF\xFE[\0R\0]\0", 8), false},  // UTF-16
+    };
+    for (const auto& c : cases) {
+        const std::string fault = ProfileContentFault(c.content);
+        EXPECT_EQ(fault.empty(), c.settings) << "[" << c.content << "] " << fault;
+    }
+    EXPECT_EQ(ProfileContentFault(std::string("[A]\0", 4)),
+              "it holds NUL octets, as binary data or text in UTF-16 does");
+    EXPECT_EQ(ProfileContentFault("1\n2\n"),
+              "no line of it is a section ([name]), a key (name=value) or a comment (;)");
+}
+
 }  // namespace
 }  // namespace pellorin::platform

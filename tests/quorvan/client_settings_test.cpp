@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/unwritable_folder.h"
 #include "temp_config.h"
 
 namespace quorvan {
@@ -48,6 +49,24 @@ TEST(ClientSettings, TheDatabaseIsFoundFromTheFolderOrTheFolderIsNamed) {
         EXPECT_EQ(refusal, c.refusal);
         EXPECT_EQ(server != nullptr, c.refusal.empty());
     }
+}
+
+// A folder that the client cannot look into is named so, whoever runs the
+// test, not as one that does not exist.
+TEST(ClientSettings, AFolderThatCannotBeReachedIsNamedSo) {
+    pellorin::testing::TempConfig config;
+    const std::filesystem::path locked = config.Root() / "locked";
+    std::filesystem::create_directories(locked / "client");
+    const pellorin::testing::UnwritableFolder withoutRights(config.Root() / "rights");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (withoutRights.Writable()) {
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+        GTEST_SKIP() << "the test cannot take away its own rights";
+    }
+    std::string refusal;
+    EXPECT_EQ(OpenClientFolderServer((locked / "client").string(), refusal), nullptr);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    EXPECT_EQ(refusal, "client folder '" + (locked / "client").string() + "/' cannot be reached: Permission denied");
 }
 
 }  // namespace
