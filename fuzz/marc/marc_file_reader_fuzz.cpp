@@ -7,12 +7,14 @@
 // most gives on the file road what a load of the whole file gives: the same
 // record, and what the reads and the record's load name together is what the
 // whole load names; except where only the whole load reads (a record the
-// file's end cuts short, leader and fields outside any record element). No
-// instruction put before a delivered record speaks for the reader. An ISO
-// 2709 read names its pieces of no record by kind, not one by one. Read as
-// the file reader reads it under a small bound, a MARCXML file's reading
-// ends, holds no more than the bound at any step, and delivers records that
-// load.
+// file's end cuts short, leader and fields outside any record element). A
+// record loaded late, after the next read or after the reader is gone,
+// names what it names loaded right after its read; a delivered record's
+// seal speaks for nothing else (the record changed, another record, other
+// values). An ISO 2709 read names its pieces of no record by kind, not one
+// by one. Read as the file reader reads it under a small bound, a MARCXML
+// file's reading ends, holds no more than the bound at any step, and
+// delivers records that load.
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,21 +77,52 @@ const std::string kSound =
     "10\x1F"
     "aTrailer\x1E\x1D";
 
-// A delivered record with an instruction of the name the reader's hand-over
-// once had put before it is a document of its own: read as with an
-// instruction of any other name.
-void CheckNoInstructionSpeaks(const std::string& record) {
-    const std::string values =
-        " line=\"900\" column=\"7\" resume=\"1\" inserted=\"100000\" entities=\"outside\" damaged=\"yes\"?>";
-    const pellorin::testing::Road forged = pellorin::testing::DirectLoad("<?marc-file-origin" + values + record);
-    const pellorin::testing::Road plain = pellorin::testing::DirectLoad("<?some-instruction" + values + record);
-    Check(forged.lines == plain.lines && forged.records == plain.records, "an instruction spoke for the file reader");
+// A delivered record's seal speaks for it alone: copied onto the record
+// changed in one octet, onto another record element, or beside values
+// changed, it is read as an instruction of any other name.
+void CheckNoForgedSealSpeaks(const std::string& delivered, std::size_t octet) {
+    // Its target spelt otherwise, and named as written where a line names it.
+    const std::string target = "marc-file-origin", other = "some-instruction";
+    const auto named = [&](pellorin::testing::Road road) {
+        for (std::string& line : road.lines)
+            for (std::size_t at = 0; (at = line.find(other, at)) != std::string::npos;)
+                line.replace(at, other.size(), target);
+        return road;
+    };
+    const auto asAnyDocument = [&](std::string document) {
+        const pellorin::testing::Road forged = named(pellorin::testing::DirectLoad(document));
+        document.replace(2, target.size(), other);
+        const pellorin::testing::Road plain = named(pellorin::testing::DirectLoad(document));
+        Check(forged.lines == plain.lines && forged.records == plain.records,
+              "a forged seal spoke for the file reader");
+    };
+    const std::size_t instructionEnd = delivered.find("?>") + 2;
+    std::string changed = delivered;
+    octet = instructionEnd - 1 + octet % (changed.size() - instructionEnd + 1);
+    changed[octet] = changed[octet] == ' ' ? '\t' : ' ';
+    asAnyDocument(changed);
+    asAnyDocument(delivered.substr(0, instructionEnd) + "<record>" + delivered.substr(instructionEnd));
+    std::string lineChanged = delivered;
+    lineChanged.replace(lineChanged.find(" line=\"") + 7, 0, "1");
+    asAnyDocument(lineChanged);
 }
 
-// The roads of a MARCXML file of one record at most.
-void CheckOneRoad(const std::string& octets, const std::string& path) {
-    const pellorin::testing::Road direct = pellorin::testing::DirectLoad(octets);
+// The roads of a MARCXML file: whenever its records are loaded, after the
+// next read or after the reader is gone, the file road gives what it gives
+// loaded right after each read; and a file of one record at most gives what
+// the whole load gives.
+void CheckRoads(const std::string& octets, const std::string& path, bool late) {
+    using pellorin::testing::LoadTime;
     const pellorin::testing::Road file = pellorin::testing::FileRoad(octets, path);
+    const pellorin::testing::Road lateFile =
+        pellorin::testing::FileRoad(octets, path, late ? LoadTime::AfterReaderGone : LoadTime::AfterNextRead);
+    if (lateFile.lines != file.lines || lateFile.records != file.records) {
+        std::fprintf(stderr, "loaded late:\n%s\nright after each read:\n%s\n",
+                     pellorin::testing::Joined(lateFile.lines).c_str(), pellorin::testing::Joined(file.lines).c_str());
+        Check(false, "a record loaded late names otherwise than right after its read");
+    }
+    if (file.records.size() > 1) return;
+    const pellorin::testing::Road direct = pellorin::testing::DirectLoad(octets);
     const auto names = [](const pellorin::testing::Road& road, std::string_view text) {
         return std::any_of(road.lines.begin(), road.lines.end(),
                            [&](const std::string& line) { return line.find(text) != std::string::npos; });
@@ -144,13 +177,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& rec : records) {
         pellorin::Utf8MarcRecordClass loaded;
         if (xml) {
-            // A record element: its start tag, under any prefix, begins it.
-            const std::size_t name = rec.find_first_of(" \t\r\n/>");
-            Check(rec.starts_with("<") && name != std::string::npos &&
-                      (rec.substr(1, name - 1) == "record" || rec.substr(0, name).ends_with(":record")),
+            // The instruction of its origin, then a record element: its
+            // start tag, under any prefix, begins it.
+            Check(rec.starts_with("<?marc-file-origin seal=\""), "MARCXML record without its origin");
+            const std::string element = pellorin::testing::RecordElementOf(rec);
+            const std::size_t name = element.find_first_of(" \t\r\n/>");
+            Check(element.starts_with("<") && name != std::string::npos &&
+                      (element.substr(1, name - 1) == "record" || element.substr(0, name).ends_with(":record")),
                   "MARCXML record that does not begin with its start tag");
             loaded.SetXmlRecordIn(rec);
-            CheckNoInstructionSpeaks(rec);
+            CheckNoForgedSealSpeaks(rec, size > 2 ? data[2] : 0);
         } else {
             if (!segmented) {
                 Check(rec.size() >= 26, "ISO 2709 record shorter than a leader and its terminators");
@@ -166,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    if (xml && records.size() <= 1) CheckOneRoad(octets, path + ".road");
+    if (xml) CheckRoads(octets, path + ".road", size > 3 && data[3] % 2);
     if (xml) CheckUnderBound(octets, 16 + (size > 1 ? data[1] : 0) * 2);
 
     // Telling the character set after some records must not change the rest.

@@ -12,6 +12,7 @@
 
 #include "marc/io/marc_file_reader.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
 #include "marc/utf16_text.h"
 #include "marc/xml/marcxml_input.h"
@@ -349,7 +350,7 @@ TEST_F(MarcFileTest, MarcXmlRecords) {
     std::string rec;
     for (const auto& e : expected) {
         ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-        EXPECT_EQ(rec, e.element);
+        EXPECT_EQ(testing::RecordElementOf(rec), e.element);
         EXPECT_EQ(reader.ReadErrorText(), e.named);
     }
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
@@ -407,7 +408,7 @@ BoundedReading ReadUnderBound(const std::string& document, std::size_t bound) {
         for (std::string& note : reading.TakeNotes()) out.named.push_back(std::move(note));
         if (step == Step::NeedMore) reading.FeedFrom(source);
         if (step == Step::RecordEnds) {
-            out.records.push_back(reading.RecordDocument());
+            out.records.push_back(testing::RecordElementOf(reading.RecordDocument()));
         }
         if (step == Step::CutShort) out.named.push_back("cut short");
         if (step == Step::End && !reading.Refusal().empty()) out.named.push_back(reading.Refusal());
@@ -613,7 +614,8 @@ TEST_F(MarcFileTest, MarcXmlRecordPastTheBound) {
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.ReadErrorText(), "");
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, "<record>" + leader + "<controlfield tag=\"001\">3</controlfield></record>");
+    EXPECT_EQ(testing::RecordElementOf(rec),
+              "<record>" + leader + "<controlfield tag=\"001\">3</controlfield></record>");
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 4, column 1: the record element begun here runs on past any record's length and is passed over");
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
@@ -660,7 +662,7 @@ TEST_F(MarcFileTest, MarcXmlRecordCutShort) {
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 1u);
-        EXPECT_EQ(read[0], r1);
+        EXPECT_EQ(testing::RecordElementOf(read[0]), r1);
         EXPECT_EQ(reader.ReadErrorText(), c.named);
     }
 }
@@ -702,8 +704,8 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
         EXPECT_TRUE(reader.FileIsMarcXml());
         const std::vector<std::string> read = ReadAll(reader);
         ASSERT_EQ(read.size(), 2u);
-        EXPECT_EQ(read[0], expected[0]);
-        EXPECT_EQ(read[1], expected[1]);
+        EXPECT_EQ(testing::RecordElementOf(read[0]), expected[0]);
+        EXPECT_EQ(testing::RecordElementOf(read[1]), expected[1]);
         EXPECT_EQ(reader.ReadErrorText(), "");
         Utf8MarcRecordClass rec;
         rec.SetXmlRecordIn(read[0]);
@@ -728,9 +730,9 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     reader.OpenFile(Write("bad.xml", "<?xml version=\"1.0\"?>\n<collection>" + r1 + "\n<!x>\n" + r2 + "</collection>"),
                     false);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, r1);
+    EXPECT_EQ(testing::RecordElementOf(rec), r1);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, r2);
+    EXPECT_EQ(testing::RecordElementOf(rec), r2);
     EXPECT_EQ(reader.ReadErrorText(), "Line 3, column 1: markup that begins \"<!\" and cannot be read");
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
 
@@ -740,76 +742,13 @@ TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.ReadErrorText(), "");
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, r2);
+    EXPECT_EQ(testing::RecordElementOf(rec), r2);
     EXPECT_EQ(reader.ReadErrorText(),
               "Line 2, column " + std::to_string(opened.size() + 1) +
                   ": the end tag </collection> ends the element wrapper begun on line 2, column 13 as well\r\n"
                   "Line 2, column " +
                   std::to_string(opened.size() + 14) +
                   ": the element record stands after the root element, and a document has one root only");
-}
-
-// Where a delivered record stands in the file reaches its load from the
-// reader alone, for the record the reader delivered last and while the
-// reader lives: a load of that document, as often as it is loaded, names
-// what it does not read where the file holds it; every other document, the
-// same record changed, one delivered before, or one whose reader is gone,
-// is read as a document of its own.
-TEST_F(MarcFileTest, TheLoadKnowsWhereTheRecordDeliveredLastStands) {
-    const std::string leader = "<leader>00000nam a2200000 a 4500</leader>";
-    const auto file = [&](const std::string& lines) {
-        return "<?xml version=\"1.0\"?>\n<collection>\n" + lines + "</collection>\n";
-    };
-    const std::string record = "<record>" + leader + "<note/></record>";
-    const std::string two = Write("two.xml", file("  " + record + "\n  <record>" + leader +
-                                                  "<note/><controlfield tag=\"001\">2</controlfield></record>\n"));
-    const std::string other = Write("other.xml", file("\n\n   <record>" + leader + "<note/><b/></record>\n"));
-    // The line and column of the note that a load names.
-    const auto named = [](const std::string& document) {
-        Utf8MarcRecordClass rec;
-        rec.SetXmlRecordIn(document);
-        const std::string text = rec.RecordWarningText();
-        return text.substr(0, text.find(':'));
-    };
-    const std::string asItsOwn = "Line 1, column 50";
-
-    auto reader = std::make_unique<Utf8MarcFileClass>();
-    reader->OpenFile(two, false);
-    std::string first, second, rec;
-    ASSERT_TRUE(reader->ReadNextRecord(first, false));
-    EXPECT_EQ(first, record);
-    EXPECT_EQ(named(first), "Line 3, column 52");
-    EXPECT_EQ(named(first), "Line 3, column 52");
-    std::string changed = first;
-    changed[changed.find("nam")] = 'c';
-    EXPECT_EQ(named(changed), asItsOwn);
-    EXPECT_EQ(named(first + " "), asItsOwn);
-    EXPECT_EQ(named("<?xml version=\"1.0\"?>" + first), "Line 1, column 71");
-    // Opening the file again and walking it to tell its character set deliver nothing.
-    reader->OpenFile(two, false);
-    EXPECT_EQ(reader->CharacterizeCharacterSet(), "M");
-    EXPECT_EQ(named(first), "Line 3, column 52");
-    ASSERT_TRUE(reader->ReadNextRecord(rec, false));
-    EXPECT_EQ(rec, first);
-    {
-        Utf8MarcFileClass another;
-        another.OpenFile(other, false);
-        ASSERT_TRUE(another.ReadNextRecord(rec, false));
-        EXPECT_EQ(named(rec), "Line 5, column 53");
-        EXPECT_EQ(named(first), "Line 3, column 52");
-        // A record of another kind ends the hand-over.
-        another.OpenFile(Write("one.mrc", Record("Alpha")), false);
-        ASSERT_TRUE(another.ReadNextRecord(second, false));
-        EXPECT_EQ(named(rec), asItsOwn);
-    }
-    ASSERT_TRUE(reader->ReadNextRecord(second, false));
-    EXPECT_EQ(named(second), "Line 4, column 52");
-    EXPECT_EQ(named(first), asItsOwn);
-    EXPECT_FALSE(reader->ReadNextRecord(rec, false));
-    reader->CloseFile();
-    EXPECT_EQ(named(second), "Line 4, column 52");
-    reader.reset();
-    EXPECT_EQ(named(second), asItsOwn);
 }
 
 TEST_F(MarcFileTest, NextFileIsReadByItsOwnKind) {

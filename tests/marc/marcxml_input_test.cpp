@@ -447,6 +447,13 @@ std::string Title(const std::string& text) {
     return "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">" + text + "</subfield></datafield>";
 }
 
+// A collection that binds the prefixes a and b to one namespace, and x to
+// another, around the body on line 3.
+std::string TwoPrefixes(const std::string& body, const std::string& more = {}) {
+    return kXml + "<collection xmlns=\"" + kSlim + "\" xmlns:a=\"urn:a\" xmlns:b=\"urn:a\" xmlns:x=\"urn:x\"" + more +
+           ">\n" + body + "\n</collection>\n";
+}
+
 std::vector<RoadCase> RoadCases() {
     const std::string title = RecordOf(Title("Title"));
     const std::string lowerCase = "http://www.loc.gov/marc21/slim";
@@ -649,6 +656,45 @@ std::vector<RoadCase> RoadCases() {
                              "</datafield>")),
          {"Line 3, column 105: the value of code holds a \"&\" that begins no reference; it is read as written"},
          false},
+        // Prefixes the collection binds, used by attributes that are not
+        // read: each record delivered declares them as the collection does.
+        {"one attribute of the record named through two prefixes the collection binds to one namespace",
+         TwoPrefixes("<record a:z=\"1\" b:z=\"2\">" + kRecordLeader + Title("T") + "</record>"),
+         {"Line 3, column 17: the start tag of record: the attributes a:z and b:z are one attribute of the "
+          "namespace urn:a; the first is read"},
+         false},
+        {"one attribute of a data field named through two prefixes the collection binds to one namespace",
+         TwoPrefixes(RecordOf("<datafield tag=\"245\" ind1=\"1\" ind2=\"0\" b:z=\"1\" a:z=\"2\">"
+                              "<subfield code=\"a\">T</subfield></datafield>")),
+         {"Line 3, column 97: the start tag of datafield: the attributes b:z and a:z are one attribute of the "
+          "namespace urn:a; the first is read"},
+         false},
+        {"one attribute of an element not read named through three prefixes bound to one namespace",
+         TwoPrefixes(RecordOf(Title("T") + "<x:note a:z=\"1\" b:z=\"2\" c:z=\"3\"/>"), " xmlns:c=\"urn:a\""),
+         {"Line 3, column 132: the element x:note inside the record is not read",
+          "Line 3, column 148: the start tag of x:note: the attributes a:z and b:z are one attribute of the "
+          "namespace urn:a; the first is read",
+          "Line 3, column 156: the start tag of x:note: the attributes a:z and c:z are one attribute of the "
+          "namespace urn:a; the first is read"},
+         false},
+        {"one attribute given twice under a prefix the collection binds",
+         TwoPrefixes("<record a:z=\"1\" a:z=\"2\">" + kRecordLeader + "</record>"),
+         {"Line 3, column 17: the start tag of record: the attribute a:z is given twice; the first is read"},
+         false},
+        {"two prefixes of one namespace, one bound by the record and one by the collection",
+         TwoPrefixes("<record xmlns:d=\"urn:a\" d:z=\"1\" b:z=\"2\">" + kRecordLeader + "</record>"),
+         {"Line 3, column 33: the start tag of record: the attributes d:z and b:z are one attribute of the "
+          "namespace urn:a; the first is read"},
+         false},
+        {"an attribute given again under a prefix that nothing binds",
+         TwoPrefixes("<record a:z=\"1\" e:z=\"2\" e:z=\"3\">" + kRecordLeader + "</record>"),
+         {"Line 3, column 17: the start tag of record: the prefix e of the attribute e:z is not declared",
+          "Line 3, column 25: the start tag of record: the attribute e:z is given twice; the first is read"},
+         false},
+        {"the default namespace of the collection in a record of a prefix",
+         kXml + "<collection xmlns=\"urn:other\" xmlns:m=\"" + kSlim + "\">\n<m:record>" +
+             "<m:leader>00000nam a2200000 a 4500</m:leader><note/></m:record>\n</collection>\n",
+         {"Line 3, column 56: the element note inside the record is not read"}},
         {"one attribute named through two prefixes of one namespace",
          Collection(RecordOf("<datafield xmlns:p=\"urn:p\" xmlns:q=\"urn:p\" p:n=\"1\" q:n=\"2\" tag=\"245\" "
                              "ind1=\"1\" ind2=\"0\"><subfield code=\"a\">T</subfield></datafield>")),
@@ -775,10 +821,15 @@ TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
     for (const RoadCase& c : RoadCases()) {
         SCOPED_TRACE(c.name);
         const testing::Road direct = testing::DirectLoad(c.document);
-        const testing::Road file = testing::FileRoad(c.document, path);
-        EXPECT_TRUE(file.marcXml);
-        EXPECT_EQ(testing::Sorted(file.lines), testing::Sorted(direct.lines));
-        EXPECT_EQ(file.records, direct.records);
+        // Whenever and wherever the record delivered is loaded.
+        for (const testing::LoadTime when : {testing::LoadTime::RightAfterRead, testing::LoadTime::AfterNextRead,
+                                             testing::LoadTime::AfterReaderGone, testing::LoadTime::OnAnotherThread}) {
+            SCOPED_TRACE(static_cast<int>(when));
+            const testing::Road file = testing::FileRoad(c.document, path, when);
+            EXPECT_TRUE(file.marcXml);
+            EXPECT_EQ(testing::Sorted(file.lines), testing::Sorted(direct.lines));
+            EXPECT_EQ(file.records, direct.records);
+        }
         for (const std::string& line : c.named)
             EXPECT_NE(std::find(direct.lines.begin(), direct.lines.end(), line), direct.lines.end())
                 << line << "\namong\n"
@@ -1057,13 +1108,15 @@ TEST(MarcXmlRoads, EachRecordOfACollectionIsNamedWhereTheFileHoldsIt) {
     const testing::Road road = testing::FileRoad(file, path);
     const std::string declared = " xmlns:m=\"" + variant + "\"";
     ASSERT_EQ(road.delivered.size(), 3u);
-    EXPECT_EQ(road.delivered[0], "<m:record" + declared +
-                                     " xmlns:x=\"urn:x\">\n    <m:leader>"
-                                     "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
-                                     "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
-                                     "</m:datafield>\n  </m:record>");
-    EXPECT_TRUE(road.delivered[1].starts_with("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"));
-    EXPECT_TRUE(road.delivered[2].starts_with("<m:record" + declared + "><m:leader>"));
+    EXPECT_EQ(testing::RecordElementOf(road.delivered[0]),
+              "<m:record" + declared +
+                  " xmlns:x=\"urn:x\">\n    <m:leader>"
+                  "00000nam a2200000 a 4500</m:leader>\n    <m:datafield tag=\"245\" ind1=\"1\" "
+                  "ind2=\"0\" x:a=\"1\"><m:subfield code=\"a\">Caf\xC3\xA9</m:subfield>"
+                  "</m:datafield>\n  </m:record>");
+    EXPECT_TRUE(testing::RecordElementOf(road.delivered[1])
+                    .starts_with("<m:record" + declared + " xmlns:x=\"urn:x\"><x:note/>"));
+    EXPECT_TRUE(testing::RecordElementOf(road.delivered[2]).starts_with("<m:record" + declared + "><m:leader>"));
     const std::string noted = " is read as MARC 21 slim, \"" + kSlim + "\"";
     EXPECT_EQ(road.lines, (std::vector<std::string>{
                               "Line 4, column 3: the namespace \"" + variant + "\"" + noted,

@@ -4,10 +4,13 @@
 // record it delivers loaded. For the tests and the fuzz targets that hold the
 // roads to one another.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "marc/io/marc_file_reader.h"
@@ -74,32 +77,101 @@ inline Road DirectLoad(const std::string& document) {
     return road;
 }
 
+// When the file road loads each record the reader delivered: right after
+// the read that delivered it; after the next read (the last after the read
+// that found no more, which closes the file); after the reader is gone; or
+// on a thread of its own while the reader lives.
+enum class LoadTime { RightAfterRead, AfterNextRead, AfterReaderGone, OnAnotherThread };
+
+// What the load of a delivered record names, and the record it gives.
+inline void LoadDelivered(const std::string& text, std::vector<std::string>& lines, RoadRecord& record) {
+    Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn(text);
+    for (const std::string& text : {rec.RecordWarningText(), rec.IsMarcErrorText()})
+        for (std::string& line : Lines(text)) lines.push_back(std::move(line));
+    record = RecordHeld(rec);
+}
+
 // The document written to a file and read by the MARC file reader: what
 // OpenFile and every read name, and what the load of each record delivered
-// names.
-inline Road FileRoad(const std::string& document, const std::string& path) {
+// names, in that order whenever the records are loaded.
+inline Road FileRoad(const std::string& document, const std::string& path, LoadTime when = LoadTime::RightAfterRead) {
     Road road;
     WriteWhole(path, document);
-    Utf8MarcFileClass reader;
-    reader.OpenFile(path, false);
-    road.marcXml = reader.FileIsMarcXml();
-    const auto add = [&](const std::string& text) {
-        for (std::string& line : Lines(text)) road.lines.push_back(std::move(line));
+    std::vector<std::string> opened, ended;
+    std::vector<std::vector<std::string>> readLines, loadLines;
+    const auto load = [&](std::size_t k) {
+        loadLines.resize(road.delivered.size());
+        road.records.resize(road.delivered.size());
+        LoadDelivered(road.delivered[k], loadLines[k], road.records[k]);
     };
-    add(reader.ReadErrorText());
-    std::string text;
-    while (reader.ReadNextRecord(text, false)) {
-        add(reader.ReadErrorText());
-        Utf8MarcRecordClass rec;
-        rec.SetXmlRecordIn(text);
-        add(rec.RecordWarningText());
-        add(rec.IsMarcErrorText());
-        road.records.push_back(RecordHeld(rec));
-        road.delivered.push_back(text);
+    {
+        Utf8MarcFileClass reader;
+        reader.OpenFile(path, false);
+        road.marcXml = reader.FileIsMarcXml();
+        opened = Lines(reader.ReadErrorText());
+        // The other thread loads each record as it is delivered, while the reader reads the next.
+        std::mutex handed;
+        std::condition_variable delivered;
+        std::vector<std::string> toLoad;
+        bool allRead = false;
+        std::vector<RoadRecord> loadedRecords;
+        std::vector<std::vector<std::string>> loadedLines;
+        std::thread loader;
+        if (when == LoadTime::OnAnotherThread)
+            loader = std::thread([&] {
+                for (std::size_t k = 0;; ++k) {
+                    std::string text;
+                    {
+                        std::unique_lock lock(handed);
+                        delivered.wait(lock, [&] { return k < toLoad.size() || allRead; });
+                        if (k == toLoad.size()) return;
+                        text = toLoad[k];
+                    }
+                    LoadDelivered(text, loadedLines.emplace_back(), loadedRecords.emplace_back());
+                }
+            });
+        std::string text;
+        while (reader.ReadNextRecord(text, false)) {
+            readLines.push_back(Lines(reader.ReadErrorText()));
+            road.delivered.push_back(text);
+            if (when == LoadTime::RightAfterRead) load(road.delivered.size() - 1);
+            if (when == LoadTime::AfterNextRead && road.delivered.size() > 1) load(road.delivered.size() - 2);
+            if (when == LoadTime::OnAnotherThread) {
+                const std::lock_guard lock(handed);
+                toLoad.push_back(text);
+                delivered.notify_one();
+            }
+        }
+        ended = Lines(reader.ReadErrorText());
+        if (when == LoadTime::AfterNextRead && !road.delivered.empty()) load(road.delivered.size() - 1);
+        if (when == LoadTime::OnAnotherThread) {
+            {
+                const std::lock_guard lock(handed);
+                allRead = true;
+                delivered.notify_one();
+            }
+            loader.join();
+            road.records = std::move(loadedRecords);
+            loadLines = std::move(loadedLines);
+        }
     }
-    add(reader.ReadErrorText());
+    if (when == LoadTime::AfterReaderGone)
+        for (std::size_t k = 0; k < road.delivered.size(); ++k) load(k);
+    road.lines = std::move(opened);
+    for (std::size_t k = 0; k < road.delivered.size(); ++k)
+        for (const std::vector<std::string>* lines : {&readLines[k], &loadLines[k]})
+            road.lines.insert(road.lines.end(), lines->begin(), lines->end());
+    road.lines.insert(road.lines.end(), ended.begin(), ended.end());
     std::remove(path.c_str());
     return road;
+}
+
+// The record element of a document the file reader delivered, after the
+// instruction of its origin.
+inline std::string RecordElementOf(const std::string& delivered) {
+    if (!delivered.starts_with("<?marc-file-origin seal=\"")) return delivered;
+    return delivered.substr(delivered.find("?>") + 2);
 }
 
 inline std::string Joined(const std::vector<std::string>& lines) {

@@ -489,6 +489,16 @@ TEST(XmlPullReader, TagsAndNamespaces) {
          "the attribute ind1 follows no blank\nerror Line 1, column 28: the start tag of r: the attribute x is given "
          "twice; the first is read\nerror Line 1, column 66: the start tag of r: the attributes p:a and q:a are one "
          "attribute of the namespace u; the first is read\nend r\nend\n"},
+        // An attribute given twice under a prefix that nothing binds: named alike whether or not the tag
+        // declares a namespace.
+        {"<r e:z=\"1\" e:z=\"2\"/>",
+         "start r {} e:z=1 empty\nerror Line 1, column 4: the start tag of r: the prefix e of the attribute e:z is not "
+         "declared\nerror Line 1, column 12: the start tag of r: the attribute e:z is given twice; the first is "
+         "read\nend r\nend\n"},
+        {"<r xmlns:a=\"u\" e:z=\"1\" e:z=\"2\"/>",
+         "start r {} xmlns:a=u e:z=1 empty\nerror Line 1, column 16: the start tag of r: the prefix e of the attribute "
+         "e:z is not declared\nerror Line 1, column 24: the start tag of r: the attribute e:z is given twice; the "
+         "first is read\nend r\nend\n"},
         // More attributes than are told apart one by one: through a table of their names, which keeps where each
         // stands once one before it is dropped; and by their namespaces.
         {"<r a0=\"0\" a1=\"1\" a2=\"2\" a3=\"3\" a4=\"4\" a5=\"5\" a6=\"6\" a7=\"7\" a8=\"8\" a3=\"x\" b=\"1\" c=\"2\" "

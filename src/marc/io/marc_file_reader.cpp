@@ -170,6 +170,11 @@ void Utf8MarcFileClass::DetectFileKind(bool& tooShort, std::string& refusal) {
         fileIsMarcXml_ = true;
         const marc::xml::EncodingFound found = marc::xml::FindMarcXmlEncoding(head);
         refusal = found.refusal;
+        // Each record delivered carries where it stands in the file, sealed.
+        if (refusal.empty() && !marc::xml::CanSealOrigins())
+            refusal =
+                "The MARCXML file cannot be read: this system gives no random key to seal where each record "
+                "stands in it";
         xmlReading_ = std::make_unique<marc::xml::MarcXmlReading>(found, nullptr, marc::io::kMaxGatheredRecord);
     } else {
         std::string_view text(head);
@@ -247,14 +252,6 @@ bool Utf8MarcFileClass::Deliver(std::string& sRecord, std::string&& record) {
 }
 
 bool Utf8MarcFileClass::ReadNextRecord(std::string& sRecord, bool /*bDebug*/) {
-    if (!ReadRecord(sRecord)) return false;
-    // The record delivered before is no longer handed over.
-    handOver_.reset();
-    if (fileIsMarcXml_) handOver_ = std::make_unique<marc::xml::MarcFileHandOver>(sRecord, xmlReading_->RecordOrigin());
-    return true;
-}
-
-bool Utf8MarcFileClass::ReadRecord(std::string& sRecord) {
     sRecord.clear();
     endOfFile_ = true;
     readErrors_.clear();
@@ -470,10 +467,9 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
     const std::string name = marcFileName_;
     CloseFile();
     OpenFile(name, false);
-    // The walk hands over nothing: the record delivered last stays handed over.
     std::string letters;
     std::string record;
-    while (ReadRecord(record)) {
+    while (ReadNextRecord(record, false)) {
         const std::string verdict = OwnRecord().CharacterizeCharacterSet(record);
         const char letter = verdict.empty() ? 'M' : verdict[0];
         if (letter == 'U') {
@@ -484,7 +480,7 @@ std::string Utf8MarcFileClass::CharacterizeCharacterSet() {
     }
     CloseFile();
     OpenFile(name, false);
-    while (recordIndex_ < before && ReadRecord(record)) {
+    while (recordIndex_ < before && ReadNextRecord(record, false)) {
     }
     return marc::io::FileCharacterSetVerdict(letters);
 }

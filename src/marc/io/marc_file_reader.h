@@ -11,17 +11,28 @@
 // record is: each record element of the MARC 21 slim namespace (or of none)
 // that holds a leader or a field; one that holds neither is passed over with
 // a word. Each is handed back as a document of its own, for
-// Utf8MarcRecordClass::SetXmlRecordIn: the record element as the file writes
-// it, in UTF-8 whatever the file's encoding, with the declarations of the
-// namespaces it uses from outside inserted after its name:
+// Utf8MarcRecordClass::SetXmlRecordIn: an instruction that says where the
+// record stands in the file and what the file says of it, then the record
+// element as the file writes it, in UTF-8 whatever the file's encoding, with
+// the declarations of the namespaces it uses from outside inserted after its
+// name (every prefix its elements and attributes use, the default namespace
+// too), and end tags for the elements that an end tag of an element around
+// it ended:
 //
-//   <marc:record xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//   <?marc-file-origin seal="..." line="3" column="3" resume="14" inserted="47"?><marc:record
+//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
 //
-// Where it stands in the file the reader hands over to the load by no
-// document (marc/xml/marcxml_input.h): while the reader lives and until it
-// delivers another record, a load of exactly that document names what it
-// does not read at the file's lines and columns; any other document, the
-// same one changed or prefixed included, is read as a document of its own.
+// The instruction is sealed under a key this process draws at random
+// (marc/xml/marc_file_origin.h). A load of the document as delivered, or of
+// a copy of it, names what it does not read at the file's lines and columns,
+// takes an entity that the file's document type declaration may declare as
+// declared, and reads the record as not exact where the file shows damage
+// that the document does not (an end tag of an element around it ended it,
+// or it names an entity the file does not declare): whenever and on
+// whichever thread it runs, before or after the reader reads on, is closed
+// or is gone. Any other document (another record behind the
+// instruction, the same one changed in one octet, other values) is read as a
+// document of its own, the instruction as any processing instruction.
 // ReadErrorText names what the document delivered cannot carry: characters
 // the file's encoding read as U+FFFD, the document type declaration, what is
 // not well-formed or not read outside the records, and where a record stands
@@ -63,7 +74,6 @@ namespace pellorin {
 class Utf8MarcRecordClass;
 namespace marc::xml {
 class MarcXmlReading;
-class MarcFileHandOver;
 }  // namespace marc::xml
 
 class Utf8MarcFileClass {
@@ -102,8 +112,6 @@ public:
     const std::string& ReadErrorText() const { return readErrorText_; }
 
 private:
-    // ReadNextRecord without the hand-over of a MARCXML record to its load.
-    bool ReadRecord(std::string& sRecord);
     // Tells the kind of file; a MARCXML file's encoding that cannot be read is the refusal.
     void DetectFileKind(bool& tooShort, std::string& refusal);
     bool ReadIsoRecord(std::string& sRecord);
@@ -149,8 +157,6 @@ private:
     std::string readErrorText_;
     // The reading of a MARCXML file's records.
     std::unique_ptr<marc::xml::MarcXmlReading> xmlReading_;
-    // The MARCXML record delivered last, handed over to its load.
-    std::unique_ptr<marc::xml::MarcFileHandOver> handOver_;
 };
 
 }  // namespace pellorin

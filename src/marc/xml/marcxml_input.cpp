@@ -36,6 +36,8 @@ constexpr std::string_view kRunsOn = "runs on past any record's length";
 constexpr std::size_t kEventsPerYield = 64;
 // How much of a text that is not read a note shows.
 constexpr std::size_t kShown = 40;
+// Room for the instruction of a delivered record's origin, whatever its values.
+constexpr std::size_t kOriginRoom = 256;
 
 // A prefix "marc" or "marcxml" that no declaration binds stands for MARC 21
 // slim, as records cut out of a collection often leave it.
@@ -91,35 +93,6 @@ bool BeginsAsMarcXml(std::string_view head) {
     return head.substr(FillerBeforeDeclaration(head)).starts_with("<?xml");
 }
 
-// ---------------------------------------------------------------- the origin of a record cut out of a file
-
-namespace {
-
-// The hand-overs of this thread's live MARC file readers, newest first.
-thread_local MarcFileHandOver* tHandOvers = nullptr;
-
-}  // namespace
-
-MarcFileHandOver::MarcFileHandOver(std::string document, const MarcFileOrigin& origin)
-    : document_(std::move(document)), origin_(origin), list_(&tHandOvers), next_(tHandOvers) {
-    tHandOvers = this;
-}
-
-MarcFileHandOver::~MarcFileHandOver() {
-    for (MarcFileHandOver** at = list_; *at; at = &(*at)->next_) {
-        if (*at == this) {
-            *at = next_;
-            return;
-        }
-    }
-}
-
-std::optional<MarcFileOrigin> MarcFileHandOver::OriginOf(std::string_view document) {
-    for (const MarcFileHandOver* handOver = tHandOvers; handOver; handOver = handOver->next_)
-        if (document == handOver->document_) return handOver->origin_;
-    return std::nullopt;
-}
-
 // ---------------------------------------------------------------- the record a load takes
 
 void MarcXmlRecord::Clear() {
@@ -147,23 +120,27 @@ MarcXmlField& MarcXmlRecord::AddField() {
     return field;
 }
 
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const MarcFileOrigin* origin) {
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
     out.Clear();
+    // A record the MARC file reader delivered is read after the instruction of its origin.
+    const std::optional<SealedDocument> sealed = OpenSealedDocument(document);
+    if (sealed) document = sealed->record;
     const EncodingFound found = FindMarcXmlEncoding(document.substr(0, kEncodingHead));
     if (!found.refusal.empty()) {
         out.refusal = found.refusal;
         return;
     }
     MarcXmlReading reading(found, &out);
-    if (origin) {
+    if (sealed) {
+        const MarcFileOrigin& origin = sealed->origin;
         // The record element's name, then the declarations inserted after it.
         std::size_t name = 1;
         while (name < document.size() && !IsXmlBlank(document[name]) && document[name] != '>' && document[name] != '/')
             ++name;
-        reading.Reader().SetPosition(0, origin->line, origin->column);
-        reading.Reader().SetPosition(name + origin->inserted, origin->line, origin->resume);
-        reading.DeclaredOutside(name, name + origin->inserted);
-        if (origin->entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
+        reading.Reader().SetPosition(0, origin.line, origin.column);
+        reading.Reader().SetPosition(name + origin.inserted, origin.line, origin.resume);
+        reading.DeclaredOutside(name, name + origin.inserted);
+        if (origin.entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
     std::size_t fed = 0;
     const MarcXmlReading::Source piece = [&](std::size_t n, std::string& octets) {
@@ -177,7 +154,7 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const Marc
         if (step == MarcXmlReading::Step::NeedMore) reading.FeedFrom(piece);
     }
     out.refusal = reading.Refusal();
-    if (origin && origin->damaged) out.exact = false;
+    if (sealed && sealed->origin.damaged) out.exact = false;
 }
 
 // ---------------------------------------------------------------- the records of a document
@@ -730,8 +707,11 @@ void MarcXmlReading::EndStretch(const XmlEvent* e) {
 
 void MarcXmlReading::NoteOutsidePrefixes(const XmlEvent& e) {
     if (!e.prefixUndeclared) NoteOutsidePrefix(e.prefix);
-    for (const XmlAttribute& a : e.attributes)
-        if (!a.prefix.empty() && a.prefix != "xmlns" && a.prefix != "xml") NoteOutsidePrefix(a.prefix);
+    // Those of attributes not read too: the load of the record's document
+    // names them as the file's reading does only where their prefixes are bound alike.
+    for (const std::span<XmlAttribute> attributes : {e.attributes, e.attributesGivenAgain})
+        for (const XmlAttribute& a : attributes)
+            if (!a.prefix.empty() && a.prefix != "xmlns" && a.prefix != "xml") NoteOutsidePrefix(a.prefix);
 }
 
 void MarcXmlReading::NoteOutsidePrefix(const std::string& prefix) {
@@ -756,18 +736,18 @@ std::vector<std::string> MarcXmlReading::TakeNotes() {
 std::string MarcXmlReading::RecordDocument() {
     const std::string_view element = reader_.Fed(recordBegin_, recordEnd_);
     const std::size_t nameEnd = std::min(1 + recordNameOctets_, element.size());
+    const MarcFileOrigin origin{
+        recordPosition_.line,        recordPosition_.column, recordPosition_.column + 1 + recordNameCharacters_,
+        outsideDeclarations_.size(), entitiesDeclared_,      recordDamaged_};
     std::string document;
-    document.reserve(element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
+    document.reserve(kOriginRoom + element.size() + outsideDeclarations_.size() + recordEndTagsLacked_.size());
+    BeginSealedDocument(origin, document);
     document += element.substr(0, nameEnd);
     document += outsideDeclarations_;
     document += element.substr(nameEnd);
     document += recordEndTagsLacked_;
+    SealOrigin(document);
     return document;
-}
-
-MarcFileOrigin MarcXmlReading::RecordOrigin() const {
-    return {recordPosition_.line,        recordPosition_.column, recordPosition_.column + 1 + recordNameCharacters_,
-            outsideDeclarations_.size(), entitiesDeclared_,      recordDamaged_};
 }
 
 std::string MarcXmlReading::Refusal() const {

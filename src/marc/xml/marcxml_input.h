@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "marc/record/warning_lines.h"
+#include "marc/xml/marc_file_origin.h"
 #include "marc/xml/xml_document.h"
 #include "marc/xml/xml_pull_reader.h"
 
@@ -37,58 +38,20 @@ EncodingFound FindMarcXmlEncoding(std::string_view head);
 // its mark.
 bool BeginsAsMarcXml(std::string_view head);
 
-// ---------------------------------------------------------------- the origin of a record cut out of a file
+// ---------------------------------------------------------------- a record cut out of a file
 
 // The MARC file reader delivers each record of a MARCXML file as a document
-// of its own: the record element as the file writes it, in UTF-8, with the
-// declarations of the namespaces it uses from outside inserted right after
-// its name, and end tags for the elements that an end tag of an element
-// around it ended:
+// of its own: the instruction of its origin in the file, sealed
+// (marc_file_origin.h), then the record element as the file writes it, in
+// UTF-8, with the declarations of the namespaces it uses from outside
+// inserted right after its name, and end tags for the elements that an end
+// tag of an element around it ended:
 //
-//   <marc:record xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
+//   <?marc-file-origin seal="..." line="3" column="3" resume="14" inserted="47"?><marc:record
+//   xmlns:marc="http://www.loc.gov/MARC21/slim">...</marc:record>
 //
-// What the load of that document needs to know of the file is its origin,
-// with which it counts positions as the file does and names what it does not
-// read where the file holds it.
-struct MarcFileOrigin {
-    std::size_t line = 1, column = 1;  // where the record element's "<" stands in the file
-    // The file's column of the octet after the element's name, where the
-    // file's own text resumes after the octets of declarations inserted.
-    std::size_t resume = 1;
-    std::size_t inserted = 0;
-    // The file's document type declaration may declare entities, so a
-    // reference to one is not named as undeclared.
-    bool entitiesOutside = false;
-    // The file reader named damage that the document does not show (an end
-    // tag of an element around it ended it, or it names an entity the file
-    // does not declare): the record is not read exactly.
-    bool damaged = false;
-};
-
-// The hand-over of a record from the MARC file reader to a load: the
-// document delivered and its origin, held by the reader for the record it
-// delivered last and known to every load on the thread that made it while
-// it lives. The origin travels by no document: a load takes it only for a
-// document that is octet for octet one that a reader delivered, and reads
-// every other document, whatever instruction or marker it holds, as any
-// other document.
-class MarcFileHandOver {
-public:
-    MarcFileHandOver(std::string document, const MarcFileOrigin& origin);
-    ~MarcFileHandOver();
-    MarcFileHandOver(const MarcFileHandOver&) = delete;
-    MarcFileHandOver& operator=(const MarcFileHandOver&) = delete;
-    // The origin of a document that a live hand-over of this thread holds
-    // (the newest, when two hold it); none for every other document.
-    static std::optional<MarcFileOrigin> OriginOf(std::string_view document);
-
-private:
-    const std::string document_;
-    const MarcFileOrigin origin_;
-    // The list of this thread's hand-overs it stands in, and the next one.
-    MarcFileHandOver** const list_;
-    MarcFileHandOver* next_;
-};
+// A load of that document, exactly as delivered, reads the record with the
+// positions of its file and what the file says of it.
 
 // ---------------------------------------------------------------- the record a load takes
 
@@ -135,9 +98,9 @@ struct MarcXmlTextCounts {
 // knows, into `out`: the first record element that holds a leader or a field,
 // or the leader and fields that stand before any record element. Reading
 // goes on past what is not well-formed, which is named; an error inside the
-// record makes it inexact. Given the origin of a document the MARC file
-// reader delivered, it reads it with the positions of its file.
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const MarcFileOrigin* origin);
+// record makes it inexact. A document the MARC file reader delivered, as it
+// delivered it, is read with the positions of its file.
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out);
 
 // ---------------------------------------------------------------- the records of a document
 
@@ -186,9 +149,9 @@ public:
     // The notes made since they were last taken, outside the records that
     // give one (a load keeps every note in its record).
     std::vector<std::string> TakeNotes();
-    // At RecordEnds for the file reader: the record's document and its origin (above).
+    // At RecordEnds for the file reader: the record's document, sealed
+    // (above); unsealed where this process cannot seal.
     std::string RecordDocument();
-    MarcFileOrigin RecordOrigin() const;
     // At End: why the document gave no record; empty when it gave one.
     std::string Refusal() const;
     // Inside a record element.

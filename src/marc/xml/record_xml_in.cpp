@@ -155,10 +155,7 @@ void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
     SetMarcRecordIn("");
     if (vNewValue.empty()) return;
     marc::xml::MarcXmlRecord& read = xmlRead_;
-    // Where a record the MARC file reader delivered stands in its file is
-    // known from the reader alone, for that record's document as delivered.
-    const std::optional<marc::xml::MarcFileOrigin> origin = marc::xml::MarcFileHandOver::OriginOf(vNewValue);
-    marc::xml::ReadMarcXmlRecord(vNewValue, read, origin ? &*origin : nullptr);
+    marc::xml::ReadMarcXmlRecord(vNewValue, read);
     if (!read.refusal.empty()) {
         isMarcErrorText_ = read.refusal;
         AddReadingNotes(read.notes);

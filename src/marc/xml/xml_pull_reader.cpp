@@ -500,14 +500,14 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
     }
     DropAttributesFrom(used);
 
-    // The namespaces it declares hold for it and what it holds; a
-    // declaration given twice is read once.
+    // An attribute given twice is read once, a declaration too, before any
+    // prefix is resolved: so a tag names the same of its attributes whether
+    // or not it declares namespaces. The namespaces it declares hold for it
+    // and what it holds.
     const std::size_t colon = name.find(':');
     const OpenElement element{openNames_.size(), name.size(), colon, declarations_.size(), base_ + begin, {}};
-    if (declares) {
-        DropDuplicateAttributes(name, false);
-        DeclareNamespaces(name);
-    }
+    DropDuplicateAttributes(name, false);
+    if (declares) DeclareNamespaces(name);
     event_.prefix.assign(colon == npos ? std::string_view() : name.substr(0, colon));
     event_.local.assign(colon == npos ? name : name.substr(colon + 1));
     event_.uri = Resolve(event_.prefix, event_.prefixUndeclared);
@@ -515,9 +515,11 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
         Defer(XmlEventKind::Error, begin + 1, colon,
               inTag(event_.prefixUndeclared ? "the prefix " + event_.prefix + " is not declared"
                                             : "its name has the prefix xmlns, which only declarations have"));
+    std::size_t prefixed = 0;
     for (std::size_t k = 0; k < event_.attributes.size(); ++k) {
         XmlAttribute& attribute = event_.attributes[k];
         if (attribute.prefix.empty()) continue;
+        ++prefixed;
         bool undeclared = false;
         attribute.uri.assign(Resolve(attribute.prefix, undeclared));
         if (undeclared)
@@ -525,7 +527,10 @@ const XmlEvent* XmlPullReader::ReadStartTag() {
                 XmlEventKind::Error, attributeAt_[k], attribute.prefix.size(),
                 inTag("the prefix " + attribute.prefix + " of the attribute " + attribute.Name() + " is not declared"));
     }
-    DropDuplicateAttributes(name, true);
+    // Two attributes of one namespace and local name under other prefixes.
+    if (prefixed > 1) DropDuplicateAttributes(name, true);
+    event_.attributesGivenAgain =
+        std::span(attributes_).subspan(event_.attributes.size(), used - event_.attributes.size());
     if (open_.empty() && rootBegun_)
         Defer(XmlEventKind::Error, begin, 1,
               "the element " + Shown(name) + " stands after the root element, and a document has one root only");

@@ -56,6 +56,9 @@ struct XmlEvent {
     bool prefixUndeclared = false;
     bool empty = false;                  // written as an empty-element tag
     std::span<XmlAttribute> attributes;  // valid until the next call of the reader
+    // Those of a start tag not read because an attribute before them has
+    // their name: as written, or by namespace and local name (valid as above).
+    std::span<XmlAttribute> attributesGivenAgain;
     // A text: valid until the next call of the reader.
     std::string_view text;
     bool cdata = false;
