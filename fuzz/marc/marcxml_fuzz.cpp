@@ -71,7 +71,7 @@ std::vector<std::string> FieldsInAnyOrder(const std::string& xml) {
 // field's empty first subfield behind another, where no load keeps it.
 std::vector<std::string> Held(Utf8MarcRecordClass& rec) {
     const std::string leader = rec.Leader() + std::string(24, ' ');
-    std::vector<std::string> out{leader.substr(6, 2) + leader.substr(17, 3)};
+    std::vector<std::string> out{leader.substr(5, 4) + leader.substr(17, 3)};
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         if (rec.FldTag() == "066") continue;
         std::string line = rec.FldTag() + "|" + rec.FldInd() + "|";
