@@ -71,7 +71,7 @@ std::vector<std::string> FieldsInAnyOrder(const std::string& xml) {
 // field's empty first subfield behind another, where no load keeps it.
 std::vector<std::string> Held(Utf8MarcRecordClass& rec) {
     const std::string leader = rec.Leader() + std::string(24, ' ');
-    std::vector<std::string> out{leader.substr(6, 2) + leader.substr(17, 3)};
+    std::vector<std::string> out{leader.substr(5, 4) + leader.substr(17, 3)};
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         if (rec.FldTag() == "066") continue;
         std::string line = rec.FldTag() + "|" + rec.FldInd() + "|";
@@ -324,10 +324,11 @@ void CheckNothingLost(const BuiltDocument& built) {
 // The markup's events: the same whole and in pieces; each where the one
 // before it stands or after it; each error with its position, which its
 // message names. A UTF-8 document that libxml2 finds well-formed gives no
-// error, and one it refuses gives one at least (or an element that its end
-// leaves unclosed), unless it declares a
-// document type (whose entities libxml2 expands and checks where they are
-// named, and this reader does not). Documents in other encodings are not
+// error (unless it holds a NUL, which libxml2 reads after the root element as
+// the document's end), and one it refuses gives one at least (or an element
+// that its end leaves unclosed), unless it declares a document type (whose
+// entities libxml2 expands and checks where they are named, and this reader
+// does not). Documents in other encodings are not
 // compared: their names, and the octets that are no character of them, are
 // told by the decoding, which names what it replaces.
 void CheckEvents(const std::string& octets, std::size_t piece) {
@@ -366,7 +367,8 @@ void CheckEvents(const std::string& octets, std::size_t piece) {
     }
     if (found.encoding != pellorin::marc::xml::Encoding::Utf8) return;
     const bool wellFormed = pellorin::fuzzing::WellFormedToLibxml2(octets);
-    if (wellFormed && errors) Fail(events, "an error in a document that libxml2 finds well-formed");
+    if (wellFormed && errors && octets.find('\0') == std::string::npos)
+        Fail(events, "an error in a document that libxml2 finds well-formed");
     if (!wellFormed && !errors && text.find("<!DOCTYPE") == std::string::npos)
         Fail(events, "no error in a document that libxml2 refuses");
 }

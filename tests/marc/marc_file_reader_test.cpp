@@ -715,6 +715,73 @@ TEST_F(MarcFileTest, MarcXmlRecordsAreFoundByTheirMarkupInEveryEncoding) {
     }
 }
 
+// A MARCXML file need not begin with an XML declaration: a file whose first
+// markup, after a byte-order mark and filler, is an element, a comment, an
+// instruction or a document type declaration is MARCXML, in every encoding
+// whose start the reader tells, and gives the record, and names what a load
+// of the whole file gives and names. A comment longer than the start the
+// reader looks at to tell the kind of file, and one the file never closes,
+// make no difference. ISO 2709 and segmented files begin with a digit.
+TEST_F(MarcFileTest, MarcXmlFilesWithoutDeclaration) {
+    const auto collection = [](const std::string& cafe) {
+        return "<collection xmlns=\"http://www.loc.gov/MARC21/slim\">\n <record>\n  <leader>00000cam a2200000 a "
+               "4500</leader>\n  <controlfield tag=\"001\">fi1</controlfield>\n  <datafield tag=\"245\" ind1=\"1\" "
+               "ind2=\"0\"><subfield code=\"a\">" +
+               cafe + "</subfield></datafield>\n </record>\n</collection>\n";
+    };
+    const std::string utf8 = collection("Caf\xC3\xA9");
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string longComment = "<!--" + std::string(10000, 'x') + "-->\n";
+    const struct {
+        const char* name;
+        std::string octets;
+    } files[] = {
+        {"element first", utf8},
+        {"record element first",
+         utf8.substr(utf8.find("<record>"), utf8.find("</record>") + 9 - utf8.find("<record>"))},
+        {"comment first", "<!-- exported from the union catalogue -->\n" + utf8},
+        {"blank lines first", "\n\n  \r\n\t" + utf8},
+        {"instruction first", "<?xml-stylesheet type=\"text/xsl\" href=\"marc.xsl\"?>\n" + utf8},
+        {"document type first", "<!DOCTYPE collection>\n" + utf8},
+        {"byte-order mark first", mark + utf8},
+        {"mark, blank line and comment first", mark + "\r\n<!-- x -->" + utf8},
+        {"comment past the start looked at", longComment + utf8},
+        {"NULs and the DOS end-of-file mark first", std::string("\0\x1A\r\n", 4) + utf8},
+        {"a NUL first", std::string(1, '\0') + utf8},
+        {"UTF-16LE with mark", testing::Utf16(utf8, true, true)},
+        {"UTF-16BE with mark", testing::Utf16(utf8, false, true)},
+        {"UTF-16LE without mark", testing::Utf16(utf8, true, false)},
+        {"UTF-16BE without mark", testing::Utf16(utf8, false, false)},
+        {"UTF-16LE with mark, blank line and comment first", testing::Utf16("\n<!-- x -->" + utf8, true, true)},
+        {"ISO-8859-1 declared, comment after",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- x -->\n" + collection("Caf\xE9")},
+    };
+    const testing::Road plain = testing::DirectLoad(utf8);
+    ASSERT_EQ(plain.records.size(), 1u);
+    ASSERT_EQ(plain.lines, std::vector<std::string>{});
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const testing::Road direct = testing::DirectLoad(file.octets);
+        const testing::Road read = testing::FileRoad(file.octets, (folder_ / "file.xml").string());
+        EXPECT_TRUE(read.marcXml);
+        EXPECT_EQ(read.records, plain.records);
+        EXPECT_EQ(read.records, direct.records);
+        EXPECT_EQ(testing::Sorted(read.lines), testing::Sorted(direct.lines));
+    }
+    // A comment the file never closes holds the rest of it, and is named as a load of the file names it.
+    for (const std::string& unclosed : {"<!-- never closed\n" + utf8, longComment.substr(0, 5000) + utf8}) {
+        const testing::Road direct = testing::DirectLoad(unclosed);
+        const testing::Road read = testing::FileRoad(unclosed, (folder_ / "unclosed.xml").string());
+        EXPECT_TRUE(read.marcXml);
+        EXPECT_TRUE(read.records.empty());
+        EXPECT_EQ(read.lines, direct.lines);
+        ASSERT_FALSE(read.lines.empty());
+        EXPECT_EQ(read.lines.front(),
+                  "Line 1, column 1: the document ends inside the comment begun here; the rest of the document is not "
+                  "read");
+    }
+}
+
 // A file in an encoding the reader does not know is not read; markup that
 // cannot be read is named and passed over, and the next record delivered.
 TEST_F(MarcFileTest, MarcXmlThatCannotBeRead) {

@@ -18,11 +18,11 @@
 #include "charset/utf8_conversions.h"
 #include "marc/damaged_marc_fixtures.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/marcxml_roads.h"
 #include "marc/mods_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/record_fixtures.h"
-#include "marc/marcxml_roads.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
 #include "marc/text/utf8_repair.h"
@@ -1435,6 +1435,214 @@ TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
     }
 }
 
+// A record as other MARCXML writers write it: no prefix, the namespace on
+// the record element, each element on a line of its own; fields given as
+// fixtures give them, "$" for the delimiter.
+std::string MarcXmlOf(const std::string& leader, const std::vector<testing::FixtureField>& fields) {
+    std::string xml = "<record xmlns=\"http://www.loc.gov/MARC21/slim\">\n  <leader>" + leader + "</leader>\n";
+    for (const auto& [tag, data] : fields) {
+        if (tag < "010") {
+            xml += "  <controlfield tag=\"" + tag + "\">" + marc::xml::XmlEscape(data) + "</controlfield>\n";
+            continue;
+        }
+        xml +=
+            "  <datafield tag=\"" + tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">\n";
+        for (std::size_t at = data.find('$'); at != std::string::npos;) {
+            const std::size_t next = data.find('$', at + 1);
+            xml += "    <subfield code=\"" + data.substr(at + 1, 1) + "\">" +
+                   marc::xml::XmlEscape(data.substr(at + 2, next == std::string::npos ? next : next - at - 2)) +
+                   "</subfield>\n";
+            at = next;
+        }
+        xml += "  </datafield>\n";
+    }
+    return xml + "</record>\n";
+}
+
+// Records as national catalogues write them, local fields of their systems
+// too, in bibliographic, authority and holdings kinds.
+const std::vector<testing::FixtureField> kFinnishBook = {
+    {"001", "012345678"},
+    {"003", "FI-MELINDA"},
+    {"005", "20230915103012.0"},
+    {"008", "230915s2023    fi |||||||||||||||||fin|c"},
+    {"020", "  $a978-951-0-12345-6$qsidottu"},
+    {"035", "  $a(FI-MELINDA)012345678"},
+    {"035", "  $a(FI-BTJ)1234567"},
+    {"040", "  $aFI-NL$bfin$erda"},
+    {"041", "0 $afin"},
+    {"084", "  $a84.2$2ykl"},
+    {"100", "1 $aKivi, Aleksis,$ekirjoittaja."},
+    {"245", "10$aSeitsem\xC3\xA4n veljest\xC3\xA4 /$cAleksis Kivi."},
+    {"264", " 1$aHelsinki :$bWSOY,$c2023."},
+    {"336", "  $ateksti$btxt$2rdacontent"},
+    {"650", " 7$aromaanit$2yso/fin$0http://www.yso.fi/onto/yso/p12345"},
+    {"LOW", "  $aFIKKA"},
+    {"SID", "  $c123456$bhelka"},
+};
+const std::vector<testing::FixtureField> kGermanBook = {
+    {"001", "1234567890"},
+    {"003", "DE-101"},
+    {"005", "20240102031504.0"},
+    {"007", "tu"},
+    {"008", "240102s2024    gw |||||r|||| 00| 0|ger c"},
+    {"015", "  $a24,N01$2dnb"},
+    {"016", "7 $a1234567890$2DE-101"},
+    {"020", "  $a9783161484100$cFestEinband : EUR 24.00 (DE)"},
+    {"035", "  $a(DE-599)DNB1234567890"},
+    {"040", "  $a1145$bger$c1145$erda"},
+    {"041", "  $ager"},
+    {"082", "04$a830$qDE-101$223sdnb"},
+    {"100", "1 $0(DE-588)118500000$aM\xC3\xBCller, Hans$eVerfasser$4aut"},
+    {"245",
+     "10$a\xC3\x9C"
+     "ber das Fr\xC3\xBChjahr$bRoman$cHans M\xC3\xBCller"},
+    {"264", " 1$aM\xC3\xBCnchen$bBeispielverlag$c2024"},
+    {"689", "00$0(DE-588)4000000-0$Ds$aFr\xC3\xBChling"},
+    {"925", "  $ara"},
+};
+const std::vector<testing::FixtureField> kAuthority = {
+    {"001", "n  79021164"},
+    {"003", "DLC"},
+    {"005", "20240101120000.0"},
+    {"008", "790605n| azannaabn          |a aaa      "},
+    {"040", "  $aDLC$beng$erda$cDLC"},
+    {"100", "1 $aTwain, Mark,$d1835-1910"},
+    {"400", "1 $aClemens, Samuel Langhorne,$d1835-1910"},
+};
+const std::vector<testing::FixtureField> kHoldings = {
+    {"001", "h12345"},
+    {"004", "012345678"},
+    {"005", "20240101120000.0"},
+    {"008", "2401010p    8   4001aueng0240101"},
+    {"852", "0 $aHelka$bPK$hPR6045.O72$iZ5"},
+    {"866", "30$80$av.1-10"},
+};
+
+// A load of a MARCXML record keeps the leader and the order of the fields
+// that the record gives, as the ISO 2709 load of the same record keeps them:
+// every leader position but those every write counts anew or fixes (the
+// status of a record deleted or corrected, the type of control, the encoding
+// level, the cataloging form, the position of a record in a set, in every
+// kind of record), and the fields as the document gives them, out of tag
+// order too. The two loads write the same record, which yaz-marcdump makes
+// of the document too; written as MARCXML here and read back, the record
+// comes back as it was.
+TEST(XmlRecordIn, LeaderAndFieldOrderAreThoseOfTheIso2709LoadOfTheRecord) {
+    struct Case {
+        std::string leader;
+        std::vector<testing::FixtureField> fields;
+        bool controlFieldsFirst = true;
+    };
+    std::vector<Case> cases;
+    for (const char status : std::string("acdnp"))
+        cases.push_back({"00000" + std::string(1, status) + "am a2200000 i 4500", kFinnishBook});
+    for (const char* leader : {"00000damaa2200000 a 4500", "00000ntm a22000007i 4500", "00000cas a2200000uc 4500",
+                               "00000ngm a2200000Ka 4500", "00000cam a2200000 ib4500", "00000nam a2200000 c 4500"})
+        cases.push_back({leader, kGermanBook});
+    for (const char* leader : {"00000nz  a2200000n  4500", "00000cz  a2200000nc 4500", "00000dz  a2200000o i4500",
+                               "00000sz  a2200000n  4500", "00000xz  a2200000n  4500"})
+        cases.push_back({leader, kAuthority});
+    for (const char* leader : {"00000ny  a22000001n 4500", "00000cx  a22000003i 4500", "00000dv  a22000004n 4500"})
+        cases.push_back({leader, kHoldings});
+    // A local control field whose tag holds an X, which a find of a tag
+    // takes for any character, is neither the 005 nor the 008.
+    cases.push_back({"00000cam a2200000 i 4500",
+                     {{"001", "1"},
+                      {"00X", "local"},
+                      {"005", "20240101120000.0"},
+                      {"008", "240101s2024    fi            000 0 fin d"},
+                      {"245", "10$aT"}}});
+    // Fields out of tag order stay where they stand.
+    cases.push_back({"00000cam a2200000 i 4500",
+                     {{"245", "10$aTitle first"},
+                      {"005", "20240101120000.0"},
+                      {"001", "late 001"},
+                      {"008", "240101s2024    fi            000 0 fin d"},
+                      {"100", "1 $aName"},
+                      {"020", "  $a1"}},
+                     false});
+
+    std::string documents;
+    for (const Case& c : cases) {
+        const std::string document = MarcXmlOf(c.leader, c.fields);
+        SCOPED_TRACE(document);
+        documents += document;
+        Utf8MarcRecordClass fromIso, fromXml;
+        fromIso.SetMarcRecordIn(BuildRecord(c.leader, c.fields));
+        ASSERT_EQ(fromIso.IsMarcErrorText(), "");
+        fromXml.SetXmlRecordIn(document);
+        EXPECT_EQ(fromXml.Leader(), c.leader);
+        EXPECT_EQ(fromXml.Leader().substr(5, 7) + fromXml.Leader().substr(17),
+                  fromIso.Leader().substr(5, 7) + fromIso.Leader().substr(17));
+        EXPECT_EQ(CursorFields(fromXml, true), CursorFields(fromIso, true));
+        EXPECT_EQ(fromXml.RecordWarningText(), fromIso.RecordWarningText());
+        const std::string written = fromIso.MarcRecordOut();
+        EXPECT_EQ(fromXml.MarcRecordOut(), written);
+        // MARCXML holds the control fields before the data fields, and its
+        // writer names each it moves there.
+        Utf8MarcRecordClass back;
+        back.SetXmlRecordIn(fromIso.XMLRecordOut(0));
+        if (!c.controlFieldsFirst) {
+            EXPECT_NE(fromIso.RecordWarningText(), "");
+            continue;
+        }
+        EXPECT_EQ(back.MarcRecordOut(), written);
+        EXPECT_EQ(back.RecordWarningText(), fromIso.RecordWarningText());
+    }
+
+    if (!testing::YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    const std::vector<std::string> theirs = testing::IsoRecords(
+        testing::YazMarcDump("<collection xmlns=\"http://www.loc.gov/MARC21/slim\">\n" + documents + "</collection>\n",
+                             "-i marcxml -o marc")
+            .out);
+    ASSERT_EQ(theirs.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Utf8MarcRecordClass fromYaz, fromXml;
+        fromYaz.SetMarcRecordIn(theirs[i]);
+        fromXml.SetXmlRecordIn(MarcXmlOf(cases[i].leader, cases[i].fields));
+        EXPECT_EQ(fromXml.MarcRecordOut(), fromYaz.MarcRecordOut()) << cases[i].leader;
+    }
+}
+
+// A document without a 005 or an 008 gets those a new record makes, each
+// where the fields stand in tag order before the first field of a greater
+// tag (first in a document of data fields alone, as a new record has them);
+// the document's fields keep their order and are those of the ISO 2709 load
+// of the same record.
+TEST(XmlRecordIn, FieldsMadeForTheRecordStandInTagOrder) {
+    const std::string leader = "00000cam a2200000 i 4500";
+    const std::string fixed = "240101s2024    fi            000 0 fin d";
+    const struct {
+        std::vector<testing::FixtureField> fields;
+        std::vector<std::string> tags;
+    } cases[] = {
+        {{{"001", "1"}, {"003", "FI-MELINDA"}, {"020", "  $a1"}, {"245", "10$aT"}},
+         {"001", "003", "005", "008", "020", "245"}},
+        {{{"001", "1"}, {"008", fixed}, {"245", "10$aT"}}, {"001", "005", "008", "245"}},
+        {{{"001", "1"}, {"005", "20240101120000.0"}, {"245", "10$aT"}}, {"001", "005", "008", "245"}},
+        {{{"245", "10$aT"}, {"650", " 7$aS"}}, {"005", "008", "245", "650"}},
+        {{{"245", "10$aT"}, {"001", "1"}}, {"005", "008", "245", "001"}},
+        {{{"001", "1"}, {"003", "X"}}, {"001", "003", "005", "008"}},
+        {{{"001", "1"}, {"00A", "local"}, {"245", "10$aT"}}, {"001", "005", "008", "00A", "245"}},
+    };
+    for (const auto& c : cases) {
+        const std::string document = MarcXmlOf(leader, c.fields);
+        SCOPED_TRACE(document);
+        Utf8MarcRecordClass fromIso, fromXml;
+        fromIso.SetMarcRecordIn(BuildRecord(leader, c.fields));
+        fromXml.SetXmlRecordIn(document);
+        std::vector<std::string> tags;
+        for (const auto& [tag, text] : CursorFields(fromXml, true)) tags.push_back(tag);
+        EXPECT_EQ(tags, c.tags);
+        EXPECT_EQ(CursorFields(fromXml, false), CursorFields(fromIso, false));
+        ASSERT_TRUE(fromXml.FldFindFirst("005"));
+        EXPECT_EQ(fromXml.FldText().size(), 16u);
+        ASSERT_TRUE(fromXml.FldFindFirst("008"));
+        EXPECT_EQ(fromXml.FldText().size(), 40u);
+    }
+}
+
 // A MARCXML document without the 005 and the date of entry that a load gives
 // a new record.
 std::string WithoutTimeOfLoading(std::string xml) {
@@ -1448,10 +1656,10 @@ std::string WithoutTimeOfLoading(std::string xml) {
 
 using testing::WithoutTimeOfLoading;
 
-// The leader positions that MARCXML input takes: 06, 07 and 17 to 19.
+// The leader positions that MARCXML input takes: 05 to 08 and 17 to 19.
 std::string TakenLeader(const Utf8MarcRecordClass& rec) {
     const std::string leader = rec.Leader();
-    return leader.size() < 20 ? leader : leader.substr(6, 2) + leader.substr(17, 3);
+    return leader.size() < 20 ? leader : leader.substr(5, 4) + leader.substr(17, 3);
 }
 
 // What a document gives under output "U" and under every 8-bit set. Each
@@ -1468,7 +1676,7 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
         FieldList expected;    // in UTF-8: all but 005 and 008
         std::string warnings;  // lines joined by CR LF
         std::string leader = "00000cam a2200000 a 4500";
-        std::string taken = "am a ";  // leader/06-07 and 17-19 as read
+        std::string taken = "cam  a ";  // leader/05-08 and 17-19 as read
     };
     const auto data = [](const std::string& tag, const std::string& subfields) {
         return "<datafield tag=\"" + tag + "\" ind1=\"1\" ind2=\"0\">" + subfields + "</datafield>";
@@ -1542,9 +1750,15 @@ TEST(XmlRecordIn, EveryDocumentLosesNoDataUnderEitherOutputSet) {
          "Leader: position 17 holds <C3><A9> and is read as a blank",
          "00000cas a2200000\xC3\xA9"
          "a 4500",
-         "as a "},
+         "cas  a "},
         {"", {}, "Leader: position 6 holds &amp; and is read as a", "00000c&amp;m a2200000 a 4500"},
-        {"", {}, "Leader: position 6 is not given and is read as a", "00000c", "a n  "},
+        {"",
+         {},
+         "Leader: position 5 holds # and is read as a blank\r\nLeader: position 8 holds <01> and is read as a blank",
+         "00000#am\x01"
+         "a2200000 a 4500",
+         " am  a "},
+        {"", {}, "Leader: position 6 is not given and is read as a", "00000c", "ca  n  "},
         {"",
          {},
          "Leader: position 6 holds <01> and is read as a\r\nLeader: position 19 holds # and is read as a blank",

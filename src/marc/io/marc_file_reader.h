@@ -6,6 +6,13 @@
 // into a record object of its own. It also tells the character set of a
 // whole file.
 //
+// A file is MARCXML when its first octets, read in the encoding its
+// byte-order mark or its first octets tell, begin with markup after filler
+// (an XML declaration, a comment, an instruction, a document type declaration
+// or an element: files without a declaration are common); a segmented file
+// when they begin with the header of a record's first segment; otherwise it
+// is a file of ISO 2709 records, which begin with their five-digit length.
+//
 // A MARCXML file's records are found by the reading a record load reads a
 // document with (marc/xml/marcxml_input.h), so that both decide alike what a
 // record is: each record element of the MARC 21 slim namespace (or of none)

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "charset/utf8_char.h"
@@ -1299,20 +1300,31 @@ private:
     // --- XML input and entity references (record_xml_in.cpp)
     // Builds the record a document gives in the emptied object while its output set is "U"
     void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
-    // The new record of the document's leader; the leader's and the document's warnings (taken
-    // from `read`)
+    // The new record of the document's leader, which keeps every position the document gives but
+    // those a write counts or fixes; the leader's and the document's warnings (taken from `read`)
     void StartMarcXmlRecord(marc::xml::MarcXmlRecord& read);
     // The reading's notes, taken among the load's warnings as it counted them: the warnings added
     // after them are counted apart
     void AddReadingNotes(marc::record::WarningLines& notes);
-    // A field element of a control field's tag and of a data field's tag; a control field 005 or 008
-    // replaces the new record's (defaultsReplaced names those replaced)
+    // The 005 and 008 of a load: those of the new record that the document does not give, in tag
+    // order, and how many of them are added; the slots of those the document gives, once added
+    struct MarcXml005And008 {
+        std::vector<std::pair<std::string, std::string>> made;  // tag and text
+        std::size_t added = 0;
+        int given005 = -1, given008 = -1;
+    };
+    // Adds those made fields whose tags are less than the tag (all that are left for an empty tag)
+    void AddMarcXmlMadeFieldsBefore(MarcXml005And008& stamps, const std::string& tag);
+    // A field element of a control field's tag and of a data field's tag, added after the fields
+    // before it with the made fields of lesser tags before it; a further 005 or 008 replaces the
+    // one before
     void AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,
-                               marc::xml::MarcXmlTextCounts& counts, std::string& defaultsReplaced);
+                               marc::xml::MarcXmlTextCounts& counts, MarcXml005And008& stamps);
     void AddMarcXmlDataKind(marc::xml::MarcXmlField& field, const std::string& tag,
-                            marc::xml::MarcXmlTextCounts& counts);
-    void AddMarcXmlControlField(const std::string& tag, std::string content, std::string& defaultsReplaced);
-    void AddMarcXmlDataField(const std::string& tag, const std::string& indicators, const std::string& data);
+                            marc::xml::MarcXmlTextCounts& counts, MarcXml005And008& stamps);
+    void AddMarcXmlControlField(const std::string& tag, std::string content, MarcXml005And008& stamps);
+    void AddMarcXmlDataField(const std::string& tag, const std::string& indicators, const std::string& data,
+                             MarcXml005And008& stamps);
     // A text of the document as a field of the tag holds it, with what that changed counted; the counts' warnings
     std::string MarcXmlFieldText(std::string text, const std::string& tag, marc::xml::MarcXmlTextCounts& counts);
     void WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts);

@@ -61,12 +61,16 @@ std::size_t CharacterCount(std::string_view text) {
         std::count_if(text.begin(), text.end(), [](char c) { return !text::IsUtf8Continuation(c); }));
 }
 
-// Filler octets that files of older systems hold before a document's XML
-// declaration: how many, or 0 when no declaration follows them.
-std::size_t FillerBeforeDeclaration(std::string_view head) {
+// Where a document's first markup begins (a declaration, an instruction, a
+// comment, a document type declaration or an element), after the filler
+// octets that files of older systems hold before it: NULs, blanks, line ends,
+// the DOS end-of-file mark. npos when something else comes first.
+std::size_t FirstMarkup(std::string_view text) {
     std::size_t at = 0;
-    while (at < head.size() && io::IsFileFiller(head[at])) ++at;
-    return head.substr(at).starts_with("<?xml") ? at : 0;
+    while (at < text.size() && io::IsFileFiller(text[at])) ++at;
+    if (at + 1 >= text.size() || text[at] != '<') return std::string_view::npos;
+    const char next = text[at + 1];
+    return next == '?' || next == '!' || BeginsName(text, at + 1) ? at : std::string_view::npos;
 }
 
 }  // namespace
@@ -79,18 +83,15 @@ bool IsMarcNamespace(std::string_view uri) {
 
 EncodingFound FindMarcXmlEncoding(std::string_view head) {
     if (head.starts_with(platform::kUtf8ByteOrderMark)) return FindEncoding(head);
-    return FindEncoding(head.substr(FillerBeforeDeclaration(head)));
+    const std::size_t markup = FirstMarkup(head);
+    return FindEncoding(head.substr(markup == std::string_view::npos ? 0 : markup));
 }
 
 bool BeginsAsMarcXml(std::string_view head) {
-    if (head.starts_with(platform::kUtf8ByteOrderMark)) head.remove_prefix(platform::kUtf8ByteOrderMark.size());
-    static constexpr std::string_view kUtf16Declarations[] = {
-        std::string_view("\xFF\xFE<\0?\0", 6), std::string_view("\xFE\xFF\0<\0?", 6), std::string_view("<\0?\0x\0", 6),
-        std::string_view("\0<\0?\0x", 6)};
-    if (std::any_of(std::begin(kUtf16Declarations), std::end(kUtf16Declarations),
-                    [&](std::string_view declaration) { return head.starts_with(declaration); }))
-        return true;
-    return head.substr(FillerBeforeDeclaration(head)).starts_with("<?xml");
+    // Its first characters in the encoding its mark or its first octets tell.
+    std::string text;
+    DocumentDecoder(FindMarcXmlEncoding(head)).Decode(head, false, text);
+    return FirstMarkup(text) != std::string_view::npos;
 }
 
 // ---------------------------------------------------------------- the record a load takes

@@ -29,13 +29,15 @@ bool IsMarcNamespace(std::string_view uri);
 
 // The encoding of a MARCXML document, told from its first octets (a few
 // thousand serve) as FindEncoding tells it; octets that files of older
-// systems hold before the XML declaration (NULs, blanks, line ends, the DOS
+// systems hold before the first markup (NULs, blanks, line ends, the DOS
 // end-of-file mark) do not hide the declaration.
 EncodingFound FindMarcXmlEncoding(std::string_view head);
 
-// Whether a file that begins with these octets is MARCXML: an XML
-// declaration, after a byte-order mark and filler octets, or in UTF-16 after
-// its mark.
+// Whether a file that begins with these octets is MARCXML: read in the
+// encoding FindMarcXmlEncoding tells, after a byte-order mark and filler
+// octets, it begins with markup, with or without an XML declaration (an
+// element, a comment, an instruction or a document type declaration, closed
+// or not), where an ISO 2709 or segmented file begins with a digit.
 bool BeginsAsMarcXml(std::string_view head);
 
 // ---------------------------------------------------------------- a record cut out of a file

@@ -1,6 +1,7 @@
 // MARCXML input: the record a document gives, built through the record
 // model's operations, and decoding of character references.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,18 @@ std::string LeaderPosition(const LeaderRead& leader, std::size_t pos, std::vecto
     return std::string(1, value);
 }
 
+// The leader positions a load takes from the document: all but those that
+// every write counts anew or fixes (the record length at 00-04, leader/09 of
+// the output set, 10-11, the base address at 12-16, 20-23), as an ISO 2709
+// load keeps them.
+constexpr std::size_t kLeaderPositionsTaken[] = {5, 6, 7, 8, 17, 18, 19};
+
+// Whether a field element of a control field's tag gives a field: a
+// controlfield element always, a datafield element by its first subfield.
+bool GivesControlField(const marc::xml::MarcXmlField& field) {
+    return field.controlElement || !field.subfields.empty();
+}
+
 }  // namespace
 
 void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
@@ -188,39 +201,46 @@ void Utf8MarcRecordClass::AddReadingNotes(marc::record::WarningLines& notes) {
 
 void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     StartMarcXmlRecord(read);
-    // All control fields are added before any data field; a field element
-    // is of the kind its tag gives, whichever element wrote it. The first
-    // pass reads every tag and adds the control fields.
-    std::string defaultsReplaced;
-    const OclcNumberIndexScope oclcNumbers(*this);
-    for (const bool controlKind : {true, false}) {
-        for (marc::xml::MarcXmlField& field : read.fields) {
-            if (!field.tag) {
-                if (field.controlElement == controlKind)
-                    loadWarnings_.Add(field.controlElement ? "A control field without a tag is passed over"
-                                                           : "A data field without a tag is passed over");
-                continue;
-            }
-            if (controlKind) {
-                PlacesRead tag = ReadTag(*field.tag, chr_);
-                if (tag.replaced) {
-                    marc::record::WarningLines notes;
-                    notes.Add("the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
-                    notes.Append(field.notes);
-                    field.notes = std::move(notes);
-                }
-                *field.tag = std::move(tag.value);
-            }
-            const std::string& tag = *field.tag;
-            if (marc::record::IsControlTag(tag) != controlKind) continue;
-            platform::Yield();
-            loadWarnings_.Append(field.notes, FieldWarningStart(tag));
-            marc::xml::MarcXmlTextCounts counts;
-            if (controlKind) AddMarcXmlControlKind(field, tag, counts, defaultsReplaced);
-            else AddMarcXmlDataKind(field, tag, counts);
-            WarnOfMarcXmlTexts(tag, counts);
+    // Every tag is read first: a field element is of the kind its tag gives,
+    // whichever element wrote it.
+    for (marc::xml::MarcXmlField& field : read.fields) {
+        if (!field.tag) continue;
+        PlacesRead tag = ReadTag(*field.tag, chr_);
+        if (tag.replaced) {
+            marc::record::WarningLines notes;
+            notes.Add("the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
+            notes.Append(field.notes);
+            field.notes = std::move(notes);
         }
+        *field.tag = std::move(tag.value);
     }
+    // The new record's 005 and 008 stand where the document gives none.
+    MarcXml005And008 stamps;
+    for (const char* madeTag : {"005", "008"}) {
+        const bool given = std::any_of(read.fields.begin(), read.fields.end(), [&](const marc::xml::MarcXmlField& f) {
+            return f.tag == madeTag && GivesControlField(f);
+        });
+        if (!given && FldFindFirst(madeTag)) stamps.made.emplace_back(madeTag, FldText());
+    }
+    ResetFieldArray();
+    // The fields stand in the order the document gives them, as ISO 2709
+    // input keeps the order of its directory.
+    const OclcNumberIndexScope oclcNumbers(*this);
+    for (marc::xml::MarcXmlField& field : read.fields) {
+        if (!field.tag) {
+            loadWarnings_.Add(field.controlElement ? "A control field without a tag is passed over"
+                                                   : "A data field without a tag is passed over");
+            continue;
+        }
+        const std::string& tag = *field.tag;
+        platform::Yield();
+        loadWarnings_.Append(field.notes, FieldWarningStart(tag));
+        marc::xml::MarcXmlTextCounts counts;
+        if (marc::record::IsControlTag(tag)) AddMarcXmlControlKind(field, tag, counts, stamps);
+        else AddMarcXmlDataKind(field, tag, counts, stamps);
+        WarnOfMarcXmlTexts(tag, counts);
+    }
+    AddMarcXmlMadeFieldsBefore(stamps, "");
     read.Clear();
 }
 
@@ -229,24 +249,23 @@ void Utf8MarcRecordClass::StartMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     // leader is read first, and named after.
     const LeaderRead leader = ReadLeader(read.leader, chr_);
     std::vector<std::string> leaderNotes;
-    const std::string type = LeaderPosition(leader, 6, leaderNotes);
-    const std::string level = LeaderPosition(leader, 7, leaderNotes);
-    NewRecord(type, level);
+    std::array<std::string, 24> taken;
+    for (const std::size_t p : kLeaderPositionsTaken) taken[p] = LeaderPosition(leader, p, leaderNotes);
+    NewRecord(taken[6], taken[7]);
     readExactly_ = read.exact;
     if (leader.beyond.find_first_not_of(" \t\r\n") != std::string_view::npos)
         loadWarnings_.Add("Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");
     AddReadingNotes(read.notes);
-    // Further positions by the kind of record.
-    const std::string kind = MarcRecordFormat();
-    std::string_view positions;
-    if (kind == "A") positions = "\x11";
-    else if (marc::record::FormatKind(kind) == 'B') positions = "\x11\x12\x13";
-    else if (kind == "H") positions = "\x11\x12";
-    for (const char p : positions) {
-        const std::string value = LeaderPosition(leader, static_cast<std::size_t>(p), leaderNotes);
-        if (!value.empty()) ChangeLeaderValue(p, value);
-    }
+    // The other positions given, leader/07 too where the new record of its
+    // type leaves it blank.
+    for (const std::size_t p : kLeaderPositionsTaken)
+        if (p != 6 && !taken[p].empty()) ChangeLeaderValue(static_cast<int>(p), taken[p]);
     for (std::string& note : leaderNotes) loadWarnings_.Add(std::move(note));
+}
+
+void Utf8MarcRecordClass::AddMarcXmlMadeFieldsBefore(MarcXml005And008& stamps, const std::string& tag) {
+    for (; stamps.added < stamps.made.size() && (tag.empty() || stamps.made[stamps.added].first < tag); ++stamps.added)
+        FldAdd(stamps.made[stamps.added].first, "", stamps.made[stamps.added].second, false);
 }
 
 std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::string& tag,
@@ -282,19 +301,19 @@ void Utf8MarcRecordClass::WarnOfMarcXmlTexts(const std::string& tag, const marc:
 }
 
 void Utf8MarcRecordClass::AddMarcXmlControlKind(marc::xml::MarcXmlField& field, const std::string& tag,
-                                                marc::xml::MarcXmlTextCounts& counts, std::string& defaultsReplaced) {
+                                                marc::xml::MarcXmlTextCounts& counts, MarcXml005And008& stamps) {
+    if (!GivesControlField(field)) {
+        WarnOfField(tag, "a data field without subfields is not kept");
+        return;
+    }
     if (field.controlElement) {
-        AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(field.text), tag, counts), defaultsReplaced);
+        AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(field.text), tag, counts), stamps);
         return;
     }
     // A datafield element gives a control field its first subfield's text,
     // and what that cannot hold is named.
-    if (field.subfields.empty()) {
-        WarnOfField(tag, "a data field without subfields is not kept");
-        return;
-    }
     marc::xml::MarcXmlSubfield& first = field.subfields.front();
-    AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(first.text), tag, counts), defaultsReplaced);
+    AddMarcXmlControlField(tag, MarcXmlFieldText(std::move(first.text), tag, counts), stamps);
     std::string lost;
     const std::string indicators = field.ind1.value_or(" ") + field.ind2.value_or(" ");
     if (indicators != "  ") lost += " the indicators " + marc::record::ShownTag(indicators) + ",";
@@ -306,13 +325,14 @@ void Utf8MarcRecordClass::AddMarcXmlControlKind(marc::xml::MarcXmlField& field, 
 }
 
 void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, const std::string& tag,
-                                             marc::xml::MarcXmlTextCounts& counts) {
+                                             marc::xml::MarcXmlTextCounts& counts, MarcXml005And008& stamps) {
     if (field.controlElement) {
         WarnOfField(tag,
                     "a controlfield element is read as a data field of blank indicators and its text as "
                     "subfield a");
         AddMarcXmlDataField(
-            tag, "  ", std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts));
+            tag, "  ", std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts),
+            stamps);
         return;
     }
     // The indicators start as blanks, which also stand in for what cannot be one.
@@ -353,33 +373,37 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
         ++subfields;
     }
     if (subfields == 0) WarnOfField(tag, "a data field without subfields is not kept");
-    else AddMarcXmlDataField(tag, indicators, data);
+    else AddMarcXmlDataField(tag, indicators, data, stamps);
 }
 
 void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::string content,
-                                                 std::string& defaultsReplaced) {
-    // The new record's 005 and 008 take the document's; a further one of the
-    // document replaces the one before it.
-    if ((tag == "005" || tag == "008") && FldFindFirst(tag)) {
-        if (defaultsReplaced.find(tag) != std::string::npos)
-            WarnOfField(tag, "a further " + tag + " replaces the one before");
-        else defaultsReplaced += tag;
+                                                 MarcXml005And008& stamps) {
+    // A further 005 or 008 of the document replaces the one before it.
+    int* given = tag == "005" ? &stamps.given005 : tag == "008" ? &stamps.given008 : nullptr;
+    if (given && *given >= 0) {
+        WarnOfField(tag, "a further " + tag + " replaces the one before");
         if (tag == "008") {
             WarnOf008Cut(FixedFieldPositions(content).Count());
             content = Fitted008(content);
         }
+        SetFldPointer(*given);
         SetFldText(content);
+        *given = FldPointer();
         return;
     }
     WarnOfTag(tag);
+    if (tag == "008") WarnOf008Cut(FixedFieldPositions(content).Count());
+    AddMarcXmlMadeFieldsBefore(stamps, tag);
     FldAddTag(tag, "", content, false, true);
+    if (given) *given = FldPointer();
 }
 
 void Utf8MarcRecordClass::AddMarcXmlDataField(const std::string& tag, const std::string& indicators,
-                                              const std::string& data) {
+                                              const std::string& data, MarcXml005And008& stamps) {
     // A data field gets the indicators it is given, or each that the record
     // forces to a blank is named.
     WarnOfTag(tag);
+    AddMarcXmlMadeFieldsBefore(stamps, tag);
     FldAddTag(tag, indicators, data, false, true);
     const std::string held = FldInd();
     for (std::size_t i = 0; i < 2 && i < held.size(); ++i) {
