@@ -330,15 +330,46 @@ TEST(SubfieldChange, TypedTextTakesTheFormOfLoadedRecords) {
     }
 }
 
+// How the catalog stores a record, and how the run loads it.
+enum class Stored { Utf8, Utf8Kept, Marc8 };
+
+// A run's change decided on the first subfield of a field, its record stored
+// in one form and loaded as a run loads it; the form the load gave.
+struct LoadedDecision {
+    HeldForm form;
+    std::string held;  // the subfield's text as the record object holds it
+    SubfieldDecision decision;
+};
+LoadedDecision DecideOnLoadedRecord(Stored stored, const pellorin::testing::FixtureField& field,
+                                    const std::string& find, const std::string& replacement) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetIn("U");
+    record.SetCharacterSetOut("U");
+    record.SetDisableUtf8Decomposition(stored == Stored::Utf8Kept);
+    std::string leader = "00000nam a2200000 i 4500";
+    if (stored == Stored::Marc8) leader[9] = ' ';
+    // The run's forms are made before any record is loaded.
+    const RunChange change(record, find, replacement);
+    record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, field}));
+    LoadedDecision d{FormOfLastLoad(record), {}, {}};
+    if (!record.FldFindFirst(field.tag) || !record.SfdMoveFirst(true)) {
+        ADD_FAILURE() << "no subfield in " << field.tag;
+        return d;
+    }
+    d.held = record.SfdText();
+    d.decision = DecideSubfieldChange(d.held, change.Pattern(d.form), change.Replacement(d.form));
+    return d;
+}
+
 // A run's change in every form a record may hold its text in, each record
 // loaded as a run loads it: a typed text finds a subfield however its record
 // stores it, and the replacement goes into each record in that record's own
 // form. A record stored in UTF-8 is held as its load writes it (ß as ss, the
 // curly quotes as plain ones), or as stored where the decomposition is off;
-// a MARC-8 record keeps ß and ’ (stored as references) as they are. Every
-// load writes the right half ring as the modifier apostrophe.
+// a MARC-8 record keeps ß and ’ (ß as MARC-8 holds it or, like ’, as a
+// reference) as they are. Every load writes the right half ring as the
+// modifier apostrophe.
 TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
-    enum class Stored { Utf8, Utf8Kept, Marc8 };
     const struct {
         Stored stored;
         const char* text;  // the subfield $a as stored
@@ -357,6 +388,14 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
         {Stored::Utf8Kept, "Mu\u0308ller", "*ü*", "ö", HeldForm::AsStored, "Möller"},
         {Stored::Marc8, "Stra&#xDF;e 5", "Straße*", "Große", HeldForm::LettersDecomposed, "Große 5"},
         {Stored::Marc8, "Stra&#xDF;e", "Straße", "Weg", HeldForm::LettersDecomposed, "Weg"},
+        {Stored::Marc8,
+         "Stra\xC7"
+         "e \xC8",
+         "Straße*", "Große", HeldForm::LettersDecomposed, "Große €"},
+        {Stored::Marc8,
+         "Stra\xC7"
+         "e",
+         "Stra\u2077e", "Weg", HeldForm::LettersDecomposed, nullptr},
         {Stored::Marc8, "Strasse 5", "Straße*", "Große", HeldForm::LettersDecomposed, nullptr},
         {Stored::Marc8, "Rock&#x2019;n&#x2019;Roll", "Rock’n’Roll", "Rock ’n’ roll", HeldForm::LettersDecomposed,
          "Rock ’n’ roll"},
@@ -374,26 +413,15 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.find);
-        pellorin::Utf8MarcRecordClass record;
-        record.SetCharacterSetIn("U");
-        record.SetCharacterSetOut("U");
-        record.SetDisableUtf8Decomposition(c.stored == Stored::Utf8Kept);
-        std::vector<pellorin::testing::FixtureField> fields = {{"001", "1"}, {"245", "10$a" + std::string(c.text)}};
-        std::string leader = "00000nam a2200000 i 4500";
-        if (c.stored == Stored::Marc8) leader[9] = ' ';
-        // The run's forms are made before any record is loaded.
-        const RunChange change(record, c.find, c.replacement);
-        record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, fields));
-        ASSERT_EQ(FormOfLastLoad(record), c.form);
-        ASSERT_TRUE(record.FldFindFirst("245") && record.SfdMoveFirst(true));
-        const SubfieldDecision d =
-            DecideSubfieldChange(record.SfdText(), change.Pattern(c.form), change.Replacement(c.form));
+        const LoadedDecision d =
+            DecideOnLoadedRecord(c.stored, {"245", "10$a" + std::string(c.text)}, c.find, c.replacement);
+        ASSERT_EQ(d.form, c.form);
         if (!c.result) {
-            EXPECT_EQ(d.action, SubfieldAction::Keep) << d.newText;
+            EXPECT_EQ(d.decision.action, SubfieldAction::Keep) << d.decision.newText;
             continue;
         }
-        EXPECT_EQ(d.action, SubfieldAction::Replace) << record.SfdText();
-        EXPECT_EQ(d.newText, c.result);
+        EXPECT_EQ(d.decision.action, SubfieldAction::Replace) << d.held;
+        EXPECT_EQ(d.decision.newText, c.result);
     }
 }
 
