@@ -4,7 +4,8 @@
 // text to find finds both, and each record gets the replacement in its own
 // form; the MARC-8 record's change reads back from MARC-8 by this system and
 // by yaz-marcdump. MARC-8's own ß and € beside the superscripts of the
-// library system's set at the same octets.
+// library system's set at the same octets; and a text with a run of blanks
+// in every spelling, which finds the records whichever spelling they hold.
 
 #include <map>
 
@@ -168,6 +169,56 @@ TEST_F(EndToEndMarc8Signs, ATypedSharpSFindsItInMarc8AndATypedSuperscriptInK) {
     EXPECT_EQ(Report(), ReportHead(true) + counts);
     EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aWeg \u20AC"));
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
+}
+
+std::vector<pellorin::testing::FixtureField> BlankRunRecordFields(int id, const std::string& e) {
+    return {{"001", std::to_string(id)},
+            {"005", "20240131140509.0"},
+            {"008", "240131s2024    fr            000 0 fre d"},
+            {"245", "10$aTitre."},
+            {"246", "3 $a" + e + "  B  C"},
+            {"500", "  $a" + e + "  B"}};
+}
+
+// One text, É, two blanks and B, in two records stored in UTF-8, the É
+// precomposed in one and decomposed in the other. The load writes the first
+// with one blank (it decomposed something in that field) and keeps the two
+// blanks of the second; every typed spelling of the text finds both.
+class EndToEndBlankRuns : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        using pellorin::testing::BuildRecord;
+        StoreRecord("BIB", 1, BuildRecord("00000nam a2200000 i 4500", BlankRunRecordFields(1, "\u00C9")));
+        StoreRecord("BIB", 2, BuildRecord("00000nam a2200000 i 4500", BlankRunRecordFields(2, "E\u0301")));
+    }
+};
+
+TEST_F(EndToEndBlankRuns, EverySpellingOfATextFindsItWhicheverFormTheCatalogStores) {
+    for (const char* find : {"\u00C9  B", "E\u0301  B", "\u00C9  B*", "E\u0301  B*", "\u00C9 B", "*E\u0301 B"}) {
+        SCOPED_TRACE(find);
+        ClearReports();
+        Define("500", "a", find, "X");
+        Run("1\n2\n", false);
+        EXPECT_EQ(Report(), ReportHead(false) +
+                                "       2 records read\r\n"
+                                "       2 records actually examined\r\n"
+                                "       2 records would have been updated\r\n\r\n");
+    }
+    ClearReports();
+    Define("500", "a", "\u00C9  B*", "X");
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records updated\r\n\r\n");
+    for (const int record : {1, 2}) {
+        const auto fields = CanonicalFields(RecordFromSegments(db_, "BIB", record));
+        EXPECT_EQ(fields.at("500"), pellorin::testing::Sfd("  $aX")) << record;
+        // The field not changed is written as its load wrote it before.
+        EXPECT_EQ(fields.at("246"), pellorin::testing::Sfd(record == 1 ? "3 $aE\u0301 B C" : "3 $aE\u0301  B  C"))
+            << record;
+    }
 }
 
 }  // namespace
