@@ -1,5 +1,8 @@
 #include "app/subfield_change.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -19,13 +22,32 @@ namespace {
 
 SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
 
+// Whether a text holds two blanks in a row: eight pairs of octets at a time,
+// each octet against the one after it.
+bool HoldsTwoBlanks(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    std::size_t i = 0;
+    for (; i + 9 <= text.size(); i += 8) {
+        std::uint64_t first, second;
+        std::memcpy(&first, text.data() + i, 8);
+        std::memcpy(&second, text.data() + i + 1, 8);
+        // An octet of zero where an octet and the next are both blanks.
+        const std::uint64_t pairs = (first ^ kBlanks) | (second ^ kBlanks);
+        if (((pairs - kOnes) & ~pairs & kHigh) != 0) return true;
+    }
+    for (; i + 1 < text.size(); ++i)
+        if (text[i] == ' ' && text[i + 1] == ' ') return true;
+    return false;
+}
+
 // A subfield's text as the text to find is compared with it: as held, or with
 // each run of blanks read as one blank; and where each of its octets stands in
 // the text held, so that a change keeps the rest of the subfield as it was.
 class ComparedText {
 public:
     ComparedText(const std::string& held, bool blankRunsAsOne) : held_(held), text_(&held) {
-        if (!blankRunsAsOne || held.find("  ") == std::string::npos) return;
+        if (!blankRunsAsOne || !HoldsTwoBlanks(held)) return;
         for (std::size_t i = 0; i < held.size(); ++i) {
             if (held[i] == ' ' && i > 0 && held[i - 1] == ' ') continue;
             oneBlank_.push_back(held[i]);
@@ -237,14 +259,30 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Whether a subfield's text first differs from the text to find at the second
+// blank of a run, which reading runs as one blank would pass over. Where it
+// does not, the octets up to the first difference and the one after it are
+// those of the text with its runs made one, and show what they show.
+bool SecondBlankAtFirstDifference(std::string_view S, const FindPattern& p) {
+    if (!p.blankRunsAsOne) return false;
+    const std::size_t i = static_cast<std::size_t>(std::ranges::mismatch(S, p.find.Text()).in1 - S.begin());
+    return i > 0 && i < S.size() && S[i - 1] == ' ' && S[i] == ' ';
+}
+
+}  // namespace
+
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
                                       const DebugSink& debug) {
-    if (!debug && p.anyText) return ExactMatch(S, R);
-    const ComparedText compared(S, p.blankRunsAsOne);
-    // Most subfields show in their octets at once that they differ from a
-    // text to find without markers.
-    if (!debug && !p.bTruncatedLeft && !p.bTruncatedRight && p.find.DiffersInOctets(compared.Text())) return {};
-    return Decide(compared, p, R, debug);
+    if (!debug) {
+        if (p.anyText) return ExactMatch(S, R);
+        // Most subfields show in their octets at once that they differ from
+        // a text to find without markers.
+        if (!p.bTruncatedLeft && !p.bTruncatedRight && !SecondBlankAtFirstDifference(S, p) && p.find.DiffersInOctets(S))
+            return {};
+    }
+    return Decide(ComparedText(S, p.blankRunsAsOne), p, R, debug);
 }
 
 }  // namespace pellorin::app

@@ -520,6 +520,25 @@ TEST(SubfieldChange, ThatATextIsComposedOrNotNeverDecidesWhatItFinds) {
     }
 }
 
+// A run of blanks is read as one wherever it stands in a subfield, at its
+// first octet, its last, or any octet between, and however long it is.
+TEST(SubfieldChange, ARunOfBlanksIsOneBlankWhereverItStands) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetOut("U");
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t at = 0; at <= letters.size(); ++at) {
+        for (const std::size_t blanks : {2u, 3u, 9u, 17u}) {
+            const std::string S = letters.substr(0, at) + std::string(blanks, ' ') + letters.substr(at);
+            const std::string typed = letters.substr(0, at) + " " + letters.substr(at);
+            SCOPED_TRACE(S);
+            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(typed, record), "X").action, SubfieldAction::Replace);
+            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(typed + "*", record), "X").newText, "X");
+            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(letters + "*", record), "X").action,
+                      at == letters.size() ? SubfieldAction::Replace : SubfieldAction::Keep);
+        }
+    }
+}
+
 // A piece of text in each spelling that a catalog or a cataloger may give it.
 struct DifferentialPiece {
     std::vector<std::string> utf8;  // composed, decomposed, marks in either canonical order
