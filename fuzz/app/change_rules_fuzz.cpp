@@ -8,7 +8,8 @@
 // precomposed, give the decision that they give as they are. A subfield is
 // decided alike however its record stores it: held as MARC-8 holds it, it
 // is decided as it is kept as stored, and a text to find that finds it kept
-// as stored finds it as the load of a UTF-8 record writes it too.
+// as stored finds it as the load of a UTF-8 record writes it too, however
+// long the runs of blanks that load may make one.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "charset/decomposition.h"
 #include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
+#include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -87,14 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const SubfieldAction asStored = decided(HeldForm::AsStored, S);
     if (decided(HeldForm::LettersDecomposed, pellorin::charset::DecomposeCanonically(S)) != asStored) __builtin_trap();
-    // The load of a UTF-8 record also splits a double-width mark, reads an
-    // octet of no character as Windows text, gives a mark after a character
-    // it replaces to another letter, and makes a run of blanks one where the
-    // decomposition changed the field, which a subfield alone does not tell.
+    // The load of a UTF-8 record makes a run of blanks one where the
+    // decomposition changed the field, which a subfield alone does not tell:
+    // there the runs' lengths decide nothing.
+    if (decided(HeldForm::Decomposed, pellorin::marc::text::RemoveRepeatedCharacters(S, " ")) !=
+        decided(HeldForm::Decomposed, S))
+        __builtin_trap();
+    // It also splits a double-width mark, reads an octet of no character as
+    // Windows text, and gives a mark after a character it replaces to another
+    // letter.
     const auto plain = [](std::string_view text) {
         return Whole(text) && text.find("\u0360") == std::string_view::npos &&
-               text.find("\u0361") == std::string_view::npos && text.find("  ") == std::string_view::npos &&
-               !MarkAfterBlankOrReplaced(text);
+               text.find("\u0361") == std::string_view::npos && !MarkAfterBlankOrReplaced(text);
     };
     if (asStored != SubfieldAction::Keep && plain(S) && plain(parts[0])) {
         bool changed = false;

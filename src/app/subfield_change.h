@@ -27,6 +27,10 @@ struct FindPattern {
     bool bTruncatedBothEnds = false;  // both of the above
     bool anyText = false;             // the text to find was "*" alone
     int markersRemovedLength = 0;     // the length after the last marker removed, 0 when none was
+    // A run of blanks is one blank in the text to find and in the subfields
+    // it is compared with, as the records' load makes it where it changed a
+    // field (HeldForm::Decomposed).
+    bool blankRunsAsOne = false;
 };
 
 // Why a text to find or a replacement cannot go into a subfield, or an empty
@@ -38,14 +42,17 @@ std::string SubfieldTextFault(std::string_view text);
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
 // The same, the bare text in the form in which the record object holds the
-// records it loads from UTF-8 (InRecordForm).
+// records it loads from UTF-8 (InRecordForm), with its runs of blanks as one
+// where that load makes them one.
 FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record);
 
 // How the record object holds the text of a record it loaded.
 enum class HeldForm {
     // Stored in UTF-8 and decomposed by its load: letters decomposed,
     // characters such as ß and the curly quotes substituted, runs of blanks
-    // made one where that changed a field.
+    // made one where that changed a field. Which fields those are depends on
+    // how the catalog composed their letters, so a text to find is compared
+    // with every run of blanks as one blank.
     Decomposed,
     // Stored in an 8-bit set (MARC-8): letters decomposed as the set holds
     // them, every other character as stored (ß as ß, ’ as ’).
@@ -98,7 +105,9 @@ using DebugSink = std::function<void(const std::string&)>;
 // equivalent to it, however its letters are composed and their marks ordered;
 // where the comparison ignores case it does so for the letters of every
 // script. Any match, exact or not, begins and ends only where a letter with
-// all its marks does, so a letter is never split.
+// all its marks does, so a letter is never split. Where the pattern reads runs
+// of blanks as one, a match takes in the whole run of S, and what S keeps
+// beside the match stays as it was.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
 

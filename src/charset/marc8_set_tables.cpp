@@ -73,13 +73,11 @@ constexpr Borrowed kKGreek[] = {{0xAF, GreekSymbols, 'a'}, {0xBE, GreekSymbols, 
 // as well); a translation to "O" searches this row first.
 constexpr Change kOScriptL[] = {{0xBE, 0x2113}};
 
-// The sharp s and the euro sign, which came into Extended Latin after the
-// Latin text translations' tables were made: those tables keep them out.
-constexpr std::uint8_t kLaterSigns[] = {0xC7, 0xC8};
-
-// The signs of Extended Latin C0-C6, which the record's Latin text
-// translation knows for "M" and "O" only: for any other set it keeps them out.
-constexpr std::uint8_t kSigns[] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6};
+// The signs of Extended Latin C0-C8 (the sharp s and the euro sign among
+// them), whose octets are superscripts in "K": the record's Latin text
+// translation knows them for "M" and "O" only, and keeps them out for any
+// other set.
+constexpr std::uint8_t kSigns[] = {0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8};
 
 // The character object's Latin text translation keeps the start and end of
 // non-sorting text as the C1 controls of their own octets, where the code
@@ -182,11 +180,10 @@ const CharacterTables& Characters() {
 }
 
 // The character object's Latin text translation: the "K" superscripts and
-// subscripts where Extended Latin leaves the octet free or has a later sign,
-// the OCLC script small l; with "K" the superscripts replace the signs too.
+// subscripts where Extended Latin leaves the octet free, the OCLC script
+// small l; with "K" the superscripts replace the signs too.
 Marc8OctetTable TextLatin(bool k) {
     Marc8OctetTable table = CodeLatin();
-    Remove(table, kLaterSigns);
     Apply(table, kKScripts, !k);
     Apply(table, kOScriptL);
     Apply(table, kNonSortAsC1Controls);
@@ -198,7 +195,6 @@ Marc8OctetTable TextLatin(bool k) {
 // M, O and K.
 Marc8OctetTable RecordLatin(bool withSigns) {
     Marc8OctetTable table = CodeLatin();
-    Remove(table, kLaterSigns);
     if (!withSigns) Remove(table, kSigns);
     return table;
 }

@@ -3,7 +3,9 @@
 // ') and in MARC-8 (which keeps ß and ’, here as character references). The
 // text to find finds both, and each record gets the replacement in its own
 // form; the MARC-8 record's change reads back from MARC-8 by this system and
-// by yaz-marcdump.
+// by yaz-marcdump. MARC-8's own ß and € beside the superscripts of the
+// library system's set at the same octets; and a text with a run of blanks
+// in every spelling, which finds the records whichever spelling they hold.
 
 #include <map>
 
@@ -92,12 +94,131 @@ TEST_F(EndToEndTypedForms, ATypedTextChangesEachRecordInItsOwnForm) {
     ASSERT_EQ(yaz.size(), 1u);
     EXPECT_EQ(pellorin::testing::ReferencesReadAsCodePoints(CanonicalFields(yaz[0])["500"]), changed)
         << "as yaz reads the MARC-8";
-    // Read as MARC-8: by its octets alone, C7 would show the set "K".
+    // Read in the set its octets show: ß (C7) alone shows MARC-8.
     pellorin::Utf8MarcRecordClass back;
-    back.SetCharacterSetIn("M");
+    back.SetCharacterSetIn("U");
     back.SetCharacterSetOut("U");
     back.SetMarcRecordIn(marc8);
     EXPECT_EQ(CanonicalFields(back.MarcRecordOut())["500"], changed) << "as this system reads the MARC-8";
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<pellorin::testing::FixtureField> SignsRecordFields(int id, const std::string& title) {
+    return {{"001", std::to_string(id)},
+            {"005", "20240131140509.0"},
+            {"008", "240131s2024    gw            000 0 ger d"},
+            {"245", "10$a" + title},
+            {"650", " 0$aComputer programming."}};
+}
+
+// MARC-8's sharp s and euro sign (0xC7, 0xC8) and the library system's own
+// set K, where the same octets are the superscripts seven and eight: a record
+// whose leader does not say UTF-8 is read in K only where an octet shows it
+// that K alone uses (0x90, its degree sign).
+class EndToEndMarc8Signs : public EndToEnd {
+protected:
+    const int marc8Record_ = 1, kRecord_ = 2;
+    void SetUp() override {
+        EndToEnd::SetUp();
+        using pellorin::testing::BuildRecord;
+        StoreRecord("BIB", marc8Record_,
+                    BuildRecord("00000nam  2200000 i 4500", SignsRecordFields(marc8Record_,
+                                                                              "Stra\xC7"
+                                                                              "e \xC8")));
+        StoreRecord("BIB", kRecord_,
+                    BuildRecord("00000nam  2200000 i 4500", SignsRecordFields(kRecord_,
+                                                                              "Stra\xC7"
+                                                                              "e \x90")));
+    }
+    std::string Written245(int record) { return CanonicalFields(RecordFromSegments(db_, "BIB", record))["245"]; }
+};
+
+TEST_F(EndToEndMarc8Signs, AChangeElsewhereWritesTheSignsAsTheirSetReadsThem) {
+    Define("650", "a", "Computer programming.", "Computer software.");
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records updated\r\n\r\n");
+    const std::string written = RecordFromSegments(db_, "BIB", marc8Record_);
+    ASSERT_GT(written.size(), 24u);
+    EXPECT_EQ(written[9], 'a');
+    EXPECT_EQ(CanonicalFields(written)["650"], pellorin::testing::Sfd(" 0$aComputer software."));
+    EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aStra\u00DFe \u20AC"));
+    EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aStra\u2077e \u00B0"));
+}
+
+TEST_F(EndToEndMarc8Signs, ATypedSharpSFindsItInMarc8AndATypedSuperscriptInK) {
+    const std::string counts =
+        "       2 records read\r\n"
+        "       2 records actually examined\r\n"
+        "       1 records updated\r\n\r\n";
+    const std::string marc8Before = RecordFromSegments(db_, "BIB", marc8Record_);
+    Define("245", "a", "Stra\u2077e*", "Gasse");
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) + counts);
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8Record_), marc8Before);
+    EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
+
+    ClearReports();
+    Define("245", "a", "Stra\u00DFe*", "Weg");
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) + counts);
+    EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aWeg \u20AC"));
+    EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
+}
+
+std::vector<pellorin::testing::FixtureField> BlankRunRecordFields(int id, const std::string& e) {
+    return {{"001", std::to_string(id)},
+            {"005", "20240131140509.0"},
+            {"008", "240131s2024    fr            000 0 fre d"},
+            {"245", "10$aTitre."},
+            {"246", "3 $a" + e + "  B  C"},
+            {"500", "  $a" + e + "  B"}};
+}
+
+// One text, É, two blanks and B, in two records stored in UTF-8, the É
+// precomposed in one and decomposed in the other. The load writes the first
+// with one blank (it decomposed something in that field) and keeps the two
+// blanks of the second; every typed spelling of the text finds both.
+class EndToEndBlankRuns : public EndToEnd {
+protected:
+    void SetUp() override {
+        EndToEnd::SetUp();
+        using pellorin::testing::BuildRecord;
+        StoreRecord("BIB", 1, BuildRecord("00000nam a2200000 i 4500", BlankRunRecordFields(1, "\u00C9")));
+        StoreRecord("BIB", 2, BuildRecord("00000nam a2200000 i 4500", BlankRunRecordFields(2, "E\u0301")));
+    }
+};
+
+TEST_F(EndToEndBlankRuns, EverySpellingOfATextFindsItWhicheverFormTheCatalogStores) {
+    for (const char* find : {"\u00C9  B", "E\u0301  B", "\u00C9  B*", "E\u0301  B*", "\u00C9 B", "*E\u0301 B"}) {
+        SCOPED_TRACE(find);
+        ClearReports();
+        Define("500", "a", find, "X");
+        Run("1\n2\n", false);
+        EXPECT_EQ(Report(), ReportHead(false) +
+                                "       2 records read\r\n"
+                                "       2 records actually examined\r\n"
+                                "       2 records would have been updated\r\n\r\n");
+    }
+    ClearReports();
+    Define("500", "a", "\u00C9  B*", "X");
+    Run("1\n2\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) +
+                            "       2 records read\r\n"
+                            "       2 records actually examined\r\n"
+                            "       2 records updated\r\n\r\n");
+    for (const int record : {1, 2}) {
+        const auto fields = CanonicalFields(RecordFromSegments(db_, "BIB", record));
+        EXPECT_EQ(fields.at("500"), pellorin::testing::Sfd("  $aX")) << record;
+        // The field not changed is written as its load wrote it before.
+        EXPECT_EQ(fields.at("246"), pellorin::testing::Sfd(record == 1 ? "3 $aE\u0301 B C" : "3 $aE\u0301  B  C"))
+            << record;
+    }
 }
 
 }  // namespace

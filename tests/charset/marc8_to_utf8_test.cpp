@@ -321,7 +321,7 @@ TEST(Marc82Utf8, MarksFollowTheirBase) {
         {"AF", ""},
         {"BF", ""},
         {"A0", ""},
-        {"C7C8", "E281B7E281B8"},
+        {"C7C8", "C39FE282AC"},  // the sharp s and the euro sign
         {"001A1C7F", "001A1C7F"},
     };
     for (const auto& c : cases) {
@@ -329,6 +329,8 @@ TEST(Marc82Utf8, MarksFollowTheirBase) {
         EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets(c.in), "M"), Octets(c.out));
     }
     EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets("C0C1C6BE"), "K"), Octets("E281B0C2B9E281B6E28493"));
+    EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets("C7C8C9"), "K"), Octets("E281B7E281B8E281B9"));
+    EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets("C7C8C9"), "O"), Octets("C39FE282ACE281B9"));
     EXPECT_EQ(Utf8CharClass::Marc82Utf8(Octets("C0"), "k"), Octets("C2B0"));
 }
 

@@ -13,11 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "charset/marc8_tables.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_headings.h"
 #include "marc/script_samples.h"
+#include "marc/translate/charset_detect.h"
 #include "marc/translate/double_width.h"
+#include "marc/translate/marc8_translate.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -127,6 +130,70 @@ TEST(Marc8AgainstYaz, RecordsOfEveryScript) {
         ++compared;
     }
     EXPECT_EQ(compared, 8);
+}
+
+// The texts that "|" separates.
+std::vector<std::string> Pieces(const std::string& text) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0;;) {
+        const std::size_t bar = text.find('|', at);
+        pieces.push_back(text.substr(at, bar - at));
+        if (bar == std::string::npos) return pieces;
+        at = bar + 1;
+    }
+}
+
+// Every spacing character of Extended Latin, the sharp s and the euro sign
+// among them, as yaz-iconv and MARC::Charset read it, from every reader of
+// MARC-8 Latin text: a record whose set its octets tell, the one-character
+// translation, and the two Latin text translations in "M" and "O".
+TEST(Marc8AgainstYaz, ExtendedLatinSpacingCharactersFromEveryReader) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-iconv is not installed";
+    if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
+    std::string octets;
+    for (unsigned octet = 0xA1; octet <= 0xDF; ++octet) octets += std::string(1, static_cast<char>(octet)) + "|";
+    octets.pop_back();
+    const std::vector<std::string> yaz = Pieces(testing::YazIconvFromMarc8(octets).out);
+    const std::vector<std::string> perl = Pieces(testing::MarcCharsetFromMarc8(octets).out);
+    ASSERT_EQ(yaz.size(), 0xDFu - 0xA1u + 1);
+    ASSERT_EQ(perl.size(), yaz.size());
+    // The characters of the MARC 21 code table; the octets beyond it are the
+    // library system's own, which yaz does not read.
+    std::vector<std::string> marc8, utf8;
+    for (std::size_t k = 0; k < yaz.size(); ++k) {
+        if (yaz[k].empty()) continue;
+        marc8.emplace_back(1, static_cast<char>(0xA1 + k));
+        utf8.push_back(yaz[k]);
+        EXPECT_EQ(perl[k], yaz[k]) << "the two readers differ at " << ::testing::PrintToString(marc8.back());
+    }
+    ASSERT_EQ(marc8.size(), 36u);
+
+    // A record of them all leaves its set to its octets (leader/09 blank):
+    // the signs C0-C6 without an escape sequence show MARC-8 or the OCLC
+    // set, read as MARC-8.
+    std::string title;
+    for (const std::string& octet : marc8) title += octet + "|";
+    const std::string record = BuildRecord("00000nam  2200000 a 4500", {{"001", "1"}, {"245", "10$a" + title}});
+    EXPECT_EQ(marc::translate::CharacterizeCharacterSet(record, false), "Y");
+    Utf8MarcRecordClass loaded;
+    loaded.SetMarcRecordIn(record);
+    EXPECT_EQ(loaded.CharacterSetIn(), "M");
+    ASSERT_TRUE(loaded.FldFindFirst("245") && loaded.SfdMoveFirst(true));
+    const std::vector<std::string> fromRecord = Pieces(loaded.SfdText());
+    ASSERT_EQ(fromRecord.size(), marc8.size() + 1);
+
+    for (std::size_t k = 0; k < marc8.size(); ++k) {
+        SCOPED_TRACE(::testing::PrintToString(marc8[k]) + " " + utf8[k]);
+        EXPECT_EQ(fromRecord[k], utf8[k]);
+        for (const char* set : {"M", "O"}) {
+            EXPECT_EQ(charset::TranslateMarc8Character(set, "1", marc8[k]).utf8, utf8[k]) << set;
+            EXPECT_EQ(Utf8CharClass::Marc82Utf8(marc8[k], set), utf8[k]) << set;
+            std::string text = marc8[k];
+            bool changed = false;
+            marc::translate::TranslateLatinMarc8ToUtf8(text, changed, set);
+            EXPECT_EQ(text, utf8[k]) << set;
+        }
+    }
 }
 
 TEST(Marc8AgainstYaz, StackedMarksOrder) {

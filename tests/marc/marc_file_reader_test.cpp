@@ -855,6 +855,16 @@ TEST_F(MarcFileTest, CharacterSetOfTheWholeFileKeepsThePlace) {
     EXPECT_EQ(reader.RecordIndex(), 4);
     EXPECT_FALSE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");  // no file open any more
+    // The sharp s and the euro sign of MARC-8 alone, then beside an octet of K.
+    reader.OpenFile(Write("signs.mrc", a + Record("Stra\xC7"
+                                                  "e \xC8")),
+                    false);
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "M");
+    reader.OpenFile(Write("signs.mrc", a + Record("Stra\xC7"
+                                                  "e \xC8",
+                                                  "\x90")),
+                    false);
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "K");
 
     std::string utf8 = Record("Epsilon");
     utf8[9] = 'a';

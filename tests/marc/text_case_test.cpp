@@ -123,13 +123,17 @@ TEST(CharTestsOctets, CategoriesByTheTable) {
         {"\x1B", "Cc"}, {"\x1F", "Cc"}, {" ", "Zs"},    {"\"", "Pi"},   {"'", "Pi"},    {"<", "Ps"},    {"{", "Ps"},
         {">", "Pe"},    {"]", "Pe"},    {"-", "Pd"},    {"0", "Nd"},    {":", "Nd"},    {";", "Nd"},    {"\xE2", "Nd"},
         {"\xE3", "Nd"}, {"\xD5", "Nd"}, {"A", "Lu"},    {"\xA6", "Lu"}, {"\xAD", "Lu"}, {"z", "Ll"},    {"\x91", "Ll"},
-        {"\xA0", "Ll"}, {"\xBE", "Ll"}, {"\xC7", "Nd"}, {"\xC9", "Nd"}, {"\xE4", "Mn"}, {"\xE5", "Mn"}, {"\xFF", "Mn"},
+        {"\xA0", "Ll"}, {"\xBE", "Ll"}, {"\xC7", "Ll"}, {"\xC9", "Nd"}, {"\xE4", "Mn"}, {"\xE5", "Mn"}, {"\xFF", "Mn"},
         {"!", "Po"},    {"\xAB", "Po"}, {"\x01", "Po"}, {"\xCA", "Po"}, {"", "Cc"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(CharCategoryOctet(text, false), expected) << text;
     EXPECT_EQ(CharCategoryOctet("\xC1", false), "Po");
     EXPECT_EQ(CharCategoryOctet("\xC1", true), "Nd");
     EXPECT_EQ(CharCategoryOctet("\xC6", true), "Nd");
+    // The sharp s and the euro sign of MARC-8 are the superscripts seven and eight in K.
+    EXPECT_EQ(CharCategoryOctet("\xC8", false), "Po");
+    EXPECT_EQ(CharCategoryOctet("\xC7", true), "Nd");
+    EXPECT_EQ(CharCategoryOctet("\xC8", true), "Nd");
 }
 
 }  // namespace

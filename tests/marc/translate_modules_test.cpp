@@ -289,6 +289,15 @@ TEST(ByteTables, DirectionsBetweenEightBitSets) {
     EXPECT_EQ(ByteTableEscapePass(t, E + "gabd" + E + "s", changed), "\xAF\xBE");
     EXPECT_EQ(ByteTableEscapePass(t, E + "p2" + Sfd("$b") + "\xC3", changed), "\xC2" + Sfd("$b") + "\x93");
     EXPECT_EQ(ByteTableEscapePass(t, "\xC3", changed), "\x93");
+    // The sharp s and the euro sign, whose octets are superscripts in K.
+    EXPECT_EQ(ByteTableEscapePass(t,
+                                  "Stra\xC7"
+                                  "e \xC8",
+                                  changed),
+              "Stra&#x00df;e &#x20ac;");
+    SetUpByteTable(t, 3, "");  // O2K
+    EXPECT_EQ(ByteTableEscapePass(t, "\xC7\xC8", changed), "&#x00df;&#x20ac;");
+    SetUpByteTable(t, 1, "");
     EXPECT_EQ(ByteTableEscapePass(t, E + "p" + E + "sx", changed), "x");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Bab", changed), "ab");
     EXPECT_EQ(ByteTableEscapePass(t, E + "(Nab12", changed), "\xC1\xC2");
@@ -331,6 +340,20 @@ TEST(CharsetDetection, VerdictsAndReport) {
         {"\xBE\x90", "K"},
         {"\x90" + E, "X"},
         {"\x90", "K"},
+        // 199 and 200, the sharp s and the euro sign of MARC-8, are the
+        // superscripts seven and eight of K: alone they tell no set.
+        {"Stra\xC7"
+         "e \xC8",
+         "M"},
+        {"\xC7" + E + "(Nabc", "M"},
+        {"\xC8\xBE", "X"},
+        {"\xC7\xC0", "Y"},
+        {"Stra\xC7"
+         "e \x90",
+         "K"},
+        {"\xC7\xC8\xC9", "K"},
+        {"\xC8\xCA", "K"},
+        {"\xC7" + E + "\xCD", "X"},
         {"a\r\x1C"
          "b",
          "M Illegal character(s): 13 28"},

@@ -47,7 +47,9 @@ TEST(TranslateLatinMarc8ToUtf8, OctetsBySet) {
          "cat"},
         {"\x8D\x8E", "O", "\xE2\x80\x8D\xE2\x80\x8C"},
         {"\xC7\xD5", "K", "\xE2\x81\xB7\xE2\x82\x85"},
-        {"x\xC7\xD5\xA1", "M", "x\xC5\x81"},
+        {"x\xC7\xD5\xA1", "M", "x\xC3\x9F\xC5\x81"},
+        {"\xC7\xC8", "O", "\xC3\x9F\xE2\x82\xAC"},
+        {"\xC0\xC7\xC8\xA1", "U", "\xC5\x81"},  // a set that is neither: the signs are dropped
         {"\xE8", "M", "\xCC\x88"},
         {"\xE1\xBF"
          "a",

@@ -2,6 +2,7 @@
 // yaz-marcdump of the YAZ toolkit as an independent reader of ISO 2709
 // records: what it makes of records this system writes. Tests that use it
 // skip where yaz is missing. IsoFields reads the records it writes back.
+// yaz-iconv and MARC::Charset read MARC-8 text alone.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,15 +26,15 @@ struct YazRun {
     int status = -1;  // its exit status
 };
 
-// yaz-marcdump with the options given, run on one file of records.
-inline YazRun YazMarcDump(const std::string& records, const std::string& options) {
+// A command run on a file that holds the input, its last argument.
+inline YazRun RunOnFile(const std::string& input, const std::string& commandBeforeFile) {
     YazRun run;
     char path[] = "/tmp/pellorin-yaz-XXXXXX";
     const int fd = ::mkstemp(path);
     if (fd < 0) return run;
     ::close(fd);
-    std::ofstream(path, std::ios::binary) << records;
-    const std::string command = "yaz-marcdump " + options + " " + path + " 2>/dev/null";
+    std::ofstream(path, std::ios::binary) << input;
+    const std::string command = commandBeforeFile + " " + path + " 2>/dev/null";
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
         std::size_t n;
@@ -43,6 +44,26 @@ inline YazRun YazMarcDump(const std::string& records, const std::string& options
     }
     std::filesystem::remove(path);
     return run;
+}
+
+// yaz-marcdump with the options given, run on one file of records.
+inline YazRun YazMarcDump(const std::string& records, const std::string& options) {
+    return RunOnFile(records, "yaz-marcdump " + options);
+}
+
+// yaz-iconv's UTF-8 of a MARC-8 text.
+inline YazRun YazIconvFromMarc8(const std::string& marc8) { return RunOnFile(marc8, "yaz-iconv -f MARC8 -t UTF-8"); }
+
+// MARC::Charset (Debian's libmarc-charset-perl), a second reader of MARC-8:
+// its UTF-8 of each of the texts that "|" separates in a MARC-8 text, joined
+// by "|" again; a text it cannot read gives the empty text.
+inline bool MarcCharsetPresent() { return std::system("perl -MMARC::Charset -e 1 >/dev/null 2>&1") == 0; }
+inline YazRun MarcCharsetFromMarc8(const std::string& marc8) {
+    return RunOnFile(marc8,
+                     "perl -MMARC::Charset=marc8_to_utf8 -e '"
+                     "open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; my @t = split /\\|/, <$f>, -1; "
+                     "binmode STDOUT; print join \"|\", map { my $u = eval { marc8_to_utf8($_) } // \"\"; "
+                     "utf8::encode($u); $u } @t'");
 }
 
 // The records of a text of ISO 2709 records, each as long as its leader says.

@@ -150,7 +150,7 @@ bool Utf8MarcRecordClass::StringIsNumeric(std::string_view sInString, std::strin
     return marc::text::StringIsNumeric(sInString, sAdditionalAllowedCharacters, Utf8Output(), Chr());
 }
 
-// In 8-bit mode the superscripts 0xC0-0xC6 are digits when the record's
+// In 8-bit mode the superscripts 0xC0-0xC8 are digits when the record's
 // input set (the one found on loading, else the one asked for) is "K".
 std::string Utf8MarcRecordClass::CharCategory(std::string_view sChar) {
     return marc::text::CharCategory(sChar, Utf8Output(), CharacterSetInCode() == "K", Chr());

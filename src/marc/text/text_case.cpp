@@ -173,7 +173,10 @@ std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK) {
         (c >= 0xBC && c <= 0xBF))
         return "Ll";
     if (c >= 0xC0 && c <= 0xC6) return characterSetInIsK ? "Nd" : "Po";
-    if (c >= 0xC7 && c <= 0xC9) return "Nd";
+    // The sharp s and the euro sign of MARC-8, superscripts in K.
+    if (c == 0xC7) return characterSetInIsK ? "Nd" : "Ll";
+    if (c == 0xC8) return characterSetInIsK ? "Nd" : "Po";
+    if (c == 0xC9) return "Nd";
     if (c >= 0xE4) return "Mn";
     return "Po";
 }

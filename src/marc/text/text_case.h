@@ -79,8 +79,9 @@ bool CharIsNumericOctets(std::string_view sChar, int& value);
 bool StringIsNumericOctets(std::string_view sText, std::string_view sAllowed);
 
 // The general category that the 8-bit sets give the first octet; "Cc" for
-// the empty text. The superscripts 0xC0-0xC6 are digits only in the library
-// system's own set.
+// the empty text. The superscripts 0xC0-0xC8 are digits only in the library
+// system's own set, where MARC-8 has signs there (0xC7 the sharp s, a
+// lower-case letter).
 std::string CharCategoryOctet(std::string_view sChar, bool characterSetInIsK);
 
 }  // namespace pellorin::marc::text

@@ -1,5 +1,6 @@
 #include "marc/translate/byte_tables.h"
 
+#include "charset/entity_references.h"
 #include "marc/io/iso2709.h"
 
 namespace pellorin::marc::translate {
@@ -78,6 +79,10 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
         else Flag(table, 0xC1, Octet(0xA0));
         Flag(table, 0xC0, Octet(0x90));
         for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, Octet(s - 0x30));
+        // K has no octet for the sharp s and the euro sign, whose octets are
+        // superscripts there: they go as references to their code points.
+        Flag(table, 0xC7, charset::CodePointReference(0x00DF));
+        Flag(table, 0xC8, charset::CodePointReference(0x20AC));
     } else {  // K2M, K2O
         Flag(table, 0x90, Octet(0xC0));
         for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, Octet(s + 0x30));

@@ -32,7 +32,9 @@ constexpr std::array<OctetClass, 256> BuildClasses() {
     range(175, 175, OctetClass::KOnly);
     range(187, 187, OctetClass::KOnly);
     range(191, 191, OctetClass::KOnly);
-    range(199, 205, OctetClass::KOnly);
+    // 199 and 200 are the sharp s and the euro sign of MARC-8 (the
+    // superscripts seven and eight in K): common to both, they tell nothing.
+    range(201, 205, OctetClass::KOnly);
     range(208, 221, OctetClass::KOnly);
     range(190, 190, OctetClass::Octet190);
     range(192, 198, OctetClass::Block192);
