@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
 #include "marc/utf16_text.h"
+#include "marc/xml/marc_file_origin.h"
 #include "marc/xml/marcxml_input.h"
 #include "platform/yield.h"
 
@@ -779,6 +781,51 @@ TEST_F(MarcFileTest, MarcXmlFilesWithoutDeclaration) {
         EXPECT_EQ(read.lines.front(),
                   "Line 1, column 1: the document ends inside the comment begun here; the rest of the document is not "
                   "read");
+    }
+}
+
+// A file without a declaration delivers its records as one with it: each
+// carries where it stands in the file, sealed, and declares the namespaces
+// its elements and attributes use from outside, so that its load, right
+// after the read or after the reader is gone, names what it does not read
+// at the file's lines and columns, as a load of the whole file does.
+TEST_F(MarcFileTest, MarcXmlFilesWithoutDeclarationCarryTheirOrigin) {
+    const std::string slim = "http://www.loc.gov/MARC21/slim";
+    const std::string collection = "<m:collection xmlns:m=\"" + slim +
+                                   "\" xmlns:x=\"urn:x\">\n<m:record x:id=\"1\">\n"
+                                   "<m:leader>00000cam a2200000 a 4500</m:leader>\n<note/>\n</m:record>\n"
+                                   "</m:collection>\n";
+    const struct {
+        const char* name;
+        std::string octets;
+        std::size_t noteLine;  // where <note/> stands
+    } files[] = {
+        {"declaration first", "<?xml version=\"1.0\"?>\n" + collection, 5},
+        {"element first", collection, 4},
+        {"comment first", "<!-- x -->\n\n" + collection, 6},
+        {"byte-order mark and blank lines first", "\xEF\xBB\xBF\r\n\n" + collection, 6},
+        {"UTF-16LE without mark", testing::Utf16(collection, true, false), 4},
+        {"UTF-16BE with mark, comment first", testing::Utf16("<!-- x -->\n" + collection, false, true), 5},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const testing::Road direct = testing::DirectLoad(file.octets);
+        const std::string note =
+            "Line " + std::to_string(file.noteLine) + ", column 1: the element note inside the record is not read";
+        EXPECT_NE(std::find(direct.lines.begin(), direct.lines.end(), note), direct.lines.end())
+            << testing::Joined(direct.lines);
+        for (const testing::LoadTime when : {testing::LoadTime::RightAfterRead, testing::LoadTime::AfterReaderGone}) {
+            SCOPED_TRACE(static_cast<int>(when));
+            const testing::Road read = testing::FileRoad(file.octets, (folder_ / "file.xml").string(), when);
+            EXPECT_TRUE(read.marcXml);
+            ASSERT_EQ(read.delivered.size(), 1u);
+            EXPECT_TRUE(marc::xml::OpenSealedDocument(read.delivered[0]).has_value()) << read.delivered[0];
+            EXPECT_TRUE(testing::RecordElementOf(read.delivered[0])
+                            .starts_with("<m:record xmlns:m=\"" + slim + "\" xmlns:x=\"urn:x\" x:id=\"1\">"))
+                << read.delivered[0];
+            EXPECT_EQ(testing::Sorted(read.lines), testing::Sorted(direct.lines));
+            EXPECT_EQ(read.records, direct.records);
+        }
     }
 }
 

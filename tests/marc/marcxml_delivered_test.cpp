@@ -3,8 +3,9 @@
 // text, so that its load names the same, read exactly or not, whenever and
 // on whichever thread it runs, beside however many other readers, after its
 // reader is closed or gone, and from a copy of its text; and a text the
-// reader did not deliver, a forged seal or one octet changed, loads as any
-// document. These tests also run under ThreadSanitizer.
+// reader did not deliver, a forged seal, one octet changed or a record a
+// reader of another process delivered, loads as any document. These tests
+// also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
+#include "program_run.h"
 
 namespace pellorin {
 namespace {
@@ -295,6 +297,51 @@ TEST(MarcXmlDelivered, ForgedSealsLoadAsAnyDocument) {
         std::string forged = damaged;
         forged[at] = forged[at] == '0' ? '1' : '0';
         asAnyDocument(forged);
+    }
+}
+
+// The records a reader of another process delivered from the file, as it
+// wrote them: each one's length on a line, then its octets.
+std::vector<std::string> DeliveredInAnotherProcess(const std::string& path) {
+    const testing::ProgramRun run =
+        testing::RunProgram(DELIVERING_CHILD_PATH, {path}, std::filesystem::temp_directory_path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t lineEnd = run.out.find('\n', at);
+        if (lineEnd == std::string::npos) break;
+        const std::size_t size = std::stoul(run.out.substr(at, lineEnd - at));
+        records.push_back(run.out.substr(lineEnd + 1, size));
+        at = lineEnd + 1 + size;
+    }
+    return records;
+}
+
+// Each process seals under a key of its own, drawn at random: a record that
+// a reader of another process delivered, whole and unchanged, speaks for
+// nothing here and loads as any document, and two processes seal the same
+// record otherwise.
+TEST(MarcXmlDelivered, ARecordDeliveredInAnotherProcessLoadsAsAnyDocument) {
+    const TestFile file("marcxml_delivered_process", FileOfOneRecord(12, true));
+    Utf8MarcFileClass reader;
+    reader.OpenFile(file.Path(), false);
+    std::string own;
+    ASSERT_TRUE(reader.ReadNextRecord(own, false));
+    const Loaded ownLoad = Load(own);
+    EXPECT_EQ(ownLoad.lines, (std::vector<std::string>{NoteOnLine(12)}));
+    EXPECT_FALSE(ownLoad.record.exact);
+    const std::vector<std::string> first = DeliveredInAnotherProcess(file.Path());
+    const std::vector<std::string> second = DeliveredInAnotherProcess(file.Path());
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(testing::RecordElementOf(first[0]), testing::RecordElementOf(own));
+    EXPECT_EQ(testing::RecordElementOf(second[0]), testing::RecordElementOf(own));
+    EXPECT_NE(InstructionOf(first[0]), InstructionOf(second[0]));
+    EXPECT_NE(first[0], own);
+    for (const std::string& other : {first[0], second[0]}) {
+        const Loaded load = Load(other);
+        EXPECT_EQ(load, LoadRenamed(other));
+        EXPECT_NE(load, ownLoad);
     }
 }
 
