@@ -9,7 +9,8 @@
 // decided alike however its record stores it: held as MARC-8 holds it, it
 // is decided as it is kept as stored, and a text to find that finds it kept
 // as stored finds it as the load of a UTF-8 record writes it too, however
-// long the runs of blanks that load may make one.
+// long the runs of blanks that load may make one. A decision is the same
+// traced or not, which passes over subfields by their octets.
 
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     }
 
-    // The subfield in each form, against the run's text in that form.
+    // The subfield in each form, against the run's text in that form; a
+    // subfield passed over by its octets is one that its letters keep too.
     const auto decided = [&](HeldForm form, const std::string& text) {
-        return pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form)).action;
+        const auto quick = pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form));
+        const auto traced = pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form),
+                                                                [](const std::string&) {});
+        if (quick.action != traced.action || quick.newText != traced.newText) __builtin_trap();
+        return quick.action;
     };
     const SubfieldAction asStored = decided(HeldForm::AsStored, S);
     if (decided(HeldForm::LettersDecomposed, pellorin::charset::DecomposeCanonically(S)) != asStored) __builtin_trap();

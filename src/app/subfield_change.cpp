@@ -257,10 +257,6 @@ namespace {
     return Replace(S.HeldBefore(found->begin) + R + S.HeldFrom(found->end));
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a subfield's text first differs from the text to find at the second
 // blank of a run, which reading runs as one blank would pass over. Where it
 // does not, the octets up to the first difference and the one after it are
@@ -273,14 +269,16 @@ bool SecondBlankAtFirstDifference(std::string_view S, const FindPattern& p) {
 
 }  // namespace
 
+bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& p) {
+    return !p.anyText && !p.bTruncatedLeft && !p.bTruncatedRight && !SecondBlankAtFirstDifference(S, p) &&
+           p.find.DiffersInOctets(S);
+}
+
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
                                       const DebugSink& debug) {
     if (!debug) {
         if (p.anyText) return ExactMatch(S, R);
-        // Most subfields show in their octets at once that they differ from
-        // a text to find without markers.
-        if (!p.bTruncatedLeft && !p.bTruncatedRight && !SecondBlankAtFirstDifference(S, p) && p.find.DiffersInOctets(S))
-            return {};
+        if (OctetsShowSubfieldKept(S, p)) return {};
     }
     return Decide(ComparedText(S, p.blankRunsAsOne), p, R, debug);
 }

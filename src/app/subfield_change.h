@@ -110,5 +110,10 @@ using DebugSink = std::function<void(const std::string&)>;
 // beside the match stays as it was.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
+// Whether the octets of S show at once that the decision keeps it, as they
+// show for most subfields against a text to find without markers; the
+// decision passes over such a subfield without reading its letters (unless
+// it is traced).
+bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& pattern);
 
 }  // namespace pellorin::app

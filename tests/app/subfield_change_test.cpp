@@ -398,6 +398,10 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
         {Stored::Marc8,
          "Stra\xC7"
          "e",
+         "Straße", "Weg", HeldForm::LettersDecomposed, "Weg"},
+        {Stored::Marc8,
+         "Stra\xC7"
+         "e",
          "Stra\u2077e", "Weg", HeldForm::LettersDecomposed, nullptr},
         {Stored::Marc8, "Strasse 5", "Straße*", "Große", HeldForm::LettersDecomposed, nullptr},
         {Stored::Marc8, "Rock&#x2019;n&#x2019;Roll", "Rock’n’Roll", "Rock ’n’ roll", HeldForm::LettersDecomposed,
@@ -536,6 +540,40 @@ TEST(SubfieldChange, ARunOfBlanksIsOneBlankWhereverItStands) {
             EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(letters + "*", record), "X").action,
                       at == letters.size() ? SubfieldAction::Replace : SubfieldAction::Keep);
         }
+    }
+}
+
+// Most subfields differ from a text to find without markers in octets that
+// show it, and are passed over without their letters being read; where runs
+// of blanks are read as one, a second blank of a run where the octets first
+// differ shows nothing, and the letters decide. Either way the decision is
+// the one that reading the letters gives (as a traced decision does).
+TEST(SubfieldChange, SubfieldsWhoseOctetsShowThemKeptArePassedOverAtOnce) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetOut("U");
+    const struct {
+        const char* find;
+        const char* S;
+        bool blankRunsAsOne;  // the pattern of records whose load makes runs one
+        bool shown;
+    } cases[] = {
+        {"A B", "X  B", true, true},    {"A B", "A  B", true, false},   {"A B", "A  C", true, false},
+        {"A  B", "A B", true, false},   {"A  B", "A B  C", true, true}, {"A", "  A", true, true},
+        {"x ́y", "x  ́y", true, false},   {"x y", "x  ́y", true, false},   {"é", "é", true, false},
+        {"e", "é", true, true},         {"AB", "Ab", true, true},       {"A B", "A  B", false, true},
+        {"A  B", "A  B", false, false}, {"A  B", "A  C", false, true},  {"A B*", "X  B", true, false},
+        {"*A B", "X  B", true, false},  {"*", "X", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " / " + c.S);
+        const FindPattern p = c.blankRunsAsOne ? RemoveMarkers(c.find, record) : RemoveMarkers(c.find);
+        ASSERT_EQ(p.blankRunsAsOne, c.blankRunsAsOne);
+        EXPECT_EQ(OctetsShowSubfieldKept(c.S, p), c.shown);
+        const SubfieldDecision traced = DecideSubfieldChange(c.S, p, "R", [](const std::string&) {});
+        if (c.shown) {
+            EXPECT_EQ(traced.action, SubfieldAction::Keep);
+        }
+        EXPECT_EQ(DecideSubfieldChange(c.S, p, "R").action, traced.action);
     }
 }
 
