@@ -1643,6 +1643,27 @@ TEST(XmlRecordIn, FieldsMadeForTheRecordStandInTagOrder) {
     }
 }
 
+// A further 005 or 008 of the document replaces the one before it where that
+// one stands, whatever fields stand between them, and is named.
+TEST(XmlRecordIn, AFurther005Or008ReplacesTheOneBeforeInItsPlace) {
+    const std::string leader = "00000cam a2200000 i 4500";
+    const std::string fixed1 = "240101s2024    fi            000 0 fin d";
+    const std::string fixed2 = "250202s2025    sw            000 0 swe d";
+    Utf8MarcRecordClass fromIso, fromXml;
+    fromIso.SetMarcRecordIn(BuildRecord(
+        leader, {{"001", "1"}, {"005", "20250202000000.0"}, {"245", "10$aT"}, {"008", fixed2}, {"650", " 7$aS"}}));
+    fromXml.SetXmlRecordIn(MarcXmlOf(leader, {{"001", "1"},
+                                              {"005", "20240101000000.0"},
+                                              {"245", "10$aT"},
+                                              {"005", "20250202000000.0"},
+                                              {"008", fixed1},
+                                              {"650", " 7$aS"},
+                                              {"008", fixed2}}));
+    EXPECT_EQ(CursorFields(fromXml, true), CursorFields(fromIso, true));
+    EXPECT_EQ(fromXml.RecordWarningText(),
+              "Field 005: a further 005 replaces the one before\r\nField 008: a further 008 replaces the one before");
+}
+
 // A MARCXML document without the 005 and the date of entry that a load gives
 // a new record.
 std::string WithoutTimeOfLoading(std::string xml) {
