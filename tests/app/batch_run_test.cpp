@@ -99,6 +99,37 @@ TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
                             "was read)\r\n\r\n");
 }
 
+// A test run puts each changed record, as it would be written, to the
+// update's checks; one they refuse is listed with the reason and left out of
+// the review, and no update is made.
+TEST_F(BatchRunTest, TestRunListsTheRecordsTheUpdatesChecksRefuse) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["2"] = {Bib({{"245", "10$aHamlet."}, {"500", "  $aRefused."}})};
+    db_->bib["3"] = {Bib({{"245", "10$aOthello."}})};
+    component_->checkCodes = {{"Refused.", 4}};
+    Input("1\n2\n3\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=Macbeth.\n");
+
+    ASSERT_EQ(component_->checked.size(), 2u);
+    for (const std::string& checked : component_->checked) {
+        EXPECT_EQ(checked.substr(0, 2), "B ");
+        EXPECT_NE(checked.find("\x1F"
+                               "aMacbeth."),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(component_->updates.empty());
+    EXPECT_EQ(component_->connects, 0);
+    EXPECT_EQ(ReportFile(".RecordsModified.txt"),
+              "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=245  10$aMacbeth.\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       3 records read\r\n"
+                            "       3 records actually examined\r\n"
+                            "       1 records would have been updated\r\n"
+                            "       1 would not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "These records wouldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 2.  Reason: 4 (record has no title)\r\n\r\n");
+}
+
 TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
     db_->bibUpdate = false;
     db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
