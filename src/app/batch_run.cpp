@@ -183,7 +183,8 @@ private:
     // A test run's changed record in hand, put to the component's checks
     // before an update: reviewed as it would be written and counted among
     // those that would be updated, or listed with the reason that the update
-    // would refuse it for; false when the run cannot go on.
+    // would refuse it for. True; an error that no later record could escape
+    // is raised again once the record is listed.
     bool Check(const std::string& recordText);
     // Notes and lists what writing the record in hand changes beyond the
     // change, once it is (or, in a test run, would be) updated.

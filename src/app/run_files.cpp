@@ -201,11 +201,11 @@ std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUn
 
 namespace {
 
-// A count and its noun, singular or plural as the count asks; the verb
-// after them.
+// A count and its noun, singular or plural as the count asks.
 std::string Counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+// The verb after a count and its noun.
 const char* IsOrAre(std::size_t count) { return count == 1 ? " is" : " are"; }
 
 // Text of the record as stored, in quotes, each octet outside printable

@@ -260,9 +260,9 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
         }
     }
     std::string text = editor::RecordText(e);
-    if (text.empty()) return ubCouldNotAssembleRecord;
+    const std::int16_t answer = text.empty() ? ubCouldNotAssembleRecord : ubSuccess;
     if (mode != kUpdateCheckMode) reassembled_ = std::move(text);
-    return ubSuccess;
+    return answer;
 }
 
 void ClassCorvale::CheckBibRecordForUpdate(std::string& MARCRecord, UpdateBibReturnCode& result) {
