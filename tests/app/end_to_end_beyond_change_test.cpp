@@ -172,10 +172,12 @@ protected:
     std::string ReportSoFar(bool production) {
         ClearReports();
         Services services = LibraryServices();
-        services.writeOctets = FailWritesTo(".Report.txt.new", EIO);
+        const FailingWriter broken = FailWritesTo(".Report.txt.new", EIO);
+        services.writeOctets = broken.write;
         ::testing::internal::CaptureStderr();
         Run(Input(), production, services);
         ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(broken.Fired());
         const std::string report = Report();
         const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
         const std::size_t at = report.find(handled);
