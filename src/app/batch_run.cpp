@@ -165,7 +165,10 @@ private:
     // Notes in the report what happened to the record in hand.
     void Note(const std::string& outcome) { report_->Note(entry_ + " " + outcome); }
     bool ApplyChange();
-    void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm);
+    // The record in hand's display text, the lines of what writing it changes
+    // beyond the change under their lead, and an empty line.
+    void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm,
+                     const std::vector<std::string>& beyondTheChange);
     // Sends the changed record in hand for update, signing on first when
     // the run has not; false when the run cannot go on.
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
@@ -177,9 +180,18 @@ private:
     // (no refusal) or not, with the reason. The record is counted and noted
     // with it, and until it is done with, a run that stops names it so.
     void Answered(const std::string& refusal);
-    // Lists the record in hand among those the library system did not
-    // update, with the reason.
-    void Failed(const std::string& reason);
+    // A test run's changed record in hand, put to the component's checks
+    // before an update: reviewed as it would be written and counted among
+    // those that would be updated, or listed with the reason that the update
+    // would refuse it for. True; an error that no later record could escape
+    // is raised again once the record is listed.
+    bool Check(const std::string& recordText);
+    // Notes and lists what writing the record in hand changes beyond the
+    // change, once it is (or, in a test run, would be) updated.
+    void NoteBeyondTheChange();
+    // Lists and notes the record in hand among those the library system did
+    // not (in a test run, would not) update, with the reason.
+    void NotUpdated(const std::string& reason);
     // While an error of the record in hand is handled: the record is listed
     // as not loaded or changed and the run goes on (true), unless the error
     // ends the run, which it then raises again.
@@ -201,6 +213,9 @@ private:
     std::string runStamp_;
     char kind_ = 'B';
     std::string entry_;  // the record in hand: kind letter, blank, number
+    // What writing the record in hand changes beyond the change, as its load
+    // found it.
+    std::vector<std::string> beyondTheChange_;
     std::string securityLocations_;
     bool signedOn_ = false;
     bool exemptUsed_ = false;
@@ -572,6 +587,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         Debug("Record not loaded: " + fault);
         return InError(fault);
     }
+    beyondTheChange_ = BeyondTheChangeLines(rec.LoadFindings());
     bool changed = false;
     bool cancelled = false;
     std::string recordText;
@@ -581,7 +597,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         changed = ApplyChange();
         Debug(std::string("Changed overall? ") + TrueFalse(changed));
         if (!changed) {
-            if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0);
+            if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0, {});
         } else {
             recordText = WrittenForm(rec);
             // The progress window counts the record in hand among the changed
@@ -594,11 +610,9 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
                 Debug("");
                 Debug("The modified record:");
                 debug_->Write(a.services_.displayText(rec, 1));
+                if (!beyondTheChange_.empty()) Debug(kBeyondTheChangeLead);
+                for (const std::string& line : beyondTheChange_) Debug("\t" + line);
                 Debug("");
-            }
-            if (!cancelled && !a.Production) {
-                Debug("Writing record to review file");
-                WriteReview(modified_, kModifiedSuffix, 1);
             }
         }
     } catch (...) {
@@ -608,23 +622,20 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         Note("examined, not changed");
         return true;
     }
-    // A test run counts every changed record as one that would have been
-    // updated; a production run counts a record once the component wrote it.
-    if (!a.Production) ++tally_.RecordsUpdated;
     if (cancelled) {
+        // A test run counts the record among those that would have been
+        // updated; a production run counts a record once the component wrote it.
+        if (!a.Production) ++tally_.RecordsUpdated;
         Note("changed but left unwritten: the run was cancelled");
         Cancelled(entry_);
         return false;
     }
     if (!a.Production) {
         // A test run signs on where a production run would, so that it meets
-        // what that sign-on would meet; signing on writes nothing.
-        if (!signedOn_ && !SignOn()) {
-            --tally_.RecordsUpdated;
-            return false;
-        }
-        Note("would have been updated");
-        return true;
+        // what that sign-on would meet; signing on writes nothing. Only then
+        // is the record put to the update's checks, reviewed and counted.
+        if (!signedOn_ && !SignOn()) return false;
+        return Check(recordText);
     }
     return Write(recordText, number, lastChange, owningLibrary, holdLocation, holdBib, suppress);
 }
@@ -643,9 +654,51 @@ bool BatchRun::InError(const std::string& reason) {
     return true;
 }
 
-void BatchRun::Failed(const std::string& reason) {
+void BatchRun::NotUpdated(const std::string& reason) {
     AppendToList(tally_.FailedList, entry_ + ".  Reason: " + reason);
     ++tally_.RecordsFailed;
+    Note(std::string(app_.Production ? "not updated" : "would not be updated") + ".  Reason: " + reason);
+}
+
+void BatchRun::NoteBeyondTheChange() {
+    if (beyondTheChange_.empty()) return;
+    std::string entry = entry_;
+    for (const std::string& line : beyondTheChange_) {
+        report_->Note("\t" + line);
+        entry += "\r\n\t\t" + line;
+    }
+    AppendToList(tally_.ChangedBeyondList, entry);
+    ++tally_.RecordsChangedBeyond;
+}
+
+bool BatchRun::Check(const std::string& recordText) {
+    Skeleton& a = app_;
+    Debug("Checking the record as its update would");
+    // As in a production run, an error of the component ends only this
+    // record, unless no later record could escape it.
+    std::int32_t code = 0;
+    try {
+        if (!a.updater_) a.updater_ = a.services_.newUpdater();
+        std::string marc = recordText;
+        code = a.updater_->CheckRecordForUpdate(kind_, marc);
+    } catch (...) {
+        const Failure f = CurrentFailure();
+        NotUpdated(ErrorReason(f.number, f.description));
+        if (EndsTheRun(f)) throw;
+        Debug("Unexpected error: " + std::to_string(f.number));
+        return true;
+    }
+    Debug("Return from check: " + std::to_string(code));
+    if (code != 0) {
+        NotUpdated(CodeText(code, corvale::UpdateCodeMeaning(kind_, code)));
+        return true;
+    }
+    Debug("Writing record to review file");
+    WriteReview(modified_, kModifiedSuffix, 1, beyondTheChange_);
+    ++tally_.RecordsUpdated;
+    Note("would have been updated");
+    NoteBeyondTheChange();
+    return true;
 }
 
 void BatchRun::Answered(const std::string& refusal) {
@@ -653,10 +706,10 @@ void BatchRun::Answered(const std::string& refusal) {
         ++tally_.RecordsUpdated;
         inHand_ = entry_ + " was sent for update and updated.";
         Note("updated");
+        NoteBeyondTheChange();
     } else {
-        Failed(refusal);
         inHand_ = entry_ + " was sent for update and not updated.  Reason: " + refusal + ".";
-        Note("not updated.  Reason: " + refusal);
+        NotUpdated(refusal);
     }
 }
 
@@ -664,10 +717,6 @@ bool BatchRun::SignOn() {
     Skeleton& a = app_;
     // The password stays out of the debug file.
     Debug("Attempting to sign on as: >" + s_.QuorvanPath + "< >" + s_.WriteUID + "<");
-    const auto notSent = [this](const std::string& reason) {
-        Failed(reason);
-        Note("not updated.  Reason: " + reason);
-    };
     // Without the component and a sign-on no record can be written: an error
     // here ends the run.
     std::int32_t code = 0;
@@ -677,7 +726,7 @@ bool BatchRun::SignOn() {
         reason = SignOnRefusal(*a.updater_, s_.QuorvanPath, s_.WriteUID, s_.WritePWD, code);
     } catch (...) {
         const Failure f = CurrentFailure();
-        notSent(ErrorReason(f.number, f.description));
+        NotUpdated(ErrorReason(f.number, f.description));
         throw;
     }
     if (reason.empty()) return signedOn_ = true;
@@ -685,7 +734,7 @@ bool BatchRun::SignOn() {
     ending_ = "The run stopped because it could not sign on to Quorvan; reason: " + reason + ".";
     app_.runFailed_ = true;
     a.kit_.MessageBox("Cannot sign on to Quorvan.\nReason: " + reason, forms::MsgButtons::OK, kProgramTitle);
-    notSent("cannot sign on to Quorvan: " + reason);
+    NotUpdated("cannot sign on to Quorvan: " + reason);
     Debug("Cannot sign on because " + std::to_string(code));
     return false;
 }
@@ -762,10 +811,13 @@ bool BatchRun::ApplyChange() {
     return changed;
 }
 
-void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm) {
+void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm,
+                           const std::vector<std::string>& beyondTheChange) {
     if (!file) file.emplace(RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, suffix), Writer()));
-    file->Write(app_.services_.displayText(app_.Record(), outputForm));
-    file->WriteLine("");
+    std::string text = app_.services_.displayText(app_.Record(), outputForm);
+    if (!beyondTheChange.empty()) text += std::string(kBeyondTheChangeLead) + "\r\n";
+    for (const std::string& line : beyondTheChange) text += "\t" + line + "\r\n";
+    file->Write(text + "\r\n");
 }
 
 void BatchRun::End() {

@@ -22,6 +22,11 @@ public:
                                              std::int32_t& holdLocationId, bool& opacSuppress) = 0;
     virtual std::int32_t UpdateAuthorityRecord(std::int32_t& recordId, std::string& marcRecord, double& dateTime,
                                                std::int32_t& catLocationId) = 0;
+    // The checks that the update of a record of the kind ('B', 'H' or 'A')
+    // makes before it sends the record and that ask the library system
+    // nothing, made without a sign-on and without the update: 0 when the
+    // record passes them, else the code its update would answer.
+    virtual std::int32_t CheckRecordForUpdate(char kind, std::string& marcRecord) = 0;
 };
 
 }  // namespace pellorin::app

@@ -56,6 +56,26 @@ public:
         c_->UpdateAuthorityRecord(id, marc, when, location, okToExport, exportWithNewDate, code);
         return code;
     }
+    std::int32_t CheckRecordForUpdate(char kind, std::string& marc) override {
+        com::ComPtr<corvale::_ClassCorvaleRecordCheck> check;
+        if (com::Failed(c_->QueryInterface(corvale::IID__ClassCorvaleRecordCheck, check.put())) || !check)
+            throw Error(com::kErrCannotCreateObject, "Pellorin",
+                        "The Corvale update component that is registered cannot check records before their update. "
+                        "Register the libcorvale.so installed with this program.");
+        if (kind == 'H') {
+            corvale::UpdateHoldingReturnCode code = corvale::uhUnknownError;
+            check->CheckHoldingRecordForUpdate(marc, code);
+            return code;
+        }
+        if (kind == 'A') {
+            corvale::UpdateAuthorityReturnCode code = corvale::uaUnknownError;
+            check->CheckAuthorityRecordForUpdate(marc, code);
+            return code;
+        }
+        corvale::UpdateBibReturnCode code = corvale::ubUnknownError;
+        check->CheckBibRecordForUpdate(marc, code);
+        return code;
+    }
 
 private:
     com::ComPtr<corvale::_ClassCorvale> c_;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "marc/record/tags.h"
+
 namespace pellorin::app {
 
 namespace {
@@ -197,6 +199,77 @@ std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUn
     return "The run was cancelled after " + count + (recordsRead == 1 ? " record." : " records.");
 }
 
+namespace {
+
+// A count and its noun, singular or plural as the count asks.
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+// The verb after a count and its noun.
+const char* IsOrAre(std::size_t count) { return count == 1 ? " is" : " are"; }
+
+// Text of the record as stored, in quotes, each octet outside printable
+// ASCII as <XX>.
+std::string Quoted(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown = "\"";
+    for (const char c : text) {
+        const auto octet = static_cast<unsigned char>(c);
+        if (octet >= 0x20 && octet < 0x7F) shown += c;
+        else shown += {'<', kDigits[octet >> 4], kDigits[octet & 0x0F], '>'};
+    }
+    return shown + "\"";
+}
+
+constexpr const char* kReplacement = " written as the replacement character \xEF\xBF\xBD (U+FFFD)";
+
+std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
+    using Kind = marc::record::LoadFindingKind;
+    const std::string field = "Field " + marc::record::ShownTag(f.tag) + ": ";
+    const std::string characters = Counted(f.count, "character", "characters");
+    switch (f.kind) {
+        case Kind::TagNotDigits: return field + "its tag is not three digits; the field is kept as it stands";
+        case Kind::OctetsNotUtf8:
+            return field + characters + " that could not be read (octets that are not UTF-8)" + IsOrAre(f.count) +
+                   kReplacement;
+        case Kind::SubfieldCodeAsNine:
+            return field + "the subfield code " + Quoted(f.shown) + ", which is no letter or digit, is written as 9";
+        case Kind::IndicatorAsBlank:
+            return field + (f.count == 1 ? "the first" : "the second") + " indicator " + Quoted(f.shown) +
+                   ", which is neither a digit nor a blank, is written as a blank";
+        case Kind::Fixed008Cut:
+            return field + characters + " after its last position" + IsOrAre(f.count) + " left out: " + Quoted(f.shown);
+        case Kind::Further008Kept:
+            return field + "the record holds a second 008, which is written over the first one's first " +
+                   Counted(f.count, "position", "positions");
+        case Kind::Further008NotKept:
+            return field + "the record holds a second 008 of " + characters +
+                   ", longer than an 008 may be, which is left out";
+        case Kind::UnreadAsReplacement:
+            return field + characters +
+                   " that could not be read (not in the MARC-8 character set in force, or an escape sequence into "
+                   "a set that MARC-8 does not have)" +
+                   IsOrAre(f.count) + kReplacement + (f.count == 1 ? ", in its position" : ", each in its position");
+        case Kind::UnreadAsMarker:
+            return field + characters + " that could not be read (not in the MARC-8 character set in force)" +
+                   IsOrAre(f.count) + " written as text: \"[MARC+\", the octets in hex and \"]\"";
+        case Kind::ReferencesKept:
+            return field + Counted(f.count, "character reference", "character references") + " (&#x...;) that " +
+                   (f.count == 1 ? "names" : "name") + " no character" + IsOrAre(f.count) +
+                   " written as text, as stored";
+    }
+    return field;
+}
+
+}  // namespace
+
+std::vector<std::string> BeyondTheChangeLines(const std::vector<marc::record::LoadFinding>& findings) {
+    std::vector<std::string> lines;
+    lines.reserve(findings.size());
+    for (const marc::record::LoadFinding& f : findings) lines.push_back(BeyondTheChangeLine(f));
+    return lines;
+}
+
 std::string RunReportCounts(const RunTally& tally, bool production) {
     std::string text;
     WriteCountLine(text, tally.RecordsRead, "records read", true);
@@ -210,7 +283,14 @@ std::string RunReportCounts(const RunTally& tally, bool production) {
     WriteCountLine(text, tally.RecordsExamined, "records actually examined", false);
     WriteCountLine(text, tally.RecordsUpdated, production ? "records updated" : "records would have been updated",
                    false);
-    WriteCountLine(text, tally.RecordsFailed, "could not be updated due to Quorvan errors (listed below)", false);
+    WriteCountLine(text, tally.RecordsChangedBeyond,
+                   production ? "of them changed beyond the change (listed below)"
+                              : "of them would be changed beyond the change (listed below)",
+                   false);
+    WriteCountLine(text, tally.RecordsFailed,
+                   production ? "could not be updated due to Quorvan errors (listed below)"
+                              : "would not be updated due to Quorvan errors (listed below)",
+                   false);
     WriteCountLine(text, tally.RecordsInError, "records that could not be loaded or changed (listed below)", false);
     return text;
 }
@@ -228,10 +308,13 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
         {tally.EmptyList, "These records came up 'empty' when retrieved"},
         {tally.NotAllowedList, "These records couldn't be updated; operator not allowed"},
         {tally.NotAllowedHereList, "These records couldn't be updated; operator not allowed in this location"},
-        {tally.FailedList, "These records couldn't be updated because of a Quorvan problem"},
+        {tally.FailedList, info.production ? "These records couldn't be updated because of a Quorvan problem"
+                                           : "These records wouldn't be updated because of a Quorvan problem"},
         {tally.InErrorList, "These records couldn't be loaded or changed because of an error"},
         {tally.SkippedList, "These input lines were skipped; they hold no record number"},
         {tally.RepeatedList, "These input lines were skipped; an earlier line named their record"},
+        {tally.ChangedBeyondList, info.production ? "Writing these records changed them beyond the change"
+                                                  : "Writing these records would change them beyond the change"},
     };
     for (const auto& l : lists) {
         if (l.list.empty()) continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "marc/record/load_findings.h"
 #include "platform/error.h"
 
 namespace pellorin::app {
@@ -92,6 +93,10 @@ struct RunTally {
     std::int32_t RecordsInError = 0;
     std::string InErrorList;
     std::string SignOnFailure;
+    // Records updated (in a test run, that would have been) whose write
+    // changes them beyond the change, each with what it changes.
+    std::int32_t RecordsChangedBeyond = 0;
+    std::string ChangedBeyondList;
 };
 
 // Adds an entry to a report list: a line break first when the list is not
@@ -142,6 +147,15 @@ std::string UnreadInputText(bool opened, std::size_t lastLine, std::size_t lines
 // read, and which record was changed but left unwritten (kind letter, blank,
 // number), when one was.
 std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUnwritten);
+
+// What writing a record back changes in it beyond the change, from what its
+// load found it to hold otherwise than stored: a line for each finding, in
+// words for the cataloger. None for what every write does to every record.
+std::vector<std::string> BeyondTheChangeLines(const std::vector<marc::record::LoadFinding>& findings);
+
+// The line of a test run's review file before the lines of what writing the
+// record changes beyond the change.
+inline constexpr const char* kBeyondTheChangeLead = "Writing this record changes it beyond the change:";
 
 // The count lines of the report.
 std::string RunReportCounts(const RunTally& tally, bool production);

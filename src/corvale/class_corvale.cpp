@@ -84,6 +84,11 @@ HRESULT ClassCorvale::QueryInterface(const Guid& iid, void** object) {
         AddRef();
         return S_OK;
     }
+    if (iid == IID__ClassCorvaleRecordCheck) {
+        *object = static_cast<_ClassCorvaleRecordCheck*>(this);
+        AddRef();
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }

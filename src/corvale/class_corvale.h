@@ -27,11 +27,15 @@ std::string UpdateStampText(double dateTime);
 // an exponent allowed).
 bool TextIsNumeric(const std::string& text);
 
-class ClassCorvale : public platform::com::RefCounted<ClassCorvale, _ClassCorvale, _ClassCorvaleSignOn> {
+class ClassCorvale
+    : public platform::com::RefCounted<ClassCorvale, _ClassCorvale, _ClassCorvaleSignOn, _ClassCorvaleRecordCheck> {
 public:
     ClassCorvale();
     platform::com::HRESULT QueryInterface(const Guid& iid, void** object) override;
     std::string ConnectFailureText() override { return connectFailure_; }
+    void CheckBibRecordForUpdate(std::string& MARCRecord, UpdateBibReturnCode& result) override;
+    void CheckHoldingRecordForUpdate(std::string& MARCRecord, UpdateHoldingReturnCode& result) override;
+    void CheckAuthorityRecordForUpdate(std::string& MARCRecord, UpdateAuthorityReturnCode& result) override;
 
     std::int32_t RecordIDAdded() override { return recordIdAdded_; }
     void SetRecordIDAdded(std::int32_t& value) override { recordIdAdded_ = value; }
@@ -117,12 +121,18 @@ private:
     std::int32_t VerifyLocationID(const std::string& id);
     std::int32_t VerifyLibraryID(const std::string& id);
     bool VerifyID(const std::string& name, const std::string& id);
+    // The trimmed code of the record's first 852 $b, or the code that the
+    // update answers for a record without one.
+    std::int32_t HoldingLocationCode(const std::string& record, std::string& code);
     std::int32_t CheckHoldingLocationCode(const std::string& record, const std::string& locationId);
     std::int32_t GetLocationIDByCode(const std::string& code, const std::string& expectedId);
     bool SetRecordParameters(int kind, const std::string& operatorId, const std::string& id, const std::string& record);
     UpdateOutcome UpdateRecordWorker(const std::string& id, std::string& record, int kind, double dateTime,
                                      bool opacSuppress, const std::string& libraryId, const std::string& exportText,
                                      const std::string& newDateText);
+    // The record's checks before an add (mode 0) or an update (mode 2), or
+    // those of an update that ask the library system nothing (mode 3, which
+    // keeps no re-assembled text).
     std::int16_t ValidateMarcRecord(const std::string& record, int kind, int mode, const std::string& id);
     std::int16_t GetNewRecordID(int kind);
     void SetExportFlags(const std::string& exportText);

@@ -437,4 +437,23 @@ protected:
     ~_ClassCorvaleSignOn() = default;
 };
 
+// The checks the update of a record makes before it sends the record that
+// ask the library system nothing, made without the update: a third interface
+// of the component, asked for with QueryInterface. They need no sign-on. The
+// result is what the update of the record would answer for the first check
+// it fails (Success when it fails none); the checks that ask the library
+// system (the cataloging location, the owning library, the record's id, the
+// holdings location code, the linked bibliographic record) are the update's
+// alone. A failure inside the cataloging client library throws
+// pellorin::Error, as the update's does.
+inline const Guid IID__ClassCorvaleRecordCheck = GuidFromLiteral("{6B1F0E93-2C4D-4A8E-9D57-51E3A8C0F4B6}");
+struct _ClassCorvaleRecordCheck : IUnknown {
+    virtual void CheckBibRecordForUpdate(std::string& MARCRecord, UpdateBibReturnCode& result) = 0;
+    virtual void CheckHoldingRecordForUpdate(std::string& MARCRecord, UpdateHoldingReturnCode& result) = 0;
+    virtual void CheckAuthorityRecordForUpdate(std::string& MARCRecord, UpdateAuthorityReturnCode& result) = 0;
+
+protected:
+    ~_ClassCorvaleRecordCheck() = default;
+};
+
 }  // namespace pellorin::corvale

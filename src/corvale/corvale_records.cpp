@@ -23,6 +23,7 @@ constexpr char kFieldEnd = '\x1E';
 
 constexpr int kAddMode = 0;
 constexpr int kUpdateMode = 2;
+constexpr int kUpdateCheckMode = 3;
 
 std::string Text(std::int32_t id) { return std::to_string(id); }
 std::string YesNo(bool flag) { return flag ? "Y" : "N"; }
@@ -73,13 +74,18 @@ std::int32_t ClassCorvale::VerifyLibraryID(const std::string& id) {
     return VerifyID("LBI", id) ? ubSuccess : ubInvalidLibraryID;
 }
 
-std::int32_t ClassCorvale::CheckHoldingLocationCode(const std::string& record, const std::string& locationId) {
+std::int32_t ClassCorvale::HoldingLocationCode(const std::string& record, std::string& code) {
     auto& e = *KeptEditor().get();
     if (!editor::Load(e, record)) return uhRecordStructureIsInvalid;
     if (!editor::FindField(e, "852")) return uhRecordHasNo852Field;
     if (!editor::FindSubfield(e, "b")) return uh852FieldHasNoSubfieldB;
-    const std::string code = vb::Trim(editor::SubfieldText(e, 2));
-    if (code.empty()) return uh852SubfieldBHasNoData;
+    code = vb::Trim(editor::SubfieldText(e, 2));
+    return code.empty() ? uh852SubfieldBHasNoData : uhSuccess;
+}
+
+std::int32_t ClassCorvale::CheckHoldingLocationCode(const std::string& record, const std::string& locationId) {
+    std::string code;
+    if (const std::int32_t answer = HoldingLocationCode(record, code); answer != uhSuccess) return answer;
     return GetLocationIDByCode(code, locationId);
 }
 
@@ -246,13 +252,36 @@ std::int16_t ClassCorvale::ValidateMarcRecord(const std::string& record, int kin
             if (!editor::FindField(e, "004")) return uhRecordNeedsA004Field;
             const std::string link = editor::CurrentFieldText(e);
             if (vb::Trim(link).empty()) return uhRecordHasNo004Data;
-            SetValue("BI", link);
-            SetValue("NM", "Y");
-            if (Execute("BIB_RETRIEVE") != 0) return uhInvalidLinkedBibID;
+            if (mode == kUpdateMode) {
+                SetValue("BI", link);
+                SetValue("NM", "Y");
+                if (Execute("BIB_RETRIEVE") != 0) return uhInvalidLinkedBibID;
+            }
         }
     }
-    reassembled_ = editor::RecordText(e);
-    return reassembled_.empty() ? ubCouldNotAssembleRecord : ubSuccess;
+    std::string text = editor::RecordText(e);
+    const std::int16_t answer = text.empty() ? ubCouldNotAssembleRecord : ubSuccess;
+    if (mode != kUpdateCheckMode) reassembled_ = std::move(text);
+    return answer;
+}
+
+void ClassCorvale::CheckBibRecordForUpdate(std::string& MARCRecord, UpdateBibReturnCode& result) {
+    result = ubUnknownError;
+    result = static_cast<UpdateBibReturnCode>(ValidateMarcRecord(MARCRecord, kKindBib, kUpdateCheckMode, "0"));
+}
+
+void ClassCorvale::CheckHoldingRecordForUpdate(std::string& MARCRecord, UpdateHoldingReturnCode& result) {
+    result = uhUnknownError;
+    std::string code;
+    std::int32_t answer = HoldingLocationCode(MARCRecord, code);
+    if (answer == uhSuccess) answer = ValidateMarcRecord(MARCRecord, kKindHolding, kUpdateCheckMode, "0");
+    result = static_cast<UpdateHoldingReturnCode>(answer);
+}
+
+void ClassCorvale::CheckAuthorityRecordForUpdate(std::string& MARCRecord, UpdateAuthorityReturnCode& result) {
+    result = uaUnknownError;
+    result =
+        static_cast<UpdateAuthorityReturnCode>(ValidateMarcRecord(MARCRecord, kKindAuthority, kUpdateCheckMode, "0"));
 }
 
 std::int16_t ClassCorvale::GetNewRecordID(int kind) {

@@ -177,6 +177,10 @@ struct FakeComponent {
     std::int32_t connectCode = 0;
     std::string connectFailure;
     std::map<std::int32_t, std::int32_t> updateCodes;  // record id -> code
+    // The code of the checks before an update, by what the record holds
+    // (the first text found in it), 0 for any other record.
+    std::vector<std::pair<std::string, std::int32_t>> checkCodes;
+    std::vector<std::string> checked;  // kind letter and record of each check
     int connects = 0;
     std::string connectedAs;
     std::vector<UpdateCall> updates;
@@ -202,6 +206,12 @@ public:
     std::int32_t UpdateAuthorityRecord(std::int32_t& id, std::string& marc, double& when,
                                        std::int32_t& location) override {
         return Record({'A', id, marc, when, location, 0, 0, false});
+    }
+    std::int32_t CheckRecordForUpdate(char kind, std::string& marc) override {
+        c_->checked.push_back(std::string(1, kind) + " " + marc);
+        for (const auto& [text, code] : c_->checkCodes)
+            if (marc.find(text) != std::string::npos) return code;
+        return 0;
     }
 
 private:

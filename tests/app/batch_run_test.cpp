@@ -99,6 +99,37 @@ TEST_F(BatchRunTest, ProductionRunWritesChangedRecordsAndListsRefusals) {
                             "was read)\r\n\r\n");
 }
 
+// A test run signs on as the production run would, then puts each changed
+// record, as it would be written, to the update's checks; one they refuse is
+// listed with the reason and left out of the review, and no update is made.
+TEST_F(BatchRunTest, TestRunListsTheRecordsTheUpdatesChecksRefuse) {
+    db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+    db_->bib["2"] = {Bib({{"245", "10$aHamlet."}, {"500", "  $aRefused."}})};
+    db_->bib["3"] = {Bib({{"245", "10$aOthello."}})};
+    component_->checkCodes = {{"Refused.", 4}};
+    Input("1\n2\n3\n");
+    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=Macbeth.\n");
+
+    ASSERT_EQ(component_->checked.size(), 2u);
+    for (const std::string& checked : component_->checked) {
+        EXPECT_EQ(checked.substr(0, 2), "B ");
+        EXPECT_NE(checked.find("\x1F"
+                               "aMacbeth."),
+                  std::string::npos);
+    }
+    EXPECT_TRUE(component_->updates.empty());
+    EXPECT_EQ(component_->connects, 1);
+    EXPECT_EQ(ReportFile(".RecordsModified.txt"),
+              "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=245  10$aMacbeth.\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(false) +
+                            "       3 records read\r\n"
+                            "       3 records actually examined\r\n"
+                            "       1 records would have been updated\r\n"
+                            "       1 would not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                            "These records wouldn't be updated because of a Quorvan problem\r\n"
+                            "\tB 2.  Reason: 4 (record has no title)\r\n\r\n");
+}
+
 TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
     db_->bibUpdate = false;
     db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
@@ -384,15 +415,17 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
             EXPECT_TRUE(component_->updates.empty());
             EXPECT_EQ(Report(), ReportHead(production) +
                                     "       1 records read\r\n"
-                                    "       1 records actually examined\r\n"
-                                    "       1 could not be updated due to Quorvan errors (listed below)\r\n\r\n"
+                                    "       1 records actually examined\r\n" +
+                                    (production ? "       1 could not" : "       1 would not") +
+                                    " be updated due to Quorvan errors (listed below)\r\n\r\n"
                                     "Cannot sign on to Quorvan.  Reason: " +
                                     reason +
                                     "\r\n\r\n"
                                     "The run stopped because it could not sign on to Quorvan; reason: " +
                                     reason +
-                                    ".  1 input line after line 1 was not read.\r\n\r\n"
-                                    "These records couldn't be updated because of a Quorvan problem\r\n"
+                                    ".  1 input line after line 1 was not read.\r\n\r\n" +
+                                    (production ? "These records couldn't" : "These records wouldn't") +
+                                    " be updated because of a Quorvan problem\r\n"
                                     "\tB 1.  Reason: cannot sign on to Quorvan: " +
                                     reason + "\r\n\r\n");
             EXPECT_EQ(app_->ExitStatus(), 1);

@@ -104,7 +104,14 @@ TEST_F(EndToEnd, WhatAMarc8FixedFieldsSetsDoNotReadKeepsItsPositionThroughARun) 
         ClearReports();
         StoreRecord("BIB", 1, BibRecord(false, head + c.at34 + "eng d", {{"245", kTitle}, {"650", kSubject}}));
         Run("1\n", true);
-        EXPECT_EQ(Report(), ReportHead(true) + Counts(true));
+        // The report tells that the write fills that position so.
+        EXPECT_EQ(Report(), ReportHead(true) +
+                                "       1 records read\r\n       1 records actually examined\r\n"
+                                "       1 records updated\r\n       1 of them changed beyond the change (listed "
+                                "below)\r\n\r\nWriting these records changed them beyond the change\r\n\tB 1\r\n"
+                                "\t\tField 008: 1 character that could not be read (not in the MARC-8 character set "
+                                "in force, or an escape sequence into a set that MARC-8 does not have) is written as "
+                                "the replacement character \xEF\xBF\xBD (U+FFFD), in its position\r\n\r\n");
         const std::string written = RecordFromSegments(db_, "BIB", 1);
         EXPECT_NE(written.find("Computer programming -- Handbooks."), std::string::npos) << written;
         EXPECT_NE(written.find(head + "\xEF\xBF\xBD" + "eng d\x1E"), std::string::npos) << written;

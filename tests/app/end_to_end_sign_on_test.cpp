@@ -76,6 +76,10 @@ TEST_F(EndToEnd, AClientFolderThatCannotServeIsNamedWithWhatInItCouldNotBeUsed) 
                 << report;
             EXPECT_EQ(app_->ExitStatus(), 1);
             EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+            // The record in hand is neither counted nor reviewed as one that
+            // would have been updated.
+            EXPECT_EQ(report.find("updated\r\n"), std::string::npos) << report;
+            EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"));
         }
     // Mended, the folder serves both runs.
     fs::remove_all(client_);

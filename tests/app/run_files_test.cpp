@@ -123,6 +123,75 @@ TEST_F(RunFiles, ProductionRunWithListsSignOnFailureAndHowItEnded) {
                   "\r\n");
 }
 
+// A test run's report words the records the update would refuse for a test
+// run, and lists last the records whose write changes them beyond the
+// change, each with its lines under it.
+TEST_F(RunFiles, TestRunWordsRefusalsForATestRunAndListsChangesBeyondTheChange) {
+    RunTally tally;
+    tally.RecordsRead = 3;
+    tally.RecordsExamined = 3;
+    tally.RecordsUpdated = 2;
+    tally.RecordsFailed = 1;
+    AppendToList(tally.FailedList, "B 2.  Reason: 4 (record has no title)");
+    tally.RecordsChangedBeyond = 1;
+    AppendToList(tally.ChangedBeyondList, "B 3\r\n\t\tField 008: one\r\n\t\tField 500: two");
+    const std::string lists =
+        "These records wouldn't be updated because of a Quorvan problem\r\n"
+        "\tB 2.  Reason: 4 (record has no title)\r\n"
+        "\r\n"
+        "Writing these records would change them beyond the change\r\n"
+        "\tB 3\r\n\t\tField 008: one\r\n\t\tField 500: two\r\n"
+        "\r\n";
+    EXPECT_EQ(Report(tally, false), std::string(kHeader) + "Run performed as test\r\n\r\n" + kConnection +
+                                        "       3 records read\r\n"
+                                        "       3 records actually examined\r\n"
+                                        "       2 records would have been updated\r\n"
+                                        "       1 of them would be changed beyond the change (listed below)\r\n"
+                                        "       1 would not be updated due to Quorvan errors (listed below)\r\n"
+                                        "\r\n" +
+                                        lists);
+}
+
+// What the write changes beyond the change, in words for the cataloger: the
+// count with its noun and verb, and what was stored shown as it stands.
+TEST(BeyondTheChangeWords, EachFindingIsToldInWordsWithItsCount) {
+    using Kind = pellorin::marc::record::LoadFindingKind;
+    const std::string fffd = "the replacement character \xEF\xBF\xBD (U+FFFD)";
+    const struct {
+        pellorin::marc::record::LoadFinding finding;
+        std::string told;
+    } cases[] = {
+        {{Kind::OctetsNotUtf8, "245", 2},
+         "Field 245: 2 characters that could not be read (octets that are not UTF-8) are written as " + fffd},
+        {{Kind::UnreadAsReplacement, "001", 3},
+         "Field 001: 3 characters that could not be read (not in the MARC-8 character set in force, or an escape "
+         "sequence into a set that MARC-8 does not have) are written as " +
+             fffd + ", each in its position"},
+        {{Kind::UnreadAsMarker, "700", 1},
+         "Field 700: 1 character that could not be read (not in the MARC-8 character set in force) is written as "
+         "text: \"[MARC+\", the octets in hex and \"]\""},
+        {{Kind::Fixed008Cut, "008", 2,
+          "\xE2"
+          "e"},
+         "Field 008: 2 characters after its last position are left out: \"<E2>e\""},
+        {{Kind::Further008Kept, "008", 1},
+         "Field 008: the record holds a second 008, which is written over the "
+         "first one's first 1 position"},
+        {{Kind::Further008NotKept, "008", 45},
+         "Field 008: the record holds a second 008 of 45 characters, longer than an 008 may be, which is left out"},
+        {{Kind::ReferencesKept, "500", 2},
+         "Field 500: 2 character references (&#x...;) that name no character are written as text, as stored"},
+        {{Kind::IndicatorAsBlank, "650", 2, "\x01"},
+         "Field 650: the second indicator \"<01>\", which is neither a digit nor a blank, is written as a blank"},
+        {{Kind::TagNotDigits,
+          "1\x1E"
+          "0"},
+         "Field 1<1E>0: its tag is not three digits; the field is kept as it stands"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BeyondTheChangeLines({c.finding}), std::vector<std::string>{c.told});
+    EXPECT_TRUE(BeyondTheChangeLines({}).empty());
+}
+
 // How the report words a run that did not complete, and the reasons of its
 // entries, each one line.
 TEST(RunEndings, TextsOfStoppedAndCancelledRunsAndReasons) {

@@ -599,9 +599,11 @@ TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
         {"length one less", entry(3, 3, "0014"),
          field020 + "020001400070 gives 14 octets; the field terminator ends the field after 15"},
         {"start one more", entry(3, 7, "00071"),
-         field020 + "020001500071 gives 15 octets; a field terminator ends the field after 14"},
+         field020 + "020001500071 gives 15 octets; a field terminator ends the field after 14\r\n" +
+             "Field 020: the second indicator <1F> is read as a blank"},
         {"start one less", entry(3, 7, "00069"),
-         field020 + "020001500069 gives 15 octets; a field terminator ends the field after 1"},
+         field020 + "020001500069 gives 15 octets; a field terminator ends the field after 1\r\n" +
+             "Field 020: the first indicator <1E> is read as a blank"},
         {"start past the end", entry(3, 7, "99999"),
          field020 + "020001599999 starts the field past the record's end" + held},
         {"length 9999", entry(3, 3, "9999"), field020 + "020999900070 runs the field past the record's end" + held},
@@ -623,7 +625,9 @@ TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
         {"half an entry more", inserted(base - 1, 0, "999999"),
          "Directory: its 114 octets are no whole number of 12-octet entries\r\n"
          "Field 999: its directory entry 999999 runs the field past the record's end" +
-             held},
+             held +
+             "\r\nField 999: the first indicator o is read as a blank\r\n"
+             "Field 999: the second indicator c is read as a blank"},
         {"a field terminator in the directory", entry(4, 1, "\x1E"),
          "Directory: a field terminator at octet 73 of the record ends it before the base address " +
              std::to_string(base) + " does\r\nField 1<1E>0: the tag is not three digits"},
@@ -1184,7 +1188,12 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
         // An escape sequence cut short in a text never takes the delimiter after it.
         {"MARC-8 escape cut short in a text", kMarc8, "10$aA\x1B($bx\x1B$cy", Sfd("10$aA$bx$cy"), {}},
         // Nor does one that ends a text: the next subfield starts in the default sets.
-        {"MARC-8 escape sequence ending a text", kMarc8, "10$aH\x1B" "b$bO\x1B(S$cdef", Sfd("10$aH$bO$cdef"), {}},
+        {"MARC-8 escape sequence ending a text",
+         kMarc8,
+         "10$aH\x1B"
+         "b$bO\x1B(S$cdef",
+         Sfd("10$aH$bO$cdef"),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1240,10 +1249,10 @@ TEST(IsoInput, ReferencesInEightBitTextToNoCharacterStayAsWritten) {
     const struct {
         std::string written, read;
     } references[] = {
-        {"&#x01;", "&#x01;"}, {"&#1;", "&#1;"},           {"&#x1B;", "&#x1B;"},    {"&#27;", "&#27;"},
-        {"&#x1E;", "&#x1E;"}, {"&#0;", "&#0;"},           {"&#xFFFE;", "&#xFFFE;"}, {"&#xFFFF;", "&#xFFFF;"},
-        {"&#xFDD0;", "&#xFDD0;"}, {"&#xD800;", "&#xD800;"}, {"&#x41;", "A"},         {"&#65;", "A"},
-        {"&#x09;", "\t"},     {"&#xE9;", "\xC3\xA9"},
+        {"&#x01;", "&#x01;"},     {"&#1;", "&#1;"},         {"&#x1B;", "&#x1B;"},     {"&#27;", "&#27;"},
+        {"&#x1E;", "&#x1E;"},     {"&#0;", "&#0;"},         {"&#xFFFE;", "&#xFFFE;"}, {"&#xFFFF;", "&#xFFFF;"},
+        {"&#xFDD0;", "&#xFDD0;"}, {"&#xD800;", "&#xD800;"}, {"&#x41;", "A"},          {"&#65;", "A"},
+        {"&#x09;", "\t"},         {"&#xE9;", "\xC3\xA9"},
     };
     for (const auto& [written, read] : references) {
         SCOPED_TRACE(written);
@@ -1282,6 +1291,152 @@ TEST(IsoInput, ReferencesInEightBitTextToNoCharacterStayAsWritten) {
     EXPECT_EQ(marked.FldText(), Sfd("$a&#x01;\xCC\x81"
                                     "bA\xCC\x81"
                                     "c"));
+}
+
+// What a load holds otherwise than the record stores it is named among its
+// warnings and found, one by one, with the field, how many and what was
+// stored; what every load does to every record (decomposition, the
+// substitutions, blanks) is neither.
+TEST(IsoInput, WhatTheLoadHoldsOtherwiseThanStoredIsFoundFieldByField) {
+    using Kind = marc::record::LoadFindingKind;
+    const std::string E = "\x1B";
+    const std::string f008 = "130415s2013    nju      b    001 1 eng d";
+    const std::string head = f008.substr(0, 34);
+    const std::string h008 = "0101010u    8   1001uu   0901010";
+    struct Expected {
+        Kind kind;
+        const char* tag;
+        std::size_t count;
+        std::string shown;
+    };
+    const struct {
+        const char* name;
+        const char* leader;
+        std::vector<testing::FixtureField> fields;  // after the 001
+        std::string warnings;
+        std::vector<Expected> found;
+        std::string held008{};  // empty: the 008 as given
+    } cases[] = {
+        {"an 008 of 41 characters",
+         kUtf8,
+         {{"008", f008 + "X"}, {"245", "10$aT"}},
+         "Field 008: 1 character(s) beyond its length are not kept",
+         {{Kind::Fixed008Cut, "008", 1, "X"}},
+         f008},
+        {"an 008 of 42 characters, the last a letter with a mark",
+         kUtf8,
+         {{"008", f008 + "Xe\xCC\x81"}, {"245", "10$aT"}},
+         "Field 008: 2 character(s) beyond its length are not kept",
+         {{Kind::Fixed008Cut, "008", 2, "Xe\xCC\x81"}},
+         f008},
+        {"a second 008",
+         kUtf8,
+         {{"008", f008}, {"008", "990101s1999    xxu           000 0 fre d"}, {"245", "10$aT"}},
+         "Field 008: a further 008 replaces the one before",
+         {{Kind::Further008Kept, "008", 40, ""}},
+         "990101s1999    xxu           000 0 fre d"},
+        {"a second 008 of 11 characters",
+         kUtf8,
+         {{"008", f008}, {"008", "990101s1999"}, {"245", "10$aT"}},
+         "Field 008: a further 008 replaces the one before in its first 11 positions",
+         {{Kind::Further008Kept, "008", 11, ""}},
+         "990101s1999" + f008.substr(11)},
+        {"a second holdings 008 of 35 characters",
+         "00000nx  a2200000 i 4500",
+         {{"008", h008}, {"008", h008 + "abc"}, {"852", "0 $bMAIN"}},
+         "Field 008: a further 008 replaces the one before\r\n"
+         "Field 008: 3 character(s) beyond its length are not kept",
+         {{Kind::Further008Kept, "008", 32, ""}, {Kind::Fixed008Cut, "008", 3, "abc"}},
+         h008 + "abc"},
+        {"a second 008 of 42 characters",
+         kUtf8,
+         {{"008", f008}, {"008", f008 + "XY"}, {"245", "10$aT"}},
+         "Field 008: a further 008 of 42 characters is not kept",
+         {{Kind::Further008NotKept, "008", 42, ""}},
+         f008},
+        {"octets that are not UTF-8",
+         kUtf8,
+         {{"008", f008}, {"245", "10$aT\xE9t\xFF"}},
+         "Field 245: 2 sequence(s) of octets that are not UTF-8 read as U+FFFD",
+         {{Kind::OctetsNotUtf8, "245", 2, ""}}},
+        {"a subfield code that is no ASCII character",
+         kUtf8,
+         {{"008", f008}, {"500", "  $\xC3\xA9x$ay"}},
+         "Field 500: subfield code <C3><A9> is read as 9",
+         {{Kind::SubfieldCodeAsNine, "500", 1, "\xC3\xA9"}}},
+        {"indicators that are neither digits nor blanks",
+         kUtf8,
+         {{"008", f008}, {"500", "x#$ay"}, {"650", "-0$az"}},
+         "Field 500: the first indicator x is read as a blank\r\n"
+         "Field 500: the second indicator # is read as a blank\r\n"
+         "Field 650: the first indicator - is read as a blank",
+         {{Kind::IndicatorAsBlank, "500", 1, "x"},
+          {Kind::IndicatorAsBlank, "500", 2, "#"},
+          {Kind::IndicatorAsBlank, "650", 1, "-"}}},
+        {"a tag that is not three digits",
+         kUtf8,
+         {{"008", f008}, {"A50", "  $ax"}},
+         "Field A50: the tag is not three digits",
+         {{Kind::TagNotDigits, "A50", 0, ""}}},
+        {"MARC-8: a character of no letter of its set in the 008",
+         kMarc8,
+         {{"008", head + E + "(SC" + E + "(Beng d"}, {"245", "10$aT"}},
+         "Field 008: 1 character(s) that their MARC-8 set does not read held as U+FFFD",
+         {{Kind::UnreadAsReplacement, "008", 1, ""}},
+         head + "\xEF\xBF\xBD" + "eng d"},
+        {"MARC-8: an escape sequence into a set MARC-8 does not have in the 008",
+         kMarc8,
+         {{"008", head + E + "(p" + E + "(Beng d"}, {"245", "10$aT"}},
+         "Field 008: 1 character(s) that their MARC-8 set does not read held as U+FFFD",
+         {{Kind::UnreadAsReplacement, "008", 1, ""}},
+         head + "\xEF\xBF\xBD" + "eng d"},
+        {"MARC-8: characters their sets do not read in data fields",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aThe " + E + "(SC" + E + "(B title"}, {"500", "  $a" + E + "(pab" + E + "(B"}},
+         "Field 245: 1 character(s) that their MARC-8 set does not read held as [MARC+ and their octets in hex]\r\n"
+         "Field 500: 2 character(s) that their MARC-8 set does not read held as [MARC+ and their octets in hex]",
+         {{Kind::UnreadAsMarker, "245", 1, ""}, {Kind::UnreadAsMarker, "500", 2, ""}}},
+        {"MARC-8: a reference to no character",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aa&#xD800;b"}},
+         "Field 245: 1 character reference(s) that name no character kept as written",
+         {{Kind::ReferencesKept, "245", 1, ""}}},
+        {"MARC-8: text that reads as the marker of an unread character",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aThe [MARC+43] title"}},
+         "",
+         {}},
+        {"what every load does: decomposition, substitutions, blanks",
+         kUtf8,
+         {{"008", f008},
+          {"245",
+           "10$aCaf\xC3\xA9  Stra\xC3\x9F"
+           "e \xE2\x80\x94 \xC2\xBD"}},
+         "",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<testing::FixtureField> fields = {{"001", "1"}};
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(c.leader, fields));
+        EXPECT_TRUE(rec.RecordReadExactly());
+        EXPECT_EQ(rec.RecordWarningText(), c.warnings);
+        const auto& found = rec.LoadFindings();
+        ASSERT_EQ(found.size(), c.found.size());
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].kind, c.found[i].kind) << i;
+            EXPECT_EQ(found[i].tag, c.found[i].tag) << i;
+            EXPECT_EQ(found[i].count, c.found[i].count) << i;
+            EXPECT_EQ(found[i].shown, c.found[i].shown) << i;
+        }
+        ASSERT_TRUE(rec.FldFindFirst("008"));
+        EXPECT_EQ(rec.FldText(), c.held008.empty() ? f008 : c.held008);
+        // A new load finds what its own record holds, and only that.
+        rec.SetMarcRecordIn(BookRecord());
+        EXPECT_TRUE(rec.LoadFindings().empty());
+    }
 }
 
 TEST(IsoOutput, LeaderCountsAreWrittenAsEveryFieldIs) {

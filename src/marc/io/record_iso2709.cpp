@@ -77,10 +77,16 @@ void Utf8MarcRecordClass::AddWarning(std::string& warnings, const std::string& l
     warnings += line;
 }
 
+void Utf8MarcRecordClass::WarnOfFinding(marc::record::LoadFinding finding, std::string_view what) {
+    WarnOfField(finding.tag, what);
+    loadFindings_.push_back(std::move(finding));
+}
+
 // A tag that is not three digits (a local tag, or a damaged one) is kept as
 // it stands and named.
 void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
-    if (!marc::record::IsDigitTag(tag)) WarnOfField(tag, "the tag is not three digits");
+    if (!marc::record::IsDigitTag(tag))
+        WarnOfFinding({marc::record::LoadFindingKind::TagNotDigits, tag}, "the tag is not three digits");
 }
 
 std::string Utf8MarcRecordClass::FieldWarningStart(const std::string& tag) {
@@ -95,12 +101,54 @@ void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count,
     if (count > 0) WarnOfField(tag, std::to_string(count) + " " + std::string(what));
 }
 
-void Utf8MarcRecordClass::WarnOf008Cut(std::size_t length) {
-    if (length > Fld008Size()) WarnOfCount("008", length - Fld008Size(), "character(s) beyond its length are not kept");
+void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
+    const marc::text::TextPositions positions = FixedFieldPositions(text);
+    const std::size_t length = positions.Count();
+    if (length <= Fld008Size()) return;
+    const std::size_t cut = length - Fld008Size();
+    WarnOfFinding({marc::record::LoadFindingKind::Fixed008Cut, "008", cut, positions.Slice(Fld008Size(), cut)},
+                  std::to_string(cut) + " character(s) beyond its length are not kept");
+}
+
+void Utf8MarcRecordClass::WarnOfFurther008(std::string_view text) {
+    // A further 008 goes to the one before from its first position, as far
+    // as it reaches, unless it reaches beyond where an 008 may end; what it
+    // holds beyond the record's 008 is cut as the first one's would be.
+    const std::size_t length = FixedFieldPositions(text).Count();
+    if (length == 0) return;
+    const std::string count = std::to_string(length);
+    if (length > 40) {
+        WarnOfFinding({marc::record::LoadFindingKind::Further008NotKept, "008", length},
+                      "a further 008 of " + count + " characters is not kept");
+        return;
+    }
+    WarnOfFinding({marc::record::LoadFindingKind::Further008Kept, "008", std::min(length, Fld008Size())},
+                  length >= Fld008Size()
+                      ? std::string("a further 008 replaces the one before")
+                      : "a further 008 replaces the one before in its first " + count + " positions");
+    WarnOf008Cut(text);
 }
 
 void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
-    WarnOfCount(tag, count, "sequence(s) of octets that are not UTF-8 read as U+FFFD");
+    if (count == 0) return;
+    WarnOfFinding({marc::record::LoadFindingKind::OctetsNotUtf8, tag, count},
+                  std::to_string(count) + " sequence(s) of octets that are not UTF-8 read as U+FFFD");
+}
+
+void Utf8MarcRecordClass::WarnOfSubfieldCode(const std::string& tag, const std::string& code) {
+    WarnOfFinding({marc::record::LoadFindingKind::SubfieldCodeAsNine, tag, 1, code},
+                  "subfield code " + marc::record::ShownTag(code) + " is read as 9");
+}
+
+void Utf8MarcRecordClass::WarnOfIndicatorsHeld(const std::string& tag, std::string_view given) {
+    const std::string held = FldInd();
+    for (std::size_t i = 0; i < 2 && i < held.size() && i < given.size(); ++i) {
+        if (held[i] == given[i]) continue;
+        const std::string shown(1, given[i]);
+        WarnOfFinding({marc::record::LoadFindingKind::IndicatorAsBlank, tag, i + 1, shown},
+                      std::string(i == 0 ? "the first" : "the second") + " indicator " + marc::record::ShownTag(shown) +
+                          " is read as a blank");
+    }
 }
 
 void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
@@ -226,18 +274,21 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
                 recoded.swap(coded);
                 data = recoded;
                 marcRecordModified_ = true;
-                for (const std::string& code : codes)
-                    WarnOfField(tag, "subfield code " + marc::record::ShownTag(code) + " is read as 9");
+                for (const std::string& code : codes) WarnOfSubfieldCode(tag, code);
             }
         }
 
         const int before = FldCount();
         const std::size_t length008 = tag == "008" ? FixedFieldPositions(data).Count() : 0;
-        if (tag == "008" && fld008Slot_ == -1) WarnOf008Cut(length008);
+        if (tag == "008") {
+            if (fld008Slot_ == -1) WarnOf008Cut(data);
+            else WarnOfFurther008(data);
+        }
         if (!control) {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
-            FldAddTag(tag, std::string(data.substr(0, 2)), data.size() > 2 ? data.substr(2) : std::string_view(), false,
-                      true);
+            const std::string indicators(data.substr(0, 2));
+            FldAddTag(tag, indicators, data.size() > 2 ? data.substr(2) : std::string_view(), false, true);
+            if (FldCount() > before) WarnOfIndicatorsHeld(tag, indicators);
         } else if (data.find(kDelim) == std::string_view::npos) {
             if (tag == "001") text001 = data;
             FldAddTag(tag, "", data, false, true);

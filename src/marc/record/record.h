@@ -24,6 +24,7 @@
 
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
+#include "marc/record/load_findings.h"
 #include "marc/record/sfd_placing.h"
 #include "marc/record/warning_lines.h"
 #include "marc/sort/series_key.h"
@@ -192,6 +193,8 @@ struct HeldRecordState {
     // What the last load and the last XML output met and kept or wrote in a sound form
     marc::record::WarningLines loadWarnings_;
     std::string outputWarnings_;
+    // Of the load's warnings, those of what the record holds otherwise than stored, one by one
+    std::vector<marc::record::LoadFinding> loadFindings_;
 
     // The field array and its list (slots are appended, never reused)
     std::vector<FldEntry> fldArray_;
@@ -458,6 +461,10 @@ public:
     // are not three digits, octets that are not UTF-8, what XML cannot carry. One line per finding,
     // CR LF between lines; empty when nothing was met.
     std::string RecordWarningText() const;
+    // What the record holds otherwise than stored, as the last load found it: a finding for each
+    // such warning of the load, every one of them (the warnings name the first few of a kind),
+    // in the order the load met them. A record written back is written so.
+    const std::vector<marc::record::LoadFinding>& LoadFindings() const { return loadFindings_; }
     // False when the last ISO 2709 load found its leader, directory and data disagreeing (a field
     // not where its entry gives it, entries sharing octets, octets no entry gives, the base address
     // or record length not what is there): the load's warnings then begin with one line for each,
@@ -1160,10 +1167,18 @@ private:
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
-    // The positions of a record's first 008 beyond its length (of the `length` it fills), which are not kept
-    void WarnOf008Cut(std::size_t length);
+    // A finding of the load, named among its warnings in the words given
+    void WarnOfFinding(marc::record::LoadFinding finding, std::string_view what);
+    // The positions of a record's first 008 beyond its length (of the `text` of the 008), which are not kept
+    void WarnOf008Cut(std::string_view text);
+    // A further 008 of the text, which takes the place of positions of the one before, or none when too long
+    void WarnOfFurther008(std::string_view text);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
+    // A subfield code of a field that is no ASCII character, read as 9
+    void WarnOfSubfieldCode(const std::string& tag, const std::string& code);
+    // The indicators given to the field just added that it holds as blanks
+    void WarnOfIndicatorsHeld(const std::string& tag, std::string_view given);
     // The record just loaded in the set it came in taken into the output set
     // asked for; the caller's byte table stays set up
     void TakeLoadedRecordInto(const std::string& requestedOut);

@@ -88,10 +88,10 @@ std::string Marc8FormUnder(std::string_view designation, bool g0, std::string_vi
 // the character after them, also past the end of the run: the field
 // translation carries them into the next run, where their letter follows the
 // escape sequence. A character without a translation is written as
-// `unread` asks (Marc8ToUtf8Options).
+// `unread` asks, or counted in `markersWritten` (Marc8ToUtf8Options).
 void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
                            std::string_view sourceFlavour, CombiningMarkBuffer& buffer,
-                           std::vector<std::string>* unread, std::string_view unreadAs) {
+                           std::vector<std::string>* unread, std::string_view unreadAs, std::size_t* markersWritten) {
     const std::size_t width = sets.eastAsian ? 3 : 1;
     const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
@@ -101,6 +101,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
             unread->push_back(Marc8FormUnder(g0 ? sets.g0 : sets.g1, g0, octets));
         } else {
             out += UntranslatedMarker(octets);
+            if (markersWritten) ++*markersWritten;
         }
         bError = true;
         bChanged = true;
@@ -238,7 +239,7 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     out.reserve(sText.size() + sText.size() / 2);
     RunSets sets;
     Designate(sets, sG0, sG1, sourceFlavour);
-    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {});
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr);
     buffer.FlushInto(out);
     sText = std::move(out);
 }
@@ -350,7 +351,7 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         run.clear();
         const std::size_t unreadBefore = options.unread ? options.unread->size() : 0;
         AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer, options.unread,
-                              options.unreadAs);
+                              options.unreadAs, options.untranslated);
         AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
         if (designating) {
             const std::string_view into = std::string_view(designating->form).substr(0, designating->designationEnd);

@@ -50,6 +50,8 @@ struct Marc8ToUtf8Options {
     // or stands alone where none is.
     std::vector<std::string>* unread = nullptr;
     std::string_view unreadAs = kUnreadMark;
+    // Without `unread`, counts the characters written as "[MARC+" hex "]".
+    std::size_t* untranslated = nullptr;
 };
 
 // One run of MARC-8 text under its G0 and G1 designations to UTF-8, each

@@ -162,7 +162,9 @@ void Utf8MarcRecordClass::DeleteEveryField(const std::string& sTag) {
 }
 
 void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size_t count) {
-    WarnOfCount(tag, count, "character reference(s) that name no character kept as written");
+    if (count == 0) return;
+    WarnOfFinding({marc::record::LoadFindingKind::ReferencesKept, tag, count},
+                  std::to_string(count) + " character reference(s) that name no character kept as written");
 }
 
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
@@ -233,6 +235,9 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     std::vector<std::string> unread;
     controlOptions.unread = &unread;
     controlOptions.unreadAs = charset::kReplacementCharacter;
+    marc::translate::Marc8ToUtf8Options dataOptions = Marc8ToUtf8FieldOptions();
+    std::size_t markers = 0;
+    dataOptions.untranslated = &markers;
     TranslateEveryFieldIntoUtf8([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
@@ -244,9 +249,18 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
             unread.clear();
             marc::translate::TranslateMarc8Field(format, t, ind, text, changed, error, controlOptions, markBuffer_,
                                                  chr_);
-            WarnOfCount(t, unread.size(), "character(s) that their MARC-8 set does not read held as U+FFFD");
+            if (!unread.empty())
+                WarnOfFinding(
+                    {marc::record::LoadFindingKind::UnreadAsReplacement, t, unread.size()},
+                    std::to_string(unread.size()) + " character(s) that their MARC-8 set does not read held as U+FFFD");
         } else {
-            TranslateMarc2Utf8OneField(format, t, ind, text, changed, error);
+            markers = 0;
+            marc::translate::TranslateMarc8Field(format, t, ind, text, changed, error, dataOptions, markBuffer_, chr_);
+            if (markers > 0)
+                WarnOfFinding({marc::record::LoadFindingKind::UnreadAsMarker, t, markers},
+                              std::to_string(markers) +
+                                  " character(s) that their MARC-8 set does not read held as [MARC+ and their "
+                                  "octets in hex]");
         }
         if (changed) {
             FldChange(t, ind, text);

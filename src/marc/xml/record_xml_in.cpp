@@ -381,9 +381,11 @@ void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::st
     // A further 005 or 008 of the document replaces the one before it.
     int* given = tag == "005" ? &stamps.given005 : tag == "008" ? &stamps.given008 : nullptr;
     if (given && *given >= 0) {
-        WarnOfField(tag, "a further " + tag + " replaces the one before");
+        const std::string what = "a further " + tag + " replaces the one before";
+        if (tag == "008") WarnOfFinding({marc::record::LoadFindingKind::Further008Kept, tag, Fld008Size()}, what);
+        else WarnOfField(tag, what);
         if (tag == "008") {
-            WarnOf008Cut(FixedFieldPositions(content).Count());
+            WarnOf008Cut(content);
             content = Fitted008(content);
         }
         SetFldPointer(*given);
@@ -392,7 +394,7 @@ void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::st
         return;
     }
     WarnOfTag(tag);
-    if (tag == "008") WarnOf008Cut(FixedFieldPositions(content).Count());
+    if (tag == "008") WarnOf008Cut(content);
     AddMarcXmlMadeFieldsBefore(stamps, tag);
     FldAddTag(tag, "", content, false, true);
     if (given) *given = FldPointer();
@@ -405,12 +407,7 @@ void Utf8MarcRecordClass::AddMarcXmlDataField(const std::string& tag, const std:
     WarnOfTag(tag);
     AddMarcXmlMadeFieldsBefore(stamps, tag);
     FldAddTag(tag, indicators, data, false, true);
-    const std::string held = FldInd();
-    for (std::size_t i = 0; i < 2 && i < held.size(); ++i) {
-        if (held[i] != indicators[i])
-            WarnOfField(tag, std::string(i == 0 ? "the first" : "the second") + " indicator " +
-                                 marc::record::ShownTag(indicators.substr(i, 1)) + " is read as a blank");
-    }
+    WarnOfIndicatorsHeld(tag, indicators);
 }
 
 void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRecord, std::int32_t lScrewyStyle) {

@@ -1,0 +1,241 @@
+// Whole runs on the stand-in over records that the write changes beyond the
+// change, each in a way of its own: what the load holds otherwise than the
+// catalog stores it is told under the record's number in the report, in a
+// test run's review file and in the debug file, and nothing is told of what
+// every write does to every record.
+
+#include <cerrno>
+
+#include "end_to_end_fixture.h"
+#include "failing_writer.h"
+#include "platform/profile.h"
+#include "stored_records.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+
+namespace {
+
+const std::string E = "\x1B";
+const std::string k008 = "130415s2013    nju      b    001 1 eng d";
+const std::string kSubject =
+    " 0\x1F"
+    "aComputer programming.";
+const std::string kFFFD = "\xEF\xBF\xBD";
+
+// A bibliographic record: UTF-8 or MARC-8, with its 001, the control fields
+// given (an 008 among them) and its data fields.
+std::string BibRecord(bool utf8, int id, pellorin::testing::TaggedTexts control,
+                      const pellorin::testing::TaggedTexts& data) {
+    control.insert(control.begin(), {"001", std::to_string(id)});
+    return pellorin::testing::StoredRecord(utf8 ? "00000nam a2200000 i 4500" : "00000nam  2200000 i 4500", control,
+                                           data);
+}
+
+struct Stored {
+    const char* what;
+    std::string record;
+    std::vector<std::string> told;  // what the write changes beyond the change
+    std::string written;            // a field as the record is written, where it shows the change
+};
+
+std::vector<Stored> Records() {
+    const std::string title =
+        "10\x1F"
+        "aThe C++ programming language /";
+    const std::string unreadControl =
+        " that could not be read (not in the MARC-8 character set in force, or an escape sequence into a set that "
+        "MARC-8 does not have) is written as the replacement character " +
+        kFFFD + " (U+FFFD), in its position";
+    return {
+        {"an 008 of 41 characters",
+         BibRecord(true, 1, {{"008", k008 + "X"}}, {{"245", title}, {"650", kSubject}}),
+         {"Field 008: 1 character after its last position is left out: \"X\""},
+         "\x1E" + k008 + "\x1E"},
+        {"octets that are not UTF-8",
+         BibRecord(true, 2, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "aPrinted in K\xF6ln."},
+                    {"650", kSubject}}),
+         {"Field 500: 1 character that could not be read (octets that are not UTF-8) is written as the replacement "
+          "character " +
+          kFFFD + " (U+FFFD)"},
+         "\x1F"
+         "aPrinted in K" +
+             kFFFD + "ln.\x1E"},
+        {"a MARC-8 character its set lacks in the 008",
+         BibRecord(false, 3, {{"008", k008.substr(0, 34) + E + "(SC" + E + "(Beng d"}},
+                   {{"245", title}, {"650", kSubject}}),
+         {"Field 008: 1 character" + unreadControl},
+         "\x1E" + k008.substr(0, 34) + kFFFD + "eng d\x1E"},
+        {"an escape sequence into a set MARC-8 lacks in the 008",
+         BibRecord(false, 4, {{"008", k008.substr(0, 34) + E + "(p" + E + "(Beng d"}},
+                   {{"245", title}, {"650", kSubject}}),
+         {"Field 008: 1 character" + unreadControl},
+         "\x1E" + k008.substr(0, 34) + kFFFD + "eng d\x1E"},
+        {"MARC-8 characters their set lacks in a data field",
+         BibRecord(false, 5, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "aNote " +
+                         E + "(pab" + E + "(B."},
+                    {"650", kSubject}}),
+         {"Field 500: 2 characters that could not be read (not in the MARC-8 character set in force) are written "
+          "as text: \"[MARC+\", the octets in hex and \"]\""},
+         "\x1F"
+         "aNote [MARC+61][MARC+62].\x1E"},
+        {"a MARC-8 reference to no character",
+         BibRecord(false, 6, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "aNote &#xD800;."},
+                    {"650", kSubject}}),
+         {"Field 500: 1 character reference (&#x...;) that names no character is written as text, as stored"},
+         "\x1F"
+         "aNote &#xD800;.\x1E"},
+        {"a second 008, a local tag, indicators and a subfield code",
+         BibRecord(true, 7, {{"008", k008}, {"008", "990101s1999"}},
+                   {{"245", title},
+                    {"5X0",
+                     "  \x1F"
+                     "aLocal."},
+                    {"500", "x#\x1F\xC3\xA9Note."},
+                    {"650", kSubject}}),
+         {"Field 008: the record holds a second 008, which is written over the first one's first 11 positions",
+          "Field 5X0: its tag is not three digits; the field is kept as it stands",
+          "Field 500: the subfield code \"<C3><A9>\", which is no letter or digit, is written as 9",
+          "Field 500: the first indicator \"x\", which is neither a digit nor a blank, is written as a blank",
+          "Field 500: the second indicator \"#\", which is neither a digit nor a blank, is written as a blank"},
+         "\x1E"
+         "990101s1999" +
+             k008.substr(11) + "\x1E"},
+        // What every write does: decomposition, the substitutions, blanks.
+        {"letters with marks, an eszett, a dash and blanks",
+         BibRecord(true, 8, {{"008", k008}},
+                   {{"245",
+                     "10\x1F"
+                     "aCaf\xC3\xA9  Stra\xC3\x9F"
+                     "e \xE2\x80\x94 a history /"},
+                    {"650", kSubject}}),
+         {},
+         "\x1F"
+         "aCafe\xCC\x81 Strasse -- a history /\x1E"},
+    };
+}
+
+std::string Input() { return "1\n2\n3\n4\n5\n6\n7\n8\n"; }
+
+// The report of a run over the records, after its head.
+std::string Counts(bool production, const std::vector<Stored>& records) {
+    std::string list;
+    int told = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].told.empty()) continue;
+        ++told;
+        list += "\tB " + std::to_string(i + 1);
+        for (const std::string& line : records[i].told) list += "\r\n\t\t" + line;
+        list += "\r\n";
+    }
+    const std::string n = std::to_string(records.size());
+    return "       " + n + " records read\r\n       " + n + " records actually examined\r\n       " + n +
+           (production ? " records updated\r\n       " + std::to_string(told) +
+                             " of them changed beyond the change (listed below)\r\n\r\n"
+                             "Writing these records changed them beyond the change\r\n"
+                       : " records would have been updated\r\n       " + std::to_string(told) +
+                             " of them would be changed beyond the change (listed below)\r\n\r\n"
+                             "Writing these records would change them beyond the change\r\n") +
+           list + "\r\n";
+}
+
+// The report so far of a run whose whole report could not take its place:
+// a line for each record as it was handled.
+std::string Handled(bool production, const std::vector<Stored>& records) {
+    std::string lines;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const std::string entry = "\tB " + std::to_string(i + 1);
+        lines += production ? entry + " sent for update\r\n" + entry + " updated\r\n"
+                            : entry + " would have been updated\r\n";
+        for (const std::string& line : records[i].told) lines += "\t\t" + line + "\r\n";
+    }
+    return lines;
+}
+
+class BeyondTheChange : public EndToEnd {
+protected:
+    void Store(const std::vector<Stored>& records) {
+        for (std::size_t i = 0; i < records.size(); ++i) StoreRecord("BIB", static_cast<int>(i + 1), records[i].record);
+    }
+    std::string ReportSoFar(bool production) {
+        ClearReports();
+        Services services = LibraryServices();
+        const FailingWriter broken = FailWritesTo(".Report.txt.new", EIO);
+        services.writeOctets = broken.write;
+        ::testing::internal::CaptureStderr();
+        Run(Input(), production, services);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(broken.Fired());
+        const std::string report = Report();
+        const std::string handled = "Records as they were handled (the counts follow at the end of the run):\r\n";
+        const std::size_t at = report.find(handled);
+        return at == std::string::npos ? report : report.substr(at + handled.size());
+    }
+};
+
+TEST_F(BeyondTheChange, EachRecordIsToldWithWhatItsWriteChangesBeyondTheChange) {
+    const std::vector<Stored> records = Records();
+    Store(records);
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    // Debugging is switched on in the settings file by hand.
+    WriteSettings(Input());
+    ASSERT_TRUE(pellorin::platform::WriteProfileString("Definition", "Debug", "T", SettingsFile()));
+
+    // The test run: the report, and the review file after each record's display.
+    Run(Input(), false);
+    EXPECT_EQ(Report(), ReportHead(false) + Counts(false, records));
+    const std::string review =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    const std::string lead = std::string(kBeyondTheChangeLead) + "\r\n";
+    std::size_t from = 0;
+    for (const Stored& r : records) {
+        SCOPED_TRACE(r.what);
+        // The entry runs to its empty line; the next one begins with the fixed fields.
+        const std::size_t end = review.find("\r\n\r\nRec stat:", from);
+        const std::string entry = review.substr(from, end == std::string::npos ? std::string::npos : end + 4 - from);
+        std::string tail;
+        if (!r.told.empty()) tail = lead;
+        for (const std::string& line : r.told) tail += "\t" + line + "\r\n";
+        EXPECT_TRUE(entry.ends_with("\r\n" + tail + "\r\n")) << entry;
+        if (r.told.empty()) {
+            EXPECT_EQ(entry.find(kBeyondTheChangeLead), std::string::npos) << entry;
+        }
+        from = end + 4;
+    }
+    const std::string debug = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.debug.txt");
+    for (const Stored& r : records) {
+        if (r.told.empty()) continue;
+        std::string told = lead;
+        for (const std::string& line : r.told) told += "\t" + line + "\r\n";
+        EXPECT_NE(debug.find(told), std::string::npos) << told;
+    }
+    EXPECT_EQ(ReportSoFar(false), Handled(false, records));
+
+    // The production run writes each record so and tells the same.
+    ClearReports();
+    Run(Input(), true);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, records));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(records[i].what);
+        const std::string written = RecordFromSegments(db_, "BIB", static_cast<int>(i + 1));
+        EXPECT_NE(written.find("Computer programming -- Handbooks."), std::string::npos) << written;
+        EXPECT_NE(written.find(records[i].written), std::string::npos) << written;
+    }
+    FreshDatabase();
+    Store(records);
+    EXPECT_EQ(ReportSoFar(true), Handled(true, records));
+}
+
+}  // namespace
