@@ -1,12 +1,13 @@
 // Field order and subfield order: the tables of the kinds of record, their
 // built-in defaults, the reading of the validation folder's configuration
-// files, the row of the current field's tag, the rank of a subfield's code
-// and the direction in which a subfield must move to stand in order.
+// files, the row of the current field's tag and the ranks of a subfield's
+// code in it.
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "marc/io/iso2709.h"
@@ -633,12 +634,32 @@ Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row
     }
     for (const char c : row.AmbiguousCodes)
         if (static_cast<unsigned char>(c) < kCodes) Ambiguous[static_cast<unsigned char>(c)] = true;
+    Ranks.fill({});
+    if (row.Groups.empty()) return;
+    const int highest = static_cast<int>(row.Groups.size()) - 1;
+    const auto rank = [&row, highest](int first, const char& code) {
+        return SfdRankInGroup(row, first >= 0 && first < highest ? first : highest, std::string_view(&code, 1));
+    };
+    // A code the row does not name falls into its last group, which does
+    // not name it either: it ranks as every other such code.
+    std::optional<marc::record::SfdRank> unnamed;
+    for (std::size_t octet = 0; octet < kCodes; ++octet) {
+        marc::record::SfdCodeRanks& ranks = Ranks[octet];
+        const char code = static_cast<char>(octet);
+        if (Last[octet] < 0) {
+            if (!unnamed) unnamed = rank(-1, code);
+            ranks.plain = ranks.titled = *unnamed;
+            continue;
+        }
+        ranks.plain = rank(First[octet], code);
+        ranks.ambiguous = Ambiguous[octet];
+        ranks.titled = ranks.ambiguous ? rank(FirstWithTitle[octet], code) : ranks.plain;
+    }
 }
 
 // The chosen table is shared and never changed in place (a change copies it
 // first), so an index holds as long as its table stays chosen.
-const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrderCodeIndex() const {
-    if (sfdOrderCodeIndex_) return *sfdOrderCodeIndex_;
+const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::BuildCurrentSfdOrderCodeIndex() const {
     if (!currentSfdOrderTable_) {
         static const SfdOrderCodeIndex kNone{SfdOrderRow{}};
         return kNone;
@@ -654,42 +675,36 @@ const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrd
     return *index;
 }
 
-// ---------------------------------------------------------------- direction test
+// ---------------------------------------------------------------- ranks
 
-// The group of a code in the current row: the first group but the last that
-// names it (with title preference, the first that also names "t"), else the
-// last group.
-int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool titlePreference) const {
-    const std::vector<SfdOrderGroup>& groups = CurrentSfdOrderRow().Groups;
-    const int highest = static_cast<int>(groups.size()) - 1;
-    if (code.empty()) return highest;
-    if (SfdOrderCodeIndex::Covers(code)) {
-        const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
-        const auto octet = static_cast<unsigned char>(code[0]);
-        const int first = titlePreference ? index.FirstWithTitle[octet] : index.First[octet];
-        return first >= 0 && first < highest ? first : highest;
-    }
-    for (int g = 0; g < highest; ++g) {
-        const std::string& codes = groups[static_cast<std::size_t>(g)].Codes;
+// Every code alike where the order is ignored; a code of one ASCII
+// character from the current row's code index, any other from the row.
+const marc::record::SfdOrderRanks::AsciiRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::kAlike{};
+
+marc::record::SfdCodeRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::OfOther(std::string_view code) const {
+    const SfdOrderRow& row = record_.CurrentSfdOrderRow();
+    if (record_.ignoreSfdOrder_ || row.Groups.empty()) return {};
+    const int highest = static_cast<int>(row.Groups.size()) - 1;
+    int first = highest;
+    int firstWithTitle = highest;
+    for (int g = highest; !code.empty() && g-- > 0;) {
+        const std::string& codes = row.Groups[static_cast<std::size_t>(g)].Codes;
         if (codes.find(code) == std::string::npos) continue;
-        if (titlePreference && codes.find('t') == std::string::npos) continue;
-        return g;
+        first = g;
+        if (codes.find('t') != std::string::npos) firstWithTitle = g;
     }
-    return highest;
+    const bool ambiguous = !code.empty() && row.AmbiguousCodes.find(code) != std::string::npos;
+    const marc::record::SfdRank plain = SfdRankInGroup(row, first, code);
+    return {plain, ambiguous ? SfdRankInGroup(row, firstWithTitle, code) : plain, ambiguous};
 }
 
-bool Utf8MarcRecordClass::SfdCodeAmbiguous(const std::string& code) const {
-    if (SfdOrderCodeIndex::Covers(code))
-        return CurrentSfdOrderCodeIndex().Ambiguous[static_cast<unsigned char>(code[0])];
-    return !code.empty() && CurrentSfdOrderRow().AmbiguousCodes.find(code) != std::string::npos;
-}
-
-// Within a group other than the first, a group of kind 0 ranks the codes as
-// it lists them, one of kind 2 puts its first code before the others, and
-// the other kinds rank them alike.
-marc::record::SfdRank Utf8MarcRecordClass::SfdOrderRank(const std::string& code, bool titlePreference) const {
-    const int number = SfdOrderGroupNumber(code, titlePreference);
-    const SfdOrderGroup& group = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(number)];
+// A code falls into the first group but the last that names it (after a
+// subfield t, for a code named in several groups, the first that also names
+// "t"), else into the last group. Within a group other than the first, a
+// group of kind 0 ranks the codes as it lists them, one of kind 2 puts its
+// first code before the others, and the other kinds rank them alike.
+marc::record::SfdRank Utf8MarcRecordClass::SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code) {
+    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(number)];
     std::int64_t place = 0;
     if (number != 0 && group.Kind == 0) {
         const std::size_t at = code.empty() ? std::string::npos : group.Codes.find(code);
@@ -698,22 +713,6 @@ marc::record::SfdRank Utf8MarcRecordClass::SfdOrderRank(const std::string& code,
         place = code == std::string_view(group.Codes).substr(0, 1) ? 0 : 1;
     }
     return static_cast<marc::record::SfdRank>(number) << 32 | place;
-}
-
-// A subfield belongs before a neighbour of a higher rank. Only a subfield
-// whose code is named in several groups ranks itself and its neighbours by a
-// subfield t before it.
-int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot, int titlesBefore) const {
-    if (ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return 0;
-    auto at = [&fld](int s) -> const SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
-    const SfdEntry& self = at(slot);
-    if (self.PrevSfd < 0 && self.NextSfd < 0) return 0;
-    const bool title = titlesBefore > 0 && SfdCodeAmbiguous(self.Code);
-    const marc::record::SfdRank own = SfdOrderRank(self.Code, title);
-    auto rankOf = [&](int s) { return SfdOrderRank(at(s).Code, title && SfdCodeAmbiguous(at(s).Code)); };
-    if (self.PrevSfd >= 0 && own < rankOf(self.PrevSfd)) return -1;
-    if (self.NextSfd >= 0 && rankOf(self.NextSfd) < own) return 1;
-    return 0;
 }
 
 }  // namespace pellorin
