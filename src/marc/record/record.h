@@ -1129,6 +1129,9 @@ private:
     // The rank of a code in group `number` of a row: by the group, then its
     // place there
     static marc::record::SfdRank SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code);
+    // The same, given where the code first stands in the group's codes (npos:
+    // nowhere) and whether it is the group's first code
+    static marc::record::SfdRank SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at, bool leads);
     // The chosen row's code index, built on first use and kept for the chosen table
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
         return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : BuildCurrentSfdOrderCodeIndex();

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 
 #include "marc/io/iso2709.h"
@@ -637,23 +636,26 @@ Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row
     Ranks.fill({});
     if (row.Groups.empty()) return;
     const int highest = static_cast<int>(row.Groups.size()) - 1;
-    const auto rank = [&row, highest](int first, const char& code) {
-        return SfdRankInGroup(row, first >= 0 && first < highest ? first : highest, std::string_view(&code, 1));
-    };
     // A code the row does not name falls into its last group, which does
     // not name it either: it ranks as every other such code.
-    std::optional<marc::record::SfdRank> unnamed;
-    for (std::size_t octet = 0; octet < kCodes; ++octet) {
-        marc::record::SfdCodeRanks& ranks = Ranks[octet];
-        const char code = static_cast<char>(octet);
-        if (Last[octet] < 0) {
-            if (!unnamed) unnamed = rank(-1, code);
-            ranks.plain = ranks.titled = *unnamed;
-            continue;
+    const marc::record::SfdRank unnamed = SfdRankAt(row.Groups.back(), highest, std::string::npos, false);
+    for (std::size_t octet = 0; octet < kCodes; ++octet)
+        if (Last[octet] < 0) Ranks[octet].plain = Ranks[octet].titled = unnamed;
+    // A named code ranks by the first group that names it, at its first
+    // place there: where the groups, read in order, first give it.
+    std::array<bool, kCodes> ranked{};
+    for (std::size_t g = 0; g < row.Groups.size(); ++g) {
+        const std::string& codes = row.Groups[g].Codes;
+        for (std::size_t at = 0; at < codes.size(); ++at) {
+            const auto octet = static_cast<unsigned char>(codes[at]);
+            if (octet >= kCodes || ranked[octet]) continue;
+            ranked[octet] = true;
+            marc::record::SfdCodeRanks& ranks = Ranks[octet];
+            ranks.plain = ranks.titled = SfdRankAt(row.Groups[g], static_cast<int>(g), at, at == 0);
+            ranks.ambiguous = Ambiguous[octet];
+            const int titled = FirstWithTitle[octet] >= 0 ? FirstWithTitle[octet] : highest;
+            if (ranks.ambiguous) ranks.titled = SfdRankInGroup(row, titled, std::string_view(&codes[at], 1));
         }
-        ranks.plain = rank(First[octet], code);
-        ranks.ambiguous = Ambiguous[octet];
-        ranks.titled = ranks.ambiguous ? rank(FirstWithTitle[octet], code) : ranks.plain;
     }
 }
 
@@ -705,13 +707,15 @@ marc::record::SfdCodeRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::OfOther(st
 // first code before the others, and the other kinds rank them alike.
 marc::record::SfdRank Utf8MarcRecordClass::SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code) {
     const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(number)];
+    return SfdRankAt(group, number, code.empty() ? std::string::npos : group.Codes.find(code),
+                     code == std::string_view(group.Codes).substr(0, 1));
+}
+
+marc::record::SfdRank Utf8MarcRecordClass::SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at,
+                                                     bool leads) {
     std::int64_t place = 0;
-    if (number != 0 && group.Kind == 0) {
-        const std::size_t at = code.empty() ? std::string::npos : group.Codes.find(code);
-        place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-    } else if (number != 0 && group.Kind == 2) {
-        place = code == std::string_view(group.Codes).substr(0, 1) ? 0 : 1;
-    }
+    if (number != 0 && group.Kind == 0) place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    else if (number != 0 && group.Kind == 2) place = leads ? 0 : 1;
     return static_cast<marc::record::SfdRank>(number) << 32 | place;
 }
 
