@@ -4,7 +4,10 @@
 // marks), loaded and written, count instructions under callgrind:
 //   valgrind --tool=callgrind --toggle-collect='*LoadAndWriteUnderM*'
 //       build/bench/record_translate_bench --benchmark_filter=Ordinary --benchmark_min_time=1
-// (one command line), the total divided by the calls (four records a call).
+// (one command line), the total divided by the calls (four records a call);
+// a record beyond Latin taken into MARC-8 likewise, with
+// --toggle-collect='*LoadUnderM*' and --benchmark_filter=Utf8RecordToMarc8
+// (one record a call).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -74,6 +77,12 @@ void BM_Marc8RecordToUtf8(benchmark::State& state) {
 }
 BENCHMARK(BM_Marc8RecordToUtf8);
 
+// The record loaded into MARC-8; the fields held.
+[[gnu::noinline]] int LoadUnderM(pellorin::Utf8MarcRecordClass& rec, const std::string& record) {
+    rec.SetMarcRecordIn(record);
+    return rec.FldCount();
+}
+
 void BM_Utf8RecordToMarc8(benchmark::State& state) {
     pellorin::Utf8MarcRecordClass source;
     source.SetCharacterSetIn("M");
@@ -81,10 +90,9 @@ void BM_Utf8RecordToMarc8(benchmark::State& state) {
     const std::string utf8 = source.MarcRecordOut();
     pellorin::Utf8MarcRecordClass rec;
     rec.SetCharacterSetOut("M");
-    for (auto _ : state) {
-        rec.SetMarcRecordIn(utf8);
-        benchmark::DoNotOptimize(rec.FldCount());
-    }
+    // Tables built on first use are built before the count starts.
+    rec.SetMarcRecordIn(utf8);
+    for (auto _ : state) benchmark::DoNotOptimize(LoadUnderM(rec, utf8));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Utf8RecordToMarc8);

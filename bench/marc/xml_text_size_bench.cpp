@@ -2,11 +2,12 @@
 // doubling: one subfield of accented letters, of character references, of
 // ampersands that end no reference, of marks on one letter, one field of
 // many subfields (of one code, of two codes in turn that the subfield order
-// puts the other way round, also after a title, of 36 codes in
-// turn), a record of many fields (in order, out of order, under links, after
-// one left out of order, of 035 fields whose OCLC numbers come in pairs,
-// with duplicates removed) and one long control field, loaded through
-// SetXmlRecordIn under output U; and the decoder and the decomposer alone.
+// puts the other way round, also after a title, of three and of seven codes
+// in turn each ranked below the one before, of 36 codes in turn), a record
+// of many fields (in order, out of order, under links, after one left out
+// of order, of 035 fields whose OCLC numbers come in pairs, with duplicates
+// removed) and one long control field, loaded through SetXmlRecordIn under
+// output U; and the decoder and the decomposer alone.
 // The time a unit takes ("per_unit") stays the same however many units
 // there are.
 #include <benchmark/benchmark.h>
@@ -73,6 +74,8 @@ enum Shape : int {
     AlternatingTitleSubfields,
     AlternatingSubjectSubfields,
     AlternatingAfterTitleSubfields,
+    ThreeCodesInTurn,
+    DescendingCodesInTurn,
     RotatingSubfields,
     TitleOrderedSubfields,
     Fields,
@@ -114,6 +117,9 @@ std::string DocumentOf(Shape shape, std::int64_t units) {
         case AlternatingSubjectSubfields: return FieldOfCodesInTurn("650", "", "xa", units);
         // After a title, a k of a name entry goes to the title part, before every 5.
         case AlternatingAfterTitleSubfields: return FieldOfCodesInTurn("700", "at", "5k", units);
+        // Codes the order ranks each apart, each below the one before it: c b a, and g to a.
+        case ThreeCodesInTurn: return FieldOfCodesInTurn("255", "", "cba", units);
+        case DescendingCodesInTurn: return FieldOfCodesInTurn("255", "", "gfedcba", units);
         case RotatingSubfields: return FieldOfCodesInTurn("500", "", "abcdefghijklmnopqrstuvwxyz0123456789", units);
         case TitleOrderedSubfields:
             // The place of a subfield k of a name entry depends on a title before it: here there is none.
@@ -238,6 +244,8 @@ BENCHMARK(BM_XmlRecordIn<AlternatingSubjectSubfields>)->Name("XmlRecordIn/altern
 BENCHMARK(BM_XmlRecordIn<AlternatingAfterTitleSubfields>)
     ->Name("XmlRecordIn/alternating_700_after_title_5k")
     ->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<ThreeCodesInTurn>)->Name("XmlRecordIn/in_turn_255_cba")->Apply(Sizes);
+BENCHMARK(BM_XmlRecordIn<DescendingCodesInTurn>)->Name("XmlRecordIn/in_turn_255_gfedcba")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<RotatingSubfields>)->Name("XmlRecordIn/rotating_36_codes")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<TitleOrderedSubfields>)->Name("XmlRecordIn/title_ordered_subfields")->Apply(Sizes);
 BENCHMARK(BM_XmlRecordIn<Fields>)->Name("XmlRecordIn/fields")->Apply(Sizes);

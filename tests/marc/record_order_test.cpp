@@ -4,6 +4,7 @@
 // of a reordered record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,6 +44,7 @@ struct RecordOrderTestAccess {
     static void InstallDefaults(Utf8MarcRecordClass& rec, const std::string& format) {
         rec.InstallBuiltInSfdOrder(format);
     }
+    static std::uint64_t PlacingSteps(const Utf8MarcRecordClass& rec) { return rec.sfdPlacer_.Steps(); }
 };
 
 namespace {
@@ -676,6 +678,66 @@ TEST(SfdOrderPlacing, CodesInTurnAsByTheStepByStepOrder) {
         for (const char code : c.After) field.Add(code);
         ExpectPlacedAsStepByStep(c.Row, LoadedRow(c.Row), field);
     }
+}
+
+// The steps the placer takes to add a field of the subfields to a record
+// (text entry, which splits the field from its text as a load does); the
+// order moved some of them.
+std::uint64_t PlacingStepsToAdd(const PlacingRow& row, const SubfieldsInText& field, bool& moved) {
+    Utf8MarcRecordClass rec;
+    if (!row.Pattern.empty()) rec.SetSfdOrder(row.Format, row.Tag, row.Pattern);
+    rec.SetMarcRecordIn(BuildRecord(row.Leader, {kControlNumber}));
+    const std::uint64_t before = Access::PlacingSteps(rec);
+    rec.FldAdd(row.Tag, "1 ", Sfd(field.Text()));
+    moved = rec.SfdOrderChanged();
+    return Access::PlacingSteps(rec) - before;
+}
+
+// A field split from its text takes steps of the placer linear in its
+// subfields, whatever their codes: codes in turn that the order puts the
+// other way round (two alternating, three rotating, 36 descending), after a
+// title and before one, and random codes of a name heading with titles
+// among them. A field whose subfields stand in order takes none.
+TEST(SfdOrderPlacing, SplitFieldTakesStepsLinearInItsSubfields) {
+    constexpr std::size_t kSubfields = 6000;
+    constexpr std::uint64_t kStepsASubfield = 32;
+    const std::string kEachItsOwn = "abcdefghijklmnopqrstuvwxyz0123456789";
+    struct Case {
+        PlacingRow Row;
+        std::string Before, InTurn;
+    };
+    const Case cases[] = {
+        {{testing::kBookLeader, "B", "500", ""}, "", "ba"},
+        {{testing::kBookLeader, "B", "255", ""}, "", "cba"},
+        {{testing::kBookLeader, "B", "245", kEachItsOwn}, "", std::string(kEachItsOwn.rbegin(), kEachItsOwn.rend())},
+        {{testing::kBookLeader, "B", "700", ""}, "at", "5k"},
+        {{kAuthLeader, "A", "100", ""}, "t", "fv"},
+        {{kAuthLeader, "A", "100", ""}, "a", "vk"},
+        {{testing::kBookLeader, "B", "245", "{#tb}{ak}"}, "", "kb"},
+    };
+    const auto expectLinear = [&](const PlacingRow& row, const SubfieldsInText& field) {
+        bool moved = false;
+        const std::uint64_t steps = PlacingStepsToAdd(row, field, moved);
+        EXPECT_TRUE(moved) << row.Tag << " " << row.Pattern << ": " << field.Text().substr(0, 40);
+        EXPECT_LE(steps, kStepsASubfield * field.sfds.size())
+            << row.Tag << " " << row.Pattern << ": " << field.Text().substr(0, 40);
+    };
+    for (const Case& c : cases) {
+        SubfieldsInText field;
+        for (const char code : c.Before) field.Add(code);
+        while (field.sfds.size() < kSubfields) field.Add(c.InTurn[field.sfds.size() % c.InTurn.size()]);
+        expectLinear(c.Row, field);
+    }
+    std::mt19937 random(69);
+    const PlacingRow nameHeading{kAuthLeader, "A", "100", ""};
+    for (int i = 0; i < 3; ++i) expectLinear(nameHeading, RandomSubfields(LoadedRow(nameHeading), kSubfields, random));
+
+    SubfieldsInText inOrder;
+    for (const char code : std::string("63a")) inOrder.Add(code);
+    while (inOrder.sfds.size() < kSubfields) inOrder.Add('5');
+    bool moved = false;
+    EXPECT_EQ(PlacingStepsToAdd({testing::kBookLeader, "B", "500", ""}, inOrder, moved), 0u);
+    EXPECT_FALSE(moved);
 }
 
 // Subfields inserted next to any subfield, added last, deleted and shifted

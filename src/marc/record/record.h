@@ -69,6 +69,8 @@ struct SfdFormsSource {
 struct SfdEntry {
     std::string Code;  // the subfield code (one character)
     bool HasCode(char code) const { return Code.size() == 1 && Code[0] == code; }
+    // A subfield t not deleted, which the subfield order asks after
+    bool IsTitle() const { return !Deleted && HasCode('t'); }
     std::string Text;  // the text, in the record's output character set
     // Search form of Text (scheme "K") and NACO form of Text (record_subfields.cpp)
     const std::string& NormText() const;
@@ -109,6 +111,8 @@ struct FldEntry {
     int LastSfd = -1;            // last subfield slot in subfield order
     int SfdHighest = -1;         // highest subfield slot in use
     std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
+    SfdEntry& SfdAt(int slot) { return Sfds[static_cast<std::size_t>(slot)]; }
+    const SfdEntry& SfdAt(int slot) const { return Sfds[static_cast<std::size_t>(slot)]; }
     // Subfields t among the slots in use that are not deleted, which the
     // subfield order asks after (record_subfields.cpp)
     int TitleSfds = 0;
@@ -120,7 +124,29 @@ struct FldEntry {
     // A slot in use becomes a subfield t or stops being one, stored or by its
     // deleted flag (a change of code rebuilds the field)
     void CountTitle(const SfdEntry& sfd, int change) {
-        if (!sfd.Deleted && sfd.HasCode('t')) TitleSfds += change;
+        if (sfd.IsTitle()) TitleSfds += change;
+    }
+    // Links a subfield that is in no list after the subfield in slot `after`
+    // (-1: first of all).
+    void LinkSfdAfter(int slot, int after) {
+        SfdEntry& sfd = SfdAt(slot);
+        const int next = after >= 0 ? SfdAt(after).NextSfd : FirstSfd;
+        sfd.PrevSfd = after;
+        sfd.NextSfd = next;
+        (after >= 0 ? SfdAt(after).NextSfd : FirstSfd) = slot;
+        (next >= 0 ? SfdAt(next).PrevSfd : LastSfd) = slot;
+    }
+    void UnlinkSfd(int slot) {
+        const SfdEntry& sfd = SfdAt(slot);
+        (sfd.PrevSfd >= 0 ? SfdAt(sfd.PrevSfd).NextSfd : FirstSfd) = sfd.NextSfd;
+        (sfd.NextSfd >= 0 ? SfdAt(sfd.NextSfd).PrevSfd : LastSfd) = sfd.PrevSfd;
+    }
+    // Moves a subfield of the list to stand after the subfield in slot
+    // `after` (-1: first of all).
+    void MoveSfdAfter(int slot, int after) {
+        if (SfdAt(slot).PrevSfd == after) return;
+        UnlinkSfd(slot);
+        LinkSfdAfter(slot, after);
     }
 };
 
@@ -969,37 +995,27 @@ private:
     // Lets the order move the current (newly inserted) subfield to its place,
     // or notes that it stands out of order where moving is switched off
     void FileSfdByOrder(bool trimAfterFrontward);
-    // Moves a subfield where the order first asks (when moving is on) and
-    // answers that way: -1 to the front, 1 to the end, 0 none. By a walk
-    // from where it stands; a subfield added last to a field being split
-    // from its text, without one.
-    int PlaceSfdByWalk(FldEntry& fld, int slot, bool moving);
-    int PlaceLastSfd(FldEntry& fld, int slot, bool moving);
-    // Moves a subfield one place that way (a neighbour stands there), then on
-    // while the order asks that way, and one place back when it then asks the
-    // other way. titlesBefore: the subfields t, not deleted, before it.
-    void CarrySfd(FldEntry& fld, int slot, int direction, int titlesBefore);
-    // The subfields t not deleted before the subfield, counted only for a code
-    // the order ranks by them (else 0)
-    int TitlesBeforeSfd(const FldEntry& fld, int slot) const;
-    // The subfield as the placing index keeps it; the index made anew from the
-    // field's subfields, the one in slot `skip` left out
-    marc::record::SfdPlacing::Subfield SfdForPlacing(const FldEntry& fld, int slot) const;
-    void IndexSfdsForPlacing(const FldEntry& fld, int skip);
-    // While a field is split from its text only subfields added last change
-    // it: where those held stand in the order, kept for the slots of field
-    // sfdPlacingField_ below sfdPlacingEntered_ (for no field: -1)
-    marc::record::SfdPlacing sfdPlacing_;
-    int sfdPlacingField_ = -1;
-    int sfdPlacingEntered_ = 0;
-    std::vector<marc::record::SfdPlacing::Subfield> sfdPlacingList_;  // storage for making it anew
+    // Where subfields go in their order (sfd_placing.h): told when a field
+    // is split from its text, it files every subfield inserted and shifted
+    marc::record::SfdPlacer sfdPlacer_;
+    // The current row's ranks, as the placer asks them (record_order.cpp)
+    class CurrentSfdOrderRanks final : public marc::record::SfdOrderRanks {
+    public:
+        explicit CurrentSfdOrderRanks(const Utf8MarcRecordClass& record)
+            : SfdOrderRanks(record.ignoreSfdOrder_ ? kAlike : record.CurrentSfdOrderCodeIndex().Ranks),
+              record_(record) {}
+
+    private:
+        marc::record::SfdCodeRanks OfOther(std::string_view code) const override;
+        static const AsciiRanks kAlike;
+        const Utf8MarcRecordClass& record_;
+    };
     void NoteFldWithSfdsOutOfOrder(const std::string& tag);
     // Notes the codes a subfield find looks for; given none, the last find's
     // stay. False when none were given and no field is current or there are
     // no last codes.
     bool NoteSfdFindCodes(const std::string& code);
     bool SfdMatches(const SfdEntry& sfd, bool testText) const;
-    bool TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const;
     // Inserts a subfield after or before the current one (the end or front without one).
     void InsertSfdNextToCurrent(FldEntry& fld, std::string_view code, std::string_view text, bool after);
     // SfdInsertAfter: nothing for an empty code or text (but an 853 subfield a)
@@ -1062,8 +1078,8 @@ private:
         SfdOrderRow Row;
     };
     // Where each ASCII code falls in a row: the first group naming it (-1:
-    // none), the first naming it and "t", the last naming it, and whether the
-    // row calls it ambiguous.
+    // none), the first naming it and "t", the last naming it, whether the
+    // row calls it ambiguous, and its ranks.
     struct SfdOrderCodeIndex {
         static constexpr std::size_t kCodes = 128;
         static bool Covers(std::string_view code) {
@@ -1071,6 +1087,7 @@ private:
         }
         std::array<std::int16_t, kCodes> First, FirstWithTitle, Last;
         std::array<bool, kCodes> Ambiguous;
+        marc::record::SfdOrderRanks::AsciiRanks Ranks;
         explicit SfdOrderCodeIndex(const SfdOrderRow& row);
     };
     struct SfdOrderTable {
@@ -1116,17 +1133,17 @@ private:
     void SelectSfdOrderRow(const std::string& tag);
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
-    // Where a subfield belongs against its neighbours: -1 further to the
-    // front, 1 further to the end, 0 where it stands. titlesBefore: the
-    // subfields t, not deleted, before it (for a code named in one group, any)
-    int SfdOrderDirection(const FldEntry& fld, int slot, int titlesBefore) const;
-    int SfdOrderGroupNumber(const std::string& code, bool titlePreference) const;
-    // The rank of a code in the current row: its group, then its place there
-    marc::record::SfdRank SfdOrderRank(const std::string& code, bool titlePreference) const;
-    // Whether the current row names the code in more than one group
-    bool SfdCodeAmbiguous(const std::string& code) const;
+    // The rank of a code in group `number` of a row: by the group, then its
+    // place there
+    static marc::record::SfdRank SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code);
+    // The same, given where the code first stands in the group's codes (npos:
+    // nowhere) and whether it is the group's first code
+    static marc::record::SfdRank SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at, bool leads);
     // The chosen row's code index, built on first use and kept for the chosen table
-    const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const;
+    const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
+        return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : BuildCurrentSfdOrderCodeIndex();
+    }
+    const SfdOrderCodeIndex& BuildCurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     // The chosen row: its table, held alive while the record's table changes,
     // and its index there
@@ -1193,7 +1210,10 @@ private:
     marc::translate::Marc8ToUtf8Options Marc8ToUtf8FieldOptions() const;
     // The set whose octets the fields hold: the output set, but under "L"
     // the MARC-8 set that a record taken there from another set holds
-    char HeldSet() const;
+    char HeldSet() const {
+        if (characterSetOut_ == "L" && marc8UnderL_ != '\0') return marc8UnderL_;
+        return characterSetOut_.empty() ? ' ' : characterSetOut_[0];
+    }
     // Re-translation of a held record: the dispatcher and the record passes of each direction
     bool RecordHeld() const { return !rawRecordText_.empty() || newRecordStarted_; }
     void TranslateRecordCharacterSet();

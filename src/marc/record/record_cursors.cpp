@@ -314,7 +314,7 @@ void Utf8MarcRecordClass::ShiftCurrentSfd(int direction) {
     FldEntry* fld = CurFld();
     const SfdEntry* sfd = CurSfd();
     if (!fld || !sfd || (direction < 0 ? sfd->PrevSfd : sfd->NextSfd) < 0) return;
-    CarrySfd(*fld, sfdPointer_, direction, TitlesBeforeSfd(*fld, sfdPointer_));
+    sfdPlacer_.Shift(*fld, sfdPointer_, direction, CurrentSfdOrderRanks(*this));
 }
 
 // Exchanges the current field with the one before it when both share one

@@ -1,7 +1,7 @@
 // Field order and subfield order: the tables of the kinds of record, their
 // built-in defaults, the reading of the validation folder's configuration
-// files, the row of the current field's tag, the rank of a subfield's code
-// and the direction in which a subfield must move to stand in order.
+// files, the row of the current field's tag and the ranks of a subfield's
+// code in it.
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -633,12 +633,35 @@ Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row
     }
     for (const char c : row.AmbiguousCodes)
         if (static_cast<unsigned char>(c) < kCodes) Ambiguous[static_cast<unsigned char>(c)] = true;
+    Ranks.fill({});
+    if (row.Groups.empty()) return;
+    const int highest = static_cast<int>(row.Groups.size()) - 1;
+    // A code the row does not name falls into its last group, which does
+    // not name it either: it ranks as every other such code.
+    const marc::record::SfdRank unnamed = SfdRankAt(row.Groups.back(), highest, std::string::npos, false);
+    for (std::size_t octet = 0; octet < kCodes; ++octet)
+        if (Last[octet] < 0) Ranks[octet].plain = Ranks[octet].titled = unnamed;
+    // A named code ranks by the first group that names it, at its first
+    // place there: where the groups, read in order, first give it.
+    std::array<bool, kCodes> ranked{};
+    for (std::size_t g = 0; g < row.Groups.size(); ++g) {
+        const std::string& codes = row.Groups[g].Codes;
+        for (std::size_t at = 0; at < codes.size(); ++at) {
+            const auto octet = static_cast<unsigned char>(codes[at]);
+            if (octet >= kCodes || ranked[octet]) continue;
+            ranked[octet] = true;
+            marc::record::SfdCodeRanks& ranks = Ranks[octet];
+            ranks.plain = ranks.titled = SfdRankAt(row.Groups[g], static_cast<int>(g), at, at == 0);
+            ranks.ambiguous = Ambiguous[octet];
+            const int titled = FirstWithTitle[octet] >= 0 ? FirstWithTitle[octet] : highest;
+            if (ranks.ambiguous) ranks.titled = SfdRankInGroup(row, titled, std::string_view(&codes[at], 1));
+        }
+    }
 }
 
 // The chosen table is shared and never changed in place (a change copies it
 // first), so an index holds as long as its table stays chosen.
-const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrderCodeIndex() const {
-    if (sfdOrderCodeIndex_) return *sfdOrderCodeIndex_;
+const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::BuildCurrentSfdOrderCodeIndex() const {
     if (!currentSfdOrderTable_) {
         static const SfdOrderCodeIndex kNone{SfdOrderRow{}};
         return kNone;
@@ -654,66 +677,46 @@ const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::CurrentSfdOrd
     return *index;
 }
 
-// ---------------------------------------------------------------- direction test
+// ---------------------------------------------------------------- ranks
 
-// The group of a code in the current row: the first group but the last that
-// names it (with title preference, the first that also names "t"), else the
-// last group.
-int Utf8MarcRecordClass::SfdOrderGroupNumber(const std::string& code, bool titlePreference) const {
-    const std::vector<SfdOrderGroup>& groups = CurrentSfdOrderRow().Groups;
-    const int highest = static_cast<int>(groups.size()) - 1;
-    if (code.empty()) return highest;
-    if (SfdOrderCodeIndex::Covers(code)) {
-        const SfdOrderCodeIndex& index = CurrentSfdOrderCodeIndex();
-        const auto octet = static_cast<unsigned char>(code[0]);
-        const int first = titlePreference ? index.FirstWithTitle[octet] : index.First[octet];
-        return first >= 0 && first < highest ? first : highest;
-    }
-    for (int g = 0; g < highest; ++g) {
-        const std::string& codes = groups[static_cast<std::size_t>(g)].Codes;
+// Every code alike where the order is ignored; a code of one ASCII
+// character from the current row's code index, any other from the row.
+const marc::record::SfdOrderRanks::AsciiRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::kAlike{};
+
+marc::record::SfdCodeRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::OfOther(std::string_view code) const {
+    const SfdOrderRow& row = record_.CurrentSfdOrderRow();
+    if (record_.ignoreSfdOrder_ || row.Groups.empty()) return {};
+    const int highest = static_cast<int>(row.Groups.size()) - 1;
+    int first = highest;
+    int firstWithTitle = highest;
+    for (int g = highest; !code.empty() && g-- > 0;) {
+        const std::string& codes = row.Groups[static_cast<std::size_t>(g)].Codes;
         if (codes.find(code) == std::string::npos) continue;
-        if (titlePreference && codes.find('t') == std::string::npos) continue;
-        return g;
+        first = g;
+        if (codes.find('t') != std::string::npos) firstWithTitle = g;
     }
-    return highest;
+    const bool ambiguous = !code.empty() && row.AmbiguousCodes.find(code) != std::string::npos;
+    const marc::record::SfdRank plain = SfdRankInGroup(row, first, code);
+    return {plain, ambiguous ? SfdRankInGroup(row, firstWithTitle, code) : plain, ambiguous};
 }
 
-bool Utf8MarcRecordClass::SfdCodeAmbiguous(const std::string& code) const {
-    if (SfdOrderCodeIndex::Covers(code))
-        return CurrentSfdOrderCodeIndex().Ambiguous[static_cast<unsigned char>(code[0])];
-    return !code.empty() && CurrentSfdOrderRow().AmbiguousCodes.find(code) != std::string::npos;
+// A code falls into the first group but the last that names it (after a
+// subfield t, for a code named in several groups, the first that also names
+// "t"), else into the last group. Within a group other than the first, a
+// group of kind 0 ranks the codes as it lists them, one of kind 2 puts its
+// first code before the others, and the other kinds rank them alike.
+marc::record::SfdRank Utf8MarcRecordClass::SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code) {
+    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(number)];
+    return SfdRankAt(group, number, code.empty() ? std::string::npos : group.Codes.find(code),
+                     code == std::string_view(group.Codes).substr(0, 1));
 }
 
-// Within a group other than the first, a group of kind 0 ranks the codes as
-// it lists them, one of kind 2 puts its first code before the others, and
-// the other kinds rank them alike.
-marc::record::SfdRank Utf8MarcRecordClass::SfdOrderRank(const std::string& code, bool titlePreference) const {
-    const int number = SfdOrderGroupNumber(code, titlePreference);
-    const SfdOrderGroup& group = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(number)];
+marc::record::SfdRank Utf8MarcRecordClass::SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at,
+                                                     bool leads) {
     std::int64_t place = 0;
-    if (number != 0 && group.Kind == 0) {
-        const std::size_t at = code.empty() ? std::string::npos : group.Codes.find(code);
-        place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-    } else if (number != 0 && group.Kind == 2) {
-        place = code == std::string_view(group.Codes).substr(0, 1) ? 0 : 1;
-    }
+    if (number != 0 && group.Kind == 0) place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    else if (number != 0 && group.Kind == 2) place = leads ? 0 : 1;
     return static_cast<marc::record::SfdRank>(number) << 32 | place;
-}
-
-// A subfield belongs before a neighbour of a higher rank. Only a subfield
-// whose code is named in several groups ranks itself and its neighbours by a
-// subfield t before it.
-int Utf8MarcRecordClass::SfdOrderDirection(const FldEntry& fld, int slot, int titlesBefore) const {
-    if (ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return 0;
-    auto at = [&fld](int s) -> const SfdEntry& { return fld.Sfds[static_cast<std::size_t>(s)]; };
-    const SfdEntry& self = at(slot);
-    if (self.PrevSfd < 0 && self.NextSfd < 0) return 0;
-    const bool title = titlesBefore > 0 && SfdCodeAmbiguous(self.Code);
-    const marc::record::SfdRank own = SfdOrderRank(self.Code, title);
-    auto rankOf = [&](int s) { return SfdOrderRank(at(s).Code, title && SfdCodeAmbiguous(at(s).Code)); };
-    if (self.PrevSfd >= 0 && own < rankOf(self.PrevSfd)) return -1;
-    if (self.NextSfd >= 0 && rankOf(self.NextSfd) < own) return 1;
-    return 0;
 }
 
 }  // namespace pellorin

@@ -22,45 +22,6 @@ constexpr char kDelim = marc::io::kDelimiter;
 
 using marc::record::IsControlTag;
 
-SfdEntry& SfdAt(FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
-const SfdEntry& SfdAt(const FldEntry& fld, int slot) { return fld.Sfds[static_cast<std::size_t>(slot)]; }
-
-// Links a subfield that is in no list after the subfield in slot `after`
-// (-1: first of all).
-void LinkSfdAfter(FldEntry& fld, int slot, int after) {
-    SfdEntry& sfd = SfdAt(fld, slot);
-    const int next = after >= 0 ? SfdAt(fld, after).NextSfd : fld.FirstSfd;
-    sfd.PrevSfd = after;
-    sfd.NextSfd = next;
-    if (after >= 0) SfdAt(fld, after).NextSfd = slot;
-    else fld.FirstSfd = slot;
-    if (next >= 0) SfdAt(fld, next).PrevSfd = slot;
-    else fld.LastSfd = slot;
-}
-
-void UnlinkSfd(FldEntry& fld, int slot) {
-    SfdEntry& sfd = SfdAt(fld, slot);
-    if (sfd.PrevSfd >= 0) SfdAt(fld, sfd.PrevSfd).NextSfd = sfd.NextSfd;
-    else fld.FirstSfd = sfd.NextSfd;
-    if (sfd.NextSfd >= 0) SfdAt(fld, sfd.NextSfd).PrevSfd = sfd.PrevSfd;
-    else fld.LastSfd = sfd.PrevSfd;
-}
-
-// Moves a subfield of the list to stand after the subfield in slot `after`
-// (-1: first of all).
-void MoveSfdAfter(FldEntry& fld, int slot, int after) {
-    if (SfdAt(fld, slot).PrevSfd == after) return;
-    UnlinkSfd(fld, slot);
-    LinkSfdAfter(fld, slot, after);
-}
-
-// Moves a subfield one place to the front (-1) or to the end (1); a
-// neighbour stands there.
-void MoveSfdOneStep(FldEntry& fld, int slot, int direction) {
-    const SfdEntry& sfd = SfdAt(fld, slot);
-    MoveSfdAfter(fld, slot, direction < 0 ? SfdAt(fld, sfd.PrevSfd).PrevSfd : sfd.NextSfd);
-}
-
 // The NACO form of a subfield: subfield a split at its first comma (the part
 // before it in the search form), any other code by its own rules.
 std::string NacoFormOf(const SfdFormsSource& source, std::string_view text, marc::text::TextMode mode,
@@ -446,88 +407,12 @@ void Utf8MarcRecordClass::FileSfdByOrder(bool trimAfterFrontward) {
     if (!fld || sfdPointer_ < 0 || ignoreSfdOrder_ || CurrentSfdOrderRow().Groups.empty()) return;
     const int slot = sfdPointer_;
     const bool moving = !makeNoChange_ && testSubfieldOrder_;
-    const int direction = splitting_ && SfdAt(*fld, slot).NextSfd < 0 ? PlaceLastSfd(*fld, slot, moving)
-                                                                      : PlaceSfdByWalk(*fld, slot, moving);
-    if (direction == 0 || SfdAt(*fld, slot).HasCode('w')) return;
+    const int direction = sfdPlacer_.File(*fld, fldPointer_, slot, moving, CurrentSfdOrderRanks(*this));
+    if (direction == 0 || fld->SfdAt(slot).HasCode('w')) return;
     if (moving) sfdOrderChanged_ = true;
     else subfieldsOutOfOrder_ = true;
     NoteFldWithSfdsOutOfOrder(fld->Tag);
     if (direction < 0 && trimAfterFrontward) fldsWithSfdsOutOfOrder_ = vb::LTrim(fldsWithSfdsOutOfOrder_);
-}
-
-// Where the order asks a subfield to move it never asks it back: passing a
-// subfield t changes only how a subfield ranks whose code is named in several
-// groups, and a t before it never ranks it lower. So one carry takes it to
-// its place.
-int Utf8MarcRecordClass::PlaceSfdByWalk(FldEntry& fld, int slot, bool moving) {
-    sfdPlacingField_ = -1;
-    const int titles = TitlesBeforeSfd(fld, slot);
-    const int direction = SfdOrderDirection(fld, slot, titles);
-    if (direction != 0 && moving) CarrySfd(fld, slot, direction, titles);
-    return direction;
-}
-
-void Utf8MarcRecordClass::CarrySfd(FldEntry& fld, int slot, int direction, int titlesBefore) {
-    auto step = [&](int way) {
-        const SfdEntry& self = SfdAt(fld, slot);
-        const SfdEntry& passed = SfdAt(fld, way < 0 ? self.PrevSfd : self.NextSfd);
-        if (!passed.Deleted && passed.HasCode('t')) titlesBefore += way;
-        MoveSfdOneStep(fld, slot, way);
-    };
-    step(direction);
-    // Every step but a last one back passes another subfield that way: the
-    // carry ends within one pass over the field.
-    for (int steps = 0; steps < fld.SfdHighest; ++steps) {
-        const int now = SfdOrderDirection(fld, slot, titlesBefore);
-        if (now == 0) return;
-        step(now);
-        if (now != direction) return;
-    }
-}
-
-int Utf8MarcRecordClass::TitlesBeforeSfd(const FldEntry& fld, int slot) const {
-    const SfdEntry& self = SfdAt(fld, slot);
-    if (fld.TitleSfds == 0 || !SfdCodeAmbiguous(self.Code)) return 0;
-    if (slot == fld.LastSfd) return fld.TitleSfds - (!self.Deleted && self.HasCode('t') ? 1 : 0);
-    int titles = 0;
-    int steps = 0;
-    for (int s = fld.FirstSfd; s >= 0 && s != slot && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd) {
-        const SfdEntry& each = SfdAt(fld, s);
-        if (!each.Deleted && each.HasCode('t')) ++titles;
-    }
-    return titles;
-}
-
-// The subfield goes where a walk from the end would take it; the index is
-// made anew for a field it does not hold up to the new slot, and when the
-// subfield is the field's first t, which changes the ranks of those after it.
-int Utf8MarcRecordClass::PlaceLastSfd(FldEntry& fld, int slot, bool moving) {
-    if (sfdPlacingField_ != fldPointer_ || sfdPlacingEntered_ != slot) IndexSfdsForPlacing(fld, slot);
-    const marc::record::SfdPlacing::Subfield added = SfdForPlacing(fld, slot);
-    marc::record::SfdPlacing::Place place = sfdPlacing_.Find(added);
-    const int direction = place.frontward ? -1 : 0;
-    if (place.frontward && moving) MoveSfdAfter(fld, slot, place.after);
-    else place = sfdPlacing_.AtEnd();
-    if (added.title && !sfdPlacing_.HasTitle()) IndexSfdsForPlacing(fld, -1);
-    else sfdPlacing_.Enter(place, added);
-    sfdPlacingField_ = fldPointer_;
-    sfdPlacingEntered_ = slot + 1;
-    return direction;
-}
-
-marc::record::SfdPlacing::Subfield Utf8MarcRecordClass::SfdForPlacing(const FldEntry& fld, int slot) const {
-    const SfdEntry& sfd = SfdAt(fld, slot);
-    const bool ambiguous = SfdCodeAmbiguous(sfd.Code);
-    const marc::record::SfdRank plain = SfdOrderRank(sfd.Code, false);
-    return {slot, plain, ambiguous ? SfdOrderRank(sfd.Code, true) : plain, !sfd.Deleted && sfd.HasCode('t'), ambiguous};
-}
-
-void Utf8MarcRecordClass::IndexSfdsForPlacing(const FldEntry& fld, int skip) {
-    sfdPlacingList_.clear();
-    int steps = 0;
-    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = SfdAt(fld, s).NextSfd)
-        if (s != skip) sfdPlacingList_.push_back(SfdForPlacing(fld, s));
-    sfdPlacing_.Reset(sfdPlacingList_);
 }
 
 int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
@@ -560,27 +445,6 @@ void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view cod
     sfd.FormsSource.way = SfdFormsSource::Way::Built;
 }
 
-// Whether a subfield t stands before the anchor of an insertion, deleted
-// subfields passed over; the anchor's own code counts when it is included.
-// With a deleted anchor the whole field is looked at. The field's count of
-// subfields t answers without a walk when there is none, and for the last
-// subfield, before which every other one stands.
-bool Utf8MarcRecordClass::TitleBeforeAnchor(const FldEntry& fld, int anchor, bool includeAnchor) const {
-    if (fld.TitleSfds == 0) return false;
-    const bool wholeField = anchor >= 0 && fld.Sfds[static_cast<std::size_t>(anchor)].Deleted;
-    if (wholeField) return true;
-    if (anchor >= 0 && anchor == fld.LastSfd)
-        return includeAnchor || fld.TitleSfds > (fld.Sfds[static_cast<std::size_t>(anchor)].HasCode('t') ? 1 : 0);
-    int steps = 0;
-    for (int s = fld.FirstSfd; s >= 0 && steps++ <= fld.SfdHighest; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
-        const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
-        if (s == anchor && !includeAnchor) return false;
-        if (!sfd.Deleted && sfd.HasCode('t')) return true;
-        if (s == anchor) return false;
-    }
-    return false;
-}
-
 void Utf8MarcRecordClass::SfdInsertAfter(const std::string& sSubfieldCode, const std::string& sSubfieldText) {
     InsertSfdAfterCurrent(sSubfieldCode, sSubfieldText);
 }
@@ -604,7 +468,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
                                                  bool after) {
     fld.Changed = true;
     const int current = CurSfd() ? sfdPointer_ : -1;
-    const bool tBefore = current >= 0 && TitleBeforeAnchor(fld, current, after);
+    const bool tBefore = current >= 0 && sfdPlacer_.TitleBefore(fld, current, after);
     const bool keep = fld.Tag == "010" || (marcRecordFormat_ == "A" && code == "0");
     const int slot = NewSfdSlot(fld);
     std::string storage;
@@ -614,7 +478,7 @@ void Utf8MarcRecordClass::InsertSfdNextToCurrent(FldEntry& fld, std::string_view
     // Without a current subfield the new one goes to the end (after) or the
     // front (before) of the list.
     const int anchor = current >= 0 ? current : (after ? fld.LastSfd : fld.FirstSfd);
-    LinkSfdAfter(fld, slot, anchor < 0 || after ? anchor : SfdAt(fld, anchor).PrevSfd);
+    fld.LinkSfdAfter(slot, anchor < 0 || after ? anchor : fld.SfdAt(anchor).PrevSfd);
     SetSfdPointer(slot);
     if (anchor >= 0) FileSfdByOrder(after);
 }
@@ -783,11 +647,17 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     auto cut = [this, trim](std::string_view t, std::string& storage) { return trim ? TrimSfdText(t, storage) : t; };
     struct SplittingScope {
         bool& flag;
-        explicit SplittingScope(bool& f) : flag(f) { flag = true; }
-        ~SplittingScope() { flag = false; }
+        marc::record::SfdPlacer& placer;
+        SplittingScope(bool& f, marc::record::SfdPlacer& p, int field) : flag(f), placer(p) {
+            flag = true;
+            placer.Splitting(field);
+        }
+        ~SplittingScope() {
+            flag = false;
+            placer.Splitting(-1);
+        }
     };
-    SplittingScope scope(splitting_);
-    sfdPlacingField_ = -1;
+    SplittingScope scope(splitting_, sfdPlacer_, fldSlot);
     if (fld.IsControl) {
         SfdAdd("", std::string(cut(text, textStorage)));
         return;

@@ -290,13 +290,11 @@ std::size_t CountReferencesKept(std::string_view utf8) {
 }
 
 int NonfilingIndicatorOf(std::string_view sRecordFormat, std::string_view sTag) {
-    const auto in = [&](std::initializer_list<std::string_view> tags) {
-        return std::find(tags.begin(), tags.end(), sTag) != tags.end();
-    };
-    if (sRecordFormat == "A") return in({"130", "430", "530"}) ? 2 : 0;
+    const auto is = [sTag](std::string_view tag) { return sTag == tag; };
+    if (sRecordFormat == "A") return is("130") || is("430") || is("530") ? 2 : 0;
     if (sRecordFormat == "H") return 0;
-    if (in({"130", "430", "630", "730"})) return 1;
-    if (in({"222", "240", "242", "243", "245", "440", "830"})) return 2;
+    if (is("130") || is("430") || is("630") || is("730")) return 1;
+    if (is("222") || is("240") || is("242") || is("243") || is("245") || is("440") || is("830")) return 2;
     return 0;
 }
 
@@ -487,7 +485,8 @@ public:
                 DesignateG1('1');
             if (sets_.g0 != c.set || announceG0_) DesignateG0(c.set);
         }
-        out_ += c.octets;
+        if (c.octets.size() == 1) out_.push_back(c.octets[0]);
+        else out_ += c.octets;
     }
 
     // Back to ASCII and Extended Latin: ESC "s" after the one-character
@@ -591,7 +590,8 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         p = d - 1;
         auto [c, error] = translate(ch);
         const bool escape = ch.size() == 1 && ch[0] == kEsc;  // would switch sets for the reader
-        if (error || escape || CompletesReferenceInMarc8(s, at)) {
+        const bool hash = ch.size() == 1 && ch[0] == '#';
+        if (error || escape || (hash && CompletesReferenceInMarc8(s, at))) {
             if (error) bError = true;
             c = reference(ch);
         } else if (c.octets.empty()) {
@@ -748,7 +748,7 @@ namespace {
 bool WrittenInMarc8AsItStands(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!WrittenAsItselfInMarc8(c) || CompletesReferenceInMarc8(text, i)) return false;
+        if (!WrittenAsItselfInMarc8(c) || (c == '#' && CompletesReferenceInMarc8(text, i))) return false;
         if (c == io::kDelimiter && i + 2 < text.size() && text[i + 2] == io::kDelimiter) return false;
     }
     return true;

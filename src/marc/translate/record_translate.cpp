@@ -59,11 +59,6 @@ void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
     SwitchCharacterSetOut(vNewValue);
 }
 
-char Utf8MarcRecordClass::HeldSet() const {
-    if (characterSetOut_ == "L" && marc8UnderL_ != '\0') return marc8UnderL_;
-    return characterSetOut_.empty() ? ' ' : characterSetOut_[0];
-}
-
 void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
     const std::string foundBefore = characterSetInFound_;
     const std::string oldOut = characterSetOut_;
@@ -231,11 +226,11 @@ std::string Utf8MarcRecordClass::TranslateMarc2Utf8OneFieldLcPattern(const std::
 void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     const int count = FldCount();
     const std::string format = MarcRecordFormat();
-    marc::translate::Marc8ToUtf8Options controlOptions = Marc8ToUtf8FieldOptions();
+    marc::translate::Marc8ToUtf8Options dataOptions = Marc8ToUtf8FieldOptions();
+    marc::translate::Marc8ToUtf8Options controlOptions = dataOptions;
     std::vector<std::string> unread;
     controlOptions.unread = &unread;
     controlOptions.unreadAs = charset::kReplacementCharacter;
-    marc::translate::Marc8ToUtf8Options dataOptions = Marc8ToUtf8FieldOptions();
     std::size_t markers = 0;
     dataOptions.untranslated = &markers;
     TranslateEveryFieldIntoUtf8([&](int slot) {
