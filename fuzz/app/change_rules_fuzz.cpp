@@ -14,15 +14,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/input_line.h"
 #include "app/subfield_change.h"
-#include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 #include "marc/record/record.h"
 #include "marc/text/text_utils.h"
@@ -42,11 +43,13 @@ bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf
 // hyphen).
 bool MarkAfterBlankOrReplaced(std::string_view text) {
     bool replaced = false;
+    std::optional<char32_t> before;
     for (std::size_t at = 0; at < text.size();) {
         const pellorin::charset::CharacterRead read = pellorin::charset::CharacterAt(text, at);
-        if (read.ucs && replaced && pellorin::charset::ContinuesLetter(*read.ucs)) return true;
+        if (read.ucs && replaced && pellorin::charset::ContinuesLetter(before, *read.ucs)) return true;
         replaced = read.ucs && (*read.ucs == U' ' || (pellorin::charset::HasReplacement(*read.ucs) &&
                                                       !pellorin::charset::CanonicalDecompositionText(*read.ucs)));
+        before = read.ucs;
         at += read.length;
     }
     return false;

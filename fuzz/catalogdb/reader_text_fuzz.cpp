@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "catalogdb/reader_support.h"
-#include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
 #include "fuzz_check.h"
@@ -131,10 +131,8 @@ void CheckKeyBeginnings(const std::string& input) {
             }
         }
     }
-    for (std::size_t cut = 1; cut <= stored.size(); ++cut) {
-        if (cut < stored.size() && (static_cast<unsigned char>(stored[cut]) & 0xC0) == 0x80) continue;
-        const auto next = cut < stored.size() ? pellorin::charset::CharacterAt(stored, cut).ucs : std::nullopt;
-        if (next && pellorin::charset::ContinuesLetter(*next)) continue;
+    for (std::size_t cut = 0; cut < stored.size();) {
+        cut = pellorin::charset::LetterEnd(stored, cut);
         Check(pellorin::marc::sort::CallNumberBeginning(stored.substr(0, cut), false, chr).Begins(stored, chr));
     }
 }

@@ -13,27 +13,19 @@ namespace {
 
 // The Hangul syllables: leading consonant, vowel and, but for the first of
 // each run of kTrailingCount, trailing consonant, in that order.
-constexpr char32_t kSyllableFirst = 0xAC00;
+constexpr char32_t kSyllableFirst = kHangulSyllableFirst;
 constexpr char32_t kLeadingFirst = 0x1100;
 constexpr char32_t kVowelFirst = 0x1161;
 constexpr char32_t kTrailingBefore = 0x11A7;
 constexpr char32_t kVowelCount = 21;
-constexpr char32_t kTrailingCount = 28;
+constexpr char32_t kTrailingCount = kHangulTrailingCount;
 constexpr char32_t kLeadingCount = 19;
 constexpr char32_t kSyllableCount = kLeadingCount * kVowelCount * kTrailingCount;
+static_assert(kSyllableCount == kHangulSyllableCount);
 
 // Runs of marks up to this long are sorted by comparison; longer ones by
 // counting, in time linear in the run however long it is.
 constexpr std::size_t kShortRun = 16;
-
-// The row of a table of ranges that holds a character, or null.
-template <typename Range>
-const Range* RangeOf(std::span<const Range> table, char32_t ucs) {
-    const auto found = std::ranges::upper_bound(table, ucs, {}, &Range::first);
-    if (found == table.begin()) return nullptr;
-    const Range& range = *(found - 1);
-    return ucs <= range.last ? &range : nullptr;
-}
 
 }  // namespace
 
@@ -42,8 +34,6 @@ int CanonicalCombiningClass(char32_t ucs) {
     const CombiningClassRange* range = RangeOf(CombiningClassRanges(), ucs);
     return range ? range->combiningClass : 0;
 }
-
-bool ContinuesLetter(char32_t ucs) { return ucs >= 0x0300 && RangeOf(LetterContinuationRanges(), ucs); }
 
 void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out) {
     if (ucs < 0x00C0) {

@@ -5,10 +5,10 @@
 // syllables decomposed by rule. Two texts are canonically equivalent when
 // their decompositions, marks in canonical order, are equal.
 //
-// A text's letters, each a character with those that belong to it (its marks,
-// a Hangul syllable's vowel and trailing consonant jamo), decompose letter by
-// letter, and canonical ordering never moves a mark out of its letter.
+// A text's letters (charset/letters.h) decompose letter by letter, and
+// canonical ordering never moves a mark out of its letter.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,6 +29,12 @@ struct CodePointRange {
     char32_t last;
 };
 
+// The precomposed Hangul syllables: runs of kHangulTrailingCount for each
+// leading consonant and vowel, the first without a trailing consonant.
+inline constexpr char32_t kHangulSyllableFirst = 0xAC00;
+inline constexpr char32_t kHangulSyllableCount = 11172;
+inline constexpr char32_t kHangulTrailingCount = 28;
+
 // A decomposition: its characters in CanonicalMappingParts() from first on.
 struct CanonicalMapping {
     char32_t ucs;
@@ -38,16 +44,20 @@ struct CanonicalMapping {
 
 // The generated tables, each in ascending order of character.
 std::span<const CombiningClassRange> CombiningClassRanges();  // every class but 0
-std::span<const CodePointRange> LetterContinuationRanges();
-std::span<const CanonicalMapping> CanonicalMappings();  // full decompositions
+std::span<const CanonicalMapping> CanonicalMappings();        // full decompositions
 std::span<const char32_t> CanonicalMappingParts();
+
+// The row of a generated table of ranges that holds a character, or null.
+template <typename Range>
+const Range* RangeOf(std::span<const Range> table, char32_t ucs) {
+    const auto found = std::ranges::upper_bound(table, ucs, {}, &Range::first);
+    if (found == table.begin()) return nullptr;
+    const Range& range = *(found - 1);
+    return ucs <= range.last ? &range : nullptr;
+}
 
 // The canonical combining class of a character; 0 for a starter.
 int CanonicalCombiningClass(char32_t ucs);
-
-// True for a character that belongs to the letter before it: a mark, or a
-// Hangul vowel or trailing consonant jamo.
-bool ContinuesLetter(char32_t ucs);
 
 // Appends the full canonical decomposition of a character, or the character
 // itself when it has none.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/canonical_form.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 
 namespace pellorin::charset {
@@ -150,7 +151,9 @@ std::optional<char16_t> ComposedOf(const std::array<char32_t, 3>& parts) {
     return found->ucs;
 }
 
-bool IsCombiningMark(char32_t ucs) { return ucs >= 0x0300 && ucs <= 0x036F; }
+// The marks that precomposed characters of the decompositions hold: those
+// of the block of combining diacritical marks.
+bool IsDiacriticalMark(char32_t ucs) { return ucs >= 0x0300 && ucs <= 0x036F; }
 
 }  // namespace
 
@@ -158,9 +161,11 @@ std::string ComposeCanonically(std::string_view text) {
     std::string composed;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
+        const std::size_t end = LetterEnd(text, at);
         const auto [ucs, length] = CharacterAt(text, at);
         at += length;
-        // The letter as its decomposition, with the marks that follow it.
+        // The letter's first character as its decomposition, with the
+        // diacritical marks that follow it.
         std::vector<char32_t> parts;
         if (const Decomposition* d = ucs ? CanonicalDecompositionOf(*ucs) : nullptr) {
             parts = {d->base, d->mark1};
@@ -168,23 +173,27 @@ std::string ComposeCanonically(std::string_view text) {
         } else if (ucs) {
             parts = {*ucs};
         }
-        while (!parts.empty() && at < text.size()) {
+        while (!parts.empty() && at < end) {
             const auto [mark, markLength] = CharacterAt(text, at);
-            if (!mark || !IsCombiningMark(*mark)) break;
+            if (!IsDiacriticalMark(*mark)) break;
             parts.push_back(*mark);
             at += markLength;
         }
         if (parts.size() < 2) {
-            composed.append(text, start, at - start);
+            composed.append(text, start, end - start);
+            at = end;
             continue;
         }
-        // The letter with as many of its marks as one precomposed character holds.
+        // The letter with as many of its marks as one precomposed character
+        // holds, and the rest of it as it stands.
         std::size_t used = std::min<std::size_t>(parts.size(), 3);
         std::optional<char16_t> letter;
         for (; used > 1; --used)
             if ((letter = ComposedOf({parts[0], parts[1], used == 3 ? parts[2] : 0}))) break;
         composed += EncodeCodePoint(letter ? *letter : parts[0]);
         for (std::size_t i = used; i < parts.size(); ++i) composed += EncodeCodePoint(parts[i]);
+        composed.append(text, at, end - at);
+        at = end;
     }
     return composed;
 }

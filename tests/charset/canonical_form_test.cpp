@@ -1,6 +1,6 @@
 // Canonical equivalence: combining classes, full canonical decompositions
-// (Hangul syllables by rule), canonical order, the characters that belong to
-// the letter before them, and the decomposition's own spellings read back.
+// (Hangul syllables by rule), canonical order, and the decomposition's own
+// spellings read back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -33,18 +33,6 @@ TEST(CanonicalForm, CombiningClasses) {
         {0x302A, 218}, {0x0903, 0},   {0x1161, 0},   {0x1D167, 1},  {0x1E94A, 7},  {0x10FFFF, 0}, {0x110000, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(CanonicalCombiningClass(c.ucs), c.combiningClass) << Hex({&c.ucs, 1});
-}
-
-TEST(CanonicalForm, WhatBelongsToTheLetterBeforeIt) {
-    const struct {
-        char32_t ucs;
-        bool continues;
-    } cases[] = {
-        {U'a', false},   {U' ', false},  {0x0301, true}, {0x0903, true},   {0x20DD, true},  // Mn, Mc, Me
-        {0x1100, false}, {0x1161, true}, {0x11A8, true}, {0xD7B0, true},   {0xD7CB, true},  // Hangul jamo
-        {0xAC00, false}, {0x0E31, true}, {0x3099, true}, {0x1F600, false}, {0x110000, false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ContinuesLetter(c.ucs), c.continues) << Hex({&c.ucs, 1});
 }
 
 TEST(CanonicalForm, FullDecompositionsAndHangulSyllables) {

@@ -305,6 +305,32 @@ std::vector<std::string> SearchForms(Utf8MarcRecordClass& rec, char held) {
     return forms;
 }
 
+// A Hangul syllable fills one position whether it is precomposed or written
+// in conjoining jamo (leading consonant, vowel, trailing consonant), as an
+// accented letter does decomposed: the positions after it keep their places.
+TEST(ControlFieldSets, AHangulSyllableFillsOnePositionInEveryForm) {
+    const std::string head = "850101s1984    nyua   j      000 1 ";  // positions 0 to 34
+    for (const std::string syllable : {"\uAC01", "\u1100\u1161\u11A8", "\uAC00\u11A8"}) {
+        const std::string f008 = head + syllable + "ng d";
+        const ControlCase c{"", false, "x", f008, "", "", f008, ""};
+        for (const Road& road : Roads()) {
+            // The roads of UTF-8 input under output U.
+            if (std::string_view(road.set) != "U" ||
+                std::string_view(road.name).find("MARC-8") != std::string_view::npos)
+                continue;
+            SCOPED_TRACE(::testing::PrintToString(syllable) + ", " + road.name);
+            Utf8MarcRecordClass rec;
+            rec.SetCharacterSetOut(road.set);
+            road.load(rec, c);
+            EXPECT_EQ(rec.RecordWarningText(), "");
+            ASSERT_TRUE(rec.FldFindFirst("008"));
+            EXPECT_EQ(rec.FldText(), f008);
+            EXPECT_EQ(rec.Get008Value(35, 1), syllable);
+            EXPECT_EQ(rec.Get008Value(36, 4), "ng d");
+        }
+    }
+}
+
 TEST(ControlFieldSets, OutputCallsLeaveTheRecordAndEveryCharacterSurvivesEverySet) {
     Utf8MarcRecordClass reference;
     reference.SetMarcRecordIn(BuildRecord(testing::kUtf8Leader, kScriptsUtf8));

@@ -100,6 +100,8 @@ TEST(FixedFieldBlock, PositionsAreCharactersInEveryForm) {
         {"UTF-8, precomposed", "\xC3\xA9ng", {}},
         {"UTF-8, decomposed", "e\xCC\x81ng", {}},
         {"UTF-8, two marks on one letter", "e\xCC\x81\xCC\xA3ng", {}},
+        {"UTF-8, a Hangul syllable precomposed", "\uAC01ng", {}},
+        {"UTF-8, a Hangul syllable in conjoining jamo", "\u1100\u1161\u11A8ng", {}},
         {"MARC-8",
          "\xE2"
          "eng",

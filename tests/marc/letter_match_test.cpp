@@ -11,6 +11,7 @@
 #include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_case.h"
 
@@ -57,7 +58,7 @@ TEST_F(LetterMatchTest, ALetterIsACharacterWithAllThatBelongsToIt) {
         {"\u0301a", {0, 2}},                   // a mark with nothing before it
         {"\u1112\u1161\u11AB\u1100", {0, 9}},  // jamo of one syllable
         {"\uD558\u11AB!", {0, 6}},             // a syllable and a trailing consonant
-        {"a\xE9\xCC\x81", {0, 1, 2}},          // an octet that is no character, and a mark after it
+        {"a\xE9\xCC\x81", {0, 1}},             // an octet that is no character, and a mark after it
     };
     for (const auto& c : cases) {
         const Letters letters(c.text, chr_);
@@ -308,11 +309,11 @@ TEST(LetterMatch, LettersReadAsOthersBeginAlikeAndAreAsLong) {
 TEST(LetterMatch, ALetterBeginsWithTheFirstCodePointOfItsFirstCharacter) {
     for (const charset::CombiningClassRange& range : charset::CombiningClassRanges()) {
         for (char32_t ucs = range.first; ucs <= range.last; ++ucs)
-            EXPECT_TRUE(charset::ContinuesLetter(ucs)) << static_cast<unsigned>(ucs);
+            EXPECT_TRUE(charset::MayContinueLetter(ucs)) << static_cast<unsigned>(ucs);
     }
     const std::span<const char32_t> parts = charset::CanonicalMappingParts();
     for (const charset::CanonicalMapping& m : charset::CanonicalMappings()) {
-        if (!charset::ContinuesLetter(m.ucs)) {
+        if (!charset::MayContinueLetter(m.ucs)) {
             EXPECT_EQ(charset::CanonicalCombiningClass(parts[m.first]), 0) << static_cast<unsigned>(m.ucs);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "charset/canonical_form.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 #include "marc/text/text_case.h"
 #include "platform/vbstring.h"
@@ -46,15 +47,7 @@ public:
     bool Next() {
         if (end_ >= text_.size()) return false;
         begin_ = end_;
-        const charset::CharacterRead first = charset::CharacterAt(text_, end_);
-        end_ += first.length;
-        lone_ = !first.ucs;
-        if (lone_) return true;
-        while (end_ < text_.size() && !IsAsciiOctet(text_[end_])) {
-            const charset::CharacterRead next = charset::CharacterAt(text_, end_);
-            if (!next.ucs || !charset::ContinuesLetter(*next.ucs)) break;
-            end_ += next.length;
-        }
+        end_ = charset::LetterEnd(text_, begin_);
         return true;
     }
     // Where the letter begins, and the octet after it (where reading began,
@@ -67,13 +60,11 @@ public:
     // The letter's canonical form.
     void Canonical(std::u32string& letter) const {
         letter.clear();
-        if (lone_) {
-            letter += kLoneOctet + static_cast<unsigned char>(text_[begin_]);
-            return;
-        }
         for (std::size_t at = begin_; at < end_;) {
+            // Only a letter's first octet may begin no character.
             const charset::CharacterRead read = charset::CharacterAt(text_, at);
-            charset::AppendCanonicalDecomposition(*read.ucs, letter);
+            if (read.ucs) charset::AppendCanonicalDecomposition(*read.ucs, letter);
+            else letter += kLoneOctet + static_cast<unsigned char>(text_[at]);
             at += read.length;
         }
         if (letter.size() > 1) {
@@ -86,7 +77,6 @@ private:
     std::string_view text_;
     std::size_t begin_;
     std::size_t end_;
-    bool lone_ = false;
 };
 
 // What LetterBeginningAt answers at the end of a text.
@@ -96,7 +86,7 @@ constexpr char32_t kContinuesLetter = TextToFind::kContinuesLetter;
 // How a letter begins that begins with a character, or that the character
 // goes on with.
 char32_t BeginningWith(char32_t ucs) {
-    if (charset::ContinuesLetter(ucs)) return kContinuesLetter;
+    if (charset::MayContinueLetter(ucs)) return kContinuesLetter;
     std::u32string decomposed;
     charset::AppendCanonicalDecomposition(ucs, decomposed);
     return decomposed.front();
@@ -104,8 +94,8 @@ char32_t BeginningWith(char32_t ucs) {
 
 // How the letter that begins at an octet begins: the first code point of its
 // canonical form (a lone octet's stand-in for an octet that begins no
-// well-formed character), kContinuesLetter for a character that belongs to
-// the letter before, kTextEnd at the end of the text; nothing inside a
+// well-formed character), kContinuesLetter for a character that may belong
+// to the letter before, kTextEnd at the end of the text; nothing inside a
 // character.
 std::optional<char32_t> LetterBeginningAt(std::string_view text, std::size_t at) {
     if (at == text.size()) return kTextEnd;
@@ -213,7 +203,14 @@ namespace {
 // Every way to write a letter in canonical form in one of its cases; nothing
 // when there are more than most.
 std::vector<std::string> SpellingsOf(const std::u32string& letter, Utf8CharClass& chr, std::size_t most) {
-    if (letter.front() >= kLoneOctet) return {std::string(1, static_cast<char>(letter.front() - kLoneOctet))};
+    if (letter.front() >= kLoneOctet) {
+        // The octet, and its marks spelt every way.
+        const std::string octet(1, static_cast<char>(letter.front() - kLoneOctet));
+        if (letter.size() == 1) return {octet};
+        std::vector<std::string> spellings = SpellingsOf(letter.substr(1), chr, most);
+        for (std::string& spelling : spellings) spelling.insert(0, octet);
+        return spellings;
+    }
     const auto upper = [&chr](std::string_view ch) {
         chr.SetUtf8Char(ch);
         return chr.Utf8CharUCase();

@@ -1,7 +1,7 @@
 #pragma once
 // Texts compared letter by letter as Unicode compares them. A letter is a
-// character with those that belong to it (its marks; a Hangul syllable's
-// vowel and trailing consonant jamo), so that a comparison never splits one.
+// character with those that belong to it (charset/letters.h: its marks; the
+// jamo of a Hangul syllable), so that a comparison never splits one.
 // Two letters are the same when they are canonically equivalent: a
 // precomposed letter and its decomposition, marks of different combining
 // classes in either order, a Hangul syllable and its jamo. A letter written
@@ -9,8 +9,8 @@
 // as the low line) is the letter it stands for.
 // Where letter case is ignored, each character of a letter's canonical form
 // is taken without its case (the lower case of its upper case). An octet that
-// begins no well-formed UTF-8 character is a letter of its own, the same only
-// as that octet.
+// begins no well-formed UTF-8 character begins a letter of its own, the same
+// only as that octet with the same marks.
 
 #include <algorithm>
 #include <array>
@@ -103,7 +103,8 @@ public:
     // How the letter begins that a character begins or goes on with: the
     // first code point of its canonical form (of the character's
     // decomposition, which begins with a character of canonical class 0), or
-    // kContinuesLetter for a character that belongs to the letter before.
+    // kContinuesLetter for a character that may belong to the letter before
+    // (charset::MayContinueLetter).
     static constexpr char32_t kContinuesLetter = 0x110101;
     // The same for the characters of one or two octets, which texts hold
     // most, worked out once, and by the lead octet of a character whether no

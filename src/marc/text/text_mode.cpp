@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "charset/entity_references.h"
+#include "charset/letters.h"
 #include "marc/translate/marc8_runs.h"
 #include "marc/translate/marc8_translate.h"
 
@@ -54,13 +55,12 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
     out.reserve(utf8.size());
     std::string setCodes;
     bool changed = false, error = false;
-    // Whether an ASCII letter before marks goes with them: any character but
+    // Whether an ASCII character goes with the marks of its letter: any but
     // a delimiter or a subfield code.
     const auto carriesMarks = [&](std::size_t letter) {
         if (letter + 1 >= utf8.size() || asItself(utf8[letter + 1]) || utf8[letter] == '\x1F') return false;
         if (letter > 0 && utf8[letter - 1] == '\x1F') return false;
-        chr.SetUtf8Char(utf8.substr(letter + 1));
-        return chr.Utf8CharCategory().starts_with('M');
+        return charset::LetterEnd(utf8, letter) > letter + 1;
     };
     for (std::size_t at = 0; at < utf8.size();) {
         const bool plainStretch = asItself(utf8[at]) && !carriesMarks(at);

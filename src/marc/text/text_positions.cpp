@@ -2,31 +2,10 @@
 
 #include <algorithm>
 
-#include "charset/unicode_tables.h"
-#include "charset/utf8_conversions.h"
+#include "charset/letters.h"
 #include "marc/translate/marc8_translate.h"
 
 namespace pellorin::marc::text {
-
-namespace {
-
-// The end of the position that begins at `at` in UTF-8 text: its character
-// and the combining marks after it. An octet that begins no character is a
-// position of its own, whatever follows it, so that a text cut between
-// positions and padded with blanks keeps the positions before the cut.
-std::size_t PositionEnd(std::string_view text, std::size_t at) {
-    std::size_t end = at + charset::CharacterAt(text, at).length;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0xC0) {
-        const charset::CharacterRead next = charset::CharacterAt(text, end);
-        if (!next.ucs) break;
-        const std::string_view category = charset::GeneralCategory(charset::Utf8Asc(text.substr(end, next.length)));
-        if (category.empty() || category[0] != 'M') break;
-        end += next.length;
-    }
-    return end;
-}
-
-}  // namespace
 
 TextPositions::TextPositions(std::string_view text, TextMode mode, Utf8CharClass& chr)
     : text_(text), mode_(mode), chr_(chr), reading_(text) {
@@ -41,7 +20,7 @@ TextPositions::TextPositions(std::string_view text, TextMode mode, Utf8CharClass
                                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (eachOctet_) return;
     starts_.reserve(reading_.size());
-    for (std::size_t at = 0; at < reading_.size(); at = PositionEnd(reading_, at)) starts_.push_back(at);
+    for (std::size_t at = 0; at < reading_.size(); at = charset::LetterEnd(reading_, at)) starts_.push_back(at);
 }
 
 std::size_t TextPositions::Offset(std::size_t position) const {
@@ -79,7 +58,8 @@ std::string TextPositions::Slice(std::size_t position, std::size_t length) const
 std::string TextPositions::Replaced(std::size_t position, std::size_t length, std::string_view value) const {
     const std::size_t from = Offset(position);
     const std::size_t to = End(position, length);
-    if (!ReadAsCharacters(mode_)) return std::string(reading_.substr(0, from)) + std::string(value) + std::string(reading_.substr(to));
+    if (!ReadAsCharacters(mode_))
+        return std::string(reading_.substr(0, from)) + std::string(value) + std::string(reading_.substr(to));
     // The unread characters before the value, the value's own, those after it.
     const ReadingKeepingUnread read = ReadKeepingUnread(value, mode_.characterSet, chr_);
     const std::size_t before = UnreadBefore(from);

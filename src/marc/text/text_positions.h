@@ -1,8 +1,12 @@
 #pragma once
 // Text by its positions, counted as a record writes and reads its fixed
-// fields (006, 007, 008). In UTF-8 a position holds one character with the
-// combining marks after it, so that no letter is parted from its marks and
-// precomposed and decomposed letters fill the same positions. Text of a set
+// fields (006, 007, 008). In UTF-8 a position holds one letter
+// (charset/letters.h): a character with the combining marks after it, or a
+// Hangul syllable whether precomposed or in jamo, so that no letter is parted
+// from its marks and precomposed and decomposed letters fill the same
+// positions. An octet that begins no character is a position of its own
+// (with the marks after it): a text cut between positions and padded with
+// blanks keeps the positions before the cut. Text of a set
 // written with escape sequences ("K", "M", "O") is counted by the characters
 // it holds, its UTF-8 reading, and what is cut from it is written back in the
 // set, a character that its set does not read (an escape sequence of no set

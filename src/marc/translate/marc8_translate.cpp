@@ -7,6 +7,7 @@
 
 #include "charset/decomposition.h"
 #include "charset/entity_references.h"
+#include "charset/letters.h"
 #include "charset/marc8_tables.h"
 #include "charset/unicode_tables.h"
 #include "charset/utf8_conversions.h"
@@ -267,16 +268,11 @@ void ResolveCharacterReferences(std::string& sOut) {
 
 bool CompletesReferenceInMarc8(std::string_view utf8, std::size_t hash) {
     if (hash >= utf8.size() || utf8[hash] != '#') return false;
-    std::size_t before = hash;  // back over the combining marks on the character before the "#"
-    while (before > 0) {
-        std::size_t lead = before - 1;
-        while (lead > 0 && (static_cast<unsigned char>(utf8[lead]) & 0xC0) == 0x80) --lead;
-        if (lead + 1 == before ||
-            !charset::GeneralCategory(charset::Utf8Asc(utf8.substr(lead, before - lead))).starts_with('M'))
-            break;
-        before = lead;
-    }
-    if (before == 0 || utf8[before - 1] != '&') return false;
+    // The letter before the "#" is an "&" with the marks on it, which stand
+    // between them.
+    std::size_t marks = hash;
+    while (marks > 0 && static_cast<unsigned char>(utf8[marks - 1]) >= 0x80) --marks;
+    if (marks == 0 || utf8[marks - 1] != '&' || charset::LetterEnd(utf8, marks - 1) != hash) return false;
     const auto reference = charset::NumericReferenceAfterAmpersand(utf8, hash);
     return reference && reference->character;
 }

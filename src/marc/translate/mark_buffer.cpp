@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "charset/letters.h"
 #include "charset/marc8_tables.h"
-#include "charset/unicode_tables.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/translate/marc8_runs.h"
@@ -118,17 +118,11 @@ bool IsMarc8Mark(unsigned char octet) { return (octet >= 0xE0 && octet <= 0xFB) 
 
 namespace {
 
-// Whether the character of a packed UTF-8 value is a combining mark.
-bool IsCombining(std::int64_t packed) {
-    const std::string_view category = charset::GeneralCategory(packed);
-    return !category.empty() && category[0] == 'M';
-}
-
 // Whether the UTF-8 character at the start of the text is a combining mark.
 bool StartsWithUtf8Mark(std::string_view text) {
-    if (text.empty() || static_cast<unsigned char>(text[0]) < 0x80) return false;
-    const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(text[0])));
-    return IsCombining(charset::Utf8Asc(text.substr(0, n)));
+    if (text.empty()) return false;
+    const std::optional<char32_t> ucs = charset::CharacterAt(text, 0).ucs;
+    return ucs && charset::IsCombiningMark(*ucs);
 }
 
 // Whether two designations put the same set in force.
@@ -226,7 +220,7 @@ public:
             if (entry.ucs == 0) return {Kind::None};
             if (entry.ucs == U' ') return {Kind::Blank};
             if (entry.mark) return {Kind::Mark};
-            return {Kind::Other, IsCombining(charset::PackedUtf8(entry.ucs))};
+            return {Kind::Other, charset::IsCombiningMark(entry.ucs)};
         }
         const std::size_t width = eastAsian_ ? 3 : 1;
         if (run.size() - at < width) return {Kind::None, false, run.size() - at};
@@ -362,7 +356,8 @@ std::string_view TrimBlanksCarryingNoMark(std::string_view text, std::string_vie
     if (first == std::string_view::npos) return {};
     std::size_t end = text.find_last_not_of(' ') + 1;
     if (characterSet == "U") {
-        if (first > 0 && StartsWithUtf8Mark(text.substr(first))) --first;
+        // The blank before the first other character, when that belongs to its letter.
+        if (first > 0 && charset::LetterEnd(text, first - 1) > first) --first;
     } else if (characterSet != "L" && (first > 0 || end < text.size() || MayTrimAmongEscapes(text))) {
         return TrimMarc8Runs(text, characterSet, storage);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "charset/entity_references.h"
-#include "charset/unicode_tables.h"
+#include "charset/letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
@@ -869,9 +869,21 @@ struct ValueCharacter {
     std::size_t end = 0;
 };
 
-bool IsCombiningMark(const ValueCharacter& c) {
-    const auto ucs = c.kept ? std::nullopt : charset::DecodeUtf8(c.octets);
-    return ucs && charset::GeneralCategory(charset::PackedUtf8(*ucs)).starts_with("M");
+// The code point of a value's character; nothing for a reference kept as
+// written or an octet that begins no character.
+std::optional<char32_t> CodePointOf(const ValueCharacter& c) {
+    if (c.kept) return std::nullopt;
+    if (c.octets.size() == 1) {
+        const auto octet = static_cast<unsigned char>(c.octets[0]);
+        return octet < 0x80 ? std::optional<char32_t>(octet) : std::nullopt;
+    }
+    return charset::DecodeUtf8(c.octets);
+}
+
+// Whether a value's character belongs to the letter of the one before it.
+bool ContinuesLetter(const ValueCharacter& before, const ValueCharacter& c) {
+    const std::optional<char32_t> ucs = CodePointOf(c);
+    return ucs && charset::ContinuesLetter(CodePointOf(before), *ucs);
 }
 
 }  // namespace
@@ -918,8 +930,8 @@ PlaceCharacters ReadPlaceCharacters(std::string_view value, std::size_t count, c
     for (std::size_t taken = 0; taken < count && have(next); ++taken) {
         const char octet = characters[next].octets[0];
         bool fits = !characters[next].kept && characters[next].octets.size() == 1 && FitsOctetPlace(octet);
-        // The combining marks after a character are part of it.
-        while (have(++next) && IsCombiningMark(characters[next])) fits = false;
+        // What belongs to the character's letter is part of it.
+        while (have(++next) && ContinuesLetter(characters[next - 1], characters[next])) fits = false;
         if (!fits && !out.replaced) out.firstStandIn = out.text.size();
         out.text += fits ? octet : standIn;
         out.replaced = out.replaced || !fits;

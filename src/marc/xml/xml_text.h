@@ -103,10 +103,10 @@ constexpr bool FitsOctetPlace(char c) {
 // The first `count` characters of an XML attribute's value, each to fill one
 // of a record's one-octet places. Each reference is read as DecodeReferences
 // reads it, with the line breaks in it removed, and gives its characters,
-// none or several. A character is never split: one that does not fit such a
-// place (one of several octets, one that combining marks follow, a control,
-// an octet that is not UTF-8, a reference kept as written) is replaced by
-// the stand-in as a whole.
+// none or several. A letter (charset/letters.h) is never split: one that
+// does not fit such a place (a character of several octets, one that
+// combining marks follow, a control, an octet that is not UTF-8, a reference
+// kept as written) is replaced by the stand-in as a whole.
 struct PlaceCharacters {
     std::string text;
     bool replaced = false;                         // a stand-in took a character's place

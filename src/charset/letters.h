@@ -1,0 +1,77 @@
+#pragma once
+// The letters of UTF-8 text: each a character with the characters that belong
+// to it. Every count of text by positions and every cut of text by characters
+// keeps to this one definition, so that no letter is parted from its marks
+// and a letter fills one place however it is composed. A letter is
+//   - a character with the combining marks after it (general category M:
+//     spacing marks and variation selectors too), whatever the character is,
+//     a blank or a control among them; a mark at the beginning of a text is
+//     a letter with the marks after it;
+//   - a Hangul syllable in conjoining jamo, leading consonants (L), vowels
+//     (V) and trailing consonants (T), or precomposed (LV, LVT), with the
+//     jamo after it that go on it: L* V+ T*, L* LV V* T*, L* LVT T* or L+,
+//     each with the marks after it, as Unicode's grapheme clusters join them;
+//   - an octet that begins no well-formed character, with the marks after it
+//     (as the U+FFFD that stands for it would have them).
+// Nothing else joins: a zero-width joiner or non-joiner, a prepended
+// concatenation mark, an emoji modifier or a regional indicator is a letter
+// of its own, and a carriage return and a line feed are two.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "charset/canonical_form.h"
+
+namespace pellorin::charset {
+
+// The part of a Hangul syllable that a character writes.
+enum class HangulPart : std::uint8_t { None, Leading, Vowel, Trailing, LV, LVT };
+
+struct HangulJamoRange {
+    char32_t first;
+    char32_t last;
+    HangulPart part;
+};
+
+// The generated tables (tools/gen_canonical_form.py), in ascending order.
+std::span<const CodePointRange> CombiningMarkRanges();  // general category M
+std::span<const HangulJamoRange> HangulJamoRanges();    // L, V and T
+
+// True for a combining mark: a character of general category M.
+bool IsCombiningMark(char32_t ucs);
+
+// The part of a Hangul syllable that a character writes; None for any other.
+HangulPart HangulPartOf(char32_t ucs);
+
+// True when a character belongs to the letter of the character before it
+// (no code point before it: an octet that begins no character).
+bool ContinuesLetter(std::optional<char32_t> before, char32_t ucs);
+
+// True for a character that belongs to the letter before it after some
+// character: a mark, a Hangul jamo or a precomposed Hangul syllable.
+bool MayContinueLetter(char32_t ucs);
+
+// The octet after the letter that begins at octet `at` (inside the text), in
+// time linear in the letter's length.
+std::size_t LetterEnd(std::string_view utf8, std::size_t at);
+
+}  // namespace pellorin::charset
+
+// ---------------------------------------------------------------- inline
+
+namespace pellorin::charset {
+
+std::size_t LetterEndAfterCharacter(std::string_view utf8, std::size_t at);
+
+inline std::size_t LetterEnd(std::string_view utf8, std::size_t at) {
+    // An ASCII character never goes on a letter, and an ASCII character
+    // followed by one is a letter of its own.
+    const auto ascii = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]) < 0x80; };
+    if (ascii(at) && (at + 1 == utf8.size() || ascii(at + 1))) return at + 1;
+    return LetterEndAfterCharacter(utf8, at);
+}
+
+}  // namespace pellorin::charset
