@@ -14,8 +14,15 @@
 //       SIZE_MB (1, 4 and 16 when none is given) that repeats it, loaded
 //       whole and read by the MARC file reader (each record it delivers
 //       loaded), each in a process of its own: the size of all the warnings
-//       and errors named, and the peak beyond the document.
+//       and errors named, the processor time, and the peak beyond the
+//       document and in all.
+//   xml_input_memory --kinds [SIZE_MB...]
+//       the same for documents whose faults are each of a kind of its own
+//       (elements, entity references, attributes, texts, each with a name or
+//       text no other has; 4 MB when no size is given): what they cost
+//       beyond the faults repeated alike.
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +47,13 @@ long PeakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int Load(std::size_t size, bool accented) {
@@ -90,14 +104,15 @@ int ReadFile(long megabytes, const std::string& path) {
 // ---------------------------------------------------------------- repeated faults
 
 // Where a fault is repeated: in the text of a subfield, among the subfields
-// of a data field, among the fields of a record, outside the record in its
+// of a data field, among the fields of a record, among the attributes of a
+// data field, outside the record in its collection, after each record of a
 // collection, or between the records of an ISO 2709 file.
-enum class Place { Subfield, Field, Record, Collection, IsoFile };
+enum class Place { Subfield, Field, Record, FieldStartTag, Collection, AfterRecords, IsoFile };
 
 struct Fault {
     const char* name;
     Place place;
-    std::string_view unit;  // what is repeated
+    std::string_view unit;  // what is repeated; a "#" in it is the number of the repetition
 };
 
 constexpr Fault kFaults[] = {
@@ -116,26 +131,56 @@ constexpr Fault kFaults[] = {
     {"octets of no record", Place::IsoFile, "1abcd\x1D"},
 };
 
-std::string Repeated(std::string_view unit, std::size_t size) {
+// Faults each of a kind of its own: a name or a text that no other has.
+constexpr Fault kDistinctFaults[] = {
+    {"distinct elements", Place::Record, "<a#/>"},
+    {"distinct undeclared entities", Place::Subfield, "&e#;"},
+    {"distinct attributes", Place::FieldStartTag, " b#=\"x\""},
+    {"distinct texts in a record", Place::Record, "t#<x/>"},
+    {"distinct texts after records", Place::AfterRecords, "t#"},
+    {"distinct octets after records", Place::IsoFile, "x#"},
+};
+
+std::string Repeated(std::string_view unit, std::size_t size, std::string_view between = {}) {
+    const std::size_t number = unit.find('#');
     std::string out;
-    out.reserve(size + unit.size());
-    while (out.size() < size) out += unit;
+    out.reserve(size + unit.size() + between.size() + 20);
+    for (std::size_t n = 0; out.size() < size; ++n) {
+        out += between;
+        if (number == std::string_view::npos) {
+            out += unit;
+            continue;
+        }
+        out += unit.substr(0, number);
+        out += std::to_string(n);
+        out += unit.substr(number + 1);
+    }
     return out;
 }
 
+std::string IsoRecord() {
+    pellorin::Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn("<record>" + kLeader + "</record>");
+    return rec.MarcRecordOut();
+}
+
 std::string FaultDocument(const Fault& fault, std::size_t size) {
-    const std::string faults = Repeated(fault.unit, size);
     const std::string field = "<datafield tag=\"500\" ind1=\" \" ind2=\" \">";
+    const std::string record = "<record>" + kLeader + "</record>";
     switch (fault.place) {
-        case Place::Subfield: return "<record>" + kLeader + kFieldStart + faults + kFieldEnd + "</record>";
-        case Place::Field: return "<record>" + kLeader + field + faults + "</datafield></record>";
-        case Place::Record: return "<record>" + kLeader + faults + "</record>";
-        case Place::Collection: return "<collection>" + faults + "<record>" + kLeader + "</record></collection>";
-        case Place::IsoFile: {
-            pellorin::Utf8MarcRecordClass rec;
-            rec.SetXmlRecordIn("<record>" + kLeader + "</record>");
-            return faults + rec.MarcRecordOut();
-        }
+        case Place::Subfield:
+            return "<record>" + kLeader + kFieldStart + Repeated(fault.unit, size) + kFieldEnd + "</record>";
+        case Place::Field: return "<record>" + kLeader + field + Repeated(fault.unit, size) + "</datafield></record>";
+        case Place::Record: return "<record>" + kLeader + Repeated(fault.unit, size) + "</record>";
+        case Place::FieldStartTag:
+            return "<record>" + kLeader + "<datafield tag=\"500\"" + Repeated(fault.unit, size) + ">" +
+                   "<subfield code=\"a\">x</subfield></datafield></record>";
+        case Place::Collection: return "<collection>" + Repeated(fault.unit, size) + record + "</collection>";
+        case Place::AfterRecords: return "<collection>" + Repeated(fault.unit, size, record) + "</collection>";
+        case Place::IsoFile:
+            // Repeated alike, before one record; each of its own, after each record.
+            if (fault.unit.find('#') == std::string_view::npos) return Repeated(fault.unit, size) + IsoRecord();
+            return Repeated(fault.unit, size, IsoRecord());
     }
     return {};
 }
@@ -193,17 +238,23 @@ void Measure(const Fault& fault, long megabytes, bool whole, const std::string& 
     std::string document = FaultDocument(fault, static_cast<std::size_t>(megabytes) << 20);
     if (fault.place != Place::IsoFile) document.insert(0, "<?xml version=\"1.0\"?>\n");
     const long before = PeakKilobytes();
+    const double began = ProcessorSeconds();
     const Named named = whole ? LoadWhole(document) : ReadEach(document, path);
+    const double seconds = ProcessorSeconds() - began;
     const long after = PeakKilobytes();
-    std::printf("%-28s %-5s %4ld MB  %9zu lines  %10.1f KB named  peak beyond the document %8.1f MB\n", fault.name,
-                whole ? "load" : "file", megabytes, named.lines, named.octets / 1024.0, (after - before) / 1024.0);
+    std::printf(
+        "%-29s %-5s %4ld MB  %9zu lines  %10.1f KB named  %7.3f s  peak beyond the document %8.1f MB, %8.1f MB "
+        "in all\n",
+        fault.name, whole ? "load" : "file", megabytes, named.lines, named.octets / 1024.0, seconds,
+        (after - before) / 1024.0, after / 1024.0);
     std::fflush(stdout);
     std::_Exit(0);
 }
 
-int Faults(const std::vector<long>& sizes) {
+template <std::size_t N>
+int Faults(const Fault (&faults)[N], const std::vector<long>& sizes) {
     const std::string path = "/tmp/xml_input_memory." + std::to_string(getpid());
-    for (const Fault& fault : kFaults)
+    for (const Fault& fault : faults)
         for (const long megabytes : sizes)
             for (const bool whole : {true, false})
                 if (!(whole && fault.place == Place::IsoFile)) Measure(fault, megabytes, whole, path);
@@ -213,15 +264,19 @@ int Faults(const std::vector<long>& sizes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "--faults") {
+    const bool distinct = argc >= 2 && std::string(argv[1]) == "--kinds";
+    if (distinct || (argc >= 2 && std::string(argv[1]) == "--faults")) {
         std::vector<long> sizes;
         for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-        if (sizes.empty()) sizes = {1, 4, 16};
-        return Faults(sizes);
+        if (sizes.empty()) sizes = distinct ? std::vector<long>{4} : std::vector<long>{1, 4, 16};
+        return distinct ? Faults(kDistinctFaults, sizes) : Faults(kFaults, sizes);
     }
     if (argc >= 4 && std::string(argv[1]) == "--file") return ReadFile(std::atol(argv[2]), argv[3]);
     if (argc < 2 || std::string(argv[1]) == "--file") {
-        std::fprintf(stderr, "usage: %s SIZE_MB [accented] | --file SIZE_MB FILE | --faults [SIZE_MB...]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s SIZE_MB [accented] | --file SIZE_MB FILE | --faults [SIZE_MB...] | --kinds [SIZE_MB...]\n",
+            argv[0]);
         return 2;
     }
     return Load(static_cast<std::size_t>(std::atol(argv[1])) << 20, argc > 2);

@@ -502,8 +502,7 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
     const bool read = into_ == record_ && load_;
     into_ = nullptr;
     if (!recordHolds_ || recordRefused_) {
-        DocumentNotes().Append(recordEventNotes_);
-        recordEventNotes_.clear();
+        DocumentNotes().Append(std::move(recordEventNotes_));
         if (recordRefused_) {
             ++recordsRefused_;
         } else {
@@ -515,24 +514,21 @@ std::optional<MarcXmlReading::Step> MarcXmlReading::End(const XmlEvent& e) {
     ++recordsGiven_;
     if (load_ && !read) {
         ++furtherRecords_;
-        record_->notes.Append(recordEventNotes_);
-        recordEventNotes_.clear();
+        record_->notes.Append(std::move(recordEventNotes_));
         return Step::RecordEnds;
     }
     // The notes on a record are counted apart from those outside it.
     DocumentNotes().NewStretch();
     if (read) {
         recordRead_ = true;
-        record_->notes.Append(recordEventNotes_);
+        record_->notes.Append(std::move(recordEventNotes_));
         if (!record_->leaderGiven) recordNotes_.Add("The record holds no leader element");
-        record_->notes.Append(recordNotes_);
-        recordNotes_.clear();
+        record_->notes.Append(std::move(recordNotes_));
     } else {
         recordEnd_ = e.end;
         deliveredBegin_ = recordBegin_;
         deliveredEnd_ = recordEnd_;
-        notes_.Append(recordCarried_);
-        recordCarried_.clear();
+        notes_.Append(std::move(recordCarried_));
     }
     recordEventNotes_.clear();
     EndStretch(&e);
@@ -548,7 +544,7 @@ void MarcXmlReading::TakeLooseFields() {
     record_->fields = std::move(loose_.fields);
     record_->exact = firstError_.empty() && !unclosedNoted_;
     record_->notes.Add("The record is read from leader and field elements outside any record element");
-    record_->notes.Append(loose_.notes);
+    record_->notes.Append(std::move(loose_.notes));
     if (!record_->leaderGiven) record_->notes.Add("The record holds no leader element");
     looseTaken_ = true;
 }

@@ -209,7 +209,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
         if (tag.replaced) {
             marc::record::WarningLines notes;
             notes.Add("the tag " + ShownValue(*field.tag) + " is read as " + tag.value);
-            notes.Append(field.notes);
+            notes.Append(std::move(field.notes));
             field.notes = std::move(notes);
         }
         *field.tag = std::move(tag.value);
@@ -234,7 +234,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
         }
         const std::string& tag = *field.tag;
         platform::Yield();
-        loadWarnings_.Append(field.notes, FieldWarningStart(tag));
+        loadWarnings_.Append(std::move(field.notes), FieldWarningStart(tag));
         marc::xml::MarcXmlTextCounts counts;
         if (marc::record::IsControlTag(tag)) AddMarcXmlControlKind(field, tag, counts, stamps);
         else AddMarcXmlDataKind(field, tag, counts, stamps);
