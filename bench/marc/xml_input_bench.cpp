@@ -4,7 +4,11 @@
 // load passes over, namespace declarations, references in one subfield),
 // whose time per item must not grow with the record. Callgrind with
 // --toggle-collect='*SetXmlRecordIn*' gives the instructions of a load.
+// Loads of a record of many fields into one object count the page faults a
+// load takes (faults/load), which a load that reuses the object's memory
+// keeps near zero.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -57,13 +61,24 @@ std::string RecordOfFields(std::int64_t fields) {
     return document + "</marc:record>\n";
 }
 
+long MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_XmlRecordInFields(benchmark::State& state) {
     const std::string document = RecordOfFields(state.range(0));
     pellorin::Utf8MarcRecordClass rec;
+    // The first load makes the object's storage; the loads timed find it made.
+    rec.SetXmlRecordIn(document);
+    const long faults = MinorPageFaults();
     for (auto _ : state) {
         rec.SetXmlRecordIn(document);
         benchmark::DoNotOptimize(rec.FldCount());
     }
+    state.counters["faults/load"] =
+        static_cast<double>(MinorPageFaults() - faults) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }

@@ -19,6 +19,7 @@
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
 #include "marc/utf16_text.h"
+#include "marc/xml/marcxml_input.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -983,6 +984,32 @@ TEST(MarcXmlRoads, WhatOnlyTheWholeLoadReads) {
                               "2 leader, field or subfield element(s) outside every record element are not read",
                               "The document's leader and field elements stand outside any record element, and the MARC "
                               "file reader reads the records of a file by their record elements"}));
+}
+
+// A load reads its document in the memory the load before it read in, so
+// that loading again into one record object takes no new memory; the
+// memory of a document whose markup runs on for megabytes is not kept.
+TEST(MarcXmlInput, ALoadReadsInTheMemoryOfTheLoadBefore) {
+    std::string fields;
+    while (fields.size() < (200u << 10)) fields += DataField(R"(tag="500" ind1=" " ind2=" ")", Subfield("a", "Note."));
+    const std::string document = Record(fields);
+    marc::xml::MarcXmlRecord read;
+    marc::xml::ReadMarcXmlRecord(document, read);
+    std::string storage = read.TakeReadingStorage();
+    ASSERT_GE(storage.capacity(), document.size());
+    const char* const memory = storage.data();
+    read.KeepReadingStorage(std::move(storage));
+    marc::xml::ReadMarcXmlRecord(document, read);
+    EXPECT_EQ(read.fields.size(),
+              fields.size() / DataField(R"(tag="500" ind1=" " ind2=" ")", Subfield("a", "Note.")).size());
+    storage = read.TakeReadingStorage();
+    EXPECT_EQ(storage.data(), memory);
+    read.KeepReadingStorage(std::move(storage));
+
+    const std::string longTag = R"(tag="500" note=")" + std::string(8u << 20, 'x') + "\"";
+    marc::xml::ReadMarcXmlRecord(Record(DataField(longTag, Subfield("a", "Note."))), read);
+    EXPECT_EQ(read.fields.size(), 1u);
+    EXPECT_EQ(read.TakeReadingStorage().capacity(), std::string().capacity());
 }
 
 // No document speaks for the MARC file reader: an instruction that names

@@ -21,6 +21,10 @@ constexpr std::size_t kEncodingHead = 4096;
 // go of what it has read a megabyte at a time: the reader counts the lines
 // of what it lets go of, which a record read without a note never needs.
 constexpr std::size_t kLoadPiece = 1u << 20;
+// What a load's reading holds of its document, when the document has no
+// markup longer than a piece: this much memory a record object keeps for
+// its next load.
+constexpr std::size_t kMostReadingStorage = 4 * kLoadPiece;
 // What the file reader has read is let go of this much at a time, and at
 // the latest when it asks for more.
 constexpr std::size_t kFilePiece = 16u << 10;
@@ -114,6 +118,10 @@ void MarcXmlRecord::Clear() {
     fields.clear();
 }
 
+void MarcXmlRecord::KeepReadingStorage(std::string storage) {
+    if (storage.capacity() <= kMostReadingStorage) readingStorage_ = std::move(storage);
+}
+
 MarcXmlField& MarcXmlRecord::AddField() {
     if (spareFields_.empty()) return fields.emplace_back();
     MarcXmlField& field = fields.emplace_back(std::move(spareFields_.back()));
@@ -143,16 +151,14 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
         reading.DeclaredOutside(name, name + origin.inserted);
         if (origin.entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
-    std::size_t fed = 0;
-    const MarcXmlReading::Source piece = [&](std::size_t n, std::string& octets) {
-        octets.assign(document.substr(fed, n));
-        fed += octets.size();
-        return fed < document.size();
-    };
-    for (;;) {
+    // The document is read where it stands, a piece at a time.
+    for (std::size_t fed = 0;;) {
         const MarcXmlReading::Step step = reading.Next();
         if (step == MarcXmlReading::Step::End) break;
-        if (step == MarcXmlReading::Step::NeedMore) reading.FeedFrom(piece);
+        if (step != MarcXmlReading::Step::NeedMore) continue;
+        const std::string_view piece = document.substr(fed, kLoadPiece);
+        fed += piece.size();
+        reading.Feed(piece, fed == document.size());
     }
     out.refusal = reading.Refusal();
     if (sealed && sealed->origin.damaged) out.exact = false;
@@ -167,7 +173,13 @@ MarcXmlReading::MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record
       markOctets_(found.markOctets),
       record_(record),
       load_(record != nullptr),
-      bound_(bound) {}
+      bound_(bound) {
+    if (load_) reader_.UseStorage(record_->TakeReadingStorage());
+}
+
+MarcXmlReading::~MarcXmlReading() {
+    if (load_) record_->KeepReadingStorage(reader_.TakeStorage());
+}
 
 std::size_t MarcXmlReading::Room() const {
     if (load_) return kLoadPiece;
@@ -185,13 +197,17 @@ void MarcXmlReading::FeedFrom(const Source& read) {
         reserved_ = true;
     }
     const bool last = !read(std::max<std::size_t>(Room(), 1), octets_);
+    Feed(octets_, last);
+}
+
+void MarcXmlReading::Feed(std::string_view octets, bool last) {
     if (asItStands_) {
-        const std::size_t mark = std::min(markOctets_, octets_.size());
+        const std::size_t mark = std::min(markOctets_, octets.size());
         markOctets_ -= mark;
-        reader_.Feed(std::string_view(octets_).substr(mark));
+        reader_.Feed(octets.substr(mark));
     } else {
         decoded_.clear();
-        decoder_.Decode(octets_, last, decoded_);
+        decoder_.Decode(octets, last, decoded_);
         reader_.Feed(decoded_);
     }
     if (last) reader_.Finish();

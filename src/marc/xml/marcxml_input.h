@@ -81,9 +81,15 @@ struct MarcXmlRecord {
     void Clear();
     // A field added empty, made of one that an earlier document held where there is one.
     MarcXmlField& AddField();
+    // The storage of the document text that a load's reading holds, kept
+    // from one load to the next so that loading again takes no new memory;
+    // the storage of a document of many megabytes is not kept.
+    std::string TakeReadingStorage() { return std::move(readingStorage_); }
+    void KeepReadingStorage(std::string storage);
 
 private:
     std::vector<MarcXmlField> spareFields_;
+    std::string readingStorage_;
 };
 
 // What the texts of a record's fields held that the fields hold otherwise,
@@ -140,12 +146,18 @@ public:
     // bounds what the reading holds of the file at a time to `bound` octets
     // of UTF-8.
     MarcXmlReading(const EncodingFound& found, MarcXmlRecord* record, std::size_t bound = std::string::npos);
+    ~MarcXmlReading();
+    MarcXmlReading(const MarcXmlReading&) = delete;
+    MarcXmlReading& operator=(const MarcXmlReading&) = delete;
     // Where to take the document's octets from: `read` puts up to `n` of the
     // next octets into `out` and answers false when the document ends with them.
     using Source = std::function<bool(std::size_t n, std::string& out)>;
     // At NeedMore: the next octets of the document, as many as the reading
     // has room for.
     void FeedFrom(const Source& read);
+    // At NeedMore, for a load: the next octets of a document it holds, a
+    // piece of no more than a megabyte; `last` when the document ends with them.
+    void Feed(std::string_view octets, bool last);
     Step Next();
     XmlPullReader& Reader() { return reader_; }
     // The notes made since they were last taken, outside the records that

@@ -90,6 +90,14 @@ public:
     // Room for `n` octets fed and not let go of, so that what is held is not
     // moved as it grows to them.
     void Reserve(std::size_t n) { buffer_.reserve(n); }
+    // Before the first Feed: what it holds goes into `storage`, emptied, whose
+    // memory served another reader. TakeStorage gives that memory back when
+    // it is done.
+    void UseStorage(std::string storage) {
+        storage.clear();
+        buffer_ = std::move(storage);
+    }
+    std::string TakeStorage() { return std::move(buffer_); }
     // Nothing more will be fed.
     void Finish() { final_ = true; }
     const XmlEvent& Next();
