@@ -180,6 +180,11 @@ private:
     // (no refusal) or not, with the reason. The record is counted and noted
     // with it, and until it is done with, a run that stops names it so.
     void Answered(const std::string& refusal);
+    // The code the component answers for the record in hand, or none when the
+    // call raised an error, which `refused` is told as the record's reason;
+    // an error that no later record could escape is then raised again.
+    std::optional<std::int32_t> ComponentAnswer(const std::function<std::int32_t()>& call,
+                                                const std::function<void(const std::string&)>& refused);
     // A test run's changed record in hand, put to the component's checks
     // before an update: reviewed as it would be written and counted among
     // those that would be updated, or listed with the reason that the update
@@ -676,21 +681,17 @@ bool BatchRun::Check(const std::string& recordText) {
     Debug("Checking the record as its update would");
     // As in a production run, an error of the component ends only this
     // record, unless no later record could escape it.
-    std::int32_t code = 0;
-    try {
-        if (!a.updater_) a.updater_ = a.services_.newUpdater();
-        std::string marc = recordText;
-        code = a.updater_->CheckRecordForUpdate(kind_, marc);
-    } catch (...) {
-        const Failure f = CurrentFailure();
-        NotUpdated(ErrorReason(f.number, f.description));
-        if (EndsTheRun(f)) throw;
-        Debug("Unexpected error: " + std::to_string(f.number));
-        return true;
-    }
-    Debug("Return from check: " + std::to_string(code));
-    if (code != 0) {
-        NotUpdated(CodeText(code, corvale::UpdateCodeMeaning(kind_, code)));
+    const std::optional<std::int32_t> code = ComponentAnswer(
+        [&] {
+            if (!a.updater_) a.updater_ = a.services_.newUpdater();
+            std::string marc = recordText;
+            return a.updater_->CheckRecordForUpdate(kind_, marc);
+        },
+        [this](const std::string& reason) { NotUpdated(reason); });
+    if (!code) return true;
+    Debug("Return from check: " + std::to_string(*code));
+    if (*code != 0) {
+        NotUpdated(CodeText(*code, corvale::UpdateCodeMeaning(kind_, *code)));
         return true;
     }
     Debug("Writing record to review file");
@@ -748,7 +749,6 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     std::string marc = recordText;
     double when = lastChange;
     std::int32_t happening = s_.Happening;
-    std::int32_t code = 0;
     if (kind_ == 'B') {
         Debug("");
         Debug("Bib update info");
@@ -764,24 +764,31 @@ bool BatchRun::Write(const std::string& recordText, std::int32_t number, double 
     Note("sent for update");
     // An error of the update ends only this record, unless no later record
     // could escape it.
+    const std::optional<std::int32_t> code = ComponentAnswer(
+        [&] {
+            if (kind_ == 'B') return a.updater_->UpdateBibRecord(id, marc, when, owningLibrary, happening, suppress);
+            if (kind_ == 'H')
+                return a.updater_->UpdateHoldingRecord(id, marc, when, happening, holdBib, holdLocation, suppress);
+            return a.updater_->UpdateAuthorityRecord(id, marc, when, happening);
+        },
+        [this](const std::string& reason) { Answered(reason); });
+    if (!code) return true;
+    Answered(*code == 0 ? "" : CodeText(*code, corvale::UpdateCodeMeaning(kind_, *code)));
+    Debug("Return from update: " + std::to_string(*code));
+    return true;
+}
+
+std::optional<std::int32_t> BatchRun::ComponentAnswer(const std::function<std::int32_t()>& call,
+                                                      const std::function<void(const std::string&)>& refused) {
     try {
-        if (kind_ == 'B') {
-            code = a.updater_->UpdateBibRecord(id, marc, when, owningLibrary, happening, suppress);
-        } else if (kind_ == 'H') {
-            code = a.updater_->UpdateHoldingRecord(id, marc, when, happening, holdBib, holdLocation, suppress);
-        } else {
-            code = a.updater_->UpdateAuthorityRecord(id, marc, when, happening);
-        }
+        return call();
     } catch (...) {
         const Failure f = CurrentFailure();
-        Answered(ErrorReason(f.number, f.description));
+        refused(ErrorReason(f.number, f.description));
         if (EndsTheRun(f)) throw;
         Debug("Unexpected error: " + std::to_string(f.number));
-        return true;
+        return std::nullopt;
     }
-    Answered(code == 0 ? "" : CodeText(code, corvale::UpdateCodeMeaning(kind_, code)));
-    Debug("Return from update: " + std::to_string(code));
-    return true;
 }
 
 bool BatchRun::ApplyChange() {

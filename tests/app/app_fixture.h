@@ -181,6 +181,9 @@ struct FakeComponent {
     // (the first text found in it), 0 for any other record.
     std::vector<std::pair<std::string, std::int32_t>> checkCodes;
     std::vector<std::string> checked;  // kind letter and record of each check
+    // A record holding this text raises this error from its check and its update.
+    std::string raisesOn;
+    std::int32_t raisedError = 0;
     int connects = 0;
     std::string connectedAs;
     std::vector<UpdateCall> updates;
@@ -209,14 +212,20 @@ public:
     }
     std::int32_t CheckRecordForUpdate(char kind, std::string& marc) override {
         c_->checked.push_back(std::string(1, kind) + " " + marc);
+        RaiseFor(marc);
         for (const auto& [text, code] : c_->checkCodes)
             if (marc.find(text) != std::string::npos) return code;
         return 0;
     }
 
 private:
+    void RaiseFor(const std::string& marc) const {
+        if (!c_->raisesOn.empty() && marc.find(c_->raisesOn) != std::string::npos)
+            throw pellorin::Error(c_->raisedError, "CorvaleUpdate", "The component failed");
+    }
     std::int32_t Record(UpdateCall call) {
         c_->updates.push_back(call);
+        RaiseFor(call.marc);
         const auto it = c_->updateCodes.find(call.id);
         return it == c_->updateCodes.end() ? 0 : it->second;
     }

@@ -1,6 +1,7 @@
 #include "app/library_services.h"
 #include "app_fixture.h"
 #include "failing_writer.h"
+#include "platform/com.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
@@ -128,6 +129,37 @@ TEST_F(BatchRunTest, TestRunListsTheRecordsTheUpdatesChecksRefuse) {
                             "       1 would not be updated due to Quorvan errors (listed below)\r\n\r\n"
                             "These records wouldn't be updated because of a Quorvan problem\r\n"
                             "\tB 2.  Reason: 4 (record has no title)\r\n\r\n");
+}
+
+// An error the component raises for one record, in its checks or its
+// update, lists that record with the error and the run goes on; an error that
+// no later record could escape (an object that cannot be created) ends it.
+TEST_F(BatchRunTest, AComponentErrorEndsTheRecordOrTheRunItCannotEscape) {
+    const struct {
+        bool production;
+        std::int32_t error;
+        bool endsTheRun;
+    } cases[] = {{false, 5, false},
+                 {true, 5, false},
+                 {false, pellorin::platform::com::kErrCannotCreateObject, true},
+                 {true, pellorin::platform::com::kErrCannotCreateObject, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.production ? "production" : "test") + " run, error " + std::to_string(c.error));
+        Afresh();
+        component_->checked.clear();
+        component_->raisesOn = "Raises.";
+        component_->raisedError = c.error;
+        db_->bib["1"] = {Bib({{"245", "10$aHamlet."}})};
+        db_->bib["2"] = {Bib({{"245", "10$aHamlet."}, {"500", "  $aRaises."}})};
+        db_->bib["3"] = {Bib({{"245", "10$aHamlet."}})};
+        Input("1\n2\n3\n");
+        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=Macbeth.\n", c.production);
+        const std::size_t handled = c.endsTheRun ? 2u : 3u;
+        EXPECT_EQ(c.production ? component_->updates.size() : component_->checked.size(), handled);
+        const std::string report = Report();
+        EXPECT_NE(report.find("\tB 2.  Reason: error " + std::to_string(c.error)), std::string::npos) << report;
+        EXPECT_EQ(report.find("The run stopped because of an error") != std::string::npos, c.endsTheRun) << report;
+    }
 }
 
 TEST_F(BatchRunTest, PermissionsOwningLibrariesAndLocationsRefuseRecords) {
@@ -422,8 +454,7 @@ TEST_F(BatchRunTest, SignOnFailureStopsTheRunWithOneMessage) {
                                     reason +
                                     "\r\n\r\n"
                                     "The run stopped because it could not sign on to Quorvan; reason: " +
-                                    reason +
-                                    ".  1 input line after line 1 was not read.\r\n\r\n" +
+                                    reason + ".  1 input line after line 1 was not read.\r\n\r\n" +
                                     (production ? "These records couldn't" : "These records wouldn't") +
                                     " be updated because of a Quorvan problem\r\n"
                                     "\tB 1.  Reason: cannot sign on to Quorvan: " +
