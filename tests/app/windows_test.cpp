@@ -385,7 +385,8 @@ TEST_F(DefinitionCheck, EachFaultHasItsMessageAndFocusAndNothingIsSaved) {
     }
     EXPECT_EQ(kit_.Messages().front().title, "Change text program");
     EXPECT_EQ(kit_.Messages().front().buttons, MsgButtons::OKCancel);
-    EXPECT_EQ(kit_.Messages().back().title, "");
+    // A box without a title of its own shows the program's title too.
+    EXPECT_EQ(kit_.Messages().back().title, "Change text program");
     EXPECT_EQ(kit_.Messages().back().buttons, MsgButtons::OK);
 }
 
