@@ -376,9 +376,10 @@ TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
                 (production ? "       1 records updated\r\n\r\n" : "       2 records would have been updated\r\n\r\n") +
                 "The run was cancelled at its record 2, B 2, which was changed but left unwritten.  1 input "
                 "line after line 2 was not read.\r\n\r\n");
-        if (!production)
+        if (!production) {
             EXPECT_EQ(ReportFile(".RecordsModified.txt"),
                       "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=245  10$aX\r\n\r\n");
+        }
         EXPECT_EQ(app_->ExitStatus(), 0);
     }
 }

@@ -120,14 +120,18 @@ std::array<std::uint64_t, 2> TextMac::Of(const Key& key, std::string_view text) 
         // padded with zeros; the length sealed tells the padding apart.
         unsigned __int128 sum = 0;
         const std::uint64_t* k = key.nh.data();
-        const char* const whole = at + block / 16 * 16;
-        for (; at != whole; at += 16, k += 2)
-            sum += static_cast<unsigned __int128>(Word(at) + k[0]) * (Word(at + 8) + k[1]);
+        const auto pair = [](const char* words, const std::uint64_t* keys) {
+            return static_cast<unsigned __int128>(Word(words) + keys[0]) * (Word(words + 8) + keys[1]);
+        };
+        // Four pairs a turn while there are, then one.
+        for (const char* const fours = at + block / 64 * 64; at != fours; at += 64, k += 8)
+            sum += pair(at, k) + pair(at + 16, k + 2) + pair(at + 32, k + 4) + pair(at + 48, k + 6);
+        for (const char* const whole = at + block % 64 / 16 * 16; at != whole; at += 16, k += 2) sum += pair(at, k);
         if (const std::size_t rest = block % 16; rest != 0) {
             char last[16] = {};
             std::memcpy(last, at, rest);
             at += rest;
-            sum += static_cast<unsigned __int128>(Word(last) + k[0]) * (Word(last + 8) + k[1]);
+            sum += pair(last, k);
         }
         sealed.AddWord(static_cast<std::uint64_t>(sum));
         sealed.AddWord(static_cast<std::uint64_t>(sum >> 64));

@@ -34,13 +34,13 @@ private:
 };
 
 // A message authentication code of 128 bits for texts of any length: each
-// block of 1,024 octets is hashed by NH, a universal hash that takes one
+// block of 4,096 octets is hashed by NH, a universal hash that takes one
 // multiplication for every 16 octets, and SipHash-2-4 seals the text's
 // length and the hashes of its blocks. Two texts of which one octet differs
 // get the same code with a chance of about 2^-64 under a key not known.
 class TextMac {
 public:
-    static constexpr std::size_t kBlockOctets = 1024;
+    static constexpr std::size_t kBlockOctets = 4096;
     // The key: SipHash's and NH's, one word for each 8 octets of a block.
     struct Key {
         SipKey sip;

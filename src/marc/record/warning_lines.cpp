@@ -131,6 +131,11 @@ std::uint32_t KindHashOf(std::string_view line) {
 
 }  // namespace
 
+void AddWarningLine(std::string& text, std::string_view line) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+}
+
 bool SameWarningKind(std::string_view a, std::string_view b) {
     // The pieces of a, few as a rule, against those of b.
     constexpr std::size_t kHeld = 8;

@@ -64,6 +64,9 @@ private:
     std::unique_ptr<Store> store_;
 };
 
+// Adds a line to warnings written as one text, CR LF between the lines.
+void AddWarningLine(std::string& text, std::string_view line);
+
 // Whether two warning lines are of one kind: their words are the same but
 // for the numbers of every position they name ("Line 3, column 7", "line 3,
 // column 7") and the count each begins with ("12 octet(s) ...").

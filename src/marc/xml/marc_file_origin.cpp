@@ -17,7 +17,7 @@ namespace {
 // The seal is the 128-bit code of record::TextMac over all that follows the
 // seal's closing quote: the values, the instruction's end and the record's
 // document, so that it holds for these values with this record alone. The
-// code reads the text in about one instruction an octet, so that sealing a
+// code reads the text in less than one instruction an octet, so that sealing a
 // record and opening it cost little beside reading it.
 constexpr std::string_view kOpening = "<?marc-file-origin seal=\"";
 constexpr std::size_t kSealOctets = 16;
@@ -46,9 +46,17 @@ const SealKey& TheSealKey() {
     return sealKey;
 }
 
-// The seal's octets, first word first, each word's lowest octet first.
-unsigned char SealOctet(const Seal& seal, std::size_t i) {
-    return static_cast<unsigned char>(seal[i / 8] >> (8 * (i % 8)));
+// The seal as the instruction writes it: 32 hex digits, of its octets first
+// word first, each word's lowest octet first.
+using SealDigits = std::array<char, 2 * kSealOctets>;
+SealDigits DigitsOf(const Seal& seal) {
+    SealDigits digits;
+    for (std::size_t i = 0; i < kSealOctets; ++i) {
+        const auto octet = static_cast<unsigned char>(seal[i / 8] >> (8 * (i % 8)));
+        digits[2 * i] = kHexDigits[octet >> 4];
+        digits[2 * i + 1] = kHexDigits[octet & 0x0F];
+    }
+    return digits;
 }
 
 void AppendValue(std::string& out, std::string_view name, std::size_t value) {
@@ -77,12 +85,6 @@ bool TakeFlag(std::string_view& text, std::string_view written) {
     return true;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 bool CanSealOrigins() { return TheSealKey().drawn; }
@@ -103,11 +105,9 @@ void BeginSealedDocument(const MarcFileOrigin& origin, std::string& document) {
 void SealOrigin(std::string& document) {
     const SealKey& sealKey = TheSealKey();
     if (document.size() < kSealedFrom || !sealKey.drawn) return;
-    const Seal seal = record::TextMac::Of(sealKey.key, std::string_view(document).substr(kSealedFrom));
-    for (std::size_t i = 0; i < kSealOctets; ++i) {
-        document[kOpening.size() + 2 * i] = kHexDigits[SealOctet(seal, i) >> 4];
-        document[kOpening.size() + 2 * i + 1] = kHexDigits[SealOctet(seal, i) & 0x0F];
-    }
+    const SealDigits digits =
+        DigitsOf(record::TextMac::Of(sealKey.key, std::string_view(document).substr(kSealedFrom)));
+    document.replace(kOpening.size(), digits.size(), digits.data(), digits.size());
 }
 
 std::optional<SealedDocument> OpenSealedDocument(std::string_view document) {
@@ -116,16 +116,12 @@ std::optional<SealedDocument> OpenSealedDocument(std::string_view document) {
     const SealKey& sealKey = TheSealKey();
     if (!sealKey.drawn) return std::nullopt;
     std::string_view sealed = document.substr(kSealedFrom);
-    const Seal made = record::TextMac::Of(sealKey.key, sealed);
+    const SealDigits made = DigitsOf(record::TextMac::Of(sealKey.key, sealed));
     // Every digit is compared, whichever differs first, so that the time
     // taken tells nothing of where a seal given goes wrong.
-    unsigned differ = 0;
-    for (std::size_t i = 0; i < kSealOctets; ++i) {
-        const int high = HexValue(document[kOpening.size() + 2 * i]);
-        const int low = HexValue(document[kOpening.size() + 2 * i + 1]);
-        differ |= static_cast<unsigned>(high ^ (SealOctet(made, i) >> 4)) |
-                  static_cast<unsigned>(low ^ (SealOctet(made, i) & 0x0F));
-    }
+    unsigned char differ = 0;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        differ |= static_cast<unsigned char>(made[i] ^ document[kOpening.size() + i]);
     if (differ != 0) return std::nullopt;
     // Written by this process's reader: read as it writes it.
     SealedDocument out;
