@@ -4,10 +4,12 @@
 #include "marc/record/keyed_hash.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdio>
-#include <string>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace pellorin::marc::record {
 namespace {
@@ -102,6 +104,21 @@ TEST(TextMac, DiffersForAnyOctetLengthOrKey) {
     const std::string whole = Counting(TextMac::kBlockOctets);
     EXPECT_NE(TextMac::Of(key, whole + std::string(16, '\0')), TextMac::Of(key, whole));
     EXPECT_NE(TextMac::Of(key, ""), TextMac::Of(key, std::string(1, '\0')));
+}
+
+// A program of the record library (this one) loads no cryptographic
+// library, so that one that reads no MARCXML pays nothing at start for the
+// seal.
+TEST(TextMac, TheRecordLibraryLoadsNoCryptographicLibrary) {
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &loaded);
+    ASSERT_GT(loaded.size(), 1u);
+    for (const std::string& name : loaded) EXPECT_EQ(name.find("libcrypto"), std::string::npos) << name;
 }
 
 // Each draw is of its own.
