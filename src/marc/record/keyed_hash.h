@@ -1,6 +1,6 @@
 // Keyed hashes under keys a process draws at random: SipHash-2-4, a keyed
 // hash made for short texts, and a message authentication code for texts of
-// any length that reads a text in a few instructions an octet.
+// any length that reads a text in less than one instruction an octet.
 #pragma once
 
 #include <array>
