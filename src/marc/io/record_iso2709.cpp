@@ -68,13 +68,8 @@ bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
 
 std::string Utf8MarcRecordClass::RecordWarningText() const {
     std::string text = loadWarnings_.Text();
-    if (!outputWarnings_.empty()) AddWarning(text, outputWarnings_);
+    if (!outputWarnings_.empty()) marc::record::AddWarningLine(text, outputWarnings_);
     return text;
-}
-
-void Utf8MarcRecordClass::AddWarning(std::string& warnings, const std::string& line) {
-    if (!warnings.empty()) warnings += "\r\n";
-    warnings += line;
 }
 
 void Utf8MarcRecordClass::WarnOfFinding(marc::record::LoadFinding finding, std::string_view what) {
@@ -89,12 +84,8 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
         WarnOfFinding({marc::record::LoadFindingKind::TagNotDigits, tag}, "the tag is not three digits");
 }
 
-std::string Utf8MarcRecordClass::FieldWarningStart(const std::string& tag) {
-    return "Field " + marc::record::ShownTag(tag) + ": ";
-}
-
 void Utf8MarcRecordClass::WarnOfField(const std::string& tag, std::string_view what) {
-    loadWarnings_.Add(FieldWarningStart(tag) + std::string(what));
+    loadWarnings_.Add(marc::record::FieldWarningStart(tag) + std::string(what));
 }
 
 void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {

@@ -529,7 +529,7 @@ bool Utf8MarcRecordClass::OtherFldHoldsOclcNumber(const std::string& oclcNumber)
     const int remembered = fldPointer_;
     static const std::string kOclcTag = "035";
     if (oclcNumberIndex_) {
-        fldFindTag_ = TagListForm(kOclcTag);
+        fldFindTag_ = marc::record::TagListForm(kOclcTag);
         if (CountFldsIntoOclcIndex()) {
             // The state a walk over the 035 fields leaves behind.
             fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;

@@ -234,7 +234,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
         }
         const std::string& tag = *field.tag;
         platform::Yield();
-        loadWarnings_.Append(std::move(field.notes), FieldWarningStart(tag));
+        if (!field.notes.empty()) loadWarnings_.Append(std::move(field.notes), marc::record::FieldWarningStart(tag));
         marc::xml::MarcXmlTextCounts counts;
         if (marc::record::IsControlTag(tag)) AddMarcXmlControlKind(field, tag, counts, stamps);
         else AddMarcXmlDataKind(field, tag, counts, stamps);
