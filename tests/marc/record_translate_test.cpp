@@ -260,6 +260,7 @@ struct U2M {
 TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
     Utf8MarcRecordClass r;
     r.SetCharacterSetOut("M");
+    const std::string wj(charset::kWordJoiner);
     const std::vector<U2M> cases = {
         {"245", Sfd("$aH\xE2\x82\x82O"), Sfd("$aH") + E + "b2" + E + "(BO"},
         {"245", Sfd("$ax\xC2\xB2"), Sfd("$ax") + E + "p2" + E + "s"},
@@ -309,6 +310,13 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
              "b"),
          Sfd("$aa&#x001b;b")},
         {"245", Sfd("$a\xE2\x80\xA0"), Sfd("$a&#x2020;"), true},
+        // Marks of no letter (after a word joiner) that end their subfield are
+        // written with no letter after them, as MARC-8 text that holds them
+        // writes them; elsewhere a word joiner is a character MARC-8 lacks.
+        {"245", Sfd("$aAbc") + wj + C::Utf8Acute() + Sfd("$bD"), Sfd("$aAbc\xE2$bD")},
+        {"650", Sfd("$aXy") + wj + C::Utf8Acute() + C::Utf8Umlaut(), Sfd("$aXy\xE8\xE2")},
+        {"500", Sfd("$a") + wj + C::Utf8Acute() + Sfd("$bx"), Sfd("$a\xE2$bx")},
+        {"500", Sfd("$ax") + wj + C::Utf8Acute() + "y", Sfd("$ax\xE2&#x2060;y"), true},
         // A double-width mark is written as its two halves.
         {"245", Sfd("$aat\xCD\xA1sa"), Sfd("$aa\xEBt\xECsa")},
         // MARC-8 has no combining horn: a letter with horn is written whole,
