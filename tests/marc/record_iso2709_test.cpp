@@ -814,6 +814,21 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
                                  "arif"));
 }
 
+// A delimiter that ends a field with no code after it gives no subfield: a
+// field of nothing else is a field without data, which no record writes; a
+// blank code is a code, read as 9.
+TEST(IsoInput, ADelimiterWithoutACodeGivesNoSubfield) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(
+        BuildRecord(testing::kBookLeader, {{"001", "1"}, {"500", "  $"}, {"504", "  $aX$"}, {"505", "  $ "}}));
+    ASSERT_TRUE(rec.FldFindFirst("504"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aX"));
+    ASSERT_TRUE(rec.FldFindFirst("505"));
+    EXPECT_EQ(rec.FldText(), Sfd("$9"));
+    const auto written = testing::IsoFields(rec.MarcRecordOut());
+    EXPECT_TRUE(std::none_of(written.begin(), written.end(), [](const auto& f) { return f.first == "500"; }));
+}
+
 TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
     // No "a" in leader/09: the octets tell the set (0xCA and 0xBE only occur
     // in the library system's set), and the fields are held in UTF-8 as asked.
