@@ -1070,10 +1070,17 @@ private:
     void WarnOfFurther008(std::string_view text);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
-    // A subfield code of a field that is no ASCII character, read as 9
+    // A subfield code of a field that the load reads as 9 (marc::io::WithAsciiSubfieldCodes)
     void WarnOfSubfieldCode(const std::string& tag, const std::string& code);
+    // The text of a field before its first subfield code, read as subfield a
+    void WarnOfTextWithoutCode(const std::string& tag, std::string_view text);
     // The indicators given to the field just added that it holds as blanks
     void WarnOfIndicatorsHeld(const std::string& tag, std::string_view given);
+    // The characters of a 007 in subfield form that keep no position in its positional form, not kept
+    void WarnOf007Lost(std::string_view lost);
+    // Text the record holds in its set as a finding shows it: in UTF-8, what
+    // no MARC-8 set reads as the octets the record holds for it
+    std::string ShownAsRead(std::string_view held);
     // The record just loaded in the set it came in taken into the output set
     // asked for; the caller's byte table stays set up
     void TakeLoadedRecordInto(const std::string& requestedOut);
@@ -1120,6 +1127,9 @@ private:
     // The character references of a field that name no character a text may
     // hold and so are kept as written
     void WarnOfReferencesKept(const std::string& tag, std::size_t count);
+    // The combining marks of a field that its MARC-8 text writes with no
+    // letter after them, held as marks of no letter
+    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the
