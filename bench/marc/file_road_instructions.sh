@@ -4,7 +4,9 @@
 # process, on the same generated records in UTF-8, in MARC-8 and as one
 # MARCXML collection, and prints the instructions a record; and those of a
 # run of the road on one record of each file, where what a process does
-# before its first record counts most; and, where it is installed, those of
+# before its first record counts most, and of them those of the first load's
+# built-in subfield-order table (parsing it, and indexing the rows the record
+# uses); and, where it is installed, those of
 # yaz-marcdump on the same files, converting the characters as the road
 # reads them (-f UTF-8 or MARC-8 -t UTF-8, -i marcxml). Given a second build
 # (of another commit, say), it counts that one on the same files too and
@@ -47,6 +49,24 @@ for file in utf8.mrc marc8.mrc records.xml one-utf8.mrc one-marc8.mrc one.xml; d
     fi
     printf '\n'
 done
+# Of the one-record run on the UTF-8 file, the instructions of the built-in
+# subfield-order table: parsed once (BuiltInSfdOrder) and its rows indexed
+# as records use them (SfdOrderTableRow::Index, where the build has it).
+first_table() {
+    valgrind --tool=callgrind --callgrind-out-file="$work/first.out" "$1/bench/file_road_bench" \
+        "$work/one-utf8.mrc" "$work/out.mrc" >/dev/null 2>&1
+    callgrind_annotate --inclusive=yes --threshold=100 "$work/first.out" |
+        awk '/record_order\.cpp:.*(Class::BuiltInSfdOrder\(char, bool\)|SfdOrderTableRow::Index\(\) const) \[/ {
+                 gsub(",", "", $1); sum += $1 }
+             END { print sum + 0 }'
+}
+ours=$(first_table "$build")
+printf '%-28s %14.0f' "first load's order table" "$ours"
+if [[ -n $other ]]; then
+    theirs=$(first_table "$other")
+    printf ' %14.0f %7.3f' "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+fi
+printf '\n'
 if command -v yaz-marcdump >/dev/null; then
     for run in "utf8.mrc -f UTF-8 -t UTF-8 -o marc" "marc8.mrc -f MARC-8 -t UTF-8 -o marc" \
         "records.xml -i marcxml -o marc"; do

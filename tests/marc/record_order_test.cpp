@@ -4,6 +4,7 @@
 // of a reordered record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +12,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "marc/iso2709_fixtures.h"
+#include "marc/record/format.h"
 #include "marc/record/record.h"
 #include "marc/sfd_order_oracle.h"
 #include "platform/error.h"
@@ -35,14 +38,27 @@ struct RecordOrderTestAccess {
         Row out;
         for (const auto& row : rec.SfdOrderTableOf(format)) {
             if (row.Tag != tag) continue;
-            for (const auto& g : row.Row.Groups) out.Groups.push_back({g.Kind, g.Codes});
-            out.Repeated = row.Row.AmbiguousCodes;
+            for (const auto& g : row.Row().Groups) out.Groups.push_back({g.Kind, g.Codes});
+            out.Repeated = row.Row().AmbiguousCodes;
         }
         return out;
     }
     // The built-in table of the format's kind, as parsed (not yet finished)
     static void InstallDefaults(Utf8MarcRecordClass& rec, const std::string& format) {
         rec.InstallBuiltInSfdOrder(format);
+    }
+    // The kind's finished built-in table, parsed anew for the record alone:
+    // no record has used any of its rows
+    static void InstallUnusedBuiltInTable(Utf8MarcRecordClass& rec, const std::string& format) {
+        rec.SfdOrderTableSlot(format) =
+            Utf8MarcRecordClass::ParseBuiltInSfdOrder(marc::record::FormatKind(format), true);
+    }
+    // The tags of the rows whose code index has been built
+    static std::vector<std::string> IndexedTags(Utf8MarcRecordClass& rec, const std::string& format) {
+        std::vector<std::string> tags;
+        for (const auto& row : rec.SfdOrderTableOf(format))
+            if (row.index_.load() != nullptr) tags.push_back(row.Tag);
+        return tags;
     }
     static std::uint64_t PlacingSteps(const Utf8MarcRecordClass& rec) { return rec.sfdPlacer_.Steps(); }
 };
@@ -293,6 +309,57 @@ TEST(SfdOrderSharing, AnOrderChangedBetweenLoadsHoldsForTheNextLoad) {
         road.Load(reused);
         EXPECT_EQ(field650(reused), Sfd("$aSubject$xHistory moved")) << road.Road << ", order emptied";
     }
+}
+
+// A row changed in a table the record alone holds, after a load its old
+// pattern ordered and a load of another kind, orders the next load by its new
+// pattern.
+TEST(SfdOrderSharing, RowChangedAfterItOrderedALoad) {
+    const std::string book = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"650", " 0$aSubject$xHistory"}});
+    const std::string authority = BuildRecord(kAuthLeader, {{"001", "2"}, {"100", "1 $aName"}});
+    const auto field650 = [](Utf8MarcRecordClass& rec) {
+        return FirstFieldText(rec, "650") + (rec.SfdOrderChanged() ? " moved" : "");
+    };
+    Utf8MarcRecordClass rec;
+    rec.ClearSfdOrder("B");
+    rec.SetSfdOrder("B", "650", "xa");
+    rec.SetMarcRecordIn(book);
+    EXPECT_EQ(field650(rec), Sfd("$xHistory$aSubject moved"));
+    rec.SetMarcRecordIn(authority);
+    rec.SetMarcRecordIn("");
+    rec.SetSfdOrder("B", "650", "ax");
+    rec.SetMarcRecordIn(book);
+    EXPECT_EQ(field650(rec), Sfd("$aSubject$xHistory"));
+}
+
+// A record that changes a row of the built-in table after a load has used
+// the row changes a copy of its own: its next load follows the change, and
+// another record's load the built-in row still.
+TEST(SfdOrderSharing, RowChangedInACopyOfATableALoadUsed) {
+    const std::string book = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"650", " 0$xHistory$aSubject"}});
+    Utf8MarcRecordClass changed, other;
+    changed.SetMarcRecordIn(book);
+    EXPECT_EQ(FirstFieldText(changed, "650"), Sfd("$aSubject$xHistory"));
+    changed.SetMarcRecordIn("");
+    changed.SetSfdOrder("B", "650", "xa");
+    changed.SetMarcRecordIn(book);
+    other.SetMarcRecordIn(book);
+    EXPECT_EQ(FirstFieldText(changed, "650"), Sfd("$xHistory$aSubject"));
+    EXPECT_EQ(FirstFieldText(other, "650"), Sfd("$aSubject$xHistory"));
+}
+
+// A load builds the code index of the rows of its fields' tags (the
+// catch-all row for a tag of none, here 001), and of no other row: the first
+// load of a kind indexes no more of its table than it uses.
+TEST(SfdOrderSharing, ALoadIndexesOnlyTheRowsItUses) {
+    Utf8MarcRecordClass rec;
+    Access::InstallUnusedBuiltInTable(rec, "B");
+    rec.SetMarcRecordIn(BuildRecord(
+        testing::kBookLeader,
+        {{"001", "1"}, {"245", "10$bSubtitle$aTitle"}, {"500", "  $aNote"}, {"650", " 0$xHistory$aSubject"}}));
+    EXPECT_EQ(FirstFieldText(rec, "245"), Sfd("$aTitle$bSubtitle"));
+    EXPECT_EQ(FirstFieldText(rec, "650"), Sfd("$aSubject$xHistory"));
+    EXPECT_EQ(Access::IndexedTags(rec, "B"), (std::vector<std::string>{"245", "500", "650", "XXX"}));
 }
 
 // ---------------------------------------------------------------- settling subfields
@@ -646,6 +713,81 @@ TEST(SfdOrderPlacing, LoadedFieldsAsByTheStepByStepOrder) {
     for (int i = 0; i < 4; ++i) ExpectRandomPlacedAsStepByStep({kAuthLeader, "A", "100", ""}, random, 300);
     for (int i = 0; i < 4; ++i)
         ExpectRandomPlacedAsStepByStep({testing::kBookLeader, "B", "245", RandomPattern(random)}, random, 300);
+}
+
+// A record of the kind with a field for every row of its built-in table:
+// the codes the row's groups name, in reverse, a t, a code no group names and
+// the same codes again; and the subfields of each field as the step-by-step
+// order files them.
+struct EveryBuiltInRow {
+    std::string Record;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Filed;  // by tag
+};
+
+EveryBuiltInRow FieldsOfEveryBuiltInRow(const char* leader, const std::string& format) {
+    Utf8MarcRecordClass probe;
+    probe.SetMarcRecordIn(BuildRecord(leader, {kControlNumber}));
+    EveryBuiltInRow every;
+    std::vector<FixtureField> fields{kControlNumber};
+    for (const std::string& tag : Access::Tags(probe, format)) {
+        if (tag == "XXX") continue;
+        const OracleOrderRow row = FinishedRow(probe, format, tag);
+        std::string named;
+        for (const auto& [kind, codes] : row.groups)
+            if (codes != testing::kOracleCatchAll) named.insert(0, std::string(codes.rbegin(), codes.rend()));
+        SubfieldsInText field;
+        for (const char code : named + "tQ" + named) field.Add(code);
+        StepByStepOrder oracle(row, tag, true, false);
+        for (const auto& [code, text] : field.sfds) oracle.Append(code, text);
+        fields.push_back({tag, "1 " + field.Text()});
+        every.Filed.emplace_back(tag, oracle.Listed());
+    }
+    every.Record = BuildRecord(leader, fields);
+    return every;
+}
+
+constexpr const char* kHoldingsLeader = "00000ny  a2200000n  4500";
+
+// Every row of every built-in table files its field as the step-by-step
+// order does, all of them in one load.
+TEST(SfdOrderPlacing, EveryBuiltInRowAsByTheStepByStepOrder) {
+    const struct {
+        const char* Leader;
+        const char* Format;
+    } kinds[] = {{kAuthLeader, "A"}, {testing::kBookLeader, "B"}, {kHoldingsLeader, "H"}};
+    for (const auto& kind : kinds) {
+        const EveryBuiltInRow every = FieldsOfEveryBuiltInRow(kind.Leader, kind.Format);
+        ASSERT_FALSE(every.Filed.empty()) << kind.Format;
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(every.Record);
+        for (const auto& [tag, filed] : every.Filed)
+            EXPECT_EQ(ListedSubfields(rec, tag), filed) << kind.Format << " " << tag;
+    }
+}
+
+// Records on several threads load at once the record of a field for every
+// row of the built-in order, rows no record has used before in a process of
+// this test alone: each files the subfields as the step-by-step order does.
+TEST(SfdOrderSharing, RecordsOnManyThreadsFirstUseTheSameRows) {
+    const EveryBuiltInRow every = FieldsOfEveryBuiltInRow(testing::kBookLeader, "B");
+    constexpr std::size_t kThreads = 4;
+    std::vector<std::vector<std::vector<std::string>>> filed(kThreads);
+    std::atomic<std::size_t> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            Utf8MarcRecordClass rec;
+            --waiting;
+            while (waiting > 0) std::this_thread::yield();
+            rec.SetMarcRecordIn(every.Record);
+            for (const auto& [tag, expected] : every.Filed) filed[t].push_back(ListedSubfields(rec, tag));
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(filed[t].size(), every.Filed.size());
+        for (std::size_t f = 0; f < every.Filed.size(); ++f)
+            EXPECT_EQ(filed[t][f], every.Filed[f].second) << t << " " << every.Filed[f].first;
+    }
 }
 
 // Codes in turn that the order puts the other way round: each subfield

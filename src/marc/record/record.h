@@ -9,6 +9,7 @@
 // free functions of the family's modules.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -961,10 +962,7 @@ private:
     // tag's first row found through an index. Records share a table (all of
     // them the built-in ones) until one changes it, which then changes a copy
     // of its own; no table is held (null) while it is empty.
-    struct SfdOrderTableRow {
-        std::string Tag;
-        SfdOrderRow Row;
-    };
+
     // Where each ASCII code falls in a row: the first group naming it (-1:
     // none), the first naming it and "t", the last naming it, whether the
     // row calls it ambiguous, and its ranks.
@@ -978,12 +976,30 @@ private:
         marc::record::SfdOrderRanks::AsciiRanks Ranks;
         explicit SfdOrderCodeIndex(const SfdOrderRow& row);
     };
+    // A row of a table and its code index, built when first asked for by
+    // whichever record sharing the table asks first: a load indexes only the
+    // rows it uses. A copy of the row, or a change through Changing, builds
+    // the index anew.
+    class SfdOrderTableRow {
+    public:
+        explicit SfdOrderTableRow(std::string tag) : Tag(std::move(tag)) {}
+        SfdOrderTableRow(const SfdOrderTableRow& other);
+        SfdOrderTableRow(SfdOrderTableRow&& other) noexcept;
+        SfdOrderTableRow& operator=(const SfdOrderTableRow&) = delete;
+        ~SfdOrderTableRow();
+        std::string Tag;
+        const SfdOrderRow& Row() const { return row_; }
+        // The row to change, in a table no other holds
+        SfdOrderRow& Changing();
+        const SfdOrderCodeIndex& Index() const;
+
+    private:
+        SfdOrderRow row_;
+        mutable std::atomic<const SfdOrderCodeIndex*> index_{nullptr};
+        friend struct RecordOrderTestAccess;  // tests see which rows are indexed
+    };
     struct SfdOrderTable {
         std::vector<SfdOrderTableRow> Rows;
-        // The code index of every row, built with a table that no record
-        // changes (the finished built-in ones); empty in any other
-        std::vector<SfdOrderCodeIndex> RowIndexes;
-        void IndexRows();
         // Each tag's first row: a three-digit tag by its number, any other by name
         std::array<std::int32_t, 1000> FirstRowOfNumber = MakeNoRows();
         std::unordered_map<std::string, std::size_t> FirstRowOfOtherTag;
@@ -1005,8 +1021,10 @@ private:
     // The table of the format's group, made the record's own to be changed
     SfdOrderTable& WritableSfdOrderTable(const std::string& format);
     static void ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag, const std::string& pattern);
-    // The built-in table of a group ('A', 'B', 'H', other), parsed once for all
-    // records; finished: as loading finishes it, its rows indexed
+    // The built-in table of a group ('A', 'B', 'H', other), parsed anew;
+    // finished: as loading finishes it
+    static SharedSfdOrderTable ParseBuiltInSfdOrder(char kind, bool finished);
+    // The same, parsed once for all records
     static const SharedSfdOrderTable& BuiltInSfdOrder(char kind, bool finished);
     // Every row ends with the catch-all group, and a catch-all row "XXX" ends the table
     static void FinishSfdOrderTable(SfdOrderTable& table);
@@ -1021,19 +1039,18 @@ private:
     void SelectSfdOrderRow(const std::string& tag);
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
-    // The chosen row's code index, built on first use and kept for the chosen table
+    // The chosen row's code index
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
-        return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : BuildCurrentSfdOrderCodeIndex();
+        return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : FindCurrentSfdOrderCodeIndex();
     }
-    const SfdOrderCodeIndex& BuildCurrentSfdOrderCodeIndex() const;
+    const SfdOrderCodeIndex& FindCurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     // The chosen row: its table, held alive while the record's table changes,
     // and its index there
     std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
     std::size_t currentSfdOrderRow_ = 0;
     std::string currentSfdOrderTag_;
-    // Indexes of the chosen table's rows (by row), and the chosen row's
-    mutable std::vector<std::shared_ptr<const SfdOrderCodeIndex>> sfdOrderCodeIndexes_;
+    // The chosen row's code index, once asked for
     mutable const SfdOrderCodeIndex* sfdOrderCodeIndex_ = nullptr;
     int sfdOrderTraceCount_ = 0;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables

@@ -413,7 +413,6 @@ Utf8MarcRecordClass::SfdOrderTable& Utf8MarcRecordClass::WritableSfdOrderTable(c
     SharedSfdOrderTable& table = SfdOrderTableSlot(format);
     if (!table) table = std::make_shared<SfdOrderTable>();
     else if (table.use_count() > 1) table = std::make_shared<SfdOrderTable>(*table);
-    table->RowIndexes.clear();
     return *table;
 }
 
@@ -427,8 +426,17 @@ void Utf8MarcRecordClass::SetSfdOrder(const std::string& sMarcFormat, const std:
 
 void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::string& tag,
                                                const std::string& pattern) {
-    SfdOrderRow& row = table.Rows[table.RowOfTagAdding(tag)].Row;
+    SfdOrderRow& row = table.Rows[table.RowOfTagAdding(tag)].Changing();
     row = SfdOrderRow{};
+    // A group per brace and per code outside braces at most, and the
+    // catch-all group finishing adds
+    std::size_t groups = 1;
+    bool braced = false;
+    for (const char c : pattern) {
+        if (c == '{' || c == '}') braced = c == '{';
+        if (c == '{' || (!braced && c != '}')) ++groups;
+    }
+    row.Groups.reserve(groups);
     std::string pending;
     int pendingType = 0;
     bool inGroup = false;
@@ -465,6 +473,18 @@ void Utf8MarcRecordClass::ParseSfdOrderPattern(SfdOrderTable& table, const std::
     if (!pending.empty()) addGroup();
 }
 
+Utf8MarcRecordClass::SharedSfdOrderTable Utf8MarcRecordClass::ParseBuiltInSfdOrder(char kind, bool finished) {
+    using Patterns = std::span<const SfdOrderPattern>;
+    const Patterns patterns = kind == 'A'   ? Patterns(kDefaultSfdOrderAuth)
+                              : kind == 'B' ? Patterns(kDefaultSfdOrderBib)
+                                            : Patterns(kDefaultSfdOrderAnyKind);
+    auto table = std::make_shared<SfdOrderTable>();
+    table->Rows.reserve(patterns.size() + 1);
+    for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
+    if (finished) FinishSfdOrderTable(*table);
+    return table;
+}
+
 const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdOrder(char kind, bool finished) {
     // Each table is parsed when first asked for: a program that reads one
     // kind of record parses no other kind's patterns.
@@ -475,20 +495,7 @@ const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdO
     static Parsed tables[3][2];
     const std::size_t group = kind == 'A' ? 0 : kind == 'B' ? 1 : 2;
     Parsed& each = tables[group][finished ? 1 : 0];
-    std::call_once(each.Once, [&] {
-        using Patterns = std::span<const SfdOrderPattern>;
-        const Patterns patterns = group == 0   ? Patterns(kDefaultSfdOrderAuth)
-                                  : group == 1 ? Patterns(kDefaultSfdOrderBib)
-                                               : Patterns(kDefaultSfdOrderAnyKind);
-        auto table = std::make_shared<SfdOrderTable>();
-        table->Rows.reserve(patterns.size() + 1);
-        for (const SfdOrderPattern& p : patterns) ParseSfdOrderPattern(*table, p.Tag, p.Pattern);
-        if (finished) {
-            FinishSfdOrderTable(*table);
-            table->IndexRows();
-        }
-        each.Table = std::move(table);
-    });
+    std::call_once(each.Once, [&] { each.Table = ParseBuiltInSfdOrder(kind, finished); });
     return each.Table;
 }
 
@@ -537,17 +544,16 @@ void Utf8MarcRecordClass::FinishSfdOrder(const std::string& format) {
 
 void Utf8MarcRecordClass::FinishSfdOrderTable(SfdOrderTable& table) {
     for (SfdOrderTableRow& each : table.Rows) {
-        if (each.Row.Groups.empty() || each.Row.Groups.back().Codes != kAnyCode)
-            each.Row.Groups.push_back({1, kAnyCode});
+        if (each.Row().Groups.empty() || each.Row().Groups.back().Codes != kAnyCode)
+            each.Changing().Groups.push_back({1, kAnyCode});
     }
-    table.Rows[table.RowOfTagAdding("XXX")].Row.Groups.push_back({1, kAnyCode});
+    table.Rows[table.RowOfTagAdding("XXX")].Changing().Groups.push_back({1, kAnyCode});
 }
 
 const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::CatchAllSfdOrder() {
     static const SharedSfdOrderTable kCatchAll = [] {
         auto table = std::make_shared<SfdOrderTable>();
         FinishSfdOrderTable(*table);
-        table->IndexRows();
         return table;
     }();
     return kCatchAll;
@@ -592,14 +598,8 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::RowOfTagAdding(const std::string
     if (const int number = TagNumber(tag); number >= 0)
         FirstRowOfNumber[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(row);
     else FirstRowOfOtherTag.emplace(tag, row);
-    Rows.push_back({tag, {}});
+    Rows.emplace_back(tag);
     return row;
-}
-
-void Utf8MarcRecordClass::SfdOrderTable::IndexRows() {
-    RowIndexes.clear();
-    RowIndexes.reserve(Rows.size());
-    for (const SfdOrderTableRow& each : Rows) RowIndexes.emplace_back(each.Row);
 }
 
 std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& tag) const {
@@ -624,7 +624,6 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     if (sameTag && table == currentSfdOrderTable_) return;
     const std::size_t last = table->Rows.size() - 1;
     const std::size_t row = std::min(table->FirstRowOf(tag), last);
-    if (currentSfdOrderTable_ != table) sfdOrderCodeIndexes_.clear();
     if (currentSfdOrderTable_ != table || currentSfdOrderRow_ != row) sfdOrderCodeIndex_ = nullptr;
     currentSfdOrderRow_ = row;
     if (currentSfdOrderTable_ != table) currentSfdOrderTable_ = table;
@@ -633,7 +632,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
 
 const SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
     static const SfdOrderRow kNone;
-    return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row : kNone;
+    return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row() : kNone;
 }
 
 Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row) {
@@ -681,22 +680,39 @@ Utf8MarcRecordClass::SfdOrderCodeIndex::SfdOrderCodeIndex(const SfdOrderRow& row
     }
 }
 
+Utf8MarcRecordClass::SfdOrderTableRow::SfdOrderTableRow(const SfdOrderTableRow& other)
+    : Tag(other.Tag), row_(other.row_) {}
+
+Utf8MarcRecordClass::SfdOrderTableRow::SfdOrderTableRow(SfdOrderTableRow&& other) noexcept
+    : Tag(std::move(other.Tag)), row_(std::move(other.row_)), index_(other.index_.exchange(nullptr)) {}
+
+Utf8MarcRecordClass::SfdOrderTableRow::~SfdOrderTableRow() { delete index_.load(); }
+
+SfdOrderRow& Utf8MarcRecordClass::SfdOrderTableRow::Changing() {
+    delete index_.exchange(nullptr);
+    return row_;
+}
+
+// Of the records that share the row's table, the first to find the index
+// missing builds it; one that builds it at the same time lets its own go.
+const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::SfdOrderTableRow::Index() const {
+    const SfdOrderCodeIndex* built = index_.load(std::memory_order_acquire);
+    if (built) return *built;
+    auto made = std::make_unique<const SfdOrderCodeIndex>(row_);
+    if (index_.compare_exchange_strong(built, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        built = made.release();
+    return *built;
+}
+
 // The chosen table is shared and never changed in place (a change copies it
 // first), so an index holds as long as its table stays chosen.
-const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::BuildCurrentSfdOrderCodeIndex() const {
+const Utf8MarcRecordClass::SfdOrderCodeIndex& Utf8MarcRecordClass::FindCurrentSfdOrderCodeIndex() const {
     if (!currentSfdOrderTable_) {
         static const SfdOrderCodeIndex kNone{SfdOrderRow{}};
         return kNone;
     }
-    if (currentSfdOrderRow_ < currentSfdOrderTable_->RowIndexes.size()) {
-        sfdOrderCodeIndex_ = &currentSfdOrderTable_->RowIndexes[currentSfdOrderRow_];
-        return *sfdOrderCodeIndex_;
-    }
-    if (sfdOrderCodeIndexes_.size() <= currentSfdOrderRow_) sfdOrderCodeIndexes_.resize(currentSfdOrderRow_ + 1);
-    auto& index = sfdOrderCodeIndexes_[currentSfdOrderRow_];
-    if (!index) index = std::make_shared<const SfdOrderCodeIndex>(CurrentSfdOrderRow());
-    sfdOrderCodeIndex_ = index.get();
-    return *index;
+    sfdOrderCodeIndex_ = &currentSfdOrderTable_->Rows[currentSfdOrderRow_].Index();
+    return *sfdOrderCodeIndex_;
 }
 
 // ---------------------------------------------------------------- ranks
