@@ -17,6 +17,7 @@
 #include "charset/eacc_table.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
+#include "charset/marc8_whole_letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "fuzz_check.h"
@@ -78,15 +79,16 @@ std::string Utf8TextOf(std::string_view bytes) {
 // dropped, the right half ring comes back as the alif (MARC-8 writes both
 // as one octet), a precomposed letter that the set lacks comes back as its
 // canonical decomposition (MARC-8 writes it as its letter and marks), a
-// letter o, O, u or U with a combining horn comes back as the letter with
-// horn (MARC-8 has no combining horn), and the combining marks of one letter
+// letter that a MARC-8 set holds whole comes back as that character however
+// the text composed it (и and a combining breve as й, o and a combining horn
+// as ơ), and the combining marks of one letter
 // come back in the order that reading MARC-8 gives them (ascending class, a
 // stable order within one class). A mark with no letter before it in its
 // subfield keeps its place. Characters outside MARC-8 are written as
 // references and read back as themselves, but those that no text may hold
 // (controls), which come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
-    text = charset::HornLettersWhole(std::move(text));
+    text = charset::Marc8LettersWhole(text);
     const auto& lists = marc::translate::MarkLists();
     const auto lacked = [&](std::string_view ch) {
         std::string table, marc8;

@@ -208,6 +208,9 @@ struct HeldRecordState {
     std::string isMarcErrorText_;
     bool readExactly_ = true;
     bool newRecordStarted_ = false;
+    // The record was loaded from a MARCXML document: a loaded record,
+    // though it is built as a new one
+    bool loadedFromMarcXml_ = false;
     // The set the last load found; the record was translated; precomposed characters were decomposed
     std::string characterSetInFound_;
     // Under output "L", the MARC-8 set ('M', 'O' or 'K') whose octets the
@@ -1230,7 +1233,8 @@ private:
     void TranslateRecordByTable();
     // Sets up one of the eight-bit tables and translates the record with it.
     void TranslateRecordWithTable(std::int32_t table);
-    void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    // lost, where given, counts the characters that the target set does not hold, left out or written as others
+    void TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost = nullptr);
     void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);

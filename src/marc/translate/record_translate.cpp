@@ -139,8 +139,9 @@ void Utf8MarcRecordClass::TranslateRecordO2M() { TranslateRecordWithTable(2); }
 void Utf8MarcRecordClass::TranslateRecordO2K() { TranslateRecordWithTable(3); }
 
 void Utf8MarcRecordClass::TranslateRecordK2M() {
-    // A record begun from scratch keeps its octets.
-    if (rawRecordText_.empty()) return;
+    // A record begun from scratch keeps its octets; one loaded, from ISO
+    // 2709 or MARCXML, is translated.
+    if (rawRecordText_.empty() && !loadedFromMarcXml_) return;
     TranslateRecordWithTable(4);
 }
 
@@ -257,6 +258,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                                   " character(s) that their MARC-8 set does not read held as [MARC+ and their "
                                   "octets in hex]");
         }
+        // References in 8-bit text that name no character a text may hold stay as written.
+        WarnOfReferencesKept(t, marc::translate::CountReferencesKept(text));
         if (changed) {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;
@@ -348,7 +351,7 @@ void Utf8MarcRecordClass::SetUpTranslation(std::int32_t& Translation) {
     marc::translate::SetUpByteTable(translationTable_, Translation, MarcLScript());
 }
 
-void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged) {
+void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost) {
     const std::string& code = translationTable_.code;
     if (code == "L2M") {
         std::string out = MsoftAscii2Marc(sText);
@@ -359,7 +362,7 @@ void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bC
     } else if (code == "K2M" || code == "K2O" || code == "M2O" || code == "O2M") {
         sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
     } else if (code == "M2K" || code == "O2K") {
-        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged);
+        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged, lost);
     }
 }
 
@@ -417,9 +420,18 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
         if (slot >= count || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
-        if (FldIsControl() && betweenSets) TranslateControlFieldBetweenSets(text, changed);
-        else if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
-        else TranslateFieldTextByTable(text, changed);
+        std::size_t lost = 0;
+        if (FldIsControl() && betweenSets) {
+            TranslateControlFieldBetweenSets(text, changed);
+        } else {
+            if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
+            else TranslateFieldTextByTable(text, changed, &lost);
+            // A character that the source set writes as a reference is
+            // written as the target's own where it has one.
+            text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
+        }
+        WarnOfCount(FldTag(), lost,
+                    "character(s) that set " + code.substr(2) + " does not hold left out or written as others");
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);
             marcRecordTranslated_ = true;

@@ -252,6 +252,7 @@ void Utf8MarcRecordClass::StartMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     std::array<std::string, 24> taken;
     for (const std::size_t p : kLeaderPositionsTaken) taken[p] = LeaderPosition(leader, p, leaderNotes);
     NewRecord(taken[6], taken[7]);
+    loadedFromMarcXml_ = true;
     readExactly_ = read.exact;
     if (leader.beyond.find_first_not_of(" \t\r\n") != std::string_view::npos)
         loadWarnings_.Add("Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");

@@ -1,0 +1,132 @@
+// A record taken from its character set through others and back: records of
+// every script, loaded from ISO 2709 and from MARCXML in each set, taken
+// through every sequence of two and three sets. Back in its set it holds the
+// characters it held, or its warnings name what it lost on the way; and in
+// every 8-bit set it passes through, no character that the set holds is
+// written as a reference.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charset/canonical_text.h"
+#include "charset/entity_references.h"
+#include "charset/marc8_tables.h"
+#include "charset/utf8_char.h"
+#include "marc/record/record.h"
+#include "marc/record_structure.h"
+#include "marc/script_samples.h"
+
+namespace pellorin {
+namespace {
+
+using testing::FieldList;
+
+const std::vector<std::string> kSets = {"M", "O", "K", "L", "U"};
+
+// The MARC-8 set whose octets a record holds under `out` after `held`:
+// a record taken to "L" keeps the octets of the set it came from, plain
+// MARC-8 when it came from UTF-8.
+std::string HeldAfter(const std::string& held, const std::string& out) {
+    if (out != "L") return out;
+    return held == "U" ? "M" : held;
+}
+
+// The characters a record holds, field by field, in canonical form: its
+// written octets read into UTF-8 by a record object of their own.
+FieldList CharactersOf(Utf8MarcRecordClass& rec, const std::string& held) {
+    Utf8MarcRecordClass copy;
+    copy.SetCharacterSetIn(held);
+    copy.SetCharacterSetOut("U");
+    copy.SetMarcRecordIn(rec.MarcRecordOut());
+    FieldList fields = testing::WithoutTimeOfLoading(testing::CursorFields(copy, true));
+    for (auto& [tag, text] : fields) text = testing::Decomposed(text);
+    return fields;
+}
+
+// The whole references of the held fields that name a character the set
+// holds as one character of its own.
+std::vector<std::string> ReferencesTheSetHolds(Utf8MarcRecordClass& rec, const std::string& held) {
+    std::vector<std::string> found;
+    for (const auto& [tag, text] : testing::CursorFields(rec, true)) {
+        for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+            const auto reference = charset::NumericReferenceAt(text, at);
+            if (!reference || !reference->character) continue;
+            std::string table, octets;
+            bool changed = false, error = false;
+            Utf8CharClass::TranslateUtf82MarcOneCharacter(held, table, *reference->character, octets, changed, error);
+            // A combining mark has its place in MARC-8 before a letter alone.
+            if (!error && !charset::Marc8CharacterIsCombining(table, octets))
+                found.push_back(tag + " " + text.substr(at, reference->end - at));
+        }
+    }
+    return found;
+}
+
+// The record of every script as a record loaded in `set` holds it: from
+// ISO 2709, or from the MARCXML of the same record.
+void LoadIn(Utf8MarcRecordClass& rec, const std::string& set, bool fromMarcXml) {
+    Utf8MarcRecordClass source;
+    source.SetMarcRecordIn(testing::ScriptSampleRecord());
+    rec.SetCharacterSetOut(set);
+    if (fromMarcXml) {
+        rec.SetXmlRecordIn(source.XMLRecordOut(0));
+        return;
+    }
+    source.SetCharacterSetOut(set == "U" ? "U" : HeldAfter("U", set));
+    rec.SetCharacterSetIn(set == "U" ? "U" : HeldAfter("U", set));
+    rec.SetMarcRecordIn(source.MarcRecordOut());
+}
+
+struct Trip {
+    std::vector<std::string> sets;  // the first is the record's own, where it ends
+    bool fromMarcXml;
+};
+
+std::vector<Trip> EveryTrip() {
+    std::vector<Trip> trips;
+    for (const bool xml : {false, true})
+        for (const std::string& a : kSets)
+            for (const std::string& b : kSets) {
+                if (b == a) continue;
+                trips.push_back({{a, b}, xml});
+                for (const std::string& c : kSets)
+                    if (c != a && c != b) trips.push_back({{a, b, c}, xml});
+            }
+    return trips;
+}
+
+TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
+    for (const Trip& trip : EveryTrip()) {
+        std::string name = trip.fromMarcXml ? "MARCXML" : "ISO 2709";
+        for (const std::string& set : trip.sets) name += " " + set;
+        SCOPED_TRACE(name + " " + trip.sets[0]);
+        Utf8MarcRecordClass rec;
+        LoadIn(rec, trip.sets[0], trip.fromMarcXml);
+        std::string held = HeldAfter("U", trip.sets[0]);
+        const FieldList before = CharactersOf(rec, held);
+        const std::string warningsBefore = rec.RecordWarningText();
+        std::vector<std::string> path(trip.sets.begin() + 1, trip.sets.end());
+        path.push_back(trip.sets[0]);
+        for (const std::string& set : path) {
+            rec.SetCharacterSetOut(set);
+            held = HeldAfter(held, set);
+            if (held != "U") {
+                EXPECT_EQ(ReferencesTheSetHolds(rec, held), std::vector<std::string>()) << "in " << set;
+            }
+        }
+        const FieldList after = CharactersOf(rec, held);
+        const std::string named = rec.RecordWarningText().substr(warningsBefore.size());
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
+                << "unnamed loss in " << after[i].first << ":\n"
+                << ::testing::PrintToString(before[i].second) << "\n"
+                << ::testing::PrintToString(after[i].second);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pellorin
