@@ -1,9 +1,9 @@
-// A record taken from its character set through others and back: records of
-// every script, loaded from ISO 2709 and from MARCXML in each set, taken
-// through every sequence of two and three sets. Back in its set it holds the
-// characters it held, or its warnings name what it lost on the way; and in
-// every 8-bit set it passes through, no character that the set holds is
-// written as a reference.
+// A record taken from its character set through others and back: the
+// record of every script, loaded from ISO 2709 and from MARCXML in each set,
+// and a record of Windows text, taken through every sequence of two and
+// three sets. Back in its set it holds the characters it held, or its
+// warnings name what it lost on the way; and in every 8-bit set it passes
+// through, no character that the set holds is written as a reference.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "marc/record/record.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
+#include "platform/codepage.h"
 
 namespace pellorin {
 namespace {
@@ -24,22 +25,30 @@ using testing::FieldList;
 
 const std::vector<std::string> kSets = {"M", "O", "K", "L", "U"};
 
-// The MARC-8 set whose octets a record holds under `out` after `held`:
-// a record taken to "L" keeps the octets of the set it came from, plain
-// MARC-8 when it came from UTF-8.
+// The set whose octets a record holds under `out` after `held` ("L" for
+// the Windows text a record was loaded in): a record taken to "L" keeps the
+// octets of the MARC-8 set it came from, plain MARC-8 when it came from
+// UTF-8.
 std::string HeldAfter(const std::string& held, const std::string& out) {
     if (out != "L") return out;
     return held == "U" ? "M" : held;
 }
 
-// The characters a record holds, field by field, in canonical form: its
-// written octets read into UTF-8 by a record object of their own.
+// The characters a record holds, field by field, in canonical form: Windows
+// text read as Windows-1252, any other the written octets read into UTF-8 by
+// a record object of their own.
 FieldList CharactersOf(Utf8MarcRecordClass& rec, const std::string& held) {
-    Utf8MarcRecordClass copy;
-    copy.SetCharacterSetIn(held);
-    copy.SetCharacterSetOut("U");
-    copy.SetMarcRecordIn(rec.MarcRecordOut());
-    FieldList fields = testing::WithoutTimeOfLoading(testing::CursorFields(copy, true));
+    FieldList fields;
+    if (held == "L") {
+        fields = testing::CursorFields(rec, true);
+        for (auto& [tag, text] : fields) text = platform::Windows1252ToUtf8(text);
+    } else {
+        Utf8MarcRecordClass copy;
+        copy.SetCharacterSetIn(held);
+        copy.SetCharacterSetOut("U");
+        copy.SetMarcRecordIn(rec.MarcRecordOut());
+        fields = testing::WithoutTimeOfLoading(testing::CursorFields(copy, true));
+    }
     for (auto& [tag, text] : fields) text = testing::Decomposed(text);
     return fields;
 }
@@ -63,6 +72,17 @@ std::vector<std::string> ReferencesTheSetHolds(Utf8MarcRecordClass& rec, const s
     return found;
 }
 
+// A record of Windows text, with characters that MARC holds and others.
+std::string WindowsTextRecord() {
+    return testing::BuildRecord("00000nam  2200000 a 4500", {{"001", "windows1"},
+                                                             {"245",
+                                                              "10$aCaf\xE9 na\xEFve, \xC6sop \xA9 1999 \xB0"
+                                                              "C \xB1 \xBF\xA1"},
+                                                             {"500",
+                                                              "  $a\x91Stra\xDF"
+                                                              "e\x92 \x80 5 \x97 \xBC \x95 \x93x\x94 \xD0"}});
+}
+
 // The record of every script as a record loaded in `set` holds it: from
 // ISO 2709, or from the MARCXML of the same record.
 void LoadIn(Utf8MarcRecordClass& rec, const std::string& set, bool fromMarcXml) {
@@ -78,32 +98,48 @@ void LoadIn(Utf8MarcRecordClass& rec, const std::string& set, bool fromMarcXml) 
     rec.SetMarcRecordIn(source.MarcRecordOut());
 }
 
+// Where a record comes from: the record of every script from ISO 2709 or
+// MARCXML in the set of its trip, or the record of Windows text.
+enum class Source { Iso2709, MarcXml, WindowsText };
+
 struct Trip {
     std::vector<std::string> sets;  // the first is the record's own, where it ends
-    bool fromMarcXml;
+    Source source;
 };
 
 std::vector<Trip> EveryTrip() {
     std::vector<Trip> trips;
-    for (const bool xml : {false, true})
-        for (const std::string& a : kSets)
+    for (const Source source : {Source::Iso2709, Source::MarcXml, Source::WindowsText})
+        for (const std::string& a : kSets) {
+            if (source == Source::WindowsText && a != "L") continue;
             for (const std::string& b : kSets) {
                 if (b == a) continue;
-                trips.push_back({{a, b}, xml});
+                trips.push_back({{a, b}, source});
                 for (const std::string& c : kSets)
-                    if (c != a && c != b) trips.push_back({{a, b, c}, xml});
+                    if (c != a && c != b) trips.push_back({{a, b, c}, source});
             }
+        }
     return trips;
 }
 
 TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
     for (const Trip& trip : EveryTrip()) {
-        std::string name = trip.fromMarcXml ? "MARCXML" : "ISO 2709";
+        std::string name = trip.source == Source::Iso2709   ? "ISO 2709"
+                           : trip.source == Source::MarcXml ? "MARCXML"
+                                                            : "Windows text";
         for (const std::string& set : trip.sets) name += " " + set;
         SCOPED_TRACE(name + " " + trip.sets[0]);
         Utf8MarcRecordClass rec;
-        LoadIn(rec, trip.sets[0], trip.fromMarcXml);
-        std::string held = HeldAfter("U", trip.sets[0]);
+        std::string held;
+        if (trip.source == Source::WindowsText) {
+            rec.SetCharacterSetIn("L");
+            rec.SetCharacterSetOut("L");
+            rec.SetMarcRecordIn(WindowsTextRecord());
+            held = "L";
+        } else {
+            LoadIn(rec, trip.sets[0], trip.source == Source::MarcXml);
+            held = HeldAfter("U", trip.sets[0]);
+        }
         const FieldList before = CharactersOf(rec, held);
         const std::string warningsBefore = rec.RecordWarningText();
         std::vector<std::string> path(trip.sets.begin() + 1, trip.sets.end());
@@ -111,7 +147,7 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
         for (const std::string& set : path) {
             rec.SetCharacterSetOut(set);
             held = HeldAfter(held, set);
-            if (held != "U") {
+            if (held != "U" && held != "L") {
                 EXPECT_EQ(ReferencesTheSetHolds(rec, held), std::vector<std::string>()) << "in " << set;
             }
         }

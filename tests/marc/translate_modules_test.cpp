@@ -456,6 +456,27 @@ TEST(WindowsText, ReplacementsByMode) {
     EXPECT_EQ(WindowsTextToMarc("\xB8\xB7\xAF", false, "M"), "\xF7*");
 }
 
+// The characters that the conversion writes as others or leaves out are
+// counted; a letter written as its letter and mark, and a sign MARC holds,
+// are the same characters in every mode.
+TEST(WindowsText, CharactersWrittenAsOthersCounted) {
+    const struct {
+        std::string windows;
+        std::size_t altered;
+    } cases[] = {
+        {"caf\xE9 \xC6\xF8 \xA9\xB0\xB2 \x8A\x9C", 0},
+        {"\x80 \xDF \x91x\x92 \x93\x94", 6},  // euro, ss, a grave, the soft sign, '"', the hard sign
+        {"\xA0\x95\xF7\x81", 4},              // left out
+        {"\xD0\xBA\xB8", 3},                  // D with stroke, superscript 0, comma below
+    };
+    for (const auto& c : cases)
+        for (const auto& [utf8, set] : {std::pair{true, "U"}, std::pair{false, "M"}, std::pair{false, "K"}}) {
+            std::size_t altered = 0;
+            WindowsTextToMarc(c.windows, utf8, set, &altered);
+            EXPECT_EQ(altered, c.altered) << set << " " << ::testing::PrintToString(c.windows);
+        }
+}
+
 TEST(DoubleWidth, BothDirections) {
     using C = Utf8CharClass;
     Utf8CharClass chr;

@@ -1230,6 +1230,8 @@ private:
     void TranslateRecordUtf82Marc();
     void TranslateRecordL2M();
     void TranslateRecordMsoftAscii2Utf8();
+    // MsoftAscii2Marc, counting in `altered` (where given) the characters written as others or left out
+    std::string WindowsTextInOutputSet(const std::string& sIn, std::size_t* altered) const;
     void TranslateRecordByTable();
     // Sets up one of the eight-bit tables and translates the record with it.
     void TranslateRecordWithTable(std::int32_t table);

@@ -27,6 +27,7 @@ namespace pellorin {
 namespace {
 
 constexpr char kEsc = 0x1B;
+constexpr std::string_view kWindowsCharactersAltered = "character(s) of Windows text written as others or left out";
 
 // Puts a value back when the scope ends, also when an error leaves it.
 class RestoreOnExit {
@@ -354,7 +355,7 @@ void Utf8MarcRecordClass::SetUpTranslation(std::int32_t& Translation) {
 void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost) {
     const std::string& code = translationTable_.code;
     if (code == "L2M") {
-        std::string out = MsoftAscii2Marc(sText);
+        std::string out = WindowsTextInOutputSet(sText, lost);
         if (out != sText) {
             bChanged = true;
             sText = std::move(out);
@@ -430,8 +431,10 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
             // written as the target's own where it has one.
             text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
         }
-        WarnOfCount(FldTag(), lost,
-                    "character(s) that set " + code.substr(2) + " does not hold left out or written as others");
+        if (code == "L2M") WarnOfCount(FldTag(), lost, kWindowsCharactersAltered);
+        else
+            WarnOfCount(FldTag(), lost,
+                        "character(s) that set " + code.substr(2) + " does not hold left out or written as others");
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);
             marcRecordTranslated_ = true;
@@ -442,7 +445,11 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
 // ---------------------------------------------------------------- Windows text
 
 std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& sIn) const {
-    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_);
+    return WindowsTextInOutputSet(sIn, nullptr);
+}
+
+std::string Utf8MarcRecordClass::WindowsTextInOutputSet(const std::string& sIn, std::size_t* altered) const {
+    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_, altered);
 }
 
 void Utf8MarcRecordClass::TranslateRecordL2M() {
@@ -454,7 +461,9 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        const std::string out = MsoftAscii2Marc(text);
+        std::size_t altered = 0;
+        const std::string out = WindowsTextInOutputSet(text, &altered);
+        WarnOfCount(tag, altered, kWindowsCharactersAltered);
         if (out != text) {
             FldChange(tag, ind, out);
             marcRecordTranslated_ = true;
