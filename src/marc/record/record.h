@@ -1339,6 +1339,8 @@ private:
     bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- XML input and entity references (record_xml_in.cpp)
+    // SetXmlRecordIn with `change` made to the document's octets first (marc/xml/marcxml_input.h)
+    void LoadMarcXmlDocument(const std::string& document, const marc::xml::OctetChange& change);
     // Builds the record a document gives in the emptied object while its output set is "U"
     void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
     // The new record of the document's leader, which keeps every position the document gives but
