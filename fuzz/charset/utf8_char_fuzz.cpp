@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Letters that MARC-8 holds written whole: canonically equivalent where
     // the text is UTF-8, every subfield code kept, and whole once for all.
-    const std::string whole = pellorin::charset::Marc8LettersWhole(text);
+    const std::string whole = pellorin::charset::Marc8LettersWhole(std::string(text));
     if (IsUtf8(text)) Check(pellorin::testing::Decomposed(whole) == pellorin::testing::Decomposed(text));
     Check(SubfieldCodes(whole) == SubfieldCodes(text));
     Check(pellorin::charset::Marc8LettersWhole(whole) == whole);

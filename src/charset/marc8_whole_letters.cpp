@@ -4,6 +4,7 @@
 #include "charset/marc8_whole_letters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "charset/canonical_form.h"
@@ -25,9 +26,49 @@ struct WholeLetter {
     char32_t ucs;
 };
 
+// How a character of the first plane may begin a letter that MARC-8 holds
+// whole and a text writes otherwise: as the starter of such a letter, or as
+// a precomposed character whose decomposition begins with one, with the
+// marks after it or alone (ớ, which MARC-8 holds as ơ and a mark).
+enum class Beginning : std::uint8_t { None, Starter, Precomposed, PrecomposedAlone };
+
+// The character MARC-8 holds that takes most of a letter in canonical form
+// and stays canonically equivalent to it with the letter's other
+// characters after it, all of them marks, which go to `rest`; null for
+// none. `all` is ordered by parts.
+const WholeLetter* WholeLetterOf(const std::vector<WholeLetter>& all, const std::u32string& letter,
+                                 std::u32string& rest) {
+    const WholeLetter* best = nullptr;
+    std::u32string left, recomposed;
+    for (auto it = std::ranges::lower_bound(all, std::u32string(1, letter[0]), {}, &WholeLetter::parts);
+         it != all.end() && it->parts[0] == letter[0]; ++it) {
+        if (it->parts.size() > letter.size() || (best && it->parts.size() <= best->parts.size())) continue;
+        left.assign(letter, 1);
+        bool taken = true;
+        for (std::size_t k = 1; k < it->parts.size() && taken; ++k) {
+            const std::size_t found = left.find(it->parts[k]);
+            taken = found != std::u32string::npos;
+            if (taken) left.erase(found, 1);
+        }
+        if (!taken || std::ranges::any_of(left, [](char32_t c) { return CanonicalCombiningClass(c) == 0; })) continue;
+        // The same characters in another order are another letter.
+        if (left.empty()) {
+            if (it->parts != letter) continue;
+        } else {
+            recomposed = it->parts + left;
+            OrderCanonically(recomposed);
+            if (recomposed != letter) continue;
+        }
+        best = &*it;
+        rest = left;
+    }
+    return best;
+}
+
 struct WholeLetters {
-    std::vector<WholeLetter> byParts;  // those of one starter together
-    std::vector<char32_t> characters;  // ascending
+    std::vector<WholeLetter> byParts;
+    std::vector<Beginning> beginnings = std::vector<Beginning>(0x10000, Beginning::None);
+    Beginning BeginningOf(char32_t ucs) const { return ucs < beginnings.size() ? beginnings[ucs] : Beginning::None; }
 };
 
 const WholeLetters& MarcWholeLetters() {
@@ -43,47 +84,28 @@ const WholeLetters& MarcWholeLetters() {
             AppendCanonicalDecomposition(ucs, parts);
             if (parts.size() < 2 || CanonicalCombiningClass(parts[0]) != 0) continue;
             OrderCanonically(parts);
+            if (parts[0] < out.beginnings.size()) out.beginnings[parts[0]] = Beginning::Starter;
             out.byParts.push_back({std::move(parts), ucs});
-            out.characters.push_back(ucs);
         }
         std::ranges::sort(out.byParts, {}, &WholeLetter::parts);
+        std::u32string parts, rest;
+        for (char32_t ucs = 0xC0; ucs < out.beginnings.size(); ++ucs) {
+            parts.clear();
+            AppendCanonicalDecomposition(ucs, parts);
+            if (parts.size() < 2 || out.BeginningOf(parts[0]) != Beginning::Starter) continue;
+            OrderCanonically(parts);
+            const WholeLetter* found = WholeLetterOf(out.byParts, parts, rest);
+            out.beginnings[ucs] = found && found->ucs != ucs ? Beginning::PrecomposedAlone : Beginning::Precomposed;
+        }
         return out;
     }();
     return letters;
 }
 
-// The character MARC-8 holds that takes most of a letter in canonical form
-// and stays canonically equivalent to it with the letter's other
-// characters after it, all of them marks, which go to `rest`; null for
-// none.
-const WholeLetter* WholeLetterOf(const std::u32string& letter, std::u32string& rest) {
-    const std::vector<WholeLetter>& all = MarcWholeLetters().byParts;
-    const WholeLetter* best = nullptr;
-    std::u32string left, recomposed;
-    for (auto it = std::ranges::lower_bound(all, std::u32string(1, letter[0]), {}, &WholeLetter::parts);
-         it != all.end() && it->parts[0] == letter[0]; ++it) {
-        if (it->parts.size() > letter.size() || (best && it->parts.size() <= best->parts.size())) continue;
-        left.assign(letter, 1);
-        bool taken = true;
-        for (std::size_t k = 1; k < it->parts.size() && taken; ++k) {
-            const std::size_t found = left.find(it->parts[k]);
-            taken = found != std::u32string::npos;
-            if (taken) left.erase(found, 1);
-        }
-        if (!taken || std::ranges::any_of(left, [](char32_t c) { return CanonicalCombiningClass(c) == 0; })) continue;
-        recomposed = it->parts + left;
-        OrderCanonically(recomposed);
-        if (recomposed != letter) continue;
-        best = &*it;
-        rest = left;
-    }
-    return best;
-}
-
 }  // namespace
 
-std::string Marc8LettersWhole(std::string_view text) {
-    const std::vector<char32_t>& whole = MarcWholeLetters().characters;
+std::string Marc8LettersWhole(std::string text) {
+    const WholeLetters& letters = MarcWholeLetters();
     std::string out;
     std::size_t kept = 0;
     std::u32string letter, rest;
@@ -95,13 +117,21 @@ std::string Marc8LettersWhole(std::string_view text) {
             if (++at < text.size() && text[at] != kDelimiter) at += CharacterAt(text, at).length;
             continue;
         }
-        const CharacterRead first = CharacterAt(text, at);
-        at = LetterEnd(text, at);
-        // A character alone that has no decomposition, or that MARC-8 holds,
-        // stays as it is; so does an octet that begins no character.
-        if (!first.ucs) continue;
-        if (at == start + first.length && (*first.ucs < 0xC0 || std::ranges::binary_search(whole, *first.ucs)))
+        // A character that begins no letter written otherwise is passed
+        // over, and so are the marks after it, which begin none either; so
+        // is a character that no mark or jamo follows, unless MARC-8 writes
+        // it otherwise alone.
+        if (const auto octet = static_cast<unsigned char>(text[at]);
+            octet < 0x80 && letters.beginnings[octet] == Beginning::None) {
+            ++at;
             continue;
+        }
+        const CharacterRead first = CharacterAt(text, at);
+        const Beginning beginning = first.ucs ? letters.BeginningOf(*first.ucs) : Beginning::None;
+        at += first.length;
+        if (beginning == Beginning::None) continue;
+        at = LetterEnd(text, start);
+        if (at == start + first.length && beginning != Beginning::PrecomposedAlone) continue;
         // After its first character a letter holds marks and jamo alone.
         letter.clear();
         for (std::size_t i = start; i < at;) {
@@ -109,18 +139,17 @@ std::string Marc8LettersWhole(std::string_view text) {
             AppendCanonicalDecomposition(read.ucs.value_or(0xFFFD), letter);
             i += read.length;
         }
-        if (letter.size() < 2) continue;
-        OrderCanonically(letter);
-        const WholeLetter* found = WholeLetterOf(letter, rest);
+        if (letter.size() > 2) OrderCanonically(letter);
+        const WholeLetter* found = WholeLetterOf(letters.byParts, letter, rest);
         if (!found) continue;
         std::string written = EncodeCodePoint(found->ucs);
         for (const char32_t mark : rest) written += EncodeCodePoint(mark);
-        if (text.substr(start, at - start) == written) continue;
+        if (std::string_view(text).substr(start, at - start) == written) continue;
         out.append(text, kept, start - kept);
         out += written;
         kept = at;
     }
-    if (kept == 0) return std::string(text);
+    if (kept == 0) return text;
     out.append(text, kept);
     return out;
 }

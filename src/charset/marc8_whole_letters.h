@@ -7,7 +7,6 @@
 // however a text composes it.
 
 #include <string>
-#include <string_view>
 
 namespace pellorin::charset {
 
@@ -19,6 +18,6 @@ namespace pellorin::charset {
 // acute. Every other letter stays as it is, and so does a subfield code (the
 // character after the delimiter 0x1F) and every octet that begins no
 // character.
-std::string Marc8LettersWhole(std::string_view text);
+std::string Marc8LettersWhole(std::string text);
 
 }  // namespace pellorin::charset
