@@ -13,6 +13,7 @@
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_char.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
@@ -161,6 +162,56 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
                 << ::testing::PrintToString(before[i].second) << "\n"
                 << ::testing::PrintToString(after[i].second);
         }
+    }
+}
+
+// The sharp s and the euro sign, whose octets MARC-8 and OCLC share with
+// the superscripts seven and eight of set K: a MARC-8 record that holds them
+// and goes through K holds them as their octets again in M and O, no
+// reference left; and a record that holds the superscripts and the euro
+// sign, loaded from ISO 2709 or MARCXML and taken through K into MARC-8,
+// comes back to UTF-8 with the characters it held, nothing named.
+TEST(CharsetRoundTrip, SharpSAndEuroSignThroughSetK) {
+    for (const std::string target : {"M", "O"}) {
+        SCOPED_TRACE(target);
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn("M");
+        rec.SetCharacterSetOut("M");
+        rec.SetMarcRecordIn(testing::BuildRecord("00000nam  2200000 a 4500", {{"001", "1"},
+                                                                              {"245",
+                                                                               "10$aStra\xC7"
+                                                                               "e \xC8 5"}}));
+        rec.SetCharacterSetOut("K");
+        rec.SetCharacterSetOut(target);
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "aStra\xC7"
+                  "e \xC8 5");
+    }
+    const std::string leader = "00000nam a2200000 a 4500", text = "x\u2077 y\u2078 z\u2079, \u20AC 5";
+    const std::vector<testing::FixtureField> fields = {{"001", "1"}, {"245", "10$a" + text}};
+    const std::string e = "\x1B";
+    for (const bool fromMarcXml : {false, true}) {
+        SCOPED_TRACE(fromMarcXml ? "MARCXML" : "ISO 2709");
+        Utf8MarcRecordClass rec;
+        if (fromMarcXml) rec.SetXmlRecordIn(testing::XmlRecord(leader, fields));
+        else rec.SetMarcRecordIn(testing::BuildRecord(leader, fields));
+        const std::string warnings = rec.RecordWarningText();
+        rec.SetCharacterSetOut("K");
+        rec.SetCharacterSetOut("M");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "ax" +
+                      e + "p7" + e + "s y" + e + "p8" + e + "s z" + e + "p9" + e + "s, \xC8 5");
+        rec.SetCharacterSetOut("U");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "a" +
+                      text);
+        EXPECT_EQ(rec.RecordWarningText(), warnings);
     }
 }
 
