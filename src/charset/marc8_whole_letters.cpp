@@ -51,10 +51,10 @@ const WholeLetter* WholeLetterOf(const std::vector<WholeLetter>& all, const std:
             if (taken) left.erase(found, 1);
         }
         if (!taken || std::ranges::any_of(left, [](char32_t c) { return CanonicalCombiningClass(c) == 0; })) continue;
-        // The same characters in another order are another letter.
-        if (left.empty()) {
-            if (it->parts != letter) continue;
-        } else {
+        // With nothing left the letter is the character's decomposition:
+        // no character MARC-8 holds has two marks of one class, and a
+        // letter's jamo stand in the order of a syllable.
+        if (!left.empty()) {
             recomposed = it->parts + left;
             OrderCanonically(recomposed);
             if (recomposed != letter) continue;
