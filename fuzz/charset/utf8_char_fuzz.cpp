@@ -4,6 +4,7 @@
 // decomposes to, and composes a composed text to itself.
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/marc8_whole_letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "charset/utli_misc.h"
@@ -99,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(CanonicallyDecomposed(composed) == CanonicallyDecomposed(text));
     Check(pellorin::charset::ComposeCanonically(composed) == composed);
 
-    // Letters with horn written whole: canonically equivalent where the text
-    // is UTF-8, every subfield code kept, and whole once for all.
-    const std::string hornWhole = pellorin::charset::HornLettersWhole(std::string(text));
-    if (IsUtf8(text)) Check(pellorin::testing::Decomposed(hornWhole) == pellorin::testing::Decomposed(text));
-    Check(SubfieldCodes(hornWhole) == SubfieldCodes(text));
-    Check(pellorin::charset::HornLettersWhole(hornWhole) == hornWhole);
+    // Letters that MARC-8 holds written whole: canonically equivalent where
+    // the text is UTF-8, every subfield code kept, and whole once for all.
+    const std::string whole = pellorin::charset::Marc8LettersWhole(std::string(text));
+    if (IsUtf8(text)) Check(pellorin::testing::Decomposed(whole) == pellorin::testing::Decomposed(text));
+    Check(SubfieldCodes(whole) == SubfieldCodes(text));
+    Check(pellorin::charset::Marc8LettersWhole(whole) == whole);
 
     std::string rest(text), head;
     const std::string delimiter = text.empty() ? std::string() : std::string(1, text[0]);

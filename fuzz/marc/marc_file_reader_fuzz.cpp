@@ -11,9 +11,10 @@
 // record loaded late, after the next read or after the reader is gone,
 // names what it names loaded right after its read; a delivered record's
 // seal speaks for nothing else (the record changed, another record, other
-// values). An ISO 2709 read names its pieces of no record by kind, not one
-// by one. Read as the file reader reads it under a small bound, a MARCXML
-// file's reading ends, holds no more than the bound at any step, and
+// values), and every load call, the repairing ones too, reads it where the
+// file holds it. An ISO 2709 read names its pieces of no record by kind, not
+// one by one. Read as the file reader reads it under a small bound, a
+// MARCXML file's reading ends, holds no more than the bound at any step, and
 // delivers records that load.
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
+#include "marc/xml/marc_file_origin.h"
 #include "marc/xml/marcxml_input.h"
 #include "platform/error.h"
 #include "xml_checks.h"
@@ -105,6 +108,42 @@ void CheckNoForgedSealSpeaks(const std::string& delivered, std::size_t octet) {
     std::string lineChanged = delivered;
     lineChanged.replace(lineChanged.find(" line=\"") + 7, 0, "1");
     asAnyDocument(lineChanged);
+}
+
+// Every load call reads a delivered record where the file holds it: the
+// loads that repair damaged diacritics name no line before the record's
+// first, take a record the file reader found damaged for inexact, and give
+// what the plain load gives where their repair changes no octet of it.
+void CheckRepairingLoads(const std::string& delivered) {
+    const std::optional<pellorin::marc::xml::SealedDocument> sealed =
+        pellorin::marc::xml::OpenSealedDocument(delivered);
+    if (!pellorin::marc::xml::CanSealOrigins()) return;
+    Check(sealed.has_value(), "a delivered record whose seal does not hold");
+    std::vector<std::string> plainLines;
+    pellorin::testing::RoadRecord plain;
+    pellorin::testing::LoadDelivered(delivered, plainLines, plain);
+    for (const int style : {1, 2}) {
+        pellorin::Utf8MarcRecordClass rec;
+        rec.XmlRecordInWithScrewyDiacritics(delivered, style);
+        const std::vector<std::string> lines = pellorin::testing::Lines(rec.RecordWarningText());
+        for (const std::string& line : lines) {
+            if (!line.starts_with("Line ")) continue;
+            Check(std::strtoull(line.c_str() + 5, nullptr, 10) >= sealed->origin.line,
+                  "a repairing load names a line before the record's first");
+        }
+        if (sealed->origin.damaged && rec.IsMarcErrorText().empty())
+            Check(!rec.RecordReadExactly(), "a repairing load took a record the file shows damaged for exact");
+        const bool repaired = std::any_of(sealed->record.begin(), sealed->record.end(), [&](char c) {
+            const auto octet = static_cast<unsigned char>(c);
+            return style == 1 ? octet == 0x98 || octet == 0xA8 || octet == 0xB4 || octet == 0xB8 : octet > 0x7F;
+        });
+        if (repaired) continue;
+        std::vector<std::string> styleLines;
+        for (const std::string& text : {rec.RecordWarningText(), rec.IsMarcErrorText()})
+            for (std::string& line : pellorin::testing::Lines(text)) styleLines.push_back(std::move(line));
+        Check(styleLines == plainLines && pellorin::testing::RecordHeld(rec) == plain,
+              "a repair that changes nothing loads otherwise than the plain load");
+    }
 }
 
 // The roads of a MARCXML file: whenever its records are loaded, after the
@@ -187,6 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "MARCXML record that does not begin with its start tag");
             loaded.SetXmlRecordIn(rec);
             CheckNoForgedSealSpeaks(rec, size > 2 ? data[2] : 0);
+            CheckRepairingLoads(rec);
         } else {
             if (!segmented) {
                 Check(rec.size() >= 26, "ISO 2709 record shorter than a leader and its terminators");

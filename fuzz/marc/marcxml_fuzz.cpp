@@ -24,13 +24,16 @@
 // texts are the octets, each subfield with a text marked with a number of
 // its own. Under either output set every field is kept and every marked
 // subfield is in the record once, with its code, in a field with the
-// subfields the ISO 2709 rule keeps. Seed inputs: marcxml_seeds/.
+// subfields the ISO 2709 rule keeps; and an 008 given twice is kept and
+// named as an ISO 2709 load keeps and names it. Seed inputs: marcxml_seeds/.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "marc/iso2709_fixtures.h"
+#include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/record_structure.h"
@@ -321,6 +324,35 @@ void CheckNothingLost(const BuiltDocument& built) {
     }
 }
 
+// Both roads of one record keep the same 008 and say the same of it: an
+// 008 and a further one made of the octets' printable characters, loaded
+// from ISO 2709 and from MARCXML, in a book and in a holdings record.
+void CheckFurther008(const std::string& octets, bool holdings) {
+    std::string printable;
+    for (const char c : octets)
+        if (c >= 0x20 && c < 0x7F && c != '$') printable += c;
+    const std::size_t half = printable.size() / 2;
+    const std::string first = printable.substr(0, std::min<std::size_t>(half, 45));
+    const std::string further = printable.substr(half, 45);
+    if (first.empty() || further.empty()) return;
+    const std::string leader = holdings ? "00000nx  a2200000 i 4500" : pellorin::testing::kBookLeader;
+    const std::vector<pellorin::testing::FixtureField> fields = {
+        {"001", "1"}, {"005", "20240101000000.0"}, {"008", first}, {"245", "10$aT"}, {"008", further}};
+    Utf8MarcRecordClass fromIso, fromXml;
+    fromIso.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, fields));
+    fromXml.SetXmlRecordIn(pellorin::testing::XmlRecord(leader, fields));
+    const auto said = [](const Utf8MarcRecordClass& rec) {
+        std::string lines;
+        for (const std::string& line : pellorin::testing::Lines(rec.RecordWarningText()))
+            if (line.starts_with("Field 008:")) lines += line + "\n";
+        return lines;
+    };
+    if (!fromIso.FldFindFirst("008") || !fromXml.FldFindFirst("008") || fromIso.FldText() != fromXml.FldText() ||
+        said(fromIso) != said(fromXml))
+        Fail(first + "\n" + further + "\n" + said(fromIso) + "---\n" + said(fromXml),
+             "an 008 that the two roads keep otherwise");
+}
+
 // The markup's events: the same whole and in pieces; each where the one
 // before it stands or after it; each error with its position, which its
 // message names. A UTF-8 document that libxml2 finds well-formed gives no
@@ -435,6 +467,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         const BuiltDocument built = BuildDocument(data, size);
         CheckNothingLost(built);
+        CheckFurther008(text, size > 2 && data[2] % 2);
         CheckEvents(text, size > 1 ? 1 + data[1] % 13 : 1);
     } catch (const pellorin::Error&) {
         // A record-model refusal is a clear error, not a fault.

@@ -17,6 +17,7 @@
 #include "charset/eacc_table.h"
 #include "charset/entity_references.h"
 #include "charset/marc8_tables.h"
+#include "charset/marc8_whole_letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "fuzz_check.h"
@@ -35,10 +36,11 @@ using namespace pellorin;
 
 // Characters that the UTF-8 texts are made of: Basic Latin, every character
 // of the MARC-8 tables, every combining mark, a sample of EACC with the
-// ideographs beyond U+FFFF, and characters that MARC-8 lacks, controls,
-// directional marks and the word joiner before marks of no letter among
-// them; and pieces of character references, whole and not, which MARC-8
-// must carry as the text they are.
+// ideographs beyond U+FFFF, the pieces of letters that EACC and Arabic hold
+// whole, and characters that MARC-8 lacks, controls, directional marks and
+// the word joiner before marks of no letter among them; and pieces of
+// character references, whole and not, which MARC-8 must carry as the text
+// they are.
 const std::vector<std::string>& Repertoire() {
     static const std::vector<std::string> chars = [] {
         std::vector<char32_t> cps;
@@ -49,7 +51,10 @@ const std::vector<std::string>& Repertoire() {
         for (std::size_t i = 0; i < charset::kEaccRowCount; i += 97) cps.push_back(charset::kEaccRows[i].ucs);
         for (const char32_t c :
              {0x212C4, 0x2251B, 0x22C4D, 0x79F1, 0x20000, 0x1F600, 0x2603, 0x00E9, 0x014B, 0x0343, 0x0344, 0x0361,
-              0x0360,  0x0305,  0x200E,  0x200F, 0x001B,  0x0001,  0x007F, 0x0088, 0x02BE, 0x031B, 0x2060})
+              0x0360, 0x0305, 0x200E, 0x200F, 0x001B, 0x0001, 0x007F, 0x0088, 0x02BE, 0x031B, 0x2060,
+              // marks and jamo of the letters that MARC-8 holds whole: the
+              // voiced kana marks, hamza and madda, Hangul jamo
+              0x3099, 0x309A, 0x304B, 0x0653, 0x0654, 0x0655, 0x1100, 0x1161, 0x11A8, 0x11AA, 0xAC00})
             cps.push_back(c);
         std::vector<std::string> out;
         for (const char32_t c : cps) out.push_back(charset::EncodeCodePoint(c));
@@ -79,15 +84,16 @@ std::string Utf8TextOf(std::string_view bytes) {
 // dropped, the right half ring comes back as the alif (MARC-8 writes both
 // as one octet), a precomposed letter that the set lacks comes back as its
 // canonical decomposition (MARC-8 writes it as its letter and marks), a
-// letter o, O, u or U with a combining horn comes back as the letter with
-// horn (MARC-8 has no combining horn), and the combining marks of one letter
+// letter that a MARC-8 set holds whole comes back as that character however
+// the text composed it (и and a combining breve as й, o and a combining horn
+// as ơ), and the combining marks of one letter
 // come back in the order that reading MARC-8 gives them (ascending class, a
 // stable order within one class). A mark with no letter before it in its
 // subfield keeps its place. Characters outside MARC-8 are written as
 // references and read back as themselves, but those that no text may hold
 // (controls), which come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
-    text = charset::HornLettersWhole(std::move(text));
+    text = charset::Marc8LettersWhole(text);
     const auto& lists = marc::translate::MarkLists();
     const auto lacked = [&](std::string_view ch) {
         std::string table, marc8;

@@ -200,69 +200,6 @@ std::string ComposeCanonically(std::string_view text) {
 
 namespace {
 
-constexpr char32_t kHorn = 0x031B;
-constexpr char32_t kSubfieldDelimiter = 0x1F;
-constexpr std::string_view kHornUtf8 = "\xCC\x9B";
-
-// The letter with horn of a base letter, or 0.
-char32_t LetterWithHornOf(char32_t base) {
-    switch (base) {
-        case U'O': return 0x01A0;
-        case U'o': return 0x01A1;
-        case U'U': return 0x01AF;
-        case U'u': return 0x01B0;
-        default: return 0;
-    }
-}
-
-}  // namespace
-
-std::string HornLettersWhole(std::string text) {
-    if (text.find(kHornUtf8) == std::string::npos) return text;
-    std::string out;
-    std::size_t kept = 0;
-    std::u32string letter;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        const CharacterRead first = CharacterAt(text, at);
-        at += first.length;
-        if (!first.ucs) continue;
-        // A subfield code is no letter (a delimiter right after a delimiter
-        // begins a subfield of its own).
-        if (*first.ucs == kSubfieldDelimiter) {
-            if (at == text.size()) continue;
-            const CharacterRead code = CharacterAt(text, at);
-            if (code.ucs != kSubfieldDelimiter) at += code.length;
-            continue;
-        }
-        // The letter decomposed, with the marks that follow it.
-        letter.clear();
-        AppendCanonicalDecomposition(*first.ucs, letter);
-        while (at < text.size()) {
-            const CharacterRead next = CharacterAt(text, at);
-            if (!next.ucs || CanonicalCombiningClass(*next.ucs) == 0) break;
-            AppendCanonicalDecomposition(*next.ucs, letter);
-            at += next.length;
-        }
-        const char32_t whole = LetterWithHornOf(letter.front());
-        if (whole == 0) continue;
-        std::size_t horn = 1;
-        while (horn < letter.size() && letter[horn] != kHorn &&
-               CanonicalCombiningClass(letter[horn]) != CanonicalCombiningClass(kHorn))
-            ++horn;
-        if (horn == letter.size() || letter[horn] != kHorn) continue;
-        out.append(text, kept, start - kept);
-        out += EncodeCodePoint(whole);
-        for (std::size_t i = 1; i < letter.size(); ++i)
-            if (i != horn) out += EncodeCodePoint(letter[i]);
-        kept = at;
-    }
-    out.append(text, kept);
-    return out;
-}
-
-namespace {
-
 // The mark that the decompositions write otherwise than Unicode does, on
 // each ASCII base letter of theirs (0: none), and Unicode's mark.
 struct OwnMarks {

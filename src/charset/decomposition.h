@@ -47,14 +47,6 @@ bool HasReplacement(char32_t ucs);
 // letter counts as its decomposition); every other octet stays as it is.
 std::string ComposeCanonically(std::string_view text);
 
-// The text with each letter o, O, u or U that carries a combining horn
-// written as the letter with horn (which MARC-8 holds whole) and its other
-// marks in their order, where no other mark of the horn's combining class
-// comes before the horn (so that the two are canonically equivalent); every
-// other character stays as it is, and so does a subfield code (the character
-// after the delimiter 0x1F).
-std::string HornLettersWhole(std::string text);
-
 // A letter in canonical form (decomposed, marks in canonical order) is read
 // with Unicode's mark where the decompositions write a letter with another
 // mark (the macron below as the low line, on b, d, h, k, l, n, r, t and z in

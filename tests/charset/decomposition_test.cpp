@@ -216,48 +216,6 @@ TEST(ComposeCanonically, UndoesEveryCanonicalDecomposition) {
     }
 }
 
-// A letter o, O, u or U with a combining horn is written as the letter with
-// horn and its other marks, wherever that is canonically equivalent.
-TEST(HornLettersWhole, WritesTheLetterWithHornAndKeepsTheRest) {
-    const struct {
-        std::string text, whole;
-        bool utf8 = true;
-    } cases[] = {
-        {"", ""},
-        {"Nguyen", "Nguyen"},
-        {"o" + U(0x031B) + U(0x0301), U(0x01A1) + U(0x0301)},
-        // marks of other classes in either order
-        {"o" + U(0x0301) + U(0x031B), U(0x01A1) + U(0x0301)},
-        {"U" + U(0x0323) + U(0x031B), U(0x01AF) + U(0x0323)},
-        {"O" + U(0x0328) + U(0x031B) + U(0x0300), U(0x01A0) + U(0x0328) + U(0x0300)},
-        // a precomposed letter and a horn; a letter with horn and another horn
-        {U(0x00F3) + U(0x031B), U(0x01A1) + U(0x0301)},
-        {"u" + U(0x031B) + U(0x031B), U(0x01B0) + U(0x031B)},
-        {"Ngu" + U(0x031B) + "o" + U(0x031B) + U(0x0300) + "i", "Ng" + U(0x01B0) + U(0x01A1) + U(0x0300) + "i"},
-        // Nothing else: another mark of the horn's class comes first, a
-        // letter that has no letter with horn, a horn with no letter, the
-        // ogonek, letters already whole or precomposed.
-        {"o" + U(0x0F39) + U(0x031B), "o" + U(0x0F39) + U(0x031B)},
-        {"a" + U(0x031B) + " " + U(0x031B), "a" + U(0x031B) + " " + U(0x031B)},
-        {U(0x031B) + "o", U(0x031B) + "o"},
-        {"o" + U(0x0328) + U(0x0301), "o" + U(0x0328) + U(0x0301)},
-        {U(0x01A1) + U(0x0301) + U(0x1EEB), U(0x01A1) + U(0x0301) + U(0x1EEB)},
-        // A subfield code stays one, its text has letters.
-        {"\x1Fo" + U(0x031B) + "o" + U(0x031B) + "\x1F", "\x1Fo" + U(0x031B) + U(0x01A1) + "\x1F"},
-        {"\x1F\x1Fu" + U(0x031B), "\x1F\x1Fu" + U(0x031B)},
-        // Octets that are not UTF-8 stay in place.
-        {Octets("C3") + "o" + U(0x031B) + Octets("CC"), Octets("C3") + U(0x01A1) + Octets("CC"), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string whole = charset::HornLettersWhole(c.text);
-        EXPECT_EQ(whole, c.whole);
-        if (c.utf8) {
-            EXPECT_EQ(testing::Decomposed(whole), testing::Decomposed(c.text)) << "canonically equivalent";
-        }
-    }
-}
-
 // Unicode's own data, read apart from the tables generated from it: the
 // canonical decomposition and combining class of each character.
 class UnicodeData {

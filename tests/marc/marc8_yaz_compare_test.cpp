@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/canonical_text.h"
 #include "charset/marc8_tables.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
@@ -196,6 +197,118 @@ TEST(Marc8AgainstYaz, ExtendedLatinSpacingCharactersFromEveryReader) {
     }
 }
 
+// A letter that a MARC-8 set holds as one character is written as that
+// character, whatever form the record holds it in: every such letter of
+// MARC::Charset's tables (Perl's NFD tells them), loaded from UTF-8 under
+// output M precomposed and decomposed, with the load's decomposition on and
+// off, is written in the set and as the octets that the table gives it, and
+// yaz reads what is written as the letter.
+TEST(Marc8AgainstYaz, LettersASetHoldsWholeAreWrittenWhole) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-iconv is not installed";
+    if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
+    // The escape into each set the rows name (none for Extended Latin, the
+    // default G1), and whether its octets are G1 octets.
+    const std::map<std::string, std::pair<std::string, bool>> designations = {
+        {"45", {"", true}},    {"4E", {"(N", false}}, {"51", {")Q", true}},
+        {"33", {"(3", false}}, {"34", {")4", true}},  {"31", {"$1", false}},
+    };
+    std::map<std::string, std::vector<std::string>> writtenAs;  // by character: its escape and octets
+    std::map<std::string, std::string> letters;                 // by character: its decomposition
+    for (const testing::MarcCharsetRow& row : testing::MarcCharsetLettersWithMarks()) {
+        const auto set = designations.find(row.set);
+        ASSERT_NE(set, designations.end()) << "a letter with marks in set " << row.set;
+        std::string octets = row.octets;
+        if (set->second.second)
+            for (char& c : octets) c = static_cast<char>(static_cast<unsigned char>(c) | 0x80);
+        writtenAs[row.character].push_back((set->second.first.empty() ? "" : E + set->second.first) + octets);
+        letters[row.character] = row.decomposed;
+    }
+    ASSERT_GE(letters.size(), 2030u);
+
+    // A subfield's text with the escape sequences taken out, and the first
+    // escape sequence put before it.
+    const auto escapeAndOctets = [](const std::string& text) {
+        std::string first, octets;
+        for (std::size_t i = 0; i < text.size();) {
+            if (text[i] != '\x1B') {
+                octets += text[i++];
+                continue;
+            }
+            const std::size_t from = ++i;
+            while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+            if (i < text.size()) ++i;
+            if (first.empty() && octets.empty()) first = E + text.substr(from, i - from);
+        }
+        return first + octets;
+    };
+    for (const bool decomposed : {true, false})
+        for (const bool decomposition : {true, false}) {
+            SCOPED_TRACE(std::string(decomposed ? "decomposed" : "precomposed") +
+                         (decomposition ? "" : ", decomposition off"));
+            std::vector<testing::FixtureField> fields = {{"001", "whole letters"}};
+            std::vector<std::string> order;
+            for (const auto& [character, parts] : letters) {
+                if (order.size() % 60 == 0) fields.push_back({"500", "  "});
+                fields.back().data += "$a" + (decomposed ? parts : character);
+                order.push_back(character);
+            }
+            std::string record = BuildRecord("00000nam a2200000 a 4500", fields);
+            Utf8MarcRecordClass rec;
+            rec.SetDisableUtf8Decomposition(!decomposition);
+            rec.SetCharacterSetOut("M");
+            rec.SetMarcRecordIn(record);
+            std::vector<std::string> texts;
+            for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true))
+                for (bool s = rec.FldTag() == "500" && rec.SfdMoveFirst(true); s; s = rec.SfdMoveNext(true))
+                    texts.push_back(rec.SfdText());
+            ASSERT_EQ(texts.size(), order.size());
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const std::vector<std::string>& forms = writtenAs[order[k]];
+                EXPECT_NE(std::find(forms.begin(), forms.end(), escapeAndOctets(texts[k])), forms.end())
+                    << order[k] << " written as " << ::testing::PrintToString(texts[k]);
+            }
+            std::vector<std::string> read;
+            for (const auto& [tag, data] : IsoFields(Yaz(rec.MarcRecordOut())))
+                if (tag == "500")
+                    for (std::size_t at = data.find('\x1F'); at != std::string::npos;) {
+                        const std::size_t next = data.find('\x1F', at + 1);
+                        read.push_back(data.substr(at + 2, next - std::min(next, at + 2)));
+                        at = next;
+                    }
+            ASSERT_EQ(read.size(), order.size());
+            for (std::size_t k = 0; k < order.size(); ++k)
+                EXPECT_EQ(read[k], order[k]) << "yaz reads " << ::testing::PrintToString(texts[k]);
+        }
+}
+
+// The Russian name of the report as yaz and MARC::Charset write it: the
+// short i as the letter of Basic Cyrillic.
+TEST(Marc8AgainstYaz, ShortIAsYazAndMarcCharsetWriteIt) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
+    const std::string name = "\xD0\x95\xD0\xB2\xD0\xB3\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB9";
+    std::string record = BuildRecord("00000nam a2200000 a 4500", {{"001", "1"}, {"600", "10$aPushkin$g" + name}});
+    Utf8MarcRecordClass rec;
+    rec.SetCharacterSetOut("M");
+    rec.SetMarcRecordIn(record);
+    const auto ours = IsoFields(rec.MarcRecordOut());
+    const auto theirs = IsoFields(testing::YazMarcDump(record, "-f UTF-8 -t MARC-8 -o marc").out);
+    ASSERT_EQ(ours.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    EXPECT_EQ(ours[1], theirs[1]);
+    EXPECT_EQ(ours[1].second,
+              "10\x1F"
+              "aPushkin\x1F"
+              "g" +
+                  E + "(NeWGENIJ" + E + "(B");
+    // MARC::Charset closes the run with ESC s.
+    const testing::YazRun perl = testing::RunOnFile(
+        name,
+        "perl -MMARC::Charset=utf8_to_marc8 -e 'open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; "
+        "my $t = <$f>; utf8::decode($t); binmode STDOUT; print utf8_to_marc8($t)'");
+    EXPECT_EQ(perl.out, E + "(NeWGENIJ" + E + "s");
+}
+
 TEST(Marc8AgainstYaz, StackedMarksOrder) {
     if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     // Acute then grave before e: yaz keeps the MARC-8 order, this system
@@ -240,7 +353,10 @@ TEST(Marc8AgainstYaz, ReadsTheMarc8ThisSystemWrites) {
             EXPECT_NE(text, held[i].second) << "no longer differs";
             continue;
         }
-        EXPECT_EQ(SortStackedMarks(text), SortStackedMarks(held[i].second)) << held[i].first;
+        // yaz reads a letter that MARC-8 writes whole as that letter (й),
+        // which the record holds decomposed.
+        EXPECT_EQ(SortStackedMarks(testing::Decomposed(text)), SortStackedMarks(testing::Decomposed(held[i].second)))
+            << held[i].first;
     }
 }
 

@@ -300,6 +300,53 @@ TEST(MarcXmlDelivered, ForgedSealsLoadAsAnyDocument) {
     }
 }
 
+// A delivered record loads with the file's verdict and positions through
+// every load call: the loads that repair damaged diacritics first repair the
+// record after the instruction of its origin, which still speaks for it,
+// also where the repair changes the declarations that the reader inserted.
+TEST(MarcXmlDelivered, RepairingLoadsReadItWhereTheFileHoldsIt) {
+    const std::string title =
+        "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">Cafe\xB4 "
+        "na\xC3\xAFve</subfield></datafield>";
+    const struct {
+        std::string name, file, named;
+    } cases[] = {
+        {"damage on a line of its own",
+         kDeclaration + "<collection xmlns=\"http://www.loc.gov/MARC21/slim\">\n\n<wrap><record>" + kLeader + title +
+             "\n<note/></wrap>\n</collection>\n",
+         NoteOnLine(5)},
+        {"a namespace declared outside in a name that the repairs change",
+         kDeclaration +
+             "<collection xmlns=\"http://www.loc.gov/MARC21/slim\" xmlns:x=\"http://example.org/\xC2\xB4\xC2\xA8\">"
+             "\n\n<wrap><record>" +
+             kLeader + "<x:note/>" + title + "</wrap>\n</collection>\n",
+         "Line 4, column 56: the element x:note inside the record is not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestFile file("marcxml_delivered_repaired", c.file);
+        Utf8MarcFileClass reader;
+        reader.OpenFile(file.Path(), false);
+        std::string delivered;
+        ASSERT_TRUE(reader.ReadNextRecord(delivered, false));
+        for (const int style : {0, 1, 2}) {
+            SCOPED_TRACE(style);
+            Utf8MarcRecordClass rec;
+            rec.XmlRecordInWithScrewyDiacritics(delivered, style);
+            const std::vector<std::string> lines = testing::Lines(rec.RecordWarningText());
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.named), lines.end()) << testing::Joined(lines);
+            for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("Line 1,")) << line;
+            EXPECT_FALSE(rec.RecordReadExactly());
+            ASSERT_TRUE(rec.FldFindFirst("245"));
+            if (style == 1) {
+                EXPECT_EQ(rec.FldText(),
+                          "\x1F"
+                          "aCafe\xCC\x81 nai\xCC\x88ve");
+            }
+        }
+    }
+}
+
 // The records a reader of another process delivered from the file, as it
 // wrote them: each one's length on a line, then its octets.
 std::vector<std::string> DeliveredInAnotherProcess(const std::string& path) {

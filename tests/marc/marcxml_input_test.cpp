@@ -789,8 +789,7 @@ std::vector<RoadCase> RoadCases() {
         {"texts the record holds otherwise",
          Collection(RecordOf("<controlfield tag=\"008\">a</controlfield><controlfield tag=\"008\">" +
                              std::string(41, 'b') + "</controlfield>" + Title("a\nb &#1; &#xFFFE; &#0;"))),
-         {"Field 008: a further 008 replaces the one before",
-          "Field 008: 1 character(s) beyond its length are not kept",
+         {"Field 008: a further 008 of 41 characters is not kept",
           "Field 245: 1 line break(s) in its text read as blank(s)",
           "Line 4, column 3: the reference &#1;, which names no character XML allows; it is read as written",
           "Field 245: 3 character reference(s) that name no character kept as written"},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/eacc_table.h"
@@ -276,8 +277,11 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
          Sfd("$aa\xE2\x80\x8E"
              "b\xE2\x80\x8F"),
          Sfd("$aab")},
-        // A Cyrillic letter with its mark: the mark is written in the Latin set.
-        {"245", Sfd("$a\xD0\xB8\xCC\x86"), Sfd("$a\xE6") + E + "(NI" + E + "(B"},
+        // A Cyrillic letter with a mark: written whole where its set holds
+        // the two as one letter (и and a breve as й), else the mark is
+        // written in the Latin set.
+        {"245", Sfd("$a\xD0\xB8\xCC\x86"), Sfd("$a") + E + "(NJ" + E + "(B"},
+        {"245", Sfd("$a\xD0\xB8\xCC\x81"), Sfd("$a\xE2") + E + "(NI" + E + "(B"},
         // Extended Cyrillic is a G1 set of letters: its octets are no marks,
         // at the start of a subfield or after a blank, and Extended Latin
         // needs G1 back.
@@ -854,12 +858,14 @@ TEST(RecordTranslation, EveryScriptComesBackFromEachEightBitSet) {
         const std::vector<std::string> back = HeldFields(r);
         ASSERT_EQ(back.size(), held.size());
         // Controls that a text may not hold come back as the text of the
-        // references that MARC-8 writes for them.
+        // references that MARC-8 writes for them, and a letter that a set
+        // holds whole as that letter (и and a breve as й).
         for (std::size_t i = 0; i < held.size(); ++i) {
             std::string expected = held[i];
-            for (const auto& [control, reference] : {std::pair{"\x1B", "&#x001b;"}, std::pair{"\x02", "&#x0002;"}})
-                for (std::size_t at; (at = expected.find(control)) != std::string::npos;)
-                    expected.replace(at, 1, reference);
+            for (const auto& [written, read] : {std::pair{"\x1B", "&#x001b;"}, std::pair{"\x02", "&#x0002;"},
+                                                std::pair{"\xD0\xB8\xCC\x86", "\xD0\xB9"}})
+                for (std::size_t at; (at = expected.find(written)) != std::string::npos;)
+                    expected.replace(at, std::string_view(written).size(), read);
             EXPECT_EQ(back[i], expected);
         }
     }

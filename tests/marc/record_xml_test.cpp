@@ -1702,6 +1702,49 @@ TEST(XmlRecordIn, ADatafieldElementOfAControlTagWithoutSubfieldsGivesNoField) {
     }
 }
 
+// A further 008 goes over the one before from its first position, or is
+// not kept where it is longer than 40 characters, and is named alike on both
+// roads: the ISO 2709 load and the MARCXML load of one record keep the same
+// 008 and say the same of it.
+TEST(XmlRecordIn, AFurther008IsKeptAsTheIso2709LoadKeepsIt) {
+    const std::string book = "00000cam a2200000 i 4500", holdings = "00000nx  a2200000 i 4500";
+    const std::string f008 = "240101s2024    fi            000 0 fin d", h008 = "2401010u    8   4001uu   0901128";
+    const struct {
+        const char* name;
+        std::string leader, first, further;
+    } cases[] = {
+        {"shorter", book, f008, "990101s1999"},
+        {"whole", book, f008, "990101s1999    xxu           000 0 fre d"},
+        {"longer than any 008", book, f008, f008 + "XY"},
+        {"shorter after a short one", book, "250101", "99"},
+        {"longer than a holdings 008", holdings, h008, h008 + "abc"},
+    };
+    using marc::record::LoadFinding;
+    const auto findings008 = [](const Utf8MarcRecordClass& rec) {
+        std::vector<std::string> out;
+        for (const LoadFinding& f : rec.LoadFindings())
+            if (f.tag == "008")
+                out.push_back(std::to_string(static_cast<int>(f.kind)) + " " + std::to_string(f.count) + " " + f.shown);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<testing::FixtureField> fields = {{"001", "1"},       {"005", "20240101000000.0"},
+                                                           {"008", c.first},   {"245", "10$aT"},
+                                                           {"008", c.further}, {"852", "0 $bMAIN"}};
+        Utf8MarcRecordClass fromIso, fromXml;
+        fromIso.SetMarcRecordIn(BuildRecord(c.leader, fields));
+        fromXml.SetXmlRecordIn(MarcXmlOf(c.leader, fields));
+        ASSERT_TRUE(fromIso.FldFindFirst("008"));
+        ASSERT_TRUE(fromXml.FldFindFirst("008"));
+        EXPECT_EQ(fromXml.FldText(), fromIso.FldText());
+        EXPECT_EQ(fromXml.RecordWarningText(), fromIso.RecordWarningText());
+        EXPECT_NE(fromIso.RecordWarningText().find("Field 008: a further 008"), std::string::npos);
+        EXPECT_EQ(findings008(fromXml), findings008(fromIso));
+        EXPECT_EQ(fromXml.MarcRecordOut().substr(24), fromIso.MarcRecordOut().substr(24));
+    }
+}
+
 // A MARCXML document without the 005 and the date of entry that a load gives
 // a new record.
 std::string WithoutTimeOfLoading(std::string xml) {

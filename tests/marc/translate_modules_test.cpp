@@ -325,6 +325,66 @@ TEST(ByteTables, DirectionsBetweenEightBitSets) {
     EXPECT_EQ(t.code, "M2K");
 }
 
+// Between two 8-bit sets the characters of a G1 set other than Extended
+// Latin are no Latin characters: the octet pass leaves them as they are, and
+// the escape pass into K, which holds none of them, leaves them out. What K
+// lacks is counted; and the sharp s and the euro sign that K writes as
+// references go back to M and O as their octets.
+TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
+    ByteTable t;
+    bool changed = false;
+    SetUpByteTable(t, 4, "\xC1");  // K2M
+    const std::string cyrillic = E + ")Q\xC0";
+    EXPECT_EQ(ByteTableOctetPass(t, cyrillic + E + ")!E\xC0", changed), cyrillic + E + ")!E" + E + "p0" + E + "s");
+    EXPECT_EQ(ByteTableOctetPass(t, cyrillic + Sfd("$b") + "\xC0", changed), cyrillic + Sfd("$b") + E + "p0" + E + "s");
+    // Every spelling of a whole reference; in G1 Extended Latin is
+    // designated for the octet and the set in force after it again.
+    changed = false;
+    EXPECT_EQ(ByteTableReferencePass(t, "Stra&#x00df;e &#x20AC; &#223; &#xdf &#x2603;", changed),
+              "Stra\xC7"
+              "e \xC8 \xC7 &#xdf &#x2603;");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ByteTableReferencePass(t, cyrillic + "&#x00df;" + Sfd("$b") + "&#x00df;", changed),
+              cyrillic + E + ")!E\xC7" + E + ")Q" + Sfd("$b") + "\xC7");
+    SetUpByteTable(t, 5, "\xC1");  // K2O
+    EXPECT_EQ(ByteTableReferencePass(t, "&#x20ac;", changed), "\xC8");
+    SetUpByteTable(t, 0, "");  // M2O holds what M holds
+    changed = false;
+    EXPECT_EQ(ByteTableReferencePass(t, "&#x00df;", changed), "&#x00df;");
+    EXPECT_FALSE(changed);
+
+    SetUpByteTable(t, 1, "");  // M2K
+    const struct {
+        std::string m, k;
+        std::size_t lost;
+    } cases[] = {
+        {E + "(Nab12", "\xC1\xC2", 4},  // letters left out, digits written as superscripts
+        {E + "gabd" + E + "s", "\xAF\xBE", 1},
+        {E + "p2" + E + "s", "\xC2", 0},
+        {E +
+             ")Qab\xE8"
+             "12" +
+             E + "sc",
+         "ab12c", 1},
+        // Extended Cyrillic in G1 past the G0 escape back to ASCII, and Latin
+        // again after the subfield delimiter.
+        {E + ")Q\xE0" + E + "(B x\xE0" + Sfd("$b") + "\xE0", " x" + Sfd("$b") + "\xE0", 2},
+        {E +
+             "$1"
+             "!0!!0\"" +
+             E + "(B.",
+         ".", 2},  // East Asian octets are no digits
+        {"Stra\xC7"
+         "e",
+         "Stra&#x00df;e", 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t lost = 0;
+        EXPECT_EQ(ByteTableEscapePass(t, c.m, changed, &lost), c.k) << ::testing::PrintToString(c.m);
+        EXPECT_EQ(lost, c.lost) << ::testing::PrintToString(c.m);
+    }
+}
+
 TEST(CharsetDetection, VerdictsAndReport) {
     const auto rec = [](const std::string& data) { return std::string(24, ' ') + data; };
     struct Case {
@@ -398,6 +458,27 @@ TEST(WindowsText, ReplacementsByMode) {
               "abc");
     EXPECT_EQ(WindowsTextToMarc("\xC3\xA9", true, "U"), "A\xCC\x83\xC2\xA9");
     EXPECT_EQ(WindowsTextToMarc("\xB8\xB7\xAF", false, "M"), "\xF7*");
+}
+
+// The characters that the conversion writes as others or leaves out are
+// counted; a letter written as its letter and mark, and a sign MARC holds,
+// are the same characters in every mode.
+TEST(WindowsText, CharactersWrittenAsOthersCounted) {
+    const struct {
+        std::string windows;
+        std::size_t altered;
+    } cases[] = {
+        {"caf\xE9 \xC6\xF8 \xA9\xB0\xB2 \x8A\x9C", 0},
+        {"\x80 \xDF \x91x\x92 \x93\x94", 6},  // euro, ss, a grave, the soft sign, '"', the hard sign
+        {"\xA0\x95\xF7\x81", 4},              // left out
+        {"\xD0\xBA\xB8", 3},                  // D with stroke, superscript 0, comma below
+    };
+    for (const auto& c : cases)
+        for (const auto& [utf8, set] : {std::pair{true, "U"}, std::pair{false, "M"}, std::pair{false, "K"}}) {
+            std::size_t altered = 0;
+            WindowsTextToMarc(c.windows, utf8, set, &altered);
+            EXPECT_EQ(altered, c.altered) << set << " " << ::testing::PrintToString(c.windows);
+        }
 }
 
 TEST(DoubleWidth, BothDirections) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,40 @@ inline YazRun MarcCharsetFromMarc8(const std::string& marc8) {
                      "open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; my @t = split /\\|/, <$f>, -1; "
                      "binmode STDOUT; print join \"|\", map { my $u = eval { marc8_to_utf8($_) } // \"\"; "
                      "utf8::encode($u); $u } @t'");
+}
+
+// The characters of MARC::Charset's tables whose canonical decomposition
+// (Perl's NFD) is a letter with marks, or a Hangul syllable's jamo: each row
+// with its set (the final of its designation: "4E" Basic Cyrillic, "45"
+// Extended Latin, "31" EACC, ...), its octets as the table writes them (a G1
+// set's in G0 form), the character and its decomposition in UTF-8.
+struct MarcCharsetRow {
+    std::string set, octets, character, decomposed;
+};
+inline std::vector<MarcCharsetRow> MarcCharsetLettersWithMarks() {
+    const YazRun run = RunOnFile(
+        "", R"(perl -MMARC::Charset::Table -MUnicode::Normalize -e 'binmode STDOUT; my $t = MARC::Charset::Table->new;
+            my $db = $t->db; for my $k (sort keys %$db) { next if $k =~ /^\d+$/; my $c = $t->get_code($k);
+            my $u = chr(hex $c->ucs); my $d = NFD($u); next if length($d) < 2; utf8::encode($u); utf8::encode($d);
+            print join("\t", $c->charset, $c->marc, $u, $d), "\n" }')");
+    std::vector<MarcCharsetRow> rows;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t end = run.out.find('\n', at);
+        if (end == std::string::npos) break;
+        std::vector<std::string> cells;
+        for (std::size_t from = at; from <= end;) {
+            const std::size_t tab = std::min(run.out.find('\t', from), end);
+            cells.push_back(run.out.substr(from, tab - from));
+            from = tab + 1;
+        }
+        at = end + 1;
+        if (cells.size() != 4) continue;
+        std::string octets;
+        for (std::size_t i = 0; i + 1 < cells[1].size(); i += 2)
+            octets += static_cast<char>(std::stoi(cells[1].substr(i, 2), nullptr, 16));
+        rows.push_back({cells[0], octets, cells[2], cells[3]});
+    }
+    return rows;
 }
 
 // Perl's own Unicode reading of UTF-8 texts that "|" separates: each text's

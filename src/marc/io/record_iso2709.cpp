@@ -244,15 +244,9 @@ void Utf8MarcRecordClass::TakeLoadedRecordInto(const std::string& requestedOut) 
     std::unique_ptr<marc::translate::ByteTable> callersTable;
     if (!utf8Output_ && requestedOut[0] != 'U')
         callersTable = std::make_unique<marc::translate::ByteTable>(translationTable_);
-    const std::string foundSet = characterSetOut_;
     (void)TakeRecordOut(false, false);
     SwitchCharacterSetOut(requestedOut);
     if (callersTable) translationTable_ = std::move(*callersTable);
-    // References in 8-bit text that name no character a text may hold stay as written.
-    if (utf8Output_ && (foundSet == "M" || foundSet == "O" || foundSet == "K")) {
-        for (bool f = FldMoveTop() && FldMoveNext(true); f; f = FldMoveNext(true))
-            WarnOfReferencesKept(FldTag(), marc::translate::CountReferencesKept(FldText()));
-    }
 }
 
 void Utf8MarcRecordClass::LoadFieldsFromDirectory() {

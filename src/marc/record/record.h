@@ -115,6 +115,9 @@ struct HeldRecordState {
     std::string isMarcErrorText_;
     bool readExactly_ = true;
     bool newRecordStarted_ = false;
+    // The record was loaded from a MARCXML document: a loaded record,
+    // though it is built as a new one
+    bool loadedFromMarcXml_ = false;
     // The set the last load found; the record was translated; precomposed characters were decomposed
     std::string characterSetInFound_;
     // Under output "L", the MARC-8 set ('M', 'O' or 'K') whose octets the
@@ -1129,10 +1132,13 @@ private:
     void TranslateRecordUtf82Marc();
     void TranslateRecordL2M();
     void TranslateRecordMsoftAscii2Utf8();
+    // MsoftAscii2Marc, counting in `altered` (where given) the characters written as others or left out
+    std::string WindowsTextInOutputSet(const std::string& sIn, std::size_t* altered) const;
     void TranslateRecordByTable();
     // Sets up one of the eight-bit tables and translates the record with it.
     void TranslateRecordWithTable(std::int32_t table);
-    void TranslateFieldTextByTable(std::string& sText, bool& bChanged);
+    // lost, where given, counts the characters that the target set does not hold, left out or written as others
+    void TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost = nullptr);
     void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
@@ -1238,6 +1244,8 @@ private:
     bool FirstSubfieldText(const std::string& sCode, std::string& sText);
     friend struct RecordXmlTestAccess;  // tests call the subfield-run element directly
     // --- XML input and entity references (record_xml_in.cpp)
+    // SetXmlRecordIn with `change` made to the document's octets first (marc/xml/marcxml_input.h)
+    void LoadMarcXmlDocument(const std::string& document, const marc::xml::OctetChange& change);
     // Builds the record a document gives in the emptied object while its output set is "U"
     void BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read);
     // The new record of the document's leader, which keeps every position the document gives but

@@ -1,5 +1,8 @@
 #include "marc/translate/byte_tables.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "charset/entity_references.h"
 #include "marc/io/iso2709.h"
 
@@ -58,6 +61,7 @@ std::string TranslationCodeOfNumber(long long number) {
 void ResetByteTable(ByteTable& table, std::string_view code) {
     table.code = std::string(code);
     table.highestSlot = 255;
+    table.references.clear();
     // Only flagged slots hold anything to clear
     for (TranslationSlot& s : table.slots) {
         if (!s.translate && s.replacement.empty()) continue;
@@ -84,6 +88,8 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
         Flag(table, 0xC7, charset::CodePointReference(0x00DF));
         Flag(table, 0xC8, charset::CodePointReference(0x20AC));
     } else {  // K2M, K2O
+        // The sharp s and the euro sign, which K writes as references.
+        table.references = {{"\xC3\x9F", '\xC7'}, {"\xE2\x82\xAC", '\xC8'}};
         Flag(table, 0x90, Octet(0xC0));
         for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, Octet(s + 0x30));
         Flag(table, 0xA0, Octet(code == "K2M" ? 0xC1 : 0xBE));
@@ -100,13 +106,28 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
     // Each octet is replaced on its own, so one pass from the front, copying
-    // the stretches between flagged octets, gives the same text.
+    // the stretches between flagged octets, gives the same text. An octet of
+    // a G1 set other than Extended Latin is a character of that set and
+    // stays as it is: G1 holds Extended Latin until a designation of another
+    // set, and again from each subfield delimiter on.
     std::string out;
     out.reserve(text.size());
     std::size_t kept = 0;
+    bool latinG1 = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const TranslationSlot& slot = table.slots[static_cast<unsigned char>(text[i])];
-        if (!slot.translate) continue;
+        const char c = text[i];
+        if (c == kEsc) {
+            const std::size_t g1 =
+                G1DesignationLength(text.substr(i + 1, 1), text.substr(std::min(text.size(), i + 2)));
+            if (g1 != 0) {
+                latinG1 = text[i + 1 + g1] == 'E';
+                i += 1 + g1;
+            }
+            continue;
+        }
+        if (c == io::kDelimiter) latinG1 = true;
+        const TranslationSlot& slot = table.slots[static_cast<unsigned char>(c)];
+        if (!slot.translate || (!latinG1 && static_cast<unsigned char>(c) >= 0x80)) continue;
         out.append(text, kept, i - kept);
         out += slot.replacement;
         kept = i + 1;
@@ -116,18 +137,51 @@ std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bo
     return out;
 }
 
-std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged) {
+namespace {
+
+// The characters a run under a designation other than the Latin ones
+// holds: one an octet, but three under the East Asian set ("$", whose run
+// begins with the rest of its designation).
+std::size_t RunCharacters(std::string_view designator, std::string_view run) {
+    if (designator != "$") return run.size();
+    const std::size_t designation = std::min(run.size(), std::size_t{!run.empty() && run[0] == ',' ? 2u : 1u});
+    return (run.size() - designation + 2) / 3;
+}
+
+bool IsG1Graphic(char c) {
+    const auto octet = static_cast<unsigned char>(c);
+    return octet >= 0xA1 && octet <= 0xFE;
+}
+
+}  // namespace
+
+std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
     std::string out;
+    std::size_t left = 0;
+    // G1 holds Extended Latin until a designation of another set, and again
+    // from each subfield delimiter on.
+    bool latinG1 = true;
+    std::string kept;
+    const auto latinText = [&](std::string_view stretch) {
+        kept.clear();
+        for (const char c : stretch) {
+            if (c == io::kDelimiter) latinG1 = true;
+            if (!latinG1 && IsG1Graphic(c)) ++left;
+            else kept += c;
+        }
+        out += ByteTableOctetPass(table, kept, bChanged);
+    };
     std::string_view rest = text;
     while (true) {
         const std::size_t escape = rest.find(kEsc);
         if (escape == std::string_view::npos) {
-            out += ByteTableOctetPass(table, rest, bChanged);
+            latinText(rest);
             // Dropped escape sequences change the text as well.
             if (out != text) bChanged = true;
+            if (lost) *lost += left;
             return out;
         }
-        out += ByteTableOctetPass(table, rest.substr(0, escape), bChanged);
+        latinText(rest.substr(0, escape));
         rest.remove_prefix(escape + 1);
         std::string designator;
         if (!rest.empty()) {
@@ -142,15 +196,11 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
             // A G1 designation leaves G0 alone: the ASCII text after it is
             // kept; characters of the designated set are kept only when it
             // is Extended Latin.
-            const bool extendedLatin = rest[g1 - 1] == 'E';
+            latinG1 = rest[g1 - 1] == 'E';
             rest.remove_prefix(g1);
             std::size_t end = rest.find(kEsc);
             if (end == std::string_view::npos) end = rest.size();
-            std::string run;
-            for (const char c : rest.substr(0, end)) {
-                if (extendedLatin || static_cast<unsigned char>(c) < 0x80) run += c;
-            }
-            out += ByteTableOctetPass(table, run, bChanged);
+            latinText(rest.substr(0, end));
             rest.remove_prefix(end);
             continue;
         }
@@ -161,12 +211,67 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
         const std::string_view run = rest.substr(0, end);
         rest.remove_prefix(end);
         if (designator == "s" || designator == "(B") {
-            out += ByteTableOctetPass(table, run, bChanged);
+            latinText(run);
         } else if (!run.empty()) {
-            for (const char c : run) out += KOctetOfRunCharacter(designator, c);
+            // K holds of these sets the Greek symbols, subscripts and
+            // superscripts: what else the run holds is left out, or
+            // written as the superscripts of its digits.
+            // The East Asian set's octets are no characters of their own,
+            // the rest of its designation none of the text.
+            const bool kHoldsSet = designator == "g" || designator == "b" || designator == "p";
+            if (designator != "$")
+                for (const char c : run) {
+                    const std::string octet = KOctetOfRunCharacter(designator, c);
+                    if (kHoldsSet && octet.empty()) ++left;
+                    out += octet;
+                }
+            if (!kHoldsSet) left += RunCharacters(designator, run);
             bChanged = true;
         }
     }
+}
+
+std::string ByteTableReferencePass(const ByteTable& table, std::string_view text, bool& bChanged) {
+    if (table.references.empty() || text.find("&#") == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    // The G1 designation in force (its octets after the escape), empty for
+    // Extended Latin; each subfield starts with Extended Latin in G1.
+    std::string_view g1;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == io::kDelimiter) g1 = {};
+        if (c == kEsc && i + 1 < text.size()) {
+            if (const std::size_t length = G1DesignationLength(text.substr(i + 1, 1), text.substr(i + 2))) {
+                const std::string_view designation = text.substr(i + 1, 1 + length);
+                g1 = designation.back() == 'E' ? std::string_view() : designation;
+                out.append(text, i, 2 + length);
+                i += 2 + length;
+                continue;
+            }
+        }
+        if (c == '&') {
+            const std::optional<charset::NumericReference> reference = charset::NumericReferenceAt(text, i);
+            const auto held = reference && reference->character
+                                  ? std::find_if(table.references.begin(), table.references.end(),
+                                                 [&](const auto& r) { return r.first == *reference->character; })
+                                  : table.references.end();
+            if (held != table.references.end()) {
+                if (g1.empty()) {
+                    out += held->second;
+                } else {
+                    out += {kEsc, ')', '!', 'E', held->second, kEsc};
+                    out += g1;
+                }
+                i = reference->end;
+                bChanged = true;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 }  // namespace pellorin::marc::translate

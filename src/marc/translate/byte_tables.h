@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pellorin::marc::translate {
 
@@ -19,6 +21,9 @@ struct ByteTable {
     std::string code;                        // "M2O", ..., "L2M"; empty before the first set-up
     std::array<TranslationSlot, 256> slots;  // one per octet value
     int highestSlot = 0;                     // 255 once a table is set up
+    // Characters that the source set writes as references and the target
+    // holds as one octet of Extended Latin (UTF-8, octet): K2M and K2O
+    std::vector<std::pair<std::string, char>> references;
 };
 
 // The translation code of a direction number 0-5, or empty for any other.
@@ -33,13 +38,23 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 void ResetByteTable(ByteTable& table, std::string_view code);
 
 // Every flagged octet replaced by its slot's replacement; no replacement is
-// translated again.
+// translated again. An octet that a designation of a G1 set other than
+// Extended Latin gives to that set (up to the next G1 designation or
+// subfield delimiter) is no Latin character and stays as it is.
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged);
 
 // The escape pass of the directions into K: escape runs of the superscript,
 // subscript and Greek-symbol sets become single K octets, other escape runs
 // keep only the characters those sets hold, and the text outside runs goes
-// through the octet pass.
-std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged);
+// through the octet pass, but for the characters of a G1 set other than
+// Extended Latin, which are left out. `lost`, where given, counts the
+// characters that K does not hold, left out or written as others.
+std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged,
+                                std::size_t* lost = nullptr);
+
+// Each whole reference to a character of the table's references written as
+// its octet, inside escape sequences to Extended Latin in G1 and back where
+// G1 holds another set.
+std::string ByteTableReferencePass(const ByteTable& table, std::string_view text, bool& bChanged);
 
 }  // namespace pellorin::marc::translate

@@ -9,6 +9,7 @@
 #include "charset/entity_references.h"
 #include "charset/letters.h"
 #include "charset/marc8_tables.h"
+#include "charset/marc8_whole_letters.h"
 #include "charset/unicode_tables.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
@@ -645,7 +646,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
 // The text with each precomposed letter that the output set lacks as one
 // character written as its canonical decomposition, the base letter and
 // marks MARC-8 holds (é as e and a combining acute); a letter the set holds
-// whole (the Cyrillic short i) stays as it is.
+// whole stays as it is.
 std::string LettersTheSetLacksDecomposed(std::string_view text, std::string_view outputSet) {
     std::string out;
     std::size_t kept = 0;
@@ -778,11 +779,12 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     buffer.Clear();
     // An 880 field records its sets whatever it holds.
     if (sTag != "880" && WrittenInMarc8AsItStands(sText)) return;
-    // MARC-8 writes a double-width mark as its two halves, and a letter with
-    // horn whole, as it has no combining horn.
+    // MARC-8 writes a double-width mark as its two halves, and a letter that
+    // a set holds whole (й, ё, a letter with horn) as that character,
+    // however the text composes it.
     const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
     const std::string text = LettersTheSetLacksDecomposed(
-        charset::HornLettersWhole(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText), sOutputSet);
+        charset::Marc8LettersWhole(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText), sOutputSet);
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;

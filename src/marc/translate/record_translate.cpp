@@ -27,6 +27,7 @@ namespace pellorin {
 namespace {
 
 constexpr char kEsc = 0x1B;
+constexpr std::string_view kWindowsCharactersAltered = "character(s) of Windows text written as others or left out";
 
 // Puts a value back when the scope ends, also when an error leaves it.
 class RestoreOnExit {
@@ -139,8 +140,9 @@ void Utf8MarcRecordClass::TranslateRecordO2M() { TranslateRecordWithTable(2); }
 void Utf8MarcRecordClass::TranslateRecordO2K() { TranslateRecordWithTable(3); }
 
 void Utf8MarcRecordClass::TranslateRecordK2M() {
-    // A record begun from scratch keeps its octets.
-    if (rawRecordText_.empty()) return;
+    // A record begun from scratch keeps its octets; one loaded, from ISO
+    // 2709 or MARCXML, is translated.
+    if (rawRecordText_.empty() && !loadedFromMarcXml_) return;
     TranslateRecordWithTable(4);
 }
 
@@ -270,6 +272,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                                   " character(s) that their MARC-8 set does not read held as [MARC+ and their "
                                   "octets in hex]");
         }
+        // References in 8-bit text that name no character a text may hold stay as written.
+        WarnOfReferencesKept(t, marc::translate::CountReferencesKept(text));
         WarnOfMarksOfNoLetter(t, marksOfNoLetter);
         if (changed) {
             FldChange(t, ind, text);
@@ -362,10 +366,10 @@ void Utf8MarcRecordClass::SetUpTranslation(std::int32_t& Translation) {
     marc::translate::SetUpByteTable(translationTable_, Translation, MarcLScript());
 }
 
-void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged) {
+void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost) {
     const std::string& code = translationTable_.code;
     if (code == "L2M") {
-        std::string out = MsoftAscii2Marc(sText);
+        std::string out = WindowsTextInOutputSet(sText, lost);
         if (out != sText) {
             bChanged = true;
             sText = std::move(out);
@@ -373,7 +377,7 @@ void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bC
     } else if (code == "K2M" || code == "K2O" || code == "M2O" || code == "O2M") {
         sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
     } else if (code == "M2K" || code == "O2K") {
-        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged);
+        sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged, lost);
     }
 }
 
@@ -431,9 +435,20 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
         if (slot >= count || FldDeleted()) return;
         std::string text = FldText();
         bool changed = false;
-        if (FldIsControl() && betweenSets) TranslateControlFieldBetweenSets(text, changed);
-        else if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
-        else TranslateFieldTextByTable(text, changed);
+        std::size_t lost = 0;
+        if (FldIsControl() && betweenSets) {
+            TranslateControlFieldBetweenSets(text, changed);
+        } else {
+            if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
+            else TranslateFieldTextByTable(text, changed, &lost);
+            // A character that the source set writes as a reference is
+            // written as the target's own where it has one.
+            text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
+        }
+        if (code == "L2M") WarnOfCount(FldTag(), lost, kWindowsCharactersAltered);
+        else
+            WarnOfCount(FldTag(), lost,
+                        "character(s) that set " + code.substr(2) + " does not hold left out or written as others");
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);
             marcRecordTranslated_ = true;
@@ -444,7 +459,11 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
 // ---------------------------------------------------------------- Windows text
 
 std::string Utf8MarcRecordClass::MsoftAscii2Marc(const std::string& sIn) const {
-    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_);
+    return WindowsTextInOutputSet(sIn, nullptr);
+}
+
+std::string Utf8MarcRecordClass::WindowsTextInOutputSet(const std::string& sIn, std::size_t* altered) const {
+    return marc::translate::WindowsTextToMarc(sIn, utf8Output_, characterSetOut_, altered);
 }
 
 void Utf8MarcRecordClass::TranslateRecordL2M() {
@@ -456,7 +475,9 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
     TranslateEveryFieldIntoUtf8([&](int) {
         std::string tag, ind, text;
         FldLoadInfo(tag, ind, text);
-        const std::string out = MsoftAscii2Marc(text);
+        std::size_t altered = 0;
+        const std::string out = WindowsTextInOutputSet(text, &altered);
+        WarnOfCount(tag, altered, kWindowsCharactersAltered);
         if (out != text) {
             FldChange(tag, ind, out);
             marcRecordTranslated_ = true;

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "charset/canonical_form.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
+#include "platform/codepage.h"
 
 namespace pellorin::marc::translate {
 
@@ -129,12 +132,35 @@ Replacements Build(bool utf8, std::string_view set) {
     return r;
 }
 
+std::u32string CanonicalForm(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(utf8, at);
+        charset::AppendCanonicalDecomposition(read.ucs.value_or(0xFFFD), out);
+        at += read.length;
+    }
+    charset::OrderCanonically(out);
+    return out;
+}
+
+// Whether each octet from 0x80 up is written as the character it is in
+// Windows-1252, told by the UTF-8 replacements.
+std::array<bool, 128> WrittenAsItself(const Replacements& utf8) {
+    std::array<bool, 128> same{};
+    for (unsigned octet = 0x80; octet <= 0xFF; ++octet) {
+        const std::string character = charset::EncodeCodePoint(platform::Windows1252CodePoint(octet));
+        same[octet - 0x80] = CanonicalForm(character) == CanonicalForm(utf8.text[octet - 0x80]);
+    }
+    return same;
+}
+
 }  // namespace
 
-std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view outputSet) {
+std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view outputSet, std::size_t* altered) {
     static const Replacements kUtf8 = Build(true, "U");
     static const Replacements kMarc8 = Build(false, "M");
     static const Replacements kSetK = Build(false, "K");
+    static const std::array<bool, 128> kWrittenAsItself = WrittenAsItself(kUtf8);
     const Replacements& r = utf8 ? kUtf8 : (outputSet == "K" ? kSetK : kMarc8);
     std::string out;
     out.reserve(sIn.size());
@@ -142,8 +168,12 @@ std::string WindowsTextToMarc(std::string_view sIn, bool utf8, std::string_view 
     // from the end that never looks at a replacement again.
     for (const char ch : sIn) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) out += ch;
-        else out += r.text[c - 0x80];
+        if (c < 0x80) {
+            out += ch;
+            continue;
+        }
+        out += r.text[c - 0x80];
+        if (altered && !kWrittenAsItself[c - 0x80]) ++*altered;
     }
     return out;
 }

@@ -129,11 +129,48 @@ MarcXmlField& MarcXmlRecord::AddField() {
     return field;
 }
 
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
+namespace {
+
+// The end of the name of the record element that opens a delivered record's
+// document, where the declarations the reader inserted begin.
+std::size_t RecordElementNameEnd(std::string_view record) {
+    std::size_t name = 1;
+    while (name < record.size() && !IsXmlBlank(record[name]) && record[name] != '>' && record[name] != '/') ++name;
+    return name;
+}
+
+// The document with each octet changed: of a delivered record's document,
+// whose element name ends at `name` with the declarations the reader
+// inserted after it, `inserted` becomes their length once changed.
+std::string ChangedOctets(std::string_view document, const OctetChange& change, std::size_t name,
+                          std::size_t& inserted) {
+    std::string out;
+    out.reserve(document.size() + document.size() / 4);
+    const std::size_t nameEnd = std::min(name, document.size());
+    const std::size_t declarationsEnd = std::min(nameEnd + inserted, document.size());
+    for (std::size_t i = 0; i < nameEnd; ++i) change(document[i], out);
+    const std::size_t declarationsFrom = out.size();
+    for (std::size_t i = nameEnd; i < declarationsEnd; ++i) change(document[i], out);
+    inserted = out.size() - declarationsFrom;
+    for (std::size_t i = declarationsEnd; i < document.size(); ++i) change(document[i], out);
+    return out;
+}
+
+}  // namespace
+
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const OctetChange& change) {
     out.Clear();
-    // A record the MARC file reader delivered is read after the instruction of its origin.
+    // A record the MARC file reader delivered is read after the instruction
+    // of its origin; what a change makes of its document stands where the
+    // file holds the record, and keeps what the file says of it.
     const std::optional<SealedDocument> sealed = OpenSealedDocument(document);
     if (sealed) document = sealed->record;
+    std::size_t inserted = sealed ? sealed->origin.inserted : 0;
+    std::string changed;
+    if (change) {
+        changed = ChangedOctets(document, change, sealed ? RecordElementNameEnd(document) : 0, inserted);
+        document = changed;
+    }
     const EncodingFound found = FindMarcXmlEncoding(document.substr(0, kEncodingHead));
     if (!found.refusal.empty()) {
         out.refusal = found.refusal;
@@ -143,12 +180,10 @@ void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out) {
     if (sealed) {
         const MarcFileOrigin& origin = sealed->origin;
         // The record element's name, then the declarations inserted after it.
-        std::size_t name = 1;
-        while (name < document.size() && !IsXmlBlank(document[name]) && document[name] != '>' && document[name] != '/')
-            ++name;
+        const std::size_t name = RecordElementNameEnd(document);
         reading.Reader().SetPosition(0, origin.line, origin.column);
-        reading.Reader().SetPosition(name + origin.inserted, origin.line, origin.resume);
-        reading.DeclaredOutside(name, name + origin.inserted);
+        reading.Reader().SetPosition(name + inserted, origin.line, origin.resume);
+        reading.DeclaredOutside(name, name + inserted);
         if (origin.entitiesOutside) reading.Reader().EntitiesDeclaredOutside();
     }
     // The document is read where it stands, a piece at a time.

@@ -102,13 +102,21 @@ struct MarcXmlTextCounts {
     std::size_t noncharacters = 0;
 };
 
+// A change made to a document's octets before it is read: appends to `out`
+// what the octet becomes.
+using OctetChange = std::function<void(char octet, std::string& out)>;
+
 // The record of a MARCXML document in any encoding FindMarcXmlEncoding
 // knows, into `out`: the first record element that holds a leader or a field,
 // or the leader and fields that stand before any record element. Reading
 // goes on past what is not well-formed, which is named; an error inside the
 // record makes it inexact. A document the MARC file reader delivered, as it
-// delivered it, is read with the positions of its file.
-void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out);
+// delivered it, is read with the positions of its file. A `change`, where
+// given, is made to the document's octets first: to a delivered record's
+// after the instruction of its origin, which is read as delivered, so that
+// the changed record is read with the positions of its file and what the
+// file says of it.
+void ReadMarcXmlRecord(std::string_view document, MarcXmlRecord& out, const OctetChange& change = {});
 
 // ---------------------------------------------------------------- the records of a document
 

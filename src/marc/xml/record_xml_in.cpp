@@ -165,11 +165,13 @@ bool GivesControlField(const marc::xml::MarcXmlField& field) {
 
 }  // namespace
 
-void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) {
+void Utf8MarcRecordClass::SetXmlRecordIn(const std::string& vNewValue) { LoadMarcXmlDocument(vNewValue, {}); }
+
+void Utf8MarcRecordClass::LoadMarcXmlDocument(const std::string& document, const marc::xml::OctetChange& change) {
     SetMarcRecordIn("");
-    if (vNewValue.empty()) return;
+    if (document.empty()) return;
     marc::xml::MarcXmlRecord& read = xmlRead_;
-    marc::xml::ReadMarcXmlRecord(vNewValue, read);
+    marc::xml::ReadMarcXmlRecord(document, read, change);
     if (!read.refusal.empty()) {
         isMarcErrorText_ = read.refusal;
         AddReadingNotes(read.notes);
@@ -253,6 +255,7 @@ void Utf8MarcRecordClass::StartMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     std::array<std::string, 24> taken;
     for (const std::size_t p : kLeaderPositionsTaken) taken[p] = LeaderPosition(leader, p, leaderNotes);
     NewRecord(taken[6], taken[7]);
+    loadedFromMarcXml_ = true;
     readExactly_ = read.exact;
     if (leader.beyond.find_first_not_of(" \t\r\n") != std::string_view::npos)
         loadWarnings_.Add("Leader: " + marc::record::ShownTag(leader.beyond) + " after its 24 characters is not read");
@@ -379,16 +382,17 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
 
 void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::string content,
                                                  MarcXml005And008& stamps) {
-    // A further 005 or 008 of the document replaces the one before it.
+    // A further 005 of the document replaces the one before it; a further
+    // 008 goes over the one before from its first position, or is not kept
+    // where it is longer than an 008 may be, as in an ISO 2709 load.
     int* given = tag == "005" ? &stamps.given005 : tag == "008" ? &stamps.given008 : nullptr;
+    if (given && *given >= 0 && tag == "008") {
+        WarnOfFurther008(content);
+        Change008Value(0, content);
+        return;
+    }
     if (given && *given >= 0) {
-        const std::string what = "a further " + tag + " replaces the one before";
-        if (tag == "008") WarnOfFinding({marc::record::LoadFindingKind::Further008Kept, tag, Fld008Size()}, what);
-        else WarnOfField(tag, what);
-        if (tag == "008") {
-            WarnOf008Cut(content);
-            content = Fitted008(content);
-        }
+        WarnOfField(tag, "a further " + tag + " replaces the one before");
         SetFldPointer(*given);
         SetFldText(content);
         *given = FldPointer();
@@ -412,34 +416,35 @@ void Utf8MarcRecordClass::AddMarcXmlDataField(const std::string& tag, const std:
 }
 
 void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRecord, std::int32_t lScrewyStyle) {
-    std::string text = sRecord;
-    if (lScrewyStyle == 1 || lScrewyStyle == 2) {
-        std::string repaired;
-        repaired.reserve(text.size() + text.size() / 4);
-        for (char ch : text) {
-            const unsigned char c = static_cast<unsigned char>(ch);
-            if (lScrewyStyle == 1) {
-                switch (c) {
-                    case 0x98: repaired += Utf8CharClass::Utf8Tilde(); break;
-                    case 0xA8: repaired += Utf8CharClass::Utf8Umlaut(); break;
-                    case 0xB4: repaired += Utf8CharClass::Utf8Acute(); break;
-                    case 0xB8: repaired += Utf8CharClass::Utf8Cedilla(); break;
-                    default: repaired += ch;
-                }
-            } else if (c > 0x7F) {
-                platform::Yield();
-                // Each octet stays in its place, a mark too, which its
-                // translation alone would put on no letter.
-                std::string character = Utf8CharClass::Marc82Utf8(std::string(1, ch), "O");
-                if (character.starts_with(charset::kWordJoiner)) character.erase(0, charset::kWordJoiner.size());
-                repaired += character;
-            } else {
-                repaired += ch;
+    // The repair is made to the document's octets: where the MARC file
+    // reader delivered it, to those of the record after the instruction of
+    // its origin, which the load reads as delivered.
+    if (lScrewyStyle == 1) {
+        LoadMarcXmlDocument(sRecord, [](char ch, std::string& out) {
+            switch (static_cast<unsigned char>(ch)) {
+                case 0x98: out += Utf8CharClass::Utf8Tilde(); break;
+                case 0xA8: out += Utf8CharClass::Utf8Umlaut(); break;
+                case 0xB4: out += Utf8CharClass::Utf8Acute(); break;
+                case 0xB8: out += Utf8CharClass::Utf8Cedilla(); break;
+                default: out += ch;
             }
-        }
-        text = std::move(repaired);
+        });
+    } else if (lScrewyStyle == 2) {
+        LoadMarcXmlDocument(sRecord, [](char ch, std::string& out) {
+            if (static_cast<unsigned char>(ch) <= 0x7F) {
+                out += ch;
+                return;
+            }
+            platform::Yield();
+            // Each octet stays in its place, a mark too, which its
+            // translation alone would put on no letter.
+            std::string character = Utf8CharClass::Marc82Utf8(std::string(1, ch), "O");
+            if (character.starts_with(charset::kWordJoiner)) character.erase(0, charset::kWordJoiner.size());
+            out += character;
+        });
+    } else {
+        SetXmlRecordIn(sRecord);
     }
-    SetXmlRecordIn(text);
 }
 
 std::string Utf8MarcRecordClass::XmlUnconditionText(const std::string& sText,

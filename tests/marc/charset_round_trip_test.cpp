@@ -1,0 +1,219 @@
+// A record taken from its character set through others and back: the
+// record of every script, loaded from ISO 2709 and from MARCXML in each set,
+// and a record of Windows text, taken through every sequence of two and
+// three sets. Back in its set it holds the characters it held, or its
+// warnings name what it lost on the way; and in every 8-bit set it passes
+// through, no character that the set holds is written as a reference.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charset/canonical_text.h"
+#include "charset/entity_references.h"
+#include "charset/marc8_tables.h"
+#include "charset/utf8_char.h"
+#include "marc/iso2709_fixtures.h"
+#include "marc/record/record.h"
+#include "marc/record_structure.h"
+#include "marc/script_samples.h"
+#include "platform/codepage.h"
+
+namespace pellorin {
+namespace {
+
+using testing::FieldList;
+
+const std::vector<std::string> kSets = {"M", "O", "K", "L", "U"};
+
+// The set whose octets a record holds under `out` after `held` ("L" for
+// the Windows text a record was loaded in): a record taken to "L" keeps the
+// octets of the MARC-8 set it came from, plain MARC-8 when it came from
+// UTF-8.
+std::string HeldAfter(const std::string& held, const std::string& out) {
+    if (out != "L") return out;
+    return held == "U" ? "M" : held;
+}
+
+// The characters a record holds, field by field, in canonical form: Windows
+// text read as Windows-1252, any other the written octets read into UTF-8 by
+// a record object of their own.
+FieldList CharactersOf(Utf8MarcRecordClass& rec, const std::string& held) {
+    FieldList fields;
+    if (held == "L") {
+        fields = testing::CursorFields(rec, true);
+        for (auto& [tag, text] : fields) text = platform::Windows1252ToUtf8(text);
+    } else {
+        Utf8MarcRecordClass copy;
+        copy.SetCharacterSetIn(held);
+        copy.SetCharacterSetOut("U");
+        copy.SetMarcRecordIn(rec.MarcRecordOut());
+        fields = testing::WithoutTimeOfLoading(testing::CursorFields(copy, true));
+    }
+    for (auto& [tag, text] : fields) text = testing::Decomposed(text);
+    return fields;
+}
+
+// The whole references of the held fields that name a character the set
+// holds as one character of its own.
+std::vector<std::string> ReferencesTheSetHolds(Utf8MarcRecordClass& rec, const std::string& held) {
+    std::vector<std::string> found;
+    for (const auto& [tag, text] : testing::CursorFields(rec, true)) {
+        for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 1)) {
+            const auto reference = charset::NumericReferenceAt(text, at);
+            if (!reference || !reference->character) continue;
+            std::string table, octets;
+            bool changed = false, error = false;
+            Utf8CharClass::TranslateUtf82MarcOneCharacter(held, table, *reference->character, octets, changed, error);
+            // A combining mark has its place in MARC-8 before a letter alone.
+            if (!error && !charset::Marc8CharacterIsCombining(table, octets))
+                found.push_back(tag + " " + text.substr(at, reference->end - at));
+        }
+    }
+    return found;
+}
+
+// A record of Windows text, with characters that MARC holds and others.
+std::string WindowsTextRecord() {
+    return testing::BuildRecord("00000nam  2200000 a 4500", {{"001", "windows1"},
+                                                             {"245",
+                                                              "10$aCaf\xE9 na\xEFve, \xC6sop \xA9 1999 \xB0"
+                                                              "C \xB1 \xBF\xA1"},
+                                                             {"500",
+                                                              "  $a\x91Stra\xDF"
+                                                              "e\x92 \x80 5 \x97 \xBC \x95 \x93x\x94 \xD0"}});
+}
+
+// The record of every script as a record loaded in `set` holds it: from
+// ISO 2709, or from the MARCXML of the same record.
+void LoadIn(Utf8MarcRecordClass& rec, const std::string& set, bool fromMarcXml) {
+    Utf8MarcRecordClass source;
+    source.SetMarcRecordIn(testing::ScriptSampleRecord());
+    rec.SetCharacterSetOut(set);
+    if (fromMarcXml) {
+        rec.SetXmlRecordIn(source.XMLRecordOut(0));
+        return;
+    }
+    source.SetCharacterSetOut(set == "U" ? "U" : HeldAfter("U", set));
+    rec.SetCharacterSetIn(set == "U" ? "U" : HeldAfter("U", set));
+    rec.SetMarcRecordIn(source.MarcRecordOut());
+}
+
+// Where a record comes from: the record of every script from ISO 2709 or
+// MARCXML in the set of its trip, or the record of Windows text.
+enum class Source { Iso2709, MarcXml, WindowsText };
+
+struct Trip {
+    std::vector<std::string> sets;  // the first is the record's own, where it ends
+    Source source;
+};
+
+std::vector<Trip> EveryTrip() {
+    std::vector<Trip> trips;
+    for (const Source source : {Source::Iso2709, Source::MarcXml, Source::WindowsText})
+        for (const std::string& a : kSets) {
+            if (source == Source::WindowsText && a != "L") continue;
+            for (const std::string& b : kSets) {
+                if (b == a) continue;
+                trips.push_back({{a, b}, source});
+                for (const std::string& c : kSets)
+                    if (c != a && c != b) trips.push_back({{a, b, c}, source});
+            }
+        }
+    return trips;
+}
+
+TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
+    for (const Trip& trip : EveryTrip()) {
+        std::string name = trip.source == Source::Iso2709   ? "ISO 2709"
+                           : trip.source == Source::MarcXml ? "MARCXML"
+                                                            : "Windows text";
+        for (const std::string& set : trip.sets) name += " " + set;
+        SCOPED_TRACE(name + " " + trip.sets[0]);
+        Utf8MarcRecordClass rec;
+        std::string held;
+        if (trip.source == Source::WindowsText) {
+            rec.SetCharacterSetIn("L");
+            rec.SetCharacterSetOut("L");
+            rec.SetMarcRecordIn(WindowsTextRecord());
+            held = "L";
+        } else {
+            LoadIn(rec, trip.sets[0], trip.source == Source::MarcXml);
+            held = HeldAfter("U", trip.sets[0]);
+        }
+        const FieldList before = CharactersOf(rec, held);
+        const std::string warningsBefore = rec.RecordWarningText();
+        std::vector<std::string> path(trip.sets.begin() + 1, trip.sets.end());
+        path.push_back(trip.sets[0]);
+        for (const std::string& set : path) {
+            rec.SetCharacterSetOut(set);
+            held = HeldAfter(held, set);
+            if (held != "U" && held != "L") {
+                EXPECT_EQ(ReferencesTheSetHolds(rec, held), std::vector<std::string>()) << "in " << set;
+            }
+        }
+        const FieldList after = CharactersOf(rec, held);
+        const std::string named = rec.RecordWarningText().substr(warningsBefore.size());
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == before[i]) continue;
+            EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
+                << "unnamed loss in " << after[i].first << ":\n"
+                << ::testing::PrintToString(before[i].second) << "\n"
+                << ::testing::PrintToString(after[i].second);
+        }
+    }
+}
+
+// The sharp s and the euro sign, whose octets MARC-8 and OCLC share with
+// the superscripts seven and eight of set K: a MARC-8 record that holds them
+// and goes through K holds them as their octets again in M and O, no
+// reference left; and a record that holds the superscripts and the euro
+// sign, loaded from ISO 2709 or MARCXML and taken through K into MARC-8,
+// comes back to UTF-8 with the characters it held, nothing named.
+TEST(CharsetRoundTrip, SharpSAndEuroSignThroughSetK) {
+    for (const std::string target : {"M", "O"}) {
+        SCOPED_TRACE(target);
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn("M");
+        rec.SetCharacterSetOut("M");
+        rec.SetMarcRecordIn(testing::BuildRecord("00000nam  2200000 a 4500", {{"001", "1"},
+                                                                              {"245",
+                                                                               "10$aStra\xC7"
+                                                                               "e \xC8 5"}}));
+        rec.SetCharacterSetOut("K");
+        rec.SetCharacterSetOut(target);
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "aStra\xC7"
+                  "e \xC8 5");
+    }
+    const std::string leader = "00000nam a2200000 a 4500", text = "x\u2077 y\u2078 z\u2079, \u20AC 5";
+    const std::vector<testing::FixtureField> fields = {{"001", "1"}, {"245", "10$a" + text}};
+    const std::string e = "\x1B";
+    for (const bool fromMarcXml : {false, true}) {
+        SCOPED_TRACE(fromMarcXml ? "MARCXML" : "ISO 2709");
+        Utf8MarcRecordClass rec;
+        if (fromMarcXml) rec.SetXmlRecordIn(testing::XmlRecord(leader, fields));
+        else rec.SetMarcRecordIn(testing::BuildRecord(leader, fields));
+        const std::string warnings = rec.RecordWarningText();
+        rec.SetCharacterSetOut("K");
+        rec.SetCharacterSetOut("M");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "ax" +
+                      e + "p7" + e + "s y" + e + "p8" + e + "s z" + e + "p9" + e + "s, \xC8 5");
+        rec.SetCharacterSetOut("U");
+        ASSERT_TRUE(rec.FldFindFirst("245"));
+        EXPECT_EQ(rec.FldText(),
+                  "\x1F"
+                  "a" +
+                      text);
+        EXPECT_EQ(rec.RecordWarningText(), warnings);
+    }
+}
+
+}  // namespace
+}  // namespace pellorin
