@@ -29,10 +29,10 @@ const std::vector<std::string> kSets = {"M", "O", "K", "L", "U"};
 // The set whose octets a record holds under `out` after `held` ("L" for
 // the Windows text a record was loaded in): a record taken to "L" keeps the
 // octets of the MARC-8 set it came from, plain MARC-8 when it came from
-// UTF-8.
+// UTF-8 or from K.
 std::string HeldAfter(const std::string& held, const std::string& out) {
     if (out != "L") return out;
-    return held == "U" ? "M" : held;
+    return held == "U" || held == "K" ? "M" : held;
 }
 
 // The characters a record holds, field by field, in canonical form: Windows
@@ -167,12 +167,12 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
 
 // The sharp s and the euro sign, whose octets MARC-8 and OCLC share with
 // the superscripts seven and eight of set K: a MARC-8 record that holds them
-// and goes through K holds them as their octets again in M and O, no
+// and goes through K holds them as their octets again in M, O and L, no
 // reference left; and a record that holds the superscripts and the euro
 // sign, loaded from ISO 2709 or MARCXML and taken through K into MARC-8,
 // comes back to UTF-8 with the characters it held, nothing named.
 TEST(CharsetRoundTrip, SharpSAndEuroSignThroughSetK) {
-    for (const std::string target : {"M", "O"}) {
+    for (const std::string target : {"M", "O", "L"}) {
         SCOPED_TRACE(target);
         Utf8MarcRecordClass rec;
         rec.SetCharacterSetIn("M");

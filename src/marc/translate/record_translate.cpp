@@ -102,28 +102,30 @@ std::string Utf8MarcRecordClass::CharacterizeCharacterSet(const std::string& sMa
 
 // ---------------------------------------------------------------- dispatch
 
-// A record taken to "L" from MARC-8 or UTF-8 holds MARC-8 there (of its own
-// set, or plain MARC-8 from UTF-8), and is taken from "L" as that MARC-8:
-// only the Windows text that a record was loaded or begun in under "L" is
-// read as Windows text. So a record goes to "L" and back as it was.
+// A record taken to "L" from MARC-8 or UTF-8 holds MARC-8 there (that of
+// "M" or "O" as it was, plain MARC-8 from UTF-8 and from "K", whose
+// references to the sharp s and the euro sign MARC-8 holds as octets), and is
+// taken from "L" as that MARC-8: only the Windows text that a record was
+// loaded or begun in under "L" is read as Windows text. So a record goes to
+// "L" and back as it was.
 void Utf8MarcRecordClass::TranslateRecordCharacterSet() {
     marcRecordTranslated_ = false;
     const std::string from = CharacterSetIn();
     const std::string& to = characterSetOut_;
     const bool from8 = from == "M" || from == "O" || from == "K";
-    marc8UnderL_ = to != "L" ? '\0' : from == "U" ? 'M' : from[0];
+    marc8UnderL_ = to != "L" ? '\0' : from == "U" || from == "K" ? 'M' : from[0];
     if (from == to) return;  // MARC-8 held under "L" asked for in its own set
     if (from == "M" && to == "O") TranslateRecordM2O();
     else if (from == "M" && to == "K") TranslateRecordM2K();
     else if (from == "O" && to == "M") TranslateRecordO2M();
     else if (from == "O" && to == "K") TranslateRecordO2K();
-    else if (from == "K" && to == "M") TranslateRecordK2M();
+    else if (from == "K" && (to == "M" || to == "L")) TranslateRecordK2M();
     else if (from == "K" && to == "O") TranslateRecordK2O();
     else if (from8 && to == "U") TranslateRecordMarc2Utf8();
     else if (from == "U") TranslateRecordUtf82Marc();
     else if (from == "L" && to == "U") TranslateRecordMsoftAscii2Utf8();
     else if (from == "L") TranslateRecordL2M();
-    // M, O or K to L: the octets stay as they are.
+    // M or O to L: the octets stay as they are.
 }
 
 void Utf8MarcRecordClass::TranslateRecordWithTable(std::int32_t table) {
