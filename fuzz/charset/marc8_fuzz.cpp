@@ -3,6 +3,7 @@
 // its input, UTF-8 produced from MARC-8 must be well formed, and a character
 // translated from MARC-8 must come back to MARC-8 octets that translate to
 // it again.
+#include "charset/eacc_table.h"
 #include "charset/utf8_char.h"
 #include "fuzz_check.h"
 
@@ -48,12 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Walk the text as (selector, character) units: the selector picks the
-    // flavour and the designation, EACC takes three octets, others one or two.
+    // flavour and the designation, EACC takes the octets of its character
+    // (three, or one that stands alone there), others one or two.
     for (std::size_t at = 0; at + 1 < text.size();) {
         const auto selector = static_cast<unsigned char>(text[at++]);
         const std::string_view flavour = kFlavours[selector & 3];
         const std::string_view designation = kDesignations[(selector >> 2) % std::size(kDesignations)];
-        const std::size_t width = designation == "9" || designation == "$1" ? 3 : (selector & 0x80) ? 2 : 1;
+        const std::size_t width = designation == "9" || designation == "$1"
+                                      ? pellorin::charset::EaccCharacterOctets(static_cast<unsigned char>(text[at]))
+                                  : (selector & 0x80) ? 2
+                                                      : 1;
         const std::string_view marc8 = text.substr(at, width);
         at += marc8.size();
 

@@ -170,9 +170,36 @@ std::vector<Stored> Records() {
          "ay\x1F"
          "9x\x1E  \x1F"
          "aBibliography.\x1E"},
+        // East Asian text: blanks, the ideographic space and the controls
+        // of non-sorting text and the joiners between its characters of
+        // three octets are read as they stand; a character that the end of
+        // its text cuts short is told.
+        {"MARC-8 East Asian text with blanks and controls",
+         BibRecord(false, 11, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "a" +
+                         E + "$1!0! !0\"!# !0#\x88!0$\x89\x8D!0%" + E + "(B."},
+                    {"650", kSubject}}),
+         {},
+         "\x1F"
+         "a\u4E00 \u4E01\u3000\u4E03\xC2\x98\u4E09\xC2\x9C\u200D\u4E0B.\x1E"},
+        {"a MARC-8 East Asian character cut short",
+         BibRecord(false, 12, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "a" +
+                         E + "$1!0! !0" + E + "(B."},
+                    {"650", kSubject}}),
+         {"Field 500: 1 character that could not be read (not in the MARC-8 character set in force) is written "
+          "as text: \"[MARC+\", the octets in hex and \"]\""},
+         "\x1F"
+         "a\u4E00 [MARC+2130].\x1E"},
         // What every write does: decomposition, the substitutions, blanks.
         {"letters with marks, an eszett, a dash and blanks",
-         BibRecord(true, 11, {{"008", k008}},
+         BibRecord(true, 13, {{"008", k008}},
                    {{"245",
                      "10\x1F"
                      "aCaf\xC3\xA9  Stra\xC3\x9F"

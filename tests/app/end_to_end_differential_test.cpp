@@ -37,6 +37,7 @@ struct Stored {
     int from;          // the sample's record whose other rows it takes
     int id;
     std::string record;
+    bool readWhole = false;  // MARC-8 whose every character MARC::Charset reads (it wrote most)
 };
 
 // An ISO 2709 record of the leader and the fields (tag, data) given.
@@ -433,14 +434,15 @@ TEST_F(EndToEndDifferential, EveryFieldBeyondTheChangeIsWrittenAsStoredOrTold) {
             ++id;
             const std::optional<std::string> marc8 = text[9] == 'a' ? InMarc8(text) : std::nullopt;
             if (marc8) {
-                byKind[k.kind].push_back({what + " in MARC-8", k.kind, sample, id, Renumbered(*marc8, id, change)});
+                byKind[k.kind].push_back(
+                    {what + " in MARC-8", k.kind, sample, id, Renumbered(*marc8, id, change), true});
                 ++id;
             }
         }
     }
-    const auto addBib = [&](const std::string& what, const std::string& record) {
+    const auto addBib = [&](const std::string& what, const std::string& record, bool readWhole = false) {
         const int id = 9500 + static_cast<int>(byKind["BIB"].size());
-        byKind["BIB"].push_back({what, "BIB", 1, id, Renumbered(record, id, change)});
+        byKind["BIB"].push_back({what, "BIB", 1, id, Renumbered(record, id, change), readWhole});
     };
     for (const pellorin::testing::NamedRecord& r : pellorin::testing::DamagedRecords()) addBib(r.name, r.record);
     const char* marc8 = pellorin::testing::kMarc8Leader;
@@ -472,6 +474,15 @@ TEST_F(EndToEndDifferential, EveryFieldBeyondTheChangeIsWrittenAsStoredOrTold) {
                                                                                   "e."}})},
     };
     for (const auto& [what, record] : own) addBib(what, record);
+    // East Asian text with blanks, the ideographic space and controls
+    // between its characters ('\x01' for the "$" of the escape sequence).
+    std::string eastAsian = BuildRecord(marc8, {{"001", "m3"},
+                                                {"008", k008},
+                                                {"245",
+                                                 "10$a\x1B\x01"
+                                                 "1!0! !0\"!# !0#\x88!0'\x89\x8D!0%\x1B(B /$cx"}});
+    std::replace(eastAsian.begin(), eastAsian.end(), '\x01', '$');
+    addBib("MARC-8 East Asian text with blanks and controls", eastAsian, true);
 
     std::size_t compared = 0;
     std::vector<std::string> notWritten;
@@ -506,6 +517,8 @@ TEST_F(EndToEndDifferential, EveryFieldBeyondTheChangeIsWrittenAsStoredOrTold) {
             ReadTexts(kept, false);
             const auto lines = told.find(std::string(1, k.letter) + " " + std::to_string(r.id));
             const std::vector<std::string> none;
+            for (const std::string& line : lines == told.end() || !r.readWhole ? none : lines->second)
+                EXPECT_EQ(line.find("could not be read"), std::string::npos) << line;
             const std::vector<std::string> faults = Untold(given, kept, storedUtf8, std::string(k.kind) == "MFHD",
                                                            lines == told.end() ? none : lines->second);
             EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
@@ -515,7 +528,7 @@ TEST_F(EndToEndDifferential, EveryFieldBeyondTheChangeIsWrittenAsStoredOrTold) {
     // The library system takes no record with a tag that holds a delimiter,
     // and a record whose directory and data disagree is left as stored.
     EXPECT_EQ(notWritten, (std::vector<std::string>{"local tags", "control characters"}));
-    EXPECT_EQ(compared, 54u);
+    EXPECT_EQ(compared, 55u);
 }
 
 }  // namespace

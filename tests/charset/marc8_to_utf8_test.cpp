@@ -154,15 +154,18 @@ TEST(TranslateMarc2Utf8OneCharacter, OFlavourTranslatesEveryOctetAsMarc8) {
     }
 }
 
+// EACC characters of three octets, and the controls of non-sorting text and
+// the joiners, which stand between them alone and read as in Latin.
 TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
     const struct {
         const char* eacc;
         const char* utf8;  // nullptr: error
     } cases[] = {
-        {"213021", "E4B880"},   {"212320", "E38080"}, {"212321", "E38080"},  {"707771", "E9BBA2"},
-        {"217559", "F0A18B84"}, {"692421", "E38181"}, {"692578", "E3829C"},  {"6F2465", "E384B2"},
-        {"212121", nullptr},    {"2130", nullptr},    {"21302121", nullptr}, {"A130A1", nullptr},
-        {"7F2019", nullptr},    {"21203D", nullptr},  {"707772", nullptr},   {"", nullptr},
+        {"213021", "E4B880"},  {"212320", "E38080"}, {"212321", "E38080"}, {"707771", "E9BBA2"}, {"217559", "F0A18B84"},
+        {"692421", "E38181"},  {"692578", "E3829C"}, {"6F2465", "E384B2"}, {"212121", nullptr},  {"2130", nullptr},
+        {"21302121", nullptr}, {"A130A1", nullptr},  {"7F2019", nullptr},  {"21203D", nullptr},  {"707772", nullptr},
+        {"", nullptr},         {"88", "C298"},       {"89", "C29C"},       {"8D", "E2808D"},     {"8E", "E2808C"},
+        {"8F", nullptr},       {"21", nullptr},      {"A0", nullptr},      {"1B", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.eacc);

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "charset/canonical_text.h"
+#include "charset/eacc_table.h"
 #include "charset/marc8_tables.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_headings.h"
 #include "marc/script_samples.h"
+#include "marc/text/text_mode.h"
 #include "marc/translate/charset_detect.h"
 #include "marc/translate/double_width.h"
 #include "marc/translate/marc8_translate.h"
@@ -307,6 +309,109 @@ TEST(Marc8AgainstYaz, ShortIAsYazAndMarcCharsetWriteIt) {
         "perl -MMARC::Charset=utf8_to_marc8 -e 'open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; "
         "my $t = <$f>; utf8::decode($t); binmode STDOUT; print utf8_to_marc8($t)'");
     EXPECT_EQ(perl.out, E + "(NeWGENIJ" + E + "s");
+}
+
+// East Asian text with blanks, the ideographic space (whose last octet is a
+// blank's), and the controls of non-sorting text and the joiners between
+// its three-octet characters, as yaz-iconv and MARC::Charset read it, from
+// every reader of MARC-8 East Asian text: a record, a run alone, its
+// characters one at a time, and the Latin text translation. The record
+// written in MARC-8 again gives back its octets, as MARC::Charset writes
+// them, but for a blank before the first East Asian character, which it
+// writes before the escape sequence. A character that the end of its run
+// cuts short is read as none: yaz drops it, MARC::Charset reads nothing of
+// the text, and this system tells it as unread.
+TEST(Marc8AgainstYaz, EastAsianTextWithBlanksAndControlsFromEveryReader) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-iconv is not installed";
+    if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
+    const struct {
+        std::string run;          // between ESC $ 1 and ESC ( B
+        std::string writtenFrom;  // the MARC-8 write of the text from its first octet of East Asian
+    } cases[] = {
+        {"!0! !0\"", ""},             // U+4E00, a blank, U+4E01
+        {"!0!!# !0\"", ""},           // the ideographic space between them
+        {"!0!  !0\" ", ""},           // two blanks, and one last
+        {" !0!", " " + E + "$1!0!"},  // a blank first
+        {"!0!\x88!0\"\x89!0#", ""},   // non-sorting text
+        {"!0!\x8D!0\"\x8E!0#", ""},   // the joiner and the non-joiner
+        {"i$\" i%\" o$W\x88", ""},    // kana, Hangul, a control last
+    };
+    std::string texts;
+    for (const auto& c : cases) texts += E + "$1" + c.run + E + "(B|";
+    texts.pop_back();
+    const std::vector<std::string> yaz = Pieces(testing::YazIconvFromMarc8(texts).out);
+    ASSERT_EQ(yaz.size(), std::size(cases));
+    EXPECT_EQ(Pieces(testing::MarcCharsetFromMarc8(texts).out), yaz);
+
+    // The "$" of the escape sequences (and of East Asian characters) is no delimiter.
+    const auto record = [](std::string text) {
+        std::replace(text.begin(), text.end(), '$', '\x01');
+        std::string built = BuildRecord("00000nam  2200000 a 4500", {{"001", "1"}, {"245", "10$a" + text}});
+        std::replace(built.begin(), built.end(), '\x01', '$');
+        return built;
+    };
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    ours.SetMarcRecordIn(record(texts));
+    ASSERT_TRUE(ours.FldFindFirst("245") && ours.SfdMoveFirst(true));
+    EXPECT_EQ(Pieces(ours.SfdText()), yaz);
+    // The text of the 245 that a record's MARC-8 write holds.
+    const auto writtenText = [](Utf8MarcRecordClass& r) {
+        r.SetCharacterSetOut("M");
+        for (const auto& [tag, data] : IsoFields(r.MarcRecordOut()))
+            if (tag == "245") return data.substr(std::min<std::size_t>(4, data.size()));
+        return std::string();
+    };
+    const std::vector<std::string> written = Pieces(writtenText(ours));
+    Utf8CharClass chr;
+    ASSERT_EQ(written.size(), std::size(cases));
+
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const std::string& run = cases[k].run;
+        SCOPED_TRACE(::testing::PrintToString(run));
+        std::string alone = run;
+        bool changed = false, error = false;
+        ours.TranslateMarc2Utf8Text("$1", "$1", "245", alone, changed, error);
+        EXPECT_EQ(alone, yaz[k]);
+        EXPECT_FALSE(error);
+        std::string characters;
+        for (std::size_t at = 0; at < run.size();) {
+            const std::size_t octets = charset::EaccCharacterOctets(static_cast<unsigned char>(run[at]));
+            const charset::Marc8ToUtf8Result r = charset::TranslateMarc8Character("M", "$1", run.substr(at, octets));
+            EXPECT_FALSE(r.error) << at;
+            characters += r.utf8;
+            at += octets;
+        }
+        EXPECT_EQ(characters, yaz[k]);
+        std::string latin = E + "$1" + run + E + "(B";
+        marc::translate::TranslateLatinMarc8ToUtf8(latin, changed, "M");
+        EXPECT_EQ(latin, yaz[k]);
+        const std::string& from = cases[k].writtenFrom;
+        EXPECT_EQ(written[k], (from.empty() ? E + "$1" + run : from) + E + "(B");
+        // A text member's MARC-8 form is written so too.
+        EXPECT_EQ(marc::text::WrittenInSet(yaz[k], 'M', chr), written[k]);
+    }
+
+    const std::string cut = E + "$1!0!!0" + E + "(B";
+    EXPECT_EQ(testing::YazIconvFromMarc8(cut).out, "\xE4\xB8\x80");
+    EXPECT_EQ(testing::MarcCharsetFromMarc8(cut).out, "");
+    std::string alone = "!0!!0";
+    bool changed = false, error = false;
+    ours.TranslateMarc2Utf8Text("$1", "$1", "245", alone, changed, error);
+    EXPECT_EQ(alone, "\xE4\xB8\x80[MARC+2130]");
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(charset::TranslateMarc8Character("M", "$1", "!0").error);
+    Utf8MarcRecordClass held;
+    held.SetCharacterSetIn("M");
+    held.SetMarcRecordIn(record(cut + "."));
+    ASSERT_TRUE(held.FldFindFirst("245") && held.SfdMoveFirst(true));
+    EXPECT_EQ(held.SfdText(), "\xE4\xB8\x80[MARC+2130].");
+    // Where the unread is kept (a control field between two sets), it is one
+    // character, written back as it was, inside escape sequences of its own.
+    const marc::text::ReadingKeepingUnread kept = marc::text::ReadKeepingUnread(cut, 'M', chr);
+    EXPECT_EQ(kept.utf8, "\xE4\xB8\x80" + std::string(marc::translate::kUnreadMark));
+    EXPECT_EQ(marc::text::WrittenKeepingUnread(kept.utf8, kept.unread, 'M', chr),
+              E + "$1!0!" + E + "(B" + E + "$1!0" + E + "(B");
 }
 
 TEST(Marc8AgainstYaz, StackedMarksOrder) {

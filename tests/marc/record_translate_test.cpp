@@ -15,6 +15,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "marc/script_samples.h"
+#include "marc/text/text_mode.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/yaz_oracle.h"
 #include "platform/error.h"
@@ -366,6 +367,21 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         EXPECT_EQ(text, Sfd("$a") + E + "$1" + *charset::Utf8ToEacc(chu) + E + "(B&#x79f1;" + E + "$1" +
                             *charset::Utf8ToEacc(xue) + E + "(B");
         EXPECT_TRUE(error);
+    }
+    // Blanks and the control of non-sorting text between East Asian
+    // characters, and a blank after the last, stand in their run.
+    {
+        const std::string yi = "\xE4\xB8\x80", ding = "\xE4\xB8\x81";  // U+4E00, U+4E01
+        const std::string utf8 = yi + "  " + ding + "\xC2\x98" + yi + " x";
+        const std::string marc8 = E + "$1!0!  !0\"\x88!0! " + E + "(Bx";
+        std::string codes, text = Sfd("$a") + utf8;
+        bool changed = false, error = false;
+        r.TranslateUtf82MarcOneField(codes, "245", text, changed, error);
+        EXPECT_EQ(text, Sfd("$a") + marc8);
+        EXPECT_FALSE(error);
+        // A text member's MARC-8 form is written so too.
+        Utf8CharClass chr;
+        EXPECT_EQ(marc::text::WrittenInSet(utf8, 'M', chr), marc8);
     }
     // The library system's own set reads the octets of the sharp s and the
     // euro sign as superscripts: there they are references.

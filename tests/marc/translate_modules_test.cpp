@@ -231,8 +231,8 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         // MARC-8 text trimmed as its characters are: blanks among the escape
         // sequences at either end go, and the sequences with them that change
         // nothing for the characters and the sets the text ends in; escape
-        // sequences and blanks alone are no text. A blank of an East Asian
-        // run is part of a character.
+        // sequences and blanks alone are no text. A blank stands between the
+        // three-octet characters of an East Asian run as itself.
         {"M", esc + "(S" + esc + "(B", ""},
         {"K", " " + esc + "(N " + esc + "(B  ", ""},
         {"M", esc + "(S" + esc + "(B jr.", "jr."},
@@ -244,7 +244,9 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "(Sabc" + esc + "(B " + esc + "(N" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", esc + "(N " + esc + "(Sabc" + esc + "(B", esc + "(Sabc" + esc + "(B"},
         {"M", "x" + esc + "(Sab\xE2 " + esc + "(B", "x" + esc + "(Sab\xE2 " + esc + "(B"},  // the blank carries a mark
-        {"M", esc + "$1 !0!" + esc + "(B", esc + "$1 !0!" + esc + "(B"},
+        {"M", esc + "$1 !0!" + esc + "(B", esc + "$1!0!" + esc + "(B"},
+        {"M", esc + "$1!0! !0\"  " + esc + "(B", esc + "$1!0! !0\"" + esc + "(B"},
+        {"M", esc + "$1!#  " + esc + "(B", esc + "$1!# " + esc + "(B"},  // the ideographic space
         {"M", esc + "(Sab" + esc + "(B", esc + "(Sab" + esc + "(B"},
         {"L", esc + "(S ab", esc + "(S ab"},
         // Blanks that only the escape sequences next to them read go from

@@ -6,6 +6,8 @@
 
 #include "charset/entity_references.h"
 #include "charset/letters.h"
+#include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/translate/marc8_runs.h"
 #include "marc/translate/marc8_translate.h"
 
@@ -33,6 +35,30 @@ std::string ReadingOf(std::string_view text, char characterSet, Utf8CharClass& c
     bool changed = false, error = false;
     translate::TranslateMarc8Field("", "", indicators, reading, changed, error, options, marks, chr);
     return reading;
+}
+
+// Whether MARC-8 of the set writes the last character of UTF-8 text in its
+// East Asian set.
+bool EndsInEastAsian(std::string_view utf8, std::string_view set) {
+    if (utf8.empty()) return false;
+    const auto first =
+        static_cast<std::size_t>(charset::Utf8CharFindFirstOctet(utf8, static_cast<std::ptrdiff_t>(utf8.size())) - 1);
+    std::string setCode, octets;
+    bool changed = false, error = false;
+    Utf8CharClass::TranslateUtf82MarcOneCharacter(set, setCode, utf8.substr(first), octets, changed, error);
+    return !error && setCode == "9";
+}
+
+// The end of a stretch of UTF-8 text that is written in MARC-8 sets, from
+// the end of its characters that are no ASCII: blanks after an East Asian
+// character stand in its run, as MARC-8 writes them, and the stretch goes
+// on over them to the characters of no ASCII after them.
+std::size_t EndOfSetStretch(std::string_view utf8, std::size_t end, std::string_view set) {
+    while (end < utf8.size() && utf8[end] == ' ' && EndsInEastAsian(utf8.substr(0, end), set)) {
+        while (end < utf8.size() && utf8[end] == ' ') ++end;
+        while (end < utf8.size() && !translate::WrittenAsItselfInMarc8(utf8[end])) ++end;
+    }
+    return end;
 }
 
 }  // namespace
@@ -67,6 +93,7 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
         std::size_t end = plainStretch ? at : at + 1;
         while (end < utf8.size() && asItself(utf8[end]) == plainStretch) ++end;
         if (plainStretch && end > at + 1 && carriesMarks(end - 1)) --end;
+        if (!plainStretch) end = EndOfSetStretch(utf8, end, set);
         if (plainStretch) {
             // As it stands, but a "#" that would make a reference of the text.
             const std::string_view plain = utf8.substr(at, end - at);

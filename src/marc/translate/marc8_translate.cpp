@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charset/decomposition.h"
+#include "charset/eacc_table.h"
 #include "charset/entity_references.h"
 #include "charset/letters.h"
 #include "charset/marc8_tables.h"
@@ -107,8 +108,6 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
                            std::string_view sourceFlavour, CombiningMarkBuffer& buffer,
                            std::vector<std::string>* unread, std::string_view unreadAs, std::size_t* markersWritten,
                            std::string* marksOfNoLetter) {
-    const std::size_t width = sets.eastAsian ? 3 : 1;
-    const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
     const auto untranslated = [&](std::string_view octets, bool g0) {
         if (unread) {
@@ -137,7 +136,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         }
     };
     std::string utf8;
-    for (std::size_t i = 0; i < usable;) {
+    for (std::size_t i = 0; i < text.size();) {
         const auto octet = static_cast<unsigned char>(text[i]);
         if (octet == '&') {
             if (const auto reference = charset::NumericReferenceAt(text, i)) {
@@ -156,20 +155,23 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         const bool inG0 = sets.eastAsian || octet < 128;
         const std::optional<charset::Marc8OctetSet>& set = inG0 ? sets.g0Set : sets.g1Set;
         if (!set) {
-            const std::string_view ch = text.substr(i, width);
+            // An East Asian character takes three octets, but for those that
+            // stand alone there; octets that end the run short of three are
+            // one character, which reads as none.
+            const std::string_view ch = text.substr(i, sets.eastAsian ? charset::EaccCharacterOctets(octet) : 1);
             bool changed = false, error = false;
             Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sets.g0 : sets.g1, ch, utf8, changed,
                                                           error);
             if (changed) bChanged = true;
             if (error) untranslated(ch, inG0);
             else place(utf8, utf8.size() > 1 ? MarkClassOf(lists.utf8ClassList, utf8) : -1);
-            i += width;
+            i += ch.size();
             continue;
         }
         if (buffer.Count() == 0 && ReadsAsPlainAscii(*set, octet)) {
             // A stretch of plain ASCII with no mark waiting is copied whole.
             std::size_t end = i + 1;
-            while (end < usable && ReadsAsPlainAscii(*set, static_cast<unsigned char>(text[end]))) ++end;
+            while (end < text.size() && ReadsAsPlainAscii(*set, static_cast<unsigned char>(text[end]))) ++end;
             out.append(text, i, end - i);
             i = end;
             continue;
@@ -187,7 +189,6 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         }
         ++i;
     }
-    if (usable < text.size()) untranslated(text.substr(usable), true);
 }
 
 // Whether the translation reads characters under the designation.
@@ -484,6 +485,12 @@ public:
     // G0 set again, also where G0 did not change, as readers that follow G0
     // escapes alone expect.
     void Write(const Marc8Character& c) {
+        if (sets_.g0 == '9' && c.set == '1' && c.octets.size() == 1 &&
+            charset::EaccCharacterOctets(static_cast<unsigned char>(c.octets[0])) == 1) {
+            // A blank or a control stands among East Asian characters as itself.
+            out_ += c.octets;
+            return;
+        }
         if (c.set == ':' || c.set == ';') {
             // Under East Asian G0 every octet is part of a three-octet character.
             if (sets_.g0 == '9') DesignateG0('1');

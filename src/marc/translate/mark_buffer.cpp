@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/eacc_table.h"
 #include "charset/letters.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_char.h"
@@ -222,7 +223,7 @@ public:
             if (entry.mark) return {Kind::Mark};
             return {Kind::Other, charset::IsCombiningMark(entry.ucs)};
         }
-        const std::size_t width = eastAsian_ ? 3 : 1;
+        const std::size_t width = eastAsian_ ? charset::EaccCharacterOctets(octet) : 1;
         if (run.size() - at < width) return {Kind::None, false, run.size() - at};
         const charset::Marc8ToUtf8Result r =
             charset::TranslateMarc8Character(characterSet_, inG0 ? sets_.g0 : sets_.g1, run.substr(at, width));
