@@ -290,12 +290,19 @@ bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& sto
 bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
                   bool allOccurrences, const DebugSink& debug) {
     const std::string& R = change.Replacement(FormOfLastLoad(record));
+    // A replacement that begins subfields (a typed ǂ, which the load of a
+    // UTF-8 record writes as a subfield's beginning) goes into a field as
+    // into one whose load spelled it otherwise, so that the subfields it
+    // begins come once the field's own are decided, and are never decided.
+    const bool beginsSubfields = R.find(marc::io::kDelimiter) != std::string::npos;
     bool changed = false;
     record.FldMoveTop();
     while (record.FldFindNext(tag)) {
         if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
         if (const std::string* stored = record.FldTextAsStored())
             changed = ChangeSubfieldsAsStored(record, *stored, change, code, allOccurrences, debug) || changed;
+        else if (beginsSubfields)
+            changed = ChangeSubfieldsAsStored(record, record.FldText(), change, code, allOccurrences, debug) || changed;
         else changed = ChangeHeldSubfields(record, change.Pattern(), R, code, allOccurrences, debug) || changed;
     }
     return changed;

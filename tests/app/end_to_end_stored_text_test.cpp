@@ -3,7 +3,8 @@
 // other, and one text stored in UTF-8 precomposed and decomposed, in MARC-8
 // and in UTF-8 loaded with the decomposition off is found by the same typed
 // texts, whatever the load of a UTF-8 record writes for its runs of blanks,
-// its no-break space and the characters it substitutes.
+// its no-break space and the characters it substitutes; and a change whose
+// replacement begins subfields decides only the subfields the field holds.
 
 #include <map>
 
@@ -183,6 +184,22 @@ TEST_F(EndToEndStorageForms, AChangeIsWrittenInEachRecordsForm) {
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 2), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"));
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), kept);
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 4), "500"), kept);
+}
+
+// A ǂ typed in the replacement begins a subfield in a record stored in UTF-8,
+// as a stored one does; a run that changes every subfield a, every
+// occurrence, decides the subfields the field holds and none that the
+// replacement begins, and ends. A record stored in MARC-8 holds the ǂ as it
+// was typed.
+TEST_F(EndToEnd, ASubfieldThatTheReplacementBeginsIsNotDecided) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "Foo$aBar$bA  B")));
+    StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Foo$aBar")));
+    Define("500", "a", "*", "X\u01C2a Y");
+    settings_.AllOccurrences = true;
+    Run("1\n3\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 2));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aX$aY$aX$aY$bA B"));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aX\u01C2a Y$aX\u01C2a Y"));
 }
 
 }  // namespace

@@ -609,6 +609,29 @@ TEST(SubfieldChange, DecisionsAreTraced) {
                                                "Subfield is not of interest"}));
 }
 
+// A ǂ typed in the replacement begins a subfield in a record stored in UTF-8
+// and decomposed by its load, as a stored ǂ does, once the subfields the
+// field holds are decided: every occurrence of every subfield a changes, and
+// none that the replacement begins is decided (each would begin another).
+// The field is written as the load writes a field that holds a ǂ. Other
+// records hold the ǂ as typed.
+TEST(SubfieldChange, ASubfieldThatTheReplacementBeginsIsNotDecided) {
+    for (const Stored stored : {Stored::Utf8, Stored::Marc8, Stored::Utf8Kept}) {
+        pellorin::Utf8MarcRecordClass record;
+        record.SetCharacterSetIn("U");
+        record.SetCharacterSetOut("U");
+        record.SetDisableUtf8Decomposition(stored == Stored::Utf8Kept);
+        const RunChange change(record, "*", "X\u01C2a Y");
+        std::string leader = "00000nam a2200000 i 4500";
+        if (stored == Stored::Marc8) leader[9] = ' ';
+        record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, {"500", "  $aFoo$aBar$bA  B"}}));
+        EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true));
+        ASSERT_TRUE(record.FldFindFirst("500"));
+        EXPECT_EQ(record.FldText(), pellorin::testing::Sfd(stored == Stored::Utf8 ? "$aX$aY$aX$aY$bA B"
+                                                                                  : "$aX\u01C2a Y$aX\u01C2a Y$bA  B"));
+    }
+}
+
 // A record's change walks the fields with the tag and the subfields with the
 // code; a field whose load spelled it otherwise is decided and traced on its
 // text as stored, and stays as loaded where nothing in it changes.
