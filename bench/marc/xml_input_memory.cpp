@@ -4,6 +4,10 @@
 //   xml_input_memory SIZE_MB [accented]
 //       the record, of plain or accented text, loaded once; its peak beyond
 //       the document, as a multiple of the document.
+//   xml_input_memory --fields SIZE_MB
+//       a sound record of SIZE_MB megabytes of short data fields (a 4 MB
+//       record holds some 44,000), loaded once, and loaded again into the
+//       same object; the peak, in all and beyond the document.
 //   xml_input_memory --file SIZE_MB FILE
 //       the MARC file reader on FILE, written as a collection of three
 //       records with that record second (past the bound of what the reader
@@ -69,6 +73,23 @@ int Load(std::size_t size, bool accented) {
     const double megabytes = static_cast<double>(document.size()) / (1 << 20);
     std::printf("document %.1f MB, fields %d, peak before the load %.1f MB, after %.1f MB: %.2f times the document\n",
                 megabytes, rec.FldCount(), before / 1024.0, after / 1024.0, (after - before) / 1024.0 / megabytes);
+    return 0;
+}
+
+int LoadFields(std::size_t size) {
+    std::string document = "<record>" + kLeader;
+    document.reserve(size + 200);
+    for (int n = 0; document.size() < size; ++n)
+        document += kFieldStart + "Note " + std::to_string(n) + "." + kFieldEnd;
+    document += "</record>";
+    const long before = PeakKilobytes();
+    pellorin::Utf8MarcRecordClass rec;
+    rec.SetXmlRecordIn(document);
+    rec.SetXmlRecordIn(document);
+    const long after = PeakKilobytes();
+    std::printf("document %.1f MB, fields %d: peak %.1f MB, %.1f MB beyond the document\n",
+                static_cast<double>(document.size()) / (1 << 20), rec.FldCount(), after / 1024.0,
+                (after - before) / 1024.0);
     return 0;
 }
 
@@ -272,10 +293,13 @@ int main(int argc, char** argv) {
         return distinct ? Faults(kDistinctFaults, sizes) : Faults(kFaults, sizes);
     }
     if (argc >= 4 && std::string(argv[1]) == "--file") return ReadFile(std::atol(argv[2]), argv[3]);
+    if (argc >= 3 && std::string(argv[1]) == "--fields")
+        return LoadFields(static_cast<std::size_t>(std::atol(argv[2])) << 20);
     if (argc < 2 || std::string(argv[1]) == "--file") {
         std::fprintf(
             stderr,
-            "usage: %s SIZE_MB [accented] | --file SIZE_MB FILE | --faults [SIZE_MB...] | --kinds [SIZE_MB...]\n",
+            "usage: %s SIZE_MB [accented] | --fields SIZE_MB | --file SIZE_MB FILE | --faults [SIZE_MB...] | --kinds "
+            "[SIZE_MB...]\n",
             argv[0]);
         return 2;
     }

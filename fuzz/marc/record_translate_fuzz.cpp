@@ -35,9 +35,10 @@ using namespace pellorin;
 
 // Characters that the UTF-8 texts are made of: Basic Latin, every character
 // of the MARC-8 tables, every combining mark, a sample of EACC with the
-// ideographs beyond U+FFFF, and characters that MARC-8 lacks, controls and
-// directional marks among them; and pieces of character references, whole
-// and not, which MARC-8 must carry as the text they are.
+// ideographs beyond U+FFFF, and characters that MARC-8 lacks, controls,
+// directional marks and the word joiner before marks of no letter among
+// them; and pieces of character references, whole and not, which MARC-8
+// must carry as the text they are.
 const std::vector<std::string>& Repertoire() {
     static const std::vector<std::string> chars = [] {
         std::vector<char32_t> cps;
@@ -47,8 +48,8 @@ const std::vector<std::string>& Repertoire() {
             for (const auto& row : table) cps.push_back(row.ucs);
         for (std::size_t i = 0; i < charset::kEaccRowCount; i += 97) cps.push_back(charset::kEaccRows[i].ucs);
         for (const char32_t c :
-             {0x212C4, 0x2251B, 0x22C4D, 0x79F1, 0x20000, 0x1F600, 0x2603, 0x00E9, 0x014B, 0x0343, 0x0344,
-              0x0361,  0x0360,  0x0305,  0x200E, 0x200F,  0x001B,  0x0001, 0x007F, 0x0088, 0x02BE, 0x031B})
+             {0x212C4, 0x2251B, 0x22C4D, 0x79F1, 0x20000, 0x1F600, 0x2603, 0x00E9, 0x014B, 0x0343, 0x0344, 0x0361,
+              0x0360,  0x0305,  0x200E,  0x200F, 0x001B,  0x0001,  0x007F, 0x0088, 0x02BE, 0x031B, 0x2060})
             cps.push_back(c);
         std::vector<std::string> out;
         for (const char32_t c : cps) out.push_back(charset::EncodeCodePoint(c));

@@ -1,5 +1,6 @@
 // Arbitrary settings-file contents, section, key and value: reading never
-// fails, a key that was written reads back exactly as written, and a file
+// fails, a read up to a limit gives the file's start and tells whether it
+// goes on, a key that was written reads back exactly as written, and a file
 // the write made is one the program takes as a settings file at its next
 // start (unless the value written holds a NUL octet, which no window gives).
 #include "fuzz_check.h"
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value(rest);
 
     std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+    const FileStart start = ReadFileStart(file, 64);
+    Check(start.error == 0 && start.octets == contents.substr(0, 64) && start.longer == (contents.size() > 64));
     ReadProfileString(section, key, "default", 64, file);
     ReadProfileSection(section, file);
 

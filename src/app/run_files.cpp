@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
-#include "marc/record/tags.h"
+#include "charset/entity_references.h"
+#include "charset/utf8_conversions.h"
 
 namespace pellorin::app {
 
@@ -208,24 +210,53 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 // The verb after a count and its noun.
 const char* IsOrAre(std::size_t count) { return count == 1 ? " is" : " are"; }
 
-// Text of the record as stored, in quotes, each octet outside printable
-// ASCII as <XX>.
-std::string Quoted(const std::string& text) {
+// Text of the record as the cataloger reads it: each character as it
+// stands, but for the controls (DEL and the C1 controls among them), the
+// non-characters, and octets that begin no character, whose octets are
+// shown as <XX>; a blank too where `blanksAsOctets` asks.
+std::string Shown(std::string_view text, bool blanksAsOctets) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string shown = "\"";
-    for (const char c : text) {
-        const auto octet = static_cast<unsigned char>(c);
-        if (octet >= 0x20 && octet < 0x7F) shown += c;
-        else shown += {'<', kDigits[octet >> 4], kDigits[octet & 0x0F], '>'};
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const charset::Utf8Sequence read = charset::Utf8SequenceAt(text, at);
+        const std::size_t length = read.length > 0 ? read.length : read.bad;
+        const char32_t ucs = read.codePoint;
+        const bool control = ucs < 0x20 || (ucs >= 0x7F && ucs < 0xA0) || (blanksAsOctets && ucs == ' ');
+        if (read.length > 0 && !control && charset::IsTextCharacter(ucs)) {
+            shown.append(text, at, length);
+        } else {
+            for (const char c : text.substr(at, length)) {
+                const auto octet = static_cast<unsigned char>(c);
+                shown += {'<', kDigits[octet >> 4], kDigits[octet & 0x0F], '>'};
+            }
+        }
+        at += length;
     }
-    return shown + "\"";
+    return shown;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Shown(text, false) + "\""; }
+
+// Each character of the text as its code point, "U+" and four or more
+// hex digits, a blank between two.
+std::string CodePoints(std::string_view text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(text, at);
+        char form[16];
+        std::snprintf(form, sizeof form, "%sU+%04X", shown.empty() ? "" : " ",
+                      static_cast<unsigned>(read.ucs.value_or(0xFFFD)));
+        shown += form;
+        at += read.length;
+    }
+    return shown;
 }
 
 constexpr const char* kReplacement = " written as the replacement character \xEF\xBF\xBD (U+FFFD)";
 
 std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
     using Kind = marc::record::LoadFindingKind;
-    const std::string field = "Field " + marc::record::ShownTag(f.tag) + ": ";
+    const std::string field = "Field " + Shown(f.tag, true) + ": ";
     const std::string characters = Counted(f.count, "character", "characters");
     switch (f.kind) {
         case Kind::TagNotDigits: return field + "its tag is not three digits; the field is kept as it stands";
@@ -239,6 +270,11 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
                    ", which is neither a digit nor a blank, is written as a blank";
         case Kind::Fixed008Cut:
             return field + characters + " after its last position" + IsOrAre(f.count) + " left out: " + Quoted(f.shown);
+        case Kind::Fixed007Lost:
+            return field + characters + " of its subfields that its positional form has no position for" +
+                   IsOrAre(f.count) + " left out: " + Quoted(f.shown);
+        case Kind::TextAsSubfieldA:
+            return field + "its text " + Quoted(f.shown) + ", which has no subfield code, is written as subfield a";
         case Kind::Further008Kept:
             return field + "the record holds a second 008, which is written over the first one's first " +
                    Counted(f.count, "position", "positions");
@@ -257,6 +293,9 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
             return field + Counted(f.count, "character reference", "character references") + " (&#x...;) that " +
                    (f.count == 1 ? "names" : "name") + " no character" + IsOrAre(f.count) +
                    " written as text, as stored";
+        case Kind::MarksOfNoLetter:
+            return field + Counted(f.count, "combining mark", "combining marks") + " that no letter follows (" +
+                   CodePoints(f.shown) + ")" + IsOrAre(f.count) + " written on no letter, after a word joiner (U+2060)";
     }
     return field;
 }

@@ -142,27 +142,6 @@ namespace {
 
 std::string SystemReason(int error) { return std::strerror(error); }
 
-// The whole file, or empty with `error` set when it cannot be read.
-std::string ReadWhole(const std::string& path, int& error) {
-    error = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return "";
-    }
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        if (n <= 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
-}
-
 // Why no file can be made in the folder (empty: one can).
 std::string FolderRefusesFiles(const std::filesystem::path& folder) {
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
@@ -187,10 +166,12 @@ SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {
     if (fs::exists(status)) {
         if (fs::is_directory(status)) return refused("it is a folder");
         if (!fs::is_regular_file(status)) return refused("it is not a plain file");
-        int error = 0;
-        const std::string content = ReadWhole(path, error);
-        if (error != 0) return refused("it cannot be read (" + SystemReason(error) + ")");
-        if (const std::string fault = platform::ProfileContentFault(content); !fault.empty())
+        const platform::FileStart read = platform::ReadFileStart(path, kLongestSettingsFile);
+        if (read.error != 0) return refused("it cannot be read (" + SystemReason(read.error) + ")");
+        if (read.longer)
+            return refused("it is too large to be a settings file (it holds more than " +
+                           std::to_string(kLongestSettingsFile >> 20) + " MiB)");
+        if (const std::string fault = platform::ProfileContentFault(read.octets); !fault.empty())
             return refused("it is not a settings file: " + fault);
         if (const std::string why = FolderRefusesFiles(folder); !why.empty())
             return refused("its folder '" + folder.string() + "' does not let the program save settings there (" + why +

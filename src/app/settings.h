@@ -77,11 +77,17 @@ struct SettingsFileCheck {
     std::string words;  // New and Refused: what the user is told, naming the file
 };
 
+// The largest settings file the program takes, 1 MiB: many times what the
+// program writes, with room for comments by hand. The start-up check reads
+// no more of a file than this and one octet.
+inline constexpr std::size_t kLongestSettingsFile = std::size_t{1} << 20;
+
 // Looks at the settings file (a bare name in the configuration folder) as the
 // program reads and saves it: a folder, a file that is not a plain file or
-// cannot be read, a file whose content is no settings file, a file in a
-// folder that does not exist or where the program cannot make files (saving
-// replaces the file through a new one beside it) is refused with the reason.
+// cannot be read, a file larger than kLongestSettingsFile, a file whose
+// content is no settings file, a file in a folder that does not exist or
+// where the program cannot make files (saving replaces the file through a
+// new one beside it) is refused with the reason.
 // A missing file where one can be made is new; so is a bare name whose
 // configuration folder is not there yet, which the first save makes.
 SettingsFileCheck CheckSettingsFile(const std::string& settingsFile);

@@ -5,7 +5,9 @@
 namespace pellorin::app {
 
 Skeleton::Skeleton(forms::Toolkit& kit, Services services, std::string settingsFileName)
-    : SettingsFileName(std::move(settingsFileName)), kit_(kit), services_(std::move(services)) {}
+    : SettingsFileName(std::move(settingsFileName)), kit_(kit), services_(std::move(services)) {
+    kit_.SetProgramTitle(kProgramTitle);
+}
 
 // The forms go before the reader and the record object they refer to.
 Skeleton::~Skeleton() {

@@ -58,6 +58,16 @@ bool MayContinueLetter(char32_t ucs);
 // time linear in the letter's length.
 std::size_t LetterEnd(std::string_view utf8, std::size_t at);
 
+// The word joiner (U+2060), written before combining marks that belong to no
+// letter: those that MARC-8 text writes with no letter after them, at the end
+// of a subfield or a text. It has no width and is no letter: a starter that
+// blocks canonical composition with the letter before it, and a control that
+// ends that letter's grapheme cluster, so that no normalization and no
+// display puts the marks on that letter (they are a defective combining
+// sequence of their own). A MARC-8 write gives them back with no letter
+// after them.
+inline constexpr std::string_view kWordJoiner = "\xE2\x81\xA0";
+
 }  // namespace pellorin::charset
 
 // ---------------------------------------------------------------- inline

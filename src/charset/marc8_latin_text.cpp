@@ -1,8 +1,10 @@
 // MARC-8 Latin text to UTF-8 in one pass. MARC-8 writes a combining mark
 // before its base letter and UTF-8 after it, so marks wait in a pending text
-// until the next base character has been written.
+// until the next base character has been written; those that none follows
+// end the text as marks of no letter.
 #include <optional>
 
+#include "charset/letters.h"
 #include "charset/marc8_set_tables.h"
 #include "charset/marc8_tables.h"
 #include "charset/utf8_conversions.h"
@@ -148,7 +150,11 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
         }
         ++i;
     }
-    if (pendingFlag) result += pending;
+    // Marks at the end have no letter after them: they go on none.
+    if (!pending.empty()) {
+        result += kWordJoiner;
+        result += pending;
+    }
     return result;
 }
 

@@ -59,10 +59,11 @@ std::string Marc8SetOfUcsHex(std::string_view ucsHex);
 
 // MARC-8 Latin text (Basic and Extended Latin with the Greek symbols,
 // superscript and subscript escapes) to UTF-8, each combining mark moved
-// behind its base letter. Text after an escape that designates another set
-// into G0 or G1 is read in that set until the next designation (ESC s and a
-// designation of a Latin set bring Latin back). Octets without a translation
-// are dropped.
+// behind its base letter; marks that no letter follows end the text after a
+// word joiner, as marks of no letter (kWordJoiner). Text after an escape
+// that designates another set into G0 or G1 is read in that set until the
+// next designation (ESC s and a designation of a Latin set bring Latin
+// back). Octets without a translation are dropped.
 std::string Marc8LatinTextToUtf8(std::string_view in, std::string_view inputCharacterSet);
 
 // One octet of a MARC-8 table: the code point it gives (0 for nothing), and

@@ -294,7 +294,7 @@ std::string GlobFilter(const std::string& filter) {
 // --- Scripted toolkit ---
 
 MsgAnswer ScriptedToolkit::MessageBox(const std::string& text, MsgButtons buttons, const std::string& title) {
-    messages_.push_back({text, buttons, title});
+    messages_.push_back({text, buttons, ShownTitle(title)});
     if (!answers_.empty()) {
         const MsgAnswer answer = answers_.front();
         answers_.pop_front();

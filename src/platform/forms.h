@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text_control.h"
@@ -262,6 +263,9 @@ enum class MousePointer { Default, Hourglass };
 class Toolkit {
 public:
     virtual ~Toolkit() = default;
+    // The program's default title, which a message box without a title of
+    // its own shows.
+    void SetProgramTitle(std::string title) { programTitle_ = std::move(title); }
     // A message box; the title is the program's default title when empty.
     virtual MsgAnswer MessageBox(const std::string& text, MsgButtons buttons, const std::string& title) = 0;
     // The file-open dialog: the chosen path, or nothing when cancelled.
@@ -280,10 +284,18 @@ public:
     virtual void FormDestroyed(Form&) {}
     // Ends the program's event loop (the program ends once its handlers return).
     virtual void Quit() {}
+
+protected:
+    // The title a message box shows: its own, else the program's default.
+    const std::string& ShownTitle(const std::string& title) const { return title.empty() ? programTitle_ : title; }
+
+private:
+    std::string programTitle_;
 };
 
 // Renders nothing; message boxes and file dialogs take their answers from a
-// script and are recorded, so window handlers can be tested without a display.
+// script and are recorded as they would show, so window handlers can be
+// tested without a display.
 class ScriptedToolkit : public Toolkit {
 public:
     struct ShownMessage {

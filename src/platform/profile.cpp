@@ -13,9 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace pellorin::platform {
@@ -56,12 +55,9 @@ std::string_view ValueOf(std::string_view line) {
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(buffer).str();
+    FileStart read = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+    if (read.error != 0) return std::nullopt;
+    return std::move(read.octets);
 }
 
 // The lines of a file's content, a byte-order mark at its start left out.
@@ -246,17 +242,46 @@ std::vector<std::string> ReadProfileSection(std::string_view section, std::strin
     return result;
 }
 
+FileStart ReadFileStart(const std::string& path, std::size_t limit) {
+    FileStart read;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        read.error = errno;
+        return read;
+    }
+    // One octet beyond the limit tells that the file goes on.
+    const std::size_t wanted = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+    char buffer[65536];
+    while (read.octets.size() < wanted) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, wanted - read.octets.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read.error = errno;
+        if (n <= 0) break;
+        read.octets.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (read.octets.size() > limit) {
+        read.octets.resize(limit);
+        read.longer = true;
+    }
+    return read;
+}
+
 std::string ProfileContentFault(std::string_view content) {
     if (content.find('\0') != std::string_view::npos)
         return "it holds NUL octets, as binary data or text in UTF-16 does";
+    if (content.starts_with(kUtf8ByteOrderMark)) content.remove_prefix(kUtf8ByteOrderMark.size());
     bool blank = true;
-    for (const Line& line : SplitLines(content)) {
-        const std::string_view text = vb::TrimLineView(line.text);
+    // The first line that is one of a settings file decides.
+    while (!content.empty()) {
+        const std::size_t end = std::min(content.find('\n'), content.size());
+        const std::string_view text = vb::TrimLineView(content.substr(0, end));
+        content.remove_prefix(std::min(end + 1, content.size()));
         if (text.empty()) continue;
         if (SectionName(text) || KeyName(text) || text.front() == ';' || text.front() == '#') return "";
         blank = false;
     }
-    return blank ? "" : "no line of it is a section ([name]), a key (name=value) or a comment (;)";
+    return blank ? "" : "no line of it is a section ([name]), a key (name=value) or a comment (; or #)";
 }
 
 std::string ReadUserPreference(std::string_view application, std::string_view section, std::string_view name) {

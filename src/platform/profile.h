@@ -8,6 +8,7 @@
 // folder (platform/config_folder.h). Nothing here throws: a missing file,
 // section or key reads as missing, a failed write answers false.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,6 +47,18 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 // with key and value trimmed (the value as it stands in the file, quotes
 // kept), any other line trimmed. Empty when the file or the section is missing.
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName);
+
+// What a read of a file gave: its octets from the start, up to the limit the
+// read was given.
+struct FileStart {
+    std::string octets;
+    int error = 0;        // the system's error number when the file could not be read
+    bool longer = false;  // the file holds more octets than the limit
+};
+
+// Reads the file from its start, at most `limit` octets of it and one more to
+// tell whether it holds more; a file that ends before the limit is read whole.
+FileStart ReadFileStart(const std::string& path, std::size_t limit);
 
 // Why content is no settings file, or empty when it is one. A settings file
 // is text: it holds no NUL octet (binary data, or text in UTF-16, holds

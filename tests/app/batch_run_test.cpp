@@ -350,25 +350,38 @@ TEST_F(BatchRunTest, UnknownCallNumberTypeIsNamedByItsWholeFirstCharacter) {
     EXPECT_TRUE(db_->retrieved.empty());
 }
 
+// The record in hand when Cancel is pressed is left unwritten and out of
+// the review files; a test run counts it among those that would have been
+// updated, a production run, which writes none, does not count it.
 TEST_F(BatchRunTest, CancelInTheMiddleLeavesTheRecordInHandUnwritten) {
-    for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
-    Input("1\n2\n3\n");
-    kit_.onDoEvents = [this] {
-        // Pressed while the second record is being changed.
-        if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2")
-            app_->Splash()->Command1->Click();
-    };
-    Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", true);
-    EXPECT_TRUE(app_->CancelRequested());
-    EXPECT_EQ(component_->updates.size(), 1u);
-    EXPECT_EQ(Report(),
-              ReportHead(true) +
-                  "       2 records read\r\n"
-                  "       2 records actually examined\r\n"
-                  "       1 records updated\r\n\r\n"
-                  "The run was cancelled at its record 2, B 2, which was changed but left unwritten.  1 input "
-                  "line after line 2 was not read.\r\n\r\n");
-    EXPECT_EQ(app_->ExitStatus(), 0);
+    for (const bool production : {true, false}) {
+        SCOPED_TRACE(production ? "production run" : "test run");
+        Afresh();
+        for (const char* id : {"1", "2", "3"}) db_->bib[id] = {Bib({{"245", "10$aHamlet."}})};
+        Input("1\n2\n3\n");
+        kit_.onDoEvents = [this] {
+            // Pressed while the second record is being changed.
+            if (app_->Splash() && app_->Splash()->lblRecordsChanged->Caption() == "Changed: 2")
+                app_->Splash()->Command1->Click();
+        };
+        Perform("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=X\n", production);
+        kit_.onDoEvents = {};
+        EXPECT_TRUE(app_->CancelRequested());
+        EXPECT_EQ(component_->updates.size(), production ? 1u : 0u);
+        EXPECT_EQ(
+            Report(),
+            ReportHead(production) +
+                "       2 records read\r\n"
+                "       2 records actually examined\r\n" +
+                (production ? "       1 records updated\r\n\r\n" : "       2 records would have been updated\r\n\r\n") +
+                "The run was cancelled at its record 2, B 2, which was changed but left unwritten.  1 input "
+                "line after line 2 was not read.\r\n\r\n");
+        if (!production) {
+            EXPECT_EQ(ReportFile(".RecordsModified.txt"),
+                      "Form 1\r\n=001  123\r\n=008  850311s1985    nyu           000 0 eng d\r\n=245  10$aX\r\n\r\n");
+        }
+        EXPECT_EQ(app_->ExitStatus(), 0);
+    }
 }
 
 // The progress window's title-bar close is its Cancel, also before the

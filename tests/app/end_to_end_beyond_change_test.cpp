@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "charset/letters.h"
 #include "end_to_end_fixture.h"
 #include "failing_writer.h"
 #include "platform/profile.h"
@@ -22,6 +23,7 @@ const std::string kSubject =
     " 0\x1F"
     "aComputer programming.";
 const std::string kFFFD = "\xEF\xBF\xBD";
+const std::string kWordJoiner(pellorin::charset::kWordJoiner);
 
 // A bibliographic record: UTF-8 or MARC-8, with its 001, the control fields
 // given (an 008 among them) and its data fields.
@@ -107,15 +109,70 @@ std::vector<Stored> Records() {
                     {"650", kSubject}}),
          {"Field 008: the record holds a second 008, which is written over the first one's first 11 positions",
           "Field 5X0: its tag is not three digits; the field is kept as it stands",
-          "Field 500: the subfield code \"<C3><A9>\", which is no letter or digit, is written as 9",
+          "Field 500: the subfield code \"\xC3\xA9\", which is no letter or digit, is written as 9",
           "Field 500: the first indicator \"x\", which is neither a digit nor a blank, is written as a blank",
           "Field 500: the second indicator \"#\", which is neither a digit nor a blank, is written as a blank"},
          "\x1E"
          "990101s1999" +
              k008.substr(11) + "\x1E"},
+        {"MARC-8 combining marks that no letter follows",
+         BibRecord(false, 8, {{"008", k008}},
+                   {{"245",
+                     "10\x1F"
+                     "aAbc\xE2\x1F"
+                     "bD"},
+                    {"500",
+                     "  \x1F"
+                     "aAbc \xE2"},
+                    {"650",
+                     " 0\x1F"
+                     "aXy\xE8"},
+                    {"650", kSubject}}),
+         {"Field 245: 1 combining mark that no letter follows (U+0301) is written on no letter, after a word joiner "
+          "(U+2060)",
+          "Field 500: 1 combining mark that no letter follows (U+0301) is written on no letter, after a word joiner "
+          "(U+2060)",
+          "Field 650: 1 combining mark that no letter follows (U+0308) is written on no letter, after a word joiner "
+          "(U+2060)"},
+         "\x1F"
+         "aAbc" +
+             kWordJoiner + "\xCC\x81\x1F" + "bD\x1E  \x1F" + "aAbc " + kWordJoiner + "\xCC\x81\x1E 0\x1F" + "aXy" +
+             kWordJoiner + "\xCC\x88\x1E"},
+        {"007s in subfield form",
+         BibRecord(true, 9,
+                   {{"007",
+                     "\x1F"
+                     "acr"},
+                    {"007",
+                     "\x1F"
+                     "ac\x1F"
+                     "br\x1F"
+                     "zq"},
+                    {"008", k008}},
+                   {{"245", title}, {"650", kSubject}}),
+         {"Field 007: 1 character of its subfields that its positional form has no position for is left out: \"q\""},
+         "\x1E"
+         "cr||||||||||||\x1E"
+         "cr||||||||||||\x1E"},
+        {"a blank subfield code, text without one and an 008 cut after a letter with a mark",
+         BibRecord(true, 10, {{"008", k008 + "\xC3\xA9Y"}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     " x\x1F"
+                     "ay"},
+                    {"504", "  Bibliography."},
+                    {"650", kSubject}}),
+         {"Field 008: 2 characters after its last position are left out: \"\xC3\xA9Y\"",
+          "Field 500: the subfield code \" \", which is no letter or digit, is written as 9",
+          "Field 504: its text \"Bibliography.\", which has no subfield code, is written as subfield a"},
+         "\x1E  \x1F"
+         "ay\x1F"
+         "9x\x1E  \x1F"
+         "aBibliography.\x1E"},
         // What every write does: decomposition, the substitutions, blanks.
         {"letters with marks, an eszett, a dash and blanks",
-         BibRecord(true, 8, {{"008", k008}},
+         BibRecord(true, 11, {{"008", k008}},
                    {{"245",
                      "10\x1F"
                      "aCaf\xC3\xA9  Stra\xC3\x9F"
@@ -127,7 +184,12 @@ std::vector<Stored> Records() {
     };
 }
 
-std::string Input() { return "1\n2\n3\n4\n5\n6\n7\n8\n"; }
+// The record numbers 1 to the number of records, a line each.
+std::string Input() {
+    std::string lines;
+    for (std::size_t n = 1; n <= Records().size(); ++n) lines += std::to_string(n) + "\n";
+    return lines;
+}
 
 // The report of a run over the records, after its head.
 std::string Counts(bool production, const std::vector<Stored>& records) {
@@ -140,12 +202,17 @@ std::string Counts(bool production, const std::vector<Stored>& records) {
         for (const std::string& line : records[i].told) list += "\r\n\t\t" + line;
         list += "\r\n";
     }
-    const std::string n = std::to_string(records.size());
-    return "       " + n + " records read\r\n       " + n + " records actually examined\r\n       " + n +
-           (production ? " records updated\r\n       " + std::to_string(told) +
+    // A count right-aligned in 8 characters.
+    const auto count = [](std::size_t c) {
+        const std::string digits = std::to_string(c);
+        return std::string(8 - digits.size(), ' ') + digits;
+    };
+    const std::string n = count(records.size());
+    return n + " records read\r\n" + n + " records actually examined\r\n" + n +
+           (production ? " records updated\r\n" + count(told) +
                              " of them changed beyond the change (listed below)\r\n\r\n"
                              "Writing these records changed them beyond the change\r\n"
-                       : " records would have been updated\r\n       " + std::to_string(told) +
+                       : " records would have been updated\r\n" + count(told) +
                              " of them would be changed beyond the change (listed below)\r\n\r\n"
                              "Writing these records would change them beyond the change\r\n") +
            list + "\r\n";
@@ -166,8 +233,15 @@ std::string Handled(bool production, const std::vector<Stored>& records) {
 
 class BeyondTheChange : public EndToEnd {
 protected:
+    // Each record under its number: in place of the sample's record of the
+    // number, or beside the sample's first one, as a copy of its other rows.
     void Store(const std::vector<Stored>& records) {
-        for (std::size_t i = 0; i < records.size(); ++i) StoreRecord("BIB", static_cast<int>(i + 1), records[i].record);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const int id = static_cast<int>(i + 1);
+            if (QueryRows(db_, "SELECT BIB_ID FROM BIB_MASTER WHERE BIB_ID = " + std::to_string(id)).empty())
+                StoreCopy("BIB", 1, id, records[i].record);
+            else StoreRecord("BIB", id, records[i].record);
+        }
     }
     std::string ReportSoFar(bool production) {
         ClearReports();

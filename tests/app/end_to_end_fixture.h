@@ -145,6 +145,21 @@ protected:
         EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
         sqlite3_finalize(st);
     }
+    // Stores a copy of a record of a kind ("BIB", "MFHD", "AUTH") under
+    // another number, with its master row, history and (holdings) links, and
+    // with the text given.
+    void StoreCopy(const std::string& kind, int from, int id, const std::string& text) {
+        const std::string key = kind + "_ID";
+        std::vector<std::string> tables = {kind + "_MASTER", kind + "_HISTORY"};
+        if (kind == "MFHD") tables.push_back("BIB_MFHD");
+        for (const std::string& table : tables) {
+            const std::string sql = "CREATE TEMP TABLE copied AS SELECT * FROM " + table + " WHERE " + key + " = " +
+                                    std::to_string(from) + "; UPDATE copied SET " + key + " = " + std::to_string(id) +
+                                    "; INSERT INTO " + table + " SELECT * FROM copied; DROP TABLE copied;";
+            ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        }
+        StoreRecord(kind, id, text);
+    }
     // Empties the reports folder, so that the next run's files take the
     // clock's one stamp again.
     void ClearReports() {

@@ -26,6 +26,25 @@ TEST_F(EndToEnd, TestRunWritesReviewFilesAndLeavesTheDatabaseAlone) {
     EXPECT_TRUE(kit_.Messages().empty());
 }
 
+// A review file is made at the first record it shows: a test run that changes
+// every record it examines makes no file of unchanged records, and one that
+// changes none makes no file of changed records.
+TEST_F(EndToEnd, TestRunMakesOnlyTheReviewFilesItHasRecordsFor) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const struct {
+        const char* input;
+        bool modified, notModified;
+    } cases[] = {{"1\n", true, false}, {"2\n", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ClearReports();
+        Run(c.input, false);
+        EXPECT_EQ(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsModified.txt"), c.modified);
+        EXPECT_EQ(fs::exists(reports_ + "Pellorin.20261212.090507.RecordsNotModified.txt"), c.notModified);
+        app_.reset();
+    }
+}
+
 // The windows give composed text; the records hold decomposed letters. The
 // change finds them, the review shows every character and the database gets
 // the record's own form.

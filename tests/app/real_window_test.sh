@@ -26,6 +26,13 @@
 #  7. A settings file in a folder that does not exist is named in a message
 #     before any other window shows; once it is answered the program ends
 #     with status 1, the same words on its standard error.
+#  8. A first start, with no settings file in the configuration folder yet
+#     (the component registrations are there, as after installing), and
+#     9. one on a new file that -i names in a folder that exists: the message
+#     that names the new file is answered by Return, the main window opens on
+#     the defaults and stays, and OK in the options window, with the sample's
+#     connection typed in, makes the file; the program ends by Exit with 0.
+# Every message box of the program is titled "Change text program".
 # Every step waits for the state it needs (the window manager running, a
 # window shown and drawn, closed, given the keyboard, a run's progress), up to
 # limits long enough for a machine busy on every core, and fails naming the
@@ -116,6 +123,19 @@ find_window() {
   wait_for 60 "no window \"$1\" showed" visible_window "$1"
   echo "$found"
 }
+# The first visible message box of the title: a window of the name that the
+# window manager is told is a dialog, and not one of the program's forms.
+visible_message() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2> /dev/null); do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE 2> /dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && found=$id && return 0
+  done
+  return 1
+}
+find_message() {
+  wait_for 60 "no message titled \"$1\" showed" visible_message "$1"
+  echo "$found"
+}
 # The window manager lists the window: it has framed and placed it.
 listed() {
   local windows
@@ -136,6 +156,7 @@ named_window_gone() {
   local windows
   windows=$(wmctrl -l) && ! grep -q "$1" <<< "$windows"
 }
+window_gone() { ! listed "$1"; }
 program_ended() { ! kill -0 "$pid" 2> /dev/null; }
 active() { [ "$(xdotool getactivewindow 2> /dev/null)" = "$1" ]; }
 desktop_count() { xprop -root _NET_NUMBER_OF_DESKTOPS | sed 's/.* = //'; }
@@ -198,8 +219,8 @@ type_into() {
   xdotool key ctrl+a
   xdotool type --delay 50 "$4"
 }
-# The value of a key of the settings file.
-setting() { sed -n "s/^$1=//p" "$settings" | tr -d '\r'; }
+# The value of a key of the settings file, or of the file given.
+setting() { sed -n "s/^$1=//p" "${2:-$settings}" | tr -d '\r'; }
 # Waits for the program to end, up to the seconds given, and sets status to
 # its exit status.
 program_status() {
@@ -265,7 +286,7 @@ mv "$work"/sample/reports/Pellorin.*.Report.txt "$work/cancelled/"
 sed -i "s|^FileName=.*|FileName=$work/no-such-input.txt|" "$settings"
 start
 xdotool mousemove --window "$win" 100 22 click 1
-box=$(find_window "^Pellorin$")
+box=$(find_message "^Change text program$")
 wmctrl -i -c "$box"
 program_status 60 "after a run that stopped"
 [ "$status" -eq 1 ] || fail "a run that stopped on an error ended the program with status $status"
@@ -314,10 +335,11 @@ options=$(find_window "Change text program - Options")
 wait_for 60 "the options window was not drawn" ready "$options"
 type_into "$options" 215 210 mistyped
 xdotool mousemove --window "$options" 486 333 click 1
-refusal=$(find_window "^Pellorin$")
+refusal=$(find_message "^Change text program$")
 wait_for 60 "the refusal was not drawn" ready "$refusal"
 wmctrl -i -c "$refusal"
-question=$(find_window "^Change text program$")
+wait_for 60 "the refusal did not close" window_gone "$refusal"
+question=$(find_message "^Change text program$")
 wait_for 60 "the question was not drawn" ready "$question"
 wait_for 60 "the question did not get the keyboard" active "$question"
 xdotool key Return
@@ -335,7 +357,7 @@ ended 60 "after Exit"
 missing=$work/no-such-folder/Pellorin.INI
 "$build/apps/pellorin/pellorin" -i "$missing" > "$work/program.log" 2>&1 &
 pid=$!
-box=$(find_window "^Change text program$")
+box=$(find_message "^Change text program$")
 wait_for 60 "the message about the settings file was not drawn" ready "$box"
 ! visible_window "Program to change text in a subfield" || fail "the main window showed with a settings file that cannot be used"
 wmctrl -i -c "$box"
@@ -343,6 +365,55 @@ program_status 60 "after its settings file was named"
 [ "$status" -eq 1 ] || fail "a settings file that cannot be used ended the program with status $status"
 grep -qxF "pellorin: The settings file '$missing' cannot be used: its folder '$work/no-such-folder' does not exist." \
   "$work/program.log" || fail "standard error does not name the settings file"
+
+# 8. and 9. A first start on a settings file that does not exist yet, the
+# program started with the arguments given.
+first_start() {
+  local file=$1
+  shift
+  "$build/apps/pellorin/pellorin" "$@" > "$work/program.log" 2>&1 &
+  pid=$!
+  box=$(find_message "^Change text program$")
+  wait_for 60 "the message about the new settings file was not drawn" ready "$box"
+  wait_for 60 "the message about the new settings file did not get the keyboard" active "$box"
+  xdotool key Return
+  win=$(find_window "Program to change text in a subfield")
+  wait_for 60 "the main window was not drawn after the message" ready "$win"
+  ! program_ended || fail "the program ended after the message about the new settings file"
+  grep -qxF "pellorin: The settings file '$file' does not exist yet: it is a new settings file, made when the settings are first saved (OK in Options, or Perform)." \
+    "$work/program.log" || fail "standard error does not name the new settings file"
+  [ ! -e "$file" ] || fail "the settings file was made before the settings were saved"
+  xdotool mousemove --window "$win" 225 22 click 1
+  options=$(find_window "Change text program - Options")
+  wait_for 60 "the options window was not drawn" ready "$options"
+  type_into "$options" 215 42 QuorvanSample
+  type_into "$options" 215 98 QUORVAN.
+  type_into "$options" 215 154 QUORVANRO
+  type_into "$options" 215 210 "$(sed -n 's/^login QUORVANRO //p' "$work/sample/credentials.txt")"
+  type_into "$options" 215 266 catalog1
+  type_into "$options" 215 322 "$(sed -n 's/^operators .* //p' "$work/sample/credentials.txt")"
+  type_into "$options" 650 105 "$work/sample"
+  # The first OK with a new connection fills the lists, saves and says so;
+  # the next one saves the cataloging location chosen and closes the window.
+  xdotool mousemove --window "$options" 486 333 click 1
+  saved=$(find_message "^Change text program$")
+  [ "$(setting DSN "$file")" = QuorvanSample ] && [ "$(setting UID "$file" | head -1)" = QUORVANRO ] ||
+    fail "OK in the options window did not make the settings file: $(cat "$file" 2>&1)"
+  wait_for 60 "the message after OK was not drawn" ready "$saved"
+  wait_for 60 "the message after OK did not get the keyboard" active "$saved"
+  xdotool key Return
+  wait_for 60 "the message after OK did not close" window_gone "$saved"
+  xdotool mousemove --window "$options" 486 333 click 1
+  wait_for 60 "OK did not close the options window" named_window_gone "Change text program - Options"
+  [ "$(setting Happening "$file")" = 1 ] || fail "the second OK did not save the cataloging location"
+  wait_for 60 "the main window did not show again after OK" ready "$win"
+  xdotool mousemove --window "$win" 48 22 click 1
+  ended 60 "after Exit"
+}
+[ ! -e "$XDG_CONFIG_HOME/pellorin/Pellorin.INI" ] || fail "the configuration folder holds a settings file already"
+first_start "$XDG_CONFIG_HOME/pellorin/Pellorin.INI"
+mkdir "$work/new"
+first_start "$work/new/Pellorin.INI" -i "$work/new/Pellorin.INI"
 SESSION
 "$tests/virtual_display.sh" 1366x768 bash "$work/session.sh" "$build" "$work"
 

@@ -153,7 +153,10 @@ TEST_F(RunFiles, TestRunWordsRefusalsForATestRunAndListsChangesBeyondTheChange) 
 }
 
 // What the write changes beyond the change, in words for the cataloger: the
-// count with its noun and verb, and what was stored shown as it stands.
+// count with its noun and verb, and what was stored shown as the cataloger
+// reads it: each character as itself, but for the controls (DEL and the C1
+// controls among them), non-characters and octets that begin no character,
+// each of whose octets is shown as <XX>.
 TEST(BeyondTheChangeWords, EachFindingIsToldInWordsWithItsCount) {
     using Kind = pellorin::marc::record::LoadFindingKind;
     const std::string fffd = "the replacement character \xEF\xBF\xBD (U+FFFD)";
@@ -187,6 +190,32 @@ TEST(BeyondTheChangeWords, EachFindingIsToldInWordsWithItsCount) {
           "1\x1E"
           "0"},
          "Field 1<1E>0: its tag is not three digits; the field is kept as it stands"},
+        {{Kind::TagNotDigits, "\xC3\xA9 "},
+         "Field \xC3\xA9<20>: its tag is not three digits; the field is kept as it stands"},
+        {{Kind::Fixed008Cut, "008", 2, "\xC3\xA9Y"},
+         "Field 008: 2 characters after its last position are left out: \"\xC3\xA9Y\""},
+        {{Kind::Fixed008Cut, "008", 9, "e\xCC\x81\x7F\x01\xC2\x85\xC2\x9F\xC2\xA0\xEF\xBF\xBE\xED\xA0\x80\xFF "},
+         "Field 008: 9 characters after its last position are left out: "
+         "\"e\xCC\x81<7F><01><C2><85><C2><9F>\xC2\xA0<EF><BF><BE><ED><A0><80><FF> \""},
+        {{Kind::SubfieldCodeAsNine, "500", 1, "\xC3\xA9"},
+         "Field 500: the subfield code \"\xC3\xA9\", which is no letter or digit, is written as 9"},
+        {{Kind::SubfieldCodeAsNine, "500", 1, " "},
+         "Field 500: the subfield code \" \", which is no letter or digit, is written as 9"},
+        {{Kind::IndicatorAsBlank, "500", 1, "\x7F"},
+         "Field 500: the first indicator \"<7F>\", which is neither a digit nor a blank, is written as a blank"},
+        {{Kind::TextAsSubfieldA, "500", 0, "A note"},
+         "Field 500: its text \"A note\", which has no subfield code, is written as subfield a"},
+        {{Kind::Fixed007Lost, "007", 1, "r"},
+         "Field 007: 1 character of its subfields that its positional form has no position for is left out: \"r\""},
+        {{Kind::Fixed007Lost, "007", 2, "rq"},
+         "Field 007: 2 characters of its subfields that its positional form has no position for are left out: "
+         "\"rq\""},
+        {{Kind::MarksOfNoLetter, "245", 1, "\xCC\x81"},
+         "Field 245: 1 combining mark that no letter follows (U+0301) is written on no letter, after a word joiner "
+         "(U+2060)"},
+        {{Kind::MarksOfNoLetter, "650", 2, "\xCC\x81\xCC\x88"},
+         "Field 650: 2 combining marks that no letter follows (U+0301 U+0308) are written on no letter, after a word "
+         "joiner (U+2060)"},
     };
     for (const auto& c : cases) EXPECT_EQ(BeyondTheChangeLines({c.finding}), std::vector<std::string>{c.told});
     EXPECT_TRUE(BeyondTheChangeLines({}).empty());

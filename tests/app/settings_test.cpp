@@ -335,7 +335,8 @@ TEST_F(SettingsFile, TheFileToStartOnIsUsableNewOrRefusedWithTheReason) {
         {root + "/numbers.txt", Kind::Refused,
          refused(
              root + "/numbers.txt",
-             "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)")},
+             "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (; or "
+             "#)")},
         {root + "/binary.ini", Kind::Refused,
          refused(root + "/binary.ini",
                  "it is not a settings file: it holds NUL octets, as binary data or text in UTF-16 does")},
@@ -369,6 +370,41 @@ TEST_F(SettingsFile, TheFileToStartOnIsUsableNewOrRefusedWithTheReason) {
     EXPECT_EQ(CheckSettingsFile(root + "/locked/new.ini").words,
               refused(root + "/locked/new.ini", "it does not exist, and its folder '" + root +
                                                     "/locked' does not let the program make it (Permission denied)"));
+}
+
+// The octets the process has read from files so far, as the system counts them.
+std::uint64_t OctetsRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t count = 0;
+    while (io >> name >> count)
+        if (name == "rchar:") return count;
+    return 0;
+}
+
+// A file larger than a settings file can be is named so, from a read of no
+// more than the largest settings file, however large the file is.
+TEST_F(SettingsFile, AFileTooLargeForSettingsIsNamedSoFromABoundedRead) {
+    const std::string root = config_.Root().string();
+    const std::string comment = "; " + std::string(kLongestSettingsFile, 'x');
+    const std::string largest = "[Read]\n" + comment.substr(0, kLongestSettingsFile - 7);
+    pellorin::testing::TempConfig::Write(root + "/largest.ini", largest);
+    pellorin::testing::TempConfig::Write(root + "/larger.ini", largest + "\n");
+    const auto tooLarge = [](const std::string& path) {
+        return "The settings file '" + path +
+               "' cannot be used: it is too large to be a settings file (it holds more than 1 MiB).";
+    };
+    EXPECT_EQ(CheckSettingsFile(root + "/largest.ini").kind, SettingsFileCheck::Kind::Usable);
+    EXPECT_EQ(CheckSettingsFile(root + "/larger.ini").words, tooLarge(root + "/larger.ini"));
+
+    // A sparse file of 64 MiB: a settings file at its start, then nothing.
+    const std::string huge = root + "/huge.ini";
+    pellorin::testing::TempConfig::Write(huge, "[Read]\nUID=reader\n");
+    std::filesystem::resize_file(huge, 64 * kLongestSettingsFile);
+    const std::uint64_t before = OctetsRead();
+    if (before == 0) GTEST_SKIP() << "the system does not count the octets a process reads";
+    EXPECT_EQ(CheckSettingsFile(huge).words, tooLarge(huge));
+    EXPECT_LE(OctetsRead() - before, 2 * kLongestSettingsFile);
 }
 
 TEST_F(SettingsFile, ExemptOperatorIsNobodyUnlessNamed) {

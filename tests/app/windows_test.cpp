@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
         {(config_.Root() / "gone" / "Pellorin.INI").string(),
          "its folder '" + (config_.Root() / "gone").string() + "' does not exist"},
         {(config_.Root() / "numbers.txt").string(),
-         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)"},
+         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (; or #)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -280,6 +280,9 @@ TEST(Program, ASettingsFileThatCannotBeUsedIsNamedAndEndsTheProgramWithStatus1) 
     pellorin::testing::TempConfig::Write(root + "/picture.ini", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
     pellorin::testing::TempConfig::Write(root + "/secret.ini", "[Read]\nUID=reader\n");
     pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\nUID=reader\n");
+    // A settings file at the start of a sparse file of 64 MiB.
+    pellorin::testing::TempConfig::Write(root + "/huge.ini", "[Read]\nUID=reader\n");
+    std::filesystem::resize_file(root + "/huge.ini", std::uintmax_t{64} << 20);
     std::filesystem::permissions(root + "/secret.ini", std::filesystem::perms::none);
     std::filesystem::permissions(root + "/locked", std::filesystem::perms(0555));
     // Root reads and writes past permissions: the program runs without that
@@ -296,9 +299,10 @@ TEST(Program, ASettingsFileThatCannotBeUsedIsNamedAndEndsTheProgramWithStatus1) 
         {root + "/secret.ini", "it cannot be read (Permission denied)"},
         {root + "/gone/Pellorin.INI", "its folder '" + root + "/gone' does not exist"},
         {root + "/numbers.txt",
-         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (;)"},
+         "it is not a settings file: no line of it is a section ([name]), a key (name=value) or a comment (; or #)"},
         {root + "/picture.ini",
          "it is not a settings file: it holds NUL octets, as binary data or text in UTF-16 does"},
+        {root + "/huge.ini", "it is too large to be a settings file (it holds more than 1 MiB)"},
         {root + "/locked/Pellorin.INI",
          "its folder '" + root + "/locked' does not let the program save settings there (Permission denied)"},
     };
@@ -385,7 +389,8 @@ TEST_F(DefinitionCheck, EachFaultHasItsMessageAndFocusAndNothingIsSaved) {
     }
     EXPECT_EQ(kit_.Messages().front().title, "Change text program");
     EXPECT_EQ(kit_.Messages().front().buttons, MsgButtons::OKCancel);
-    EXPECT_EQ(kit_.Messages().back().title, "");
+    // A box without a title of its own shows the program's title too.
+    EXPECT_EQ(kit_.Messages().back().title, "Change text program");
     EXPECT_EQ(kit_.Messages().back().buttons, MsgButtons::OK);
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 
 namespace pellorin::charset {
@@ -58,13 +59,17 @@ Lines CharacterRows(std::string_view flavour, std::string_view designation) {
 }
 
 // The octets 0x80-0xFF of a Latin text translation, each alone and before a
-// base letter, which tells a combining mark.
+// base letter, which tells a combining mark: alone, with no letter after it,
+// a mark goes on none, after a word joiner.
 template <typename Translate>
 Lines TextRows(Translate translate) {
     Lines rows;
     for (unsigned octet = 0x80; octet < 256; ++octet) {
-        const std::string alone = translate(std::string(1, static_cast<char>(octet)));
+        std::string alone = translate(std::string(1, static_cast<char>(octet)));
+        const bool onNoLetter = alone.starts_with(kWordJoiner);
+        if (onNoLetter) alone.erase(0, kWordJoiner.size());
         const bool mark = !alone.empty() && translate(std::string(1, static_cast<char>(octet)) + "a") == "a" + alone;
+        EXPECT_EQ(onNoLetter, mark) << Hex(octet, 2);
         if (!alone.empty()) rows.push_back(Row(octet, alone, mark ? " mark" : ""));
     }
     return rows;

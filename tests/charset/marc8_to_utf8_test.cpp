@@ -309,8 +309,8 @@ TEST(Marc82Utf8, MarksFollowTheirBase) {
         {"", ""},
         {"E161", "61CC80"},
         {"E1E261", "61CC80CC81"},
-        {"6162E1", "6162CC80"},
-        {"E1", "CC80"},
+        {"6162E1", "6162E281A0CC80"},  // no letter after it: on none, after a word joiner
+        {"E1", "E281A0CC80"},
         {"E1A1", "C581CC80"},  // a mark before an Extended Latin letter
         {"E1AF61", "CC8061"},  // before an octet that gives nothing: flushed there
         {"FC61", "61"},        // FC raises the flag with no mark
@@ -350,7 +350,7 @@ TEST(Marc82Utf8, ScriptRuns) {
         {"41 1B", "41"},
         {"41 1B70", "41"},
         {"1B67 64", ""},
-        {"E1 1B70", "CC80"},  // marks at the end stay at the end
+        {"E1 1B70", "E281A0CC80"},  // marks at the end go on no letter
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

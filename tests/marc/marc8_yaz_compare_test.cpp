@@ -260,6 +260,55 @@ TEST(Marc8AgainstYaz, BlanksCarryingMarksAtSubfieldEnds) {
     EXPECT_EQ(IsoFields(Yaz(ours.MarcRecordOut())), held);
 }
 
+// The texts of the subfields of a record's data fields, "|" between two.
+std::string SubfieldTexts(const std::string& record) {
+    std::string texts;
+    for (const auto& [tag, data] : IsoFields(record)) {
+        if (tag < "010") continue;
+        for (std::size_t at = data.find('\x1F'); at != std::string::npos;) {
+            const std::size_t next = data.find('\x1F', at + 1);
+            const std::size_t text = std::min(at + 2, next == std::string::npos ? data.size() : next);
+            texts += data.substr(text, next == std::string::npos ? std::string::npos : next - text) + "|";
+            at = next;
+        }
+    }
+    if (!texts.empty()) texts.pop_back();
+    return texts;
+}
+
+// Combining marks that no letter follows in MARC-8, at the end of a subfield
+// or of the field, go on no character. The UTF-8 record holds them after a
+// word joiner, where Unicode's canonical composition and grapheme clusters
+// (Perl's) put them on nothing, and yaz reads that record as it stands. Its
+// MARC-8 write gives back the octets read, which yaz and MARC::Charset read
+// as they read the record stored: yaz gives such a subfield nothing,
+// MARC::Charset drops the mark, and neither puts one on a letter.
+TEST(Marc8AgainstYaz, MarksThatNoLetterFollowsGoOnNoCharacter) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
+    const std::string stored = BuildRecord("00000nam  2200000 a 4500", {{"001", "ocm1"},
+                                                                        {"245", "10$aAbc\xE2$bD"},
+                                                                        {"500", "  $aAbc \xE2"},
+                                                                        {"500", "  $a\xE2$bx"},
+                                                                        {"650", " 0$aXy\xE8\xE2"}});
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    ours.SetMarcRecordIn(stored);
+    const std::string utf8 = ours.MarcRecordOut();
+    const std::string texts = SubfieldTexts(utf8);
+    EXPECT_EQ(testing::PerlComposedWithMarksOnCharacters(texts).out, texts);
+    // The reading tells a mark on the character before, or on a blank.
+    EXPECT_EQ(testing::PerlComposedWithMarksOnCharacters("Abc\xCC\x81|Abc \xCC\x81").out, "Ab\xC4\x87*|Abc \xCC\x81*");
+    EXPECT_EQ(IsoFields(testing::YazMarcDump(utf8, "-f UTF-8 -t UTF-8 -o marc").out), IsoFields(utf8));
+
+    ours.SetCharacterSetOut("M");
+    const std::string marc8 = ours.MarcRecordOut();
+    EXPECT_EQ(IsoFields(marc8), IsoFields(stored));
+    EXPECT_EQ(IsoFields(Yaz(marc8)), IsoFields(Yaz(stored)));
+    EXPECT_EQ(SubfieldTexts(Yaz(marc8)), "|D|||x|");
+    EXPECT_EQ(testing::MarcCharsetFromMarc8(SubfieldTexts(marc8)).out, "Abc|D|Abc ||x|Xy");
+}
+
 // The search forms, NACO forms and sort forms of headings of every script
 // under output "M" are MARC-8 that yaz reads as those under output "U".
 // The answers of the "M" record, each as a field of its own, read by yaz:

@@ -121,10 +121,31 @@ TEST(IsoRecordCheck, LeaderRepairMovesOnlyASafe45) {
     EXPECT_EQ(inBase, "00066nam a2200450        rest");
 }
 
+// Every character the subfields give keeps its position, or is lost and said so.
 TEST(IsoRecordCheck, SubfieldCoded007BecomesPositional) {
-    EXPECT_EQ(marc::io::Positional007(Sfd("v$bf$dc")), "vf|c|||||");
-    EXPECT_EQ(marc::io::Positional007(Sfd("z$bx$cy")), "z|bx|cy");
-    EXPECT_EQ(marc::io::Positional007(Sfd("q$bxyz")), "qxyz");  // a value past the end lengthens it
+    const struct {
+        const char *given, *positional, *lost;
+    } cases[] = {
+        {"v$bf$dc", "vf|c|||||", ""},
+        {"z$bx$cy", "z|bx|cy", ""},
+        {"q$bxyz", "qxyz", ""},  // a value past the end lengthens it
+        // The text before the first delimiter is positional: the category, then position 1 on.
+        {"cr", "cr||||||||||||", ""},
+        {"cr$dm", "cr|m||||||||||", ""},
+        {"c$br", "cr||||||||||||", ""},
+        {"cr$br", "cr||||||||||||", ""},
+        {"crzz$dm", "crzm||||||||||", "z"},        // position 3 taken by $d
+        {"cr$bx", "cx||||||||||||", "r"},          // position 1 taken by $b
+        {"c$zab$dm$ac", "c||m||||||||||", "abc"},  // codes that fill no position in category c
+        {"c$", "c|||||||||||||", ""},
+        {"c$b", "c|||||||||||||", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string lost = "left from before";
+        EXPECT_EQ(marc::io::Positional007(Sfd(c.given), lost), c.positional);
+        EXPECT_EQ(lost, c.lost);
+    }
 }
 
 TEST(IsoRecordCheck, Default008Templates) {
@@ -600,10 +621,12 @@ TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
          field020 + "020001400070 gives 14 octets; the field terminator ends the field after 15"},
         {"start one more", entry(3, 7, "00071"),
          field020 + "020001500071 gives 15 octets; a field terminator ends the field after 14\r\n" +
-             "Field 020: the second indicator <1F> is read as a blank"},
+             "Field 020: the second indicator <1F> is read as a blank\r\n"
+             "Field 020: text without a subfield code is read as subfield a"},
         {"start one less", entry(3, 7, "00069"),
          field020 + "020001500069 gives 15 octets; a field terminator ends the field after 1\r\n" +
-             "Field 020: the first indicator <1E> is read as a blank"},
+             "Field 020: the first indicator <1E> is read as a blank\r\n"
+             "Field 020: text without a subfield code is read as subfield a"},
         {"start past the end", entry(3, 7, "99999"),
          field020 + "020001599999 starts the field past the record's end" + held},
         {"length 9999", entry(3, 3, "9999"), field020 + "020999900070 runs the field past the record's end" + held},
@@ -627,7 +650,8 @@ TEST(IsoInput, DirectoryThatDisagreesWithTheDataIsNamed) {
          "Field 999: its directory entry 999999 runs the field past the record's end" +
              held +
              "\r\nField 999: the first indicator o is read as a blank\r\n"
-             "Field 999: the second indicator c is read as a blank"},
+             "Field 999: the second indicator c is read as a blank\r\n"
+             "Field 999: text without a subfield code is read as subfield a"},
         {"a field terminator in the directory", entry(4, 1, "\x1E"),
          "Directory: a field terminator at octet 73 of the record ends it before the base address " +
              std::to_string(base) + " does\r\nField 1<1E>0: the tag is not three digits"},
@@ -788,6 +812,21 @@ TEST(IsoInput, Duplicate035And007AndRightHalfRing) {
     ASSERT_TRUE(rec.FldFindFirst("245"));
     EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC"
                                  "arif"));
+}
+
+// A delimiter that ends a field with no code after it gives no subfield: a
+// field of nothing else is a field without data, which no record writes; a
+// blank code is a code, read as 9.
+TEST(IsoInput, ADelimiterWithoutACodeGivesNoSubfield) {
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(
+        BuildRecord(testing::kBookLeader, {{"001", "1"}, {"500", "  $"}, {"504", "  $aX$"}, {"505", "  $ "}}));
+    ASSERT_TRUE(rec.FldFindFirst("504"));
+    EXPECT_EQ(rec.FldText(), Sfd("$aX"));
+    ASSERT_TRUE(rec.FldFindFirst("505"));
+    EXPECT_EQ(rec.FldText(), Sfd("$9"));
+    const auto written = testing::IsoFields(rec.MarcRecordOut());
+    EXPECT_TRUE(std::none_of(written.begin(), written.end(), [](const auto& f) { return f.first == "500"; }));
 }
 
 TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
@@ -1364,6 +1403,50 @@ TEST(IsoInput, WhatTheLoadHoldsOtherwiseThanStoredIsFoundFieldByField) {
          {{"008", f008}, {"500", "  $\xC3\xA9x$ay"}},
          "Field 500: subfield code <C3><A9> is read as 9",
          {{Kind::SubfieldCodeAsNine, "500", 1, "\xC3\xA9"}}},
+        {"a blank subfield code",
+         kUtf8,
+         {{"008", f008}, {"500", "  $ x$ay"}},
+         "Field 500: subfield code <20> is read as 9",
+         {{Kind::SubfieldCodeAsNine, "500", 1, " "}}},
+        {"MARC-8: subfield codes its reading would not keep, a control and the & of a reference",
+         kMarc8,
+         {{"008", f008}, {"500", "  $\x1Cx$&#x41;y$&z"}},
+         "Field 500: subfield code <1C> is read as 9\r\nField 500: subfield code & is read as 9",
+         {{Kind::SubfieldCodeAsNine, "500", 1, "\x1C"}, {Kind::SubfieldCodeAsNine, "500", 1, "&"}}},
+        {"MARC-8: a subfield code that is a letter with a mark, shown in UTF-8",
+         kMarc8,
+         {{"008", f008},
+          {"500",
+           "  $\xE2"
+           "ex$ay"}},
+         "Field 500: subfield code <E2>e is read as 9",
+         {{Kind::SubfieldCodeAsNine, "500", 1, "e\xCC\x81"}}},
+        {"text without a subfield code",
+         kUtf8,
+         {{"008", f008}, {"500", "  A note$bx"}},
+         "Field 500: text without a subfield code is read as subfield a",
+         {{Kind::TextAsSubfieldA, "500", 0, "A note"}}},
+        {"a 007 in subfield form whose subfields give characters it has no position for",
+         kUtf8,
+         {{"007", "$acr$bx$zq"}, {"008", f008}},
+         "Field 007: 2 character(s) of its subfields that keep no position are not kept",
+         {{Kind::Fixed007Lost, "007", 2, "rq"}}},
+        {"a 007 in subfield form that keeps every position", kUtf8, {{"007", "$acr$dm"}, {"008", f008}}, "", {}},
+        {"MARC-8: combining marks that no letter follows",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aAbc\xE2$bD"}, {"650", " 0$aXy\xE8\xE2"}},
+         "Field 245: 1 combining mark(s) with no letter after them held after a word joiner (U+2060), on no "
+         "letter\r\nField 650: 2 combining mark(s) with no letter after them held after a word joiner (U+2060), on "
+         "no letter",
+         {{Kind::MarksOfNoLetter, "245", 1, "\xCC\x81"}, {Kind::MarksOfNoLetter, "650", 2, "\xCC\x81\xCC\x88"}}},
+        {"MARC-8: an 008 of 42 characters, the last a letter with a mark, shown in UTF-8",
+         kMarc8,
+         {{"008", f008 + "\xE2"
+                         "eY"},
+          {"245", "10$aT"}},
+         "Field 008: 2 character(s) beyond its length are not kept",
+         {{Kind::Fixed008Cut, "008", 2, "e\xCC\x81Y"}},
+         f008},
         {"indicators that are neither digits nor blanks",
          kUtf8,
          {{"008", f008}, {"500", "x#$ay"}, {"650", "-0$az"}},

@@ -740,6 +740,23 @@ TEST(SfdOrderPlacing, SplitFieldTakesStepsLinearInItsSubfields) {
     EXPECT_FALSE(moved);
 }
 
+// The steps of small fields, counted by hand: a subfield a added after
+// subfields b of a 500 (which files a before b) has the index made, each b
+// before it listed into it, one step each; it is then entered (one step)
+// before the last b, which moves on in the index (one step). A b added last
+// after that is entered at the end (one step) and drops the b before it
+// (one step).
+TEST(SfdOrderPlacing, SmallFieldsTakeTheStepsCountedByHand) {
+    const std::pair<const char*, std::uint64_t> cases[] = {{"ba", 3}, {"bba", 4}, {"bbbba", 6}, {"bab", 5}};
+    for (const auto& [codes, steps] : cases) {
+        SubfieldsInText field;
+        for (const char* code = codes; *code; ++code) field.Add(*code);
+        bool moved = false;
+        EXPECT_EQ(PlacingStepsToAdd({testing::kBookLeader, "B", "500", ""}, field, moved), steps) << codes;
+        EXPECT_TRUE(moved) << codes;
+    }
+}
+
 // Subfields inserted next to any subfield, added last, deleted and shifted
 // in a field loaded out of order: each placed by a walk from where it
 // stands, as by the step-by-step order.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charset/eacc_table.h"
+#include "charset/letters.h"
 #include "charset/utf8_char.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
@@ -110,6 +111,7 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
     Utf8MarcRecordClass r;
     r.SetCharacterSetIn("M");
     const std::string acute = C::Utf8Acute(), grave = C::Utf8Grave(), dotBelow = C::Utf8DotBelow();
+    const std::string wj(charset::kWordJoiner);
     const std::vector<M2U> cases = {
         {"245", "10",
          Sfd("$a\xE2"
@@ -140,8 +142,13 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         // A reference without digits keeps the text after it.
         {"650", " 0", Sfd("$aAT&#x; tail; end"), Sfd("$aAT&#x; tail; end")},
         {"650", " 0", Sfd("$aa&#xzz b;c"), Sfd("$aa&#xzz b;c")},
-        // Pending marks end at the delimiter.
-        {"650", " 0", Sfd("$ab\xE2$cd"), Sfd("$ab") + acute + Sfd("$cd")},
+        // Marks that no letter follows in their subfield, before a delimiter
+        // or at the end of the field, go on none: after a word joiner, not on
+        // the letter or the blank before them.
+        {"650", " 0", Sfd("$ab\xE2$cd"), Sfd("$ab") + wj + acute + Sfd("$cd")},
+        {"650", " 0", Sfd("$aXy\xE8"), Sfd("$aXy") + wj + C::Utf8Umlaut()},
+        {"500", "  ", Sfd("$aAbc \xE2\xF2"), Sfd("$aAbc ") + wj + dotBelow + acute},
+        {"500", "  ", Sfd("$a\xE2$bx"), Sfd("$a") + wj + acute + Sfd("$bx")},
         // A mark goes behind the one letter after it, not behind the plain
         // text that follows; a zero octet is no plain text.
         {"650", " 0",
@@ -157,9 +164,9 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         // Marks before an escape go to the letter after it.
         {"880", "  ", Sfd("$a\xE2") + E + "(Nab" + E + "(B", Sfd("$a\xD0\x90") + acute + "\xD0\x91"},
         // Marks at the end of a run followed by a new subfield, and at the
-        // end of the field, are kept without parting delimiter and code.
+        // end of the field, go on no letter without parting delimiter and code.
         {"880", "  ", Sfd("$a") + E + "(Na" + E + "(B\xE2" + Sfd("$bc\xE2"),
-         Sfd("$a\xD0\x90") + acute + Sfd("$bc") + acute},
+         Sfd("$a\xD0\x90") + wj + acute + Sfd("$bc") + wj + acute},
         {"001", "", "\x91", "[MARC+91]"},
         // An explicit G1 designation holds past a change of G0 until G1 is
         // designated again or the subfield ends; without one, G1 follows G0.
@@ -180,7 +187,8 @@ TEST(Marc8ToUtf8Field, MarksReferencesAndRuns) {
         {"245", "10", Sfd("$a") + E + "(S\x22" + "a" + E + "(B", Sfd("$a\xCE\xB1") + acute},
         {"245", "10", Sfd("$a") + E + "(2@`a" + E + "(B", Sfd("$a\xD7\x90\xD6\xB7\xD7\x91")},
         {"245", "10", Sfd("$a\xE2") + E + "(2@`" + E + "(B", Sfd("$a\xD7\x90\xD6\xB7") + acute},
-        {"245", "10", Sfd("$a") + E + "(3Gn" + E + "(B", Sfd("$a\xD8\xA7\xD9\x8E")},
+        {"245", "10", Sfd("$a") + E + "(3nG" + E + "(B", Sfd("$a\xD8\xA7\xD9\x8E")},
+        {"245", "10", Sfd("$a") + E + "(3Gn" + E + "(B", Sfd("$a\xD8\xA7") + wj + "\xD9\x8E"},
     };
     for (const M2U& c : cases) {
         std::string ind = c.ind, text = c.marc8;
@@ -252,6 +260,7 @@ struct U2M {
 TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
     Utf8MarcRecordClass r;
     r.SetCharacterSetOut("M");
+    const std::string wj(charset::kWordJoiner);
     const std::vector<U2M> cases = {
         {"245", Sfd("$aH\xE2\x82\x82O"), Sfd("$aH") + E + "b2" + E + "(BO"},
         {"245", Sfd("$ax\xC2\xB2"), Sfd("$ax") + E + "p2" + E + "s"},
@@ -301,6 +310,13 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
              "b"),
          Sfd("$aa&#x001b;b")},
         {"245", Sfd("$a\xE2\x80\xA0"), Sfd("$a&#x2020;"), true},
+        // Marks of no letter (after a word joiner) that end their subfield are
+        // written with no letter after them, as MARC-8 text that holds them
+        // writes them; elsewhere a word joiner is a character MARC-8 lacks.
+        {"245", Sfd("$aAbc") + wj + C::Utf8Acute() + Sfd("$bD"), Sfd("$aAbc\xE2$bD")},
+        {"650", Sfd("$aXy") + wj + C::Utf8Acute() + C::Utf8Umlaut(), Sfd("$aXy\xE8\xE2")},
+        {"500", Sfd("$a") + wj + C::Utf8Acute() + Sfd("$bx"), Sfd("$a\xE2$bx")},
+        {"500", Sfd("$ax") + wj + C::Utf8Acute() + "y", Sfd("$ax\xE2&#x2060;y"), true},
         // A double-width mark is written as its two halves.
         {"245", Sfd("$aat\xCD\xA1sa"), Sfd("$aa\xEBt\xECsa")},
         // MARC-8 has no combining horn: a letter with horn is written whole,

@@ -1644,24 +1644,62 @@ TEST(XmlRecordIn, FieldsMadeForTheRecordStandInTagOrder) {
 }
 
 // A further 005 or 008 of the document replaces the one before it where that
-// one stands, whatever fields stand between them, and is named.
+// one stands, whatever fields stand between them, the record's first field
+// too, and is named.
 TEST(XmlRecordIn, AFurther005Or008ReplacesTheOneBeforeInItsPlace) {
     const std::string leader = "00000cam a2200000 i 4500";
     const std::string fixed1 = "240101s2024    fi            000 0 fin d";
     const std::string fixed2 = "250202s2025    sw            000 0 swe d";
-    Utf8MarcRecordClass fromIso, fromXml;
-    fromIso.SetMarcRecordIn(BuildRecord(
-        leader, {{"001", "1"}, {"005", "20250202000000.0"}, {"245", "10$aT"}, {"008", fixed2}, {"650", " 7$aS"}}));
-    fromXml.SetXmlRecordIn(MarcXmlOf(leader, {{"001", "1"},
-                                              {"005", "20240101000000.0"},
-                                              {"245", "10$aT"},
-                                              {"005", "20250202000000.0"},
-                                              {"008", fixed1},
-                                              {"650", " 7$aS"},
-                                              {"008", fixed2}}));
-    EXPECT_EQ(CursorFields(fromXml, true), CursorFields(fromIso, true));
-    EXPECT_EQ(fromXml.RecordWarningText(),
-              "Field 005: a further 005 replaces the one before\r\nField 008: a further 008 replaces the one before");
+    const std::string stamp1 = "20240101000000.0", stamp2 = "20250202000000.0";
+    const struct {
+        std::vector<testing::FixtureField> given, kept;
+        std::string warnings;
+    } cases[] = {
+        {{{"001", "1"},
+          {"005", stamp1},
+          {"245", "10$aT"},
+          {"005", stamp2},
+          {"008", fixed1},
+          {"650", " 7$aS"},
+          {"008", fixed2}},
+         {{"001", "1"}, {"005", stamp2}, {"245", "10$aT"}, {"008", fixed2}, {"650", " 7$aS"}},
+         "Field 005: a further 005 replaces the one before\r\nField 008: a further 008 replaces the one before"},
+        {{{"005", stamp1}, {"005", stamp2}, {"008", fixed1}},
+         {{"005", stamp2}, {"008", fixed1}},
+         "Field 005: a further 005 replaces the one before"},
+        {{{"008", fixed1}, {"245", "10$aT"}, {"008", fixed2}, {"005", stamp1}},
+         {{"008", fixed2}, {"245", "10$aT"}, {"005", stamp1}},
+         "Field 008: a further 008 replaces the one before"},
+    };
+    for (const auto& c : cases) {
+        const std::string document = MarcXmlOf(leader, c.given);
+        SCOPED_TRACE(document);
+        Utf8MarcRecordClass fromIso, fromXml;
+        fromIso.SetMarcRecordIn(BuildRecord(leader, c.kept));
+        fromXml.SetXmlRecordIn(document);
+        EXPECT_EQ(CursorFields(fromXml, true), CursorFields(fromIso, true));
+        EXPECT_EQ(fromXml.RecordWarningText(), c.warnings);
+    }
+}
+
+// A datafield element of a control field's tag without subfields gives no
+// field: it is named, and the record gets the field a new record has, as
+// where the document gives none.
+TEST(XmlRecordIn, ADatafieldElementOfAControlTagWithoutSubfieldsGivesNoField) {
+    for (const char* each : {"005", "008", "001"}) {
+        const std::string tag = each;
+        SCOPED_TRACE(tag);
+        Utf8MarcRecordClass rec;
+        rec.SetXmlRecordIn("<record><leader>00000cam a2200000 i 4500</leader><datafield tag=\"" + tag +
+                           "\" ind1=\" \" ind2=\" \"/><datafield tag=\"245\" ind1=\"1\" ind2=\"0\">"
+                           "<subfield code=\"a\">T</subfield></datafield></record>");
+        EXPECT_EQ(rec.RecordWarningText(), "Field " + tag + ": a data field without subfields is not kept");
+        std::vector<std::string> tags;
+        for (const auto& [fieldTag, text] : CursorFields(rec, true)) tags.push_back(fieldTag);
+        EXPECT_EQ(tags, (std::vector<std::string>{"005", "008", "245"}));
+        ASSERT_TRUE(rec.FldFindFirst("008"));
+        EXPECT_EQ(rec.FldText().size(), 40u);
+    }
 }
 
 // A MARCXML document without the 005 and the date of entry that a load gives

@@ -214,9 +214,13 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"K", "end\xE8 ", "end\xE8 "},
         {"O", "end\xE8 ", "end\xE8 "},
         {"L", "caf\xE8 ", "caf\xE8"},  // Windows text: a letter
-        // Marks that no letter after them takes: the blank before them carries
-        // them, and so does a blank after an octet that reads as no character.
-        {"M", " \xE8", " \xE8"},
+        // Marks that no letter after them takes go on none, so the blank
+        // before them carries nothing (in UTF-8 a word joiner stands between);
+        // a blank after them carries them, and so does a blank after an octet
+        // that reads as no character.
+        {"M", " \xE8", "\xE8"},
+        {"U", " \xE2\x81\xA0\xCC\x88", "\xE2\x81\xA0\xCC\x88"},
+        {"M", "x \xE8", "x \xE8"},
         {"M", "  \xE8\xE2 ", "\xE8\xE2 "},
         {"M", "end\xE8\x80  ", "end\xE8\x80 "},
         // Under other sets: a Hebrew point, an Extended Cyrillic letter, and

@@ -50,7 +50,7 @@ TEST(TranslateLatinMarc8ToUtf8, OctetsBySet) {
         {"x\xC7\xD5\xA1", "M", "x\xC3\x9F\xC5\x81"},
         {"\xC7\xC8", "O", "\xC3\x9F\xE2\x82\xAC"},
         {"\xC0\xC7\xC8\xA1", "U", "\xC5\x81"},  // a set that is neither: the signs are dropped
-        {"\xE8", "M", "\xCC\x88"},
+        {"\xE8", "M", "\xE2\x81\xA0\xCC\x88"},  // no letter after it: on none, after a word joiner
         {"\xE1\xBF"
          "a",
          "M",

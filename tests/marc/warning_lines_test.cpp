@@ -88,7 +88,8 @@ TEST(WarningLines, TheRestOfAKindIsCountedAfterItsLastLineWritten) {
 // Many lines each of a kind of its own, of the shapes a document's faults
 // take (names, references and texts that differ at their end or their
 // start, at growing positions): all are written, and finding their kinds
-// looks at a few slots a line, so that their number costs no more than it.
+// looks at a few slots a line, so that their number costs no more than it,
+// also where the first of them were taken whole from another holder.
 TEST(WarningLines, KindsOfTheirOwnAreAllWrittenAndEachFoundInAFewSteps) {
     constexpr std::size_t kLines = 10000;
     const std::vector<std::pair<std::string, std::string>> shapes = {
@@ -99,17 +100,29 @@ TEST(WarningLines, KindsOfTheirOwnAreAllWrittenAndEachFoundInAFewSteps) {
     };
     for (const auto& [before, after] : shapes) {
         SCOPED_TRACE(before + "N" + after);
+        const auto line = [&](std::size_t n) {
+            return "Line 1, column " + std::to_string(7 * n + 1) + ": " + before + std::to_string(n) + after;
+        };
         WarningLines lines;
-        for (std::size_t n = 0; n < kLines; ++n)
-            lines.Add("Line 1, column " + std::to_string(7 * n + 1) + ": " + before + std::to_string(n) + after);
+        for (std::size_t n = 0; n < kLines; ++n) lines.Add(line(n));
         EXPECT_EQ(lines.Lines().size(), kLines);
         EXPECT_LE(lines.SlotsLookedAt(), 8 * kLines);
+        // The first of them taken whole from another holder: the kinds taken
+        // fill the table as those added here do. (Adding stops once past the
+        // bound, before a table that grows too late fills up.)
+        WarningLines source, taken;
+        for (std::size_t n = 0; n < kLines / 10; ++n) source.Add(line(n));
+        taken.Append(std::move(source));
+        for (std::size_t n = kLines / 10; n < kLines && taken.SlotsLookedAt() <= 8 * n; ++n) taken.Add(line(n));
+        EXPECT_EQ(taken.Lines(), lines.Lines());
+        EXPECT_LE(taken.SlotsLookedAt(), 8 * kLines);
     }
 }
 
 // Lines and counts passed on from one holder to another are counted as the
 // lines added one by one would be: taken whole into a stretch that counts
-// none yet, copied, or with words before each.
+// none yet, copied, or with words before each; and so are the lines added
+// after them.
 TEST(WarningLines, LinesPassedOnAreCountedAsIfAddedOneByOne) {
     std::vector<std::string> added;
     for (int i = 1; i <= 13; ++i) {
@@ -146,6 +159,10 @@ TEST(WarningLines, LinesPassedOnAreCountedAsIfAddedOneByOne) {
         EXPECT_EQ(copied.Lines(), oneByOne.Lines());
         EXPECT_EQ(taken.Lines(), oneByOne.Lines());
         EXPECT_TRUE(source.empty());
+        // Lines added after them are counted with the kinds passed on.
+        for (WarningLines* lines : {&oneByOne, &copied, &taken}) addedTo(*lines);
+        EXPECT_EQ(copied.Lines(), oneByOne.Lines());
+        EXPECT_EQ(taken.Lines(), oneByOne.Lines());
     }
     {
         WarningLines oneByOne, source, appended;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,67 @@ inline YazRun MarcCharsetFromMarc8(const std::string& marc8) {
                      "open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; my @t = split /\\|/, <$f>, -1; "
                      "binmode STDOUT; print join \"|\", map { my $u = eval { marc8_to_utf8($_) } // \"\"; "
                      "utf8::encode($u); $u } @t'");
+}
+
+// Perl's own Unicode reading of UTF-8 texts that "|" separates: each text's
+// canonical composition (NFC), followed by "*" where one of its grapheme
+// clusters (\X, Unicode's extended grapheme clusters) is a character (a
+// letter, a blank, ...) with a combining mark on it, joined by "|" again.
+inline YazRun PerlComposedWithMarksOnCharacters(const std::string& utf8) {
+    return RunOnFile(utf8,
+                     "perl -MUnicode::Normalize -e '"
+                     "open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; my $t = <$f>; utf8::decode($t); "
+                     "binmode STDOUT, \":utf8\"; print join \"|\", map { my $s = $_; "
+                     "NFC($s) . ((grep { /^\\P{M}\\p{M}/ } $s =~ /(\\X)/g) ? \"*\" : \"\") } split /\\|/, $t, -1'");
+}
+
+// A Perl program run on a list of texts: `perl` with the modules given, and
+// a map over @texts (each text as octets) whose answers, octets too, are the
+// answers, one a text. Empty where Perl did not answer.
+inline std::vector<std::string> PerlOnTexts(const std::vector<std::string>& texts, const std::string& modules,
+                                            const std::string& map) {
+    static const std::string kBetween = "\n\x1D\x1E\n";
+    std::string input;
+    for (std::size_t i = 0; i < texts.size(); ++i) input += (i > 0 ? kBetween : "") + texts[i];
+    const YazRun run = RunOnFile(input, "perl " + modules +
+                                            " -e 'open my $f, \"<:raw\", $ARGV[0] or exit 2; local $/; "
+                                            "my @texts = split /\\n\\x1D\\x1E\\n/, <$f>, -1; binmode STDOUT; "
+                                            "print join \"\\n\\x1D\\x1E\\n\", " +
+                                            map + "'");
+    std::vector<std::string> out;
+    if (run.status != 0) return out;
+    for (std::size_t at = 0;;) {
+        const std::size_t next = run.out.find(kBetween, at);
+        out.push_back(run.out.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        if (next == std::string::npos) break;
+        at = next + kBetween.size();
+    }
+    return out;
+}
+
+// Texts read as Unicode by Perl, each in its canonical decomposition (NFD):
+// MARC-8 texts through MARC::Charset (a text it cannot read gives the empty
+// text), UTF-8 texts as they stand (octets that are not UTF-8 read as
+// U+FFFD). Empty where Perl or MARC::Charset did not answer.
+inline std::vector<std::string> PerlDecomposed(const std::vector<std::string>& texts, bool marc8) {
+    const std::string reading = marc8 ? "(eval { marc8_to_utf8($_) } // \"\")" : "Encode::decode(\"UTF-8\", $_)";
+    return PerlOnTexts(texts, "-MMARC::Charset=marc8_to_utf8 -MUnicode::Normalize -MEncode",
+                       "map { Encode::encode(\"UTF-8\", NFD(" + reading + ")) } @texts");
+}
+
+// UTF-8 texts as MARC::Charset writes them in MARC-8 (from their canonical
+// composition, which it decomposes where MARC-8 asks); nullopt for a text
+// it cannot write. Empty where Perl did not answer.
+inline std::vector<std::optional<std::string>> MarcCharsetMarc8Of(const std::vector<std::string>& texts) {
+    std::vector<std::optional<std::string>> out;
+    for (const std::string& text :
+         PerlOnTexts(texts, "-MMARC::Charset=utf8_to_marc8 -MUnicode::Normalize -MEncode",
+                     "map { my $m = eval { utf8_to_marc8(NFC(Encode::decode(\"UTF-8\", $_))) }; "
+                     "defined $m ? \"+$m\" : \"-\" } @texts")) {
+        if (!text.empty() && text[0] == '+') out.emplace_back(text.substr(1));
+        else out.emplace_back(std::nullopt);
+    }
+    return out;
 }
 
 // The records of a text of ISO 2709 records, each as long as its leader says.

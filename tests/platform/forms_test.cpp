@@ -88,12 +88,15 @@ TEST_F(FormsTest, LoadShowUnloadAndCentre) {
     EXPECT_EQ(kit.ShownForms(), (std::vector<std::string>{"frmTest", "frmTest"}));
 }
 
-TEST_F(FormsTest, ScriptedAnswersAreRecorded) {
+TEST_F(FormsTest, ScriptedAnswersAreRecordedAsShown) {
+    kit.SetProgramTitle("Program");
     kit.QueueAnswer(MsgAnswer::No);
     EXPECT_EQ(kit.MessageBox("Try again?", MsgButtons::YesNo, "Change text program"), MsgAnswer::No);
     EXPECT_EQ(kit.MessageBox("Done", MsgButtons::OK, ""), MsgAnswer::OK);
     ASSERT_EQ(kit.Messages().size(), 2u);
     EXPECT_EQ(kit.Messages()[0].title, "Change text program");
+    // A box without a title of its own shows the program's.
+    EXPECT_EQ(kit.Messages()[1].title, "Program");
 
     kit.QueueFile("/data/Quorvan.ini");
     EXPECT_EQ(kit.OpenFile({"/data", ".INI files|*.ini", "Find Quorvan.INI"}), "/data/Quorvan.ini");

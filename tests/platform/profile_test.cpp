@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/settings_switch.h"
 #include "temp_config.h"
 
@@ -245,7 +247,25 @@ TEST(ProfileContent, IsASettingsFileUnlessBinaryOrWithoutOneLineOfOne) {
     EXPECT_EQ(ProfileContentFault(std::string("[A]\0", 4)),
               "it holds NUL octets, as binary data or text in UTF-16 does");
     EXPECT_EQ(ProfileContentFault("1\n2\n"),
-              "no line of it is a section ([name]), a key (name=value) or a comment (;)");
+              "no line of it is a section ([name]), a key (name=value) or a comment (; or #)");
+}
+
+// A read up to a limit takes the file whole when it ends by then, and else
+// as many octets as the limit allows, saying that the file goes on.
+TEST_F(Profile, AReadUpToALimitSaysWhetherTheFileGoesOn) {
+    const std::string path = TempConfig::Write(config_.Root() / "ten.txt", "0123456789").string();
+    const struct {
+        std::size_t limit;
+        std::string octets;
+        bool longer;
+    } cases[] = {{0, "", true}, {9, "012345678", true}, {10, "0123456789", false}, {11, "0123456789", false}};
+    for (const auto& c : cases) {
+        const FileStart read = ReadFileStart(path, c.limit);
+        EXPECT_EQ(read.octets, c.octets) << c.limit;
+        EXPECT_EQ(read.longer, c.longer) << c.limit;
+        EXPECT_EQ(read.error, 0) << c.limit;
+    }
+    EXPECT_EQ(ReadFileStart((config_.Root() / "missing.txt").string(), 10).error, ENOENT);
 }
 
 }  // namespace

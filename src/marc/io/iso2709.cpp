@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
+#include <vector>
 
+#include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
 #include "marc/record/constants.h"
 #include "marc/record/tags.h"
@@ -36,6 +39,20 @@ std::size_t CodeCharacterLength(std::string_view data, std::size_t at, const cha
     return end - at;
 }
 
+// Whether the subfield code at `at` is one ASCII character that the field's
+// reading keeps as it stands: no blank and no escape, and in an 8-bit set
+// neither a control that MARC-8 does not have nor the "&" of a whole
+// reference to a character.
+bool CodeKept(std::string_view data, std::size_t at, const charset::Marc8LatinTable* eightBit) {
+    const auto code = static_cast<unsigned char>(data[at]);
+    if (code >= 0x80 || code == 0x1B || code == ' ') return false;
+    if (eightBit == nullptr) return true;
+    if (code < 0x1D || code == 0x7F) return false;
+    if (code != '&') return true;
+    const auto reference = charset::NumericReferenceAt(data, at);
+    return !reference || !reference->character;
+}
+
 }  // namespace
 
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
@@ -45,8 +62,7 @@ std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8La
     for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos && at + 1 < data.size();
          at = data.find(kDelimiter, at + 1)) {
         const std::size_t code = at + 1;
-        const auto first = static_cast<unsigned char>(data[code]);
-        if (first < 0x80 && first != 0x1B) continue;
+        if (CodeKept(data, code, eightBit)) continue;
         out.append(data.substr(copied, code - copied));
         out += '9';
         const std::size_t length = CodeCharacterLength(data, code, eightBit);
@@ -324,7 +340,8 @@ int Position007(char code, char category) {
 
 }  // namespace
 
-std::string Positional007(const std::string& data) {
+std::string Positional007(const std::string& data, std::string& lost) {
+    lost.clear();
     if (data.empty()) return data;
     const char category = data[0];
     const int positions = Positions007(category);
@@ -335,21 +352,30 @@ std::string Positional007(const std::string& data) {
             if (ch == kDelimiter) ch = kFill;
         return text;
     }
-    std::string text(1, category);
-    text.append(static_cast<std::size_t>(positions - 1), kFill);
-    std::size_t at = data.find(kDelimiter);
-    while (at != std::string::npos) {
-        const std::size_t next = data.find(kDelimiter, at + 1);
-        if (at + 1 < data.size()) {
-            const char code = data[at + 1];
-            const std::size_t valueStart = at + 2;
-            const std::size_t valueEnd = next == std::string::npos ? data.size() : next;
-            const int position = Position007(code, category);
-            if (position >= 0 && valueStart < valueEnd) {
-                const std::string value = data.substr(valueStart, valueEnd - valueStart);
-                const std::size_t p = static_cast<std::size_t>(position);
-                if (text.size() < p + value.size()) text.resize(p + value.size(), kFill);
-                text.replace(p, value.size(), value);
+    // The text before the first delimiter is positional already: the
+    // category, then the positions after it. Every later value fills its
+    // code's positions; a character that finds none of its own (its code
+    // fills none in the category, or a later value takes its position) is lost.
+    std::size_t at = std::min(data.find(kDelimiter), data.size());
+    std::string text = data.substr(0, at);
+    std::vector<bool> given(text.size(), true);
+    if (text.size() < static_cast<std::size_t>(positions)) text.resize(static_cast<std::size_t>(positions), kFill);
+    while (at < data.size()) {
+        const std::size_t next = std::min(data.find(kDelimiter, at + 1), data.size());
+        if (at + 1 < next) {
+            const int position = Position007(data[at + 1], category);
+            const std::string_view value = std::string_view(data).substr(at + 2, next - at - 2);
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (position < 0) {
+                    lost += value[i];
+                    continue;
+                }
+                const std::size_t p = static_cast<std::size_t>(position) + i;
+                if (text.size() <= p) text.resize(p + 1, kFill);
+                if (given.size() <= p) given.resize(p + 1, false);
+                if (given[p] && text[p] != value[i]) lost += text[p];
+                text[p] = value[i];
+                given[p] = true;
             }
         }
         at = next;

@@ -72,8 +72,11 @@ std::string WrittenLeader(std::string_view leader);
 inline bool IsWrittenField(std::string_view tag, std::string_view data) { return tag.size() == 3 && !data.empty(); }
 
 // A variable field's data with every subfield code that is not one ASCII
-// character replaced, whole, by the code "9", so that no code splits a
-// character or starts an escape sequence. In UTF-8 (no table; the data well
+// character, and every blank code, replaced, whole, by the code "9", so that
+// no code splits a character or starts an escape sequence; in an 8-bit set
+// also a control that MARC-8 does not have (0x00-0x1C, DEL) and an "&" that
+// begins a whole reference to a character, which its reading would not keep
+// as the code. In UTF-8 (no table; the data well
 // formed) a code octet beyond ASCII takes the whole character it begins; in an 8-bit set (the
 // table of its Latin text) the combining marks it begins and their base
 // character. An escape is taken alone in UTF-8; in an 8-bit set it stays as
@@ -85,8 +88,13 @@ std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8La
                                    std::vector<std::string>& replaced);
 
 // The positional text of a 007 given in subfield form (delimiter, code, value
-// ...), the leading delimiter and code already removed.
-std::string Positional007(const std::string& data);
+// ...), the leading delimiter and code already removed: the text before the
+// first delimiter from position 0 (the category, then the positions after
+// it), each later value from the position its code fills in the category.
+// `lost` receives, in order, the characters given that keep no position: the
+// values of codes that fill none, and a character that a later value writes
+// over with another.
+std::string Positional007(const std::string& data, std::string& lost);
 
 // The 008 template of a format code from its seventh character on ("" when
 // the code has none): the date of entry is put in front by the caller.

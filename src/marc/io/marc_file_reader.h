@@ -1,10 +1,11 @@
 #pragma once
 // Reads MARC records one at a time from a file of ISO 2709 records, a
 // segmented file (every record cut into segments behind a five-octet header)
-// or a MARCXML file, and hands each one back as the file's octets,
-// unconverted. The reader never loads a record: the caller puts each text
-// into a record object of its own. It also tells the character set of a
-// whole file.
+// or a MARCXML file, and hands each one back as text: an ISO 2709 or
+// segmented record as the file's octets, unconverted; a MARCXML record as a
+// document of its own in UTF-8 (below). The reader never loads a record: the
+// caller puts each text into a record object of its own. It also tells the
+// character set of a whole file.
 //
 // A file is MARCXML when its first octets, read in the encoding its
 // byte-order mark or its first octets tell, begin with markup after filler

@@ -68,13 +68,8 @@ bool Utf8MarcRecordClass::IsMarc(const std::string& sSuspect) {
 
 std::string Utf8MarcRecordClass::RecordWarningText() const {
     std::string text = loadWarnings_.Text();
-    if (!outputWarnings_.empty()) AddWarning(text, outputWarnings_);
+    if (!outputWarnings_.empty()) marc::record::AddWarningLine(text, outputWarnings_);
     return text;
-}
-
-void Utf8MarcRecordClass::AddWarning(std::string& warnings, const std::string& line) {
-    if (!warnings.empty()) warnings += "\r\n";
-    warnings += line;
 }
 
 void Utf8MarcRecordClass::WarnOfFinding(marc::record::LoadFinding finding, std::string_view what) {
@@ -89,16 +84,35 @@ void Utf8MarcRecordClass::WarnOfTag(const std::string& tag) {
         WarnOfFinding({marc::record::LoadFindingKind::TagNotDigits, tag}, "the tag is not three digits");
 }
 
-std::string Utf8MarcRecordClass::FieldWarningStart(const std::string& tag) {
-    return "Field " + marc::record::ShownTag(tag) + ": ";
-}
-
 void Utf8MarcRecordClass::WarnOfField(const std::string& tag, std::string_view what) {
-    loadWarnings_.Add(FieldWarningStart(tag) + std::string(what));
+    loadWarnings_.Add(marc::record::FieldWarningStart(tag) + std::string(what));
 }
 
 void Utf8MarcRecordClass::WarnOfCount(const std::string& tag, std::size_t count, std::string_view what) {
     if (count > 0) WarnOfField(tag, std::to_string(count) + " " + std::string(what));
+}
+
+std::string Utf8MarcRecordClass::ShownAsRead(std::string_view held) {
+    const char set = utf8Output_ ? 'U' : HeldSet();
+    if (set != 'M' && set != 'O' && set != 'K') return std::string(held);
+    marc::translate::Marc8ToUtf8Options options;
+    options.sourceFlavour.assign(1, set);
+    std::vector<std::string> unread;
+    options.unread = &unread;
+    std::string text(held), indicators;
+    bool changed = false, error = false;
+    marc::translate::TranslateMarc8Field("", "", indicators, text, changed, error, options, markBuffer_, chr_);
+    // What no set reads is shown as the octets the record holds for it.
+    std::string shown;
+    std::size_t copied = 0;
+    for (const std::string& octets : unread) {
+        const std::size_t at = text.find(options.unreadAs, copied);
+        shown.append(text, copied, at - copied);
+        shown += octets;
+        copied = at + options.unreadAs.size();
+    }
+    shown.append(text, copied);
+    return shown;
 }
 
 void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
@@ -106,8 +120,9 @@ void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
     const std::size_t length = positions.Count();
     if (length <= Fld008Size()) return;
     const std::size_t cut = length - Fld008Size();
-    WarnOfFinding({marc::record::LoadFindingKind::Fixed008Cut, "008", cut, positions.Slice(Fld008Size(), cut)},
-                  std::to_string(cut) + " character(s) beyond its length are not kept");
+    WarnOfFinding(
+        {marc::record::LoadFindingKind::Fixed008Cut, "008", cut, ShownAsRead(positions.Slice(Fld008Size(), cut))},
+        std::to_string(cut) + " character(s) beyond its length are not kept");
 }
 
 void Utf8MarcRecordClass::WarnOfFurther008(std::string_view text) {
@@ -129,6 +144,13 @@ void Utf8MarcRecordClass::WarnOfFurther008(std::string_view text) {
     WarnOf008Cut(text);
 }
 
+void Utf8MarcRecordClass::WarnOf007Lost(std::string_view lost) {
+    if (lost.empty()) return;
+    const std::size_t count = FixedFieldPositions(lost).Count();
+    WarnOfFinding({marc::record::LoadFindingKind::Fixed007Lost, "007", count, ShownAsRead(lost)},
+                  std::to_string(count) + " character(s) of its subfields that keep no position are not kept");
+}
+
 void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
     if (count == 0) return;
     WarnOfFinding({marc::record::LoadFindingKind::OctetsNotUtf8, tag, count},
@@ -136,8 +158,13 @@ void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_
 }
 
 void Utf8MarcRecordClass::WarnOfSubfieldCode(const std::string& tag, const std::string& code) {
-    WarnOfFinding({marc::record::LoadFindingKind::SubfieldCodeAsNine, tag, 1, code},
+    WarnOfFinding({marc::record::LoadFindingKind::SubfieldCodeAsNine, tag, 1, ShownAsRead(code)},
                   "subfield code " + marc::record::ShownTag(code) + " is read as 9");
+}
+
+void Utf8MarcRecordClass::WarnOfTextWithoutCode(const std::string& tag, std::string_view text) {
+    WarnOfFinding({marc::record::LoadFindingKind::TextAsSubfieldA, tag, 0, ShownAsRead(text)},
+                  "text without a subfield code is read as subfield a");
 }
 
 void Utf8MarcRecordClass::WarnOfIndicatorsHeld(const std::string& tag, std::string_view given) {
@@ -145,7 +172,7 @@ void Utf8MarcRecordClass::WarnOfIndicatorsHeld(const std::string& tag, std::stri
     for (std::size_t i = 0; i < 2 && i < held.size() && i < given.size(); ++i) {
         if (held[i] == given[i]) continue;
         const std::string shown(1, given[i]);
-        WarnOfFinding({marc::record::LoadFindingKind::IndicatorAsBlank, tag, i + 1, shown},
+        WarnOfFinding({marc::record::LoadFindingKind::IndicatorAsBlank, tag, i + 1, ShownAsRead(shown)},
                       std::string(i == 0 ? "the first" : "the second") + " indicator " + marc::record::ShownTag(shown) +
                           " is read as a blank");
     }
@@ -288,7 +315,11 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             if (removeDuplicative035Fields_ && tag == "035" && data.size() >= 4 && data.substr(4) == text001) continue;
             const std::string indicators(data.substr(0, 2));
             FldAddTag(tag, indicators, data.size() > 2 ? data.substr(2) : std::string_view(), false, true);
-            if (FldCount() > before) WarnOfIndicatorsHeld(tag, indicators);
+            if (FldCount() > before) {
+                WarnOfIndicatorsHeld(tag, indicators);
+                if (data.size() > 2 && data[2] != kDelim)
+                    WarnOfTextWithoutCode(tag, data.substr(2, data.find(kDelim, 2) - 2));
+            }
         } else if (data.find(kDelim) == std::string_view::npos) {
             if (tag == "001") text001 = data;
             FldAddTag(tag, "", data, false, true);
@@ -297,7 +328,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         } else {
             std::string coded(data);
             if (coded[0] == kDelim) coded.erase(0, 2);
-            FldAdd(tag, "", marc::io::Positional007(coded), false);
+            std::string lost;
+            FldAdd(tag, "", marc::io::Positional007(coded, lost), false);
+            WarnOf007Lost(lost);
         }
         if (tag == "008") fld008Length_ = static_cast<int>(length008);
         if (FldCount() > before) {

@@ -24,6 +24,7 @@
 
 #include "charset/utf8_char.h"
 #include "marc/display/rtf_text.h"
+#include "marc/record/field_slots.h"
 #include "marc/record/load_findings.h"
 #include "marc/record/sfd_placing.h"
 #include "marc/record/warning_lines.h"
@@ -44,112 +45,6 @@ struct Marc8ToUtf8Options;
 
 namespace pellorin {
 
-// What the stored search and NACO forms of a subfield are built from: the
-// way it was stored, and the record's output mode, kind and scheme and the
-// field's tag and indicators as they stood then. The forms are built on first
-// read; a text changed in place has its forms built before the change.
-struct SfdFormsSource {
-    enum class Way : unsigned char {
-        Built,          // the forms are built (or there are none)
-        FirstSubfield,  // first subfield of a field: subfield a without its nonfiling characters
-        Inserted,       // a subfield inserted next to another
-        ControlText,    // the text of a control field replaced
-    };
-    Way way = Way::Built;
-    bool utf8 = true;  // the output mode: UTF-8, or octets of characterSet
-    char characterSet = 'U';
-    char scheme = 'K';       // the character object's scheme (Inserted, ControlText)
-    bool authority = false;  // leader/06 "z" (FirstSubfield)
-    std::string recordKind;  // the record format code
-    std::string tag, indicators, code;
-};
-
-// One subfield slot of a field. Slots are reused from 0 whenever the field is
-// rebuilt from its text; deletion only marks the slot.
-struct SfdEntry {
-    std::string Code;  // the subfield code (one character)
-    bool HasCode(char code) const { return Code.size() == 1 && Code[0] == code; }
-    // A subfield t not deleted, which the subfield order asks after
-    bool IsTitle() const { return !Deleted && HasCode('t'); }
-    std::string Text;  // the text, in the record's output character set
-    // Search form of Text (scheme "K") and NACO form of Text (record_subfields.cpp)
-    const std::string& NormText() const;
-    const std::string& NacoText() const;
-    // Builds the stored forms now, from the text as it stands (before an edit in place)
-    void BuildForms() const;
-    // Builds the stored forms from a text the subfield held before an edit
-    void BuildFormsOf(std::string_view text) const;
-    mutable SfdFormsSource FormsSource;
-    mutable std::string NormForm;  // built from FormsSource
-    mutable std::string NacoForm;
-    int NextSfd = -1;             // next slot in subfield order
-    int PrevSfd = -1;             // previous slot in subfield order
-    int OrderGroupIndex = 0;      // subfield-order group the code fell into
-    int OrderGroupKind = 0;       // kind of that group
-    std::string OrderGroupCodes;  // the codes of that group
-    bool Deleted = false;
-    bool Boolean1 = false;  // free flags for callers
-    bool Boolean2 = false;
-};
-
-// One field slot. A field keeps its slot while the record is held, also after
-// it is deleted; the text of a control field is its one subfield slot's Text.
-struct FldEntry {
-    std::string Tag;
-    std::string Indicators;    // empty for a control field
-    bool IsControl = false;    // the tag begins "00"
-    std::string OrderKey;      // order key, cut before the link marker
-    std::string OrderKeyLink;  // the rest of the key from the link marker on
-    bool Changed = true;
-    bool Deleted = false;
-    bool Boolean1 = false;  // free flags for callers
-    bool Boolean2 = false;
-    std::string DirectoryEntry;  // the 12-character entry it was loaded from
-    int NextFld = -1;            // next slot in field order
-    int PrevFld = -1;            // previous slot in field order
-    int FirstSfd = -1;           // first subfield slot in subfield order
-    int LastSfd = -1;            // last subfield slot in subfield order
-    int SfdHighest = -1;         // highest subfield slot in use
-    std::vector<SfdEntry> Sfds;  // capacity grows in steps of 5 slots
-    SfdEntry& SfdAt(int slot) { return Sfds[static_cast<std::size_t>(slot)]; }
-    const SfdEntry& SfdAt(int slot) const { return Sfds[static_cast<std::size_t>(slot)]; }
-    // Subfields t among the slots in use that are not deleted, which the
-    // subfield order asks after (record_subfields.cpp)
-    int TitleSfds = 0;
-    // The slots in use dropped, and with them the subfields t
-    void DropSfds() {
-        FirstSfd = LastSfd = SfdHighest = -1;
-        TitleSfds = 0;
-    }
-    // A slot in use becomes a subfield t or stops being one, stored or by its
-    // deleted flag (a change of code rebuilds the field)
-    void CountTitle(const SfdEntry& sfd, int change) {
-        if (sfd.IsTitle()) TitleSfds += change;
-    }
-    // Links a subfield that is in no list after the subfield in slot `after`
-    // (-1: first of all).
-    void LinkSfdAfter(int slot, int after) {
-        SfdEntry& sfd = SfdAt(slot);
-        const int next = after >= 0 ? SfdAt(after).NextSfd : FirstSfd;
-        sfd.PrevSfd = after;
-        sfd.NextSfd = next;
-        (after >= 0 ? SfdAt(after).NextSfd : FirstSfd) = slot;
-        (next >= 0 ? SfdAt(next).PrevSfd : LastSfd) = slot;
-    }
-    void UnlinkSfd(int slot) {
-        const SfdEntry& sfd = SfdAt(slot);
-        (sfd.PrevSfd >= 0 ? SfdAt(sfd.PrevSfd).NextSfd : FirstSfd) = sfd.NextSfd;
-        (sfd.NextSfd >= 0 ? SfdAt(sfd.NextSfd).PrevSfd : LastSfd) = sfd.PrevSfd;
-    }
-    // Moves a subfield of the list to stand after the subfield in slot
-    // `after` (-1: first of all).
-    void MoveSfdAfter(int slot, int after) {
-        if (SfdAt(slot).PrevSfd == after) return;
-        UnlinkSfd(slot);
-        LinkSfdAfter(slot, after);
-    }
-};
-
 // A field-order table of one kind of record: its rules in the order they
 // were added (each a tag range and the sort method of its keys), and the
 // paired-order options.
@@ -161,6 +56,17 @@ struct FldOrderTable {
     std::vector<FldOrderRule> Rules;
     bool PairedOrder = false;
     bool PairedLcOrder = false;
+};
+
+// A row of a subfield-order table: the groups of its pattern, each of a kind
+// and its codes, and the codes named in several groups.
+struct SfdOrderGroup {
+    int Kind = 0;
+    std::string Codes;
+};
+struct SfdOrderRow {
+    std::vector<SfdOrderGroup> Groups;
+    std::string AmbiguousCodes;
 };
 
 // What filing a field among the fields of one order key keeps of them, each
@@ -952,16 +858,9 @@ private:
     bool FldReplace(const std::string& tag, const std::string& indicators, const std::string& text);
     void FldInsertNextTo(const std::string& tag, const std::string& ind, const std::string& text, bool after);
     void MarkReorderedAsModified();
-    static char FldOrderKind(const std::string& format);
     // The tables the caller set, by kind; the other kind's paired options are the holdings kind's
     FldOrderTable& FldOrderTableOf(const std::string& format);
     FldOrderTable& PairedOptionsOf(const std::string& format);
-    // Adds a rule to a table, or with the methods 8 and 10 sets the paired options
-    static void AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
-                                const std::string& sEndTag, int iSortMethod);
-    // The built-in field order of a kind ('A', 'B', 'H' or other), options included
-    static FldOrderTable BuiltInFldOrder(char kind);
-    static void AppendCatchAllFldOrder(FldOrderTable& table);
     // The field order of the held record: its kind's table as the caller set
     // it, the built-in one where the caller set none, each ended by the
     // catch-all rule; chosen again whenever the record's kind or the tables
@@ -976,14 +875,6 @@ private:
     FldOrderTable fldOrderOther_;
 
     // --- Subfields: cursor, find, add, edits (record_subfields.cpp)
-    struct SfdOrderGroup {
-        int Kind = 0;
-        std::string Codes;
-    };
-    struct SfdOrderRow {
-        std::vector<SfdOrderGroup> Groups;
-        std::string AmbiguousCodes;
-    };
     SfdEntry* CurSfd();
     const SfdEntry* CurSfd() const;
     int SfdNextPointer() const;
@@ -1065,8 +956,6 @@ private:
     // The heading and selected-codes views share one walk of the current field's subfields
     std::string FldTextOfCodes(const std::string& include, const std::string& exclude) const;
     void SetOneIndicator(int which, const std::string& value);
-    // A tag list as the field searches keep it: runs of blanks reduced to one, upper-cased
-    static std::string TagListForm(const std::string& list);
     bool FldTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
                      const std::string& sTag);
     bool SfdTestWith(bool (Utf8MarcRecordClass::*search)(const std::string&, const std::string&),
@@ -1077,7 +966,6 @@ private:
     // --- Field and subfield order tables (record_order.cpp)
     // Field order read from the validation folder's configuration files
     void SetFldOrderFromFile(const std::string& kind, const std::string& fileName);
-    static int FldOrderMethodFromName(const std::string& keyword);
     std::string DescribeFldOrder(const FldOrderTable& table) const;
     std::string fldOrderFolder_;
     // Subfield-order tables: one row per tag, parsed from a pattern, each
@@ -1144,12 +1032,6 @@ private:
     void SelectSfdOrderRow(const std::string& tag);
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
-    // The rank of a code in group `number` of a row: by the group, then its
-    // place there
-    static marc::record::SfdRank SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code);
-    // The same, given where the code first stands in the group's codes (npos:
-    // nowhere) and whether it is the group's first code
-    static marc::record::SfdRank SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at, bool leads);
     // The chosen row's code index, built on first use and kept for the chosen table
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
         return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : BuildCurrentSfdOrderCodeIndex();
@@ -1184,14 +1066,10 @@ private:
     void ResetFieldArray();
     void PrepareOrderTables();
     std::string CharacterSetInCode() const;
-    // Adds one line to the load's warnings (outputWarnings_ for the last XML output)
-    static void AddWarning(std::string& warnings, const std::string& line);
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
     // Names among the load's warnings what a field held: "Field <tag>: <what>"
     void WarnOfField(const std::string& tag, std::string_view what);
-    // "Field <tag>: "
-    static std::string FieldWarningStart(const std::string& tag);
     // Names among the load's warnings how many of something a field held: "Field <tag>: <count> <what>";
     // nothing when it held none
     void WarnOfCount(const std::string& tag, std::size_t count, std::string_view what);
@@ -1203,10 +1081,17 @@ private:
     void WarnOfFurther008(std::string_view text);
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
-    // A subfield code of a field that is no ASCII character, read as 9
+    // A subfield code of a field that the load reads as 9 (marc::io::WithAsciiSubfieldCodes)
     void WarnOfSubfieldCode(const std::string& tag, const std::string& code);
+    // The text of a field before its first subfield code, read as subfield a
+    void WarnOfTextWithoutCode(const std::string& tag, std::string_view text);
     // The indicators given to the field just added that it holds as blanks
     void WarnOfIndicatorsHeld(const std::string& tag, std::string_view given);
+    // The characters of a 007 in subfield form that keep no position in its positional form, not kept
+    void WarnOf007Lost(std::string_view lost);
+    // Text the record holds in its set as a finding shows it: in UTF-8, what
+    // no MARC-8 set reads as the octets the record holds for it
+    std::string ShownAsRead(std::string_view held);
     // The record just loaded in the set it came in taken into the output set
     // asked for; the caller's byte table stays set up
     void TakeLoadedRecordInto(const std::string& requestedOut);
@@ -1257,6 +1142,9 @@ private:
     // The character references of a field that name no character a text may
     // hold and so are kept as written
     void WarnOfReferencesKept(const std::string& tag, std::size_t count);
+    // The combining marks of a field that its MARC-8 text writes with no
+    // letter after them, held as marks of no letter
+    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the

@@ -102,18 +102,9 @@ std::string Utf8MarcRecordClass::MarcNonSortEnd() const { return Utf8CharClass::
 
 // ---------------------------------------------------------------- backward searches
 
-std::string Utf8MarcRecordClass::TagListForm(const std::string& list) {
-    std::string out;
-    for (char c : list) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return out;
-}
-
 bool Utf8MarcRecordClass::FldFindLast(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
-    const std::string tags = TagListForm(sTagToFind);
+    const std::string tags = marc::record::TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty()) {
         SetFldPointer(-1);
@@ -135,7 +126,7 @@ bool Utf8MarcRecordClass::FldFindPrev(const std::string& sTagToFind, const std::
     const bool atBottom = fldAtBottom_;
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
-    const std::string tags = TagListForm(sTagToFind);
+    const std::string tags = marc::record::TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty() || (!fldWasFound_ && !atBottom)) return false;
     if (atBottom && FldMatchesFind()) return true;

@@ -159,7 +159,7 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std:
     platform::Yield();
     fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     fldFindText_ = NormString(sNormalizedFieldText, true, "K");
-    const std::string tags = TagListForm(sTagToFind);
+    const std::string tags = marc::record::TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty()) {
         SetFldPointer(-1);
@@ -183,7 +183,7 @@ bool Utf8MarcRecordClass::FldFindFirst(const std::string& sTagToFind, const std:
 bool Utf8MarcRecordClass::FldFindNext(const std::string& sTagToFind, const std::string& sNormalizedFieldText) {
     fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
     if (!sNormalizedFieldText.empty()) fldFindText_ = NormString(sNormalizedFieldText, true, "K");
-    const std::string tags = TagListForm(sTagToFind);
+    const std::string tags = marc::record::TagListForm(sTagToFind);
     if (!tags.empty()) fldFindTag_ = tags;
     if (fldFindTag_.empty() || !fldWasFound_) return false;
     while (true) {
@@ -854,55 +854,6 @@ void Utf8MarcRecordClass::FldDelete() {
 
 // ---------------------------------------------------------------- order tables
 
-char Utf8MarcRecordClass::FldOrderKind(const std::string& format) { return marc::record::FormatKind(format); }
-
-FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
-    switch (FldOrderKind(format)) {
-        case 'A': return fldOrderAuth_;
-        case 'B': return fldOrderBib_;
-        case 'H': return fldOrderHold_;
-        default: return fldOrderOther_;
-    }
-}
-
-// The other kind shares the holdings kind's paired options.
-FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const std::string& format) {
-    const char kind = FldOrderKind(format);
-    return kind == 'O' ? fldOrderHold_ : FldOrderTableOf(format);
-}
-
-void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
-    if (FldCount() != 0) return;
-    FldOrderTable& table = FldOrderTableOf(sMarcFormat);
-    table.Rules.clear();
-    if (FldOrderKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;
-    fldOrderKind_ = 0;
-}
-
-void Utf8MarcRecordClass::SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
-                                      const std::string& sEndTag, int iSortMethod) {
-    if (FldCount() != 0) return;
-    AddFldOrderRule(FldOrderTableOf(sMarcFormat), PairedOptionsOf(sMarcFormat), sBeginTag, sEndTag, iSortMethod);
-    fldOrderKind_ = 0;
-}
-
-void Utf8MarcRecordClass::AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
-                                          const std::string& sEndTag, int iSortMethod) {
-    int method = iSortMethod;
-    if (method == 8 || method == 10) {
-        options.PairedOrder = true;
-        if (method == 10) options.PairedLcOrder = true;
-        if (sBeginTag == "880" && (sEndTag.empty() || sEndTag == "880")) return;
-        method = 2;
-    }
-    table.Rules.push_back({sBeginTag, sEndTag, method});
-}
-
-void Utf8MarcRecordClass::AppendCatchAllFldOrder(FldOrderTable& table) {
-    if (!table.Rules.empty() && table.Rules.back().BeginTag == "001" && table.Rules.back().EndTag == "999") return;
-    table.Rules.push_back({"001", "999", 2});
-}
-
 namespace {
 
 struct BuiltInFldOrderRule {
@@ -931,13 +882,62 @@ std::span<const BuiltInFldOrderRule> BuiltInFldOrderRules(char kind) {
     }
 }
 
-}  // namespace
+// Adds a rule to a table, or with the methods 8 and 10 sets the paired options.
+void AddFldOrderRule(FldOrderTable& table, FldOrderTable& options, const std::string& sBeginTag,
+                     const std::string& sEndTag, int iSortMethod) {
+    int method = iSortMethod;
+    if (method == 8 || method == 10) {
+        options.PairedOrder = true;
+        if (method == 10) options.PairedLcOrder = true;
+        if (sBeginTag == "880" && (sEndTag.empty() || sEndTag == "880")) return;
+        method = 2;
+    }
+    table.Rules.push_back({sBeginTag, sEndTag, method});
+}
 
-FldOrderTable Utf8MarcRecordClass::BuiltInFldOrder(char kind) {
+void AppendCatchAllFldOrder(FldOrderTable& table) {
+    if (!table.Rules.empty() && table.Rules.back().BeginTag == "001" && table.Rules.back().EndTag == "999") return;
+    table.Rules.push_back({"001", "999", 2});
+}
+
+// The built-in field order of a kind ('A', 'B', 'H' or other), options included.
+FldOrderTable BuiltInFldOrder(char kind) {
     FldOrderTable table;
     for (const BuiltInFldOrderRule& r : BuiltInFldOrderRules(kind))
         AddFldOrderRule(table, table, r.BeginTag, r.EndTag, r.SortMethod);
     return table;
+}
+
+}  // namespace
+
+FldOrderTable& Utf8MarcRecordClass::FldOrderTableOf(const std::string& format) {
+    switch (marc::record::FormatKind(format)) {
+        case 'A': return fldOrderAuth_;
+        case 'B': return fldOrderBib_;
+        case 'H': return fldOrderHold_;
+        default: return fldOrderOther_;
+    }
+}
+
+// The other kind shares the holdings kind's paired options.
+FldOrderTable& Utf8MarcRecordClass::PairedOptionsOf(const std::string& format) {
+    const char kind = marc::record::FormatKind(format);
+    return kind == 'O' ? fldOrderHold_ : FldOrderTableOf(format);
+}
+
+void Utf8MarcRecordClass::ClearFldOrder(const std::string& sMarcFormat) {
+    if (FldCount() != 0) return;
+    FldOrderTable& table = FldOrderTableOf(sMarcFormat);
+    table.Rules.clear();
+    if (marc::record::FormatKind(sMarcFormat) != 'O') table.PairedOrder = table.PairedLcOrder = false;
+    fldOrderKind_ = 0;
+}
+
+void Utf8MarcRecordClass::SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag,
+                                      const std::string& sEndTag, int iSortMethod) {
+    if (FldCount() != 0) return;
+    AddFldOrderRule(FldOrderTableOf(sMarcFormat), PairedOptionsOf(sMarcFormat), sBeginTag, sEndTag, iSortMethod);
+    fldOrderKind_ = 0;
 }
 
 void Utf8MarcRecordClass::SetDefaultFldOrderAuth() {
@@ -959,7 +959,7 @@ void Utf8MarcRecordClass::SetDefaultFldOrderHold() {
 // back to them: installing the built-in rules of one kind must not set the
 // options that another kind shares with it.
 const FldOrderTable& Utf8MarcRecordClass::RecordFldOrder() {
-    const char kind = FldOrderKind(marcRecordFormat_);
+    const char kind = marc::record::FormatKind(marcRecordFormat_);
     if (fldOrderKind_ == kind) return fldOrder_;
     const FldOrderTable& options = PairedOptionsOf(marcRecordFormat_);
     fldOrder_ = FldOrderTableOf(marcRecordFormat_);
@@ -999,8 +999,8 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
         occurrence = occurrence.substr(0, occurrence.find(kDelim));
         if (tag == "880") {
             orderTag = std::string_view(rest).substr(0, 3);
-            if (FldOrderKind(marcRecordFormat_) == 'B' && table.PairedLcOrder && orderTag.starts_with('6') &&
-                indicators.size() >= 2 && indicators[1] == '4') {
+            if (marc::record::FormatKind(marcRecordFormat_) == 'B' && table.PairedLcOrder &&
+                orderTag.starts_with('6') && indicators.size() >= 2 && indicators[1] == '4') {
                 pairedInd = indicators.substr(0, 1) + "0";
                 orderInd = pairedInd;
             }
@@ -1013,7 +1013,7 @@ std::string Utf8MarcRecordClass::FldOrderKey(const std::string& tag, const std::
             link = kLinkMarker + (n > 0 ? marc::io::ZeroPadded(n, 3) : "00");
         }
     }
-    if (FldOrderKind(marcRecordFormat_) == 'O') platform::Yield();
+    if (marc::record::FormatKind(marcRecordFormat_) == 'O') platform::Yield();
     std::size_t row = table.Rules.size();
     for (std::size_t i = 0; i < table.Rules.size(); ++i) {
         if (table.Rules[i].BeginTag <= orderTag && table.Rules[i].EndTag >= orderTag) {

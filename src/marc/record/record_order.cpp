@@ -10,6 +10,7 @@
 #include <span>
 
 #include "marc/io/iso2709.h"
+#include "marc/record/format.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
@@ -288,6 +289,23 @@ std::vector<std::string> ReadSectionLines(const std::string& section, const std:
     return lines;
 }
 
+// The sort method a field-order file names by a keyword.
+int FldOrderMethodFromName(const std::string& keyword) {
+    std::string k;
+    for (char c : keyword) k += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const struct {
+        const char* Name;
+        int Method;
+    } names[] = {{"TAG", 6},     {"T", 6},          {"7", 1},        {"INDICATOR1", 11}, {"1", 11},        {"IND1", 11},
+                 {"INDIC1", 11}, {"INDICATOR2", 3}, {"2", 3},        {"IND2", 3},        {"INDIC2", 3},    {"LOCAL", 4},
+                 {"5", 4},       {"NUC", 4},        {"SFD2", 14},    {"SFD8", 7},        {"REFERENCE", 5}, {"REF", 5},
+                 {"PAIRED", 8},  {"P", 8},          {"PAIR", 8},     {"PAIRED LC", 10},  {"PAIREDLC", 10}, {"PLC", 10},
+                 {"P LC", 10},   {"PAIRLC", 10},    {"PAIR LC", 10}, {"RDA33X", 12},     {"SUBFIELDC", 13}};
+    for (const auto& n : names)
+        if (k == n.Name) return n.Method;
+    return 2;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- field order from the folder
@@ -308,22 +326,6 @@ void Utf8MarcRecordClass::SetFldOrderFolder(const std::string& vNewValue) {
         ClearSfdOrder(g.Kind);
         SetSfdOrderFromFile(g.Kind, folder + g.File);
     }
-}
-
-int Utf8MarcRecordClass::FldOrderMethodFromName(const std::string& keyword) {
-    std::string k;
-    for (char c : keyword) k += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    const struct {
-        const char* Name;
-        int Method;
-    } names[] = {{"TAG", 6},     {"T", 6},          {"7", 1},        {"INDICATOR1", 11}, {"1", 11},        {"IND1", 11},
-                 {"INDIC1", 11}, {"INDICATOR2", 3}, {"2", 3},        {"IND2", 3},        {"INDIC2", 3},    {"LOCAL", 4},
-                 {"5", 4},       {"NUC", 4},        {"SFD2", 14},    {"SFD8", 7},        {"REFERENCE", 5}, {"REF", 5},
-                 {"PAIRED", 8},  {"P", 8},          {"PAIR", 8},     {"PAIRED LC", 10},  {"PAIREDLC", 10}, {"PLC", 10},
-                 {"P LC", 10},   {"PAIRLC", 10},    {"PAIR LC", 10}, {"RDA33X", 12},     {"SUBFIELDC", 13}};
-    for (const auto& n : names)
-        if (k == n.Name) return n.Method;
-    return 2;
 }
 
 void Utf8MarcRecordClass::SetFldOrderFromFile(const std::string& kind, const std::string& fileName) {
@@ -391,7 +393,7 @@ void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& s
 // ---------------------------------------------------------------- subfield-order tables
 
 Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::SfdOrderTableSlot(const std::string& format) {
-    switch (FldOrderKind(format)) {
+    switch (marc::record::FormatKind(format)) {
         case 'A': return sfdOrderAuth_;
         case 'B': return sfdOrderBib_;
         case 'H': return sfdOrderHold_;
@@ -492,7 +494,7 @@ const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::BuiltInSfdO
 
 void Utf8MarcRecordClass::InstallBuiltInSfdOrder(const std::string& format, bool finished) {
     ClearSfdOrder(format);
-    if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(FldOrderKind(format), finished);
+    if (FldCount() == 0) SfdOrderTableSlot(format) = BuiltInSfdOrder(marc::record::FormatKind(format), finished);
 }
 
 // The subfield-order step of starting a record: the built-in patterns for a
@@ -561,6 +563,26 @@ int TagNumber(std::string_view tag) {
     return (tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0');
 }
 
+// The rank given where the code first stands in the group's codes (npos:
+// nowhere) and whether it is the group's first code.
+marc::record::SfdRank SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at, bool leads) {
+    std::int64_t place = 0;
+    if (number != 0 && group.Kind == 0) place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+    else if (number != 0 && group.Kind == 2) place = leads ? 0 : 1;
+    return static_cast<marc::record::SfdRank>(number) << 32 | place;
+}
+
+// A code falls into the first group but the last that names it (after a
+// subfield t, for a code named in several groups, the first that also names
+// "t"), else into the last group. Within a group other than the first, a
+// group of kind 0 ranks the codes as it lists them, one of kind 2 puts its
+// first code before the others, and the other kinds rank them alike.
+marc::record::SfdRank SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code) {
+    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(number)];
+    return SfdRankAt(group, number, code.empty() ? std::string::npos : group.Codes.find(code),
+                     code == std::string_view(group.Codes).substr(0, 1));
+}
+
 }  // namespace
 
 std::size_t Utf8MarcRecordClass::SfdOrderTable::RowOfTagAdding(const std::string& tag) {
@@ -609,7 +631,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     currentSfdOrderTag_ = tag;
 }
 
-const Utf8MarcRecordClass::SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
+const SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
     static const SfdOrderRow kNone;
     return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row : kNone;
 }
@@ -698,25 +720,6 @@ marc::record::SfdCodeRanks Utf8MarcRecordClass::CurrentSfdOrderRanks::OfOther(st
     const bool ambiguous = !code.empty() && row.AmbiguousCodes.find(code) != std::string::npos;
     const marc::record::SfdRank plain = SfdRankInGroup(row, first, code);
     return {plain, ambiguous ? SfdRankInGroup(row, firstWithTitle, code) : plain, ambiguous};
-}
-
-// A code falls into the first group but the last that names it (after a
-// subfield t, for a code named in several groups, the first that also names
-// "t"), else into the last group. Within a group other than the first, a
-// group of kind 0 ranks the codes as it lists them, one of kind 2 puts its
-// first code before the others, and the other kinds rank them alike.
-marc::record::SfdRank Utf8MarcRecordClass::SfdRankInGroup(const SfdOrderRow& row, int number, std::string_view code) {
-    const SfdOrderGroup& group = row.Groups[static_cast<std::size_t>(number)];
-    return SfdRankAt(group, number, code.empty() ? std::string::npos : group.Codes.find(code),
-                     code == std::string_view(group.Codes).substr(0, 1));
-}
-
-marc::record::SfdRank Utf8MarcRecordClass::SfdRankAt(const SfdOrderGroup& group, int number, std::size_t at,
-                                                     bool leads) {
-    std::int64_t place = 0;
-    if (number != 0 && group.Kind == 0) place = at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
-    else if (number != 0 && group.Kind == 2) place = leads ? 0 : 1;
-    return static_cast<marc::record::SfdRank>(number) << 32 | place;
 }
 
 }  // namespace pellorin

@@ -529,7 +529,7 @@ bool Utf8MarcRecordClass::OtherFldHoldsOclcNumber(const std::string& oclcNumber)
     const int remembered = fldPointer_;
     static const std::string kOclcTag = "035";
     if (oclcNumberIndex_) {
-        fldFindTag_ = TagListForm(kOclcTag);
+        fldFindTag_ = marc::record::TagListForm(kOclcTag);
         if (CountFldsIntoOclcIndex()) {
             // The state a walk over the 035 fields leaves behind.
             fldAtTop_ = fldAtBottom_ = sfdAtTop_ = sfdAtBottom_ = false;
@@ -664,11 +664,12 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
     }
     const std::string_view all = text;
     const std::size_t at = all.find(kDelim);
-    if (at == std::string_view::npos) return;
+    // A delimiter that ends the field without a code gives no subfield.
+    if (at == std::string_view::npos || at + 1 == all.size()) return;
     // Room for every subfield at once, and for no more.
     fld.Sfds.reserve(
         static_cast<std::size_t>(std::count(all.begin() + static_cast<std::ptrdiff_t>(at), all.end(), kDelim)));
-    std::string_view code = at + 1 < all.size() ? all.substr(at + 1, 1) : std::string_view();
+    std::string_view code = all.substr(at + 1, 1);
     std::string_view rest = at + 2 < all.size() ? all.substr(at + 2) : std::string_view();
     // A last subfield but the first whose text trims to nothing is left out.
     for (bool firstSubfield = true;; firstSubfield = false) {

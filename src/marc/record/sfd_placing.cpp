@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "marc/record/record.h"
+#include "marc/record/field_slots.h"
 
 namespace pellorin::marc::record {
 

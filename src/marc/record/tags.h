@@ -42,4 +42,18 @@ inline std::string ShownTag(std::string_view tag) {
     return out;
 }
 
+// A tag list as the field searches keep it: runs of blanks reduced to one,
+// upper-cased.
+inline std::string TagListForm(std::string_view list) {
+    std::string out;
+    for (const char c : list) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return out;
+}
+
+// The start of a warning line on a field: "Field <tag>: ".
+inline std::string FieldWarningStart(std::string_view tag) { return "Field " + ShownTag(tag) + ": "; }
+
 }  // namespace pellorin::marc::record

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <random>
 #include <type_traits>
 #include <utility>
+
+#include "marc/record/keyed_hash.h"
 
 namespace pellorin::marc::record {
 
@@ -104,12 +105,13 @@ private:
         return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
     }
     using Keys = std::pair<std::uint64_t, std::uint64_t>;
-    // Drawn once a process; odd, so that no key is 0.
+    // Drawn once a process, when the first kind is hashed; odd, so that no
+    // key is 0.
     static Keys TheKeys() {
         static const Keys keys = [] {
-            std::random_device random;
-            const auto word = [&] { return std::uint64_t{random()} << 32 ^ random(); };
-            return Keys{word() | 1, word() | 1};
+            std::uint64_t drawn[2] = {};
+            DrawRandomKey(drawn);
+            return Keys{drawn[0] | 1, drawn[1] | 1};
         }();
         return keys;
     }
@@ -128,6 +130,11 @@ std::uint32_t KindHashOf(std::string_view line) {
 }
 
 }  // namespace
+
+void AddWarningLine(std::string& text, std::string_view line) {
+    if (!text.empty()) text += "\r\n";
+    text += line;
+}
 
 bool SameWarningKind(std::string_view a, std::string_view b) {
     // The pieces of a, few as a rule, against those of b.
@@ -167,9 +174,90 @@ std::string MoreLikeItLine(std::string_view first, std::size_t count, std::strin
     return line;
 }
 
+// ---------------------------------------------------------------- the store
+
+class WarningLines::Store {
+public:
+    void Add(std::string line, std::string where = {});
+    void AddApart(std::string line);
+    void Append(const Store& other, std::string_view prefix);
+    void Append(Store&& other, std::string_view prefix);
+    void AppendApart(Store&& other);
+    void NewStretch();
+    std::vector<std::string> Lines() const;
+    std::string Text() const;
+    bool empty() const { return entries_.empty(); }
+    void clear();
+    std::size_t SlotsLookedAt() const { return slotsLookedAt_; }
+
+private:
+    // What an entry is to the counting: a line counted with none; a line of
+    // the stretch before counting starts; the only line of its kind so far;
+    // or a line of a kind of several, by its index in kinds_. Two entries a
+    // kind takes at least, so its index is never near these.
+    static constexpr std::uint32_t kApart = UINT32_MAX;
+    static constexpr std::uint32_t kNotCountedYet = UINT32_MAX - 1;
+    static constexpr std::uint32_t kAlone = UINT32_MAX - 2;
+    struct Entry {
+        std::string line;
+        std::uint32_t kind;
+        std::uint32_t hash;  // of its kind's words, once it is counted
+    };
+    // A kind of several lines.
+    struct Kind {
+        std::size_t written = 0;      // lines written one by one
+        std::size_t lastWritten = 0;  // the entry of the last
+        std::size_t more = 0;         // lines not written one by one
+        std::string firstMore;        // the first of them
+        std::string firstMoreWhere;   // where it stands, when it does not say so itself
+    };
+
+    // The stretch's slot of the kind of a line whose words have this hash:
+    // it holds the entry of the kind's first line, plus 1, or 0 when the
+    // stretch has no line of the kind yet.
+    std::uint32_t& KindSlot(std::string_view line, std::uint32_t hash);
+    // The record of the kind whose first line is entry `first`, made when it has none.
+    Kind& KindOfFirst(std::size_t first);
+    // Entry `e`, just added, counted with the kind of `slot`.
+    void Place(std::size_t e, std::uint32_t& slot);
+    // Add, of a line whose kind's hash is known when `hash` is given.
+    void AddHashed(std::string&& line, std::string&& where, const std::uint32_t* hash);
+    // Lines of a kind not written one by one, the first of them `first`:
+    // those that follow as many as a kind writes.
+    void AddMore(std::string first, const std::string& where, std::size_t count);
+    // Each entry, and right after a kind's last written entry its line of
+    // how many more: one walk for every reader of the lines.
+    template <typename Self, typename OnEntry, typename OnMore>
+    static void Walk(Self& self, OnEntry onEntry, OnMore onMore);
+    static std::string MoreLine(const Kind& kind);
+    template <typename Other>
+    void AppendFrom(Other& other, std::string_view prefix);
+    // Append of the lines of another's one stretch into a stretch of this
+    // that counts none yet: they are taken with their kinds.
+    void TakeStretch(Store& other);
+
+    // Counting starts once a stretch has as many lines as a kind may write:
+    // before, no kind can have more, and most holders never get there.
+    void StartCounting();
+    void GrowTable();
+
+    std::vector<Entry> entries_;
+    std::vector<Kind> kinds_;
+    // The stretch's kinds, open addressed by hash: the entry of each kind's
+    // first line, plus 1; 0 is a free slot. Empty until counting starts. (An
+    // entry's index fits 32 bits: 2^32 lines would take hundreds of
+    // gigabytes.)
+    std::vector<std::uint32_t> table_;
+    std::size_t tableKinds_ = 0;
+    std::size_t slotsLookedAt_ = 0;
+    bool counting_ = false;
+    std::size_t notCountedYet_ = 0;  // lines of the stretch, until counting starts
+    std::size_t stretchBegin_ = 0;   // its first entry
+};
+
 // ---------------------------------------------------------------- kinds
 
-std::uint32_t& WarningLines::KindSlot(std::string_view line, std::uint32_t hash) {
+std::uint32_t& WarningLines::Store::KindSlot(std::string_view line, std::uint32_t hash) {
     // A new kind keeps the table at most three quarters full.
     if ((tableKinds_ + 1) * 4 > table_.size() * 3) GrowTable();
     const std::size_t mask = table_.size() - 1;
@@ -182,7 +270,7 @@ std::uint32_t& WarningLines::KindSlot(std::string_view line, std::uint32_t hash)
     }
 }
 
-void WarningLines::GrowTable() {
+void WarningLines::Store::GrowTable() {
     std::vector<std::uint32_t> grown(std::max<std::size_t>(16, table_.size() * 2), 0);
     const std::size_t mask = grown.size() - 1;
     for (const std::uint32_t slot : table_) {
@@ -194,7 +282,7 @@ void WarningLines::GrowTable() {
     table_ = std::move(grown);
 }
 
-WarningLines::Kind& WarningLines::KindOfFirst(std::size_t first) {
+WarningLines::Store::Kind& WarningLines::Store::KindOfFirst(std::size_t first) {
     Entry& entry = entries_[first];
     if (entry.kind == kAlone) {
         entry.kind = static_cast<std::uint32_t>(kinds_.size());
@@ -203,7 +291,7 @@ WarningLines::Kind& WarningLines::KindOfFirst(std::size_t first) {
     return kinds_[entry.kind];
 }
 
-void WarningLines::Place(std::size_t e, std::uint32_t& slot) {
+void WarningLines::Store::Place(std::size_t e, std::uint32_t& slot) {
     if (slot == 0) {
         slot = static_cast<std::uint32_t>(e + 1);
         ++tableKinds_;
@@ -216,7 +304,7 @@ void WarningLines::Place(std::size_t e, std::uint32_t& slot) {
     entries_[e].kind = entries_[slot - 1].kind;
 }
 
-void WarningLines::StartCounting() {
+void WarningLines::Store::StartCounting() {
     counting_ = true;
     for (std::size_t e = stretchBegin_; e < entries_.size(); ++e) {
         Entry& entry = entries_[e];
@@ -227,7 +315,7 @@ void WarningLines::StartCounting() {
     notCountedYet_ = 0;
 }
 
-void WarningLines::NewStretch() {
+void WarningLines::Store::NewStretch() {
     if (counting_) {
         // The stretch's table goes with it; the next one's grows with that stretch.
         stretchBegin_ = entries_.size();
@@ -244,7 +332,7 @@ void WarningLines::NewStretch() {
 
 // ---------------------------------------------------------------- adding
 
-void WarningLines::AddHashed(std::string&& line, std::string&& where, const std::uint32_t* hash) {
+void WarningLines::Store::AddHashed(std::string&& line, std::string&& where, const std::uint32_t* hash) {
     if (!counting_ && notCountedYet_ < kShownOfAKind) {
         ++notCountedYet_;
         entries_.push_back({std::move(line), kNotCountedYet, 0});
@@ -267,11 +355,13 @@ void WarningLines::AddHashed(std::string&& line, std::string&& where, const std:
     Place(entries_.size() - 1, slot);
 }
 
-void WarningLines::Add(std::string line, std::string where) { AddHashed(std::move(line), std::move(where), nullptr); }
+void WarningLines::Store::Add(std::string line, std::string where) {
+    AddHashed(std::move(line), std::move(where), nullptr);
+}
 
-void WarningLines::AddApart(std::string line) { entries_.push_back({std::move(line), kApart, 0}); }
+void WarningLines::Store::AddApart(std::string line) { entries_.push_back({std::move(line), kApart, 0}); }
 
-void WarningLines::AddMore(std::string first, const std::string& where, std::size_t count) {
+void WarningLines::Store::AddMore(std::string first, const std::string& where, std::size_t count) {
     Add(first, where);
     if (count == 1) return;
     if (!counting_) StartCounting();
@@ -286,7 +376,7 @@ void WarningLines::AddMore(std::string first, const std::string& where, std::siz
 // ---------------------------------------------------------------- reading and passing on
 
 template <typename Self, typename OnEntry, typename OnMore>
-void WarningLines::Walk(Self& self, OnEntry onEntry, OnMore onMore) {
+void WarningLines::Store::Walk(Self& self, OnEntry onEntry, OnMore onMore) {
     for (std::size_t e = 0; e < self.entries_.size(); ++e) {
         const std::uint32_t kind = self.entries_[e].kind;
         onEntry(self.entries_[e]);
@@ -296,12 +386,12 @@ void WarningLines::Walk(Self& self, OnEntry onEntry, OnMore onMore) {
     }
 }
 
-std::string WarningLines::MoreLine(const Kind& kind) {
+std::string WarningLines::Store::MoreLine(const Kind& kind) {
     return MoreLikeItLine(kind.firstMore, kind.more, kind.firstMoreWhere);
 }
 
 template <typename Other>
-void WarningLines::AppendFrom(Other& other, std::string_view prefix) {
+void WarningLines::Store::AppendFrom(Other& other, std::string_view prefix) {
     // A kind's lines not written one by one follow its last written, and
     // there are as many of those as lines of a kind are written here.
     Walk(
@@ -324,9 +414,9 @@ void WarningLines::AppendFrom(Other& other, std::string_view prefix) {
         [&](const Kind& kind) { AddMore(std::string(prefix) + kind.firstMore, kind.firstMoreWhere, kind.more); });
 }
 
-void WarningLines::Append(const WarningLines& other, std::string_view prefix) { AppendFrom(other, prefix); }
+void WarningLines::Store::Append(const Store& other, std::string_view prefix) { AppendFrom(other, prefix); }
 
-void WarningLines::Append(WarningLines&& other, std::string_view prefix) {
+void WarningLines::Store::Append(Store&& other, std::string_view prefix) {
     // Lines counted in one stretch, into a stretch that counts none yet,
     // keep their kinds as they were counted, but for a kind that another's
     // lines of how many more filled only in part.
@@ -338,7 +428,7 @@ void WarningLines::Append(WarningLines&& other, std::string_view prefix) {
     other.clear();
 }
 
-void WarningLines::TakeStretch(WarningLines& other) {
+void WarningLines::Store::TakeStretch(Store& other) {
     const std::size_t offset = entries_.size();
     const auto kindOffset = static_cast<std::uint32_t>(kinds_.size());
     if (entries_.empty()) entries_.swap(other.entries_);
@@ -356,7 +446,7 @@ void WarningLines::TakeStretch(WarningLines& other) {
     counting_ = true;
 }
 
-void WarningLines::AppendApart(WarningLines&& other) {
+void WarningLines::Store::AppendApart(Store&& other) {
     const bool more = std::any_of(other.kinds_.begin(), other.kinds_.end(), [](const Kind& k) { return k.more > 0; });
     if (entries_.empty() && !more) {
         // Taken whole: no kind has a line of how many more.
@@ -370,7 +460,7 @@ void WarningLines::AppendApart(WarningLines&& other) {
     other.clear();
 }
 
-std::vector<std::string> WarningLines::Lines() const {
+std::vector<std::string> WarningLines::Store::Lines() const {
     std::vector<std::string> lines;
     lines.reserve(entries_.size());
     Walk(
@@ -379,7 +469,7 @@ std::vector<std::string> WarningLines::Lines() const {
     return lines;
 }
 
-std::string WarningLines::Text() const {
+std::string WarningLines::Store::Text() const {
     std::size_t size = 0;
     for (const Entry& entry : entries_) size += entry.line.size() + 2;
     std::string text;
@@ -393,7 +483,7 @@ std::string WarningLines::Text() const {
     return text;
 }
 
-void WarningLines::clear() {
+void WarningLines::Store::clear() {
     entries_.clear();
     kinds_.clear();
     table_ = {};
@@ -403,5 +493,55 @@ void WarningLines::clear() {
     notCountedYet_ = 0;
     stretchBegin_ = 0;
 }
+
+// ---------------------------------------------------------------- the holder
+
+WarningLines::WarningLines() = default;
+WarningLines::WarningLines(const WarningLines& other)
+    : store_(other.store_ ? std::make_unique<Store>(*other.store_) : nullptr) {}
+WarningLines::WarningLines(WarningLines&& other) noexcept = default;
+WarningLines& WarningLines::operator=(const WarningLines& other) {
+    if (this != &other) store_ = other.store_ ? std::make_unique<Store>(*other.store_) : nullptr;
+    return *this;
+}
+WarningLines& WarningLines::operator=(WarningLines&& other) noexcept = default;
+WarningLines::~WarningLines() = default;
+
+WarningLines::Store& WarningLines::Made() {
+    if (!store_) store_ = std::make_unique<Store>();
+    return *store_;
+}
+
+void WarningLines::Add(std::string line, std::string where) { Made().Add(std::move(line), std::move(where)); }
+
+void WarningLines::AddApart(std::string line) { Made().AddApart(std::move(line)); }
+
+void WarningLines::Append(const WarningLines& other, std::string_view prefix) {
+    if (!other.empty()) Made().Append(*other.store_, prefix);
+}
+
+void WarningLines::Append(WarningLines&& other, std::string_view prefix) {
+    if (!other.empty()) Made().Append(std::move(*other.store_), prefix);
+}
+
+void WarningLines::AppendApart(WarningLines&& other) {
+    if (!other.empty()) Made().AppendApart(std::move(*other.store_));
+}
+
+void WarningLines::NewStretch() {
+    if (store_) store_->NewStretch();
+}
+
+std::vector<std::string> WarningLines::Lines() const { return store_ ? store_->Lines() : std::vector<std::string>{}; }
+
+std::string WarningLines::Text() const { return store_ ? store_->Text() : std::string(); }
+
+bool WarningLines::empty() const { return !store_ || store_->empty(); }
+
+void WarningLines::clear() {
+    if (store_) store_->clear();
+}
+
+std::size_t WarningLines::SlotsLookedAt() const { return store_ ? store_->SlotsLookedAt() : 0; }
 
 }  // namespace pellorin::marc::record

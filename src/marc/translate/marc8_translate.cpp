@@ -85,14 +85,27 @@ std::string Marc8FormUnder(std::string_view designation, bool g0, std::string_vi
     return form;
 }
 
+// Marks that no letter follows (before a delimiter, at the end of a text),
+// released after a word joiner so that they go on no letter; `noted`, when
+// given, receives them.
+void ReleaseMarksOfNoLetter(CombiningMarkBuffer& buffer, std::string& out, std::string* noted) {
+    if (buffer.Count() == 0) return;
+    out += charset::kWordJoiner;
+    const std::size_t marks = out.size();
+    buffer.FlushInto(out);
+    if (noted) noted->append(out, marks);
+}
+
 // One run to UTF-8, appended to out. Combining marks wait in the buffer for
 // the character after them, also past the end of the run: the field
 // translation carries them into the next run, where their letter follows the
 // escape sequence. A character without a translation is written as
-// `unread` asks, or counted in `markersWritten` (Marc8ToUtf8Options).
+// `unread` asks, or counted in `markersWritten`; marks before a delimiter go
+// to `marksOfNoLetter` (Marc8ToUtf8Options).
 void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
                            std::string_view sourceFlavour, CombiningMarkBuffer& buffer,
-                           std::vector<std::string>* unread, std::string_view unreadAs, std::size_t* markersWritten) {
+                           std::vector<std::string>* unread, std::string_view unreadAs, std::size_t* markersWritten,
+                           std::string* marksOfNoLetter) {
     const std::size_t width = sets.eastAsian ? 3 : 1;
     const std::size_t usable = sets.eastAsian ? text.size() - text.size() % 3 : text.size();
     const CombiningMarkLists& lists = MarkLists();
@@ -108,11 +121,11 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         bChanged = true;
     };
     // A translated character: a combining mark (of any set) waits for its
-    // letter, a delimiter releases the marks before it, any other character
-    // takes the waiting marks after it.
+    // letter, a delimiter ends the subfield of the marks before it, which no
+    // letter follows, any other character takes the waiting marks after it.
     const auto place = [&](std::string_view utf8, int markClass) {
         if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
-            buffer.FlushInto(out);
+            ReleaseMarksOfNoLetter(buffer, out, marksOfNoLetter);
             out += utf8;
         } else if (markClass >= 0) {
             buffer.Add(utf8, markClass);
@@ -240,8 +253,8 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     out.reserve(sText.size() + sText.size() / 2);
     RunSets sets;
     Designate(sets, sG0, sG1, sourceFlavour);
-    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr);
-    buffer.FlushInto(out);
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr, nullptr);
+    ReleaseMarksOfNoLetter(buffer, out, nullptr);
     sText = std::move(out);
 }
 
@@ -345,7 +358,7 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         run.clear();
         const std::size_t unreadBefore = options.unread ? options.unread->size() : 0;
         AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer, options.unread,
-                              options.unreadAs, options.untranslated);
+                              options.unreadAs, options.untranslated, options.marksOfNoLetter);
         AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
         if (designating) {
             const std::string_view into = std::string_view(designating->form).substr(0, designating->designationEnd);
@@ -364,8 +377,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         now = next;
     }
     if (designating) keep(std::move(designating->form));
-    // Marks after the last letter of the field are kept at its end.
-    buffer.FlushInto(out);
+    // Marks after the last letter of the field belong to none.
+    ReleaseMarksOfNoLetter(buffer, out, options.marksOfNoLetter);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
         bChanged = true;
@@ -436,7 +449,8 @@ struct Marc8Character {
     std::string octets;
 };
 
-// A character with the combining marks that MARC-8 writes before it.
+// A character with the combining marks that MARC-8 writes before it (marks
+// of no letter with none: no octets).
 struct Marc8Cluster {
     std::vector<Marc8Character> marks;
     Marc8Character base;
@@ -526,7 +540,9 @@ private:
 // end so that the marks after a letter can be written in front of it. A
 // character without a MARC-8 form is written as a reference in ASCII and
 // carries its marks as a letter does; marks with no letter in the subfield
-// (after the subfield code) are written as references in their place.
+// (after the subfield code) are written as references in their place. Marks
+// of no letter that end the piece (after a word joiner) are written with no
+// letter after them, as MARC-8 text that holds them writes them.
 std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, bool& bChanged, bool& bError,
                                   std::string& recordList, std::string& fieldList, bool& g1Designated,
                                   std::string_view outputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
@@ -584,6 +600,11 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         const std::size_t at = static_cast<std::size_t>(d - 1);
         const std::string_view ch = s.substr(at, static_cast<std::size_t>(p - d + 1));
         p = d - 1;
+        if (ch == charset::kWordJoiner && at >= prefix && !pending.empty() && clusters.empty()) {
+            clusters.push_back({takeMarks(), {}});
+            bChanged = true;
+            continue;
+        }
         auto [c, error] = translate(ch);
         const bool escape = ch.size() == 1 && ch[0] == kEsc;  // would switch sets for the reader
         const bool hash = ch.size() == 1 && ch[0] == '#';
@@ -615,7 +636,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     Marc8Writer writer(r, g1Designated);
     for (auto it = clusters.rbegin(); it != clusters.rend(); ++it) {
         for (const Marc8Character& mark : it->marks) writer.Write(mark);
-        writer.Write(it->base);
+        if (!it->base.octets.empty()) writer.Write(it->base);
     }
     writer.Close(is880);
     return r;

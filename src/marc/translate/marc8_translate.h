@@ -52,11 +52,16 @@ struct Marc8ToUtf8Options {
     std::string_view unreadAs = kUnreadMark;
     // Without `unread`, counts the characters written as "[MARC+" hex "]".
     std::size_t* untranslated = nullptr;
+    // Combining marks that no letter follows (at the end of a subfield or of
+    // the field) are written after a word joiner (charset::kWordJoiner), as
+    // marks of no letter; `marksOfNoLetter` receives them, in text order.
+    std::string* marksOfNoLetter = nullptr;
 };
 
 // One run of MARC-8 text under its G0 and G1 designations to UTF-8, each
-// combining mark (of any set) behind the character after it. Octets without
-// a translation become "[MARC+" hex "]" and set bError.
+// combining mark (of any set) behind the character after it, those at its
+// end after a word joiner, as marks of no letter. Octets without a
+// translation become "[MARC+" hex "]" and set bError.
 void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& sText, bool& bChanged, bool& bError,
                        std::string_view sourceFlavour, CombiningMarkBuffer& buffer);
 

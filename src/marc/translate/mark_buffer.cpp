@@ -263,8 +263,7 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
     // The kept characters: from `start` in run startRun to `end` in run endRun.
     std::size_t first = kNone, firstRun = 0, blankBefore = kNone, blankRun = 0, end = 0, endRun = 0;
     PlacedCharacter firstCharacter{Kind::None};
-    bool onlyMarksAfterFirst = true;  // the reading puts them after the blank before the first
-    bool waiting = false;             // marks wait for the next character that is read
+    bool waiting = false;  // marks wait for the next character that is read
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string_view run = text.substr(runs[r].begin, runs[r].end - runs[r].begin);
         const RunReader reader(runs[r].sets, characterSet);
@@ -272,7 +271,6 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
             const PlacedCharacter c = reader.At(run, i);
             const std::size_t at = runs[r].begin + i;
             i += c.width;
-            if (first != kNone && c.kind != Kind::Mark) onlyMarksAfterFirst = false;
             if (c.kind == Kind::Blank) {
                 if (first == kNone) {
                     blankBefore = at;
@@ -296,10 +294,10 @@ std::string_view TrimMarc8Runs(std::string_view text, std::string_view character
         }
     }
     if (first == kNone) return {};
-    // The reading's first character after the blank before: a combining one keeps it.
-    const bool combiningFirst = firstCharacter.kind == Kind::Mark
-                                    ? onlyMarksAfterFirst
-                                    : firstCharacter.kind == Kind::Other && firstCharacter.combining;
+    // The reading's first character after the blank before: a combining one
+    // keeps it. Marks go on the letter after them, or with none after them
+    // on none: never on the blank.
+    const bool combiningFirst = firstCharacter.kind == Kind::Other && firstCharacter.combining;
     std::size_t start = first, startRun = firstRun;
     if (blankBefore != kNone && combiningFirst) {
         start = blankBefore;

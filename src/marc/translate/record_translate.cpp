@@ -162,6 +162,16 @@ void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size
                   std::to_string(count) + " character reference(s) that name no character kept as written");
 }
 
+void Utf8MarcRecordClass::WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks) {
+    if (marks.empty()) return;
+    // Each mark is one UTF-8 character: its octets but the continuation octets.
+    const auto count = static_cast<std::size_t>(std::count_if(
+        marks.begin(), marks.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    WarnOfFinding({marc::record::LoadFindingKind::MarksOfNoLetter, tag, count, marks},
+                  std::to_string(count) +
+                      " combining mark(s) with no letter after them held after a word joiner (U+2060), on no letter");
+}
+
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
     FldMoveTop();
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
@@ -233,11 +243,14 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     controlOptions.unreadAs = charset::kReplacementCharacter;
     std::size_t markers = 0;
     dataOptions.untranslated = &markers;
+    std::string marksOfNoLetter;
+    dataOptions.marksOfNoLetter = controlOptions.marksOfNoLetter = &marksOfNoLetter;
     TranslateEveryFieldIntoUtf8([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
+        marksOfNoLetter.clear();
         if (FldIsControl()) {
             // A control field's positions: a character that its set does
             // not read fills one, as U+FFFD.
@@ -257,6 +270,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                                   " character(s) that their MARC-8 set does not read held as [MARC+ and their "
                                   "octets in hex]");
         }
+        WarnOfMarksOfNoLetter(t, marksOfNoLetter);
         if (changed) {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;

@@ -33,8 +33,9 @@ struct MarcFileOrigin {
     bool damaged = false;
 };
 
-// Whether this process can seal documents: it drew its key and has the
-// keyed hash. False only where the system gives neither.
+// Whether this process can seal documents: it drew its key (on the first
+// call), which only a system that gives no random octets keeps it from. The
+// file reader reads no MARCXML file without it.
 bool CanSealOrigins();
 
 // Writes the instruction of `origin` at the end of `document` (empty, so
@@ -42,7 +43,7 @@ bool CanSealOrigins();
 // follows it, and SealOrigin then seals the whole.
 void BeginSealedDocument(const MarcFileOrigin& origin, std::string& document);
 // Seals a document begun by BeginSealedDocument, over its origin and every
-// octet after the seal; where CanSealOrigins is false it stays unsealed.
+// octet after the seal (the reader seals only where CanSealOrigins).
 void SealOrigin(std::string& document);
 
 // A document a MARC file reader of this process delivered: its origin, and

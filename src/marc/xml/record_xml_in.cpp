@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "charset/letters.h"
 #include "charset/utf8_char.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
@@ -234,7 +235,7 @@ void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
         }
         const std::string& tag = *field.tag;
         platform::Yield();
-        loadWarnings_.Append(std::move(field.notes), FieldWarningStart(tag));
+        if (!field.notes.empty()) loadWarnings_.Append(std::move(field.notes), marc::record::FieldWarningStart(tag));
         marc::xml::MarcXmlTextCounts counts;
         if (marc::record::IsControlTag(tag)) AddMarcXmlControlKind(field, tag, counts, stamps);
         else AddMarcXmlDataKind(field, tag, counts, stamps);
@@ -427,7 +428,11 @@ void Utf8MarcRecordClass::XmlRecordInWithScrewyDiacritics(const std::string& sRe
                 }
             } else if (c > 0x7F) {
                 platform::Yield();
-                repaired += Utf8CharClass::Marc82Utf8(std::string(1, ch), "O");
+                // Each octet stays in its place, a mark too, which its
+                // translation alone would put on no letter.
+                std::string character = Utf8CharClass::Marc82Utf8(std::string(1, ch), "O");
+                if (character.starts_with(charset::kWordJoiner)) character.erase(0, charset::kWordJoiner.size());
+                repaired += character;
             } else {
                 repaired += ch;
             }

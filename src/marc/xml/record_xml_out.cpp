@@ -158,7 +158,7 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
     // them; whatever had to be changed for it is named among the warnings.
     bool changed = false;
     const std::string leader = marc::xml::MarcXmlLeader(Leader(), changed);
-    if (changed) AddWarning(outputWarnings_, "MARCXML: the leader is written as \"" + leader + "\"");
+    if (changed) marc::record::AddWarningLine(outputWarnings_, "MARCXML: the leader is written as \"" + leader + "\"");
     out += lineDepth2 + XmlTags("marc:leader", leader);
 
     // The schema has every control field before the data fields.
@@ -170,9 +170,10 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         const bool control = marc::record::IsControlTag(tag);
         changed = false;
         const std::string xmlTag = marc::xml::MarcXmlTag(tag, control, changed);
-        if (changed) AddWarning(outputWarnings_, shown + " is written with the tag " + xmlTag);
+        if (changed) marc::record::AddWarningLine(outputWarnings_, shown + " is written with the tag " + xmlTag);
         if (control) {
-            if (!dataFields.empty()) AddWarning(outputWarnings_, shown + " is written before the data fields");
+            if (!dataFields.empty())
+                marc::record::AddWarningLine(outputWarnings_, shown + " is written before the data fields");
             out +=
                 lineDepth2 + XmlTags("marc:controlfield tag=" + AddQuotes(xmlTag), marc::xml::MarcXmlText(FldText()));
             continue;
@@ -185,8 +186,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
             changed = false;
             const std::string xmlCode = marc::xml::MarcXmlSubfieldCode(code, changed);
             if (changed)
-                AddWarning(outputWarnings_,
-                           shown + ": subfield code " + marc::record::ShownTag(code) + " is written as " + xmlCode);
+                marc::record::AddWarningLine(
+                    outputWarnings_,
+                    shown + ": subfield code " + marc::record::ShownTag(code) + " is written as " + xmlCode);
             subfields += lineDepth2 + "\t" +
                          XmlTags("marc:subfield code=" + AddQuotes(XmlConditionText(xmlCode)),
                                  marc::xml::MarcXmlText(SfdText()));
@@ -196,8 +198,9 @@ std::string Utf8MarcRecordClass::MarcXmlDocument() {
         const std::string xmlInd{marc::xml::MarcXmlIndicator(ind[0], changed),
                                  marc::xml::MarcXmlIndicator(ind[1], changed)};
         if (changed)
-            AddWarning(outputWarnings_, shown + ": the indicators " + marc::record::ShownTag(ind.substr(0, 2)) +
-                                            " are written as \"" + xmlInd + "\"");
+            marc::record::AddWarningLine(outputWarnings_, shown + ": the indicators " +
+                                                              marc::record::ShownTag(ind.substr(0, 2)) +
+                                                              " are written as \"" + xmlInd + "\"");
         const std::string field =
             XmlTags("marc:datafield tag=" + AddQuotes(xmlTag) + " ind1=" + AddQuotes(xmlInd.substr(0, 1)) +
                         " ind2=" + AddQuotes(xmlInd.substr(1)),
@@ -593,8 +596,8 @@ std::string Utf8MarcRecordClass::XMLRecordOut(const std::int32_t& sForm) {
     SetSfdPointer(savedSubfield);
     // Every form ends here: what XML cannot carry never reaches a document.
     if (const std::size_t replaced = marc::text::RepairUtf8(text, marc::text::Utf8Repair::XmlCharacters))
-        AddWarning(outputWarnings_,
-                   "XML output: " + std::to_string(replaced) + " character(s) that XML cannot carry written as U+FFFD");
+        marc::record::AddWarningLine(outputWarnings_, "XML output: " + std::to_string(replaced) +
+                                                          " character(s) that XML cannot carry written as U+FFFD");
     return text;
 }
 

@@ -48,8 +48,7 @@ public:
             case forms::MsgButtons::YesNo: style = wxYES_NO; break;
             case forms::MsgButtons::YesNoCancel: style = wxYES_NO | wxCANCEL; break;
         }
-        const int answer =
-            wxMessageBox(FromUtf8(text), FromUtf8(title.empty() ? std::string("Pellorin") : title), style | wxCENTRE);
+        const int answer = wxMessageBox(FromUtf8(text), FromUtf8(ShownTitle(title)), style | wxCENTRE);
         switch (answer) {
             case wxYES: return forms::MsgAnswer::Yes;
             case wxNO: return forms::MsgAnswer::No;
@@ -459,6 +458,10 @@ public:
         started_ = true;
         // The toolkit runs: its messages go to its own windows again.
         delete wxLog::SetActiveTarget(nullptr);
+        // The program ends when it quits, not when its last window goes: a
+        // message shown before any form, alone on the screen, would otherwise
+        // end the event loop as it closes.
+        SetExitOnFrameDelete(false);
         toolkit_ = std::make_unique<WxToolkit>();
         SetYieldHook([this] { toolkit_->DoEvents(); });
         // The first form appears once the event loop runs.

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Counts the instructions of the file road (file_road_bench: read, load with
+# UTF-8 out, change 650 $a, write ISO 2709) under callgrind, the whole
+# process, on the same generated records in UTF-8, in MARC-8 and as one
+# MARCXML collection, and prints the instructions a record; and those of a
+# run of the road on one record of each file, where what a process does
+# before its first record counts most; and, where it is installed, those of
+# yaz-marcdump on the same files, converting the characters as the road
+# reads them (-f UTF-8 or MARC-8 -t UTF-8, -i marcxml). Given a second build
+# (of another commit, say), it counts that one on the same files too and
+# prints the ratio.
+#
+#   bench/marc/file_road_instructions.sh BUILD_DIR [OTHER_BUILD_DIR [RECORDS]]
+#
+# Each build needs the benchmarks (a Release or RelWithDebInfo build for
+# figures that mean anything). RECORDS is 2,000 unless given.
+set -euo pipefail
+
+build=${1:?usage: $0 BUILD_DIR [OTHER_BUILD_DIR [RECORDS]]}
+other=${2:-}
+records=${3:-2000}
+command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bench/file_road_bench" --generate "$records" "$work/utf8.mrc" "$work/marc8.mrc" "$work/records.xml" >/dev/null
+"$build/bench/file_road_bench" --generate 1 "$work/one-utf8.mrc" "$work/one-marc8.mrc" "$work/one.xml" >/dev/null
+
+# The instructions callgrind counts for the whole run of a command.
+counted() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }'
+}
+# Of the road on a file.
+instructions() { counted "$1/bench/file_road_bench" "$2" "$work/out.mrc"; }
+
+printf '%-28s %14s' "instructions ($records records)" "$build"
+[[ -n $other ]] && printf ' %14s %7s' "$other" ratio
+printf '\n'
+for file in utf8.mrc marc8.mrc records.xml one-utf8.mrc one-marc8.mrc one.xml; do
+    case $file in one-*|one.*) per=1 ;; *) per=$records ;; esac
+    ours=$(instructions "$build" "$work/$file")
+    printf '%-28s %14.0f' "$file (a record)" "$(awk -v i="$ours" -v n="$per" 'BEGIN { print i / n }')"
+    if [[ -n $other ]]; then
+        theirs=$(instructions "$other" "$work/$file")
+        printf ' %14.0f %7.3f' "$(awk -v i="$theirs" -v n="$per" 'BEGIN { print i / n }')" \
+            "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+    fi
+    printf '\n'
+done
+if command -v yaz-marcdump >/dev/null; then
+    for run in "utf8.mrc -f UTF-8 -t UTF-8 -o marc" "marc8.mrc -f MARC-8 -t UTF-8 -o marc" \
+        "records.xml -i marcxml -o marc"; do
+        set -- $run
+        file=$1
+        shift
+        printf '%-28s %14.0f\n' "yaz-marcdump $file" \
+            "$(awk -v i="$(counted yaz-marcdump "$@" "$work/$file")" -v n="$records" 'BEGIN { print i / n }')"
+    done
+fi
