@@ -34,6 +34,7 @@ using pellorin::app::DecideSubfieldChange;
 using pellorin::app::FindPattern;
 using pellorin::app::HeldForm;
 using pellorin::app::SubfieldAction;
+using pellorin::app::SubfieldTextFault;
 using pellorin::fuzzing::Check;
 
 bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf8(text) == std::string_view::npos; }
@@ -104,10 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(DecideSubfieldChange(pellorin::charset::DecomposeCanonically(S), pattern, "R").action == action);
 
     // A record that stores the subfield, loaded with the decomposition on and
-    // off: it changes alike, and the same traced or not.
-    const Changed decomposed = ChangeOfStoredRecord(S, parts[0], parts[1], true, false);
-    Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
-    Check(decomposed == ChangeOfStoredRecord(S, parts[0], parts[1], true, true));
+    // off: it changes alike, and the same traced or not. A run takes only
+    // texts that can go into a subfield (no control octet, the delimiter
+    // among them).
+    if (SubfieldTextFault(parts[0]).empty() && SubfieldTextFault(parts[1]).empty()) {
+        const Changed decomposed = ChangeOfStoredRecord(S, parts[0], parts[1], true, false);
+        Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
+        Check(decomposed == ChangeOfStoredRecord(S, parts[0], parts[1], true, true));
+    }
 
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
     Check(line.kind != pellorin::app::InputLineKind::Number || line.number >= 0);
