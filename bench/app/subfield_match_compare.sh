@@ -5,7 +5,8 @@
 #
 #   bench/app/subfield_match_compare.sh BUILD_DIR [BASELINE_BUILD_DIR [RECORDS]]
 #
-# Build dirs are Release builds with the benchmarks. Without a baseline, the
+# Build dirs are optimized builds with the benchmarks (an earlier checkout with
+# subfield_match_bench.cpp copied in builds it too). Without a baseline, the
 # figures of the one build are printed.
 set -euo pipefail
 

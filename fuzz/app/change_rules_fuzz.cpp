@@ -1,20 +1,19 @@
 // The subfield change rules and the input-file lines on arbitrary text: the
 // input is split at NUL octets into the text to find, the replacement, the
 // subfield text and an input line. The text to find and the replacement are
-// brought to each form a record may hold its text in, as a run brings them.
-// A decision never cuts a character of well-formed text in two, and texts
-// that read as the same letters are decided alike: the subfield's text and
-// the text to find in their canonical decompositions, and with their letters
-// precomposed, give the decision that they give as they are. A subfield is
-// decided alike however its record stores it: held as MARC-8 holds it, it
-// is decided as it is kept as stored, and a text to find that finds it kept
-// as stored finds it as the load of a UTF-8 record writes it too, however
-// long the runs of blanks that load may make one. A decision is the same
-// traced or not, which passes over subfields by their octets.
+// made as a run makes them. A decision never cuts a character of well-formed
+// text in two, and texts that read as the same letters are decided alike:
+// the subfield's text and the text to find in their canonical
+// decompositions, and with their letters precomposed, give the decision that
+// they give as they are; a subfield held as MARC-8 holds it is decided as it
+// is stored. A decision is the same traced or not, which passes over
+// subfields by their octets. A record stored in UTF-8 with the subfield,
+// loaded as a run loads it, changes as it changes loaded with the
+// decomposition off, which holds the text as stored: whatever the
+// decomposition writes, the text stored decides.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,36 +22,47 @@
 #include "app/subfield_change.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
-#include "charset/letters.h"
-#include "charset/utf8_conversions.h"
+#include "fuzz_check.h"
+#include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
-#include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 
 namespace {
 
+using pellorin::app::ChangeRecord;
+using pellorin::app::DecideSubfieldChange;
 using pellorin::app::FindPattern;
 using pellorin::app::HeldForm;
 using pellorin::app::SubfieldAction;
+using pellorin::app::SubfieldTextFault;
+using pellorin::fuzzing::Check;
 
 bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf8(text) == std::string_view::npos; }
 
-// Whether a blank, or a character that the load of a UTF-8 record replaces
-// by other text, has a mark after it, which the load may give another letter
-// to belong to (a blank of a run it makes one, the letter before a soft
-// hyphen).
-bool MarkAfterBlankOrReplaced(std::string_view text) {
-    bool replaced = false;
-    std::optional<char32_t> before;
-    for (std::size_t at = 0; at < text.size();) {
-        const pellorin::charset::CharacterRead read = pellorin::charset::CharacterAt(text, at);
-        if (read.ucs && replaced && pellorin::charset::ContinuesLetter(before, *read.ucs)) return true;
-        replaced = read.ucs && (*read.ucs == U' ' || (pellorin::charset::HasReplacement(*read.ucs) &&
-                                                      !pellorin::charset::CanonicalDecompositionText(*read.ucs)));
-        before = read.ucs;
-        at += read.length;
-    }
-    return false;
+// The 500 of a record stored in UTF-8 whose $a is the text (its control
+// octets and the fixture's delimiter sign read as x), once a run's change
+// was applied to the record loaded with the decomposition on or off, and
+// whether it changed; traced or not.
+struct Changed {
+    bool changed;
+    std::string field;
+    bool operator==(const Changed&) const = default;
+};
+Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
+                             bool decomposed, bool traced) {
+    std::string a = text;
+    for (char& c : a)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetIn("U");
+    record.SetCharacterSetOut("U");
+    record.SetDisableUtf8Decomposition(!decomposed);
+    const pellorin::app::RunChange change(record, find, replacement);
+    record.SetMarcRecordIn(
+        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"500", "  $a" + a + "$bz"}}));
+    const bool changed = ChangeRecord(record, change, "500", "a", true,
+                                      traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
+    return {changed, record.FldFindFirst("500") ? record.FldText() : std::string()};
 }
 
 }  // namespace
@@ -66,58 +76,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static pellorin::Utf8MarcRecordClass record;
     const pellorin::app::RunChange change(record, parts[0], parts[1]);
-    const FindPattern& pattern = change.Pattern(HeldForm::Decomposed);
-    const std::string& replacement = change.Replacement(HeldForm::Decomposed);
+    const FindPattern& pattern = change.Pattern();
     const std::string& S = parts[2];
-    std::string lines;
-    const auto decision =
-        pellorin::app::DecideSubfieldChange(S, pattern, replacement, [&](const std::string& l) { lines += l; });
-    if (decision.action == SubfieldAction::Keep && !decision.newText.empty()) __builtin_trap();
-    // Texts of whole characters are cut only between characters.
-    if (Whole(S) && Whole(pattern.find.Text()) && Whole(replacement) && !Whole(decision.newText)) __builtin_trap();
+
+    // The subfield against the run's text and each form of its replacement;
+    // traced or not, the same decision.
+    for (const HeldForm form : pellorin::app::kHeldForms) {
+        const std::string& replacement = change.Replacement(form);
+        const auto quick = DecideSubfieldChange(S, pattern, replacement);
+        const auto traced = DecideSubfieldChange(S, pattern, replacement, [](const std::string&) {});
+        Check(quick.action == traced.action && quick.newText == traced.newText);
+        Check(quick.action != SubfieldAction::Keep || quick.newText.empty());
+        // Texts of whole characters are cut only between characters.
+        Check(!Whole(S) || !Whole(pattern.find.Text()) || !Whole(replacement) || Whole(quick.newText));
+    }
+    const SubfieldAction action = DecideSubfieldChange(S, pattern, "R").action;
 
     // The same decision for the texts in another spelling: in their
-    // canonical decomposition, and with their letters precomposed.
+    // canonical decomposition, and with their letters precomposed; and for
+    // the subfield as an 8-bit MARC set holds its letters.
     pellorin::Utf8CharClass chr;
     for (std::string (*spelled)(std::string_view) :
          {pellorin::testing::Decomposed, pellorin::charset::ComposeCanonically}) {
         FindPattern respelled = pattern;
         respelled.find = pellorin::marc::text::TextToFind(spelled(pattern.find.Text()), chr);
-        if (pellorin::app::DecideSubfieldChange(spelled(S), respelled, replacement).action != decision.action)
-            __builtin_trap();
+        Check(DecideSubfieldChange(spelled(S), respelled, "R").action == action);
+    }
+    Check(DecideSubfieldChange(pellorin::charset::DecomposeCanonically(S), pattern, "R").action == action);
+
+    // A record that stores the subfield, loaded with the decomposition on and
+    // off: it changes alike, and the same traced or not. A run takes only
+    // texts that can go into a subfield (no control octet, the delimiter
+    // among them).
+    if (SubfieldTextFault(parts[0]).empty() && SubfieldTextFault(parts[1]).empty()) {
+        const Changed decomposed = ChangeOfStoredRecord(S, parts[0], parts[1], true, false);
+        Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
+        Check(decomposed == ChangeOfStoredRecord(S, parts[0], parts[1], true, true));
     }
 
-    // The subfield in each form, against the run's text in that form; a
-    // subfield passed over by its octets is one that its letters keep too.
-    const auto decided = [&](HeldForm form, const std::string& text) {
-        const auto quick = pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form));
-        const auto traced = pellorin::app::DecideSubfieldChange(text, change.Pattern(form), change.Replacement(form),
-                                                                [](const std::string&) {});
-        if (quick.action != traced.action || quick.newText != traced.newText) __builtin_trap();
-        return quick.action;
-    };
-    const SubfieldAction asStored = decided(HeldForm::AsStored, S);
-    if (decided(HeldForm::LettersDecomposed, pellorin::charset::DecomposeCanonically(S)) != asStored) __builtin_trap();
-    // The load of a UTF-8 record makes a run of blanks one where the
-    // decomposition changed the field, which a subfield alone does not tell:
-    // there the runs' lengths decide nothing.
-    if (decided(HeldForm::Decomposed, pellorin::marc::text::RemoveRepeatedCharacters(S, " ")) !=
-        decided(HeldForm::Decomposed, S))
-        __builtin_trap();
-    // It also splits a double-width mark, reads an octet of no character as
-    // Windows text, and gives a mark after a character it replaces to another
-    // letter.
-    const auto plain = [](std::string_view text) {
-        return Whole(text) && text.find("\u0360") == std::string_view::npos &&
-               text.find("\u0361") == std::string_view::npos && !MarkAfterBlankOrReplaced(text);
-    };
-    if (asStored != SubfieldAction::Keep && plain(S) && plain(parts[0])) {
-        bool changed = false;
-        if (decided(HeldForm::Decomposed, record.DecomposeUnicodeCharactersInString(S, changed)) ==
-            SubfieldAction::Keep)
-            __builtin_trap();
-    }
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);
-    if (line.kind == pellorin::app::InputLineKind::Number && line.number < 0) __builtin_trap();
+    Check(line.kind != pellorin::app::InputLineKind::Number || line.number >= 0);
     return 0;
 }

@@ -2,13 +2,16 @@
 // subfield, and writes the record out again; the output must load back. The
 // record must read the same in a new object and in one that held records of
 // other kinds (or a refused text) before, and a record loaded after it must
-// read as in a new object. A record not read exactly must name what
-// disagrees; one read exactly must be written as a record read exactly, and
-// with every field as it was read when its load changed nothing.
+// read as in a new object. The text as stored that the load keeps of a field
+// it spelled otherwise is the field as a load with the decomposition off
+// holds it. A record not read exactly must name what disagrees; one read
+// exactly must be written as a record read exactly, and with every field as
+// it was read when its load changed nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,9 +123,28 @@ void CheckReadExactly(const std::string& text) {
         Fail("a record read exactly is not written with its leader");
 }
 
+// The text as stored that a load keeps of a field is the text of one of the
+// record's fields as a load with the decomposition off holds them.
+void CheckTextsAsStored(const std::string& text) {
+    pellorin::Utf8MarcRecordClass rec, kept;
+    kept.SetDisableUtf8Decomposition(true);
+    rec.SetMarcRecordIn(text);
+    kept.SetMarcRecordIn(text);
+    std::multiset<std::string> texts;
+    for (bool f = kept.FldMoveTop() && kept.FldMoveNext(true); f; f = kept.FldMoveNext(true))
+        texts.insert(kept.FldText());
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
+        const std::string* stored = rec.FldTextAsStored();
+        if (!stored) continue;
+        const auto found = texts.find(*stored);
+        if (found == texts.end()) Fail("a field's text as stored is no field of the load with the decomposition off");
+        texts.erase(found);
+    }
+}
+
 // What the held record shows: the refusal reason, the cursors, the kind and
-// the directory as loaded, the flags of its load and its written form (or the
-// error writing it raises).
+// the directory as loaded, the flags of its load, its written form (or the
+// error writing it raises) and the texts as stored that it keeps.
 std::string Shown(pellorin::Utf8MarcRecordClass& rec) {
     std::string shown =
         rec.IsMarcErrorText() + "|" + std::to_string(rec.FldCount()) + "," + std::to_string(rec.FldPointer()) + "," +
@@ -134,6 +156,8 @@ std::string Shown(pellorin::Utf8MarcRecordClass& rec) {
     } catch (const pellorin::Error&) {
         shown += "refused";
     }
+    for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true))
+        shown += rec.FldTextAsStored() ? "|" + *rec.FldTextAsStored() : "|-";
     return shown;
 }
 
@@ -143,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using pellorin::Utf8MarcRecordClass;
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckReadExactly(text);
+    CheckTextsAsStored(text);
     {
         // The record reads as in a new object after records of other kinds
         // that a caller walked, and after a refused text; a record loaded

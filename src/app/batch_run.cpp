@@ -422,9 +422,10 @@ void BatchRun::Loop() {
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
-    // What was typed is matched and written in the form each record holds.
+    // What was typed is compared with the text each record stores and written
+    // in the form the record holds.
     change_ = RunChange(rec, s_.TextToFind, s_.ReplacementText);
-    const FindPattern& pattern = change_.Pattern(FormOfLastLoad(rec));
+    const FindPattern& pattern = change_.Pattern();
     s_.TextToFind = pattern.find.Text();
     Debug("Information: >" + pattern.find.Text() + "< truncated L? " + TrueFalse(pattern.bTruncatedLeft) +
           " truncated R? " + TrueFalse(pattern.bTruncatedRight) + " length " +
@@ -792,30 +793,8 @@ std::optional<std::int32_t> BatchRun::ComponentAnswer(const std::function<std::i
 }
 
 bool BatchRun::ApplyChange() {
-    Utf8MarcRecordClass& rec = app_.Record();
     const DebugSink sink = debug_ ? DebugSink([this](const std::string& l) { Debug(l); }) : DebugSink();
-    const HeldForm form = FormOfLastLoad(rec);
-    const FindPattern& pattern = change_.Pattern(form);
-    const std::string& replacement = change_.Replacement(form);
-    bool changed = false;
-    rec.FldMoveTop();
-    while (rec.FldFindNext(s_.TagToFind)) {
-        if (debug_) Debug("At field: >" + rec.FldTag() + ":" + rec.FldInd() + ":" + rec.FldText() + "<");
-        if (!rec.SfdMoveFirst(true)) continue;
-        do {
-            if (rec.SfdCode() != s_.SfcToFind) continue;
-            const std::string before = rec.SfdText();
-            Debug("Subfield is interesting: >" + s_.SfcToFind + "< >" + before + "<");
-            const SubfieldDecision decision = DecideSubfieldChange(before, pattern, replacement, sink);
-            if (decision.action == SubfieldAction::Keep) continue;
-            if (decision.action == SubfieldAction::Delete) rec.SfdDelete(true);
-            else rec.SetSfdText(decision.newText);
-            changed = true;
-            Debug("Replacement field: >" + before + "< changed? True");
-            if (!s_.AllOccurrences) break;
-        } while (rec.SfdMoveNext(true));
-    }
-    return changed;
+    return ChangeRecord(app_.Record(), change_, s_.TagToFind, s_.SfcToFind, s_.AllOccurrences, sink);
 }
 
 void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm,

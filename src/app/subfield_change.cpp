@@ -1,18 +1,14 @@
 #include "app/subfield_change.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 #include "app/settings.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
 #include "marc/text/letter_match.h"
-#include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -22,79 +18,32 @@ namespace {
 
 SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
 
-// Whether a text holds two blanks in a row: eight pairs of octets at a time,
-// each octet against the one after it.
-bool HoldsTwoBlanks(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    std::size_t i = 0;
-    for (; i + 9 <= text.size(); i += 8) {
-        std::uint64_t first, second;
-        std::memcpy(&first, text.data() + i, 8);
-        std::memcpy(&second, text.data() + i + 1, 8);
-        // An octet of zero where an octet and the next are both blanks.
-        const std::uint64_t pairs = (first ^ kBlanks) | (second ^ kBlanks);
-        if (((pairs - kOnes) & ~pairs & kHigh) != 0) return true;
-    }
-    for (; i + 1 < text.size(); ++i)
-        if (text[i] == ' ' && text[i + 1] == ' ') return true;
-    return false;
-}
-
-// A subfield's text as the text to find is compared with it: as held, or with
-// each run of blanks read as one blank; and where each of its octets stands in
-// the text held, so that a change keeps the rest of the subfield as it was.
-class ComparedText {
-public:
-    ComparedText(const std::string& held, bool blankRunsAsOne) : held_(held), text_(&held) {
-        if (!blankRunsAsOne || !HoldsTwoBlanks(held)) return;
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            if (held[i] == ' ' && i > 0 && held[i - 1] == ' ') continue;
-            oneBlank_.push_back(held[i]);
-            at_.push_back(i);
-        }
-        at_.push_back(held.size());
-        text_ = &oneBlank_;
-    }
-    const std::string& Text() const { return *text_; }
-    const std::string& Held() const { return held_; }
-    // The octet of the held text where octet k of the compared text stands;
-    // the held text's end for the compared text's end. A match that begins
-    // at a blank takes in its run from the first blank, and one that ends
-    // after a blank takes in its run to the last.
-    std::size_t HeldAt(std::size_t k) const { return at_.empty() ? k : at_[k]; }
-    std::string HeldBefore(std::size_t k) const { return held_.substr(0, HeldAt(k)); }
-    std::string HeldFrom(std::size_t k) const { return held_.substr(HeldAt(k)); }
-
-private:
-    const std::string& held_;
-    const std::string* text_;
-    std::string oneBlank_;
-    std::vector<std::size_t> at_;
-};
-
 // The start rule, given where the text to find ends when it begins S.
-SubfieldDecision StartRule(const ComparedText& S, std::optional<std::size_t> end, const FindPattern& p,
+SubfieldDecision StartRule(const std::string& S, std::optional<std::size_t> end, const FindPattern& p,
                            const std::string& R, const DebugSink& debug) {
     if (!end) {
-        if (debug) debug("No match on truncated field >" + p.find.Text() + "< >" + S.Held());
+        if (debug) debug("No match on truncated field >" + p.find.Text() + "< >" + S);
         return {};
     }
-    if (debug) debug("Match 2: >" + S.Held() + "< >" + p.find.Text() + "<");
+    if (debug) debug("Match 2: >" + S + "< >" + p.find.Text() + "<");
     if (p.bDiscardRight) return Replace(R);
-    return Replace(vb::Trim(R + S.HeldFrom(*end)));
+    std::string text = R;
+    text.append(S, *end);
+    // Blanks at either end removed, most texts having none.
+    if (const std::string_view trimmed = vb::TrimView(text); trimmed.size() != text.size()) text = trimmed;
+    return Replace(std::move(text));
 }
 
 // The end rule, given where the text to find begins when it ends S (letter
 // case kept).
-SubfieldDecision EndRule(const ComparedText& S, std::optional<std::size_t> start, const FindPattern& p,
+SubfieldDecision EndRule(const std::string& S, std::optional<std::size_t> start, const FindPattern& p,
                          const std::string& R, const DebugSink& debug) {
     if (!start) {
         if (debug) debug("No match on truncated field");
         return {};
     }
-    if (debug) debug("Match 2b: >" + S.Held() + "< >" + p.find.Text() + "<");
-    return Replace(S.HeldBefore(*start) + R);
+    if (debug) debug("Match 2b: >" + S + "< >" + p.find.Text() + "<");
+    return Replace(S.substr(0, *start) + R);
 }
 
 // Two hex digits of an octet.
@@ -168,20 +117,23 @@ HeldForm FormOfUtf8Loads(const Utf8MarcRecordClass& record) {
     return kept ? HeldForm::AsStored : HeldForm::Decomposed;
 }
 
-// A pattern with its bare text in one of the record object's forms.
-FindPattern InForm(Utf8MarcRecordClass& record, HeldForm form, FindPattern p) {
-    std::string text = InForm(record, form, p.find.Text());
-    p.blankRunsAsOne = form == HeldForm::Decomposed;
-    if (p.blankRunsAsOne) text = marc::text::RemoveRepeatedCharacters(text, " ");
-    Utf8CharClass chr;
-    p.find = marc::text::TextToFind(std::move(text), chr);
-    return p;
+// A typed text with the right half ring as the modifier apostrophe, which
+// every load writes for it (MARC-8 holds both as one character).
+std::string WithModifierApostrophe(const std::string& typed) {
+    return vb::Replace(typed, marc::record::kRightHalfRing, marc::record::kModifierApostrophe);
 }
 
 }  // namespace
 
 FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record) {
-    return InForm(record, FormOfUtf8Loads(record), RemoveMarkers(textToFind));
+    FindPattern p = RemoveMarkers(textToFind);
+    Utf8CharClass chr;
+    p.find = marc::text::TextToFind(ComparedForm(record, p.find.Text()), chr);
+    return p;
+}
+
+std::string ComparedForm(Utf8MarcRecordClass& record, const std::string& typed) {
+    return InForm(record, HeldForm::LettersDecomposed, typed);
 }
 
 HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record) {
@@ -190,9 +142,7 @@ HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record) {
 
 std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string& typed) {
     if (record.CharacterSetOut() != "U") return typed;
-    // Every load writes the right half ring as the modifier apostrophe
-    // (MARC-8 holds both as one character).
-    const std::string text = vb::Replace(typed, marc::record::kRightHalfRing, marc::record::kModifierApostrophe);
+    const std::string text = WithModifierApostrophe(typed);
     switch (form) {
         case HeldForm::Decomposed: {
             bool changed = false;
@@ -208,12 +158,11 @@ std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) 
     return InForm(record, FormOfUtf8Loads(record), typed);
 }
 
-RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement) {
-    const FindPattern typed = RemoveMarkers(textToFind);
-    for (const HeldForm form : kHeldForms) {
-        patterns_[static_cast<std::size_t>(form)] = InForm(record, form, typed);
+RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement)
+    : pattern_(RemoveMarkers(textToFind, record)),
+      replacementAsTyped_(record.CharacterSetOut() == "U" ? WithModifierApostrophe(replacement) : replacement) {
+    for (const HeldForm form : kHeldForms)
         replacements_[static_cast<std::size_t>(form)] = InForm(record, form, replacement);
-    }
 }
 
 namespace {
@@ -230,57 +179,133 @@ namespace {
 }
 
 // The whole decision.
-[[gnu::noinline]] SubfieldDecision Decide(const ComparedText& S, const FindPattern& p, const std::string& R,
+[[gnu::noinline]] SubfieldDecision Decide(const std::string& S, const FindPattern& p, const std::string& R,
                                           const DebugSink& debug) {
-    const std::string& text = S.Text();
-    if (p.anyText || p.find.SameAs(text)) {
-        if (debug) debug("Match 1: >" + S.Held() + "< >" + p.find.Text() + "<");
-        return ExactMatch(S.Held(), R);
+    if (p.anyText || p.find.SameAs(S)) {
+        if (debug) debug("Match 1: >" + S + "< >" + p.find.Text() + "<");
+        return ExactMatch(S, R);
     }
     if (!p.bTruncatedLeft && !p.bTruncatedRight) {
         if (debug) debug("Subfield is not of interest");
         return {};
     }
-    if (!p.bTruncatedRight) return EndRule(S, p.find.StartOfMatchAtEnd(text), p, R, debug);
+    if (!p.bTruncatedRight) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
     // The comparisons that ignore letter case ask the character object; one
     // serves every subfield of the thread.
     static thread_local Utf8CharClass chr;
-    if (!p.bTruncatedBothEnds) return StartRule(S, p.find.EndOfMatchAtStart(text, chr), p, R, debug);
-    const std::optional<marc::text::Occurrence> found = p.find.FirstIn(text, chr);
+    if (!p.bTruncatedBothEnds) return StartRule(S, p.find.EndOfMatchAtStart(S, chr), p, R, debug);
+    const std::optional<marc::text::Occurrence> found = p.find.FirstIn(S, chr);
     if (!found) {
         if (debug) debug("No match on truncated field");
         return {};
     }
     if (found->begin == 0) return StartRule(S, found->end, p, R, debug);
-    if (found->end == text.size()) return EndRule(S, p.find.StartOfMatchAtEnd(text), p, R, debug);
-    if (debug) debug("Match 2c: >" + S.Held() + "< >" + p.find.Text() + "<");
-    return Replace(S.HeldBefore(found->begin) + R + S.HeldFrom(found->end));
+    if (found->end == S.size()) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
+    if (debug) debug("Match 2c: >" + S + "< >" + p.find.Text() + "<");
+    return Replace(S.substr(0, found->begin) + R + S.substr(found->end));
 }
 
-// Whether a subfield's text first differs from the text to find at the second
-// blank of a run, which reading runs as one blank would pass over. Where it
-// does not, the octets up to the first difference and the one after it are
-// those of the text with its runs made one, and show what they show.
-bool SecondBlankAtFirstDifference(std::string_view S, const FindPattern& p) {
-    if (!p.blankRunsAsOne) return false;
-    const std::size_t i = static_cast<std::size_t>(std::ranges::mismatch(S, p.find.Text()).in1 - S.begin());
-    return i > 0 && i < S.size() && S[i - 1] == ' ' && S[i] == ' ';
+// OctetsShowSubfieldKept for a text to find that is not "*" alone, made part
+// of the decision it goes first in.
+[[gnu::always_inline]] inline bool OctetsShowKept(const std::string& S, const FindPattern& p) {
+    return !p.bTruncatedLeft && !p.bTruncatedRight && p.find.DiffersInOctets(S);
 }
 
 }  // namespace
 
-bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& p) {
-    return !p.anyText && !p.bTruncatedLeft && !p.bTruncatedRight && !SecondBlankAtFirstDifference(S, p) &&
-           p.find.DiffersInOctets(S);
-}
+bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& p) { return !p.anyText && OctetsShowKept(S, p); }
 
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
                                       const DebugSink& debug) {
     if (!debug) {
         if (p.anyText) return ExactMatch(S, R);
-        if (OctetsShowSubfieldKept(S, p)) return {};
+        if (OctetsShowKept(S, p)) return {};
     }
-    return Decide(ComparedText(S, p.blankRunsAsOne), p, R, debug);
+    return Decide(S, p, R, debug);
+}
+
+namespace {
+
+// Applies the change to the subfields with the code of the current field as
+// the record object holds them, with the replacement R; whether it changed any.
+bool ChangeHeldSubfields(Utf8MarcRecordClass& record, const FindPattern& pattern, const std::string& R,
+                         const std::string& code, bool allOccurrences, const DebugSink& debug) {
+    if (!record.SfdMoveFirst(true)) return false;
+    bool changed = false;
+    do {
+        if (record.SfdCode() != code) continue;
+        const std::string before = record.SfdText();
+        if (debug) debug("Subfield is interesting: >" + code + "< >" + before + "<");
+        const SubfieldDecision decision = DecideSubfieldChange(before, pattern, R, debug);
+        if (decision.action == SubfieldAction::Keep) continue;
+        if (decision.action == SubfieldAction::Delete) record.SfdDelete(true);
+        else record.SetSfdText(decision.newText);
+        changed = true;
+        if (debug) debug("Replacement field: >" + before + "< changed? True");
+        if (!allOccurrences) break;
+    } while (record.SfdMoveNext(true));
+    return changed;
+}
+
+// Whether the change changes a subfield with the code of a field's text
+// (subfields each after a delimiter and their code), traced as the change
+// of the subfields held traces it.
+bool ChangesASubfieldOf(std::string_view field, const FindPattern& pattern, const std::string& R,
+                        const std::string& code, const DebugSink& debug) {
+    for (std::size_t at = field.find(marc::io::kDelimiter); at != std::string_view::npos;) {
+        const std::size_t next = field.find(marc::io::kDelimiter, at + 1);
+        const std::string_view subfield = field.substr(at + 1, next - at - 1);
+        at = next;
+        if (subfield.empty() || code != subfield.substr(0, 1)) continue;
+        const std::string text(subfield.substr(1));
+        if (debug) debug("Subfield is interesting: >" + code + "< >" + text + "<");
+        if (DecideSubfieldChange(text, pattern, R, debug).action != SubfieldAction::Keep) return true;
+    }
+    return false;
+}
+
+// The same for a field whose load spelled its text otherwise than stored:
+// the subfields as stored are decided, and where one changes, the field
+// takes its text as stored, changed, through the load's decomposition. The
+// text as stored stays where the record object keeps it while the field
+// changes.
+bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& stored, const RunChange& change,
+                             const std::string& code, bool allOccurrences, const DebugSink& debug) {
+    const FindPattern& pattern = change.Pattern();
+    const std::string& R = change.ReplacementAsTyped();
+    if (!ChangesASubfieldOf(stored, pattern, R, code, {})) {
+        if (debug) ChangesASubfieldOf(stored, pattern, R, code, debug);
+        return false;
+    }
+    record.SetFldText(stored);
+    ChangeHeldSubfields(record, pattern, R, code, allOccurrences, debug);
+    bool decomposed = false;
+    const std::string changed = record.DecomposeUnicodeCharactersInString(record.FldText(), decomposed);
+    record.SetFldText(record.AdjustDoubleHalfDiacritics(changed));
+    return true;
+}
+
+}  // namespace
+
+bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
+                  bool allOccurrences, const DebugSink& debug) {
+    const std::string& R = change.Replacement(FormOfLastLoad(record));
+    // A replacement that begins subfields (a typed ǂ, which the load of a
+    // UTF-8 record writes as a subfield's beginning) goes into a field as
+    // into one whose load spelled it otherwise, so that the subfields it
+    // begins come once the field's own are decided, and are never decided.
+    const bool beginsSubfields = R.find(marc::io::kDelimiter) != std::string::npos;
+    bool changed = false;
+    record.FldMoveTop();
+    while (record.FldFindNext(tag)) {
+        if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
+        if (const std::string* stored = record.FldTextAsStored())
+            changed = ChangeSubfieldsAsStored(record, *stored, change, code, allOccurrences, debug) || changed;
+        else if (beginsSubfields)
+            changed = ChangeSubfieldsAsStored(record, record.FldText(), change, code, allOccurrences, debug) || changed;
+        else changed = ChangeHeldSubfields(record, change.Pattern(), R, code, allOccurrences, debug) || changed;
+    }
+    return changed;
 }
 
 }  // namespace pellorin::app

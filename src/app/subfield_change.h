@@ -2,7 +2,10 @@
 // The change a batch run applies to a subfield: the text to find, with its
 // truncation markers, decides whether a subfield's text matches, and the
 // replacement (with its own markers on an exact match) says what the text
-// becomes or that the subfield goes.
+// becomes or that the subfield goes. A subfield is found by the text the
+// catalog stores: what the load of a record makes of a text for writing it
+// (the substitutions, runs of blanks made one) finds nothing and hides
+// nothing, and applies only to what a change writes.
 
 #include <array>
 #include <functional>
@@ -27,10 +30,6 @@ struct FindPattern {
     bool bTruncatedBothEnds = false;  // both of the above
     bool anyText = false;             // the text to find was "*" alone
     int markersRemovedLength = 0;     // the length after the last marker removed, 0 when none was
-    // A run of blanks is one blank in the text to find and in the subfields
-    // it is compared with, as the records' load makes it where it changed a
-    // field (HeldForm::Decomposed).
-    bool blankRunsAsOne = false;
 };
 
 // Why a text to find or a replacement cannot go into a subfield, or an empty
@@ -41,18 +40,24 @@ std::string SubfieldTextFault(std::string_view text);
 
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
-// The same, the bare text in the form in which the record object holds the
-// records it loads from UTF-8 (InRecordForm), with its runs of blanks as one
-// where that load makes them one.
+// The same, the bare text as a run compares it with the subfields of the
+// records the record object holds (ComparedForm).
 FindPattern RemoveMarkers(const std::string& textToFind, Utf8MarcRecordClass& record);
 
-// How the record object holds the text of a record it loaded.
+// A typed text (composed Unicode) as a run compares it with subfields: its
+// letters decomposed and its marks that span two letters as the record
+// object holds them, every other character as typed (a ß, a no-break space,
+// each blank of a run); a typed right half ring as the modifier apostrophe,
+// which every load writes for it. With other output than UTF-8 the text
+// stays as typed.
+std::string ComparedForm(Utf8MarcRecordClass& record, const std::string& typed);
+
+// How the record object holds the text of a record it loaded, which decides
+// the form a replacement takes in it.
 enum class HeldForm {
     // Stored in UTF-8 and decomposed by its load: letters decomposed,
     // characters such as ß and the curly quotes substituted, runs of blanks
-    // made one where that changed a field. Which fields those are depends on
-    // how the catalog composed their letters, so a text to find is compared
-    // with every run of blanks as one blank.
+    // made one where that changed a field.
     Decomposed,
     // Stored in an 8-bit set (MARC-8): letters decomposed as the set holds
     // them, every other character as stored (ß as ß, ’ as ’).
@@ -72,21 +77,25 @@ std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string
 // decomposition of loaded text on, or kept as stored.
 std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed);
 
-// A run's text to find and replacement, each made once in every form a
-// record may hold its text in, so that each record is matched and changed in
-// its own form: a typed ß finds ß in a MARC-8 record and goes into it as ß,
-// while in a record loaded from UTF-8 it finds and becomes ss, as its load
-// writes ß.
+// A run's text to find, made once as it is compared, and its replacement,
+// made once in every form a record may hold its text in, so that each
+// record is changed in its own form: a typed ß goes into a MARC-8 record as
+// ß, while in a record loaded from UTF-8 it becomes ss, as its load writes ß.
 class RunChange {
 public:
     RunChange() = default;
     RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement);
-    const FindPattern& Pattern(HeldForm form) const { return patterns_[static_cast<std::size_t>(form)]; }
+    const FindPattern& Pattern() const { return pattern_; }
     const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
+    // The replacement as typed, which goes into the text as stored of a
+    // field whose load spelled it otherwise, before that text is taken
+    // through the load's decomposition.
+    const std::string& ReplacementAsTyped() const { return replacementAsTyped_; }
 
 private:
-    std::array<FindPattern, std::size(kHeldForms)> patterns_;
+    FindPattern pattern_;
     std::array<std::string, std::size(kHeldForms)> replacements_;
+    std::string replacementAsTyped_;
 };
 
 enum class SubfieldAction { Keep, Replace, Delete };
@@ -104,10 +113,10 @@ using DebugSink = std::function<void(const std::string&)>;
 // (marc/text/letter_match.h): a text matches every text canonically
 // equivalent to it, however its letters are composed and their marks ordered;
 // where the comparison ignores case it does so for the letters of every
-// script. Any match, exact or not, begins and ends only where a letter with
-// all its marks does, so a letter is never split. Where the pattern reads runs
-// of blanks as one, a match takes in the whole run of S, and what S keeps
-// beside the match stays as it was.
+// script. Every other difference counts: each blank of a run, a no-break
+// space against a blank, ß against ss. Any match, exact or not, begins and
+// ends only where a letter with all its marks does, so a letter is never
+// split.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
 // Whether the octets of S show at once that the decision keeps it, as they
@@ -115,5 +124,15 @@ SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p
 // decision passes over such a subfield without reading its letters (unless
 // it is traced).
 bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& pattern);
+
+// Applies a run's change to the subfields with the code of each field with
+// the tag of the record the object holds, in field order, at most one a
+// field unless every occurrence is asked for; whether it changed any. Each
+// subfield is decided on its text as the catalog stores it: as held, or in a
+// field whose load spelled it otherwise (Utf8MarcRecordClass::FldTextAsStored)
+// on the text as stored, the field then written from that text, changed,
+// as the load writes a field.
+bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
+                  bool allOccurrences, const DebugSink& debug = {});
 
 }  // namespace pellorin::app

@@ -78,9 +78,14 @@ std::size_t LetterEndAfterCharacter(std::string_view utf8, std::size_t at);
 
 inline std::size_t LetterEnd(std::string_view utf8, std::size_t at) {
     // An ASCII character never goes on a letter, and an ASCII character
-    // followed by one is a letter of its own.
-    const auto ascii = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]) < 0x80; };
-    if (ascii(at) && (at + 1 == utf8.size() || ascii(at + 1))) return at + 1;
+    // followed by one is a letter of its own; so is a character of two
+    // octets (always well-formed) followed by one.
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    const auto endsLetter = [&](std::size_t i) { return i == utf8.size() || octet(i) < 0x80; };
+    if (octet(at) < 0x80 && endsLetter(at + 1)) return at + 1;
+    if (octet(at) >= 0xC2 && octet(at) <= 0xDF && at + 1 < utf8.size() && (octet(at + 1) & 0xC0) == 0x80 &&
+        endsLetter(at + 2))
+        return at + 2;
     return LetterEndAfterCharacter(utf8, at);
 }
 

@@ -251,10 +251,12 @@ TEST_F(CallNumberRoads, BothRoadsChangeEverySpellingOfTheText) {
     }
 }
 
-// A blank stored as a no-break space loads as a blank: both roads change it
-// for a blank, in every scheme. The narrow no-break space and the
-// ideographic space are no blanks and match only themselves.
-TEST_F(CallNumberRoads, BothRoadsChangeABlankStoredAsANoBreakSpace) {
+// A no-break space loads as a blank, yet a call number is found by what the
+// catalog stores: on both roads, in every scheme, a typed blank changes the
+// call numbers stored with a blank alone and a typed no-break space those
+// stored with one alone, as the narrow no-break space and the ideographic
+// space match only themselves.
+TEST_F(CallNumberRoads, BothRoadsChangeWhatTheBlankOrSpaceTypedStandsFor) {
     const std::string blanks[] = {" ", "\u00A0", "\u202F", "\u3000"};
     long long id = 900250;
     std::map<char, std::vector<std::string>> ids;
@@ -267,8 +269,7 @@ TEST_F(CallNumberRoads, BothRoadsChangeABlankStoredAsANoBreakSpace) {
     for (const char scheme : {'0', '1', '2', '3', '8'}) {
         const std::vector<std::string>& own = ids[scheme];
         for (std::size_t b = 0; b < std::size(blanks); ++b) {
-            const std::set<std::string> expected =
-                b < 2 ? std::set<std::string>{own[0], own[1]} : std::set<std::string>{own[b]};
+            const std::set<std::string> expected{own[b]};
             for (const std::string& text : {"Fic" + blanks[b] + "Smith", "Fic" + blanks[b] + "Sm*"}) {
                 SCOPED_TRACE(std::string(1, scheme) + " " + text);
                 EXPECT_EQ(SameOnBothRoads(std::string(1, scheme) + "X", text), expected);

@@ -5,7 +5,8 @@
 // form; the MARC-8 record's change reads back from MARC-8 by this system and
 // by yaz-marcdump. MARC-8's own ß and € beside the superscripts of the
 // library system's set at the same octets; and a text with a run of blanks
-// in every spelling, which finds the records whichever spelling they hold.
+// in every spelling, which finds the records that hold that run whichever
+// spelling they hold.
 
 #include <map>
 
@@ -183,7 +184,8 @@ std::vector<pellorin::testing::FixtureField> BlankRunRecordFields(int id, const 
 // One text, É, two blanks and B, in two records stored in UTF-8, the É
 // precomposed in one and decomposed in the other. The load writes the first
 // with one blank (it decomposed something in that field) and keeps the two
-// blanks of the second; every typed spelling of the text finds both.
+// blanks of the second; the text finds both however it is typed, and a text
+// with one blank or three finds neither.
 class EndToEndBlankRuns : public EndToEnd {
 protected:
     void SetUp() override {
@@ -194,16 +196,23 @@ protected:
     }
 };
 
-TEST_F(EndToEndBlankRuns, EverySpellingOfATextFindsItWhicheverFormTheCatalogStores) {
-    for (const char* find : {"\u00C9  B", "E\u0301  B", "\u00C9  B*", "E\u0301  B*", "\u00C9 B", "*E\u0301 B"}) {
-        SCOPED_TRACE(find);
+TEST_F(EndToEndBlankRuns, EverySpellingOfATextFindsWhatItSpellsWhicheverFormTheCatalogStores) {
+    const struct {
+        const char* find;
+        bool found;
+    } cases[] = {
+        {"\u00C9  B", true}, {"E\u0301  B", true},  {"\u00C9  B*", true}, {"*E\u0301  B", true},
+        {"\u00C9 B", false}, {"*E\u0301 B", false}, {"\u00C9 B*", false}, {"\u00C9   B", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
         ClearReports();
-        Define("500", "a", find, "X");
+        Define("500", "a", c.find, "X");
         Run("1\n2\n", false);
         EXPECT_EQ(Report(), ReportHead(false) +
                                 "       2 records read\r\n"
-                                "       2 records actually examined\r\n"
-                                "       2 records would have been updated\r\n\r\n");
+                                "       2 records actually examined\r\n" +
+                                (c.found ? "       2 records would have been updated\r\n" : "") + "\r\n");
     }
     ClearReports();
     Define("500", "a", "\u00C9  B*", "X");

@@ -206,6 +206,8 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
          "k\u0332\u0301a 2", "k\u0301\u0332a 2"},
         // Hangul: syllables, jamo, a syllable and a trailing jamo
         {"\uD55C\uAD6D 123", "\u1112\u1161\u11AB\u1100\u116E\u11A8 123", "\uD558\u11AB\uAD6D 123"},
+        // a leading consonant and a syllable that goes on it, and in jamo
+        {"\u1100\uAC00 12", "\u1100\u1100\u1161 12"},
         // sign characters that are their letters
         {"\u212Bngstr\u00F6m 1", "\u00C5ngstr\u00F6m 1", "A\u030Angstro\u0308m 1"},
     };
@@ -309,42 +311,46 @@ TEST(SubfieldChange, EverySpellingIsDecidedAlike) {
 
 // Typed text is brought to the form loaded records have: decomposed letters
 // (and, where that changed the text, single blanks), unless the record object
-// keeps loaded text as it is or does not hold UTF-8.
+// keeps loaded text as it is or does not hold UTF-8; and it is compared with
+// subfields with its letters decomposed and every other character as typed.
 TEST(SubfieldChange, TypedTextTakesTheFormOfLoadedRecords) {
     const struct {
         const char* typed;
         const char* expected;
+        const char* compared;
         bool disable;
         const char* outputSet;
     } cases[] = {
-        {"Müller", "Mu\xCC\x88ller", false, "U"},
-        {"Köln  am Rhein", "Ko\xCC\x88ln am Rhein", false, "U"},
-        {"plain  text", "plain  text", false, "U"},
-        {"Mu\xCC\x88ller", "Mu\xCC\x88ller", false, "U"},
-        {"Müller", "Müller", true, "U"},
-        {"Müller", "Müller", false, "M"},
-        {"", "", false, "U"},
+        {"Müller", "Mu\xCC\x88ller", "Mu\xCC\x88ller", false, "U"},
+        {"Köln  am Rhein", "Ko\xCC\x88ln am Rhein", "Ko\xCC\x88ln  am Rhein", false, "U"},
+        {"Straße\u00A0’n’", "Strasse 'n'", "Straße\u00A0’n’", false, "U"},
+        {"plain  text", "plain  text", "plain  text", false, "U"},
+        {"Mu\xCC\x88ller", "Mu\xCC\x88ller", "Mu\xCC\x88ller", false, "U"},
+        {"Müller", "Müller", "Mu\xCC\x88ller", true, "U"},
+        {"Müller", "Müller", "Müller", false, "M"},
+        {"", "", "", false, "U"},
     };
     for (const auto& c : cases) {
         pellorin::Utf8MarcRecordClass record;
         record.SetDisableUtf8Decomposition(c.disable);
         record.SetCharacterSetOut(c.outputSet);
         EXPECT_EQ(InRecordForm(record, c.typed), c.expected) << c.typed << " " << c.outputSet;
+        EXPECT_EQ(ComparedForm(record, c.typed), c.compared) << c.typed << " " << c.outputSet;
     }
 }
 
 // How the catalog stores a record, and how the run loads it.
 enum class Stored { Utf8, Utf8Kept, Marc8 };
 
-// A run's change decided on the first subfield of a field, its record stored
-// in one form and loaded as a run loads it; the form the load gave.
-struct LoadedDecision {
+// A run's change on one field of a record stored in one form and loaded as a
+// run loads it: the form the load gave, and the field's first subfield as the
+// record object holds it after the change; nothing when the change kept it.
+struct LoadedChange {
     HeldForm form;
-    std::string held;  // the subfield's text as the record object holds it
-    SubfieldDecision decision;
+    std::optional<std::string> result;
 };
-LoadedDecision DecideOnLoadedRecord(Stored stored, const pellorin::testing::FixtureField& field,
-                                    const std::string& find, const std::string& replacement) {
+LoadedChange ChangeOnLoadedRecord(Stored stored, const pellorin::testing::FixtureField& field, const std::string& find,
+                                  const std::string& replacement) {
     pellorin::Utf8MarcRecordClass record;
     record.SetCharacterSetIn("U");
     record.SetCharacterSetOut("U");
@@ -354,24 +360,20 @@ LoadedDecision DecideOnLoadedRecord(Stored stored, const pellorin::testing::Fixt
     // The run's forms are made before any record is loaded.
     const RunChange change(record, find, replacement);
     record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, field}));
-    LoadedDecision d{FormOfLastLoad(record), {}, {}};
-    if (!record.FldFindFirst(field.tag) || !record.SfdMoveFirst(true)) {
-        ADD_FAILURE() << "no subfield in " << field.tag;
-        return d;
-    }
-    d.held = record.SfdText();
-    d.decision = DecideSubfieldChange(d.held, change.Pattern(d.form), change.Replacement(d.form));
-    return d;
+    LoadedChange c{FormOfLastLoad(record), std::nullopt};
+    if (!ChangeRecord(record, change, field.tag, "a", false)) return c;
+    c.result = record.FldFindFirst(field.tag) && record.SfdMoveFirst(true) ? record.SfdText() : "(none)";
+    return c;
 }
 
 // A run's change in every form a record may hold its text in, each record
-// loaded as a run loads it: a typed text finds a subfield however its record
-// stores it, and the replacement goes into each record in that record's own
-// form. A record stored in UTF-8 is held as its load writes it (ß as ss, the
-// curly quotes as plain ones), or as stored where the decomposition is off;
-// a MARC-8 record keeps ß and ’ (ß as MARC-8 holds it or, like ’, as a
+// loaded as a run loads it: a typed text finds what the catalog stores, and
+// the replacement goes into each record in that record's own form. A record
+// stored in UTF-8 is written as its load writes it (ß as ss, the curly
+// quotes as plain ones), or as stored where the decomposition is off; a
+// MARC-8 record keeps ß and ’ (ß as MARC-8 holds it or, like ’, as a
 // reference) as they are. Every load writes the right half ring as the
-// modifier apostrophe.
+// modifier apostrophe, and a typed one is taken so.
 TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
     const struct {
         Stored stored;
@@ -382,9 +384,15 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
         const char* result;  // as the record object holds it; null when the subfield is kept
     } cases[] = {
         {Stored::Utf8, "Straße 5", "Straße*", "Große", HeldForm::Decomposed, "Grosse 5"},
-        {Stored::Utf8, "Strasse 5", "Straße*", "Große", HeldForm::Decomposed, "Grosse 5"},
+        {Stored::Utf8, "Strasse 5", "Straße*", "Große", HeldForm::Decomposed, nullptr},
+        {Stored::Utf8, "Straße 5", "Strasse*", "Große", HeldForm::Decomposed, nullptr},
         {Stored::Utf8, "Rock’n’Roll", "Rock’n’Roll", "Rock ’n’ roll", HeldForm::Decomposed, "Rock 'n' roll"},
+        {Stored::Utf8, "Rock’n’Roll", "Rock'n'Roll", "x", HeldForm::Decomposed, nullptr},
         {Stored::Utf8, "Müller", "*ü*", "ö", HeldForm::Decomposed, "Mo\u0308ller"},
+        // the text changed as stored is written as its load writes it: a spanning mark in halves, and so
+        // the runs of blanks as one
+        {Stored::Utf8, "Straße", "Straße", "t\u0361s  Z", HeldForm::Decomposed, "t\uFE20s\uFE21 Z"},
+        {Stored::Utf8, "Straße", "Straße", "ts  Z", HeldForm::Decomposed, "ts  Z"},
         {Stored::Utf8Kept, "Straße 5", "Straße*", "Große", HeldForm::AsStored, "Große 5"},
         {Stored::Utf8Kept, "Strasse 5", "Straße*", "Große", HeldForm::AsStored, nullptr},
         {Stored::Utf8Kept, "Rock’n’Roll", "*’n’*", " ’n’ ", HeldForm::AsStored, "Rock ’n’ Roll"},
@@ -410,6 +418,7 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
         {Stored::Marc8, "Rock'n'Roll", "Rock’n’Roll", "x", HeldForm::LettersDecomposed, nullptr},
         // the right half ring (as the alif in MARC-8), which every load writes as the modifier apostrophe
         {Stored::Utf8, "Qur\u02BEa\u0304n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::Decomposed, "Qur\u02BCan"},
+        {Stored::Utf8, "Qur\u02BC\u0101n ’", "Qur\u02BE\u0101n*", "Qur\u02BEan", HeldForm::Decomposed, "Qur\u02BCan '"},
         {Stored::Utf8Kept, "Qur\u02BE\u0101n", "Qur\u02BE\u0101n", "Qur\u02BEan", HeldForm::AsStored, "Qur\u02BCan"},
         {Stored::Marc8,
          "Qur\xAE\xE5"
@@ -420,75 +429,91 @@ TEST(SubfieldChange, ARunChangesEachRecordInTheFormItHolds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.find);
-        const LoadedDecision d =
-            DecideOnLoadedRecord(c.stored, {"245", "10$a" + std::string(c.text)}, c.find, c.replacement);
+        const LoadedChange d =
+            ChangeOnLoadedRecord(c.stored, {"245", "10$a" + std::string(c.text)}, c.find, c.replacement);
         ASSERT_EQ(d.form, c.form);
         if (!c.result) {
-            EXPECT_EQ(d.decision.action, SubfieldAction::Keep) << d.decision.newText;
+            EXPECT_FALSE(d.result) << *d.result;
             continue;
         }
-        EXPECT_EQ(d.decision.action, SubfieldAction::Replace) << d.held;
-        EXPECT_EQ(d.decision.newText, c.result);
+        EXPECT_EQ(d.result, c.result);
     }
 }
 
-// A text and every canonically equivalent spelling of it find the same
-// subfields, whichever form the catalog stores. The load of a UTF-8 record
-// makes each run of blanks one blank in a field where it decomposed or
-// substituted anything (in any of its subfields), so in those records a run
-// of blanks is read as one blank, in the text typed and in the subfield; what
-// the change keeps of the subfield stays as held. MARC-8 records and UTF-8
-// records loaded with the decomposition off keep their blanks as stored, and
-// so does the text to find for them.
-TEST(SubfieldChange, ThatATextIsComposedOrNotNeverDecidesWhatItFinds) {
+// A typed text finds what it spells however the catalog stores it, whatever
+// the load of a UTF-8 record makes of the text for writing it: every blank of
+// a run counts, and a no-break space, ß and the curly quotes are the
+// characters they are, also where the load writes them as a blank, ss and
+// straight quotes and makes the runs of blanks of a field one. Canonically
+// equivalent spellings are one text. What a change keeps of a subfield
+// beside the match is written as the load writes the field.
+TEST(SubfieldChange, EveryBlankAndCharacterCountsWhicheverFormTheCatalogStores) {
     const struct {
         Stored stored;
         const char* field;  // a 500's data; its $a is decided
         const char* find;
-        const char* result;  // null when the subfield is kept
+        const char* result;  // its first subfield, as held; null when the field is kept
     } cases[] = {
-        // precomposed and decomposed, as stored and as typed, two blanks or one
+        // precomposed and decomposed, as stored and as typed
         {Stored::Utf8, "  $a\u00C9  B", "\u00C9  B", "X"},
         {Stored::Utf8, "  $aE\u0301  B", "\u00C9  B", "X"},
         {Stored::Utf8, "  $a\u00C9  B", "E\u0301  B", "X"},
-        {Stored::Utf8, "  $aE\u0301  B", "E\u0301  B", "X"},
-        {Stored::Utf8, "  $aE\u0301  B", "\u00C9 B", "X"},
-        {Stored::Utf8, "  $a\u00C9  B", "E\u0301 B", "X"},
-        {Stored::Utf8, "  $aE\u0301  B", "\u00C9  B*", "X"},
         {Stored::Utf8, "  $aE\u0301  B", "E\u0301  B*", "X"},
-        // the rest of the subfield stays as held
+        // a run of blanks, one blank and a no-break space are three texts
+        {Stored::Utf8, "  $aE\u0301  B", "\u00C9 B", nullptr},
+        {Stored::Utf8, "  $a\u00C9  B", "E\u0301 B", nullptr},
+        {Stored::Utf8, "  $a\u00C9  B", "*E\u0301 B", nullptr},
+        {Stored::Utf8, "  $a\u00C9 B", "\u00C9  B", nullptr},
+        {Stored::Utf8, "  $a\u00C9   B", "\u00C9  B", nullptr},
+        {Stored::Utf8, "  $a\u00C9\u00A0B", "\u00C9  B", nullptr},
+        {Stored::Utf8, "  $a\u00C9\u00A0B", "\u00C9 B", nullptr},
+        {Stored::Utf8, "  $a\u00C9\u00A0B", "\u00C9\u00A0B", "X"},
+        {Stored::Utf8, "  $a\u00C9 B", "\u00C9\u00A0B", nullptr},
+        // the rest of the subfield as the load writes the field
         {Stored::Utf8, "  $aE\u0301  B  C", "\u00C9  B*", "X  C"},
-        {Stored::Utf8, "  $a\u00C9  B  C", "E\u0301  B*", "X C"},
-        {Stored::Utf8, "  $aA  E\u0301  B  C", "*\u00C9 B*", "A  X  C"},
-        {Stored::Utf8, "  $aA  E\u0301  B  C", "* \u00C9   B *", "AXC"},
-        {Stored::Utf8, "  $aA  E\u0301  B", "*\u00C9 B", "A  X"},
-        {Stored::Utf8, "  $aA  E\u0301  B", "* \u00C9  B", "AX"},
-        {Stored::Utf8, "  $aA  E\u0301  B", "*A \u00C9*", "X  B"},
-        {Stored::Utf8, "  $aA  E\u0301  B", "A  \u00C9~", "X"},
-        // another subfield decides whether the load makes the blanks one
+        {Stored::Utf8, "  $a\u00C9  B  C", "E\u0301  B*", "X  C"},
+        {Stored::Utf8, "  $a\u00C9  B  C\u00E9", "E\u0301  B*", "X Ce\u0301"},
+        {Stored::Utf8, "  $aA  E\u0301  B  C", "*\u00C9  B*", "A  X  C"},
+        {Stored::Utf8, "  $aA  \u00C9  B  C", "*\u00C9  B*", "A  X  C"},
+        {Stored::Utf8, "  $aA  \u00C9  B", "*\u00C9  B", "A  X"},
+        {Stored::Utf8, "  $aA  \u00C9  B", "*A  \u00C9*", "X  B"},
+        {Stored::Utf8, "  $aA  \u00C9  B", "A  \u00C9~", "X"},
+        // another subfield makes the load write the runs as one
         {Stored::Utf8, "  $aA  B$b\u00E9", "A  B", "X"},
-        {Stored::Utf8, "  $aA  B$be\u0301", "A B", "X"},
-        {Stored::Utf8, "  $aA  B$b\u00E9", "A B*", "X"},
+        {Stored::Utf8, "  $aA  B$b\u00E9", "A B", nullptr},
+        {Stored::Utf8, "  $aA  B$b\u00DF", "A B*", nullptr},
+        {Stored::Utf8, "  $aA  B  C$b\u00E9", "A  B*", "X C"},
         // letters with horn, and marks in either canonical order
-        {Stored::Utf8, "  $aNg\u01B0\u1EDDi  B", "Ngu\u031Bo\u031B\u0300i B", "X"},
+        {Stored::Utf8, "  $aNg\u01B0\u1EDDi  B", "Ngu\u031Bo\u031B\u0300i  B", "X"},
+        {Stored::Utf8, "  $aNg\u01B0\u1EDDi  B", "Ngu\u031Bo\u031B\u0300i B", nullptr},
         {Stored::Utf8, "  $aNgu\u031Bo\u031B\u0300i  B", "Ng\u01B0\u1EDDi  B", "X"},
-        {Stored::Utf8, "  $aa\u0323\u0302  b", "\u1EAD b", "X"},
-        {Stored::Utf8, "  $a\u1EAD  b", "a\u0302\u0323  b", "X"},
-        // characters the load substitutes, which make the blanks one as well
-        {Stored::Utf8, "  $aStra\u00DFe  Q", "Strasse  Q", "X"},
-        {Stored::Utf8, "  $aStrasse  Q", "Stra\u00DFe Q", "X"},
-        {Stored::Utf8, "  $aA \u2013  B", "A - B", "X"},
-        {Stored::Utf8, "  $aA -  B", "A \u2013  B", "X"},
-        {Stored::Utf8, "  $aRock\u2019n\u2019Roll  Q", "Rock'n'Roll Q", "X"},
+        {Stored::Utf8, "  $aa\u0323\u0302  b", "\u1EAD  b", "X"},
+        // characters the load substitutes are found as they are stored
+        {Stored::Utf8, "  $aStra\u00DFe  Q", "Stra\u00DFe  Q", "X"},
+        {Stored::Utf8, "  $aStra\u00DFe  Q", "Strasse  Q", nullptr},
+        {Stored::Utf8, "  $aStra\u00DFe  Q", "Stra\u00DFe Q", nullptr},
+        {Stored::Utf8, "  $aStrasse  Q", "Stra\u00DFe  Q", nullptr},
+        {Stored::Utf8, "  $aStrasse  Q", "Strasse  Q", "X"},
+        {Stored::Utf8, "  $aA \u2013  B", "A - B", nullptr},
+        {Stored::Utf8, "  $aA \u2013  B", "A \u2013  B", "X"},
+        {Stored::Utf8, "  $aRock\u2019n\u2019Roll  Q", "Rock'n'Roll Q", nullptr},
+        {Stored::Utf8, "  $aRock\u2019n\u2019Roll  Q", "Rock\u2019n\u2019Roll  Q*", "X"},
+        {Stored::Utf8, "  $aA \u00BD", "A  1/2", nullptr},
+        {Stored::Utf8, "  $aA \u00BD", "A \u00BD", "X"},
+        // a ǂ, which the load writes as a subfield's beginning, is a character of its subfield
+        {Stored::Utf8, "  $aA \u01C2b B", "A", nullptr},
+        {Stored::Utf8, "  $aA \u01C2b B", "A \u01C2b B", "X"},
+        {Stored::Utf8, "  $aA \u01C2b B", "A*", "X"},
+        {Stored::Utf8, "  $aA \u01C2b B", "*\u01C2b*", "A X B"},
+        // spanning marks, which every load writes as their halves, in a field the load changes otherwise
+        {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "Stra\u00DFe t\u0361s", "X"},
+        {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "*t\uFE20s\uFE21", "Strasse X"},
+        {Stored::Utf8, "  $an\u0360\u0361gx", "n\u0360\u0361g*", "Xx"},
         // a blank that carries a mark is no plain blank
-        {Stored::Utf8, "  $ax  \u0301y", "x \u0301y", "X"},
-        {Stored::Utf8, "  $ax  \u0301y", "x y", nullptr},
+        {Stored::Utf8, "  $ax  \u0301y", "x  \u0301y", "X"},
+        {Stored::Utf8, "  $ax  \u0301y", "x \u0301y", nullptr},
         {Stored::Utf8, "  $ax  \u0301y", "x  y", nullptr},
-        // texts that differ still differ
-        {Stored::Utf8, "  $a\u00C9  B", "\u00C9B", nullptr},
-        {Stored::Utf8, "  $a\u00C9  B", "E  B", nullptr},
-        {Stored::Utf8, "  $aE\u0301  B", "*E  B", nullptr},
-        // MARC-8: blanks as stored
+        // MARC-8
         {Stored::Marc8,
          "  $a\xE2"
          "E  B",
@@ -496,78 +521,75 @@ TEST(SubfieldChange, ThatATextIsComposedOrNotNeverDecidesWhatItFinds) {
         {Stored::Marc8,
          "  $a\xE2"
          "E  B",
-         "E\u0301  B", "X"},
+         "\u00C9 B", nullptr},
         {Stored::Marc8,
          "  $a\xE2"
-         "E  B",
+         "E&#xA0;B",
+         "\u00C9\u00A0B", "X"},
+        {Stored::Marc8,
+         "  $a\xE2"
+         "E&#xA0;B",
          "\u00C9 B", nullptr},
+        {Stored::Marc8,
+         "  $aStra\xC7"
+         "e  Q",
+         "Stra\u00DFe  Q", "X"},
+        {Stored::Marc8,
+         "  $aStra\xC7"
+         "e  Q",
+         "Strasse  Q", nullptr},
         {Stored::Marc8,
          "  $a\xE2"
          "E  B  C",
          "\u00C9  B*", "X  C"},
         {Stored::Marc8, "  $aNg\xBD\xE1\xBCi  B", "Ngu\u031Bo\u031B\u0300i  B", "X"},
-        // the decomposition off: blanks as stored
+        // the decomposition off
         {Stored::Utf8Kept, "  $a\u00C9  B", "E\u0301  B", "X"},
-        {Stored::Utf8Kept, "  $aE\u0301  B", "\u00C9  B", "X"},
         {Stored::Utf8Kept, "  $aE\u0301  B", "\u00C9 B", nullptr},
         {Stored::Utf8Kept, "  $a\u00C9  B  C", "E\u0301  B*", "X  C"},
+        {Stored::Utf8Kept, "  $aStra\u00DFe\u00A0Q", "Stra\u00DFe\u00A0Q", "X"},
+        {Stored::Utf8Kept, "  $aStra\u00DFe\u00A0Q", "Strasse Q", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " / " + c.find);
-        const LoadedDecision d = DecideOnLoadedRecord(c.stored, {"500", c.field}, c.find, "X");
+        const LoadedChange d = ChangeOnLoadedRecord(c.stored, {"500", c.field}, c.find, "X");
         if (!c.result) {
-            EXPECT_EQ(d.decision.action, SubfieldAction::Keep) << d.decision.newText;
+            EXPECT_FALSE(d.result) << *d.result;
             continue;
         }
-        EXPECT_EQ(d.decision.action, SubfieldAction::Replace) << d.held;
-        EXPECT_EQ(d.decision.newText, c.result) << d.held;
-    }
-}
-
-// A run of blanks is read as one wherever it stands in a subfield, at its
-// first octet, its last, or any octet between, and however long it is.
-TEST(SubfieldChange, ARunOfBlanksIsOneBlankWhereverItStands) {
-    pellorin::Utf8MarcRecordClass record;
-    record.SetCharacterSetOut("U");
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (std::size_t at = 0; at <= letters.size(); ++at) {
-        for (const std::size_t blanks : {2u, 3u, 9u, 17u}) {
-            const std::string S = letters.substr(0, at) + std::string(blanks, ' ') + letters.substr(at);
-            const std::string typed = letters.substr(0, at) + " " + letters.substr(at);
-            SCOPED_TRACE(S);
-            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(typed, record), "X").action, SubfieldAction::Replace);
-            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(typed + "*", record), "X").newText, "X");
-            EXPECT_EQ(DecideSubfieldChange(S, RemoveMarkers(letters + "*", record), "X").action,
-                      at == letters.size() ? SubfieldAction::Replace : SubfieldAction::Keep);
-        }
+        EXPECT_EQ(d.result, c.result);
     }
 }
 
 // Most subfields differ from a text to find without markers in octets that
-// show it, and are passed over without their letters being read; where runs
-// of blanks are read as one, a second blank of a run where the octets first
-// differ shows nothing, and the letters decide. Either way the decision is
-// the one that reading the letters gives (as a traced decision does).
+// show it, and are passed over without their letters being read. Either way
+// the decision is the one that reading the letters gives (as a traced
+// decision does).
 TEST(SubfieldChange, SubfieldsWhoseOctetsShowThemKeptArePassedOverAtOnce) {
-    pellorin::Utf8MarcRecordClass record;
-    record.SetCharacterSetOut("U");
     const struct {
         const char* find;
         const char* S;
-        bool blankRunsAsOne;  // the pattern of records whose load makes runs one
         bool shown;
     } cases[] = {
-        {"A B", "X  B", true, true},    {"A B", "A  B", true, false},   {"A B", "A  C", true, false},
-        {"A  B", "A B", true, false},   {"A  B", "A B  C", true, true}, {"A", "  A", true, true},
-        {"x ́y", "x  ́y", true, false},   {"x y", "x  ́y", true, false},   {"é", "é", true, false},
-        {"e", "é", true, true},         {"AB", "Ab", true, true},       {"A B", "A  B", false, true},
-        {"A  B", "A  B", false, false}, {"A  B", "A  C", false, true},  {"A B*", "X  B", true, false},
-        {"*A B", "X  B", true, false},  {"*", "X", true, false},
+        {"A B", "X  B", true},
+        {"A B", "A  B", true},
+        {"A  B", "A B", true},
+        {"A  B", "A  B", false},
+        {"A  B", "A  C", true},
+        {"A", "  A", true},
+        {"x \u0301y", "x  \u0301y", true},
+        {"\u00E9", "\u00E9", false},
+        {"e", "e\u0301", true},
+        {"e", "\u00E9", false},
+        {"e\u0301", "\u00E9", false},
+        {"AB", "Ab", true},
+        {"A B*", "X  B", false},
+        {"*A B", "X  B", false},
+        {"*", "X", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.find) + " / " + c.S);
-        const FindPattern p = c.blankRunsAsOne ? RemoveMarkers(c.find, record) : RemoveMarkers(c.find);
-        ASSERT_EQ(p.blankRunsAsOne, c.blankRunsAsOne);
+        const FindPattern p = RemoveMarkers(c.find);
         EXPECT_EQ(OctetsShowSubfieldKept(c.S, p), c.shown);
         const SubfieldDecision traced = DecideSubfieldChange(c.S, p, "R", [](const std::string&) {});
         if (c.shown) {
@@ -575,170 +597,6 @@ TEST(SubfieldChange, SubfieldsWhoseOctetsShowThemKeptArePassedOverAtOnce) {
         }
         EXPECT_EQ(DecideSubfieldChange(c.S, p, "R").action, traced.action);
     }
-}
-
-// A piece of text in each spelling that a catalog or a cataloger may give it.
-struct DifferentialPiece {
-    std::vector<std::string> utf8;  // composed, decomposed, marks in either canonical order
-    std::string marc8;
-};
-// Letters of which no two are the same letter in another case.
-const DifferentialPiece kDifferentialLetters[] = {
-    {{"a"}, "a"},
-    {{"b"}, "b"},
-    {{"e"}, "e"},
-    {{"\u00C9", "E\u0301"},
-     "\xE2"
-     "E"},
-    {{"\u1EDD", "\u01A1\u0300", "o\u031B\u0300"}, "\xE1\xBC"},
-    {{"\u1EAD", "\u1EA1\u0302", "\u00E2\u0323", "a\u0323\u0302", "a\u0302\u0323"},
-     "\xF2\xE3"
-     "a"},
-};
-// A text as pieces: a letter of kDifferentialLetters, or a run of one to
-// three blanks whose last blank may carry an acute.
-struct DifferentialPart {
-    int letter = -1;  // -1: a run of blanks
-    std::size_t blanks = 0;
-    bool acute = false;
-};
-using DifferentialText = std::vector<DifferentialPart>;
-
-enum class Spelling { Utf8, Utf8OtherBlanks, Marc8 };
-// The text with each letter in one of its spellings, and each run of blanks
-// as long as it is or, in Utf8OtherBlanks, one to three blanks long.
-std::string Spelled(const DifferentialText& text, std::mt19937& random, Spelling spelling) {
-    std::string out;
-    for (const DifferentialPart& part : text) {
-        if (part.letter >= 0) {
-            const DifferentialPiece& piece = kDifferentialLetters[part.letter];
-            out += spelling == Spelling::Marc8 ? piece.marc8 : piece.utf8[random() % piece.utf8.size()];
-            continue;
-        }
-        const std::size_t blanks = spelling == Spelling::Utf8OtherBlanks ? 1 + random() % 3 : part.blanks;
-        if (spelling == Spelling::Marc8 && part.acute) out += std::string(blanks - 1, ' ') + "\xE2 ";
-        else out += std::string(blanks, ' ') + (part.acute ? "\u0301" : "");
-    }
-    return out;
-}
-
-// The canonical decomposition of a text (NFD), with every run of blanks one
-// blank where the run's blank rule makes it so.
-std::u32string Canonical(const std::string& utf8, bool blankRunsAsOne) {
-    std::u32string characters;
-    for (std::size_t at = 0; at < utf8.size();) {
-        const pellorin::charset::CharacterRead read = pellorin::charset::CharacterAt(utf8, at);
-        characters += read.ucs.value_or(U'\uFFFD');
-        at += read.length;
-    }
-    std::u32string out;
-    for (const char32_t ucs : pellorin::testing::Decomposed(characters))
-        if (!(blankRunsAsOne && ucs == U' ' && !out.empty() && out.back() == U' ')) out += ucs;
-    return out;
-}
-
-// The change of a text to find (with its markers) and the replacement "X" on a
-// subfield, both in canonical form: a simple oracle of the letters compared
-// exactly, no letter split from its marks. Null when the subfield is kept.
-std::optional<std::u32string> OracleChange(const std::u32string& s, const std::u32string& find, bool right,
-                                           bool discard, bool left) {
-    const auto isMark = [](char32_t c) {
-        return c == 0x0300 || c == 0x0301 || c == 0x0302 || c == 0x0323 || c == 0x031B;
-    };
-    const auto boundary = [&](std::size_t at) { return at == s.size() || !isMark(s[at]); };
-    const auto occursAt = [&](std::size_t at) {
-        return at + find.size() <= s.size() && s.compare(at, find.size(), find) == 0 && boundary(at) &&
-               boundary(at + find.size());
-    };
-    const std::u32string X = U"X";
-    const auto trim = [](std::u32string t) {
-        while (!t.empty() && t.back() == U' ') t.pop_back();
-        while (!t.empty() && t.front() == U' ') t.erase(0, 1);
-        return t;
-    };
-    const auto startRule = [&]() -> std::optional<std::u32string> {
-        if (!occursAt(0)) return std::nullopt;
-        return discard ? X : trim(X + s.substr(find.size()));
-    };
-    const auto endRule = [&]() -> std::optional<std::u32string> {
-        if (find.size() > s.size() || !occursAt(s.size() - find.size())) return std::nullopt;
-        return s.substr(0, s.size() - find.size()) + X;
-    };
-    if (s == find) return X;
-    if (!left && !right) return std::nullopt;
-    if (!right) return endRule();
-    if (!left) return startRule();
-    for (std::size_t at = 0; at + find.size() <= s.size(); ++at) {
-        if (!occursAt(at)) continue;
-        if (at == 0) return startRule();
-        if (at + find.size() == s.size()) return endRule();
-        return s.substr(0, at) + X + s.substr(at + find.size());
-    }
-    return std::nullopt;
-}
-
-// The change decision on records loaded as a run loads them, for texts to
-// find and subfields in random spellings with random runs of blanks, against
-// the oracle on their canonical forms with the run's blank rule applied alike
-// to both: one blank for every run in records whose load makes them so (those
-// stored in UTF-8 and decomposed), the blanks as stored otherwise.
-TEST(SubfieldChange, ChangeDecisionsOfRandomSpellingsAgreeWithCanonicalEquivalence) {
-    std::mt19937 random(68);
-    const auto letter = [&] { return DifferentialPart{static_cast<int>(random() % std::size(kDifferentialLetters))}; };
-    const auto blanks = [&] { return DifferentialPart{-1, 1 + random() % 3, random() % 4 == 0}; };
-    std::size_t changed = 0, kept = 0, changedOnlyForBlanks = 0;
-    for (int n = 0; n < 2400; ++n) {
-        // A subfield text that begins and ends with a letter.
-        DifferentialText stored = {letter()};
-        for (std::size_t k = 1 + random() % 5; k > 0; --k) {
-            if (stored.back().letter >= 0 && random() % 2 == 0) stored.push_back(blanks());
-            stored.push_back(letter());
-        }
-        // The text to find: the same, a part of it, one letter other, or one part less.
-        DifferentialText typed = stored;
-        switch (random() % 4) {
-            case 1: {
-                const std::size_t from = random() % typed.size();
-                const std::size_t to = from + 1 + random() % (typed.size() - from);
-                typed = DifferentialText(typed.begin() + static_cast<std::ptrdiff_t>(from),
-                                         typed.begin() + static_cast<std::ptrdiff_t>(to));
-                break;
-            }
-            case 2: typed[random() % typed.size()] = letter(); break;
-            case 3:
-                if (typed.size() > 1) typed.erase(typed.begin() + static_cast<std::ptrdiff_t>(random() % typed.size()));
-                break;
-            default: break;
-        }
-        const bool right = random() % 2 == 0, discard = right && random() % 3 == 0, left = random() % 2 == 0;
-        const std::string bare = Spelled(typed, random, Spelling::Utf8OtherBlanks);
-        const std::string find = (left ? "*" : "") + bare + (discard ? "~" : right ? "*" : "");
-        const Stored kind = std::array{Stored::Utf8, Stored::Utf8Kept, Stored::Marc8}[random() % 3];
-        const std::string text = Spelled(stored, random, kind == Stored::Marc8 ? Spelling::Marc8 : Spelling::Utf8);
-        // Another subfield, which the load decomposes or leaves alone.
-        const char* other = std::array{"\u00E9", "e\u0301", "x"}[random() % 3];
-        SCOPED_TRACE(find + " / " + text + " / " + other + " / stored " + std::to_string(static_cast<int>(kind)));
-        const LoadedDecision d = DecideOnLoadedRecord(
-            kind, {"500", "  $a" + text + "$b" + (kind == Stored::Marc8 ? "x" : other)}, find, "X");
-        const bool blankRunsAsOne = d.form == HeldForm::Decomposed;
-        const std::string storedUtf8 = Spelled(stored, random, Spelling::Utf8);
-        const std::optional<std::u32string> expected =
-            OracleChange(Canonical(storedUtf8, blankRunsAsOne), Canonical(bare, blankRunsAsOne), right, discard, left);
-        if (!expected) {
-            EXPECT_EQ(d.decision.action, SubfieldAction::Keep) << d.decision.newText;
-            ++kept;
-            continue;
-        }
-        ASSERT_EQ(d.decision.action, SubfieldAction::Replace) << d.held;
-        EXPECT_EQ(Canonical(d.decision.newText, blankRunsAsOne), *expected) << d.decision.newText;
-        ++changed;
-        if (blankRunsAsOne && Canonical(storedUtf8, false).find(Canonical(bare, false)) == std::u32string::npos)
-            ++changedOnlyForBlanks;
-    }
-    // Both outcomes, and changes that only reading runs of blanks as one gives, are met often.
-    EXPECT_GT(changed, 600u);
-    EXPECT_GT(kept, 600u);
-    EXPECT_GT(changedOnlyForBlanks, 100u);
 }
 
 TEST(SubfieldChange, DecisionsAreTraced) {
@@ -749,6 +607,59 @@ TEST(SubfieldChange, DecisionsAreTraced) {
     DecideSubfieldChange("xyz", RemoveMarkers("abc"), "-", sink);
     EXPECT_EQ(lines, (std::vector<std::string>{"Match 2c: >abcdef< >cd<", "No match on truncated field >abc< >xyz",
                                                "Subfield is not of interest"}));
+}
+
+// A ǂ typed in the replacement begins a subfield in a record stored in UTF-8
+// and decomposed by its load, as a stored ǂ does, once the subfields the
+// field holds are decided: every occurrence of every subfield a changes, and
+// none that the replacement begins is decided (each would begin another).
+// The field is written as the load writes a field that holds a ǂ. Other
+// records hold the ǂ as typed.
+TEST(SubfieldChange, ASubfieldThatTheReplacementBeginsIsNotDecided) {
+    for (const Stored stored : {Stored::Utf8, Stored::Marc8, Stored::Utf8Kept}) {
+        pellorin::Utf8MarcRecordClass record;
+        record.SetCharacterSetIn("U");
+        record.SetCharacterSetOut("U");
+        record.SetDisableUtf8Decomposition(stored == Stored::Utf8Kept);
+        const RunChange change(record, "*", "X\u01C2a Y");
+        std::string leader = "00000nam a2200000 i 4500";
+        if (stored == Stored::Marc8) leader[9] = ' ';
+        record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, {"500", "  $aFoo$aBar$bA  B"}}));
+        EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true));
+        ASSERT_TRUE(record.FldFindFirst("500"));
+        EXPECT_EQ(record.FldText(), pellorin::testing::Sfd(stored == Stored::Utf8 ? "$aX$aY$aX$aY$bA B"
+                                                                                  : "$aX\u01C2a Y$aX\u01C2a Y$bA  B"));
+    }
+}
+
+// A record's change walks the fields with the tag and the subfields with the
+// code; a field whose load spelled it otherwise is decided and traced on its
+// text as stored, and stays as loaded where nothing in it changes.
+TEST(SubfieldChange, ARecordsChangeIsTracedOnTheTextDecided) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetIn("U");
+    record.SetCharacterSetOut("U");
+    const RunChange change(record, "Stra\u00DFe  Q", "X");
+    record.SetMarcRecordIn(pellorin::testing::BuildRecord(
+        "00000nam a2200000 i 4500",
+        {{"001", "1"}, {"500", "  $aStra\u00DFe Q$bStra\u00DFe  Q"}, {"500", "  $aStra\u00DFe  Q"}}));
+    std::vector<std::string> lines;
+    EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true, [&](const std::string& l) { lines.push_back(l); }));
+    const std::string d = "\x1F";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "At field: >500:  :" + d + "aStrasse Q" + d + "bStrasse Q<",
+                         "Subfield is interesting: >a< >Stra\u00DFe Q<",
+                         "Subfield is not of interest",
+                         "At field: >500:  :" + d + "aStrasse Q<",
+                         "Subfield is interesting: >a< >Stra\u00DFe  Q<",
+                         "Match 1: >Stra\u00DFe  Q< >Stra\u00DFe  Q<",
+                         "Replacement field: >Stra\u00DFe  Q< changed? True",
+                     }));
+    ASSERT_TRUE(record.FldFindFirst("500"));
+    EXPECT_EQ(record.FldText(), pellorin::testing::Sfd("$aStrasse Q$bStrasse Q"));
+    EXPECT_FALSE(record.FldChanged());
+    ASSERT_TRUE(record.FldFindNext("500"));
+    EXPECT_EQ(record.FldText(), pellorin::testing::Sfd("$aX"));
 }
 
 }  // namespace

@@ -1090,6 +1090,54 @@ TEST(Decomposition, OctetsThatAreNotUtf8TakeNoOtherCharacter) {
     }
 }
 
+// The load keeps the text as stored of each field that its decomposition
+// spelled otherwise than canonically equivalent, as the load with the
+// decomposition off holds it, under whatever order the fields take; no other
+// field's, none once the field has changed and none under other output.
+TEST(Decomposition, TheTextAsStoredIsKeptWhereTheLoadSpelledAFieldOtherwise) {
+    const std::vector<pellorin::testing::FixtureField> fields = {
+        {"001", "1"},
+        {"650", " 0$aStra\u00DFe$xt\u0361s"},          // a character substituted, a spanning mark
+        {"500", "  $a\u00C9  B"},                      // runs of blanks made one
+        {"245", "10$acaf\u00E9 au lait$cby \u1E35a"},  // letters decomposed alone
+        {"246", "3 $aA  B"},                           // nothing decomposed
+        {"700", "1 $aName \u01C2tTitle"},              // a ǂ that makes a subfield t
+        {"700", "1 $aOther,"},
+        {"520", "  $aA\u00A0B"},
+    };
+    const std::string text = BuildRecord(kUtf8Leader, fields);
+    Utf8MarcRecordClass kept;
+    kept.SetDisableUtf8Decomposition(true);
+    kept.SetDefaultFldOrderBib();
+    kept.SetMarcRecordIn(text);
+    Utf8MarcRecordClass r;
+    r.SetDefaultFldOrderBib();
+    r.SetMarcRecordIn(text);
+    std::vector<std::string> tagsKept, texts;
+    for (bool f = r.FldMoveFirst(true); f; f = r.FldMoveNext(true)) {
+        if (const std::string* stored = r.FldTextAsStored()) {
+            tagsKept.push_back(r.FldTag());
+            texts.push_back(*stored);
+        }
+    }
+    EXPECT_EQ(tagsKept, (std::vector<std::string>{"500", "520", "650", "700"}));
+    for (std::size_t k = 0; k < tagsKept.size(); ++k) {
+        ASSERT_TRUE(kept.FldFindFirst(tagsKept[k]));
+        EXPECT_EQ(texts[k], kept.FldText()) << tagsKept[k];
+    }
+    // A change of the field, and other output.
+    ASSERT_TRUE(r.FldFindFirst("500") && r.SfdMoveFirst(true));
+    r.SetSfdText("X");
+    EXPECT_EQ(r.FldTextAsStored(), nullptr);
+    ASSERT_TRUE(r.FldFindFirst("520"));
+    EXPECT_NE(r.FldTextAsStored(), nullptr);
+    Utf8MarcRecordClass underM;
+    underM.SetCharacterSetOut("M");
+    underM.SetMarcRecordIn(text);
+    for (bool f = underM.FldMoveFirst(true); f; f = underM.FldMoveNext(true))
+        EXPECT_EQ(underM.FldTextAsStored(), nullptr) << underM.FldTag();
+}
+
 TEST(Decomposition, OnLoadWithSwitchAndPreference) {
     pellorin::testing::TempConfig config;
     const std::string text = BuildRecord(kUtf8Leader, {{"008", "caf\xC3\xA9"}, {"245", "10$acaf\xC3\xA9"}});

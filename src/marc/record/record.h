@@ -126,6 +126,9 @@ struct HeldRecordState {
     char marc8UnderL_ = '\0';
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
+    // The slot and the text as stored of each field whose decomposition
+    // spelled it otherwise (FldTextAsStored), in the order of the slots
+    std::vector<std::pair<int, std::string>> fldTextsAsStored_;
     // What the last load and the last XML output met and kept or wrote in a sound form
     marc::record::WarningLines loadWarnings_;
     std::string outputWarnings_;
@@ -455,6 +458,14 @@ public:
     // Windows text to MARC text in the output encoding; decomposition of UTF-8 text
     std::string MsoftAscii2Marc(const std::string& sIn) const;
     std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+    // The current data field's text as the catalog stores it, where the
+    // decomposition of the last ISO 2709 load held it otherwise than in a
+    // canonically equivalent spelling (it substituted a character, split a
+    // double-width mark or made runs of blanks one); null for every other
+    // field, once the field has changed (FldChanged) and while the output is
+    // not UTF-8. The text is the field as a load with the decomposition off
+    // holds it.
+    const std::string* FldTextAsStored() const;
     // --- Named special characters in the output encoding (record_translate_named.cpp)
     // The double-width marks (UTF-8 output only)
     std::string MarcDoubleWidthLigature() const;
@@ -1144,8 +1155,12 @@ private:
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     void DecomposeUnicodeCharactersInRecord();
     // The decomposition of DecomposeUnicodeCharactersInString with every blank
-    // kept, as a control field's positions need them
-    std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged);
+    // kept, as a control field's positions need them; and whether it spelled
+    // the text otherwise than canonically equivalent (FldTextAsStored)
+    std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
+                                                 bool* spelledOtherwise = nullptr);
+    // DecomposeUnicodeCharactersInString, and whether it spelled the text otherwise
+    std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, bool& spelledOtherwise);
     void DeleteEveryField(const std::string& sTag);
     // The character references of a field that name no character a text may
     // hold and so are kept as written

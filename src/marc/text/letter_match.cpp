@@ -83,29 +83,17 @@ private:
 constexpr char32_t kTextEnd = 0x110100;
 constexpr char32_t kContinuesLetter = TextToFind::kContinuesLetter;
 
-// How a letter begins that begins with a character, or that the character
-// goes on with.
-char32_t BeginningWith(char32_t ucs) {
-    if (charset::MayContinueLetter(ucs)) return kContinuesLetter;
+// The first code point of a character's canonical decomposition.
+char32_t FirstOfDecomposition(char32_t ucs) {
     std::u32string decomposed;
     charset::AppendCanonicalDecomposition(ucs, decomposed);
     return decomposed.front();
 }
 
-// How the letter that begins at an octet begins: the first code point of its
-// canonical form (a lone octet's stand-in for an octet that begins no
-// well-formed character), kContinuesLetter for a character that may belong
-// to the letter before, kTextEnd at the end of the text; nothing inside a
-// character.
-std::optional<char32_t> LetterBeginningAt(std::string_view text, std::size_t at) {
-    if (at == text.size()) return kTextEnd;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return lead;
-    if (IsContinuationOctet(text[at])) return std::nullopt;
-    const charset::CharacterRead read = charset::CharacterAt(text, at);
-    if (!read.ucs) return kLoneOctet + lead;
-    const std::array<char32_t, 0x800>& beginning = TextToFind::Short().beginning;
-    return *read.ucs < beginning.size() ? beginning[*read.ucs] : BeginningWith(*read.ucs);
+// How a letter begins that begins with a character, or that the character
+// goes on with.
+char32_t BeginningWith(char32_t ucs) {
+    return charset::MayContinueLetter(ucs) ? kContinuesLetter : FirstOfDecomposition(ucs);
 }
 
 // The lead octet of the character that octet `at` of a text goes on, where
@@ -115,6 +103,47 @@ std::size_t CharacterStart(std::string_view text, std::size_t at) {
     std::size_t lead = at;
     while (lead > 0 && at - lead < 3 && IsContinuationOctet(text[lead])) --lead;
     return IsContinuationOctet(text[lead]) || IsAsciiOctet(text[lead]) ? at : lead;
+}
+
+// BeginningWith a character at octet `at` of a text, where a Hangul
+// syllable or jamo goes on the letter before it only as it goes on the
+// character before it.
+char32_t BeginningWithAt(std::string_view text, std::size_t at, char32_t ucs) {
+    using enum charset::HangulPart;
+    const charset::HangulPart part = charset::HangulPartOf(ucs);
+    if (part == None) return BeginningWith(ucs);
+    // A leading consonant and a precomposed syllable go on only a leading
+    // consonant, which is of three octets, the first two 0xE1 0x84, 0xE1 0x85
+    // or 0xEA 0xA5 (U+1100 to U+117F and U+A940 to U+A97F hold them all).
+    const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const bool afterLeading = at >= 3 && ((octet(at - 3) == 0xE1 && (octet(at - 2) & 0xFE) == 0x84) ||
+                                          (octet(at - 3) == 0xEA && octet(at - 2) == 0xA5));
+    if ((part == Leading || part == LV || part == LVT) && !afterLeading) return FirstOfDecomposition(ucs);
+    const std::optional<char32_t> before =
+        at == 0 ? std::nullopt : charset::CharacterAt(text, CharacterStart(text, at - 1)).ucs;
+    return charset::ContinuesLetter(before, ucs) ? kContinuesLetter : FirstOfDecomposition(ucs);
+}
+
+// LetterBeginningAt the lead octet of a character of two or more octets, or
+// inside a character.
+[[gnu::noinline]] std::optional<char32_t> LetterBeginningAtNonAscii(std::string_view text, std::size_t at) {
+    if (IsContinuationOctet(text[at])) return std::nullopt;
+    const charset::CharacterRead read = charset::CharacterAt(text, at);
+    if (!read.ucs) return kLoneOctet + static_cast<unsigned char>(text[at]);
+    const std::array<char32_t, 0x800>& beginning = TextToFind::Short().beginning;
+    return *read.ucs < beginning.size() ? beginning[*read.ucs] : BeginningWithAt(text, at, *read.ucs);
+}
+
+// How the letter that begins at an octet begins: the first code point of its
+// canonical form (a lone octet's stand-in for an octet that begins no
+// well-formed character), kContinuesLetter for a character that may belong
+// to the letter before (a Hangul syllable or jamo where it does), kTextEnd at
+// the end of the text; nothing inside a character.
+std::optional<char32_t> LetterBeginningAt(std::string_view text, std::size_t at) {
+    if (at == text.size()) return kTextEnd;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return lead;
+    return LetterBeginningAtNonAscii(text, at);
 }
 
 // The canonical forms of a text's letters, one after another.

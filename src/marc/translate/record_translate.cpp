@@ -490,14 +490,23 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 // ---------------------------------------------------------------- decomposition
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
-    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged);
+    bool spelledOtherwise = false;
+    return DecomposeDataFieldText(sField, bChanged, spelledOtherwise);
+}
+
+std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sField, bool& bChanged,
+                                                        bool& spelledOtherwise) {
+    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise);
     // A decomposed text's runs of blanks become one blank each.
     if (!bChanged || text.find("  ") == std::string::npos) return text;
+    spelledOtherwise = true;
     return RemoveRepeatedCharacters(text, " ");
 }
 
-std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged) {
+std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
+                                                                  bool* spelledOtherwise) {
     bChanged = false;
+    if (spelledOtherwise) *spelledOtherwise = false;
     // The text is written as far as `written`; what follows stays as it is
     // until a character is replaced.
     std::string text;
@@ -527,10 +536,13 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             // A well-formed character of the first plane with no replacement
             // stays as it is; a double-width mark is split once the text after
             // it is known.
-            const auto ucs = n < 4 ? charset::DecodeBmpUtf8(octets) : std::nullopt;
-            if (ucs && !charset::HasReplacement(*ucs))
-                doubleWidthMarks = doubleWidthMarks || *ucs == 0x0360 || *ucs == 0x0361;
-            else if (chr_.SubstituteUtf8Char(octets, replacement)) replace(at, octets.size(), replacement);
+            const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
+            if (ucs != 0 && !charset::HasReplacement(ucs)) {
+                doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
+            } else if (chr_.SubstituteUtf8Char(octets, replacement)) {
+                replace(at, octets.size(), replacement);
+                if (spelledOtherwise && !charset::HasCanonicalDecomposition(ucs)) *spelledOtherwise = true;
+            }
         }
         // A stray continuation octet and a character cut short stay as they are.
         at += octets.size();
@@ -540,8 +552,16 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
     if (!doubleWidthMarks) return text;
     const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
     const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();
-    return marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
-                                                  marc::translate::RightHalvesOrder::LastMarkFirst, chr_, bChanged);
+    // The halves of marks that span one letter nest here, where every load
+    // puts them in the order of the marks.
+    bool split = false;
+    text = marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
+                                                  marc::translate::RightHalvesOrder::LastMarkFirst, chr_, split);
+    if (split) {
+        bChanged = true;
+        if (spelledOtherwise) *spelledOtherwise = true;
+    }
+    return text;
 }
 
 void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
@@ -566,17 +586,30 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
         const std::string tag = FldTag();
         // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
         if (marc::record::InControlTagRange(tag) || FldIsAscii()) continue;
-        bool changed = false;
+        bool changed = false, spelledOtherwise = false;
+        std::string stored = FldText();
         // A control field keeps its blanks, which hold its positions.
-        const std::string text = FldIsControl() ? DecomposeCharactersKeepingBlanks(FldText(), changed)
-                                                : DecomposeUnicodeCharactersInString(FldText(), changed);
+        const std::string text = FldIsControl() ? DecomposeCharactersKeepingBlanks(stored, changed)
+                                                : DecomposeDataFieldText(stored, changed, spelledOtherwise);
         if (changed) {
             charactersDecomposed_ = true;
             const int slot = FldPointer();
             SetFldText(text);
+            // Under the slot the field now holds, its spanning marks as the
+            // load holds them in every field.
+            if (spelledOtherwise) fldTextsAsStored_.emplace_back(FldPointer(), AdjustDoubleHalfDiacritics(stored));
             SetFldPointer(slot);
         }
     }
+    std::ranges::sort(fldTextsAsStored_, {}, &std::pair<int, std::string>::first);
+}
+
+const std::string* Utf8MarcRecordClass::FldTextAsStored() const {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->Changed || fldTextsAsStored_.empty() || characterSetOut_ != "U") return nullptr;
+    const auto found =
+        std::ranges::lower_bound(fldTextsAsStored_, fldPointer_, {}, &std::pair<int, std::string>::first);
+    return found != fldTextsAsStored_.end() && found->first == fldPointer_ ? &found->second : nullptr;
 }
 
 }  // namespace pellorin
