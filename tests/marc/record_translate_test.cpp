@@ -532,8 +532,14 @@ TEST(RecordTranslation, ByteTableDirections) {
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xBE");
     r.SetCharacterSetOut("K");
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\x90 \xC2 \xA0"));
-    // To "L" nothing is translated.
+    // To "L" a record of set K goes as plain MARC-8, and one of M or O
+    // keeps its octets.
     r.SetCharacterSetOut("L");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xC1");
+    r.SetCharacterSetOut("O");
+    r.SetCharacterSetOut("L");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$a\xC0 ") + E + "p2" + E + "s \xBE");
+    r.SetCharacterSetOut("K");
     EXPECT_EQ(FieldText(r, "245"), Sfd("$a\x90 \xC2 \xA0"));
 
     // A record begun from scratch keeps its octets from K to M.
