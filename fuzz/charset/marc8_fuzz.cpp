@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Walk the text as (selector, character) units: the selector picks the
     // flavour and the designation, EACC takes the octets of its character
-    // (three, or one that stands alone there), others one or two.
+    // (three, one that stands alone there, or fewer that a control cuts
+    // short), others one or two.
     for (std::size_t at = 0; at + 1 < text.size();) {
         const auto selector = static_cast<unsigned char>(text[at++]);
         const std::string_view flavour = kFlavours[selector & 3];
         const std::string_view designation = kDesignations[(selector >> 2) % std::size(kDesignations)];
         const std::size_t width = designation == "9" || designation == "$1"
-                                      ? pellorin::charset::EaccCharacterOctets(static_cast<unsigned char>(text[at]))
+                                      ? pellorin::charset::EaccCharacterOctets(text.substr(at))
                                   : (selector & 0x80) ? 2
                                                       : 1;
         const std::string_view marc8 = text.substr(at, width);

@@ -27,15 +27,26 @@ extern const EaccRow kEaccRows[kEaccRowCount];
 // Row numbers in ascending order of code point, stable on key.
 extern const std::uint16_t kEaccRowsByValue[kEaccRowCount];
 
-// The octets of the character that the octet `lead` starts in a run of EACC
-// text: one for the blank (0x20) and the MARC-8 controls of the C1 set (0x88
-// and 0x89 around non-sorting text, 0x8D and 0x8E the zero-width joiner and
-// non-joiner), which stand between its three-octet characters as
-// themselves, as in every MARC-8 set; three for any other octet, whatever
-// the two after it are (21 23 20 is the ideographic space). No EACC
-// character starts with those octets, so none is ever split.
-constexpr std::size_t EaccCharacterOctets(unsigned char lead) {
-    return lead == 0x20 || lead == 0x88 || lead == 0x89 || lead == 0x8D || lead == 0x8E ? 1 : 3;
+// Whether an octet stands alone in a run of EACC text, as itself, as in
+// every MARC-8 set: a C0 control (the subfield delimiter and the field and
+// record terminators among them, which no character of any set takes in),
+// the blank (0x20) and the MARC-8 controls of the C1 set (0x88 and 0x89
+// around non-sorting text, 0x8D and 0x8E the zero-width joiner and
+// non-joiner). No EACC character starts with one of them.
+constexpr bool EaccOctetStandsAlone(unsigned char octet) {
+    return octet <= 0x20 || octet == 0x88 || octet == 0x89 || octet == 0x8D || octet == 0x8E;
+}
+
+// The octets of the character at the start of EACC text (none for no text):
+// one where its first octet stands alone; else three, whatever the two after
+// it are (21 23 20 is the ideographic space), but fewer where the text ends
+// or a C0 control comes before the third, which ends the character short.
+constexpr std::size_t EaccCharacterOctets(std::string_view text) {
+    if (text.empty()) return 0;
+    if (EaccOctetStandsAlone(static_cast<unsigned char>(text[0]))) return 1;
+    std::size_t octets = 1;
+    while (octets < 3 && octets < text.size() && static_cast<unsigned char>(text[octets]) >= 0x20) ++octets;
+    return octets;
 }
 
 // UTF-8 of one EACC character of exactly three octets; nullopt for any

@@ -4,6 +4,7 @@
 // end the text as marks of no letter.
 #include <optional>
 
+#include "charset/eacc_table.h"
 #include "charset/letters.h"
 #include "charset/marc8_set_tables.h"
 #include "charset/marc8_tables.h"
@@ -129,8 +130,9 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
         }
         const std::string& set = c < 0x80 ? g0 : g1;
         if (!set.empty() && c != 0x20 && c != 0x7F && c != 0xA0 && c != 0xFF && (c & 0x7F) > 0x20) {
-            // East Asian characters take three octets.
-            const std::size_t width = set == "$1" ? 3 : 1;
+            // East Asian characters take three octets, or fewer where a
+            // control cuts them short.
+            const std::size_t width = set == "$1" ? EaccCharacterOctets(in.substr(i)) : 1;
             designated(set, in.substr(i, width));
             i += std::min(width, in.size() - i);
             continue;

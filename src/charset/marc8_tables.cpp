@@ -140,7 +140,7 @@ Marc8ToUtf8Result TranslateMarc8Character(std::string_view characterSetIn, std::
     Marc8ToUtf8Result result;
     if (std::ranges::find(kEaccDesignations, designation) != std::end(kEaccDesignations)) {
         // An octet that stands alone in an EACC run reads as in Latin.
-        if (marc8.size() == 1 && EaccCharacterOctets(static_cast<unsigned char>(marc8[0])) == 1)
+        if (marc8.size() == 1 && EaccOctetStandsAlone(static_cast<unsigned char>(marc8[0])))
             return TranslateMarc8Octet(*Marc8OctetSetOf(characterSetIn, "1"), static_cast<unsigned char>(marc8[0]));
         std::optional<std::string> utf8 = EaccToUtf8(marc8);
         if (!utf8) {

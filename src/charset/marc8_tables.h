@@ -18,7 +18,7 @@ namespace pellorin::charset {
 // library system's own Latin rows; designation names the set (a set digit,
 // an escape final with its intermediates, or a single-character escape
 // final); marc8 is one octet, three for EACC (one where it stands alone
-// there: EaccCharacterOctets). On failure error is true, changed false and
+// there: EaccOctetStandsAlone). On failure error is true, changed false and
 // utf8 empty.
 struct Marc8ToUtf8Result {
     std::string utf8;

@@ -197,9 +197,42 @@ std::vector<Stored> Records() {
           "as text: \"[MARC+\", the octets in hex and \"]\""},
          "\x1F"
          "a\u4E00 [MARC+2130].\x1E"},
+        // No subfield delimiter is ever part of an East Asian character: a
+        // subfield that ends with the escape into the set, or in a character
+        // the delimiter cuts short, ends there, and the next one starts in
+        // the default sets.
+        {"MARC-8 subfields that end in East Asian text",
+         BibRecord(false, 13, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "a" +
+                         E + "$1!0!" + E +
+                         "$1\x1F"
+                         "b!0!"},
+                    {"650", kSubject}}),
+         {},
+         "\x1F"
+         "a\u4E00\x1F"
+         "b!0!\x1E"},
+        {"a MARC-8 East Asian character that a subfield delimiter cuts short",
+         BibRecord(false, 14, {{"008", k008}},
+                   {{"245", title},
+                    {"500",
+                     "  \x1F"
+                     "a" +
+                         E +
+                         "$1!0!!0\x1F"
+                         "bx"},
+                    {"650", kSubject}}),
+         {"Field 500: 1 character that could not be read (not in the MARC-8 character set in force) is written "
+          "as text: \"[MARC+\", the octets in hex and \"]\""},
+         "\x1F"
+         "a\u4E00[MARC+2130]\x1F"
+         "bx\x1E"},
         // What every write does: decomposition, the substitutions, blanks.
         {"letters with marks, an eszett, a dash and blanks",
-         BibRecord(true, 13, {{"008", k008}},
+         BibRecord(true, 15, {{"008", k008}},
                    {{"245",
                      "10\x1F"
                      "aCaf\xC3\xA9  Stra\xC3\x9F"

@@ -165,7 +165,7 @@ TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
         {"692421", "E38181"},  {"692578", "E3829C"}, {"6F2465", "E384B2"}, {"212121", nullptr},  {"2130", nullptr},
         {"21302121", nullptr}, {"A130A1", nullptr},  {"7F2019", nullptr},  {"21203D", nullptr},  {"707772", nullptr},
         {"", nullptr},         {"88", "C298"},       {"89", "C29C"},       {"8D", "E2808D"},     {"8E", "E2808C"},
-        {"8F", nullptr},       {"21", nullptr},      {"A0", nullptr},      {"1B", nullptr},
+        {"8F", nullptr},       {"21", nullptr},      {"A0", nullptr},      {"211F62", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.eacc);
@@ -181,10 +181,30 @@ TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
             }
         }
     }
-    const Translation blank = Translate("M", "9", " ");
-    EXPECT_FALSE(blank.error);
-    EXPECT_FALSE(blank.changed);
-    EXPECT_EQ(blank.utf8, " ");
+    // The blank and the C0 controls (the escape, the record and field
+    // terminators, the subfield delimiter) stand alone and read as themselves.
+    for (const char* alone : {" ", "\x1B", "\x1D", "\x1E", "\x1F"}) {
+        const Translation t = Translate("M", "9", alone);
+        EXPECT_FALSE(t.error) << alone;
+        EXPECT_FALSE(t.changed) << alone;
+        EXPECT_EQ(t.utf8, alone);
+    }
+}
+
+// The octets of the character at the start of EACC text: three, one that
+// stands alone, or fewer where the text ends or a C0 control comes first,
+// which is never part of a character.
+TEST(EaccTable, CharacterOctets) {
+    const struct {
+        const char* text;
+        std::size_t octets;
+    } cases[] = {
+        {"", 0},         {"213021", 3},   {"21302121", 3}, {"212320", 3},   {"2130", 2},   {"21", 1},
+        {"20213021", 1}, {"88213021", 1}, {"89", 1},       {"8D", 1},       {"8E", 1},     {"1F62213021", 1},
+        {"1E", 1},       {"1D213021", 1}, {"00", 1},       {"211F6221", 1}, {"21301E", 2}, {"21301D21", 2},
+        {"21301F62", 2}, {"21301B", 2},   {"217F21", 3},   {"A130A1", 3},   {"8F2121", 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(charset::EaccCharacterOctets(Octets(c.text)), c.octets) << c.text;
 }
 
 std::string KeyHex(std::uint32_t key) {

@@ -376,7 +376,7 @@ TEST(Marc8AgainstYaz, EastAsianTextWithBlanksAndControlsFromEveryReader) {
         EXPECT_FALSE(error);
         std::string characters;
         for (std::size_t at = 0; at < run.size();) {
-            const std::size_t octets = charset::EaccCharacterOctets(static_cast<unsigned char>(run[at]));
+            const std::size_t octets = charset::EaccCharacterOctets(std::string_view(run).substr(at));
             const charset::Marc8ToUtf8Result r = charset::TranslateMarc8Character("M", "$1", run.substr(at, octets));
             EXPECT_FALSE(r.error) << at;
             characters += r.utf8;
@@ -412,6 +412,87 @@ TEST(Marc8AgainstYaz, EastAsianTextWithBlanksAndControlsFromEveryReader) {
     EXPECT_EQ(kept.utf8, "\xE4\xB8\x80" + std::string(marc::translate::kUnreadMark));
     EXPECT_EQ(marc::text::WrittenKeepingUnread(kept.utf8, kept.unread, 'M', chr),
               E + "$1!0!" + E + "(B" + E + "$1!0" + E + "(B");
+}
+
+// No subfield delimiter or terminator is ever part of an East Asian
+// character: a subfield that ends with the escape into the set, or in a
+// character that the delimiter cuts short, ends there, and the next one
+// starts with its code in the default sets, as yaz reads each subfield; a
+// record's MARC-8 write keeps the subfields. yaz drops a character cut
+// short, where this system tells it as unread.
+TEST(Marc8AgainstYaz, SubfieldsStayAroundEastAsianText) {
+    if (!YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
+    const std::string yi = "\xE4\xB8\x80";  // U+4E00, EACC 21 30 21
+    // The escape into East Asian, its "$" as "\x01", which the fixture would
+    // take for a subfield delimiter.
+    const std::string eacc = E + std::string("\x01") + "1";
+    const struct {
+        std::string field;    // after the indicators
+        std::string utf8;     // the field as loaded
+        std::string yaz;      // as yaz reads it, where it differs
+        std::string written;  // its MARC-8 write
+    } cases[] = {
+        {"$a" + eacc + "!0!" + eacc + "$b!0!", "$a" + yi + "$b!0!", "", "$a" + eacc + "!0!" + E + "(B$b!0!"},
+        {"$ax" + eacc + "$b" + eacc + "!0!" + E + "(B", "$ax$b" + yi, "", "$ax$b" + eacc + "!0!" + E + "(B"},
+        {"$a" + eacc + "!0!!0$bx", "$a" + yi + "[MARC+2130]$bx", "$a" + yi + "$bx",
+         "$a" + eacc + "!0!" + E + "(B[MARC+2130]$bx"},
+        {"$a" + eacc + "!$b" + eacc + "!0!", "$a[MARC+21]$b" + yi, "$a$b" + yi,
+         "$a[MARC+21]$b" + eacc + "!0!" + E + "(B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.field));
+        const auto dollars = [](std::string text) {
+            std::replace(text.begin(), text.end(), '\x01', '$');
+            return text;
+        };
+        const std::string record =
+            dollars(BuildRecord("00000nam  2200000 a 4500", {{"001", "1"}, {"245", "10" + c.field}}));
+        Utf8MarcRecordClass ours;
+        ours.SetCharacterSetIn("M");
+        ours.SetMarcRecordIn(record);
+        ASSERT_TRUE(ours.FldFindFirst("245"));
+        EXPECT_EQ(ours.FldText(), pellorin::testing::Sfd(c.utf8));
+        const auto theirs = IsoFields(Yaz(record));
+        ASSERT_EQ(theirs.size(), 2u);
+        EXPECT_EQ(theirs[1].second, "10" + pellorin::testing::Sfd(c.yaz.empty() ? c.utf8 : c.yaz));
+        ours.SetCharacterSetOut("M");
+        const auto written = IsoFields(ours.MarcRecordOut());
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[1].second, "10" + dollars(pellorin::testing::Sfd(c.written)));
+    }
+}
+
+// A run of East Asian text read alone, and the Latin text translation, take
+// no control into a character either: a terminator or delimiter stands in
+// the run as itself, and a character that it cuts short is read as none
+// (told by the run, left out by the Latin text), as MARC::Charset reads a
+// control between the characters.
+TEST(Marc8AgainstYaz, ControlsStandAloneInEastAsianRuns) {
+    const std::string yi = "\xE4\xB8\x80", ding = "\xE4\xB8\x81";  // U+4E00, U+4E01
+    const struct {
+        std::string run, alone, latin;
+    } cases[] = {
+        {"!0!\x1E!0\"", yi + "\x1E" + ding, yi + "\x1E" + ding},
+        {"!0\x1D!0!", "[MARC+2130]\x1D" + yi, "\x1D" + yi},
+        {"!0!!\x1F", yi + "[MARC+21]\x1F", yi + "\x1F"},
+        {"\x1F!0!", "\x1F" + yi, "\x1F" + yi},
+    };
+    Utf8MarcRecordClass ours;
+    ours.SetCharacterSetIn("M");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.run));
+        std::string alone = c.run;
+        bool changed = false, error = false;
+        ours.TranslateMarc2Utf8Text("$1", "$1", "245", alone, changed, error);
+        EXPECT_EQ(alone, c.alone);
+        EXPECT_EQ(error, c.alone.find("[MARC+") != std::string::npos);
+        std::string latin = E + "$1" + c.run + E + "(B";
+        marc::translate::TranslateLatinMarc8ToUtf8(latin, changed, "M");
+        EXPECT_EQ(latin, c.latin);
+    }
+    if (testing::MarcCharsetPresent()) {
+        EXPECT_EQ(testing::MarcCharsetFromMarc8(E + "$1" + cases[0].run + E + "(B").out, cases[0].alone);
+    }
 }
 
 TEST(Marc8AgainstYaz, StackedMarksOrder) {

@@ -247,6 +247,10 @@ TEST(MarkBuffer, TrimmingKeepsBlanksThatCarryMarks) {
         {"M", esc + "$1 !0!" + esc + "(B", esc + "$1!0!" + esc + "(B"},
         {"M", esc + "$1!0! !0\"  " + esc + "(B", esc + "$1!0! !0\"" + esc + "(B"},
         {"M", esc + "$1!#  " + esc + "(B", esc + "$1!# " + esc + "(B"},  // the ideographic space
+        // A control stands alone there too, never part of a character: the
+        // blank after it is trimmed, and a character it cuts short is kept.
+        {"M", esc + "$1 !0!\x1E " + esc + "(B", esc + "$1!0!\x1E" + esc + "(B"},
+        {"M", esc + "$1!0\x1E " + esc + "(B", esc + "$1!0\x1E" + esc + "(B"},
         {"M", esc + "(Sab" + esc + "(B", esc + "(Sab" + esc + "(B"},
         {"L", esc + "(S ab", esc + "(S ab"},
         // Blanks that only the escape sequences next to them read go from

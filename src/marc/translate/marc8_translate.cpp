@@ -156,9 +156,10 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
         const std::optional<charset::Marc8OctetSet>& set = inG0 ? sets.g0Set : sets.g1Set;
         if (!set) {
             // An East Asian character takes three octets, but for those that
-            // stand alone there; octets that end the run short of three are
-            // one character, which reads as none.
-            const std::string_view ch = text.substr(i, sets.eastAsian ? charset::EaccCharacterOctets(octet) : 1);
+            // stand alone there; octets that the end of the run or a control
+            // cuts short of three are one character, which reads as none.
+            const std::string_view ch =
+                text.substr(i, sets.eastAsian ? charset::EaccCharacterOctets(text.substr(i)) : 1);
             bool changed = false, error = false;
             Utf8CharClass::TranslateMarc2Utf8OneCharacter(sourceFlavour, inG0 ? sets.g0 : sets.g1, ch, utf8, changed,
                                                           error);
@@ -485,9 +486,12 @@ public:
     // G0 set again, also where G0 did not change, as readers that follow G0
     // escapes alone expect.
     void Write(const Marc8Character& c) {
-        if (sets_.g0 == '9' && c.set == '1' && c.octets.size() == 1 &&
-            charset::EaccCharacterOctets(static_cast<unsigned char>(c.octets[0])) == 1) {
-            // A blank or a control stands among East Asian characters as itself.
+        const auto octet = static_cast<unsigned char>(c.octets[0]);
+        if (sets_.g0 == '9' && c.set == '1' && c.octets.size() == 1 && octet >= 0x20 &&
+            charset::EaccOctetStandsAlone(octet)) {
+            // A blank or a C1 control stands among East Asian characters as
+            // itself; a C0 control (a terminator) is written in ASCII, where
+            // every reader takes it for what it is.
             out_ += c.octets;
             return;
         }

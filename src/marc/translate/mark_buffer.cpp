@@ -223,8 +223,8 @@ public:
             if (entry.mark) return {Kind::Mark};
             return {Kind::Other, charset::IsCombiningMark(entry.ucs)};
         }
-        const std::size_t width = eastAsian_ ? charset::EaccCharacterOctets(octet) : 1;
-        if (run.size() - at < width) return {Kind::None, false, run.size() - at};
+        // An East Asian character cut short reads as none.
+        const std::size_t width = eastAsian_ ? charset::EaccCharacterOctets(run.substr(at)) : 1;
         const charset::Marc8ToUtf8Result r =
             charset::TranslateMarc8Character(characterSet_, inG0 ? sets_.g0 : sets_.g1, run.substr(at, width));
         if (r.error) return {Kind::None, false, width};
