@@ -1380,10 +1380,15 @@ TEST(XmlRecordIn, NoDocumentPutsStructureIntoARecordOrSplitsACharacter) {
 
 // A field loaded from MARCXML keeps what the same field loaded from ISO 2709
 // keeps: a field's first subfield even when empty, a later empty one not,
-// blanks around texts trimmed (but in an 010). A field read from ISO 2709
-// and written as MARCXML reads back as it reads back from ISO 2709: as it
-// was, unless the subfield order has put an empty first subfield behind
-// another, where a later load keeps it no more than any later empty one.
+// blanks around texts trimmed (but in an 010), and with the load's
+// decomposition on or off its characters as that load keeps them: on, letters
+// decomposed, the characters the load writes otherwise (sharp s, quotation
+// marks, dashes, fractions, ligatures, the no-break space) so written and
+// every run of blanks of a field that changed made one; off, all as stored. A
+// field read from ISO 2709 and written as MARCXML reads back as it reads back
+// from ISO 2709: as it was, unless the subfield order has put an empty first
+// subfield behind another, where a later load keeps it no more than any later
+// empty one.
 TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
     const struct {
         std::string tag, data;
@@ -1398,41 +1403,81 @@ TEST(XmlRecordIn, FieldsKeepWhatIso2709Keeps) {
         {"010", "  $a  85012345 $b", true},
         {"880", "10$6245-01$aT", true},
         {"853", "20$81$a$bv.$a$ii", true},
+        // Characters the load writes otherwise, and runs of blanks in the
+        // subfield that holds one and in another. (The no-break space is
+        // written as MARCXML writes it, as a reference: as it stands, a
+        // MARCXML reader takes it for a blank.)
+        {"245",
+         "10$aDie Stra\xC3\x9F"
+         "e  im Tal$bx  y",
+         true},
+        {"500",
+         "  $a\xE2\x80\x9CZitat\xE2\x80\x9D, \xE2\x80\x98so\xE2\x80\x99 \xE2\x80\x9E"
+         "da\xE2\x80\x9F",
+         true},
+        {"500",
+         "  $a1\xE2\x80\x93"
+         "2 \xE2\x80\x94 3\xE2\x80\xA6 Brand\xE2\x84\xA2 soft\xC2\xADhyphen",
+         true},
+        {"500", "  $a\xC2\xBD \xC2\xBC \xC2\xBE \xC4\xB2sselmeer \xC4\xBF\xC5\x80 \xC5\x89 \xE1\xBA\x9A", true},
+        {"500",
+         "  $ano\xC2\xA0"
+         "break\xC2\xA0$bend\xC2\xA0",
+         true},
+        {"500",
+         "  $aA\xC7\x82"
+         "bB",
+         true},
+        // Letters precomposed, and a run of blanks in a field nothing else changes.
+        {"100",
+         "1 $aM\xC3\xBCller, Ren\xC3\xA9"
+         "e  $dd\xE1\xBA\xAD$eP\xC5\x99"
+         "ekladatel",
+         true},
+        {"500", "  $aplain  text$bwith   blanks", true},
     };
-    for (const auto& [tag, data, readsBackAsItWas] : fields) {
-        const std::string iso = BuildRecord(testing::kUtf8Leader, {{"001", "1"}, {tag, data}});
-        std::string xml =
-            "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">1</controlfield>"
-            "<datafield tag=\"" +
-            tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">";
-        for (std::size_t at = data.find('$'); at != std::string::npos;) {
-            const std::size_t next = data.find('$', at + 1);
-            const std::string text = data.substr(at + 2, next == std::string::npos ? next : next - at - 2);
-            xml += "<subfield code=\"" + data.substr(at + 1, 1) + "\">" + text + "</subfield>";
-            at = next;
-        }
-        xml += "</datafield></record>";
-        SCOPED_TRACE(xml);
-        for (const std::string set : {"U", "M"}) {
-            Utf8MarcRecordClass fromIso, fromXml;
-            fromIso.SetCharacterSetOut(set);
-            fromXml.SetCharacterSetOut(set);
-            fromIso.SetMarcRecordIn(iso);
-            fromXml.SetXmlRecordIn(xml);
-            EXPECT_EQ(CursorFields(fromXml, false), CursorFields(fromIso, false)) << set;
+    for (const auto& [tag, data, readsBackAsItWas] : fields)
+        for (const bool kept : {false, true}) {
+            const std::string iso = BuildRecord(testing::kUtf8Leader, {{"001", "1"}, {tag, data}});
+            std::string xml =
+                "<record><leader>00000cam a2200000 a 4500</leader><controlfield tag=\"001\">1</controlfield>"
+                "<datafield tag=\"" +
+                tag + "\" ind1=\"" + data.substr(0, 1) + "\" ind2=\"" + data.substr(1, 1) + "\">";
+            for (std::size_t at = data.find('$'); at != std::string::npos;) {
+                const std::size_t next = data.find('$', at + 1);
+                const std::string text = data.substr(at + 2, next == std::string::npos ? next : next - at - 2);
+                xml +=
+                    "<subfield code=\"" + data.substr(at + 1, 1) + "\">" + marc::xml::MarcXmlText(text) + "</subfield>";
+                at = next;
+            }
+            xml += "</datafield></record>";
+            SCOPED_TRACE(xml);
+            SCOPED_TRACE(kept ? "decomposition off" : "decomposition on");
+            for (const std::string set : {"U", "M"}) {
+                Utf8MarcRecordClass fromIso, fromXml;
+                for (Utf8MarcRecordClass* rec : {&fromIso, &fromXml}) {
+                    rec->SetCharacterSetOut(set);
+                    rec->SetDisableUtf8Decomposition(kept);
+                }
+                fromIso.SetMarcRecordIn(iso);
+                fromXml.SetXmlRecordIn(xml);
+                EXPECT_EQ(CursorFields(fromXml, false), CursorFields(fromIso, false)) << set;
+                EXPECT_EQ(fromXml.CharactersDecomposed(), fromIso.CharactersDecomposed()) << set;
 
-            Utf8MarcRecordClass isoAgain, xmlAgain;
-            isoAgain.SetCharacterSetOut(set);
-            xmlAgain.SetCharacterSetOut(set);
-            isoAgain.SetMarcRecordIn(fromIso.MarcRecordOut());
-            xmlAgain.SetXmlRecordIn(fromIso.XMLRecordOut(0));
-            xmlAgain.SetMarcRecordIn(xmlAgain.MarcRecordOut());
-            EXPECT_EQ(CursorFields(xmlAgain, false), CursorFields(isoAgain, false)) << set;
-            if (readsBackAsItWas) {
-                EXPECT_EQ(CursorFields(isoAgain, false), CursorFields(fromIso, false)) << set;
+                Utf8MarcRecordClass isoAgain, xmlAgain;
+                for (Utf8MarcRecordClass* rec : {&isoAgain, &xmlAgain}) {
+                    rec->SetCharacterSetOut(set);
+                    rec->SetDisableUtf8Decomposition(kept);
+                }
+                isoAgain.SetMarcRecordIn(fromIso.MarcRecordOut());
+                xmlAgain.SetXmlRecordIn(fromIso.XMLRecordOut(0));
+                xmlAgain.SetMarcRecordIn(xmlAgain.MarcRecordOut());
+                EXPECT_EQ(CursorFields(xmlAgain, false), CursorFields(isoAgain, false)) << set;
+                if (readsBackAsItWas) {
+                    EXPECT_EQ(CursorFields(isoAgain, false), CursorFields(fromIso, false)) << set;
+                }
             }
         }
-    }
 }
 
 // A record as other MARCXML writers write it: no prefix, the namespace on

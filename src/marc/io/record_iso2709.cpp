@@ -223,7 +223,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();
             if (characterSetInFound_ == "U") ReplaceEvery(dataAreaText_, kRightHalfRing, kModifierApostrophe);
             LoadFieldsFromDirectory();
-            if (characterSetInFound_ == "U" && !disableUtf8Decomposition_) DecomposeUnicodeCharactersInRecord();
+            if (characterSetInFound_ == "U" && Utf8LoadDecomposes()) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) {
                 TakeLoadedRecordInto(requestedOut);
             } else {

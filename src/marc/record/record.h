@@ -1153,6 +1153,10 @@ private:
     void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
     void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
+    // Whether a load of UTF-8 text decomposes it: the switch leaves it on and the
+    // cataloging client's preference, considered once in the object's life (where
+    // referring to it is allowed), does not bypass it
+    bool Utf8LoadDecomposes();
     void DecomposeUnicodeCharactersInRecord();
     // The decomposition of DecomposeUnicodeCharactersInString with every blank
     // kept, as a control field's positions need them; and whether it spelled
@@ -1295,6 +1299,10 @@ private:
     marc::xml::MarcXmlRecord xmlRead_;
     // A data field's text as it is built from its subfields; its storage serves the next field
     std::string xmlFieldData_;
+    // The MARCXML load under way decomposes its texts, as the ISO 2709 load of the record would
+    bool xmlLoadDecomposes_ = true;
+    // A data field's text as that load holds it: decomposed as a whole, its runs of blanks too
+    void DecomposeMarcXmlData(std::string& data);
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

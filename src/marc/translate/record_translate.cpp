@@ -564,23 +564,22 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
     return text;
 }
 
-void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
-    charactersDecomposed_ = false;
-    if (decomposeBypassed_) return;
+bool Utf8MarcRecordClass::Utf8LoadDecomposes() {
+    if (disableUtf8Decomposition_ || decomposeBypassed_) return false;
     if (!decomposePreferenceRead_) {
         decomposePreferenceRead_ = true;
         if (ReferringToQuorvanIsOK()) {
             std::string value = ReadRegistryValue("QuorvanCat", "Preferences", "BypassAutoDecompose");
             for (char& c : value)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            if (value == "TRUE") {
-                decomposeBypassed_ = true;
-                return;
-            }
-        } else {
-            decomposeBypassed_ = false;
+            decomposeBypassed_ = value == "TRUE";
         }
     }
+    return !decomposeBypassed_;
+}
+
+void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
+    charactersDecomposed_ = false;
     FldMoveTop();
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
         const std::string tag = FldTag();

@@ -204,6 +204,7 @@ void Utf8MarcRecordClass::AddReadingNotes(marc::record::WarningLines& notes) {
 
 void Utf8MarcRecordClass::BuildMarcXmlRecord(marc::xml::MarcXmlRecord& read) {
     StartMarcXmlRecord(read);
+    xmlLoadDecomposes_ = Utf8LoadDecomposes();
     // Every tag is read first: a field element is of the kind its tag gives,
     // whichever element wrote it.
     for (marc::xml::MarcXmlField& field : read.fields) {
@@ -275,11 +276,12 @@ void Utf8MarcRecordClass::AddMarcXmlMadeFieldsBefore(MarcXml005And008& stamps, c
 std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::string& tag,
                                                   marc::xml::MarcXmlTextCounts& counts) {
     // Line breaks read as blanks, octets that are not UTF-8 read as U+FFFD,
-    // as ISO 2709 input reads them, and references decoded; then decomposed
-    // as ISO 2709 input decomposes a field of the tag, whether a character
-    // is written as it stands or as a reference: a control field of 000 to
-    // 009 keeps its characters, and every control field keeps every blank. A
-    // reference that names no character a text may hold is kept as written,
+    // as ISO 2709 input reads them, and references decoded; where the load
+    // decomposes, a control field outside 000 to 009 is then decomposed as
+    // ISO 2709 input decomposes it, whether a character is written as it
+    // stands or as a reference, keeping every blank (a data field is
+    // decomposed whole, DecomposeMarcXmlData). A reference that names no
+    // character a text may hold is kept as written,
     // and such a character that stands in the document as it is (a control,
     // a non-character) is written as its reference, so that none becomes a
     // terminator, a delimiter or an escape.
@@ -290,10 +292,26 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     if (HeldAsWrittenUpTo(std::string_view(text).substr(asWritten)) == text.size() - asWritten) return text;
     counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
     text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
-    bool changed = false;
-    if (!marc::record::IsControlTag(tag)) text = DecomposeUnicodeCharactersInString(text, changed);
-    else if (!marc::record::InControlTagRange(tag)) text = DecomposeCharactersKeepingBlanks(text, changed);
+    if (xmlLoadDecomposes_ && marc::record::IsControlTag(tag) && !marc::record::InControlTagRange(tag)) {
+        bool changed = false;
+        text = DecomposeCharactersKeepingBlanks(text, changed);
+        charactersDecomposed_ = charactersDecomposed_ || changed;
+    }
     return marc::xml::HeldAsReferences(text, counts.controls, counts.noncharacters);
+}
+
+void Utf8MarcRecordClass::DecomposeMarcXmlData(std::string& data) {
+    // As ISO 2709 input decomposes a data field: the whole text at once, so
+    // that a change anywhere in it makes each of its runs of blanks one blank,
+    // and a character written as the delimiter begins a subfield.
+    const bool ascii =
+        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!xmlLoadDecomposes_ || ascii) return;
+    bool changed = false;
+    std::string decomposed = DecomposeUnicodeCharactersInString(data, changed);
+    if (!changed) return;
+    data = std::move(decomposed);
+    charactersDecomposed_ = true;
 }
 
 void Utf8MarcRecordClass::WarnOfMarcXmlTexts(const std::string& tag, const marc::xml::MarcXmlTextCounts& counts) {
@@ -334,9 +352,10 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
         WarnOfField(tag,
                     "a controlfield element is read as a data field of blank indicators and its text as "
                     "subfield a");
-        AddMarcXmlDataField(
-            tag, "  ", std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts),
-            stamps);
+        std::string data =
+            std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts);
+        DecomposeMarcXmlData(data);
+        AddMarcXmlDataField(tag, "  ", data, stamps);
         return;
     }
     // The indicators start as blanks, which also stand in for what cannot be one.
@@ -376,8 +395,12 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
         data += MarcXmlFieldText(std::move(subfield.text), tag, counts);
         ++subfields;
     }
-    if (subfields == 0) WarnOfField(tag, "a data field without subfields is not kept");
-    else AddMarcXmlDataField(tag, indicators, data, stamps);
+    if (subfields == 0) {
+        WarnOfField(tag, "a data field without subfields is not kept");
+        return;
+    }
+    DecomposeMarcXmlData(data);
+    AddMarcXmlDataField(tag, indicators, data, stamps);
 }
 
 void Utf8MarcRecordClass::AddMarcXmlControlField(const std::string& tag, std::string content,
