@@ -1302,7 +1302,7 @@ private:
     // The MARCXML load under way decomposes its texts, as the ISO 2709 load of the record would
     bool xmlLoadDecomposes_ = true;
     // A data field's text as that load holds it: decomposed as a whole, its runs of blanks too
-    void DecomposeMarcXmlData(std::string& data);
+    void DecomposeMarcXmlData(std::string& data, const marc::xml::MarcXmlTextCounts& counts);
     // --- MODS document, titles and names (record_mods.cpp)
     // The MODS document of a bibliographic record, its title and name sections
     std::string ModsDocument(bool bDigitalCollection);

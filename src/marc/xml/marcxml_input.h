@@ -100,6 +100,7 @@ struct MarcXmlTextCounts {
     std::size_t unnamed = 0;     // references to no character a text may hold, kept as written
     std::size_t controls = 0;    // controls and non-characters kept as the texts of their references
     std::size_t noncharacters = 0;
+    bool beyondPlainText = false;  // a text held more than printable ASCII, so may be decomposed
 };
 
 // A change made to a document's octets before it is read: appends to `out`

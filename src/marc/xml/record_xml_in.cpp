@@ -290,6 +290,7 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     if (asWritten == text.size()) return text;
     counts.lineBreaks += LineBreaksAsBlanks(text, asWritten);
     if (HeldAsWrittenUpTo(std::string_view(text).substr(asWritten)) == text.size() - asWritten) return text;
+    counts.beyondPlainText = true;
     counts.notUtf8 += marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
     text = Decoded(true, text, true, marc::xml::ReferenceTable::Xml, chr_, counts.unnamed);
     if (xmlLoadDecomposes_ && marc::record::IsControlTag(tag) && !marc::record::InControlTagRange(tag)) {
@@ -300,13 +301,12 @@ std::string Utf8MarcRecordClass::MarcXmlFieldText(std::string text, const std::s
     return marc::xml::HeldAsReferences(text, counts.controls, counts.noncharacters);
 }
 
-void Utf8MarcRecordClass::DecomposeMarcXmlData(std::string& data) {
+void Utf8MarcRecordClass::DecomposeMarcXmlData(std::string& data, const marc::xml::MarcXmlTextCounts& counts) {
     // As ISO 2709 input decomposes a data field: the whole text at once, so
     // that a change anywhere in it makes each of its runs of blanks one blank,
-    // and a character written as the delimiter begins a subfield.
-    const bool ascii =
-        std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!xmlLoadDecomposes_ || ascii) return;
+    // and a character written as the delimiter begins a subfield. Texts of
+    // printable ASCII alone have nothing to decompose.
+    if (!xmlLoadDecomposes_ || !counts.beyondPlainText) return;
     bool changed = false;
     std::string decomposed = DecomposeUnicodeCharactersInString(data, changed);
     if (!changed) return;
@@ -354,7 +354,7 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
                     "subfield a");
         std::string data =
             std::string{marc::io::kDelimiter, 'a'} + MarcXmlFieldText(std::move(field.text), tag, counts);
-        DecomposeMarcXmlData(data);
+        DecomposeMarcXmlData(data, counts);
         AddMarcXmlDataField(tag, "  ", data, stamps);
         return;
     }
@@ -399,7 +399,7 @@ void Utf8MarcRecordClass::AddMarcXmlDataKind(marc::xml::MarcXmlField& field, con
         WarnOfField(tag, "a data field without subfields is not kept");
         return;
     }
-    DecomposeMarcXmlData(data);
+    DecomposeMarcXmlData(data, counts);
     AddMarcXmlDataField(tag, indicators, data, stamps);
 }
 
