@@ -1,11 +1,13 @@
 // The keyed hashes: SipHash-2-4 gives the reference's values (as OpenSSL's
-// SIPHASH gives them) however the text is fed, and the text code differs
-// for texts that differ in any one octet, in length or in key.
+// SIPHASH gives them) however the text is fed; the text code gives the
+// values of its definition, and differs for texts that differ in any one
+// octet, in length, in the order of their runs or in key.
 #include "marc/record/keyed_hash.h"
 
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -104,6 +106,90 @@ TEST(TextMac, DiffersForAnyOctetLengthOrKey) {
     const std::string whole = Counting(TextMac::kBlockOctets);
     EXPECT_NE(TextMac::Of(key, whole + std::string(16, '\0')), TextMac::Of(key, whole));
     EXPECT_NE(TextMac::Of(key, ""), TextMac::Of(key, std::string(1, '\0')));
+}
+
+// The code of the texts 00 01 02 ... of each length under a fixed key: the
+// SipHash key 00 01 ... 0F, and NH key word i (from 0) (i + 1) times
+// 0x9E3779B97F4A7C15, modulo 2^64. The lengths take every road through a
+// block: no pair, a pair padded, whole pairs one by one, turns of four pairs
+// and those after them, a block whole and blocks after it. The values were
+// computed by a plain Python program written from the definition alone (its
+// SipHash-2-4-128 checked against the reference vectors above first): the
+// length as a word, then for each block of 4,096 octets, the last padded
+// with zeros to whole pairs, the sum modulo 2^128 of (m[2i] + k[2i]) *
+// (m[2i + 1] + k[2i + 1]) over its words (little-endian, sums modulo 2^64) as
+// its low word and its high word, all sealed by SipHash-2-4-128.
+TEST(TextMac, GivesTheValuesOfItsDefinition) {
+    TextMac::Key key;
+    key.sip = {0x0706050403020100ULL, 0x0F0E0D0C0B0A0908ULL};
+    for (std::size_t i = 0; i < key.nh.size(); ++i) key.nh[i] = (i + 1) * 0x9E3779B97F4A7C15ULL;
+    const struct {
+        std::size_t length;
+        const char* code;
+    } cases[] = {
+        {0, "C293AB68EFE6F296BD92A49D6257801D"},     {1, "1D406ACD2228E53A819F688B21A04A24"},
+        {15, "F2EF7D9FDB3C9A187F268D489D8D35A1"},    {16, "EE516BF921817B306FCEDB1FD8D2ECFF"},
+        {17, "34D1F28D4CEF707536D146DC02EDEF00"},    {48, "1C8FBBCD3E26EA8C06577E3F612E27DB"},
+        {63, "834575006BED69510521F5ABA3AD22DF"},    {64, "95A0E86636803A8A7AAD2A93548230B5"},
+        {65, "8D6651CBF29B92A7602E26EA520B3920"},    {127, "A5032CFA7E8CB7362011A475445A6295"},
+        {128, "860246EA7014FFED8C8B3228A6716B04"},   {200, "8B61685F0BC5DCF0FB1EA8A79B48E766"},
+        {4095, "FBB0DE8335706AA952BC04F5F79CEFE8"},  {4096, "78AC77410CF249429F70D62239B33A9E"},
+        {4097, "04B96F615CB03A144D88EE6175217FDF"},  {4213, "C8132D102CA477F8BA0E159ACFF93C5D"},
+        {12388, "6D73405AC3EC5C807411628CDB85109F"},
+    };
+    for (const auto& c : cases) {
+        const std::array<std::uint64_t, 2> code = TextMac::Of(key, Counting(c.length));
+        EXPECT_EQ(Hex({code[0], code[1]}), c.code) << c.length;
+    }
+}
+
+// Texts made of the same runs in another order, or of pairs of words that
+// differ after a first word of zeros, get other codes: each pair of a block
+// is hashed under key words of its own, a pair's first word with its key
+// word as much as its second, whichever road through the block it takes.
+TEST(TextMac, RunsOfABlockMovedOrPairsAfterAZeroWordChangedChangeTheCode) {
+    // Two blocks, then one of a turn of four pairs, three pairs and 5 octets.
+    const std::size_t last = 2 * TextMac::kBlockOctets;
+    const std::string text = Counting(last + 64 + 48 + 5);
+    const auto swapped = [&](std::size_t a, std::size_t b, std::size_t length) {
+        std::string changed = text;
+        std::swap_ranges(changed.begin() + a, changed.begin() + a + length, changed.begin() + b);
+        return changed;
+    };
+    const auto zeroThen = [&](std::size_t at, char second) {
+        std::string changed = text;
+        std::fill_n(changed.begin() + at, 8, '\0');
+        std::fill_n(changed.begin() + at + 8, 8, second);
+        return changed;
+    };
+    const struct {
+        const char* name;
+        std::string one, other;
+    } cases[] = {
+        {"two turns of four pairs swapped", text, swapped(64, 640, 64)},
+        {"the last turn of four and the first swapped", text, swapped(TextMac::kBlockOctets, last - 64, 64)},
+        {"two pairs of a turn swapped", text, swapped(0, 32, 16)},
+        {"two pairs after the turns swapped", text, swapped(last + 64, last + 80, 16)},
+        {"the words of a pair swapped", text, swapped(last + 96, last + 104, 8)},
+        {"a turn's pair after a zero word", zeroThen(48, 'x'), zeroThen(48, 'y')},
+        {"a pair after the turns after a zero word", zeroThen(last + 80, 'x'), zeroThen(last + 80, 'y')},
+    };
+    for (const std::uint64_t seed : {1, 2, 3}) {
+        const TextMac::Key key = SomeKey(seed);
+        for (const auto& c : cases) {
+            ASSERT_NE(c.one, c.other) << c.name;
+            EXPECT_NE(TextMac::Of(key, c.one), TextMac::Of(key, c.other)) << c.name << ", key " << seed;
+        }
+    }
+}
+
+// A key drawn has both parts drawn: SipHash's and every word of NH's.
+TEST(TextMac, AKeyDrawnIsDrawnWhole) {
+    TextMac::Key first{}, second{};
+    ASSERT_TRUE(TextMac::DrawKey(first));
+    ASSERT_TRUE(TextMac::DrawKey(second));
+    EXPECT_NE(first.sip, second.sip);
+    for (std::size_t i = 0; i < first.nh.size(); ++i) ASSERT_NE(first.nh[i], second.nh[i]) << i;
 }
 
 // A program of the record library (this one) loads no cryptographic

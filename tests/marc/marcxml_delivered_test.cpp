@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "marc/io/marc_file_reader.h"
 #include "marc/marcxml_roads.h"
 #include "marc/record/record.h"
+#include "marc/xml/marc_file_origin.h"
 #include "program_run.h"
 
 namespace pellorin {
@@ -297,6 +299,47 @@ TEST(MarcXmlDelivered, ForgedSealsLoadAsAnyDocument) {
         std::string forged = damaged;
         forged[at] = forged[at] == '0' ? '1' : '0';
         asAnyDocument(forged);
+    }
+}
+
+// Octets of a delivered text moved about as one who knows how the seal is
+// made would move them to keep it, the two words of 16 octets swapped or two
+// runs of 64: the seal holds for none of the texts they give.
+TEST(MarcXmlDelivered, ASealHoldsForNoTextOfItsOctetsMoved) {
+    std::string title;
+    for (int i = 0; title.size() < 400; ++i) title += "Part " + std::to_string(i) + ", ";
+    const TestFile file("marcxml_delivered_moved",
+                        kDeclaration + "<collection>\n<record>" + kLeader +
+                            "<datafield tag=\"245\" ind1=\"1\" ind2=\"0\"><subfield code=\"a\">" + title +
+                            "</subfield></datafield></record>\n</collection>\n");
+    Utf8MarcFileClass reader;
+    reader.OpenFile(file.Path(), false);
+    std::string delivered;
+    ASSERT_TRUE(reader.ReadNextRecord(delivered, false));
+    ASSERT_TRUE(marc::xml::OpenSealedDocument(delivered).has_value()) << delivered;
+    // The seal is made over the octets after its closing quote, by pairs of
+    // words from there; the moves fall within the title.
+    const std::size_t sealed = delivered.find("seal=\"") + 6 + 32 + 1;
+    const std::size_t titleAt = delivered.find(title);
+    ASSERT_NE(titleAt, std::string::npos);
+    const auto boundary = [&](std::size_t every) { return sealed + (titleAt - sealed + every - 1) / every * every; };
+    ASSERT_LE(boundary(64) + 128, titleAt + title.size());
+    const auto swapped = [&](std::size_t a, std::size_t b, std::size_t length) {
+        std::string forged = delivered;
+        std::swap_ranges(forged.begin() + a, forged.begin() + a + length, forged.begin() + b);
+        return forged;
+    };
+    const struct {
+        const char* name;
+        std::string forged;
+    } cases[] = {
+        {"the words of a pair", swapped(boundary(16), boundary(16) + 8, 8)},
+        {"two pairs", swapped(boundary(16), boundary(16) + 16, 16)},
+        {"two runs of 64", swapped(boundary(64), boundary(64) + 64, 64)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.forged, delivered) << c.name;
+        EXPECT_FALSE(marc::xml::OpenSealedDocument(c.forged).has_value()) << c.name;
     }
 }
 

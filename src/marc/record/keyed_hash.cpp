@@ -109,6 +109,8 @@ std::array<std::uint64_t, 2> SipHash::Finish128() {
 
 // ---------------------------------------------------------------- the text MAC
 
+bool TextMac::DrawKey(Key& key) { return DrawRandomKey(key.sip) && DrawRandomKey(key.nh); }
+
 std::array<std::uint64_t, 2> TextMac::Of(const Key& key, std::string_view text) {
     SipHash sealed(key.sip, true);
     sealed.AddWord(text.size());

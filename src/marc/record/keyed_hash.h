@@ -46,6 +46,8 @@ public:
         SipKey sip;
         std::array<std::uint64_t, kBlockOctets / 8> nh;
     };
+    // Fills both parts of `key` from the system's random source; false where it gives nothing.
+    static bool DrawKey(Key& key);
     static std::array<std::uint64_t, 2> Of(const Key& key, std::string_view text);
 };
 

@@ -31,18 +31,16 @@ using Seal = std::array<std::uint64_t, 2>;
 
 // The key of this process, drawn on first need (the first file read as
 // MARCXML, or the first document that begins as a sealed one) and never
-// changed after, so that every thread reads it as it is.
+// changed after, so that every thread reads it as it is. It stands in static
+// storage, all zeros until it is drawn.
 struct SealKey {
+    SealKey() : drawn(record::TextMac::DrawKey(key)) {}
     record::TextMac::Key key;
-    bool drawn = false;
+    bool drawn;
 };
 
 const SealKey& TheSealKey() {
-    static const SealKey sealKey = [] {
-        SealKey made;
-        made.drawn = record::DrawRandomKey(made.key.sip) && record::DrawRandomKey(made.key.nh);
-        return made;
-    }();
+    static const SealKey sealKey;
     return sealKey;
 }
 
