@@ -60,6 +60,15 @@ struct RecordOrderTestAccess {
             if (row.index_.load() != nullptr) tags.push_back(row.Tag);
         return tags;
     }
+    // The code index of the tag's first row, none where it is not built
+    static const void* IndexOf(Utf8MarcRecordClass& rec, const std::string& format, const std::string& tag) {
+        const auto& table = rec.SfdOrderTableOf(format);
+        return table.Rows.at(table.FirstRowOf(tag)).index_.load();
+    }
+    // Where the table keeps its rows
+    static const void* RowsAt(Utf8MarcRecordClass& rec, const std::string& format) {
+        return rec.SfdOrderTableOf(format).Rows.data();
+    }
     static std::uint64_t PlacingSteps(const Utf8MarcRecordClass& rec) { return rec.sfdPlacer_.Steps(); }
 };
 
@@ -360,6 +369,45 @@ TEST(SfdOrderSharing, ALoadIndexesOnlyTheRowsItUses) {
     EXPECT_EQ(FirstFieldText(rec, "245"), Sfd("$aTitle$bSubtitle"));
     EXPECT_EQ(FirstFieldText(rec, "650"), Sfd("$aSubject$xHistory"));
     EXPECT_EQ(Access::IndexedTags(rec, "B"), (std::vector<std::string>{"245", "500", "650", "XXX"}));
+}
+
+// A row is indexed once, by the first record that uses it: the records that
+// share its table and the loads after it use that index; and the row keeps
+// its index when the table it stands in, the record's own, moves its rows
+// to grow.
+TEST(SfdOrderSharing, ARowIsIndexedOnceAndKeepsItsIndexWhenItsTableGrows) {
+    const std::string book = BuildRecord(testing::kBookLeader, {{"001", "1"}, {"650", " 0$xHistory$aSubject"}});
+    const std::string authority = BuildRecord(kAuthLeader, {{"001", "2"}, {"100", "1 $aName"}});
+    Utf8MarcRecordClass first, second;
+    first.SetMarcRecordIn(book);
+    const void* index = Access::IndexOf(first, "B", "650");
+    ASSERT_NE(index, nullptr);
+    second.SetMarcRecordIn(book);
+    first.SetMarcRecordIn(authority);
+    first.SetMarcRecordIn(book);
+    EXPECT_EQ(Access::IndexOf(first, "B", "650"), index);
+    EXPECT_EQ(Access::IndexOf(second, "B", "650"), index);
+
+    const std::string subjectFirst = BuildRecord(testing::kBookLeader, {{"001", "3"}, {"650", " 0$aSubject$xHistory"}});
+    Utf8MarcRecordClass own;
+    own.ClearSfdOrder("B");
+    own.SetSfdOrder("B", "650", "xa");
+    own.SetMarcRecordIn(subjectFirst);
+    EXPECT_EQ(FirstFieldText(own, "650"), Sfd("$xHistory$aSubject"));
+    const void* ownIndex = Access::IndexOf(own, "B", "650");
+    ASSERT_NE(ownIndex, nullptr);
+    // A load of another kind lets go of the table, which the record alone
+    // holds then, and rows of tags it lacks make it grow.
+    own.SetMarcRecordIn(authority);
+    own.SetMarcRecordIn("");
+    const void* rowsBefore = Access::RowsAt(own, "B");
+    for (const char* tag : {"100", "245", "260", "300", "500", "700", "710", "800", "830", "856"})
+        own.SetSfdOrder("B", tag, "ab");
+    EXPECT_NE(Access::RowsAt(own, "B"), rowsBefore);
+    EXPECT_EQ(Access::IndexOf(own, "B", "650"), ownIndex);
+    own.SetMarcRecordIn(subjectFirst);
+    EXPECT_EQ(FirstFieldText(own, "650"), Sfd("$xHistory$aSubject"));
+    EXPECT_EQ(Access::IndexOf(own, "B", "650"), ownIndex);
 }
 
 // ---------------------------------------------------------------- settling subfields
