@@ -1217,6 +1217,12 @@ TEST(IsoInput, SubfieldCodesThatAreNoAsciiCharacterAreReadAsNine) {
          Sfd("10$aA$9\xD1\x80\xD0\xBE\xD0\xB4\xD0\xB8\xD0\xBD\xD0\xB0"),
          {"<1B>"}},
         {"ASCII codes stay", kUtf8, "10$aA$1B$zC", Sfd("10$aA$1B$zC"), {}},
+        // In MARC-8 an "&" that begins a reference to a character would be
+        // read as that character; one that begins no such reference stays
+        // (one that names no character is told as kept as written, below).
+        {"MARC-8 & of a reference", kMarc8, "10$aA$&#x41;x", Sfd("10$aA$9#x41;x"), {"&"}},
+        {"MARC-8 & of a decimal reference", kMarc8, "10$aA$&#233;x", Sfd("10$aA$9#233;x"), {"&"}},
+        {"MARC-8 & of no whole reference", kMarc8, "10$aA$&#x41x$&b", Sfd("10$aA$&#x41x$&b"), {}},
         // An escape: in UTF-8 a control like any other, taken with the code;
         // in MARC-8 the start of the subfield's text, unless the subfield
         // holds no character, when the code takes its escape sequences.
@@ -1413,6 +1419,15 @@ TEST(IsoInput, WhatTheLoadHoldsOtherwiseThanStoredIsFoundFieldByField) {
          {{"008", f008}, {"500", "  $\x1Cx$&#x41;y$&z"}},
          "Field 500: subfield code <1C> is read as 9\r\nField 500: subfield code & is read as 9",
          {{Kind::SubfieldCodeAsNine, "500", 1, "\x1C"}, {Kind::SubfieldCodeAsNine, "500", 1, "&"}}},
+        {"MARC-8: subfield codes & that begin references to no character, kept as written",
+         kMarc8,
+         {{"008", f008}, {"500", "  $&#xD800;x"}, {"510", "  $&#x01;y"}, {"520", "  $&#xFFFE;z"}},
+         "Field 500: 1 character reference(s) that name no character kept as written\r\n"
+         "Field 510: 1 character reference(s) that name no character kept as written\r\n"
+         "Field 520: 1 character reference(s) that name no character kept as written",
+         {{Kind::ReferencesKept, "500", 1, ""},
+          {Kind::ReferencesKept, "510", 1, ""},
+          {Kind::ReferencesKept, "520", 1, ""}}},
         {"MARC-8: a subfield code that is a letter with a mark, shown in UTF-8",
          kMarc8,
          {{"008", f008},
@@ -1439,6 +1454,14 @@ TEST(IsoInput, WhatTheLoadHoldsOtherwiseThanStoredIsFoundFieldByField) {
          "letter\r\nField 650: 2 combining mark(s) with no letter after them held after a word joiner (U+2060), on "
          "no letter",
          {{Kind::MarksOfNoLetter, "245", 1, "\xCC\x81"}, {Kind::MarksOfNoLetter, "650", 2, "\xCC\x81\xCC\x88"}}},
+        {"MARC-8: halves of a ligature and of a double tilde, three octets each in UTF-8, that no letter follows",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aAbc\xEB\xEC$bD"}, {"650", " 0$aXy\xFA\xE8\xFB"}},
+         "Field 245: 2 combining mark(s) with no letter after them held after a word joiner (U+2060), on no "
+         "letter\r\nField 650: 3 combining mark(s) with no letter after them held after a word joiner (U+2060), on "
+         "no letter",
+         {{Kind::MarksOfNoLetter, "245", 2, "\xEF\xB8\xA1\xEF\xB8\xA0"},
+          {Kind::MarksOfNoLetter, "650", 3, "\xEF\xB8\xA2\xEF\xB8\xA3\xCC\x88"}}},
         {"MARC-8: an 008 of 42 characters, the last a letter with a mark, shown in UTF-8",
          kMarc8,
          {{"008", f008 + "\xE2"
