@@ -242,6 +242,18 @@ TEST(SubfieldChange, CanonicallyEquivalentTextsMatch) {
         {"\u1112\u1161*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Keep, ""},
         {"*\u11AB\uAD6D", "\uD55C\uAD6D", SubfieldAction::Keep, ""},
         {"\uD55C*", "\u1112\u1161\u11AB\uAD6D", SubfieldAction::Replace, "X\uAD6D"},
+        // a syllable on a leading consonant is one letter with it, wherever
+        // it stands, of whichever block the consonant is and whatever octet
+        // the syllable's UTF-8 begins with (0xEA to 0xED)
+        {"*\uAC00", "\u1100\uAC00", SubfieldAction::Keep, ""},
+        {"*\uB098", "\u1102\uB098", SubfieldAction::Keep, ""},
+        {"*\uC0AC", "\u1109\uC0AC", SubfieldAction::Keep, ""},
+        {"*\uD55C", "\u1112\uD55C", SubfieldAction::Keep, ""},
+        {"*\uAC00*", "\u1100\uAC00\u1100", SubfieldAction::Keep, ""},
+        {"*\uAC00", "\u1140\uAC00", SubfieldAction::Keep, ""},
+        {"*\uAC00", "\uA960\uAC00", SubfieldAction::Keep, ""},
+        {"*\uAC00", "A \u1100\uAC00", SubfieldAction::Keep, ""},
+        {"*\uAC00", "\u1100 \uAC00", SubfieldAction::Replace, "\u1100 X"},
         // a letter with horn and a second mark is no letter with ogonek and that mark
         {"Ng\u01B0\u1EDDi*", "Ng\u01B0\u01EB\u0300i", SubfieldAction::Keep, ""},
     };
