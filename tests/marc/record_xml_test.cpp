@@ -1749,8 +1749,9 @@ TEST(XmlRecordIn, ADatafieldElementOfAControlTagWithoutSubfieldsGivesNoField) {
 
 // A further 008 goes over the one before from its first position, or is
 // not kept where it is longer than 40 characters, and is named alike on both
-// roads: the ISO 2709 load and the MARCXML load of one record keep the same
-// 008 and say the same of it.
+// roads, the first 008 after other fields or the record's first field: the
+// ISO 2709 load and the MARCXML load of one record keep the same 008 and say
+// the same of it.
 TEST(XmlRecordIn, AFurther008IsKeptAsTheIso2709LoadKeepsIt) {
     const std::string book = "00000cam a2200000 i 4500", holdings = "00000nx  a2200000 i 4500";
     const std::string f008 = "240101s2024    fi            000 0 fin d", h008 = "2401010u    8   4001uu   0901128";
@@ -1772,21 +1773,30 @@ TEST(XmlRecordIn, AFurther008IsKeptAsTheIso2709LoadKeepsIt) {
                 out.push_back(std::to_string(static_cast<int>(f.kind)) + " " + std::to_string(f.count) + " " + f.shown);
         return out;
     };
+    const std::string stamp = "20240101000000.0";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<testing::FixtureField> fields = {{"001", "1"},       {"005", "20240101000000.0"},
-                                                           {"008", c.first},   {"245", "10$aT"},
-                                                           {"008", c.further}, {"852", "0 $bMAIN"}};
-        Utf8MarcRecordClass fromIso, fromXml;
-        fromIso.SetMarcRecordIn(BuildRecord(c.leader, fields));
-        fromXml.SetXmlRecordIn(MarcXmlOf(c.leader, fields));
-        ASSERT_TRUE(fromIso.FldFindFirst("008"));
-        ASSERT_TRUE(fromXml.FldFindFirst("008"));
-        EXPECT_EQ(fromXml.FldText(), fromIso.FldText());
-        EXPECT_EQ(fromXml.RecordWarningText(), fromIso.RecordWarningText());
-        EXPECT_NE(fromIso.RecordWarningText().find("Field 008: a further 008"), std::string::npos);
-        EXPECT_EQ(findings008(fromXml), findings008(fromIso));
-        EXPECT_EQ(fromXml.MarcRecordOut().substr(24), fromIso.MarcRecordOut().substr(24));
+        for (const bool first008First : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (first008First ? ", the record's first field" : ""));
+            const std::vector<testing::FixtureField> fields =
+                first008First
+                    ? std::vector<testing::FixtureField>{{"008", c.first},
+                                                         {"245", "10$aT"},
+                                                         {"008", c.further},
+                                                         {"005", stamp},
+                                                         {"852", "0 $bMAIN"}}
+                    : std::vector<testing::FixtureField>{{"001", "1"},     {"005", stamp},     {"008", c.first},
+                                                         {"245", "10$aT"}, {"008", c.further}, {"852", "0 $bMAIN"}};
+            Utf8MarcRecordClass fromIso, fromXml;
+            fromIso.SetMarcRecordIn(BuildRecord(c.leader, fields));
+            fromXml.SetXmlRecordIn(MarcXmlOf(c.leader, fields));
+            ASSERT_TRUE(fromIso.FldFindFirst("008"));
+            ASSERT_TRUE(fromXml.FldFindFirst("008"));
+            EXPECT_EQ(fromXml.FldText(), fromIso.FldText());
+            EXPECT_EQ(fromXml.RecordWarningText(), fromIso.RecordWarningText());
+            EXPECT_NE(fromIso.RecordWarningText().find("Field 008: a further 008"), std::string::npos);
+            EXPECT_EQ(findings008(fromXml), findings008(fromIso));
+            EXPECT_EQ(fromXml.MarcRecordOut().substr(24), fromIso.MarcRecordOut().substr(24));
+        }
     }
 }
 
