@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,54 @@ TEST(WarningLines, LinesPassedOnAreCountedAsIfAddedOneByOne) {
     copiedAgain.Append(twoStretches);
     takenAgain.Append(std::move(twoStretches));
     EXPECT_EQ(takenAgain.Lines(), copiedAgain.Lines());
+}
+
+// A copy of a holder, made or assigned, holds its lines and counts the
+// lines added to it as its holder would; what is added to either afterwards
+// goes to that one alone.
+TEST(WarningLines, ACopyHoldsItsHoldersLinesAndCountsOnAsItWould) {
+    const auto line = [](int i) { return "Line " + std::to_string(i) + ", column 1: x"; };
+    const auto add = [&](WarningLines& lines, int from, int to) {
+        for (int i = from; i <= to; ++i) lines.Add(line(i));
+    };
+    const struct {
+        const char* name;
+        std::function<void(WarningLines&)> fill;
+    } holders[] = {
+        {"no line", [](WarningLines&) {}},
+        {"a few lines",
+         [&](WarningLines& lines) {
+             add(lines, 1, 3);
+             lines.AddApart("apart");
+         }},
+        {"more lines of a kind than it writes", [&](WarningLines& lines) { add(lines, 1, 12); }},
+        {"two stretches",
+         [&](WarningLines& lines) {
+             add(lines, 1, 12);
+             lines.NewStretch();
+             add(lines, 1, 4);
+         }},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        WarningLines source;
+        holder.fill(source);
+        const std::vector<std::string> held = source.Lines();
+        WarningLines made(source), assigned, overwritten;
+        assigned = source;
+        overwritten.Add("before");
+        overwritten = source;
+        for (WarningLines* copy : {&made, &assigned, &overwritten}) {
+            EXPECT_EQ(copy->Lines(), held);
+            EXPECT_EQ(copy->empty(), source.empty());
+            add(*copy, 20, 22);
+        }
+        EXPECT_EQ(source.Lines(), held);
+        WarningLines oneByOne;
+        holder.fill(oneByOne);
+        add(oneByOne, 20, 22);
+        for (WarningLines* copy : {&made, &assigned, &overwritten}) EXPECT_EQ(copy->Lines(), oneByOne.Lines());
+    }
 }
 
 // Each stretch counts its own lines; lines taken apart are kept as their
