@@ -75,6 +75,9 @@ endfunction()
 # its own and then put in place, so that a CTest that reads it meanwhile
 # reads a whole list; a listing of no case writes none.
 function(pellorin_write_test_list listing program working_directory list_file label time_limit)
+  # A case whose name says "Thread" starts threads: the ThreadSanitizer run
+  # takes the tests of the label "threads".
+  pellorin_bracket_argument("${label};threads" threads_labels)
   pellorin_bracket_argument("${label}" label)
   pellorin_bracket_argument("${program}" program)
   pellorin_bracket_argument("${working_directory}" working_directory)
@@ -97,9 +100,13 @@ function(pellorin_write_test_list listing program working_directory list_file la
       string(REGEX REPLACE "(^|[./])DISABLED_" "\\1" name "${case}")
       pellorin_bracket_argument("${name}" name)
       pellorin_bracket_argument("--gtest_filter=${case}" filter)
+      set(labels ${label})
+      if(case MATCHES "Thread")
+        set(labels "${threads_labels}")
+      endif()
       string(APPEND commands "add_test(${name} ${program} ${filter} --gtest_also_run_disabled_tests)\n"
                              "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${working_directory}"
-                             " SKIP_REGULAR_EXPRESSION [=[\\[  SKIPPED \\]]=] LABELS ${label}"
+                             " SKIP_REGULAR_EXPRESSION [=[\\[  SKIPPED \\]]=] LABELS ${labels}"
                              " TIMEOUT ${time_limit})\n")
       if(case MATCHES "(^|[./])DISABLED_")
         string(APPEND commands "set_tests_properties(${name} PROPERTIES DISABLED TRUE)\n")

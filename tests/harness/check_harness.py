@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Runs CTest on the test folder of the harness's faulty test programs and
 checks every test it holds: each fault failed its test, for its own reason,
-and the sound case passed.
+and the sound case passed; and the label "threads" is given to the cases
+that say "Thread" in their names, and to no other.
 
     check_harness.py CTEST FOLDER
 """
+import json
 import os
 import subprocess
 import sys
@@ -21,7 +23,15 @@ EXPECTED = {
     "harness_caseless.CasesNotRun": (False, ["None of the cases of harness_caseless ran: ", " listed no case:"]),
     "harness_hung_listing.CasesNotRun": (
         False, ["None of the cases of harness_hung_listing ran: ", " did not list its cases within 3 seconds"]),
+    "Workers.StartedOnAnotherThread": (True, ["[  PASSED  ] 1 test."]),
+    "Workers.StartedUnnamed": (
+        False, ['Workers.StartedUnnamed starts 1 thread(s): its name must say "Thread"']),
+    "Workers.NoneStarted": (True, ["[  PASSED  ] 1 test."]),
+    "Undeclared.StartsAThread": (
+        False, ["Undeclared.StartsAThread starts 1 thread(s): its program must be declared THREADS"]),
 }
+# The tests of the label "threads".
+THREADS = ["Undeclared.StartsAThread", "Workers.StartedOnAnotherThread"]
 
 
 def main(ctest, folder):
@@ -53,6 +63,11 @@ def main(ctest, folder):
         for text in texts:
             if text not in output:
                 faults.append(f"{name}: its output lacks {text!r}; its output:\n{output}")
+    shown = subprocess.run([ctest, "--test-dir", folder, "-L", "threads", "--show-only=json-v1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    labelled = sorted(test["name"] for test in json.loads(shown.stdout or "{}").get("tests", []))
+    if labelled != THREADS:
+        faults.append(f"the label threads is given to {labelled}, where it should be given to {THREADS}")
     for fault in faults:
         print(fault)
     if faults:

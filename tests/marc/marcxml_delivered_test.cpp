@@ -4,8 +4,8 @@
 // on whichever thread it runs, beside however many other readers, after its
 // reader is closed or gone, and from a copy of its text; and a text the
 // reader did not deliver, a forged seal, one octet changed or a record a
-// reader of another process delivered, loads as any document. These tests
-// also run under ThreadSanitizer.
+// reader of another process delivered, loads as any document. The tests that
+// start threads say so in their names, and run under ThreadSanitizer too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,7 +78,7 @@ std::string NoteOnLine(std::size_t line) {
 // each read, after the next read, after the reader is closed and gone, or on
 // another thread while the reader reads on; and what it gives right after
 // each read is what the file holds.
-TEST(MarcXmlDelivered, LoadsAlikeWheneverAndWhereverItIsLoaded) {
+TEST(MarcXmlDelivered, LoadsAlikeWheneverAndOnWhicheverThreadItIsLoaded) {
     const struct {
         std::string name;
         std::string file;

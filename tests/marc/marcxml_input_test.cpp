@@ -815,7 +815,7 @@ std::vector<RoadCase> RoadCases() {
     };
 }
 
-TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoads) {
+TEST(MarcXmlRoads, OneRecordGivesTheSameOnBothRoadsOnEveryThread) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("marcxml_roads." + std::to_string(::getpid()))).string();
     for (const RoadCase& c : RoadCases()) {
