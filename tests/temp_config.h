@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pellorin::testing {
 
@@ -38,6 +40,33 @@ public:
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }
+    // The settings file real/Pellorin.INI of the folder, as sites link to
+    // it: its whole path, and the links made to it, each as a settings file
+    // is named (with the link itself): conf/link.ini (relative), conf/
+    // absolute.ini, conf/chain.ini (a link to link.ini) and the bare name
+    // Pellorin.INI in the configuration folder.
+    struct LinkedSettings {
+        std::filesystem::path file;
+        std::vector<std::pair<std::string, std::filesystem::path>> links;
+    };
+    LinkedSettings LinksToSettings() const {
+        namespace fs = std::filesystem;
+        const fs::path root = fs::canonical(root_);
+        const LinkedSettings made{root / "real" / "Pellorin.INI",
+                                  {{(root / "conf" / "link.ini").string(), root / "conf" / "link.ini"},
+                                   {(root / "conf" / "absolute.ini").string(), root / "conf" / "absolute.ini"},
+                                   {(root / "conf" / "chain.ini").string(), root / "conf" / "chain.ini"},
+                                   {"Pellorin.INI", Folder() / "Pellorin.INI"}}};
+        fs::create_directories(root / "real");
+        fs::create_directories(root / "conf");
+        fs::create_directories(Folder());
+        fs::create_symlink("../real/Pellorin.INI", made.links[0].second);
+        fs::create_symlink(made.file, made.links[1].second);
+        fs::create_symlink("link.ini", made.links[2].second);
+        fs::create_symlink("../real/Pellorin.INI", made.links[3].second);
+        return made;
+    }
+
     static std::string Read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

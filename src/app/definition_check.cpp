@@ -8,10 +8,11 @@
 
 namespace pellorin::app {
 
-bool Skeleton::SaveFailed(bool written) {
-    if (written) return false;
-    kit_.MessageBox("The settings could not be written to the file " + SettingsFileName + ".", forms::MsgButtons::OK,
-                    kProgramTitle);
+bool Skeleton::SaveFailed(const platform::ProfileWrite& saved) {
+    if (saved) return false;
+    kit_.MessageBox("The settings could not be written to the file " + SettingsFileWords(SettingsFileName) + ": " +
+                        saved.fault + ".",
+                    forms::MsgButtons::OK, kProgramTitle);
     return true;
 }
 

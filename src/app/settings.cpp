@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,13 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 #include "app/password.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
 #include "platform/config_folder.h"
+#include "platform/file_links.h"
 #include "platform/owner_only_file.h"
 #include "platform/profile.h"
 #include "platform/vbstring.h"
@@ -27,12 +28,20 @@ namespace {
 using pellorin::Ini::IniRead;
 using pellorin::Ini::IniReadOrEmpty;
 
-// Writes one key; a failed write clears `ok`.
-void Put(const std::string& file, const char* section, const char* key, const std::string& value, bool& ok) {
-    std::ostringstream trace;
-    pellorin::Ini::IniWrite(file, section, key, value, &trace);
-    const std::string t = trace.str();
-    if (t.size() < 3 || t.compare(t.size() - 3, 3, "1\r\n") != 0) ok = false;
+// The file a save writes: the one a link names, followed once so that every
+// key of the save goes to the same file; the name itself when it is no link
+// (a bare name keeps the configuration folder's rules) or cannot be followed
+// (the write says why).
+std::string FileToSave(const std::string& file) {
+    const platform::FollowedFile followed = platform::FollowLinks(platform::ResolveInConfigFolder(file));
+    return followed.linked && followed.error == 0 ? platform::WholePath(followed.path) : file;
+}
+
+// Writes one key; the first write that fails gives `saved` its fault.
+void Put(const std::string& file, const char* section, const char* key, const std::string& value,
+         platform::ProfileWrite& saved) {
+    platform::ProfileWrite written = pellorin::Ini::IniWrite(file, section, key, value);
+    if (saved && !written) saved = std::move(written);
 }
 
 // The numeric value of a text's leading number, rounded half to even and held
@@ -105,67 +114,109 @@ void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8
     s.NoCallNumber = truthTest.IsTrue(IniRead(file, "InputFile", "NoCallNumber", "N", 10));
 }
 
-bool SaveOptionsSettings(const std::string& file, const ApplicationSettings& s) {
-    bool ok = true;
+platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& s) {
+    const std::string file = FileToSave(settingsFile);
+    platform::ProfileWrite saved;
     platform::MakeOwnerOnly(file);
-    Put(file, "Read", "UID", s.ReadUID, ok);
-    Put(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD), ok);
-    Put(file, "Connection", "DSN", s.DSN, ok);
-    Put(file, "Connection", "TNP", s.TNP, ok);
-    Put(file, "Connection", "QuorvanPath", s.QuorvanPath, ok);
-    Put(file, "Folders", "FolderForReports", s.FolderForReports, ok);
-    Put(file, "Folders", "ValidationPath", s.ValidationPath, ok);
-    Put(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString), ok);
-    Put(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT", ok);
-    Put(file, "Miscellaneous", "Happening", std::to_string(s.Happening), ok);
-    Put(file, "Write", "UID", s.WriteUID, ok);
-    Put(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD), ok);
-    return ok;
+    Put(file, "Read", "UID", s.ReadUID, saved);
+    Put(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD), saved);
+    Put(file, "Connection", "DSN", s.DSN, saved);
+    Put(file, "Connection", "TNP", s.TNP, saved);
+    Put(file, "Connection", "QuorvanPath", s.QuorvanPath, saved);
+    Put(file, "Folders", "FolderForReports", s.FolderForReports, saved);
+    Put(file, "Folders", "ValidationPath", s.ValidationPath, saved);
+    Put(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString), saved);
+    Put(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT", saved);
+    Put(file, "Miscellaneous", "Happening", std::to_string(s.Happening), saved);
+    Put(file, "Write", "UID", s.WriteUID, saved);
+    Put(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD), saved);
+    return saved;
 }
 
-bool SaveDefinitionSettings(const std::string& file, const ApplicationSettings& s) {
-    bool ok = true;
+platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& s) {
+    const std::string file = FileToSave(settingsFile);
+    platform::ProfileWrite saved;
     platform::MakeOwnerOnly(file);
-    Put(file, "InputFile", "FileName", s.InputFileName, ok);
-    Put(file, "InputFile", "FileType", std::to_string(s.FileType), ok);
-    Put(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"), ok);
-    Put(file, "Definition", "TagToFind", s.TagToFind, ok);
-    Put(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind, ok);
-    Put(file, "Definition", "SfcToFind", s.SfcToFind, ok);
-    Put(file, "Definition", "TextToFind", s.TextToFind, ok);
-    Put(file, "Definition", "ReplacementText", s.ReplacementText, ok);
-    Put(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"), ok);
-    return ok;
+    Put(file, "InputFile", "FileName", s.InputFileName, saved);
+    Put(file, "InputFile", "FileType", std::to_string(s.FileType), saved);
+    Put(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"), saved);
+    Put(file, "Definition", "TagToFind", s.TagToFind, saved);
+    Put(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind, saved);
+    Put(file, "Definition", "SfcToFind", s.SfcToFind, saved);
+    Put(file, "Definition", "TextToFind", s.TextToFind, saved);
+    Put(file, "Definition", "ReplacementText", s.ReplacementText, saved);
+    Put(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"), saved);
+    return saved;
 }
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string SystemReason(int error) { return std::strerror(error); }
 
 // Why no file can be made in the folder (empty: one can).
-std::string FolderRefusesFiles(const std::filesystem::path& folder) {
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return "";
+std::string FolderRefusesFiles(const char* folder) {
+    if (::faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) == 0) return "";
     return SystemReason(errno);
+}
+
+// Why a folder that does not exist cannot be made with the folders above it
+// (empty: it can be): the nearest one above that is there is no folder, or
+// does not let the program make one in it.
+std::string FolderCannotBeMade(const std::string& folder) {
+    std::string above = folder;
+    struct stat st {};
+    // A missing folder, or a file where one should be, is looked above.
+    int error = ENOENT;
+    while (error == ENOENT || error == ENOTDIR) {
+        const std::size_t slash = above.find_last_of('/', above.size() - 1);
+        above = slash == 0 ? "/" : slash == std::string::npos ? "." : above.substr(0, slash);
+        error = ::stat(above.c_str(), &st) == 0 ? 0 : errno;
+        if (above == "/" || above == ".") break;
+    }
+    const std::string where = "'" + above + "'";
+    if (error != 0) return where + " cannot be reached (" + SystemReason(error) + ")";
+    if (!S_ISDIR(st.st_mode)) return where + " is not a folder";
+    if (const std::string why = FolderRefusesFiles(above.c_str()); !why.empty())
+        return where + " does not let the program make it (" + why + ")";
+    return "";
+}
+
+// The settings file at path, which leads to `file`, as messages name it.
+std::string NamedFile(const std::string& path, const platform::FollowedFile& file) {
+    std::string named = "'" + path + "'";
+    if (file.linked && file.error == 0) named += " (a link to '" + platform::WholePath(file.path) + "')";
+    return named;
 }
 
 }  // namespace
 
+std::string SettingsFileWords(const std::string& settingsFile) {
+    const std::string path = platform::ResolveInConfigFolder(settingsFile);
+    return NamedFile(path, platform::FollowLinks(path));
+}
+
 SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {
-    namespace fs = std::filesystem;
     using Kind = SettingsFileCheck::Kind;
     const std::string path = platform::ResolveInConfigFolder(settingsFile);
-    const std::string named = "The settings file '" + path + "'";
-    const auto refused = [&named](const std::string& why) {
-        return SettingsFileCheck{Kind::Refused, named + " cannot be used: " + why + "."};
+    // A link is looked at as the file it leads to, which a save replaces in
+    // that file's folder.
+    const platform::FollowedFile file = platform::FollowLinks(path);
+    const std::string folder = platform::FolderOfFile(file.path);
+    // The words of a message, made when one is given: the file, and its
+    // folder in full where the file is a link's.
+    const auto named = [&] { return "The settings file " + NamedFile(path, file); };
+    const auto shownFolder = [&] {
+        return file.linked ? platform::FolderOfFile(platform::WholePath(file.path)) : folder;
     };
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (status.type() == fs::file_type::none) return refused("it cannot be reached (" + ec.message() + ")");
-    if (fs::exists(status)) {
-        if (fs::is_directory(status)) return refused("it is a folder");
-        if (!fs::is_regular_file(status)) return refused("it is not a plain file");
+    const auto refused = [&named](const std::string& why) {
+        return SettingsFileCheck{Kind::Refused, named() + " cannot be used: " + why + "."};
+    };
+    if (file.error != 0) return refused("it cannot be reached (" + SystemReason(file.error) + ")");
+    if (file.exists) {
+        if (S_ISDIR(file.mode)) return refused("it is a folder");
+        if (!S_ISREG(file.mode)) return refused("it is not a plain file");
         const platform::FileStart read = platform::ReadFileStart(path, kLongestSettingsFile);
         if (read.error != 0) return refused("it cannot be read (" + SystemReason(read.error) + ")");
         if (read.longer)
@@ -173,22 +224,27 @@ SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {
                            std::to_string(kLongestSettingsFile >> 20) + " MiB)");
         if (const std::string fault = platform::ProfileContentFault(read.octets); !fault.empty())
             return refused("it is not a settings file: " + fault);
-        if (const std::string why = FolderRefusesFiles(folder); !why.empty())
-            return refused("its folder '" + folder.string() + "' does not let the program save settings there (" + why +
+        if (const std::string why = FolderRefusesFiles(folder.c_str()); !why.empty())
+            return refused("its folder '" + shownFolder() + "' does not let the program save settings there (" + why +
                            ")");
         return {};
     }
-    // A missing file's folder could be looked into: its status is known.
-    const fs::file_status folderStatus = fs::status(folder, ec);
-    const bool bareName = settingsFile.find('/') == std::string::npos;
-    if (!fs::exists(folderStatus) && !bareName) return refused("its folder '" + folder.string() + "' does not exist");
-    if (fs::exists(folderStatus)) {
-        if (!fs::is_directory(folderStatus)) return refused("'" + folder.string() + "' is not a folder");
-        if (const std::string why = FolderRefusesFiles(folder); !why.empty())
-            return refused("it does not exist, and its folder '" + folder.string() +
+    // A missing file's folder could be looked into: its status is known. The
+    // configuration folder of a bare name is made by the first save.
+    struct stat st {};
+    const bool folderThere = ::stat(folder.c_str(), &st) == 0;
+    const bool madeBySave = settingsFile.find('/') == std::string::npos && !file.linked;
+    if (!folderThere) {
+        if (!madeBySave) return refused("its folder '" + shownFolder() + "' does not exist");
+        if (const std::string why = FolderCannotBeMade(folder); !why.empty())
+            return refused("its folder '" + folder + "' does not exist, and " + why);
+    } else {
+        if (!S_ISDIR(st.st_mode)) return refused("'" + shownFolder() + "' is not a folder");
+        if (const std::string why = FolderRefusesFiles(folder.c_str()); !why.empty())
+            return refused("it does not exist, and its folder '" + shownFolder() +
                            "' does not let the program make it (" + why + ")");
     }
-    return {Kind::New, named +
+    return {Kind::New, named() +
                            " does not exist yet: it is a new settings file, made when the settings are "
                            "first saved (OK in Options, or Perform)."};
 }

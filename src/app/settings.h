@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/profile.h"
+
 namespace pellorin {
 class Utf8MarcRecordClass;
 }
@@ -84,13 +86,21 @@ inline constexpr std::size_t kLongestSettingsFile = std::size_t{1} << 20;
 
 // Looks at the settings file (a bare name in the configuration folder) as the
 // program reads and saves it: a folder, a file that is not a plain file or
-// cannot be read, a file larger than kLongestSettingsFile, a file whose
-// content is no settings file, a file in a folder that does not exist or
-// where the program cannot make files (saving replaces the file through a
-// new one beside it) is refused with the reason.
+// cannot be reached or read, a file larger than kLongestSettingsFile, a file
+// whose content is no settings file, a file in a folder that does not exist
+// or where the program cannot make files (saving replaces the file through a
+// new one beside it) is refused with the reason. A symbolic link is looked at
+// as the file it names, which a save replaces in that file's folder; a link
+// that cannot be followed is refused with the system's reason.
 // A missing file where one can be made is new; so is a bare name whose
-// configuration folder is not there yet, which the first save makes.
+// configuration folder is not there yet, which the first save makes, unless
+// that folder cannot be made, which is refused with the reason.
 SettingsFileCheck CheckSettingsFile(const std::string& settingsFile);
+
+// The settings file as messages name it: its path (a bare name in the
+// configuration folder) in quotes, and, for a symbolic link, the file it
+// names: "'/srv/conf/link.ini' (a link to '/srv/real/Pellorin.INI')".
+std::string SettingsFileWords(const std::string& settingsFile);
 
 // The reports folder the options window saves when the user leaves the box
 // empty: the user's home folder, ending in "/".
@@ -125,12 +135,14 @@ void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings&
                            Utf8MarcRecordClass& truthTest);
 
 // Writes what the options window saves (both passwords scrambled). The file
-// is kept readable by its owner only. False when a key could not be written.
-bool SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+// is kept readable by its owner only. False, with the first fault, when a key
+// could not be written.
+platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Writes what the definition check saves: the InputFile section, then the
-// definition of the change. False when a key could not be written.
-bool SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
+// definition of the change. False, with the first fault, when a key could not
+// be written.
+platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Whether the operator is the one the settings exempt (an empty setting
 // exempts nobody).

@@ -127,7 +127,8 @@ private:
         kRunSecurityLocs = 4
     };
     void RunStatement(int slot, const std::string& sql);
-    bool SaveFailed(bool written);
+    // Tells the user of a save that failed, naming the file and the fault.
+    bool SaveFailed(const platform::ProfileWrite& saved);
 
     forms::Toolkit& kit_;
     Services services_;

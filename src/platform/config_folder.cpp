@@ -19,10 +19,15 @@ std::string ConfigFolder() {
     return base + "pellorin/";
 }
 
+bool EnsureConfigFolder(std::error_code& error) {
+    const std::string folder = ConfigFolder();
+    std::filesystem::create_directories(folder, error);
+    return !error;
+}
+
 bool EnsureConfigFolder() {
     std::error_code ec;
-    std::filesystem::create_directories(ConfigFolder(), ec);
-    return std::filesystem::is_directory(ConfigFolder(), ec);
+    return EnsureConfigFolder(ec);
 }
 
 std::string ResolveInConfigFolder(const std::string& fileName) {

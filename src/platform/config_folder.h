@@ -4,13 +4,16 @@
 // settings-file names, the per-user preferences and class registrations.
 
 #include <string>
+#include <system_error>
 
 namespace pellorin::platform {
 
 // The folder, ending in "/". It is not created here.
 std::string ConfigFolder();
 
-// Creates the folder (and its parents) when missing; false when that fails.
+// Creates the folder (and its parents) when missing; false when that fails,
+// with the reason in `error`.
+bool EnsureConfigFolder(std::error_code& error);
 bool EnsureConfigFolder();
 
 // A bare file name (no "/") resolves in the configuration folder; any other

@@ -8,7 +8,9 @@ namespace pellorin::platform {
 
 // Creates the file empty with owner-only access when it is missing, or takes
 // group and other access away from an existing one. A bare file name resolves
-// in the configuration folder. False when neither can be done.
+// in the configuration folder; a symbolic link is followed to the file it
+// names (platform/file_links.h), which is made when it is missing. False when
+// neither can be done.
 bool MakeOwnerOnly(const std::string& fileName);
 
 }  // namespace pellorin::platform

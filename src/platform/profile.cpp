@@ -3,6 +3,7 @@
 
 #include "platform/codepage.h"
 #include "platform/config_folder.h"
+#include "platform/file_links.h"
 #include "platform/vbstring.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -129,34 +131,45 @@ std::string CutToBuffer(std::string value, std::int64_t bufferSize) {
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// Writes content to a new file beside path and puts it in path's place.
-bool ReplaceFile(const fs::path& path, const std::string& content) {
-    std::string pattern = path.string() + ".XXXXXX";
+std::string SystemWords(int error) { return std::strerror(error); }
+
+// Writes content to a new file in the folder of the file and puts it in the
+// file's place, with the file's permissions when it exists: empty when done,
+// else why not.
+std::string ReplaceFile(const FollowedFile& file, const std::string& content) {
+    std::string pattern = file.path + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
+    if (fd < 0) {
+        const int error = errno;
+        return "a new file could not be made in its folder '" +
+               FolderOfFile(file.linked ? WholePath(file.path) : file.path) + "' (" + SystemWords(error) + ")";
+    }
     const fs::path temp = pattern;
-    bool ok = true;
+    int error = 0;
     std::size_t written = 0;
-    while (ok && written < content.size()) {
+    while (error == 0 && written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
+        if (n < 0) error = errno;
+        else if (n == 0) error = EIO;
         else written += static_cast<std::size_t>(n);
     }
-    struct stat old {};
-    const mode_t mode = (::stat(path.c_str(), &old) == 0) ? (old.st_mode & 07777) : [] {
+    const mode_t mode = file.exists ? (file.mode & 07777) : [] {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return static_cast<mode_t>(0666 & ~mask);
     }();
-    if (ok && ::fchmod(fd, mode) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
+    if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    std::string fault;
+    if (error != 0) fault = "the new file could not be written (" + SystemWords(error) + ")";
+    else if (::rename(temp.c_str(), file.path.c_str()) != 0)
+        fault = "the new file could not take its place (" + SystemWords(errno) + ")";
+    if (!fault.empty()) {
         std::error_code ec;
         fs::remove(temp, ec);
     }
-    return ok;
+    return fault;
 }
 
 }  // namespace
@@ -181,24 +194,35 @@ std::vector<std::string> ReadProfileStrings(std::string_view section, const std:
     return values;
 }
 
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName) {
+ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                std::string_view fileName) {
     const std::string_view sectionName = vb::TrimLineView(section);
     const std::string_view keyName = vb::TrimLineView(key);
-    if (fileName.empty() || sectionName.empty() || keyName.empty()) return false;
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (sectionName.find(']') != std::string_view::npos) return false;
-    if (keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';') return false;
+    constexpr const char* kRefused = "its section, key or value would change the layout of a settings file";
+    if (fileName.empty()) return {"it has no name"};
+    if (sectionName.empty() || keyName.empty()) return {kRefused};
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return {kRefused};
+    if (sectionName.find(']') != std::string_view::npos) return {kRefused};
+    if (keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';')
+        return {kRefused};
 
-    const fs::path path = ResolveInConfigFolder(std::string(fileName));
-    std::error_code ec;
+    const std::string path = ResolveInConfigFolder(std::string(fileName));
+    const FollowedFile file = FollowLinks(path);
+    if (file.error != 0) return {"it cannot be reached (" + SystemWords(file.error) + ")"};
     std::string content;
-    if (fs::exists(path, ec)) {
-        auto existing = ReadWholeFile(path);
-        if (!existing) return false;
-        content = std::move(*existing);
-    } else if (fileName.find('/') == std::string_view::npos && !EnsureConfigFolder()) {
-        return false;
+    if (file.exists) {
+        if (!S_ISREG(file.mode)) return {"it is not a plain file"};
+        // Read through the name, as the system follows it.
+        FileStart read = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
+        if (read.error != 0) return {"it could not be read (" + SystemWords(read.error) + ")"};
+        content = std::move(read.octets);
+    } else if (fileName.find('/') == std::string_view::npos) {
+        std::error_code ec;
+        if (!EnsureConfigFolder(ec)) {
+            const std::string folder = ConfigFolder();
+            return {"its folder '" + folder.substr(0, folder.size() - 1) + "' could not be made (" + ec.message() +
+                    ")"};
+        }
     }
 
     const bool unixEnds = !content.empty() && content.find("\r\n") == std::string::npos;
@@ -222,7 +246,7 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 
     std::string out(content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark : std::string_view());
     for (const auto& line : lines) out += line.text + eol;
-    return ReplaceFile(path, out);
+    return {ReplaceFile(file, out)};
 }
 
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName) {

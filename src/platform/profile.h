@@ -32,16 +32,27 @@ struct ProfileKey {
 std::vector<std::string> ReadProfileStrings(std::string_view section, const std::vector<ProfileKey>& keys,
                                             std::int64_t bufferSize, std::string_view fileName);
 
+// What a write of a key came to: true when the key was written; otherwise
+// `fault` tells why not, in words that follow the file's name ("it could not
+// be read (Permission denied)").
+struct ProfileWrite {
+    std::string fault;
+    explicit operator bool() const { return fault.empty(); }
+};
+
 // Creates or replaces key=value in section, creating the file (and, for a bare
 // name, the configuration folder) and the section when they are missing. A
 // value that reading would change (blanks or tabs at an end, or a pair of
 // surrounding quotes) is written inside one more pair of double quotes, so
 // that reading gives back every value as it was written. The file is replaced
-// as a whole, so a failed write leaves the old file intact.
-// Refuses (false) an empty section or key, names holding "[", "]" or "=" where
+// as a whole, through a new file in its folder, so a failed write leaves the
+// old file intact; a file that is a symbolic link is followed
+// (platform/file_links.h): the file the link names is replaced, with the
+// permissions it had, and the link stays.
+// Refuses an empty section or key, names holding "[", "]" or "=" where
 // they would change the file's layout, and line breaks anywhere.
-bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                        std::string_view fileName);
+ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                std::string_view fileName);
 
 // The lines of one section, in file order, without blank lines: "key=value"
 // with key and value trimmed (the value as it stands in the file, quotes

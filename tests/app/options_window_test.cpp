@@ -1,5 +1,8 @@
 #include "app_fixture.h"
 
+#include <filesystem>
+#include <functional>
+
 #include "app/password.h"
 #include "app/settings.h"
 #include "marc/record/ini.h"
@@ -101,6 +104,63 @@ TEST_F(OptionsWindowTest, OkWithTheSameConnectionSavesAndCloses) {
     EXPECT_EQ(Saved("Connection", "QuorvanPath"), "/opt/client/");
     EXPECT_EQ(Saved("Folders", "ValidationPath"), "/opt/validation/");
     EXPECT_EQ(db_->readersMade, 1);
+}
+
+// OK on a settings file kept as a symbolic link saves to the file the link
+// names and keeps the link. A save that cannot be made names the file (where
+// it leads, for a link) and why, and the window stays open: the link's file
+// gone with its folder, or the configuration home of the default file
+// become a file.
+TEST_F(OptionsWindowTest, OkSavesWhereALinkLeadsOrNamesTheFileAndWhyNot) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    const std::string link = root + "/conf/link.ini";
+    pellorin::testing::TempConfig::Write(root + "/real/Pellorin.INI", Settings("TagToFind=245\n"));
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("../real/Pellorin.INI", link);
+    Start(Settings("TagToFind=245\n"), {}, link);
+    Main().mnuOptions->Click();
+    W().txtFolderForReports->SetText("/srv/reports");
+    W().Command1[2]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(pellorin::Ini::IniRead(root + "/real/Pellorin.INI", "Folders", "FolderForReports", "", 4000),
+              "/srv/reports/");
+
+    const struct {
+        std::string file;
+        std::function<void()> prepare, spoil;
+        std::string words;
+    } cases[] = {
+        {link, [] {}, [&root] { fs::remove_all(root + "/real"); },
+         "The settings could not be written to the file '" + link + "' (a link to '" + root +
+             "/real/Pellorin.INI'): a new file could not be made in its folder '" + root +
+             "/real' (No such file or directory)."},
+        {kDefaultSettingsFileName,
+         [&] {
+             ::setenv("XDG_CONFIG_HOME", (root + "/home").c_str(), 1);
+             pellorin::testing::TempConfig::Write(root + "/home/pellorin/Pellorin.INI", Settings("TagToFind=245\n"));
+         },
+         [&root] {
+             fs::remove_all(root + "/home");
+             pellorin::testing::TempConfig::Write(root + "/home", "");
+         },
+         "The settings could not be written to the file '" + root + "/home/pellorin/Pellorin.INI': its folder '" +
+             root + "/home/pellorin' could not be made (Not a directory)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        app_.reset();
+        c.prepare();
+        Start(Settings("TagToFind=245\n"), {}, c.file);
+        Main().mnuOptions->Click();
+        c.spoil();
+        const std::size_t shown = kit_.Messages().size();
+        W().Command1[2]->Click();
+        ASSERT_EQ(kit_.Messages().size(), shown + 1);
+        EXPECT_EQ(kit_.Messages().back().text, c.words);
+        EXPECT_TRUE(W().Visible());
+    }
 }
 
 // What the window accepts comes back whole and unchanged at the next start,

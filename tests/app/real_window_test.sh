@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The program in real windows: under a virtual X display of 1366x768 with a
 # window manager, and the sample library system set up in a folder of its own.
+# Steps 1 to 6 start the program on a symbolic link to the sample's settings
+# file, as a site keeps its configuration elsewhere: every save replaces the
+# file the link names, owner-only, and the link stays.
 #  1. The main window and the options window fit the screen (pictures of
 #     both are kept); the options window's title-bar close is its Cancel.
 #  2. "Production run" ticked and Perform clicked as a user would: the
@@ -76,6 +79,9 @@ cat > "$work/session.sh" <<'SESSION'
 set -euo pipefail
 build=$1 work=$2
 settings=$work/sample/Pellorin.INI
+link=$work/conf/Pellorin.INI
+mkdir "$work/conf"
+ln -s ../sample/Pellorin.INI "$link"
 pid='' holder='' wm=''
 # Ends what the session started, however it ends: the program (stopped or
 # not), the holder of the database and the window manager.
@@ -174,7 +180,7 @@ window_manager_caught_up() {
 }
 
 start() {
-  "$build/apps/pellorin/pellorin" -i "$settings" > "$work/program.log" 2>&1 &
+  "$build/apps/pellorin/pellorin" -i "$link" > "$work/program.log" 2>&1 &
   pid=$!
   win=$(find_window "Program to change text in a subfield")
   wait_for 60 "the main window was not drawn" ready "$win"
@@ -352,6 +358,10 @@ wait_for 60 "OK did not close the options window" named_window_gone "Change text
 wait_for 60 "the main window did not show again after OK" ready "$win"
 xdotool mousemove --window "$win" 48 22 click 1
 ended 60 "after Exit"
+[ -L "$link" ] && [ "$(readlink "$link")" = ../sample/Pellorin.INI ] || fail "saving the settings replaced the link"
+[ "$(stat -c %a "$settings")" = 600 ] || fail "the settings file the link names is not the owner's only"
+[ "$(find "$work/conf" "$work/sample" -maxdepth 1 -name 'Pellorin.INI*' | wc -l)" = 2 ] ||
+  fail "saving the settings left files: $(ls "$work/conf" "$work/sample")"
 
 # 7. A settings file in a folder that does not exist.
 missing=$work/no-such-folder/Pellorin.INI

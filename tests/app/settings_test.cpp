@@ -372,6 +372,160 @@ TEST_F(SettingsFile, TheFileToStartOnIsUsableNewOrRefusedWithTheReason) {
                                                     "/locked' does not let the program make it (Permission denied)"));
 }
 
+// A settings file kept as a symbolic link (pellorin -i conf/link.ini, or the
+// default file in the configuration folder), relative, absolute or a chain of
+// links: the saves replace the file the link names, in its own folder,
+// owner-only, and the link stays as it was.
+TEST_F(SettingsFile, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    namespace fs = std::filesystem;
+    const auto linked = config_.LinksToSettings();
+    for (const auto& [file, link] : linked.links) {
+        SCOPED_TRACE(file);
+        pellorin::testing::TempConfig::Write(linked.file, "[Read]\nUID=old\n[Definition]\nTagToFind=100\n");
+        fs::permissions(linked.file, fs::perms(0644));
+        const fs::path target = fs::read_symlink(link);
+        EXPECT_EQ(CheckSettingsFile(file).kind, SettingsFileCheck::Kind::Usable);
+        ApplicationSettings s;
+        s.ReadUID = "reader";
+        s.TagToFind = "245";
+        EXPECT_TRUE(SaveOptionsSettings(file, s));
+        EXPECT_TRUE(SaveDefinitionSettings(file, s));
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(fs::read_symlink(link), target);
+        file_ = linked.file.string();
+        const ApplicationSettings saved = Load();
+        EXPECT_EQ(saved.ReadUID, "reader");
+        EXPECT_EQ(saved.TagToFind, "245");
+        EXPECT_EQ(fs::status(linked.file).permissions(), fs::perms(0600));
+    }
+    // No file was made beside a link, and none is left beside the file.
+    for (const auto& [file, link] : linked.links)
+        for (const auto& entry : fs::directory_iterator(link.parent_path()))
+            EXPECT_TRUE(entry.is_symlink()) << entry.path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(linked.file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// At start, a link is looked at as the file it names, and named with it: a
+// link to a file not there yet is a new settings file, made there by the
+// first save; a link that cannot be followed, or that leads where no
+// settings file can be, is refused with the reason.
+TEST_F(SettingsFile, AStartOnALinkLooksAtTheFileItNames) {
+    namespace fs = std::filesystem;
+    using Kind = SettingsFileCheck::Kind;
+    const std::string root = fs::canonical(config_.Root()).string();
+    pellorin::testing::TempConfig::Write(root + "/real/Pellorin.INI", "[Read]\n");
+    fs::create_directories(root + "/conf");
+    fs::create_directories(config_.Folder());
+    fs::create_symlink("../real/Pellorin.INI", root + "/conf/link.ini");
+    fs::create_symlink("../real/new.ini", root + "/conf/new.ini");
+    fs::create_symlink("../real/default.ini", config_.Folder() / kDefaultSettingsFileName);
+    fs::create_symlink("../gone/Pellorin.INI", root + "/conf/gone.ini");
+    fs::create_symlink("../real", root + "/conf/folder.ini");
+    fs::create_symlink("loop.ini", root + "/conf/loop.ini");
+    const std::string made =
+        " does not exist yet: it is a new settings file, made when the settings are first saved (OK in Options, or "
+        "Perform).";
+    // The file as root + named names it, refused for the reason.
+    const auto refused = [&root](const std::string& named, const std::string& why) {
+        return "The settings file '" + root + named + " cannot be used: " + why + ".";
+    };
+    const struct {
+        std::string file;
+        Kind kind;
+        std::string words;
+    } cases[] = {
+        {root + "/conf/link.ini", Kind::Usable, ""},
+        {root + "/conf/new.ini", Kind::New,
+         "The settings file '" + root + "/conf/new.ini' (a link to '" + root + "/real/new.ini')" + made},
+        {kDefaultSettingsFileName, Kind::New,
+         "The settings file '" + root + "/pellorin/Pellorin.INI' (a link to '" + root + "/real/default.ini')" + made},
+        {root + "/conf/gone.ini", Kind::Refused,
+         refused("/conf/gone.ini' (a link to '" + root + "/gone/Pellorin.INI')",
+                 "its folder '" + root + "/gone' does not exist")},
+        {root + "/conf/folder.ini", Kind::Refused,
+         refused("/conf/folder.ini' (a link to '" + root + "/real')", "it is a folder")},
+        {root + "/conf/loop.ini", Kind::Refused,
+         refused("/conf/loop.ini'", "it cannot be reached (Too many levels of symbolic links)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const SettingsFileCheck check = CheckSettingsFile(c.file);
+        EXPECT_EQ(check.kind, c.kind);
+        EXPECT_EQ(check.words, c.words);
+    }
+    // The first save makes the file the new link names, and keeps the link.
+    EXPECT_TRUE(SaveOptionsSettings(root + "/conf/new.ini", ApplicationSettings{}));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root + "/conf/new.ini")));
+    EXPECT_EQ(fs::status(root + "/real/new.ini").permissions(), fs::perms(0600));
+}
+
+// A configuration folder that can never be made (the configuration home is
+// a file, or a folder the user cannot write), and a link into a folder where
+// the user can make no file, are named at start with the reason; a save
+// there says which file it could not write and why. The user of the folders
+// runs the checks: never root, whom the permissions do not bind.
+TEST_F(SettingsFile, AFolderWhereTheSettingsCanNeverBeSavedIsNamedAtStart) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    pellorin::testing::TempConfig::Write(root + "/plain.txt", "text");
+    pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\n");
+    fs::create_directories(root + "/home");
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("../locked/Pellorin.INI", root + "/conf/link.ini");
+    fs::create_symlink("../locked/new.ini", root + "/conf/new.ini");
+    // The file as root + named names it, refused for the reason.
+    const auto cannotBeUsed = [&root](const std::string& named, const std::string& why) {
+        return "The settings file '" + root + named + " cannot be used: " + why + ".";
+    };
+    for (const std::string& configHome : {root + "/plain.txt", root + "/plain.txt/deeper"}) {
+        SCOPED_TRACE(configHome);
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        EXPECT_EQ(CheckSettingsFile(kDefaultSettingsFileName).words,
+                  "The settings file '" + configHome + "/pellorin/Pellorin.INI' cannot be used: its folder '" +
+                      configHome + "/pellorin' does not exist, and '" + root + "/plain.txt' is not a folder.");
+    }
+    // The save makes the configuration folder, not the folder a link names.
+    fs::create_directories(root + "/config/pellorin");
+    fs::create_symlink("../../gone/Pellorin.INI", root + "/config/pellorin/Pellorin.INI");
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    EXPECT_EQ(CheckSettingsFile(kDefaultSettingsFileName).words,
+              "The settings file '" + root + "/config/pellorin/Pellorin.INI' (a link to '" + root +
+                  "/gone/Pellorin.INI') cannot be used: its folder '" + root + "/gone' does not exist.");
+    ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+
+    const pellorin::testing::FolderUser user(root);
+    const pellorin::testing::UnwritableFolder home(root + "/home");
+    const pellorin::testing::UnwritableFolder locked(root + "/locked");
+    const auto said = user.Run([&root] {
+        std::string words;
+        for (const std::string& configHome : {root + "/home", root + "/home/deeper/config"}) {
+            ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+            words += CheckSettingsFile(kDefaultSettingsFileName).words + "\n";
+        }
+        words += SaveOptionsSettings(kDefaultSettingsFileName, ApplicationSettings{}).fault + "\n";
+        words += CheckSettingsFile(root + "/conf/link.ini").words + "\n";
+        words += CheckSettingsFile(root + "/conf/new.ini").words + "\n";
+        return words + SaveDefinitionSettings(root + "/conf/link.ini", ApplicationSettings{}).fault;
+    });
+    if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    const std::string denied = " (Permission denied)";
+    const std::string inHome = "its folder '" + root + "/home/pellorin' does not exist, and '" + root +
+                               "/home' does not let the program make it" + denied;
+    const std::string deeper = "its folder '" + root + "/home/deeper/config/pellorin' does not exist, and '" + root +
+                               "/home' does not let the program make it" + denied;
+    EXPECT_EQ(*said, cannotBeUsed("/home/pellorin/Pellorin.INI'", inHome) + "\n" +
+                         cannotBeUsed("/home/deeper/config/pellorin/Pellorin.INI'", deeper) + "\n" + "its folder '" +
+                         root + "/home/deeper/config/pellorin' could not be made" + denied + "\n" +
+                         cannotBeUsed(
+                             "/conf/link.ini' (a link to '" + root + "/locked/Pellorin.INI')",
+                             "its folder '" + root + "/locked' does not let the program save settings there" + denied) +
+                         "\n" +
+                         cannotBeUsed("/conf/new.ini' (a link to '" + root + "/locked/new.ini')",
+                                      "it does not exist, and its folder '" + root +
+                                          "/locked' does not let the program make it" + denied) +
+                         "\n" + "a new file could not be made in its folder '" + root + "/locked'" + denied);
+}
+
 // The octets the process has read from files so far, as the system counts them.
 std::uint64_t OctetsRead() {
     std::ifstream io("/proc/self/io");

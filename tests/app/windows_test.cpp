@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "program_run.h"
+#include "unwritable_folder.h"
 
 #include "marc/record/ini.h"
 
@@ -314,6 +315,49 @@ TEST(Program, ASettingsFileThatCannotBeUsedIsNamedAndEndsTheProgramWithStatus1) 
         EXPECT_EQ(run.out, "");
     }
     std::filesystem::permissions(root + "/locked", std::filesystem::perms(0755));
+}
+
+// As a user starts it: with a configuration home that the user cannot write
+// and no folder of the program's in it, the first start names the folder
+// that can never be made, and a start on a link into a folder where the user
+// can make no file names the link, where it leads and why; the program ends
+// with status 1. The user of the folders starts it, never root.
+TEST(Program, AFolderWhereTheSettingsCanNeverBeSavedIsNamedAtTheFirstStart) {
+    namespace fs = std::filesystem;
+    const pellorin::testing::TempConfig config;
+    const std::string root = fs::canonical(config.Root()).string();
+    pellorin::testing::TempConfig::Write(root + "/locked/Pellorin.INI", "[Read]\n");
+    fs::create_directories(root + "/home");
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("../locked/Pellorin.INI", root + "/conf/link.ini");
+    const pellorin::testing::FolderUser user(root);
+    const pellorin::testing::UnwritableFolder home(root + "/home");
+    const pellorin::testing::UnwritableFolder locked(root + "/locked");
+    std::vector<std::string> environment = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                            "XDG_CONFIG_HOME=" + root + "/home"};
+    const std::vector<std::string> asUser = user.Command();
+    environment.insert(environment.end(), asUser.begin(), asUser.end());
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{},
+         "The settings file '" + root + "/home/pellorin/Pellorin.INI' cannot be used: its folder '" + root +
+             "/home/pellorin' does not exist, and '" + root +
+             "/home' does not let the program make it (Permission "
+             "denied)."},
+        {{"-i", root + "/conf/link.ini"},
+         "The settings file '" + root + "/conf/link.ini' (a link to '" + root +
+             "/locked/Pellorin.INI') cannot be used: its folder '" + root +
+             "/locked' does not let the program save settings there (Permission denied)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const pellorin::testing::ProgramRun run = ProgramUnder(environment, c.arguments);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err, "pellorin: " + c.said + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // --- The definition check ---

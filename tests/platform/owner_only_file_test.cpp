@@ -38,4 +38,22 @@ TEST(OwnerOnlyFile, NewFilesAreCreatedPrivateAndOldOnesLoseOtherAccess) {
     EXPECT_FALSE(MakeOwnerOnly((folder / "missing" / "x.ini").string()));
 }
 
+// A symbolic link is followed: the file it names is made private, or made
+// when it is not there yet, and the link stays.
+TEST(OwnerOnlyFile, ALinkLeadsToTheFileItNames) {
+    const pellorin::testing::TempConfig config;
+    const auto folder = config.Root();
+    std::filesystem::create_directories(folder / "real");
+    std::ofstream(folder / "real" / "old.ini") << "[Read]\n";
+    std::filesystem::permissions(folder / "real" / "old.ini", std::filesystem::perms(0664));
+    std::filesystem::create_symlink("real/old.ini", folder / "old.ini");
+    std::filesystem::create_symlink("real/new.ini", folder / "new.ini");
+    for (const char* name : {"old.ini", "new.ini"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(MakeOwnerOnly((folder / name).string()));
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / name)));
+        EXPECT_EQ(ModeOf(folder / "real" / name), 0600u);
+    }
+}
+
 }  // namespace

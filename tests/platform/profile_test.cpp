@@ -1,9 +1,12 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include "app/unwritable_folder.h"
 #include "platform/settings_switch.h"
 #include "temp_config.h"
 
@@ -123,6 +126,118 @@ TEST_F(Profile, WriteRefusesTextThatWouldChangeTheLayout) {
     EXPECT_FALSE(WriteProfileString("", "k", "v", file_));
     EXPECT_FALSE(WriteProfileString("General", " ", "v", file_));
     EXPECT_EQ(TempConfig::Read(file_), before);
+}
+
+// A file that is a symbolic link (relative, absolute, a chain, the bare name
+// in the configuration folder) is replaced where the link leads, through a
+// new file in that file's folder; the link stays and the file keeps its
+// permissions. A link to a file not there yet makes that file.
+TEST_F(Profile, AWriteThroughALinkReplacesTheFileItNames) {
+    namespace fs = std::filesystem;
+    auto [real, links] = config_.LinksToSettings();
+    // And a link to a file not there yet.
+    const fs::path fresh = real.parent_path() / "new.ini";
+    const fs::path toFresh = links.front().second.parent_path() / "new.ini";
+    fs::create_symlink("../real/new.ini", toFresh);
+    links.emplace_back(toFresh.string(), toFresh);
+    for (const auto& [file, link] : links) {
+        SCOPED_TRACE(file);
+        TempConfig::Write(real, "[Read]\nUID=old\n");
+        fs::permissions(real, fs::perms(0640));
+        const fs::path target = fs::read_symlink(link);
+        const fs::path leadsTo = link == toFresh ? fresh : real;
+        ASSERT_TRUE(WriteProfileString("Read", "UID", "new", file));
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(TempConfig::Read(leadsTo), leadsTo == real ? "[Read]\nUID=new\n" : "[Read]\r\nUID=new\r\n");
+        EXPECT_EQ(ReadProfileString("Read", "UID", "", 100, file), "new");
+        EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+    }
+    // Nothing else was made anywhere.
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(config_.Root())) files += entry.is_symlink() ? 0 : 1;
+    EXPECT_EQ(files, 6u);  // t.ini, conf/, real/ and its two files, pellorin/
+}
+
+// A write that fails says why, in words that follow the file's name, and
+// leaves the file and its folder as they were.
+TEST_F(Profile, AWriteThatFailsSaysWhy) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    fs::create_symlink("loop-b.ini", root + "/loop-a.ini");
+    fs::create_symlink("loop-a.ini", root + "/loop-b.ini");
+    fs::create_symlink("gone/x.ini", root + "/gone.ini");
+    fs::create_directories(root + "/folder.ini");
+    TempConfig::Write(root + "/plain.txt", "text");
+    const struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {root + "/loop-a.ini", "it cannot be reached (Too many levels of symbolic links)"},
+        {root + "/gone.ini",
+         "a new file could not be made in its folder '" + root + "/gone' (No such file or directory)"},
+        {root + "/no/x.ini",
+         "a new file could not be made in its folder '" + root + "/no' (No such file or directory)"},
+        {root + "/plain.txt/x.ini",
+         "a new file could not be made in its folder '" + root + "/plain.txt' (Not a directory)"},
+        {root + "/folder.ini", "it is not a plain file"},
+        {"", "it has no name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(WriteProfileString("S", "k", "v", c.file).fault, c.why);
+    }
+    EXPECT_EQ(WriteProfileString("S", "k=j", "v", file_).fault,
+              "its section, key or value would change the layout of a settings file");
+    // A configuration folder that cannot be made, for a bare name.
+    ::setenv("XDG_CONFIG_HOME", (root + "/plain.txt").c_str(), 1);
+    const ProfileWrite inFile = WriteProfileString("S", "k", "v", "x.ini");
+    ::setenv("XDG_CONFIG_HOME", config_.Root().c_str(), 1);
+    EXPECT_EQ(inFile.fault, "its folder '" + root + "/plain.txt/pellorin' could not be made (Not a directory)");
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) files += entry.is_symlink() ? 0 : 1;
+    EXPECT_EQ(files, 3u);  // t.ini, folder.ini/, plain.txt
+}
+
+// What the system refuses the user, who runs the writer (never root, whom
+// the permissions do not bind): a file that cannot be read, a folder where no
+// file can be made, a configuration home where no folder can be made, a new
+// file larger than the user may write.
+TEST_F(Profile, AWriteTheSystemRefusesSaysWhy) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    TempConfig::Write(root + "/secret.ini", "[S]\n");
+    TempConfig::Write(root + "/locked/x.ini", "[S]\n");
+    fs::create_directories(root + "/home");
+    fs::create_directories(root + "/open");
+    fs::permissions(root + "/secret.ini", fs::perms::none);
+    const pellorin::testing::FolderUser user(root);
+    const pellorin::testing::UnwritableFolder locked(root + "/locked");
+    const pellorin::testing::UnwritableFolder home(root + "/home");
+    const auto said = user.Run([&root] {
+        std::string faults = WriteProfileString("S", "k", "v", root + "/secret.ini").fault + "\n" +
+                             WriteProfileString("S", "k", "v", root + "/locked/x.ini").fault + "\n";
+        faults += WriteProfileString("S", "k", "v", root + "/open/x.ini").fault + "\n";
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        faults += WriteProfileString("S", "k", "v", root + "/open/x.ini").fault + "\n";
+        ::setenv("XDG_CONFIG_HOME", (root + "/home").c_str(), 1);
+        return faults + WriteProfileString("S", "k", "v", "x.ini").fault;
+    });
+    if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    EXPECT_EQ(*said,
+              "it could not be read (Permission denied)\n"
+              "a new file could not be made in its folder '" +
+                  root +
+                  "/locked' (Permission denied)\n"
+                  "\n"
+                  "the new file could not be written (File too large)\n"
+                  "its folder '" +
+                  root + "/home/pellorin' could not be made (Permission denied)");
+    EXPECT_EQ(TempConfig::Read(root + "/locked/x.ini"), "[S]\n");
+    EXPECT_EQ(TempConfig::Read(root + "/open/x.ini"), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root + "/open"), fs::directory_iterator()), 1);
 }
 
 // Reading trims a value and drops one pair of surrounding quotes; the writer

@@ -30,14 +30,16 @@ std::string IniReadOrEmpty(std::string_view fileName, std::string_view section, 
     return value;
 }
 
-void IniWrite(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value,
-              std::ostream* trace) {
-    const int result = platform::WriteProfileString(section, key, value, fileName) ? 1 : 0;
-    if (trace == nullptr) return;
+platform::ProfileWrite IniWrite(std::string_view fileName, std::string_view section, std::string_view key,
+                                std::string_view value, std::ostream* trace) {
+    platform::ProfileWrite written = platform::WriteProfileString(section, key, value, fileName);
+    if (trace == nullptr) return written;
+    const int result = written ? 1 : 0;
     *trace << "File: " << fileName << "\r\n";
     *trace << "   [" << section << "]\r\n";
     *trace << "   " << key << "=" << value << "\r\n";
     *trace << "   Returns: " << (result >= 0 ? " " : "") << result << "\r\n";
+    return written;
 }
 
 bool IsIniKeyLine(std::string_view line, std::int64_t& equalsPosition) {

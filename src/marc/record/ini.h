@@ -37,10 +37,11 @@ std::string IniReadOrEmpty(std::string_view fileName, std::string_view section, 
                            std::int64_t bufferSize);
 
 // Creates or replaces the key. With a trace stream, writes four lines to it:
-// the file, the section, the key line and the write's result (1 or 0). A
-// failed write is visible only in that trace.
-void IniWrite(std::string_view fileName, std::string_view section, std::string_view key, std::string_view value,
-              std::ostream* trace = nullptr);
+// the file, the section, the key line and the write's result (1 or 0).
+// Answers what the write came to, which callers that only write may pass
+// over; the caller that tells the user names the fault.
+platform::ProfileWrite IniWrite(std::string_view fileName, std::string_view section, std::string_view key,
+                                std::string_view value, std::ostream* trace = nullptr);
 
 // True when the line begins with a key-line initial and holds "="; then
 // equalsPosition becomes the 1-based position of the first "=". A line that
