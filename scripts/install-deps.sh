@@ -1,27 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pellorin needs.
 #
-#   bash scripts/install-deps.sh          everything: building, running, the tests, benchmarks and fuzz targets
-#   bash scripts/install-deps.sh --run    only what building and running the program needs
+#   bash scripts/install-deps.sh            everything: building, running, the picture, the tests, benchmarks
+#                                           and fuzz targets
+#   bash scripts/install-deps.sh --run      only what building and running the program needs
+#   bash scripts/install-deps.sh --picture  what building and running need, and what making the picture of the
+#                                           main window needs (scripts/screenshot-main-window.sh)
 set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   unixodbc unixodbc-dev libsqlite3-dev libssl-dev
   libwxgtk3.2-dev
 )
+picture_packages=(
+  xvfb xauth xdotool x11-apps x11-utils openbox wmctrl netpbm python3
+)
 test_packages=(
   git googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libsqliteodbc sqlite3
-  xvfb xauth libx11-dev xdotool x11-apps x11-utils openbox wmctrl
+  libx11-dev
   unrtf yaz libxml2-utils libxml2-dev
   libmarc-charset-perl unicode-data
-  python3
 )
 case "${1:-}" in
   --run) packages=("${run_packages[@]}") ;;
-  "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: bash scripts/install-deps.sh [--run]" >&2; exit 2 ;;
+  --picture) packages=("${run_packages[@]}" "${picture_packages[@]}") ;;
+  "") packages=("${run_packages[@]}" "${picture_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: bash scripts/install-deps.sh [--run | --picture]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 // Whole production runs on the stand-in over the sample's records, in UTF-8
 // and in MARC-8, and over damaged records, each given a field that the run's
 // change changes: every other field of a record written must be as stored,
-// but for what every write does to every record (the README's list), or its
+// but for what every write does to every record (docs/writes.md), or its
 // difference must be told under the record's number. What the catalog
 // stores is read by readers of their own: Perl's Unicode normalization for
 // UTF-8, MARC::Charset for MARC-8.
@@ -173,7 +173,7 @@ std::vector<std::pair<char32_t, std::string>> Characters(const std::string& text
 }
 
 // The substitutions that a load of a record stored in UTF-8 makes, of the
-// decomposed characters (the README's table).
+// decomposed characters (the table of substitutions in docs/writes.md).
 const std::map<char32_t, std::string>& Substitutions() {
     static const std::map<char32_t, std::string> table = {
         {0x00DF, "ss"},        {0x00A0, " "},        {0x00AD, ""},          {0x2010, "-"},         {0x2011, "-"},

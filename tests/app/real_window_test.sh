@@ -77,58 +77,24 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp
 
 cat > "$work/session.sh" <<'SESSION'
 set -euo pipefail
-build=$1 work=$2
+build=$1 work=$2 tests=$3
 settings=$work/sample/Pellorin.INI
 link=$work/conf/Pellorin.INI
 mkdir "$work/conf"
 ln -s ../sample/Pellorin.INI "$link"
 pid='' holder='' wm=''
+source "$tests/window_steps.sh"
 # Ends what the session started, however it ends: the program (stopped or
 # not), the holder of the database and the window manager.
 end_session() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2> /dev/null || true
-    kill -CONT "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  fi
+  end_program
   exec 3>&-
   [ -z "$holder" ] || wait "$holder" 2> /dev/null || true
-  [ -z "$wm" ] || { kill "$wm" 2> /dev/null; wait "$wm" 2> /dev/null; } || true
+  end_window_manager
 }
 trap end_session EXIT
+start_window_manager "$work/openbox.log"
 
-fail() {
-  echo "$*" >&2
-  [ ! -f "$work/program.log" ] || tail -40 "$work/program.log" >&2
-  exit 1
-}
-# Runs the command every fifth of a second until it succeeds; fails with the
-# message when it has not within the seconds given.
-wait_for() {
-  local seconds=$1 message=$2
-  shift 2
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || fail "$message (waited $seconds s)"
-    sleep 0.2
-  done
-}
-
-openbox --sm-disable > "$work/openbox.log" 2>&1 &
-wm=$!
-window_manager_running() { wmctrl -m > /dev/null 2>&1; }
-wait_for 60 "the window manager did not start" window_manager_running
-
-# The first visible window of the name. A search that meets a window going
-# away meanwhile is tried again.
-visible_window() {
-  found=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1) || true
-  [ -n "$found" ]
-}
-find_window() {
-  wait_for 60 "no window \"$1\" showed" visible_window "$1"
-  echo "$found"
-}
 # The first visible message box of the title: a window of the name that the
 # window manager is told is a dialog, and not one of the program's forms.
 visible_message() {
@@ -142,21 +108,6 @@ find_message() {
   wait_for 60 "no message titled \"$1\" showed" visible_message "$1"
   echo "$found"
 }
-# The window manager lists the window: it has framed and placed it.
-listed() {
-  local windows
-  windows=$(wmctrl -l) && grep -q "^$(printf '0x%08x' "$1") " <<< "$windows"
-}
-# The window shows what the program drew: until then it shows its
-# background only, one colour (four octets a pixel on this display).
-drawn() {
-  xwd -silent -id "$1" | python3 -c 'import array, struct, sys
-picture = sys.stdin.buffer.read()
-header_size, = struct.unpack(">I", picture[0:4])
-colours, = struct.unpack(">I", picture[76:80])
-sys.exit(len(set(array.array("I", picture[header_size + 12 * colours:]))) < 2)'
-}
-ready() { listed "$1" && drawn "$1"; }
 # No window of the name is on the window manager's list.
 named_window_gone() {
   local windows
@@ -425,7 +376,7 @@ first_start "$XDG_CONFIG_HOME/pellorin/Pellorin.INI"
 mkdir "$work/new"
 first_start "$work/new/Pellorin.INI" -i "$work/new/Pellorin.INI"
 SESSION
-"$tests/virtual_display.sh" 1366x768 bash "$work/session.sh" "$build" "$work"
+"$tests/virtual_display.sh" 1366x768 bash "$work/session.sh" "$build" "$work" "$tests"
 
 for picture in main-window options-window; do
   [ -s "$work/$picture.xwd" ] || { echo "no picture of the $picture"; exit 1; }

@@ -1,5 +1,6 @@
 // Decomposition of precomposed letters and the other replaced characters,
-// checked against Unicode's own data and the README's list of substitutions.
+// checked against Unicode's own data and the table of substitutions in
+// docs/writes.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -287,11 +288,11 @@ std::string Named(char32_t ucs) {
     return name;
 }
 
-// The characters that the README's list of substitutions names: the code
-// points and ranges (U+2010–U+2013) in the first column of its table headed
-// "| character | written as |".
-std::set<std::string> SubstitutionsTheReadmeNames() {
-    std::ifstream in(PELLORIN_README);
+// The characters that the table of substitutions in docs/writes.md names:
+// the code points and ranges (U+2010–U+2013) in the first column of the
+// table headed "| character | written as |".
+std::set<std::string> SubstitutionsTheDocumentNames() {
+    std::ifstream in(PELLORIN_WRITES_DOC);
     const std::regex codePoints("U\\+([0-9A-F]{4,6})(?:\xE2\x80\x93U\\+([0-9A-F]{4,6}))?");
     std::set<std::string> named;
     bool inTable = false;
@@ -315,13 +316,13 @@ std::set<std::string> SubstitutionsTheReadmeNames() {
 
 // Every character that decomposition replaces is written as Unicode's
 // canonical equivalent of it, a letter with horn whole before its second
-// mark, but for the substitutions that the README lists; and the README
-// lists nothing else.
+// mark, but for the substitutions that docs/writes.md lists; and it lists
+// nothing else.
 TEST(SubstituteUtf8Char, EveryReplacementIsCanonicallyEquivalentOrAListedSubstitution) {
     const UnicodeData unicode("/usr/share/unicode/UnicodeData.txt");
     ASSERT_TRUE(unicode.Read()) << "Unicode's data is missing: install unicode-data (scripts/install-deps.sh)";
-    const std::set<std::string> listed = SubstitutionsTheReadmeNames();
-    ASSERT_FALSE(listed.empty()) << "README.md lists no substitutions under \"| character | written as |\"";
+    const std::set<std::string> listed = SubstitutionsTheDocumentNames();
+    ASSERT_FALSE(listed.empty()) << PELLORIN_WRITES_DOC " lists no substitutions under \"| character | written as |\"";
     std::set<std::string> substituted;
     std::size_t replaced = 0;
     Utf8CharClass c;
