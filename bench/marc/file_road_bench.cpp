@@ -2,8 +2,10 @@
 // MARCXML), load it with UTF-8 out, change the first 650 $a and write the
 // record as ISO 2709 to another file.
 //
-//   file_road_bench IN OUT
+//   file_road_bench [--out SET] IN OUT
 //       runs the road and prints the records done and the CPU seconds used;
+//       with --out, the records are loaded and written in the output set SET
+//       (M, K, O, L or U) in place of UTF-8;
 //   file_road_bench --generate N UTF8_FILE MARC8_FILE [MARCXML_FILE]
 //       writes N varied records (Latin text with diacritics, and Cyrillic,
 //       Greek, Hebrew, Arabic and East Asian text in 880 fields) in UTF-8 and
@@ -158,7 +160,7 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-int Run(const std::string& inPath, const std::string& outPath) {
+int Run(const std::string& inPath, const std::string& outPath, const std::string& outputSet) {
     std::ofstream out(outPath, std::ios::binary);
     if (!out) {
         std::fprintf(stderr, "cannot create %s\n", outPath.c_str());
@@ -172,7 +174,7 @@ int Run(const std::string& inPath, const std::string& outPath) {
     }
     const bool xml = reader.FileIsMarcXml();
     pellorin::Utf8MarcRecordClass rec;
-    rec.SetCharacterSetOut("U");
+    rec.SetCharacterSetOut(outputSet);
     long long records = 0, changed = 0;
     std::string text;
     while (reader.ReadNextRecord(text, false)) {
@@ -199,8 +201,10 @@ int Run(const std::string& inPath, const std::string& outPath) {
 int main(int argc, char** argv) {
     if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--generate")
         return Generate(std::atoll(argv[2]), argv[3], argv[4], argc == 6 ? argv[5] : "");
-    if (argc == 3) return Run(argv[1], argv[2]);
-    std::fprintf(stderr, "usage: %s IN OUT\n       %s --generate N UTF8_FILE MARC8_FILE [MARCXML_FILE]\n", argv[0],
-                 argv[0]);
+    if (argc == 3) return Run(argv[1], argv[2], "U");
+    if (argc == 5 && std::string(argv[1]) == "--out") return Run(argv[3], argv[4], argv[2]);
+    std::fprintf(stderr,
+                 "usage: %s [--out SET] IN OUT\n       %s --generate N UTF8_FILE MARC8_FILE [MARCXML_FILE]\n",
+                 argv[0], argv[0]);
     return 2;
 }

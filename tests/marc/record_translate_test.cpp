@@ -551,6 +551,63 @@ TEST(RecordTranslation, ByteTableDirections) {
     EXPECT_EQ(FieldText(n, "245"), Sfd("$a\x90"));
 }
 
+// A record whose text holds nothing to change is passed over cheaply; each
+// record here needs one of the passes, in the field's first subfield or a
+// later one, and gets it.
+TEST(RecordTranslation, EveryRecordThatNeedsAPassIntoKGetsIt) {
+    const std::string cyrillic = "(N";
+    const struct {
+        std::string marc8, k;
+        bool warned;
+    } cases[] = {
+        {"10$aplain text$bno more", "10$aplain text$bno more", false},
+        // an octet that K holds elsewhere: the degree sign
+        {"10$aplain$b20\xC0", "10$aplain$b20\x90", false},
+        // a run of superscripts, which K holds as octets of its own
+        {"10$aplain$bH" + E + "b2" + E + "sO", "10$aplain$bH\xD2O", false},
+        // a G1 set other than Extended Latin, up to the next subfield
+        {"10$aplain$bx" + E + ")Q\xE8y$c\xC0", "10$aplain$bxy$c\x90", true},
+        {"10$aplain$bx" + E + ")Q\xE8y$c\xC0" + E + "b2" + E + "s\xC0", "10$aplain$bxy$c\x90\xD2\x90", true},
+        // a G0 set that K lacks
+        {"10$aplain$bx" + E + cyrillic + "ab" + E + "(By", "10$aplain$bxy", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marc8);
+        Utf8MarcRecordClass r;
+        r.SetCharacterSetIn("M");
+        r.SetCharacterSetOut("K");
+        r.SetMarcRecordIn(BuildRecord(kMarc8Leader, {{"001", "1"}, {"245", c.marc8}}));
+        ASSERT_TRUE(r.FldFindFirst("245"));
+        EXPECT_EQ(r.FldInd() + r.FldText(), Sfd(c.k));
+        EXPECT_EQ(r.RecordWarningText().find("set K does not hold") != std::string::npos, c.warned)
+            << r.RecordWarningText();
+    }
+}
+
+// A letter that MARC-8 holds whole is written whole from a UTF-8 record
+// that composes it of a letter and marks (or of jamo): after ASCII letters,
+// at the end of a subfield or the field, after a letter of two octets.
+TEST(RecordTranslation, EveryRecordWithALetterMarc8HoldsWholeIsWrittenSo) {
+    const std::string horn = "\xCC\x9B", breve = "\xCC\x86";
+    const struct {
+        std::string utf8, marc8;
+    } cases[] = {
+        {"10$aNguo" + horn + "i", Sfd("10$aNgu\xBCi")},
+        {"10$aplain$bto" + horn, Sfd("10$aplain$bt\xBC")},
+        {"10$aplain$bU" + horn + "$cx", Sfd("10$aplain$b\xAD$cx")},
+        {"10$a\xD0\xB8" + breve + "x", Sfd("10$a") + E + "(NJ" + E + "(Bx"},
+        {"10$aplain$b\xE1\x84\x80\xE1\x85\xA1", Sfd("10$aplain$b") + E + "$1oH_" + E + "(B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        Utf8MarcRecordClass r;
+        r.SetCharacterSetOut("M");
+        r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"}, {"245", c.utf8}}));
+        ASSERT_TRUE(r.FldFindFirst("245"));
+        EXPECT_EQ(r.FldInd() + r.FldText(), c.marc8);
+    }
+}
+
 TEST(RecordTranslation, LatinTextAfterAGOneSetKeepsItsEscapeForTheByteTables) {
     // The library system's set has no Cyrillic: the byte tables drop that
     // run, and keep the Latin text after it, which its escape announces.

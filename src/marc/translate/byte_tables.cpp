@@ -104,36 +104,47 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
     }
 }
 
-std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
+namespace {
+
+// The octet pass, appended to `out`.
+void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged) {
     // Each octet is replaced on its own, so one pass from the front, copying
     // the stretches between flagged octets, gives the same text. An octet of
     // a G1 set other than Extended Latin is a character of that set and
     // stays as it is: G1 holds Extended Latin until a designation of another
     // set, and again from each subfield delimiter on.
-    std::string out;
-    out.reserve(text.size());
     std::size_t kept = 0;
     bool latinG1 = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == kEsc) {
-            const std::size_t g1 =
-                G1DesignationLength(text.substr(i + 1, 1), text.substr(std::min(text.size(), i + 2)));
-            if (g1 != 0) {
-                latinG1 = text[i + 1 + g1] == 'E';
-                i += 1 + g1;
+        const auto octet = static_cast<unsigned char>(text[i]);
+        if (octet < 0x20) {  // the escape and the delimiter among the controls
+            if (octet == kEsc) {
+                const std::size_t g1 =
+                    G1DesignationLength(text.substr(i + 1, 1), text.substr(std::min(text.size(), i + 2)));
+                if (g1 != 0) {
+                    latinG1 = text[i + 1 + g1] == 'E';
+                    i += 1 + g1;
+                }
+                continue;
             }
-            continue;
+            if (octet == io::kDelimiter) latinG1 = true;
         }
-        if (c == io::kDelimiter) latinG1 = true;
-        const TranslationSlot& slot = table.slots[static_cast<unsigned char>(c)];
-        if (!slot.translate || (!latinG1 && static_cast<unsigned char>(c) >= 0x80)) continue;
+        const TranslationSlot& slot = table.slots[octet];
+        if (!slot.translate || (!latinG1 && octet >= 0x80)) continue;
         out.append(text, kept, i - kept);
         out += slot.replacement;
         kept = i + 1;
         bChanged = true;
     }
     out.append(text, kept);
+}
+
+}  // namespace
+
+std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
+    std::string out;
+    out.reserve(text.size());
+    AppendOctetPass(table, text, out, bChanged);
     return out;
 }
 
@@ -156,20 +167,30 @@ bool IsG1Graphic(char c) {
 }  // namespace
 
 std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
+    // Text with no escape is Latin throughout: the octet pass alone.
+    if (text.find(kEsc) == std::string_view::npos) return ByteTableOctetPass(table, text, bChanged);
     std::string out;
+    out.reserve(text.size());
     std::size_t left = 0;
     // G1 holds Extended Latin until a designation of another set, and again
-    // from each subfield delimiter on.
+    // from each subfield delimiter on; the characters of another G1 set are
+    // left out up to there.
     bool latinG1 = true;
     std::string kept;
     const auto latinText = [&](std::string_view stretch) {
-        kept.clear();
-        for (const char c : stretch) {
-            if (c == io::kDelimiter) latinG1 = true;
-            if (!latinG1 && IsG1Graphic(c)) ++left;
-            else kept += c;
+        if (!latinG1) {
+            const std::size_t delimiter = std::min(stretch.find(io::kDelimiter), stretch.size());
+            kept.clear();
+            for (const char c : stretch.substr(0, delimiter)) {
+                if (IsG1Graphic(c)) ++left;
+                else kept += c;
+            }
+            AppendOctetPass(table, kept, out, bChanged);
+            stretch.remove_prefix(delimiter);
+            if (stretch.empty()) return;
+            latinG1 = true;
         }
-        out += ByteTableOctetPass(table, kept, bChanged);
+        AppendOctetPass(table, stretch, out, bChanged);
     };
     std::string_view rest = text;
     while (true) {

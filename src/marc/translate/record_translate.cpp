@@ -445,12 +445,15 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
             else TranslateFieldTextByTable(text, changed, &lost);
             // A character that the source set writes as a reference is
             // written as the target's own where it has one.
-            text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
+            if (!translationTable_.references.empty())
+                text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
         }
-        if (code == "L2M") WarnOfCount(FldTag(), lost, kWindowsCharactersAltered);
-        else
+        // The words of a warning are put together only for a field that has one.
+        if (lost > 0)
             WarnOfCount(FldTag(), lost,
-                        "character(s) that set " + code.substr(2) + " does not hold left out or written as others");
+                        code == "L2M" ? std::string(kWindowsCharactersAltered)
+                                      : "character(s) that set " + code.substr(2) +
+                                            " does not hold left out or written as others");
         if (changed) {
             FldReplace(FldTag(), FldInd(), text);
             marcRecordTranslated_ = true;
