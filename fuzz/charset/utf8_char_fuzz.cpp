@@ -102,10 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Letters that MARC-8 holds written whole: canonically equivalent where
     // the text is UTF-8, every subfield code kept, and whole once for all.
-    const std::string whole = pellorin::charset::Marc8LettersWhole(std::string(text));
+    const std::string whole = pellorin::charset::Marc8LettersWhole(text).value_or(std::string(text));
     if (IsUtf8(text)) Check(pellorin::testing::Decomposed(whole) == pellorin::testing::Decomposed(text));
     Check(SubfieldCodes(whole) == SubfieldCodes(text));
-    Check(pellorin::charset::Marc8LettersWhole(whole) == whole);
+    Check(!pellorin::charset::Marc8LettersWhole(whole));
 
     std::string rest(text), head;
     const std::string delimiter = text.empty() ? std::string() : std::string(1, text[0]);

@@ -93,7 +93,7 @@ std::string Utf8TextOf(std::string_view bytes) {
 // references and read back as themselves, but those that no text may hold
 // (controls), which come back as the text of their references.
 std::string RoundTripForm(std::string text, std::string_view outputSet) {
-    text = charset::Marc8LettersWhole(text);
+    if (auto whole = charset::Marc8LettersWhole(text)) text = std::move(*whole);
     const auto& lists = marc::translate::MarkLists();
     const auto lacked = [&](std::string_view ch) {
         std::string table, marc8;

@@ -6,7 +6,9 @@
 // East Asian Character Code. MARC-8 writes such a letter as that character,
 // however a text composes it.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace pellorin::charset {
 
@@ -17,7 +19,7 @@ namespace pellorin::charset {
 // Hangul syllable in conjoining jamo as the syllable, ớ as ơ and a combining
 // acute. Every other letter stays as it is, and so does a subfield code (the
 // character after the delimiter 0x1F) and every octet that begins no
-// character.
-std::string Marc8LettersWhole(std::string text);
+// character. Nullopt where the text has no letter to write otherwise.
+std::optional<std::string> Marc8LettersWhole(std::string_view text);
 
 }  // namespace pellorin::charset

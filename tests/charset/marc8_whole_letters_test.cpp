@@ -69,9 +69,10 @@ TEST(Marc8LettersWhole, WritesTheCharacterASetHoldsAndKeepsTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string whole = charset::Marc8LettersWhole(c.text);
+        const std::string whole = charset::Marc8LettersWhole(c.text).value_or(c.text);
         EXPECT_EQ(whole, c.whole);
-        EXPECT_EQ(charset::Marc8LettersWhole(whole), whole) << "whole once for all";
+        EXPECT_EQ(charset::Marc8LettersWhole(c.text).has_value(), whole != c.text) << "an answer only for a change";
+        EXPECT_FALSE(charset::Marc8LettersWhole(whole)) << "whole once for all";
         if (c.utf8) {
             EXPECT_EQ(testing::Decomposed(whole), testing::Decomposed(c.text)) << "canonically equivalent";
         }

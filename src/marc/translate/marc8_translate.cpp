@@ -657,8 +657,8 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
 // The text with each precomposed letter that the output set lacks as one
 // character written as its canonical decomposition, the base letter and
 // marks MARC-8 holds (é as e and a combining acute); a letter the set holds
-// whole stays as it is.
-std::string LettersTheSetLacksDecomposed(std::string_view text, std::string_view outputSet) {
+// whole stays as it is. Nullopt where the text has no such letter.
+std::optional<std::string> LettersTheSetLacksDecomposed(std::string_view text, std::string_view outputSet) {
     std::string out;
     std::size_t kept = 0;
     for (std::size_t at = 0; at < text.size();) {
@@ -678,7 +678,7 @@ std::string LettersTheSetLacksDecomposed(std::string_view text, std::string_view
         out += *decomposed;
         kept = at;
     }
-    if (kept == 0) return std::string(text);
+    if (kept == 0) return std::nullopt;
     out.append(text, kept);
     return out;
 }
@@ -794,8 +794,13 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     // a set holds whole (й, ё, a letter with horn) as that character,
     // however the text composes it.
     const bool doubleWidth = sText.find("\xCD\xA0") != std::string::npos || sText.find("\xCD\xA1") != std::string::npos;
-    const std::string text = LettersTheSetLacksDecomposed(
-        charset::Marc8LettersWhole(doubleWidth ? AdjustDoubleHalfDiacritics(sText, false, chr) : sText), sOutputSet);
+    std::string adjusted;
+    if (doubleWidth) adjusted = AdjustDoubleHalfDiacritics(sText, false, chr);
+    const std::string_view source = doubleWidth ? std::string_view(adjusted) : std::string_view(sText);
+    const std::optional<std::string> whole = charset::Marc8LettersWhole(source);
+    const std::string_view written = whole ? std::string_view(*whole) : source;
+    const std::optional<std::string> decomposed = LettersTheSetLacksDecomposed(written, sOutputSet);
+    const std::string_view text = decomposed ? std::string_view(*decomposed) : written;
     std::string result, fieldList;
     const bool is880 = sTag == "880";
     bool g1Designated = false;
@@ -813,7 +818,7 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
             end = text.find(io::kDelimiter, at);
         }
         if (end == std::string::npos) end = text.size();
-        std::string piece = TranslateUtf8Subfield(sTag, std::string_view(text).substr(at, end - at), bChanged, bError,
+        std::string piece = TranslateUtf8Subfield(sTag, text.substr(at, end - at), bChanged, bError,
                                                   sRecordSetCodes, fieldList, g1Designated, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
