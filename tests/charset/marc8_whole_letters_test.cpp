@@ -49,6 +49,7 @@ TEST(Marc8LettersWhole, WritesTheCharacterASetHoldsAndKeepsTheRest) {
         {U(0x304B) + U(0x3099), U(0x304C)},
         {U(0x1100) + U(0x1161) + U(0x11B0), U(0xAC09)},
         {U(0xAC00) + U(0x11A8), U(0xAC01)},  // a syllable EACC holds with the jamo after it
+        {U(0xD558) + U(0x11AB), U(0xD55C)},  // so too in the last octets of UTF-8 that syllables begin with
         // Nothing else: a mark of the same class comes between (so the two
         // are not canonically equivalent); a letter that MARC-8 holds with
         // no such mark; a mark with no letter; the ogonek; a Hangul syllable
