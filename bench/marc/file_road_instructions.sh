@@ -51,22 +51,31 @@ for file in utf8.mrc marc8.mrc records.xml one-utf8.mrc one-marc8.mrc one.xml; d
 done
 # Of the one-record run on the UTF-8 file, the instructions of the built-in
 # subfield-order table: parsed once (BuiltInSfdOrder) and its rows indexed
-# as records use them (SfdOrderTableRow::Index, where the build has it).
+# as records use them (SfdOrderTableRow::Index). A build without debug
+# information names no source file (callgrind_annotate's "???"), and its
+# compiler may have put the indexing inside its callers, where it cannot be
+# told apart: the figure is then the parse alone, and a note says so.
+# Prints "INSTRUCTIONS INDEXED", INDEXED 1 where the indexing was counted.
 first_table() {
     valgrind --tool=callgrind --callgrind-out-file="$work/first.out" "$1/bench/file_road_bench" \
         "$work/one-utf8.mrc" "$work/out.mrc" >/dev/null 2>&1
     callgrind_annotate --inclusive=yes --threshold=100 "$work/first.out" |
-        awk '/record_order\.cpp:.*(Class::BuiltInSfdOrder\(char, bool\)|SfdOrderTableRow::Index\(\) const) \[/ {
-                 gsub(",", "", $1); sum += $1 }
-             END { print sum + 0 }'
+        awk '/(record_order\.cpp|\?\?\?):.*Class::BuiltInSfdOrder\(char, bool\) \[/ { gsub(",", "", $1); sum += $1 }
+             /(record_order\.cpp|\?\?\?):.*SfdOrderTableRow::Index\(\) const \[/ { gsub(",", "", $1); sum += $1; indexed = 1 }
+             END { print sum + 0, indexed + 0 }'
 }
-ours=$(first_table "$build")
+read -r ours ours_indexed < <(first_table "$build")
 printf '%-28s %14.0f' "first load's order table" "$ours"
 if [[ -n $other ]]; then
-    theirs=$(first_table "$other")
-    printf ' %14.0f %7.3f' "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+    read -r theirs theirs_indexed < <(first_table "$other")
+    printf ' %14.0f %7s' "$theirs" \
+        "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }')"
 fi
 printf '\n'
+for side in "$build:$ours_indexed" ${other:+"$other:$theirs_indexed"}; do
+    [[ ${side##*:} == 1 ]] ||
+        echo "  (${side%:*}: the parse alone; the build's compiler put the indexing of the rows inside its callers)"
+done
 if command -v yaz-marcdump >/dev/null; then
     for run in "utf8.mrc -f UTF-8 -t UTF-8 -o marc" "marc8.mrc -f MARC-8 -t UTF-8 -o marc" \
         "records.xml -i marcxml -o marc"; do

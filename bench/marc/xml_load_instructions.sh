@@ -16,10 +16,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The instructions and the number of the loads a run of the benchmark makes
-# (their caller's count of calls) for a minimum time: "INSTRUCTIONS LOADS".
+# (their caller's count of calls) for a minimum time after a warm-up:
+# "INSTRUCTIONS LOADS". The first load of a process, which makes the tables
+# it needs, falls in the warm-up, however long it takes under callgrind, so
+# that the timed loads after it are as many as the minimum time allows.
 loads() {
     valgrind --tool=callgrind --callgrind-out-file="$work/out" \
-        "$1/bench/xml_input_bench" --benchmark_filter="^$2\$" --benchmark_min_time="$3" >/dev/null 2>&1
+        "$1/bench/xml_input_bench" --benchmark_filter="^$2\$" --benchmark_min_warmup_time=0.1 \
+        --benchmark_min_time="$3" >/dev/null 2>&1
     callgrind_annotate --inclusive=yes --tree=caller "$work/out" 2>/dev/null | awk '
         / < / && /\(([0-9,]+)x\)/ { n = $0; sub(/.*\(/, "", n); sub(/x\).*/, "", n); gsub(",", "", n); calls += n; next }
         !done && / \* / && /SetXmlRecordIn/ { c = $1; gsub(",", "", c); total = c; loads = calls; done = 1 }
@@ -34,7 +38,10 @@ per_load() {
     local short long
     short=$(loads "$1" "$2" 0.05)
     long=$(loads "$1" "$2" 1)
-    awk -v s="$short" -v l="$long" 'BEGIN { split(s, a, " "); split(l, b, " "); printf "%.0f\n", (b[1] - a[1]) / (b[2] - a[2]) }'
+    awk -v s="$short" -v l="$long" 'BEGIN {
+        split(s, a, " "); split(l, b, " ")
+        if (b[2] > a[2]) printf "%.0f\n", (b[1] - a[1]) / (b[2] - a[2])
+        else print "n/a(runs-made-equal-loads)" }'
 }
 
 printf '%-44s %12s' "load" "$build"
@@ -46,7 +53,8 @@ for bench in 'BM_XmlRecordIn/scripts:0/marc8:0' 'BM_XmlRecordIn/scripts:1/marc8:
     printf '%-44s %12s' "$bench" "$ours"
     if [[ -n $other ]]; then
         theirs=$(per_load "$other" "$bench")
-        printf ' %12s %7.3f' "$theirs" "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+        printf ' %12s %7s' "$theirs" \
+            "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.3f", a / b; else print "n/a" }')"
     fi
     printf '\n'
 done
