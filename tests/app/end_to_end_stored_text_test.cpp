@@ -225,17 +225,17 @@ protected:
         StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Names.", marc8)));
         StoreRecord("BIB", 4, BuildRecord(kUtf8Leader, NoteRecordFields(4, "Names.", wide)));
     }
-    // A test run over records 1 to 3, and one over record 4 by a record
-    // object whose load of UTF-8 keeps the text as stored; the records each
-    // changed.
-    std::pair<std::string, std::string> RunBothLoads() {
-        Run("1\n2\n3\n", false);
+    // A run over records 1 to 3, and one over record 4 by a record object
+    // whose load of UTF-8 keeps the text as stored; the reports of each.
+    std::pair<std::string, std::string> RunBothLoads(bool production = false) {
+        Run("1\n2\n3\n", production);
         const std::string decomposed = Report();
         ClearReports();
         WriteSettings("4\n");
         app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), SettingsFile());
         app_->Start();
         app_->Record().SetDisableUtf8Decomposition(true);
+        app_->Main()->chkProductionRun->SetChecked(production);
         app_->Main()->mnuPerform->Click();
         EXPECT_TRUE(kit_.QuitRequested());
         const std::string kept = Report();
@@ -297,6 +297,20 @@ TEST_F(EndToEndSpanningMarks, ATypedMarkFindsItsTextInEveryForm) {
         EXPECT_EQ(decomposed, ReportHead(false) + Counts(false, 3, c.found ? 3 : 0));
         EXPECT_EQ(kept, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
     }
+}
+
+// A replacement with a double-width mark goes into every record as its load
+// holds the mark, as its halves, however short the replacement.
+TEST_F(EndToEndSpanningMarks, AReplacementsMarkGoesInAsItsHalves) {
+    StoreFourWays("Ab x", "Ab x", "Ab x");
+    Define("500", "a", "Ab x", ("t" + kLigature + "s").c_str());
+    const auto [decomposed, kept] = RunBothLoads(true);
+    EXPECT_EQ(decomposed, ReportHead(true) + Counts(true, 3, 3));
+    EXPECT_EQ(kept, ReportHead(true) + Counts(true, 1, 1));
+    for (const int id : {1, 2, 3, 4})
+        EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", id), "500"),
+                  Sfd("  $at" + kLigatureLeft + "s" + kLigatureRight))
+            << id;
 }
 
 // A changed field is written as a load writes its text as stored: a
