@@ -10,7 +10,10 @@
 // subfields by their octets. A record stored in UTF-8 with the subfield,
 // loaded as a run loads it, changes as it changes loaded with the
 // decomposition off, which holds the text as stored: whatever the
-// decomposition writes, the text stored decides.
+// decomposition writes, the text stored decides, where it reads no ǂ as a
+// subfield's beginning. A change with a replacement a run takes writes no
+// subfield code: the codes of the field changed are codes it held, in their
+// order, and a field whose load left no delimiter without a code gets none.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +36,7 @@ using pellorin::app::ChangeRecord;
 using pellorin::app::DecideSubfieldChange;
 using pellorin::app::FindPattern;
 using pellorin::app::HeldForm;
+using pellorin::app::ReplacementFault;
 using pellorin::app::SubfieldAction;
 using pellorin::app::SubfieldTextFault;
 using pellorin::fuzzing::Check;
@@ -46,6 +50,7 @@ bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf
 struct Changed {
     bool changed;
     std::string field;
+    std::string loaded;  // the field as the load held it
     bool operator==(const Changed&) const = default;
 };
 Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
@@ -60,9 +65,30 @@ Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, c
     const pellorin::app::RunChange change(record, find, replacement);
     record.SetMarcRecordIn(
         pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"500", "  $a" + a + "$bz"}}));
+    const std::string loaded = record.FldFindFirst("500") ? record.FldText() : std::string();
     const bool changed = ChangeRecord(record, change, "500", "a", true,
                                       traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
-    return {changed, record.FldFindFirst("500") ? record.FldText() : std::string()};
+    return {changed, record.FldFindFirst("500") ? record.FldText() : std::string(), loaded};
+}
+
+// The subfield codes of a field's text, in order, a delimiter without one
+// (at the end or before another) as a NUL.
+std::string Codes(std::string_view field) {
+    std::string codes;
+    for (std::size_t at = field.find('\x1F'); at != std::string_view::npos; at = field.find('\x1F', at + 1))
+        codes += at + 1 < field.size() && field[at + 1] != '\x1F' ? field[at + 1] : '\0';
+    return codes;
+}
+
+// Whether the characters of a text are some of those of another, in their order.
+bool OfInOrder(std::string_view part, std::string_view whole) {
+    std::size_t at = 0;
+    for (const char c : part) {
+        at = whole.find(c, at);
+        if (at == std::string_view::npos) return false;
+        ++at;
+    }
+    return true;
 }
 
 }  // namespace
@@ -108,10 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // off: it changes alike, and the same traced or not. A run takes only
     // texts that can go into a subfield (no control octet, the delimiter
     // among them).
-    if (SubfieldTextFault(parts[0]).empty() && SubfieldTextFault(parts[1]).empty()) {
+    if (SubfieldTextFault(parts[0]).empty() && ReplacementFault(parts[1]).empty()) {
         const Changed decomposed = ChangeOfStoredRecord(S, parts[0], parts[1], true, false);
-        Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
+        if (S.find("\u01C2") == std::string::npos)
+            Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
         Check(decomposed == ChangeOfStoredRecord(S, parts[0], parts[1], true, true));
+        const std::string before = Codes(decomposed.loaded), after = Codes(decomposed.field);
+        if (parts[1].find("\u01C2") == std::string::npos) Check(OfInOrder(after, before));
+        Check(before.find('\0') != std::string::npos || after.find('\0') == std::string::npos);
     }
 
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);

@@ -39,11 +39,11 @@ bool Skeleton::ValidateAndSaveDefinition() {
     const std::string indicators = marc::text::SafeMid(vb::Trim(w.txtIndicators->Text()) + "XX", 1, 2, false, true);
 
     const std::string code = vb::Trim(w.txtSfc->Text());
-    if (code.size() != 1 || std::string("0123456789abcdefghijklmnopqrstuvwxyz").find(code) == std::string::npos)
+    if (code.size() != 1 || kSubfieldCodes.find(code) == std::string_view::npos)
         return refuse("You must supply the subfield code ; it must be 1 character long.", w.txtSfc);
 
     const std::string replacement = vb::Trim(w.txtReplacementText->Text());
-    if (const std::string fault = SubfieldTextFault(replacement); !fault.empty())
+    if (const std::string fault = ReplacementFault(replacement); !fault.empty())
         return refuse("The replacement text " + fault + ".", w.txtReplacementText);
     if (replacement.empty()) {
         if (kit_.MessageBox("Do you wish to delete this subfield?", forms::MsgButtons::YesNoCancel, "") !=

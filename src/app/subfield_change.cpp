@@ -1,14 +1,17 @@
 #include "app/subfield_change.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/settings.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
 #include "marc/text/letter_match.h"
+#include "marc/text/text_utils.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -68,6 +71,23 @@ std::string SubfieldTextFault(std::string_view text) {
         return "is not UTF-8 at octet " + std::to_string(bad + 1) + " (0x" +
                Hex(static_cast<unsigned char>(text[bad])) +
                "); records hold UTF-8 text, so save the settings file in UTF-8 or type the text again";
+    return {};
+}
+
+std::string ReplacementFault(std::string_view replacement) {
+    if (std::string fault = SubfieldTextFault(replacement); !fault.empty()) return fault;
+    const std::string_view mark = marc::record::kSubfieldMark;
+    for (std::size_t at = replacement.find(mark); at != std::string_view::npos; at = replacement.find(mark, at + 1)) {
+        const std::size_t code = at + mark.size();
+        if (code < replacement.size() && kSubfieldCodes.find(replacement[code]) != std::string_view::npos) continue;
+        const std::string after =
+            code < replacement.size()
+                ? "\"" + std::string(replacement.substr(code, charset::Utf8SequenceOctets(replacement, code))) + "\""
+                : "nothing";
+        return "has a \u01C2 at octet " + std::to_string(at + 1) + " followed by " + after +
+               ", which is no subfield code (a lower-case letter or a digit); a \u01C2 begins a subfield in a "
+               "record stored in UTF-8, and the catalog takes no subfield without its code";
+    }
     return {};
 }
 
@@ -146,12 +166,12 @@ std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string
     switch (form) {
         case HeldForm::Decomposed: {
             bool changed = false;
-            return record.AdjustDoubleHalfDiacritics(record.DecomposeUnicodeCharactersInString(text, changed));
+            return record.AdjustSpanningMarks(record.DecomposeUnicodeCharactersInString(text, changed));
         }
-        case HeldForm::LettersDecomposed: return record.AdjustDoubleHalfDiacritics(charset::DecomposeCanonically(text));
+        case HeldForm::LettersDecomposed: return record.AdjustSpanningMarks(charset::DecomposeCanonically(text));
         case HeldForm::AsStored: break;
     }
-    return record.AdjustDoubleHalfDiacritics(text);
+    return record.AdjustSpanningMarks(text);
 }
 
 std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) {
@@ -264,24 +284,47 @@ bool ChangesASubfieldOf(std::string_view field, const FindPattern& pattern, cons
     return false;
 }
 
+// How many delimiters a text holds.
+std::size_t Delimiters(std::string_view text) {
+    return static_cast<std::size_t>(std::ranges::count(text, marc::io::kDelimiter));
+}
+
+// Whether a field's text as stored, read as its load reads it and changed,
+// still holds what that reading made of the text as stored: a half of a
+// double-width mark the load split (marksSplit), or a subfield that a ǂ
+// began (more delimiters than the text as stored holds).
+bool StillReadOtherwise(std::string_view changed, std::string_view stored, bool marksSplit) {
+    const bool holdsLeftHalf = changed.find(Utf8CharClass::Utf8LigatureLeft()) != std::string_view::npos ||
+                               changed.find(Utf8CharClass::Utf8TildeDoubleLeft()) != std::string_view::npos;
+    return (marksSplit && holdsLeftHalf) || Delimiters(changed) > Delimiters(stored);
+}
+
 // The same for a field whose load spelled its text otherwise than stored:
-// the subfields as stored are decided, and where one changes, the field
-// takes its text as stored, changed, through the load's decomposition. The
-// text as stored stays where the record object keeps it while the field
-// changes.
-bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& stored, const RunChange& change,
-                             const std::string& code, bool allOccurrences, const DebugSink& debug) {
+// the subfields of the text as stored, as its load reads them (each ǂ a
+// subfield's beginning, double-width marks split where marksSplit says the
+// load split them), are decided, and where one changes, the field takes
+// that text, changed, as the load writes it. The text as stored stays where
+// the record object keeps it while the field changes.
+bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& stored, bool marksSplit,
+                             const RunChange& change, const std::string& code, bool allOccurrences,
+                             const DebugSink& debug) {
     const FindPattern& pattern = change.Pattern();
     const std::string& R = change.ReplacementAsTyped();
-    if (!ChangesASubfieldOf(stored, pattern, R, code, {})) {
-        if (debug) ChangesASubfieldOf(stored, pattern, R, code, debug);
+    const std::string read = vb::Replace(stored, marc::record::kSubfieldMark, std::string(1, marc::io::kDelimiter));
+    if (!ChangesASubfieldOf(read, pattern, R, code, {})) {
+        if (debug) ChangesASubfieldOf(read, pattern, R, code, debug);
         return false;
     }
-    record.SetFldText(stored);
+    record.SetFldText(read);
     ChangeHeldSubfields(record, pattern, R, code, allOccurrences, debug);
+    const std::string changed = record.FldText();
     bool decomposed = false;
-    const std::string changed = record.DecomposeUnicodeCharactersInString(record.FldText(), decomposed);
-    record.SetFldText(record.AdjustDoubleHalfDiacritics(changed));
+    std::string written = record.DecomposeUnicodeCharactersInString(changed, decomposed);
+    // The load of the changed text as stored would change what the text
+    // read holds already, and so make its runs of blanks one.
+    if (!decomposed && StillReadOtherwise(changed, stored, marksSplit))
+        written = marc::text::RemoveRepeatedCharacters(written, " ");
+    record.SetFldText(record.AdjustDoubleHalfDiacritics(written));
     return true;
 }
 
@@ -300,9 +343,12 @@ bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const st
     while (record.FldFindNext(tag)) {
         if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
         if (const std::string* stored = record.FldTextAsStored())
-            changed = ChangeSubfieldsAsStored(record, *stored, change, code, allOccurrences, debug) || changed;
+            changed = ChangeSubfieldsAsStored(record, *stored, record.FldLoadSplitSpanningMarks(), change, code,
+                                              allOccurrences, debug) ||
+                      changed;
         else if (beginsSubfields)
-            changed = ChangeSubfieldsAsStored(record, record.FldText(), change, code, allOccurrences, debug) || changed;
+            changed = ChangeSubfieldsAsStored(record, record.FldText(), false, change, code, allOccurrences, debug) ||
+                      changed;
         else changed = ChangeHeldSubfields(record, change.Pattern(), R, code, allOccurrences, debug) || changed;
     }
     return changed;

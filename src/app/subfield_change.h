@@ -38,6 +38,16 @@ struct FindPattern {
 // UTF-8. Positions are 1-based octet positions.
 std::string SubfieldTextFault(std::string_view text);
 
+// The characters a subfield code may be: a lower-case letter or a digit.
+inline constexpr std::string_view kSubfieldCodes = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// Why a replacement cannot go into a subfield: SubfieldTextFault, or a ǂ
+// (U+01C2) that no subfield code follows. The load of a record stored in
+// UTF-8 reads a ǂ as a subfield's beginning and the character after it as
+// its code, so such a replacement would give the field a delimiter without
+// a code (a ǂ at the end, before another ǂ, a blank or any other character).
+std::string ReplacementFault(std::string_view replacement);
+
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
 // The same, the bare text as a run compares it with the subfields of the

@@ -5,9 +5,13 @@
 // below, letter by letter), searched for as typed. Texts hold runs of
 // blanks, a blank that carries a mark, the no-break space and characters
 // that the load of a UTF-8 record substitutes (ß, ’, the en dash, ½, ǂ),
-// and typed texts often differ from the stored one only where that load
-// would make them one. Every form decides as the oracle does, and each
-// record is written as its load writes the text the oracle gives.
+// and the marks that span two letters (the ligature and the double tilde,
+// stored and typed as the double-width mark or as its halves); typed texts
+// often differ from the stored one only where that load would make them
+// one. Every form decides as the oracle does, and each record is written as
+// its load writes the text the oracle gives. Where the load reads a ǂ as a
+// subfield's beginning (UTF-8 decomposed by its load), the subfield $a ends
+// there for the oracle too.
 
 #include <gtest/gtest.h>
 
@@ -52,14 +56,18 @@ const Letter kLetters[] = {
     {{"\u2013"}, "&#x2013;", U"\u2013"},
     {{"-"}, "-", U"-"},
     {{"\u00BD"}, "&#xBD;", U"\u00BD"},
+    // two letters that a mark spans, the halves their canonical form here
+    {{"t\u0361s", "t\uFE20s\uFE21"}, "\xEBt\xECs", U"t\uFE20s\uFE21"},
+    {{"n\u0360g", "n\uFE22g\uFE23"}, "\xFAn\xFBg", U"n\uFE22g\uFE23"},
     // none of these begins or ends a subfield
     {{" "}, " ", U" "},
     {{" \u0301"}, "\xE2 ", U" \u0301"},
     {{"\u00A0"}, "&#xA0;", U"\u00A0"},
     {{"\u01C2"}, "&#x1C2;", U"\u01C2"},
 };
-constexpr int kBlank = 12, kFirstInside = 12;
-constexpr int kSharpS = 6, kS = 2, kRightQuote = 7, kQuote = 8, kDash = 9, kHyphen = 10, kNoBreakSpace = 14;
+constexpr int kBlank = 14, kFirstInside = 14;
+constexpr int kSharpS = 6, kS = 2, kRightQuote = 7, kQuote = 8, kDash = 9, kHyphen = 10, kNoBreakSpace = 16;
+constexpr int kLigatured = 12, kTildeOver = 13, kSubfieldMark = 17;
 
 // A letter of a text, by its number, in one of its UTF-8 spellings; the
 // replacement X where the number is kX.
@@ -105,7 +113,7 @@ std::u32string Canonical(const Text& text) {
 // when the subfield is kept. Case plays no part among these letters.
 std::optional<Text> Oracle(const Text& stored, const Text& typed, bool right, bool discard, bool left) {
     const std::u32string s = Canonical(stored), find = Canonical(typed);
-    const auto isMark = [](char32_t c) { return c >= 0x0300 && c <= 0x036F; };
+    const auto isMark = [](char32_t c) { return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE20 && c <= 0xFE2F); };
     const auto boundary = [&](std::size_t at) { return at == s.size() || !isMark(s[at]); };
     const auto occursAt = [&](std::size_t at) {
         return at + find.size() <= s.size() && s.compare(at, find.size(), find) == 0 && boundary(at) &&
@@ -194,6 +202,22 @@ const OtherSubfield kOthers[] = {
     {"x  y", "x  y", "x  y"},
 };
 
+// Whether the load of a record of a form reads a ǂ as a subfield's beginning.
+bool ReadsSubfieldMarks(Form form) { return form == Form::Precomposed || form == Form::Decomposed; }
+
+// A stored text up to its first ǂ, and from there on.
+std::pair<Text, Text> AtFirstSubfieldMark(const Text& stored) {
+    const auto mark = std::ranges::find(stored, kSubfieldMark, &Piece::letter);
+    return {Text(stored.begin(), mark), Text(mark, stored.end())};
+}
+
+// Whether a ǂ of a text in a form begins a subfield a.
+bool BeginsSubfieldA(const Text& text, Form form) {
+    for (std::size_t k = 0; k + 1 < text.size(); ++k)
+        if (text[k].letter == kSubfieldMark && Spelled({text[k + 1]}, form).starts_with('a')) return true;
+    return false;
+}
+
 bool SameLetters(const Text& a, const Text& b) {
     return std::ranges::equal(a, b, [](const Piece& x, const Piece& y) { return x.letter == y.letter; });
 }
@@ -204,7 +228,7 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
         return Piece{static_cast<int>(random() % letters), static_cast<std::size_t>(random() % 5)};
     };
     const int every = static_cast<int>(std::size(kLetters));
-    std::size_t changed = 0, kept = 0, keptThoughTheLoadWritesThemAlike = 0;
+    std::size_t changed = 0, kept = 0, keptThoughTheLoadWritesThemAlike = 0, spanningMarks = 0, cutAtAMark = 0;
     for (int n = 0; n < 1500; ++n) {
         Text stored{piece(kFirstInside)};
         for (std::size_t k = random() % 7; k > 0; --k) stored.push_back(piece(every));
@@ -248,7 +272,19 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
         else ++kept;
         if (!expected && !SameLetters(typed, stored) && AsTheLoadWritesIt(typed) == AsTheLoadWritesIt(stored))
             ++keptThoughTheLoadWritesThemAlike;
+        const auto spans = [](const Piece& p) { return p.letter == kLigatured || p.letter == kTildeOver; };
+        if (expected && std::ranges::any_of(typed, spans)) ++spanningMarks;
+        // Where the load reads a ǂ as a subfield's beginning: the change of
+        // the text before it, the rest as it was; unknown where the change
+        // keeps that text and a ǂ begins another subfield a.
+        const auto [before, from] = AtFirstSubfieldMark(stored);
+        std::optional<Text> cut = Oracle(before, typed, right, discard, left);
+        if (cut) cut->insert(cut->end(), from.begin(), from.end());
+        if (!from.empty() && cut != expected) ++cutAtAMark;
         for (const Form form : kForms) {
+            const bool readsMarks = ReadsSubfieldMarks(form) && !from.empty();
+            if (readsMarks && !cut && BeginsSubfieldA(from, form)) continue;
+            const std::optional<Text>& expectedHere = readsMarks ? cut : expected;
             const auto field = [&](const Text& text) {
                 return "  $a" + Spelled(text, form) + "$b" +
                        (form == Form::Marc8        ? other.marc8
@@ -259,12 +295,15 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
             const RunChange change(loading.record, find, "X");
             SCOPED_TRACE(find + " / " + field(stored) + " / form " + std::to_string(static_cast<int>(form)));
             loading.Load500(form, field(stored));
-            ASSERT_EQ(ChangeRecord(loading.record, change, "500", "a", false), expected.has_value());
-            if (!expected) continue;
+            ASSERT_EQ(ChangeRecord(loading.record, change, "500", "a", false), expectedHere.has_value());
+            if (!expectedHere) continue;
             const std::string written = loading.record.FldFindFirst("500") ? loading.record.FldText() : "(none)";
-            EXPECT_EQ(written, LoadingRecord(form).Load500(form, field(*expected)));
+            EXPECT_EQ(written, LoadingRecord(form).Load500(form, field(*expectedHere)));
         }
     }
+    // Texts with a spanning mark are found often, and the ǂ decides often.
+    EXPECT_GT(spanningMarks, 60u);
+    EXPECT_GT(cutAtAMark, 60u);
     // Both outcomes are met often, and so are texts that the load of a
     // UTF-8 record writes alike though the catalog stores them otherwise.
     EXPECT_GT(changed, 400u);

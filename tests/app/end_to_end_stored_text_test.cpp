@@ -203,3 +203,216 @@ TEST_F(EndToEnd, ASubfieldThatTheReplacementBeginsIsNotDecided) {
 }
 
 }  // namespace
+
+namespace {
+
+// The marks that span two letters: the ligature and the double tilde as one
+// double-width mark after the first letter (U+0361, U+0360), as their two
+// halves in UTF-8 (U+FE20 and U+FE21, U+FE22 and U+FE23) and in MARC-8 (0xEB
+// and 0xEC, 0xFA and 0xFB).
+const std::string kLigature = "\u0361", kTilde = "\u0360";
+const std::string kLigatureLeft = "\uFE20", kLigatureRight = "\uFE21";
+const std::string kTildeLeft = "\uFE22", kTildeRight = "\uFE23";
+
+// One text stored four ways: 1 in UTF-8 with the double-width mark, 2 in
+// UTF-8 with its halves, 3 in MARC-8, 4 as 1 for the load with the
+// decomposition off.
+class EndToEndSpanningMarks : public EndToEnd {
+protected:
+    void StoreFourWays(const std::string& wide, const std::string& halves, const std::string& marc8) {
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Names.", wide)));
+        StoreRecord("BIB", 2, BuildRecord(kUtf8Leader, NoteRecordFields(2, "Names.", halves)));
+        StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Names.", marc8)));
+        StoreRecord("BIB", 4, BuildRecord(kUtf8Leader, NoteRecordFields(4, "Names.", wide)));
+    }
+    // A run over records 1 to 3, and one over record 4 by a record object
+    // whose load of UTF-8 keeps the text as stored; the reports of each.
+    std::pair<std::string, std::string> RunBothLoads(bool production = false) {
+        Run("1\n2\n3\n", production);
+        const std::string decomposed = Report();
+        ClearReports();
+        WriteSettings("4\n");
+        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), SettingsFile());
+        app_->Start();
+        app_->Record().SetDisableUtf8Decomposition(true);
+        app_->Main()->chkProductionRun->SetChecked(production);
+        app_->Main()->mnuPerform->Click();
+        EXPECT_TRUE(kit_.QuitRequested());
+        const std::string kept = Report();
+        ClearReports();
+        return {decomposed, kept};
+    }
+};
+
+// A typed text with a double-width mark finds what it spells in every form,
+// typed with the mark or its halves, with every marker, case ignored where
+// the marker ignores it; a mark of the other kind, or none, finds nothing.
+TEST_F(EndToEndSpanningMarks, ATypedMarkFindsItsTextInEveryForm) {
+    const std::string ts = "t" + kLigature + "s", tsHalves = "t" + kLigatureLeft + "s" + kLigatureRight;
+    const std::string ng = "n" + kTilde + "g", ngHalves = "n" + kTildeLeft + "g" + kTildeRight;
+    const struct Stored {
+        std::string wide, halves, marc8;
+    } ligature{ts + " ts x", tsHalves + " ts x", "\xEBt\xECs ts x"},
+        tilde{ng + "alan x", ngHalves + "alan x",
+              "\xFAn\xFBg"
+              "alan x"},
+        alone{ts, tsHalves, "\xEBt\xECs"};
+    const struct {
+        const Stored& stored;
+        std::string find;
+        bool found;
+    } cases[] = {
+        {ligature, ts + "*", true},
+        {ligature, "T" + kLigature + "S*", true},
+        {ligature, ts + "~", true},
+        {ligature, "*" + ts + "*", true},
+        {ligature, "*T" + kLigature + "S*", true},
+        {ligature, tsHalves + "*", true},
+        {ligature, "*T" + kLigatureLeft + "S" + kLigatureRight + " TS*", true},
+        {ligature, ts + " ts x", true},
+        {ligature, "*s" + kLigatureRight + " ts x", true},
+        {ligature, "ts*", false},
+        {ligature, "t" + kTilde + "s*", false},
+        {ligature, "*" + ts + " tx*", false},
+        {tilde, ng + "*", true},
+        {tilde, "*" + ng + "*", true},
+        {tilde, "N" + kTilde + "G*", true},
+        {tilde, ngHalves + "~", true},
+        {tilde, ng + "alan x", true},
+        {tilde, "n" + kLigature + "g*", false},
+        {tilde, "ng*", false},
+        {alone, ts, true},
+        {alone, tsHalves, true},
+        {alone, "T" + kLigature + "S*", true},
+        {alone, "*" + ts, true},
+        {alone, "ts", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find + " in " + c.stored.wide);
+        FreshDatabase();
+        ClearReports();
+        StoreFourWays(c.stored.wide, c.stored.halves, c.stored.marc8);
+        Define("500", "a", c.find.c_str(), "X");
+        const auto [decomposed, kept] = RunBothLoads();
+        EXPECT_EQ(decomposed, ReportHead(false) + Counts(false, 3, c.found ? 3 : 0));
+        EXPECT_EQ(kept, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
+    }
+}
+
+// A replacement with a double-width mark goes into every record as its load
+// holds the mark, as its halves, however short the replacement.
+TEST_F(EndToEndSpanningMarks, AReplacementsMarkGoesInAsItsHalves) {
+    StoreFourWays("Ab x", "Ab x", "Ab x");
+    Define("500", "a", "Ab x", ("t" + kLigature + "s").c_str());
+    const auto [decomposed, kept] = RunBothLoads(true);
+    EXPECT_EQ(decomposed, ReportHead(true) + Counts(true, 3, 3));
+    EXPECT_EQ(kept, ReportHead(true) + Counts(true, 1, 1));
+    for (const int id : {1, 2, 3, 4})
+        EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", id), "500"),
+                  Sfd("  $at" + kLigatureLeft + "s" + kLigatureRight))
+            << id;
+}
+
+// A changed field is written as a load writes its text as stored: a
+// double-width mark as its halves and, since the load changed the text, one
+// blank for each run, as for a ß; where the change took away all that the
+// load would change, and where the halves were stored, the blanks stay.
+TEST_F(EndToEndSpanningMarks, AChangedFieldIsWrittenAsTheLoadWritesIt) {
+    const struct {
+        std::string stored, find, written;
+    } cases[] = {
+        {"t" + kLigature + "s  ts x", "*x", "t" + kLigatureLeft + "s" + kLigatureRight + " ts Z"},
+        {"n" + kTilde + "g  ng x", "*x", "n" + kTildeLeft + "g" + kTildeRight + " ng Z"},
+        {"Stra\u00DFe  Ma\u00DFe x", "*x", "Strasse Masse Z"},
+        {"t" + kLigature + "s  ts x", "t" + kLigature + "s*", "Z  ts x"},
+        {"t" + kLigatureLeft + "s" + kLigatureRight + "  ts x", "*x",
+         "t" + kLigatureLeft + "s" + kLigatureRight + "  ts Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored + " / " + c.find);
+        FreshDatabase();
+        ClearReports();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Names.", c.stored)));
+        Define("500", "a", c.find.c_str(), "Z");
+        Run("1\n", true);
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $a" + c.written));
+    }
+}
+
+// A ǂ stored in UTF-8 begins a subfield as every load of the record reads
+// it: a text typed for one subfield is found within that subfield alone, a
+// subfield that a ǂ begins is found by its own code, and no change writes
+// another code for it.
+TEST_F(EndToEnd, AChangeStaysInsideItsSubfieldAsTheLoadReadsIt) {
+    const struct {
+        const char* code;
+        std::string find;
+        const char* written;  // nothing where the run changes nothing
+    } cases[] = {
+        {"a", "*bc*", nullptr},         {"a", "*c*", nullptr},     {"a", "*a\u01C2b*", nullptr},
+        {"a", "a\u01C2bc  d", nullptr}, {"a", "a*", "  $aZ$bc d"}, {"b", "c*", "  $aa$bZ d"},
+        {"b", "*d", "  $aa$bc Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find + " on $" + c.code);
+        FreshDatabase();
+        ClearReports();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "a\u01C2bc  d")));
+        const std::string before = RecordFromSegments(db_, "BIB", 1);
+        const std::size_t history = History("BIB", 1);
+        Define("500", c.code, c.find.c_str(), "Z");
+        Run("1\n", true);
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, c.written ? 1 : 0));
+        EXPECT_EQ(History("BIB", 1), history + (c.written ? 1 : 0));
+        if (!c.written) EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before) << "nothing is written";
+        else EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd(c.written));
+    }
+}
+
+// A replacement that would leave a delimiter without a code in a record
+// stored in UTF-8 (a ǂ that no subfield code follows) is refused before the
+// run, with its reason, and the catalog receives nothing; a ǂ followed by a
+// code begins that subfield.
+TEST_F(EndToEnd, AReplacementThatLeavesADelimiterWithoutACodeIsRefused) {
+    const struct {
+        std::string replacement;
+        const char* after;  // how the refusal names what follows the ǂ
+    } refused[] = {
+        {"Q\u01C2", "followed by nothing"},
+        {"Q\u01C2\u01C2bY", "followed by \"\u01C2\""},
+        {"Q\u01C2 bY", "followed by \" \""},
+        {"\u01C2", "followed by nothing"},
+        {"Q\u01C2*", "followed by \"*\""},
+        {"Q\u01C2BY", "followed by \"B\""},
+        {"Q\u01C2\u00E9Y", "followed by \"\u00E9\""},
+        {"Q\u01C2bY\u01C2", "followed by nothing"},
+    };
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "Ab x")));
+    StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Ab x")));
+    const std::string before1 = RecordFromSegments(db_, "BIB", 1), before3 = RecordFromSegments(db_, "BIB", 3);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.replacement);
+        ClearReports();
+        const std::size_t shown = kit_.Messages().size();
+        Define("500", "a", "Ab x", c.replacement.c_str());
+        Perform("1\n3\n", true);
+        EXPECT_FALSE(kit_.QuitRequested()) << "no run";
+        ASSERT_EQ(kit_.Messages().size(), shown + 1);
+        const std::string& message = kit_.Messages().back().text;
+        EXPECT_EQ(message.rfind("The replacement text has a \u01C2 at octet ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.after), std::string::npos) << message;
+        EXPECT_NE(message.find("no subfield code"), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.Report.txt"));
+        EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before1);
+        EXPECT_EQ(RecordFromSegments(db_, "BIB", 3), before3);
+    }
+    // A ǂ followed by a code.
+    ClearReports();
+    Define("500", "a", "Ab x", "Q\u01C2bY");
+    Run("1\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aQ$bY"));
+}
+
+}  // namespace

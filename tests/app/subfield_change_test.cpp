@@ -512,11 +512,13 @@ TEST(SubfieldChange, EveryBlankAndCharacterCountsWhicheverFormTheCatalogStores) 
         {Stored::Utf8, "  $aRock\u2019n\u2019Roll  Q", "Rock\u2019n\u2019Roll  Q*", "X"},
         {Stored::Utf8, "  $aA \u00BD", "A  1/2", nullptr},
         {Stored::Utf8, "  $aA \u00BD", "A \u00BD", "X"},
-        // a ǂ, which the load writes as a subfield's beginning, is a character of its subfield
-        {Stored::Utf8, "  $aA \u01C2b B", "A", nullptr},
-        {Stored::Utf8, "  $aA \u01C2b B", "A \u01C2b B", "X"},
+        // a ǂ, which the load reads as a subfield's beginning, ends the subfield before it
+        {Stored::Utf8, "  $aA\u01C2b B", "A", "X"},
+        {Stored::Utf8, "  $aA \u01C2b B", "A \u01C2b B", nullptr},
         {Stored::Utf8, "  $aA \u01C2b B", "A*", "X"},
-        {Stored::Utf8, "  $aA \u01C2b B", "*\u01C2b*", "A X B"},
+        {Stored::Utf8, "  $aA \u01C2b B", "*\u01C2b*", nullptr},
+        {Stored::Utf8, "  $aA \u01C2b B", "*A \u01C2b*", nullptr},
+        {Stored::Utf8, "  $aA \u01C2b B", "*b B", nullptr},
         // spanning marks, which every load writes as their halves, in a field the load changes otherwise
         {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "Stra\u00DFe t\u0361s", "X"},
         {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "*t\uFE20s\uFE21", "Strasse X"},
@@ -561,6 +563,7 @@ TEST(SubfieldChange, EveryBlankAndCharacterCountsWhicheverFormTheCatalogStores) 
         {Stored::Utf8Kept, "  $a\u00C9  B  C", "E\u0301  B*", "X  C"},
         {Stored::Utf8Kept, "  $aStra\u00DFe\u00A0Q", "Stra\u00DFe\u00A0Q", "X"},
         {Stored::Utf8Kept, "  $aStra\u00DFe\u00A0Q", "Strasse Q", nullptr},
+        {Stored::Utf8Kept, "  $aA \u01C2b B", "*\u01C2b*", "A X B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " / " + c.find);

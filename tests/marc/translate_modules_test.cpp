@@ -499,6 +499,10 @@ TEST(DoubleWidth, BothDirections) {
         AdjustDoubleHalfDiacritics("n" + C::Utf8TildeDoubleLeft() + "g" + C::Utf8TildeDoubleRight() + "x", true, chr),
         "n" + C::Utf8DoubleWidthTilde() + "gx");
     EXPECT_EQ(AdjustDoubleHalfDiacritics("t" + wide + "s", false, chr), "t" + wide + "s");
+    // Whatever its length, as a short typed text is compared with the fields.
+    EXPECT_EQ(AdjustSpanningMarks("t" + wide + "s", false, chr), "t" + l + "s" + r);
+    EXPECT_EQ(AdjustSpanningMarks("t" + l + "s" + r, true, chr), "t" + wide + "s");
+    EXPECT_EQ(AdjustSpanningMarks("t" + wide, false, chr), "t" + wide);
     // A half whose partner is in the next subfield stays; of two left halves the second pairs.
     EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "b" + Sfd("$c") + r, true, chr), "a" + l + "b" + Sfd("$c") + r);
     EXPECT_EQ(AdjustDoubleHalfDiacritics("a" + l + "b" + l + "c" + r + "d", true, chr), "a" + l + "b" + wide + "cd");

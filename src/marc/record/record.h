@@ -127,8 +127,14 @@ struct HeldRecordState {
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
     // The slot and the text as stored of each field whose decomposition
-    // spelled it otherwise (FldTextAsStored), in the order of the slots
-    std::vector<std::pair<int, std::string>> fldTextsAsStored_;
+    // spelled it otherwise (FldTextAsStored), in the order of the slots, and
+    // whether that decomposition split a double-width mark of it
+    struct FldTextAsStoredEntry {
+        int slot;
+        std::string text;
+        bool spanningMarksSplit;
+    };
+    std::vector<FldTextAsStoredEntry> fldTextsAsStored_;
     // What the last load and the last XML output met and kept or wrote in a sound form
     marc::record::WarningLines loadWarnings_;
     std::string outputWarnings_;
@@ -452,6 +458,9 @@ public:
     // Marks that span two letters: the option (adjusts a held UTF-8 record), one text
     void SetUseDoubleWidthDiacritics(bool vNewValue);
     std::string AdjustDoubleHalfDiacritics(const std::string& sIn);
+    // The same whatever the text's length, so that a short text (a letter,
+    // a mark and a letter) holds its spanning marks as the record's fields do.
+    std::string AdjustSpanningMarks(const std::string& sIn);
     // Byte tables between the 8-bit sets; one Latin piece of an 880 field under the current table
     void SetUpTranslation(std::int32_t& Translation);
     void Translate880FieldTranslateThePiece(std::string& sPiece, bool& bChanged);
@@ -466,6 +475,10 @@ public:
     // not UTF-8. The text is the field as a load with the decomposition off
     // holds it.
     const std::string* FldTextAsStored() const;
+    // Whether the load split a double-width mark of the current field into
+    // its halves, which its text as stored (FldTextAsStored) holds split too;
+    // false where it keeps no text as stored.
+    bool FldLoadSplitSpanningMarks() const;
     // --- Named special characters in the output encoding (record_translate_named.cpp)
     // The double-width marks (UTF-8 output only)
     std::string MarcDoubleWidthLigature() const;
@@ -1165,6 +1178,8 @@ private:
                                                  bool* spelledOtherwise = nullptr);
     // DecomposeUnicodeCharactersInString, and whether it spelled the text otherwise
     std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, bool& spelledOtherwise);
+    // The current field's entry of the texts as stored, or null (FldTextAsStored)
+    const FldTextAsStoredEntry* CurFldTextAsStored() const;
     void DeleteEveryField(const std::string& sTag);
     // The character references of a field that name no character a text may
     // hold and so are kept as written

@@ -134,14 +134,11 @@ bool MayHoldMarksToAdjust(std::string_view text, bool useDoubleWidth) {
     return text.find(useDoubleWidth ? '\xEF' : '\xCD') != std::string_view::npos;
 }
 
-std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
-    std::string text(sIn);
-    AdjustDoubleHalfDiacriticsInPlace(text, useDoubleWidth, chr);
-    return text;
-}
+namespace {
 
-void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr) {
-    if (text.size() <= 4 || !MayHoldMarksToAdjust(text, useDoubleWidth)) return;
+// The adjustment whatever the text's length.
+void AdjustSpanningMarksInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr) {
+    if (!MayHoldMarksToAdjust(text, useDoubleWidth)) return;
     static const std::string ligLeft = Utf8CharClass::Utf8LigatureLeft(), ligRight = Utf8CharClass::Utf8LigatureRight();
     static const std::string tilLeft = Utf8CharClass::Utf8TildeDoubleLeft();
     static const std::string tilRight = Utf8CharClass::Utf8TildeDoubleRight();
@@ -155,6 +152,24 @@ void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, U
         bool changed = false;
         text = SplitDoubleWidthMarks(text, halves, RightHalvesOrder::FirstMarkFirst, chr, changed);
     }
+}
+
+}  // namespace
+
+std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
+    std::string text(sIn);
+    AdjustDoubleHalfDiacriticsInPlace(text, useDoubleWidth, chr);
+    return text;
+}
+
+void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr) {
+    if (text.size() > 4) AdjustSpanningMarksInPlace(text, useDoubleWidth, chr);
+}
+
+std::string AdjustSpanningMarks(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr) {
+    std::string text(sIn);
+    AdjustSpanningMarksInPlace(text, useDoubleWidth, chr);
+    return text;
 }
 
 }  // namespace pellorin::marc::translate

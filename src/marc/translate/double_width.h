@@ -20,6 +20,10 @@ std::string AdjustDoubleHalfDiacritics(std::string_view sIn, bool useDoubleWidth
 // The same adjustment made to the text in place.
 void AdjustDoubleHalfDiacriticsInPlace(std::string& text, bool useDoubleWidth, Utf8CharClass& chr);
 
+// The adjustment whatever the text's length: a text of four octets or fewer
+// (a letter, a mark and a letter) takes the chosen form too.
+std::string AdjustSpanningMarks(std::string_view sIn, bool useDoubleWidth, Utf8CharClass& chr);
+
 // The halves that a double-width mark becomes, in the form of the output.
 struct SpanningHalves {
     std::string_view tildeLeft, tildeRight, ligatureLeft, ligatureRight;

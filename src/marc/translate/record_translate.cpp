@@ -338,6 +338,10 @@ std::string Utf8MarcRecordClass::AdjustDoubleHalfDiacritics(const std::string& s
     return marc::translate::AdjustDoubleHalfDiacritics(sIn, useDoubleWidthDiacritics_, chr_);
 }
 
+std::string Utf8MarcRecordClass::AdjustSpanningMarks(const std::string& sIn) {
+    return marc::translate::AdjustSpanningMarks(sIn, useDoubleWidthDiacritics_, chr_);
+}
+
 // A change of the option stores every field again (and marks it changed);
 // the loader, which clears the marks afterwards, stores only changed texts.
 void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField) {
@@ -599,19 +603,32 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
             SetFldText(text);
             // Under the slot the field now holds, its spanning marks as the
             // load holds them in every field.
-            if (spelledOtherwise) fldTextsAsStored_.emplace_back(FldPointer(), AdjustDoubleHalfDiacritics(stored));
+            if (spelledOtherwise) {
+                std::string adjusted = AdjustDoubleHalfDiacritics(stored);
+                const bool split = adjusted != stored;
+                fldTextsAsStored_.push_back({FldPointer(), std::move(adjusted), split});
+            }
             SetFldPointer(slot);
         }
     }
-    std::ranges::sort(fldTextsAsStored_, {}, &std::pair<int, std::string>::first);
+    std::ranges::sort(fldTextsAsStored_, {}, &FldTextAsStoredEntry::slot);
+}
+
+const Utf8MarcRecordClass::FldTextAsStoredEntry* Utf8MarcRecordClass::CurFldTextAsStored() const {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->Changed || fldTextsAsStored_.empty() || characterSetOut_ != "U") return nullptr;
+    const auto found = std::ranges::lower_bound(fldTextsAsStored_, fldPointer_, {}, &FldTextAsStoredEntry::slot);
+    return found != fldTextsAsStored_.end() && found->slot == fldPointer_ ? &*found : nullptr;
 }
 
 const std::string* Utf8MarcRecordClass::FldTextAsStored() const {
-    const FldEntry* fld = CurFld();
-    if (!fld || fld->Changed || fldTextsAsStored_.empty() || characterSetOut_ != "U") return nullptr;
-    const auto found =
-        std::ranges::lower_bound(fldTextsAsStored_, fldPointer_, {}, &std::pair<int, std::string>::first);
-    return found != fldTextsAsStored_.end() && found->first == fldPointer_ ? &found->second : nullptr;
+    const FldTextAsStoredEntry* entry = CurFldTextAsStored();
+    return entry ? &entry->text : nullptr;
+}
+
+bool Utf8MarcRecordClass::FldLoadSplitSpanningMarks() const {
+    const FldTextAsStoredEntry* entry = CurFldTextAsStored();
+    return entry && entry->spanningMarksSplit;
 }
 
 }  // namespace pellorin
