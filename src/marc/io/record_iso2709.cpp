@@ -8,6 +8,7 @@
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/text/search_normalize.h"
+#include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/byte_tables.h"
@@ -113,6 +114,22 @@ std::string Utf8MarcRecordClass::ShownAsRead(std::string_view held) {
     }
     shown.append(text, copied);
     return shown;
+}
+
+std::string_view Utf8MarcRecordClass::ControlFieldWithoutMarksOfNoLetter(const std::string& tag,
+                                                                         std::string_view data, std::string& kept) {
+    const char set = characterSetInFound_.empty() ? 'U' : characterSetInFound_[0];
+    if (set != 'M' && set != 'O' && set != 'K') return data;
+    // A mark is no ASCII character, or one after an escape sequence.
+    if (std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != 0x1B; }))
+        return data;
+    std::string marks;
+    const marc::text::ReadingKeepingUnread reading = marc::text::ReadKeepingUnread(data, set, chr_, &marks);
+    if (marks.empty()) return data;
+    kept = marc::text::WrittenKeepingUnread(reading.utf8, reading.unread, set, chr_);
+    marcRecordModified_ = true;
+    WarnOfMarksOfNoLetter(tag, marks, true);
+    return kept;
 }
 
 void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
@@ -257,6 +274,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string text001;
     std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
     std::string recoded;   // and once its subfield codes are ASCII
+    std::string unmarked;  // a control field without its MARC-8 marks of no letter
     const charset::Marc8LatinTable* eightBit =
         characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
     for (std::size_t at = 0; at < directory.size(); at += 12) {
@@ -285,6 +303,10 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             marcRecordModified_ = true;
             WarnOfOctetsNotUtf8(tag, bad);
         }
+
+        // A control field keeps its positions: a MARC-8 mark that no letter
+        // follows would take one of its own.
+        if (control) data = ControlFieldWithoutMarksOfNoLetter(tag, data, unmarked);
 
         if (!control && data.size() > textStart) {
             // A subfield code is one ASCII character: none splits a character.

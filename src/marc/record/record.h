@@ -1109,6 +1109,12 @@ private:
     void WarnOfIndicatorsHeld(const std::string& tag, std::string_view given);
     // The characters of a 007 in subfield form that keep no position in its positional form, not kept
     void WarnOf007Lost(std::string_view lost);
+    // A control field of a MARC-8 record without the combining marks that no
+    // letter follows in it, which would take positions of their own there
+    // (told): the data as it is where it holds none, else `kept`, holding it
+    // without them
+    std::string_view ControlFieldWithoutMarksOfNoLetter(const std::string& tag, std::string_view data,
+                                                        std::string& kept);
     // Text the record holds in its set as a finding shows it: in UTF-8, what
     // no MARC-8 set reads as the octets the record holds for it
     std::string ShownAsRead(std::string_view held);
@@ -1170,8 +1176,13 @@ private:
     // hold and so are kept as written
     void WarnOfReferencesKept(const std::string& tag, std::size_t count);
     // The combining marks of a field that its MARC-8 text writes with no
-    // letter after them, held as marks of no letter
-    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks);
+    // letter after them, held as marks of no letter, or left out of a control
+    // field (leftOut), where they would take positions of their own
+    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks, bool leftOut);
+    // The nonfiling count of a field of the record format, `stored`, that its
+    // translation from MARC-8 recounted in its indicators
+    void WarnOfNonfilingRecount(const std::string& tag, const std::string& format, char stored,
+                                const std::string& indicators);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the
