@@ -8,7 +8,6 @@
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
 #include "marc/text/search_normalize.h"
-#include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/byte_tables.h"
@@ -114,22 +113,6 @@ std::string Utf8MarcRecordClass::ShownAsRead(std::string_view held) {
     }
     shown.append(text, copied);
     return shown;
-}
-
-std::string_view Utf8MarcRecordClass::ControlFieldWithoutMarksOfNoLetter(const std::string& tag,
-                                                                         std::string_view data, std::string& kept) {
-    const char set = characterSetInFound_.empty() ? 'U' : characterSetInFound_[0];
-    if (set != 'M' && set != 'O' && set != 'K') return data;
-    // A mark is no ASCII character, or one after an escape sequence.
-    if (std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != 0x1B; }))
-        return data;
-    std::string marks;
-    const marc::text::ReadingKeepingUnread reading = marc::text::ReadKeepingUnread(data, set, chr_, &marks);
-    if (marks.empty()) return data;
-    kept = marc::text::WrittenKeepingUnread(reading.utf8, reading.unread, set, chr_);
-    marcRecordModified_ = true;
-    WarnOfMarksOfNoLetter(tag, marks, true);
-    return kept;
 }
 
 void Utf8MarcRecordClass::WarnOf008Cut(std::string_view text) {
@@ -293,7 +276,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         // Octets that are not UTF-8 in a record that says it is are read as
         // U+FFFD; a variable field's indicators stay the octets they are.
         const std::size_t textStart = control ? 0 : 2;
-        if (characterSetInFound_ == "U" && data.size() > textStart &&
+        if (!eightBit && data.size() > textStart &&
             !marc::text::IsWellFormedUtf8(data.substr(textStart))) {
             std::string text(data.substr(textStart));
             const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
@@ -306,7 +289,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
 
         // A control field keeps its positions: a MARC-8 mark that no letter
         // follows would take one of its own.
-        if (control) data = ControlFieldWithoutMarksOfNoLetter(tag, data, unmarked);
+        if (control && eightBit) data = ControlFieldWithoutMarksOfNoLetter(tag, data, unmarked);
 
         if (!control && data.size() > textStart) {
             // A subfield code is one ASCII character: none splits a character.

@@ -1076,6 +1076,12 @@ private:
     // kind, by positions, so never inside a character; the text itself when
     // it has that length
     std::string Fitted008(std::string_view text);
+    // A control field of a MARC-8 record without the combining marks that no
+    // letter follows in it, which would take positions of their own there
+    // (told): the data as it is where it holds none, else `kept`, holding it
+    // without them
+    std::string_view ControlFieldWithoutMarksOfNoLetter(const std::string& tag, std::string_view data,
+                                                        std::string& kept);
 
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
@@ -1109,12 +1115,6 @@ private:
     void WarnOfIndicatorsHeld(const std::string& tag, std::string_view given);
     // The characters of a 007 in subfield form that keep no position in its positional form, not kept
     void WarnOf007Lost(std::string_view lost);
-    // A control field of a MARC-8 record without the combining marks that no
-    // letter follows in it, which would take positions of their own there
-    // (told): the data as it is where it holds none, else `kept`, holding it
-    // without them
-    std::string_view ControlFieldWithoutMarksOfNoLetter(const std::string& tag, std::string_view data,
-                                                        std::string& kept);
     // Text the record holds in its set as a finding shows it: in UTF-8, what
     // no MARC-8 set reads as the octets the record holds for it
     std::string ShownAsRead(std::string_view held);

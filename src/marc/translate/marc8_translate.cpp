@@ -1,7 +1,6 @@
 #include "marc/translate/marc8_translate.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -89,10 +88,9 @@ std::string Marc8FormUnder(std::string_view designation, bool g0, std::string_vi
 }
 
 // Marks that no letter follows (before a delimiter, at the end of a text),
-// released after a word joiner so that they go on no letter, or left out
+// some waiting in the buffer, released after a word joiner so that they go on no letter, or left out
 // where `leaveOut` asks; `noted`, when given, receives them.
 void ReleaseMarksOfNoLetter(CombiningMarkBuffer& buffer, std::string& out, std::string* noted, bool leaveOut) {
-    if (buffer.Count() == 0) return;
     const std::size_t joiner = out.size();
     out += charset::kWordJoiner;
     const std::size_t marks = out.size();
@@ -129,7 +127,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
     // letter follows, any other character takes the waiting marks after it.
     const auto place = [&](std::string_view utf8, int markClass) {
         if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
-            ReleaseMarksOfNoLetter(buffer, out, marksOfNoLetter, marksLeftOut);
+            if (buffer.Count() > 0) ReleaseMarksOfNoLetter(buffer, out, marksOfNoLetter, marksLeftOut);
             out += utf8;
         } else if (markClass >= 0) {
             buffer.Add(utf8, markClass);
@@ -262,7 +260,7 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     Designate(sets, sG0, sG1, sourceFlavour);
     AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr, nullptr,
                           false);
-    ReleaseMarksOfNoLetter(buffer, out, nullptr, false);
+    if (buffer.Count() > 0) ReleaseMarksOfNoLetter(buffer, out, nullptr, false);
     sText = std::move(out);
 }
 
@@ -332,8 +330,9 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
             const std::string_view stretch = std::string_view(sField).substr(2, static_cast<std::size_t>(n));
             int count = static_cast<int>(stretch.size());
             const std::size_t after = 2 + stretch.size();
-            const bool carriedByNoLetter = after < sField.size() && sField[after] >= ' ' && sField[after] < 0x7F &&
-                                           std::isalnum(static_cast<unsigned char>(sField[after])) == 0;
+            const char c = after < sField.size() ? sField[after] : '\0';
+            const bool carriedByNoLetter = (c >= ' ' && c < '0') || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') ||
+                                           (c > 'z' && c < 0x7F);
             // A stretch shorter than the count keeps the count.
             if (count == n && !carriedByNoLetter) {
                 while (count > 0 && static_cast<unsigned char>(stretch[static_cast<std::size_t>(count - 1)]) >= 224)
@@ -395,7 +394,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     }
     if (designating) keep(std::move(designating->form));
     // Marks after the last letter of the field belong to none.
-    ReleaseMarksOfNoLetter(buffer, out, options.marksOfNoLetter, options.marksOfNoLetterLeftOut);
+    if (buffer.Count() > 0)
+        ReleaseMarksOfNoLetter(buffer, out, options.marksOfNoLetter, options.marksOfNoLetterLeftOut);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
         bChanged = true;

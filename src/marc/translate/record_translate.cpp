@@ -167,7 +167,6 @@ void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size
 }
 
 void Utf8MarcRecordClass::WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks, bool leftOut) {
-    if (marks.empty()) return;
     // Each mark is one UTF-8 character: its octets but the continuation octets.
     const auto count = static_cast<std::size_t>(std::count_if(
         marks.begin(), marks.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -271,7 +270,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
         marksOfNoLetter.clear();
-        if (FldIsControl()) {
+        const bool control = FldIsControl();
+        if (control) {
             // A control field's positions: a character that its set does
             // not read fills one, as U+FFFD.
             unread.clear();
@@ -283,9 +283,11 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                     std::to_string(unread.size()) + " character(s) that their MARC-8 set does not read held as U+FFFD");
         } else {
             markers = 0;
-            recountedFrom = '\0';
             marc::translate::TranslateMarc8Field(format, t, ind, text, changed, error, dataOptions, markBuffer_, chr_);
-            if (recountedFrom != '\0') WarnOfNonfilingRecount(t, format, recountedFrom, ind);
+            if (recountedFrom != '\0') {
+                WarnOfNonfilingRecount(t, format, recountedFrom, ind);
+                recountedFrom = '\0';
+            }
             if (markers > 0)
                 WarnOfFinding({marc::record::LoadFindingKind::UnreadAsMarker, t, markers},
                               std::to_string(markers) +
@@ -293,8 +295,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                                   "octets in hex]");
         }
         // References in 8-bit text that name no character a text may hold stay as written.
-        WarnOfReferencesKept(t, marc::translate::CountReferencesKept(text));
-        WarnOfMarksOfNoLetter(t, marksOfNoLetter, FldIsControl());
+        if (const std::size_t kept = marc::translate::CountReferencesKept(text)) WarnOfReferencesKept(t, kept);
+        if (!marksOfNoLetter.empty()) WarnOfMarksOfNoLetter(t, marksOfNoLetter, control);
         if (changed) {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;
