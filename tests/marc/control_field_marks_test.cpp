@@ -8,6 +8,7 @@
 
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/text/text_positions.h"
 #include "marc/yaz_oracle.h"
 
 namespace pellorin {
@@ -117,6 +118,26 @@ TEST(ControlFieldMarks, TakenIntoUtf8AControlFieldLeavesOutAMarkOfNoLetter) {
     EXPECT_EQ(rec.LoadFindings()[0].shown, kCedilla);
     ASSERT_TRUE(rec.FldFindFirst("007"));
     EXPECT_EQ(rec.FldText(), "taabc");
+}
+
+// Fixed-field text of an 8-bit set counts no position for a mark that no
+// letter follows, so that text fitted to a length fills it when read again.
+TEST(ControlFieldMarks, FixedFieldTextCountsNoPositionForAMarkOfNoLetter) {
+    for (const char set : {'M', 'K', 'O'}) {
+        const struct {
+            std::string text;
+            std::size_t positions;
+        } cases[] = {{"abc\xF0", 3}, {"\xF9", 0}, {"ab" + E + "(2`" + E + "(B\xE2", 3}};
+        for (const auto& [text, count] : cases) {
+            SCOPED_TRACE(std::string(1, set) + ": " + text);
+            Utf8CharClass chr;
+            const marc::text::TextMode mode{false, set};
+            const marc::text::TextPositions positions(text, mode, chr);
+            EXPECT_EQ(positions.Count(), count);
+            const std::string fitted = positions.Fitted(40);
+            EXPECT_EQ(marc::text::TextPositions(fitted, mode, chr).Count(), 40u);
+        }
+    }
 }
 
 // yaz-marcdump reads the 008 the record writes as 40 characters.
