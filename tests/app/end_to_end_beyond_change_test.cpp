@@ -241,6 +241,28 @@ std::vector<Stored> Records() {
          {},
          "\x1F"
          "aCafe\xCC\x81 Strasse -- a history /\x1E"},
+        // A fixed field keeps its length and every position.
+        {"MARC-8 control fields that end in a combining mark",
+         BibRecord(false, 16, {{"007", "taabc\xF0"}, {"008", "abc\xF0"}}, {{"245", title}, {"650", kSubject}}),
+         {"Field 007: 1 combining mark that no letter follows (U+0327) is left out, as a control field keeps its "
+          "positions and a mark there would take one of its own",
+          "Field 008: 1 combining mark that no letter follows (U+0327) is left out, as a control field keeps its "
+          "positions and a mark there would take one of its own"},
+         "\x1Etaabc\x1E"
+         "abc" +
+             std::string(37, ' ') + "\x1E"},
+        {"a MARC-8 nonfiling count that took in the mark of the first letter filed on",
+         BibRecord(false, 17, {{"008", k008}},
+                   {{"245",
+                     "15\x1F"
+                     "aThe \xE2leading mark /"},
+                    {"650", kSubject}}),
+         {"Field 245: the second indicator, the count of nonfiling characters \"5\", is written as \"4\": it counted "
+          "the combining marks of the first letter filed on, which MARC-8 writes before it"},
+         "\x1E"
+         "14\x1F"
+         "aThe l\xCC\x81"
+         "eading mark /\x1E"},
     };
 }
 

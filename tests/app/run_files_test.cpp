@@ -216,6 +216,18 @@ TEST(BeyondTheChangeWords, EachFindingIsToldInWordsWithItsCount) {
         {{Kind::MarksOfNoLetter, "650", 2, "\xCC\x81\xCC\x88"},
          "Field 650: 2 combining marks that no letter follows (U+0301 U+0308) are written on no letter, after a word "
          "joiner (U+2060)"},
+        {{Kind::MarksOfNoLetterLeftOut, "008", 1, "\xCC\xA7"},
+         "Field 008: 1 combining mark that no letter follows (U+0327) is left out, as a control field keeps its "
+         "positions and a mark there would take one of its own"},
+        {{Kind::MarksOfNoLetterLeftOut, "007", 2, "\xCC\x81\xCC\xA7"},
+         "Field 007: 2 combining marks that no letter follows (U+0301 U+0327) are left out, as a control field keeps "
+         "its positions and a mark there would take one of its own"},
+        {{Kind::NonfilingRecounted, "245", 2, "54"},
+         "Field 245: the second indicator, the count of nonfiling characters \"5\", is written as \"4\": it counted "
+         "the combining marks of the first letter filed on, which MARC-8 writes before it"},
+        {{Kind::NonfilingRecounted, "130", 1, "31"},
+         "Field 130: the first indicator, the count of nonfiling characters \"3\", is written as \"1\": it counted "
+         "the combining marks of the first letter filed on, which MARC-8 writes before it"},
     };
     for (const auto& c : cases) EXPECT_EQ(BeyondTheChangeLines({c.finding}), std::vector<std::string>{c.told});
     EXPECT_TRUE(BeyondTheChangeLines({}).empty());

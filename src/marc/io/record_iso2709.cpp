@@ -257,6 +257,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
     std::string text001;
     std::string repaired;  // a field's octets once those that are not UTF-8 are replaced
     std::string recoded;   // and once its subfield codes are ASCII
+    std::string unmarked;  // a control field without its MARC-8 marks of no letter
     const charset::Marc8LatinTable* eightBit =
         characterSetInFound_ == "U" ? nullptr : &charset::RecordLatinTable(characterSetInFound_);
     for (std::size_t at = 0; at < directory.size(); at += 12) {
@@ -275,7 +276,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         // Octets that are not UTF-8 in a record that says it is are read as
         // U+FFFD; a variable field's indicators stay the octets they are.
         const std::size_t textStart = control ? 0 : 2;
-        if (characterSetInFound_ == "U" && data.size() > textStart &&
+        if (!eightBit && data.size() > textStart &&
             !marc::text::IsWellFormedUtf8(data.substr(textStart))) {
             std::string text(data.substr(textStart));
             const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
@@ -285,6 +286,10 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             marcRecordModified_ = true;
             WarnOfOctetsNotUtf8(tag, bad);
         }
+
+        // A control field keeps its positions: a MARC-8 mark that no letter
+        // follows would take one of its own.
+        if (control && eightBit) data = ControlFieldWithoutMarksOfNoLetter(tag, data, unmarked);
 
         if (!control && data.size() > textStart) {
             // A subfield code is one ASCII character: none splits a character.

@@ -31,6 +31,11 @@ enum class LoadFindingKind {
     MarksOfNoLetter,      // count: combining marks that MARC-8 text writes with no letter after them (at the
                           // end of a subfield or of the field), each held after a word joiner (U+2060) as a
                           // mark of no letter rather than on the character before; shown: them, in UTF-8
+    NonfilingRecounted,   // count: which indicator (1 or 2), a nonfiling count of MARC-8 text that counted the
+                          // combining marks of the first letter filed on, held without them; shown: the count
+                          // stored and the count held
+    MarksOfNoLetterLeftOut,  // count: such marks of a control field, left out, as they would fill a position
+                             // of their own there; shown: them, in UTF-8
 };
 
 struct LoadFinding {

@@ -1089,6 +1089,12 @@ private:
     // kind, by positions, so never inside a character; the text itself when
     // it has that length
     std::string Fitted008(std::string_view text);
+    // A control field of a MARC-8 record without the combining marks that no
+    // letter follows in it, which would take positions of their own there
+    // (told): the data as it is where it holds none, else `kept`, holding it
+    // without them
+    std::string_view ControlFieldWithoutMarksOfNoLetter(const std::string& tag, std::string_view data,
+                                                        std::string& kept);
 
     // ==== io/: ISO 2709 records
     // --- ISO 2709 input and output, leader and 008 (record_iso2709.cpp)
@@ -1185,8 +1191,13 @@ private:
     // hold and so are kept as written
     void WarnOfReferencesKept(const std::string& tag, std::size_t count);
     // The combining marks of a field that its MARC-8 text writes with no
-    // letter after them, held as marks of no letter
-    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks);
+    // letter after them, held as marks of no letter, or left out of a control
+    // field (leftOut), where they would take positions of their own
+    void WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks, bool leftOut);
+    // The nonfiling count of a field of the record format, `stored`, that its
+    // translation from MARC-8 recounted in its indicators
+    void WarnOfNonfilingRecount(const std::string& tag, const std::string& format, char stored,
+                                const std::string& indicators);
     // The walk of the record passes: from the top, deleted fields skipped, a
     // yield before each field; translateField finds the cursor on the field
     // at slot, and the cursor is put back there after it, whatever the

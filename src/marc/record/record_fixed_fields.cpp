@@ -1,8 +1,11 @@
 // Character positions of the fixed fields 006, 007 and 008 of the current
 // field, counted from 0, the blank templates an empty one receives, and the
 // positions of fixed-field text that the 008 members count too.
+#include <algorithm>
+
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/text/text_mode.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 
@@ -46,6 +49,22 @@ marc::text::TextPositions Utf8MarcRecordClass::FixedFieldPositions(std::string_v
 
 std::string Utf8MarcRecordClass::Fitted008(std::string_view text) {
     return FixedFieldPositions(text).Fitted(Fld008Size());
+}
+
+std::string_view Utf8MarcRecordClass::ControlFieldWithoutMarksOfNoLetter(const std::string& tag,
+                                                                         std::string_view data, std::string& kept) {
+    const char set = characterSetInFound_[0];
+    if (set != 'M' && set != 'O' && set != 'K') return data;
+    // A mark is no ASCII character, or one after an escape sequence.
+    if (std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != 0x1B; }))
+        return data;
+    std::string marks;
+    const marc::text::ReadingKeepingUnread reading = marc::text::ReadKeepingUnread(data, set, chr_, &marks);
+    if (marks.empty()) return data;
+    kept = marc::text::WrittenKeepingUnread(reading.utf8, reading.unread, set, chr_);
+    marcRecordModified_ = true;
+    WarnOfMarksOfNoLetter(tag, marks, true);
+    return kept;
 }
 
 // ---------------------------------------------------------------- 006, 007 and 008 of the current field

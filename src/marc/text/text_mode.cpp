@@ -24,12 +24,17 @@ bool ReadsAsItself(std::string_view text) {
            text.find("&#") == std::string_view::npos;
 }
 
-// The reading of Utf8Reading, each unread character kept in `unread` where it is given.
-std::string ReadingOf(std::string_view text, char characterSet, Utf8CharClass& chr, std::vector<std::string>* unread) {
+// The reading of Utf8Reading, each unread character kept in `unread` where
+// it is given, and the marks of no letter left out into `marksLeftOut` where
+// that is given.
+std::string ReadingOf(std::string_view text, char characterSet, Utf8CharClass& chr, std::vector<std::string>* unread,
+                      std::string* marksLeftOut = nullptr) {
     if (ReadsAsItself(text)) return std::string(text);
     translate::Marc8ToUtf8Options options;
     options.sourceFlavour = std::string(1, characterSet);
     options.unread = unread;
+    options.marksOfNoLetter = marksLeftOut;
+    options.marksOfNoLetterLeftOut = marksLeftOut != nullptr;
     translate::CombiningMarkBuffer marks;
     std::string indicators, reading(text);
     bool changed = false, error = false;
@@ -67,9 +72,10 @@ std::string Utf8Reading(std::string_view text, char characterSet, Utf8CharClass&
     return ReadingOf(text, characterSet, chr, nullptr);
 }
 
-ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr) {
+ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr,
+                                       std::string* marksLeftOut) {
     ReadingKeepingUnread reading;
-    reading.utf8 = ReadingOf(text, characterSet, chr, &reading.unread);
+    reading.utf8 = ReadingOf(text, characterSet, chr, &reading.unread, marksLeftOut);
     return reading;
 }
 

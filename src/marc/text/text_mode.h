@@ -50,12 +50,16 @@ std::string WrittenInSet(std::string_view utf8, char characterSet, Utf8CharClass
 // with each character that its set does not read (and each escape sequence
 // of no set it reads, translate::Marc8ToUtf8Options) kept in its place: the
 // reading holds translate::kUnreadMark there (one character, as the octets
-// were), and `unread` what the text wrote for each, in order.
+// were), and `unread` what the text wrote for each, in order. With
+// `marksLeftOut` given, the combining marks that no letter follows are left
+// out of the reading, as a control field takes them, and `marksLeftOut`
+// receives them.
 struct ReadingKeepingUnread {
     std::string utf8;
     std::vector<std::string> unread;
 };
-ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr);
+ReadingKeepingUnread ReadKeepingUnread(std::string_view text, char characterSet, Utf8CharClass& chr,
+                                       std::string* marksLeftOut = nullptr);
 
 // A reading (or a stretch of one) written in the set as WrittenInSet writes
 // it, each unread mark as what the text wrote for it: the stretch's first

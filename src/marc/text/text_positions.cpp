@@ -10,7 +10,10 @@ namespace pellorin::marc::text {
 TextPositions::TextPositions(std::string_view text, TextMode mode, Utf8CharClass& chr)
     : text_(text), mode_(mode), chr_(chr), reading_(text) {
     if (ReadAsCharacters(mode)) {
-        ReadingKeepingUnread read = ReadKeepingUnread(text, mode.characterSet, chr);
+        // A combining mark that no letter follows takes no position: no
+        // write of the set could keep it on none before what comes after it.
+        std::string marksOfNoLetter;
+        ReadingKeepingUnread read = ReadKeepingUnread(text, mode.characterSet, chr, &marksOfNoLetter);
         converted_ = std::move(read.utf8);
         unread_ = std::move(read.unread);
         reading_ = converted_;

@@ -10,8 +10,10 @@
 // written with escape sequences ("K", "M", "O") is counted by the characters
 // it holds, its UTF-8 reading, and what is cut from it is written back in the
 // set, a character that its set does not read (an escape sequence of no set
-// among them) being one position written back as it was; the Windows text of
-// "L" is counted by octets. Every reader of a fixed field's positions counts
+// among them) being one position written back as it was, and a combining
+// mark that no letter follows taking none (it is left out of what is cut,
+// padded or replaced: a load leaves it out of a control field, and tells it);
+// the Windows text of "L" is counted by octets. Every reader of a fixed field's positions counts
 // through it: the record's fixed-field members, the fixed-field display block
 // and the update component's checks.
 

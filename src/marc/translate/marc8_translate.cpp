@@ -88,14 +88,15 @@ std::string Marc8FormUnder(std::string_view designation, bool g0, std::string_vi
 }
 
 // Marks that no letter follows (before a delimiter, at the end of a text),
-// released after a word joiner so that they go on no letter; `noted`, when
-// given, receives them.
-void ReleaseMarksOfNoLetter(CombiningMarkBuffer& buffer, std::string& out, std::string* noted) {
-    if (buffer.Count() == 0) return;
+// some waiting in the buffer, released after a word joiner so that they go on no letter, or left out
+// where `leaveOut` asks; `noted`, when given, receives them.
+void ReleaseMarksOfNoLetter(CombiningMarkBuffer& buffer, std::string& out, std::string* noted, bool leaveOut) {
+    const std::size_t joiner = out.size();
     out += charset::kWordJoiner;
     const std::size_t marks = out.size();
     buffer.FlushInto(out);
     if (noted) noted->append(out, marks);
+    if (leaveOut) out.resize(joiner);
 }
 
 // One run to UTF-8, appended to out. Combining marks wait in the buffer for
@@ -103,11 +104,12 @@ void ReleaseMarksOfNoLetter(CombiningMarkBuffer& buffer, std::string& out, std::
 // translation carries them into the next run, where their letter follows the
 // escape sequence. A character without a translation is written as
 // `unread` asks, or counted in `markersWritten`; marks before a delimiter go
-// to `marksOfNoLetter` (Marc8ToUtf8Options).
+// to `marksOfNoLetter`, and are left out where `marksLeftOut` asks
+// (Marc8ToUtf8Options).
 void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::string& out, bool& bChanged, bool& bError,
                            std::string_view sourceFlavour, CombiningMarkBuffer& buffer,
                            std::vector<std::string>* unread, std::string_view unreadAs, std::size_t* markersWritten,
-                           std::string* marksOfNoLetter) {
+                           std::string* marksOfNoLetter, bool marksLeftOut) {
     const CombiningMarkLists& lists = MarkLists();
     const auto untranslated = [&](std::string_view octets, bool g0) {
         if (unread) {
@@ -125,7 +127,7 @@ void AppendRunKeepingMarks(const RunSets& sets, std::string_view text, std::stri
     // letter follows, any other character takes the waiting marks after it.
     const auto place = [&](std::string_view utf8, int markClass) {
         if (utf8.size() == 1 && utf8[0] == io::kDelimiter) {
-            ReleaseMarksOfNoLetter(buffer, out, marksOfNoLetter);
+            if (buffer.Count() > 0) ReleaseMarksOfNoLetter(buffer, out, marksOfNoLetter, marksLeftOut);
             out += utf8;
         } else if (markClass >= 0) {
             buffer.Add(utf8, markClass);
@@ -256,8 +258,9 @@ void TranslateMarc8Run(std::string_view sG0, std::string_view sG1, std::string& 
     out.reserve(sText.size() + sText.size() / 2);
     RunSets sets;
     Designate(sets, sG0, sG1, sourceFlavour);
-    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr, nullptr);
-    ReleaseMarksOfNoLetter(buffer, out, nullptr);
+    AppendRunKeepingMarks(sets, sText, out, bChanged, bError, sourceFlavour, buffer, nullptr, {}, nullptr, nullptr,
+                          false);
+    if (buffer.Count() > 0) ReleaseMarksOfNoLetter(buffer, out, nullptr, false);
     sText = std::move(out);
 }
 
@@ -314,7 +317,11 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
                          std::string& sField, bool& bChanged, bool& bError, const Marc8ToUtf8Options& options,
                          CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     // Nonfiling count: marks at the end of the skipped stretch belong to the
-    // letter after it.
+    // letter after it, the first one filed on, and are not counted. Marks
+    // that a blank or a mark of punctuation after it carries stay counted:
+    // the count then parts that character from its marks as the same count
+    // of UTF-8 text does, which writes the marks after their character, so
+    // that the count keeps its meaning in either set.
     const int indicator = NonfilingIndicatorOf(sRecordFormat, sTag);
     if (indicator > 0 && sIndicators.size() >= static_cast<std::size_t>(indicator)) {
         char& ind = sIndicators[static_cast<std::size_t>(indicator - 1)];
@@ -322,11 +329,16 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         if (n >= 1 && sField.size() > 2) {
             const std::string_view stretch = std::string_view(sField).substr(2, static_cast<std::size_t>(n));
             int count = static_cast<int>(stretch.size());
+            const std::size_t after = 2 + stretch.size();
+            const char c = after < sField.size() ? sField[after] : '\0';
+            const bool carriedByNoLetter = (c >= ' ' && c < '0') || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') ||
+                                           (c > 'z' && c < 0x7F);
             // A stretch shorter than the count keeps the count.
-            if (count == n) {
+            if (count == n && !carriedByNoLetter) {
                 while (count > 0 && static_cast<unsigned char>(stretch[static_cast<std::size_t>(count - 1)]) >= 224)
                     --count;
                 if (count < n) {
+                    if (options.nonfilingRecountedFrom) *options.nonfilingRecountedFrom = ind;
                     ind = static_cast<char>('0' + count);
                     bChanged = true;
                 }
@@ -361,7 +373,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
         run.clear();
         const std::size_t unreadBefore = options.unread ? options.unread->size() : 0;
         AppendRunKeepingMarks(sets, piece, run, runChanged, bError, options.sourceFlavour, buffer, options.unread,
-                              options.unreadAs, options.untranslated, options.marksOfNoLetter);
+                              options.unreadAs, options.untranslated, options.marksOfNoLetter,
+                              options.marksOfNoLetterLeftOut);
         AdjustDoubleHalfDiacriticsInPlace(run, options.useDoubleWidth, chr);
         if (designating) {
             const std::string_view into = std::string_view(designating->form).substr(0, designating->designationEnd);
@@ -381,7 +394,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
     }
     if (designating) keep(std::move(designating->form));
     // Marks after the last letter of the field belong to none.
-    ReleaseMarksOfNoLetter(buffer, out, options.marksOfNoLetter);
+    if (buffer.Count() > 0)
+        ReleaseMarksOfNoLetter(buffer, out, options.marksOfNoLetter, options.marksOfNoLetterLeftOut);
     if (options.lcPattern) out = Apply880BidiPattern(sTag, out, options.rightToLeftMark, true, chr);
     if (out != sField) {
         bChanged = true;

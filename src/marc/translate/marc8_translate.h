@@ -56,6 +56,12 @@ struct Marc8ToUtf8Options {
     // the field) are written after a word joiner (charset::kWordJoiner), as
     // marks of no letter; `marksOfNoLetter` receives them, in text order.
     std::string* marksOfNoLetter = nullptr;
+    // Such marks left out of the text instead, as a control field takes
+    // them: they fill no position there (`marksOfNoLetter` still receives them).
+    bool marksOfNoLetterLeftOut = false;
+    // Receives the nonfiling count as stored where the field translation
+    // recounts it (TranslateMarc8Field), and is left as it is elsewhere.
+    char* nonfilingRecountedFrom = nullptr;
 };
 
 // One run of MARC-8 text under its G0 and G1 designations to UTF-8, each

@@ -166,14 +166,26 @@ void Utf8MarcRecordClass::WarnOfReferencesKept(const std::string& tag, std::size
                   std::to_string(count) + " character reference(s) that name no character kept as written");
 }
 
-void Utf8MarcRecordClass::WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks) {
-    if (marks.empty()) return;
+void Utf8MarcRecordClass::WarnOfMarksOfNoLetter(const std::string& tag, const std::string& marks, bool leftOut) {
     // Each mark is one UTF-8 character: its octets but the continuation octets.
     const auto count = static_cast<std::size_t>(std::count_if(
         marks.begin(), marks.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    WarnOfFinding({marc::record::LoadFindingKind::MarksOfNoLetter, tag, count, marks},
-                  std::to_string(count) +
-                      " combining mark(s) with no letter after them held after a word joiner (U+2060), on no letter");
+    using Kind = marc::record::LoadFindingKind;
+    WarnOfFinding({leftOut ? Kind::MarksOfNoLetterLeftOut : Kind::MarksOfNoLetter, tag, count, marks},
+                  std::to_string(count) + " combining mark(s) with no letter after them " +
+                      (leftOut ? "left out, as they would take positions of their own"
+                               : "held after a word joiner (U+2060), on no letter"));
+}
+
+void Utf8MarcRecordClass::WarnOfNonfilingRecount(const std::string& tag, const std::string& format, char stored,
+                                                 const std::string& indicators) {
+    const int indicator = marc::translate::NonfilingIndicatorOf(format, tag);
+    const char held = indicators[static_cast<std::size_t>(indicator - 1)];
+    WarnOfFinding({marc::record::LoadFindingKind::NonfilingRecounted, tag, static_cast<std::size_t>(indicator),
+                   std::string{stored, held}},
+                  std::string(indicator == 1 ? "the first" : "the second") +
+                      " indicator, a count of nonfiling characters, " + stored + " is held as " + held +
+                      ": the combining marks at the end of what it counts go on the first letter filed on");
 }
 
 void Utf8MarcRecordClass::TranslateEveryField(const std::function<void(int slot)>& translateField) {
@@ -249,13 +261,17 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     dataOptions.untranslated = &markers;
     std::string marksOfNoLetter;
     dataOptions.marksOfNoLetter = controlOptions.marksOfNoLetter = &marksOfNoLetter;
+    controlOptions.marksOfNoLetterLeftOut = true;
+    char recountedFrom = '\0';
+    dataOptions.nonfilingRecountedFrom = &recountedFrom;
     TranslateEveryFieldIntoUtf8([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
         FldLoadInfo(t, ind, text);
         bool changed = false, error = false;
         marksOfNoLetter.clear();
-        if (FldIsControl()) {
+        const bool control = FldIsControl();
+        if (control) {
             // A control field's positions: a character that its set does
             // not read fills one, as U+FFFD.
             unread.clear();
@@ -268,6 +284,10 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
         } else {
             markers = 0;
             marc::translate::TranslateMarc8Field(format, t, ind, text, changed, error, dataOptions, markBuffer_, chr_);
+            if (recountedFrom != '\0') {
+                WarnOfNonfilingRecount(t, format, recountedFrom, ind);
+                recountedFrom = '\0';
+            }
             if (markers > 0)
                 WarnOfFinding({marc::record::LoadFindingKind::UnreadAsMarker, t, markers},
                               std::to_string(markers) +
@@ -275,8 +295,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
                                   "octets in hex]");
         }
         // References in 8-bit text that name no character a text may hold stay as written.
-        WarnOfReferencesKept(t, marc::translate::CountReferencesKept(text));
-        WarnOfMarksOfNoLetter(t, marksOfNoLetter);
+        if (const std::size_t kept = marc::translate::CountReferencesKept(text)) WarnOfReferencesKept(t, kept);
+        if (!marksOfNoLetter.empty()) WarnOfMarksOfNoLetter(t, marksOfNoLetter, control);
         if (changed) {
             FldChange(t, ind, text);
             marcRecordTranslated_ = true;
