@@ -388,26 +388,35 @@ void Utf8MarcRecordClass::Translate880FieldTranslateThePiece(std::string& sPiece
     TranslateFieldTextByTable(sPiece, bChanged);
 }
 
+// An 880 keeps its escape sequences and its runs of other scripts: only its
+// Latin text is translated, the runs whose 8-bit octets are read as
+// Extended Latin, whichever escape sequence began them (ESC "(B" and
+// ESC ")!E" as much as ESC "s"), as the translation into UTF-8 reads them.
 void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged) {
-    std::size_t escape = sText.find(kEsc);
-    if (escape == std::string::npos) {
+    if (sText.find(kEsc) == std::string::npos) {
         TranslateFieldTextByTable(sText, bChanged);
         return;
     }
+    std::string out;
+    out.reserve(sText.size());
     bool pieceChanged = false;
-    std::string out = sText.substr(0, escape);
-    Translate880FieldTranslateThePiece(out, pieceChanged);
-    while (escape != std::string::npos) {
-        const std::size_t next = sText.find(kEsc, escape + 1);
-        const std::size_t end = next == std::string::npos ? sText.size() : next;
-        const std::string designator = sText.substr(escape + 1, end > escape + 1 ? 1 : 0);
-        const std::size_t runAt = escape + 1 + designator.size();
-        std::string run = sText.substr(runAt, end - runAt);
-        if (designator == "p" || designator == "s" || designator == "g" || designator == "b")
-            Translate880FieldTranslateThePiece(run, pieceChanged);
-        out += std::string(1, kEsc) + designator + run;
-        escape = next;
-    }
+    const std::string_view text = sText;
+    std::size_t copied = 0;  // the text is in out as far as this
+    marc::translate::ForEachMarc8Run(text, [&](std::string_view run, const marc::translate::Marc8Designations& now) {
+        const auto at = static_cast<std::size_t>(run.data() - text.data());
+        // The escape sequences before the run, as they stand.
+        out.append(text, copied, at - copied);
+        copied = at + run.size();
+        if (now.g1 != marc::translate::kDefaultDesignation && now.g1 != ")!E") {
+            out += run;
+            return true;
+        }
+        std::string piece(run);
+        Translate880FieldTranslateThePiece(piece, pieceChanged);
+        out += piece;
+        return true;
+    });
+    out.append(text, copied);
     if (out != sText) {
         sText = std::move(out);
         bChanged = true;
