@@ -389,38 +389,15 @@ void Utf8MarcRecordClass::Translate880FieldTranslateThePiece(std::string& sPiece
 }
 
 // An 880 keeps its escape sequences and its runs of other scripts: only its
-// Latin text is translated, the runs whose 8-bit octets are read as
-// Extended Latin, whichever escape sequence began them (ESC "(B" and
-// ESC ")!E" as much as ESC "s"), as the translation into UTF-8 reads them.
+// Latin text is translated, the octets read as Extended Latin whichever
+// escape sequence came before them (ESC "(B" and ESC ")!E" as much as
+// ESC "s"). Windows text has no escape sequences.
 void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged) {
-    if (sText.find(kEsc) == std::string::npos) {
+    if (translationTable_.code == "L2M" || sText.find(kEsc) == std::string::npos) {
         TranslateFieldTextByTable(sText, bChanged);
         return;
     }
-    std::string out;
-    out.reserve(sText.size());
-    bool pieceChanged = false;
-    const std::string_view text = sText;
-    std::size_t copied = 0;  // the text is in out as far as this
-    marc::translate::ForEachMarc8Run(text, [&](std::string_view run, const marc::translate::Marc8Designations& now) {
-        const auto at = static_cast<std::size_t>(run.data() - text.data());
-        // The escape sequences before the run, as they stand.
-        out.append(text, copied, at - copied);
-        copied = at + run.size();
-        if (now.g1 != marc::translate::kDefaultDesignation && now.g1 != ")!E") {
-            out += run;
-            return true;
-        }
-        std::string piece(run);
-        Translate880FieldTranslateThePiece(piece, pieceChanged);
-        out += piece;
-        return true;
-    });
-    out.append(text, copied);
-    if (out != sText) {
-        sText = std::move(out);
-        bChanged = true;
-    }
+    sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
 }
 
 // A control field goes from one MARC-8 set into another by its characters:
