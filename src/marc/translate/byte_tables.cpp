@@ -125,7 +125,6 @@ public:
             if (c1 == '(') DesignateG0({c1, c3}, true);
             else DesignateG1(c3 == 'E');
         } else if (c1 == '$' && c2 == '1') {
-            if (!g1Designated_) latinG1_ = false;
             DesignateG0({c1, c2}, false);
         } else if (c1 == '$') {
             if (c2 == ',') DesignateG0({c1, c3}, true);
