@@ -163,7 +163,11 @@ std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bo
     // Each octet is replaced on its own, so one pass from the front, copying
     // the stretches between flagged octets, gives the same text. An octet of
     // a G1 set other than Extended Latin is a character of that set and
-    // stays as it is; the escape sequences stay as they are.
+    // stays as it is; the escape sequences stay as they are. A text with no
+    // flagged octet at all is left at once.
+    if (std::none_of(text.begin(), text.end(),
+                     [&](char c) { return table.slots[static_cast<unsigned char>(c)].translate; }))
+        return std::string(text);
     std::string out;
     LatinG1Reading reading;
     std::size_t kept = 0;

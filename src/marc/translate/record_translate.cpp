@@ -430,8 +430,9 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
             if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
             else TranslateFieldTextByTable(text, changed, &lost);
             // A character that the source set writes as a reference is
-            // written as the target's own where it has one.
-            text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
+            // written as the target's own where it has one (K2M, K2O).
+            if (!translationTable_.references.empty())
+                text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
         }
         if (code == "L2M") WarnOfCount(FldTag(), lost, kWindowsCharactersAltered);
         else
