@@ -7,7 +7,9 @@
 // (one command line), the total divided by the calls (four records a call);
 // a record beyond Latin taken into MARC-8 likewise, with
 // --toggle-collect='*LoadUnderM*' and --benchmark_filter=Utf8RecordToMarc8
-// (one record a call).
+// (one record a call); and a record with 880s taken through the 8-bit
+// sets, with --toggle-collect='*TakeThroughTheSets*' and
+// --benchmark_filter=Vernacular (one record, four sets a call).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -164,5 +166,37 @@ void BM_OrdinaryRecordsUnderM(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * records.size()));
 }
 BENCHMARK(BM_OrdinaryRecordsUnderM);
+
+// A record in UTF-8 with 880s in Cyrillic, Arabic and Hebrew, the signs
+// that the 8-bit sets hold at octets of their own among them.
+std::string VernacularUtf8Record() {
+    return Build("00000cam a2200000 a 4500",
+                 {{"001", "v1"},
+                  {"008", "910523s1991    ru a     b    001 0 rus d"},
+                  {"100", "1 $6880-01$aPushkin, A. S."},
+                  {"245", "10$6880-02$aStikhi \u00A9 1999 /$cA. Pushkin."},
+                  {"880", "1 $6100-01/(N$a\u041F\u0443\u0448\u043A\u0438\u043D, \u0410. \u0421."},
+                  {"880", "10$6245-02/(N$a\u0421\u0442\u0438\u0445\u0438 \u00A9 1999 \u00B0 /$c\u0410. "
+                          "\u041F\u0443\u0448\u043A\u0438\u043D."},
+                  {"880", "10$6246-03/(3/r$a\u0643\u062A\u0627\u0628 1999 \u00A9"},
+                  {"880", "10$6246-04/(2/r$a\u05E1\u05E4\u05E8 (1999)"}});
+}
+
+// The record taken from M through K and O back to M.
+[[gnu::noinline]] int TakeThroughTheSets(pellorin::Utf8MarcRecordClass& rec) {
+    for (const char* set : {"K", "M", "O", "M"}) rec.SetCharacterSetOut(set);
+    return rec.FldCount();
+}
+
+void BM_VernacularRecordThroughTheSets(benchmark::State& state) {
+    pellorin::Utf8MarcRecordClass rec;
+    rec.SetCharacterSetOut("M");
+    rec.SetMarcRecordIn(VernacularUtf8Record());
+    // Tables built on first use are built before the count starts.
+    TakeThroughTheSets(rec);
+    for (auto _ : state) benchmark::DoNotOptimize(TakeThroughTheSets(rec));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VernacularRecordThroughTheSets);
 
 }  // namespace

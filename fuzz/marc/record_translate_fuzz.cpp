@@ -80,8 +80,9 @@ std::string Utf8TextOf(std::string_view bytes) {
 }
 
 // The characters that a UTF-8 text gives back from MARC-8, when they are
-// the same: empty subfields are not carried, the directional marks are
-// dropped, the right half ring comes back as the alif (MARC-8 writes both
+// the same: every subfield is carried, an empty one too, and the
+// directional marks come back from their references; the right half ring
+// comes back as the alif (MARC-8 writes both
 // as one octet), a precomposed letter that the set lacks comes back as its
 // canonical decomposition (MARC-8 writes it as its letter and marks), a
 // letter that a MARC-8 set holds whole comes back as that character however
@@ -101,18 +102,12 @@ std::string RoundTripForm(std::string text, std::string_view outputSet) {
         Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, table, ch, marc8, changed, error);
         return error;
     };
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const bool empty = text[at] == '\x1F' && at + 2 < text.size() && text[at + 2] == '\x1F';
-        if (!empty) out += text.substr(at, text[at] == '\x1F' ? std::min<std::size_t>(2, text.size() - at) : 1);
-        at += text[at] == '\x1F' ? 2 : 1;
-    }
+    std::string out = std::move(text);
     text.clear();
     for (std::size_t at = 0; at < out.size();) {
         const std::size_t n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(out[at])));
         const std::string ch = out.substr(at, n);
         at += n;
-        if (ch == "\xE2\x80\x8E" || ch == "\xE2\x80\x8F") continue;
         if (ch.size() == 1 && ch[0] != '\x1F' && !charset::IsTextCharacter(static_cast<unsigned char>(ch[0]))) {
             text += charset::CodePointReference(static_cast<unsigned char>(ch[0]));
             continue;

@@ -17,6 +17,7 @@
 #include "marc/record/record.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
+#include "marc/yaz_oracle.h"
 #include "platform/codepage.h"
 
 namespace pellorin {
@@ -163,6 +164,112 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
                 << ::testing::PrintToString(after[i].second);
         }
     }
+}
+
+// A record of one script as a cataloger keys it in UTF-8: an empty first
+// subfield beside text that MARC-8 writes otherwise, the directional marks
+// that right-to-left text carries, the signs that the 8-bit sets write at
+// the octets of superscripts (° ℗ © ♯ ℓ) in an 880 after its script and in
+// a plain field, and subfield 6 linkages with the script identification in
+// either form, or none.
+struct ScriptRecordCase {
+    std::string script;
+    std::vector<testing::FixtureField> fields;
+};
+
+std::vector<ScriptRecordCase> ScriptRecordCases() {
+    const std::string signs = "\u00B0 \u2117 \u00A9 \u266F \u2113";
+    const std::string lrm = "\u200E", rlm = "\u200F";
+    return {
+        {"Latin",
+         {{"001", "latin1"},
+          {"245", "10$a$gCafe\u0301 na\u0131ve"},
+          {"246", "1 $a$gK"},
+          {"500", "  $a20" + signs + " x"},
+          {"880", "1 $6500-01/Latn$a$bCafe\u0301 " + signs}}},
+        {"Hebrew",
+         {{"001", "hebrew1"},
+          {"245", "10$6880-01$aSefer " + lrm + "x" + rlm},
+          {"880", "10$6245-01/Hebr/r$a" + rlm + "\u05E1\u05E4\u05E8" + lrm + " " + signs + " " + rlm},
+          {"880", "1 $6100-02/(2/r$a$b\u05E9\u05DC\u05D5\u05DD " + signs}}},
+        {"Arabic",
+         {{"001", "arabic1"},
+          {"245", "10$6880-01$aKitab " + signs},
+          {"880", "10$6245-01/Arab/r$a" + rlm + "\u0643\u062A\u0627\u0628 " + signs + lrm + " 1999"},
+          {"880", "1 $6100-02$a$b\u0643\u062A\u0627\u0628 \u067E\u0686\u0698\u06AF " + signs}}},
+        {"Cyrillic",
+         {{"001", "cyrillic1"},
+          {"500", "  $a" + signs},
+          {"880", "1 $6100-01$a\u041C\u043E\u0441\u043A\u0432\u0430 " + signs},
+          {"880", "10$6245-02/Cyrl$a$b\u041C\u043E\u0441\u043A\u0432\u0430 \u0402\u0403\u0404 " + signs},
+          {"880", "10$6246-03/(N$a\u041C\u043E\u0441\u043A\u0432\u0430, " + signs}}},
+        {"Greek",
+         {{"001", "greek1"},
+          {"880", "10$6245-01/Grek$a\u0391\u03B8\u03B7\u03BD\u03B1\u03B9 " + signs},
+          {"880", "1 $6100-02/(S$a$b\u0391\u03B8\u03B7\u03BD\u03B1\u03B9"}}},
+        {"CJK",
+         {{"001", "cjk1"},
+          {"880", "10$6245-01/Hani$a\u4E2D\u6587 " + signs},
+          {"880", "1 $6100-02$a$b\u4E2D\u6587"}}},
+    };
+}
+
+// The subfield codes of each field, as the record's cursor tells them.
+std::vector<std::string> SubfieldCodesOf(const FieldList& fields) {
+    std::vector<std::string> out;
+    for (const auto& [tag, text] : fields) {
+        std::string codes = tag + " ";
+        for (std::size_t at = text.find('\x1F'); at != std::string::npos; at = text.find('\x1F', at + 1))
+            codes += text.substr(at + 1, 1);
+        out.push_back(codes);
+    }
+    return out;
+}
+
+// The record of each script through the 8-bit sets and back to UTF-8: under
+// every set it holds the same subfields (an empty first one too), and back in
+// UTF-8 every field as it was (the directional marks, the signs in its 880s,
+// subfield 6 as stored), nothing named; yaz-marcdump reads the MARC-8 record
+// with the same subfields.
+TEST(CharsetRoundTrip, EverySetKeepsSubfieldsMarksSignsAndLinkage) {
+    const std::vector<std::vector<std::string>> trips = {
+        {"M"},      {"K"},      {"O"},      {"L"},      {"M", "K"}, {"M", "O"},      {"K", "M"},
+        {"K", "O"}, {"O", "K"}, {"L", "K"}, {"O", "M"}, {"K", "L"}, {"M", "K", "M"}, {"M", "K", "O"},
+    };
+    const bool yaz = testing::YazPresent();
+    int cases = 0;
+    for (const ScriptRecordCase& c : ScriptRecordCases()) {
+        for (const std::vector<std::string>& trip : trips) {
+            std::string name = c.script + ": U";
+            for (const std::string& set : trip) name += " " + set;
+            SCOPED_TRACE(name + " U");
+            Utf8MarcRecordClass rec;
+            rec.SetMarcRecordIn(testing::BuildRecord("00000nam a2200000 a 4500", c.fields));
+            const FieldList before = testing::CursorFields(rec, true);
+            const std::vector<std::string> codes = SubfieldCodesOf(before);
+            const std::string warnings = rec.RecordWarningText();
+            for (const std::string& set : trip) {
+                rec.SetCharacterSetOut(set);
+                FieldList held = testing::CursorFields(rec, true);
+                std::erase_if(held, [](const auto& field) { return field.first == "066"; });
+                EXPECT_EQ(SubfieldCodesOf(held), codes) << "under " << set;
+                if (set == "M" && yaz) {
+                    FieldList theirs;
+                    for (auto& [tag, data] : testing::IsoFields(
+                             testing::YazMarcDump(rec.MarcRecordOut(), "-f MARC-8 -t UTF-8 -o marc").out))
+                        if (tag != "066" && tag > "009") theirs.emplace_back(tag, data);
+                    FieldList ours = before;
+                    std::erase_if(ours, [](const auto& field) { return field.first <= "009"; });
+                    EXPECT_EQ(SubfieldCodesOf(theirs), SubfieldCodesOf(ours)) << "as yaz-marcdump reads it";
+                }
+            }
+            rec.SetCharacterSetOut("U");
+            EXPECT_EQ(testing::CursorFields(rec, true), before);
+            EXPECT_EQ(rec.RecordWarningText(), warnings);
+            ++cases;
+        }
+    }
+    EXPECT_GT(cases, 0);
 }
 
 // The sharp s and the euro sign, whose octets MARC-8 and OCLC share with

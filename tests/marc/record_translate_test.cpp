@@ -274,10 +274,11 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
          Sfd("$aa\xE2\x98\x83"
              "b"),
          Sfd("$aa&#x2603;b"), true},
+        // The left-to-right and right-to-left marks, which MARC-8 lacks.
         {"245",
          Sfd("$aa\xE2\x80\x8E"
              "b\xE2\x80\x8F"),
-         Sfd("$aab")},
+         Sfd("$aa&#x200e;b&#x200f;"), true},
         // A Cyrillic letter with a mark: written whole where its set holds
         // the two as one letter (и and a breve as й), else the mark is
         // written in the Latin set.
@@ -349,13 +350,20 @@ TEST(Utf8ToMarc8Field, EscapesMarksAndReferences) {
         EXPECT_EQ(error, c.error) << c.utf8;
         EXPECT_TRUE(changed || c.utf8 == c.marc8);
     }
-    // An empty subfield is not carried over, though no character changed.
-    for (const auto& [utf8, marc8] : {std::pair{Sfd("$aab$b$cx"), Sfd("$aab$cx")}, std::pair{Sfd("$a$b"), Sfd("$b")}}) {
+    // An empty subfield is carried over as any other, whatever the field
+    // holds beside it.
+    for (const std::string& utf8 : {Sfd("$aab$b$cx"), Sfd("$a$b"), Sfd("$a$gx\xC3\xA9"), Sfd("$6$a\xD0\x90")}) {
         std::string codes, text = utf8;
         bool changed = false, error = false;
         r.TranslateUtf82MarcOneField(codes, "245", text, changed, error);
-        EXPECT_EQ(text, marc8);
-        EXPECT_FALSE(changed || error);
+        std::string subfieldCodes;
+        for (std::size_t at = text.find('\x1F'); at != std::string::npos; at = text.find('\x1F', at + 1))
+            subfieldCodes += text.substr(at + 1, 1);
+        std::string codesBefore;
+        for (std::size_t at = utf8.find('\x1F'); at != std::string::npos; at = utf8.find('\x1F', at + 1))
+            codesBefore += utf8.substr(at + 1, 1);
+        EXPECT_EQ(subfieldCodes, codesBefore) << utf8;
+        EXPECT_FALSE(error);
     }
     // East Asian text: a character outside EACC stands as a reference in
     // ASCII between two East Asian runs.
@@ -406,10 +414,11 @@ TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
     Utf8MarcRecordClass r;
     r.SetCharacterSetOut("M");
     const std::string alef = "\xD7\x90", bet = "\xD7\x91";  // MARC-8 Hebrew 0x60, 0x61
-    std::string codes, text = Sfd("$6245-01/(N$a") + alef + bet + " , " + alef;
+    // Subfield 6 stays as stored, its script identification too.
+    std::string codes, text = Sfd("$6245-01/Hebr/r$a") + alef + bet + " , " + alef;
     bool changed = false, error = false;
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
-    EXPECT_EQ(text, Sfd("$6245-01/(2/r$a") + E + "(2`a , `" + E + "(B");
+    EXPECT_EQ(text, Sfd("$6245-01/Hebr/r$a") + E + "(2`a , `" + E + "(B");
     EXPECT_EQ(codes, " 1  5 ");
 
     const std::string alif = "\xD8\xA7";  // MARC-8 Arabic 0x47
@@ -431,7 +440,8 @@ TEST(Utf8ToMarc8Field, ScriptRunsAndScriptIdentification) {
 
     text = Sfd("$6245-01$a\xD0\x90");
     r.TranslateUtf82MarcOneField(codes, "880", text, changed, error);
-    EXPECT_EQ(text, Sfd("$6245-01/(N$a") + E + "(Na" + E + "(B");
+    EXPECT_EQ(text, Sfd("$6245-01$a") + E + "(Na" + E + "(B");
+    EXPECT_EQ(codes, " 7  1  6 ");
 }
 
 // ---------------------------------------------------------------- whole records
@@ -471,7 +481,8 @@ TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
     for (bool more = r.FldMoveFirst(true); more; more = r.FldMoveNext(true)) anyChanged |= r.FldChanged();
     EXPECT_FALSE(anyChanged);
 
-    // Back to MARC-8: the 880 script is recorded in 066 and subfield 6.
+    // Back to MARC-8: the 880 script is recorded in 066; subfield 6 stays
+    // as the record holds it.
     r.SetCharacterSetOut("M");
     EXPECT_EQ(r.GetLeaderValue(9, 1), " ");
     EXPECT_EQ(FieldText(r, "066"), Sfd("$c(N"));
@@ -480,7 +491,7 @@ TEST(RecordTranslation, Marc8RecordLoadedAsUtf8AndBack) {
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aThe \xE2"
                                        "etre /$cH") +
                                        E + "b2" + E + "(BO.");
-    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a") + E + "(Nabc" + E + "(B");
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01$a") + E + "(Nabc" + E + "(B");
     EXPECT_EQ(r.CharacterSetIn(), "M");
 
     // A MARC-8 record asked for in MARC-8 keeps its octets.
@@ -662,14 +673,14 @@ TEST(RecordTranslation, RoundTripKeepsUtf8Records) {
     r.SetCharacterSetOut("M");
     r.SetCharacterSetOut("U");
     const std::string after = r.MarcRecordOut();
-    // Only the script identification of subfield 6 is new.
-    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01/(N$a\xD0\x90\xD0\x91 1999"));
+    // Subfield 6 as stored, with no script identification.
+    EXPECT_EQ(FieldText(r, "880"), Sfd("$6245-01$a\xD0\x90\xD0\x91 1999"));
     EXPECT_EQ(FieldText(r, "100"), Sfd("$aDvor\xCC\x8C"
                                        "ak, Antoni\xCC\x81"
                                        "n,$d1841-1904."));
     EXPECT_EQ(FieldText(r, "245"), Sfd("$aH\xE2\x82\x82O and x\xC2\xB2 /$cby \xC5\x81o\xCC\x81"
                                        "dz\xCC\x81."));
-    EXPECT_NE(before, after);
+    EXPECT_EQ(before, after);
 }
 
 TEST(RecordTranslation, SameSetRetranslatesNothing) {

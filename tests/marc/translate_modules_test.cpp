@@ -343,6 +343,21 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
     const std::string cyrillic = E + ")Q\xC0";
     EXPECT_EQ(ByteTableOctetPass(t, cyrillic + E + ")!E\xC0", changed), cyrillic + E + ")!E" + E + "p0" + E + "s");
     EXPECT_EQ(ByteTableOctetPass(t, cyrillic + Sfd("$b") + "\xC0", changed), cyrillic + Sfd("$b") + E + "p0" + E + "s");
+    // G1 as the translation into UTF-8 reads it: a G0 set designated while
+    // G1 never was brings its companion along (Extended Cyrillic with Basic
+    // Cyrillic, Extended Arabic with Basic Arabic, Extended Latin with
+    // Hebrew, Greek and ASCII), and every subfield starts in ASCII and
+    // Extended Latin.
+    const std::vector<std::pair<std::string, std::string>> sets = {
+        {E + "(Na\xC0", E + "(Na\xC0"},
+        {E + "(3G\xC0", E + "(3G\xC0"},
+        {E + "(Na" + E + "(B\xC0", E + "(Na" + E + "(B" + E + "p0" + E + "s"},
+        {E + "(2`\xC0", E + "(2`" + E + "p0" + E + "s"},
+        {E + "(Na" + Sfd("$b\xC0"), E + "(Na" + Sfd("$b") + E + "p0" + E + "s"},
+        {cyrillic + E + "(B\xC0", cyrillic + E + "(B\xC0"},
+        {E + ")!E" + E + "(Na\xC0", E + ")!E" + E + "(Na" + E + "p0" + E + "s"},
+    };
+    for (const auto& [octets, translated] : sets) EXPECT_EQ(ByteTableOctetPass(t, octets, changed), translated) << octets;
     // Every spelling of a whole reference; in G1 Extended Latin is
     // designated for the octet and the set in force after it again.
     changed = false;

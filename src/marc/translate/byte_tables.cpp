@@ -1,6 +1,7 @@
 #include "marc/translate/byte_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "charset/entity_references.h"
@@ -106,31 +107,75 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 
 namespace {
 
+// The sets in force at a point of MARC-8 text as the translation into UTF-8
+// reads them (ForEachMarc8Run), as far as the byte tables need them: whether
+// G1 holds Extended Latin. A G0 set designated while G1 never was brings its
+// companion along (Extended Cyrillic with Basic Cyrillic, Extended Arabic
+// with Basic Arabic, East Asian with East Asian, Extended Latin with every
+// other); every subfield starts in the default sets.
+class LatinG1Reading {
+public:
+    // The escape sequence at `escape` of the text.
+    void Escape(std::string_view text, std::size_t escape) {
+        const auto at = [&](std::size_t i) { return escape + i < text.size() ? text[escape + i] : '\0'; };
+        const char c1 = at(1), c2 = at(2), c3 = at(3);
+        if (c1 == 's' || c1 == 'p' || c1 == 'b' || c1 == 'g') {
+            DesignateG0({c1, '\0'}, true);
+        } else if (c1 != '\0' && c2 == '!') {
+            if (c1 == '(') DesignateG0({c1, c3}, true);
+            else DesignateG1(c3 == 'E');
+        } else if (c1 == '$' && c2 == '1') {
+            DesignateG0({c1, c2}, false);
+        } else if (c1 == '$') {
+            if (c2 == ',') DesignateG0({c1, c3}, true);
+            else DesignateG1(false);
+        } else if (c1 == '(') {
+            DesignateG0({c1, c2}, c2 != 'N' && c2 != '3');
+        } else if (c1 == ')') {
+            DesignateG1(c2 == 'B');
+        }
+    }
+    void Delimiter() {
+        g0_ = {'s', '\0'};
+        latinG1_ = true;
+    }
+    bool LatinG1() const { return latinG1_; }
+
+private:
+    void DesignateG0(std::array<char, 2> g0, bool companionLatin) {
+        if (g0 == std::array<char, 2>{'(', 'B'}) g0 = {'s', '\0'};
+        if (!g1Designated_ && g0 != g0_) latinG1_ = companionLatin;
+        g0_ = g0;
+    }
+    void DesignateG1(bool latin) {
+        latinG1_ = latin;
+        g1Designated_ = true;
+    }
+
+    std::array<char, 2> g0_{'s', '\0'};
+    bool latinG1_ = true;
+    bool g1Designated_ = false;
+};
+
 // The octet pass, appended to `out`.
 void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged) {
     // Each octet is replaced on its own, so one pass from the front, copying
     // the stretches between flagged octets, gives the same text. An octet of
     // a G1 set other than Extended Latin is a character of that set and
-    // stays as it is: G1 holds Extended Latin until a designation of another
-    // set, and again from each subfield delimiter on.
+    // stays as it is; the escape sequences stay as they are.
+    LatinG1Reading reading;
     std::size_t kept = 0;
-    bool latinG1 = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto octet = static_cast<unsigned char>(text[i]);
         if (octet < 0x20) {  // the escape and the delimiter among the controls
             if (octet == kEsc) {
-                const std::size_t g1 =
-                    G1DesignationLength(text.substr(i + 1, 1), text.substr(std::min(text.size(), i + 2)));
-                if (g1 != 0) {
-                    latinG1 = text[i + 1 + g1] == 'E';
-                    i += 1 + g1;
-                }
+                reading.Escape(text, i);
                 continue;
             }
-            if (octet == io::kDelimiter) latinG1 = true;
+            if (octet == io::kDelimiter) reading.Delimiter();
         }
         const TranslationSlot& slot = table.slots[octet];
-        if (!slot.translate || (!latinG1 && octet >= 0x80)) continue;
+        if (!slot.translate || !reading.LatinG1()) continue;
         out.append(text, kept, i - kept);
         out += slot.replacement;
         kept = i + 1;
@@ -142,8 +187,12 @@ void AppendOctetPass(const ByteTable& table, std::string_view text, std::string&
 }  // namespace
 
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
+    // A text with no flagged octet at all is left at once.
+    if (std::none_of(text.begin(), text.end(),
+                     [&](char c) { return table.slots[static_cast<unsigned char>(c)].translate; }))
+        return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
     AppendOctetPass(table, text, out, bChanged);
     return out;
 }

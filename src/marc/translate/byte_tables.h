@@ -38,9 +38,12 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
 void ResetByteTable(ByteTable& table, std::string_view code);
 
 // Every flagged octet replaced by its slot's replacement; no replacement is
-// translated again. An octet that a designation of a G1 set other than
-// Extended Latin gives to that set (up to the next G1 designation or
-// subfield delimiter) is no Latin character and stays as it is.
+// translated again; escape sequences stay as they are. An octet that G1
+// gives to a set other than Extended Latin, as the translation into UTF-8
+// reads the designations (a G0 set designated while G1 never was brings
+// its companion: Extended Cyrillic, Extended Arabic, East Asian), up to
+// the next designation or subfield delimiter, is no Latin character and
+// stays as it is.
 std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged);
 
 // The escape pass of the directions into K: escape runs of the superscript,

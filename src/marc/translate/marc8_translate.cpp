@@ -570,7 +570,7 @@ private:
 // of no letter that end the piece (after a word joiner) are written with no
 // letter after them, as MARC-8 text that holds them writes them.
 std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, bool& bChanged, bool& bError,
-                                  std::string& recordList, std::string& fieldList, bool& g1Designated,
+                                  std::string& recordList, bool& g1Designated,
                                   std::string_view outputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     const bool is880 = sTag == "880";
     const CombiningMarkLists& lists = MarkLists();
@@ -582,7 +582,6 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             : 0;
     std::vector<Marc8Cluster> clusters;  // in reverse order
     clusters.reserve(s.size());
-    std::string fieldCodes;            // in reverse order
     std::vector<std::string> pending;  // marks met since the last letter, the last first
     std::string setCode;               // one character
     const auto translate = [&](std::string_view ch) {
@@ -634,11 +633,11 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         auto [c, error] = translate(ch);
         const bool escape = ch.size() == 1 && ch[0] == kEsc;  // would switch sets for the reader
         const bool hash = ch.size() == 1 && ch[0] == '#';
-        if (error || escape || (hash && CompletesReferenceInMarc8(s, at))) {
-            if (error) bError = true;
+        // The left-to-right and right-to-left marks, which have no MARC-8
+        // form, are kept as references too.
+        if (error || c.octets.empty() || escape || (hash && CompletesReferenceInMarc8(s, at))) {
+            if (error || c.octets.empty()) bError = true;
             c = reference(ch);
-        } else if (c.octets.empty()) {
-            continue;  // directional marks vanish
         } else if (at >= prefix && ch.size() > 1 && MarkClassOf(lists.utf8ClassList, ch) >= 0 &&
                    charset::Marc8CharacterIsCombining(std::string_view(&c.set, 1), c.octets)) {
             pending.emplace_back(ch);
@@ -646,7 +645,6 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         } else if (is880) {
             const std::string entry{' ', c.set, ' '};
             if (recordList.find(entry) == std::string::npos) recordList += entry;
-            fieldCodes += c.set;
         }
         if (at < prefix) {
             marksAsReferences();
@@ -656,7 +654,6 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         }
     }
     marksAsReferences();
-    for (auto it = fieldCodes.rbegin(); it != fieldCodes.rend(); ++it) fieldList += {' ', *it, ' '};
 
     std::string r;
     Marc8Writer writer(r, g1Designated);
@@ -786,13 +783,12 @@ void Adjust880ScriptRuns(std::string& sResult) {
 namespace {
 
 // Whether UTF-8 field text is written in MARC-8 as it stands: Basic Latin
-// and the delimiters alone, no empty subfield, which the translation drops,
-// and no text that MARC-8 would read as a reference.
+// and the delimiters alone, and no text that MARC-8 would read as a
+// reference.
 bool WrittenInMarc8AsItStands(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (!WrittenAsItselfInMarc8(c) || (c == '#' && CompletesReferenceInMarc8(text, i))) return false;
-        if (c == io::kDelimiter && i + 2 < text.size() && text[i + 2] == io::kDelimiter) return false;
     }
     return true;
 }
@@ -815,45 +811,20 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     const std::string_view written = whole ? std::string_view(*whole) : source;
     const std::optional<std::string> decomposed = LettersTheSetLacksDecomposed(written, sOutputSet);
     const std::string_view text = decomposed ? std::string_view(*decomposed) : written;
-    std::string result, fieldList;
+    std::string result;
     const bool is880 = sTag == "880";
     bool g1Designated = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end;
-        if (text[at] == io::kDelimiter) {
-            end = text.find(io::kDelimiter, at + 1);
-            // An empty subfield is not carried over.
-            if (end == at + 2) {
-                at = end;
-                continue;
-            }
-        } else {
-            end = text.find(io::kDelimiter, at);
-        }
+    // Every subfield is carried over, an empty one too: which subfields a
+    // field keeps is the record's to say, the same in every set. Subfield 6
+    // stays as it is stored, its script identification too.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(io::kDelimiter, text[at] == io::kDelimiter ? at + 1 : at);
         if (end == std::string::npos) end = text.size();
         std::string piece = TranslateUtf8Subfield(sTag, text.substr(at, end - at), bChanged, bError,
-                                                  sRecordSetCodes, fieldList, g1Designated, sOutputSet, buffer, chr);
+                                                  sRecordSetCodes, g1Designated, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
         at = end;
-    }
-
-    // Script identification in subfield 6.
-    const std::string designations = SetCodeListToDesignations(fieldList, "/");
-    const std::string six{io::kDelimiter, '6'};
-    const std::size_t sixAt = result.find(six);
-    if (!designations.empty() && sixAt != std::string::npos) {
-        std::string first = designations.substr(1);
-        first = first.substr(0, first.find('/'));
-        std::string script = "/" + first;
-        if (first == "(3" || first == "(2") script += "/r";
-        const std::size_t contentAt = sixAt + 2;
-        std::size_t contentEnd = result.find(io::kDelimiter, contentAt);
-        if (contentEnd == std::string::npos) contentEnd = result.size();
-        std::string linkage = result.substr(contentAt, contentEnd - contentAt);
-        linkage = linkage.substr(0, linkage.find('/')) + script;
-        result.replace(contentAt, contentEnd - contentAt, linkage);
     }
     sText = std::move(result);
 }

@@ -412,30 +412,16 @@ void Utf8MarcRecordClass::Translate880FieldTranslateThePiece(std::string& sPiece
     TranslateFieldTextByTable(sPiece, bChanged);
 }
 
+// An 880 keeps its escape sequences and its runs of other scripts: only its
+// Latin text is translated, the octets read as Extended Latin whichever
+// escape sequence came before them (ESC "(B" and ESC ")!E" as much as
+// ESC "s"). Windows text has no escape sequences.
 void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged) {
-    std::size_t escape = sText.find(kEsc);
-    if (escape == std::string::npos) {
-        TranslateFieldTextByTable(sText, bChanged);
+    if (translationTable_.code == "L2M" || sText.find(kEsc) == std::string::npos) {
+        Translate880FieldTranslateThePiece(sText, bChanged);
         return;
     }
-    bool pieceChanged = false;
-    std::string out = sText.substr(0, escape);
-    Translate880FieldTranslateThePiece(out, pieceChanged);
-    while (escape != std::string::npos) {
-        const std::size_t next = sText.find(kEsc, escape + 1);
-        const std::size_t end = next == std::string::npos ? sText.size() : next;
-        const std::string designator = sText.substr(escape + 1, end > escape + 1 ? 1 : 0);
-        const std::size_t runAt = escape + 1 + designator.size();
-        std::string run = sText.substr(runAt, end - runAt);
-        if (designator == "p" || designator == "s" || designator == "g" || designator == "b")
-            Translate880FieldTranslateThePiece(run, pieceChanged);
-        out += std::string(1, kEsc) + designator + run;
-        escape = next;
-    }
-    if (out != sText) {
-        sText = std::move(out);
-        bChanged = true;
-    }
+    sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
 }
 
 // A control field goes from one MARC-8 set into another by its characters:
@@ -468,7 +454,7 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
             if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
             else TranslateFieldTextByTable(text, changed, &lost);
             // A character that the source set writes as a reference is
-            // written as the target's own where it has one.
+            // written as the target's own where it has one (K2M, K2O).
             if (!translationTable_.references.empty())
                 text = marc::translate::ByteTableReferencePass(translationTable_, text, changed);
         }
