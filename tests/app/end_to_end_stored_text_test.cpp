@@ -107,7 +107,30 @@ TEST_F(EndToEndDoubleBlankCleanUp, ChangesOnlyTheRecordsThatHoldWhatWasTyped) {
 // en dash and ’n’ between blanks, two blanks and C.
 const std::string kNote = "\u00C9  B\u00A0Stra\u00DFe \u2013 \u2019n\u2019  C";
 
-class EndToEndStorageForms : public EndToEnd {
+// Records 1 to 4 hold one text stored four ways, the fourth loaded with the
+// decomposition off.
+class EndToEndFourForms : public EndToEnd {
+protected:
+    // A run over records 1 to 3, and one over record 4 by a record object
+    // whose load of UTF-8 keeps the text as stored; the reports of each.
+    std::pair<std::string, std::string> RunBothLoads(bool production = false) {
+        Run("1\n2\n3\n", production);
+        const std::string decomposed = Report();
+        ClearReports();
+        WriteSettings("4\n");
+        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), SettingsFile());
+        app_->Start();
+        app_->Record().SetDisableUtf8Decomposition(true);
+        app_->Main()->chkProductionRun->SetChecked(production);
+        app_->Main()->mnuPerform->Click();
+        EXPECT_TRUE(kit_.QuitRequested());
+        const std::string kept = Report();
+        ClearReports();
+        return {decomposed, kept};
+    }
+};
+
+class EndToEndStorageForms : public EndToEndFourForms {
 protected:
     void SetUp() override {
         EndToEnd::SetUp();
@@ -122,23 +145,6 @@ protected:
                                                                "e &#x2013; &#x2019;n&#x2019;  C")));
         StoreRecord("BIB", 4, BuildRecord(kUtf8Leader, NoteRecordFields(4, "Stadtplan.", kNote)));
     }
-    // A run over records 1 to 3, and one over record 4 by a record object
-    // whose load of UTF-8 keeps the text as stored.
-    void RunBothLoads(bool production) {
-        Run("1\n2\n3\n", production);
-        decomposedReport_ = Report();
-        ClearReports();
-        WriteSettings("4\n");
-        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), SettingsFile());
-        app_->Start();
-        app_->Record().SetDisableUtf8Decomposition(true);
-        app_->Main()->chkProductionRun->SetChecked(production);
-        app_->Main()->mnuPerform->Click();
-        ASSERT_TRUE(kit_.QuitRequested());
-        keptReport_ = Report();
-        ClearReports();
-    }
-    std::string decomposedReport_, keptReport_;
 };
 
 TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
@@ -164,9 +170,9 @@ TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.find);
         Define("500", "a", c.find.c_str(), "X");
-        RunBothLoads(false);
-        EXPECT_EQ(decomposedReport_, ReportHead(false) + Counts(false, 3, c.found ? 3 : 0));
-        EXPECT_EQ(keptReport_, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
+        const auto [decomposed, kept] = RunBothLoads();
+        EXPECT_EQ(decomposed, ReportHead(false) + Counts(false, 3, c.found ? 3 : 0));
+        EXPECT_EQ(kept, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
     }
 }
 
@@ -176,9 +182,9 @@ TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
 // as they hold the text.
 TEST_F(EndToEndStorageForms, AChangeIsWrittenInEachRecordsForm) {
     Define("500", "a", "\u00C9  B\u00A0Stra\u00DFe*", "Gasse \u2019n\u2019 Stra\u00DFe");
-    RunBothLoads(true);
-    EXPECT_EQ(decomposedReport_, ReportHead(true) + Counts(true, 3, 3));
-    EXPECT_EQ(keptReport_, ReportHead(true) + Counts(true, 1, 1));
+    const auto [decomposedReport, keptReport] = RunBothLoads(true);
+    EXPECT_EQ(decomposedReport, ReportHead(true) + Counts(true, 3, 3));
+    EXPECT_EQ(keptReport, ReportHead(true) + Counts(true, 1, 1));
     const std::string kept = Sfd("  $aGasse \u2019n\u2019 Stra\u00DFe \u2013 \u2019n\u2019  C");
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"));
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 2), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"));
@@ -217,30 +223,13 @@ const std::string kTildeLeft = "\uFE22", kTildeRight = "\uFE23";
 // One text stored four ways: 1 in UTF-8 with the double-width mark, 2 in
 // UTF-8 with its halves, 3 in MARC-8, 4 as 1 for the load with the
 // decomposition off.
-class EndToEndSpanningMarks : public EndToEnd {
+class EndToEndSpanningMarks : public EndToEndFourForms {
 protected:
     void StoreFourWays(const std::string& wide, const std::string& halves, const std::string& marc8) {
         StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Names.", wide)));
         StoreRecord("BIB", 2, BuildRecord(kUtf8Leader, NoteRecordFields(2, "Names.", halves)));
         StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Names.", marc8)));
         StoreRecord("BIB", 4, BuildRecord(kUtf8Leader, NoteRecordFields(4, "Names.", wide)));
-    }
-    // A run over records 1 to 3, and one over record 4 by a record object
-    // whose load of UTF-8 keeps the text as stored; the reports of each.
-    std::pair<std::string, std::string> RunBothLoads(bool production = false) {
-        Run("1\n2\n3\n", production);
-        const std::string decomposed = Report();
-        ClearReports();
-        WriteSettings("4\n");
-        app_ = std::make_unique<Skeleton>(kit_, LibraryServices(), SettingsFile());
-        app_->Start();
-        app_->Record().SetDisableUtf8Decomposition(true);
-        app_->Main()->chkProductionRun->SetChecked(production);
-        app_->Main()->mnuPerform->Click();
-        EXPECT_TRUE(kit_.QuitRequested());
-        const std::string kept = Report();
-        ClearReports();
-        return {decomposed, kept};
     }
 };
 
