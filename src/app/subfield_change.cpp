@@ -299,6 +299,19 @@ bool StillReadOtherwise(std::string_view changed, std::string_view stored, bool 
     return (marksSplit && holdsLeftHalf) || Delimiters(changed) > Delimiters(stored);
 }
 
+// The text without the delimiters that no code follows, which a stored ǂ
+// right before the next subfield's delimiter leaves: they begin no subfield.
+std::string WithoutCodelessDelimiters(std::string text) {
+    const auto codeless = [&text](std::size_t at) {
+        return at + 1 < text.size() && text[at + 1] == marc::io::kDelimiter;
+    };
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] != marc::io::kDelimiter || !codeless(at)) text[kept++] = text[at];
+    text.resize(kept);
+    return text;
+}
+
 // The same for a field whose load spelled its text otherwise than stored:
 // the subfields of the text as stored, as its load reads them (each ǂ a
 // subfield's beginning, double-width marks split where marksSplit says the
@@ -324,7 +337,7 @@ bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& sto
     // read holds already, and so make its runs of blanks one.
     if (!decomposed && StillReadOtherwise(changed, stored, marksSplit))
         written = marc::text::RemoveRepeatedCharacters(written, " ");
-    record.SetFldText(record.AdjustDoubleHalfDiacritics(written));
+    record.SetFldText(record.AdjustDoubleHalfDiacritics(WithoutCodelessDelimiters(std::move(written))));
     return true;
 }
 

@@ -359,6 +359,16 @@ TEST_F(EndToEnd, AChangeStaysInsideItsSubfieldAsTheLoadReadsIt) {
     }
 }
 
+// A ǂ stored right before the next subfield's delimiter begins no subfield:
+// a change of the field writes no delimiter without its code.
+TEST_F(EndToEnd, AStoredMarkBeforeTheNextSubfieldLeavesNoDelimiterWithoutACode) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "X\u01C2$bz")));
+    Define("500", "a", "X*", "Q");
+    Run("1\n", true);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aQ$bz"));
+}
+
 // A replacement that would leave a delimiter without a code in a record
 // stored in UTF-8 (a ǂ that no subfield code follows) is refused before the
 // run, with its reason, and the catalog receives nothing; a ǂ followed by a
