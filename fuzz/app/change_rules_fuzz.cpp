@@ -10,11 +10,17 @@
 // subfields by their octets. A record stored in UTF-8 with the subfield,
 // loaded as a run loads it, changes as it changes loaded with the
 // decomposition off, which holds the text as stored: whatever the
-// decomposition writes, the text stored decides, where it reads no ǂ as a
-// subfield's beginning. A change with a replacement a run takes writes no
-// subfield code: the codes of the field changed are codes it held, in their
-// order, and a field whose load left no delimiter without a code gets none.
+// decomposition writes, the text stored decides, where neither it nor the
+// replacement holds a ǂ. Its field is read once as the load reads it: every
+// subfield that the change does not change is written as the load holds it,
+// in its place; each one it changes becomes its code and the codes the
+// replacement's ǂ begin (or goes, or loses the subfields whose text is
+// nothing); no delimiter is written without a code; and where neither the
+// field nor the replacement holds anything the load writes otherwise, the
+// record counts as changed exactly when its field is written otherwise than
+// loaded.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +35,7 @@
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
 #include "platform/codepage.h"
+#include "platform/vbstring.h"
 
 namespace {
 
@@ -36,51 +43,97 @@ using pellorin::app::ChangeRecord;
 using pellorin::app::DecideSubfieldChange;
 using pellorin::app::FindPattern;
 using pellorin::app::HeldForm;
-using pellorin::app::ReplacementFault;
 using pellorin::app::SubfieldAction;
 using pellorin::app::SubfieldTextFault;
 using pellorin::fuzzing::Check;
 
 bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf8(text) == std::string_view::npos; }
 
-// The 500 of a record stored in UTF-8 whose $a is the text (its control
-// octets and the fixture's delimiter sign read as x), once a run's change
-// was applied to the record loaded with the decomposition on or off, and
-// whether it changed; traced or not.
+// The 590 (no subfield order puts its subfields otherwise) of a record
+// stored in UTF-8 whose $a is the text (its control octets and the
+// fixture's delimiter sign read as x), once a run's change was applied to
+// the record loaded with the decomposition on or off, and whether it
+// changed; traced or not.
 struct Changed {
     bool changed;
     std::string field;
     std::string loaded;  // the field as the load held it
     bool operator==(const Changed&) const = default;
 };
-Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
-                             bool decomposed, bool traced) {
+std::string Stored590(const std::string& text) {
     std::string a = text;
     for (char& c : a)
         if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
+    return "  $a" + a + "$bz";
+}
+Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
+                             bool decomposed, bool traced) {
     pellorin::Utf8MarcRecordClass record;
     record.SetCharacterSetIn("U");
     record.SetCharacterSetOut("U");
     record.SetDisableUtf8Decomposition(!decomposed);
     const pellorin::app::RunChange change(record, find, replacement);
     record.SetMarcRecordIn(
-        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"500", "  $a" + a + "$bz"}}));
-    const std::string loaded = record.FldFindFirst("500") ? record.FldText() : std::string();
-    const bool changed = ChangeRecord(record, change, "500", "a", true,
+        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", Stored590(text)}}));
+    const std::string loaded = record.FldFindFirst("590") ? record.FldText() : std::string();
+    const bool changed = ChangeRecord(record, change, "590", "a", true,
                                       traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
-    return {changed, record.FldFindFirst("500") ? record.FldText() : std::string(), loaded};
+    return {changed, record.FldFindFirst("590") ? record.FldText() : std::string(), loaded};
 }
 
-// The subfield codes of a field's text, in order, a delimiter without one
-// (at the end or before another) as a NUL.
-std::string Codes(std::string_view field) {
-    std::string codes;
-    for (std::size_t at = field.find('\x1F'); at != std::string_view::npos; at = field.find('\x1F', at + 1))
-        codes += at + 1 < field.size() && field[at + 1] != '\x1F' ? field[at + 1] : '\0';
-    return codes;
+// A field's subfields, code and text; a delimiter without a code gives the code NUL.
+struct Subfield {
+    char code;
+    std::string text;
+    bool operator==(const Subfield&) const = default;
+};
+std::vector<Subfield> SubfieldsOf(std::string_view field) {
+    std::vector<Subfield> out;
+    for (std::size_t at = field.find('\x1F'); at != std::string_view::npos;) {
+        const std::size_t next = field.find('\x1F', at + 1);
+        const bool coded = at + 1 < field.size() && field[at + 1] != '\x1F';
+        out.push_back({coded ? field[at + 1] : '\0',
+                       coded ? std::string(field.substr(at + 2, next == std::string_view::npos ? next : next - at - 2))
+                             : std::string()});
+        at = next;
+    }
+    return out;
 }
 
 // Whether the characters of a text are some of those of another, in their order.
+bool OfInOrder(std::string_view part, std::string_view whole);
+
+// Whether the subfields written come of those loaded by changing some
+// subfields a, each into subfields whose codes are some of its own and the
+// replacement's (those whose text is nothing may go), in their order, every
+// other subfield as it was.
+bool ComeOfLoaded(const std::vector<Subfield>& loaded, const std::vector<Subfield>& written,
+                  const std::string& codesOfAChange) {
+    const std::size_t n = loaded.size(), m = written.size();
+    std::vector<std::vector<bool>> reach(n + 1, std::vector<bool>(m + 1, false));
+    reach[0][0] = true;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j <= m; ++j) {
+            if (!reach[i][j]) continue;
+            if (j < m && loaded[i] == written[j]) reach[i + 1][j + 1] = true;
+            if (loaded[i].code != 'a') continue;
+            std::string codes;
+            for (std::size_t k = j; k <= m; ++k) {
+                if (OfInOrder(codes, codesOfAChange)) reach[i + 1][k] = true;
+                if (k < m) codes += written[k].code;
+            }
+        }
+    return reach[n][m];
+}
+
+// Whether the load of a UTF-8 record writes a text as it stands: nothing to
+// decompose or substitute, no ǂ, no double-width mark.
+bool LoadKeeps(pellorin::Utf8MarcRecordClass& record, const std::string& text) {
+    bool changed = false;
+    record.DecomposeUnicodeCharactersInString(text, changed);
+    return !changed && text.find("\u01C2") == std::string::npos;
+}
+
 bool OfInOrder(std::string_view part, std::string_view whole) {
     std::size_t at = 0;
     for (const char c : part) {
@@ -133,15 +186,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A record that stores the subfield, loaded with the decomposition on and
     // off: it changes alike, and the same traced or not. A run takes only
     // texts that can go into a subfield (no control octet, the delimiter
-    // among them).
-    if (SubfieldTextFault(parts[0]).empty() && ReplacementFault(parts[1]).empty()) {
-        const Changed decomposed = ChangeOfStoredRecord(S, parts[0], parts[1], true, false);
-        if (S.find("\u01C2") == std::string::npos)
-            Check(decomposed.changed == ChangeOfStoredRecord(S, parts[0], parts[1], false, false).changed);
-        Check(decomposed == ChangeOfStoredRecord(S, parts[0], parts[1], true, true));
-        const std::string before = Codes(decomposed.loaded), after = Codes(decomposed.field);
-        if (parts[1].find("\u01C2") == std::string::npos) Check(OfInOrder(after, before));
-        Check(before.find('\0') != std::string::npos || after.find('\0') == std::string::npos);
+    // among them), without blanks at either end, and a text to find that is
+    // not empty.
+    const std::string find = pellorin::vb::Trim(parts[0]), replacement = pellorin::vb::Trim(parts[1]);
+    if (!find.empty() && SubfieldTextFault(find).empty() && SubfieldTextFault(replacement).empty()) {
+        const Changed decomposed = ChangeOfStoredRecord(S, find, replacement, true, false);
+        if (S.find("\u01C2") == std::string::npos && replacement.find("\u01C2") == std::string::npos)
+            Check(decomposed.changed == ChangeOfStoredRecord(S, find, replacement, false, false).changed);
+        Check(decomposed == ChangeOfStoredRecord(S, find, replacement, true, true));
+        const std::vector<Subfield> loaded = SubfieldsOf(decomposed.loaded), written = SubfieldsOf(decomposed.field);
+        Check(std::ranges::none_of(written, [](const Subfield& s) { return s.code == '\0'; }));
+        const std::string codesOfAChange = "a" + pellorin::app::RunChange(record, find, replacement).ReplacementCodes();
+        Check(ComeOfLoaded(loaded, written, codesOfAChange));
+        if (LoadKeeps(record, Stored590(S)) && LoadKeeps(record, replacement) && replacement != "*")
+            Check(decomposed.changed == (written != loaded));
     }
 
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);

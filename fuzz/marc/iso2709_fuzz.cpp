@@ -4,7 +4,8 @@
 // other kinds (or a refused text) before, and a record loaded after it must
 // read as in a new object. The text as stored that the load keeps of a field
 // it spelled otherwise is the field as a load with the decomposition off
-// holds it. A record not read exactly must name what disagrees; one read
+// holds it, but for its spanning marks and the ǂ it reads as subfields'
+// beginnings. A record not read exactly must name what disagrees; one read
 // exactly must be written as a record read exactly, and with every field as
 // it was read when its load changed nothing.
 #include <cstddef>
@@ -123,8 +124,31 @@ void CheckReadExactly(const std::string& text) {
         Fail("a record read exactly is not written with its leader");
 }
 
-// The text as stored that a load keeps of a field is the text of one of the
-// record's fields as a load with the decomposition off holds them.
+// A field's text with no spanning mark (U+0360, U+0361, U+FE20 to U+FE23)
+// and each ǂ written as the delimiter.
+std::string WithoutSpanningMarksAndSubfieldMarks(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = std::string_view(text).substr(at);
+        if (rest.starts_with("\xC7\x82")) {
+            out += '\x1F';
+            at += 2;
+        } else if (rest.starts_with("\xCD\xA0") || rest.starts_with("\xCD\xA1")) {
+            at += 2;
+        } else if (rest.size() >= 3 && rest.starts_with("\xEF\xB8") &&
+                   static_cast<unsigned char>(rest[2]) >= 0xA0 && static_cast<unsigned char>(rest[2]) <= 0xA3) {
+            at += 3;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+// The text as stored that a load keeps of a field is, but for the spanning
+// marks, which a load with the decomposition off puts in the record's form,
+// and for which ǂ it reads as subfields' beginnings, the text of one of the
+// record's fields as that load holds them, in the order they were read.
 void CheckTextsAsStored(const std::string& text) {
     pellorin::Utf8MarcRecordClass rec, kept;
     kept.SetDisableUtf8Decomposition(true);
@@ -132,11 +156,11 @@ void CheckTextsAsStored(const std::string& text) {
     kept.SetMarcRecordIn(text);
     std::multiset<std::string> texts;
     for (bool f = kept.FldMoveTop() && kept.FldMoveNext(true); f; f = kept.FldMoveNext(true))
-        texts.insert(kept.FldText());
+        texts.insert(WithoutSpanningMarksAndSubfieldMarks(kept.FldTextAsRead()));
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         const std::string* stored = rec.FldTextAsStored();
         if (!stored) continue;
-        const auto found = texts.find(*stored);
+        const auto found = texts.find(WithoutSpanningMarksAndSubfieldMarks(*stored));
         if (found == texts.end()) Fail("a field's text as stored is no field of the load with the decomposition off");
         texts.erase(found);
     }

@@ -3,6 +3,7 @@
 
 #include "app/skeleton.h"
 #include "app/subfield_change.h"
+#include "marc/record/subfield_marks.h"
 #include "marc/text/text_utils.h"
 #include "platform/vbstring.h"
 
@@ -39,11 +40,11 @@ bool Skeleton::ValidateAndSaveDefinition() {
     const std::string indicators = marc::text::SafeMid(vb::Trim(w.txtIndicators->Text()) + "XX", 1, 2, false, true);
 
     const std::string code = vb::Trim(w.txtSfc->Text());
-    if (code.size() != 1 || kSubfieldCodes.find(code) == std::string_view::npos)
+    if (code.size() != 1 || marc::record::kSubfieldCodes.find(code) == std::string_view::npos)
         return refuse("You must supply the subfield code ; it must be 1 character long.", w.txtSfc);
 
     const std::string replacement = vb::Trim(w.txtReplacementText->Text());
-    if (const std::string fault = ReplacementFault(replacement); !fault.empty())
+    if (const std::string fault = SubfieldTextFault(replacement); !fault.empty())
         return refuse("The replacement text " + fault + ".", w.txtReplacementText);
     if (replacement.empty()) {
         if (kit_.MessageBox("Do you wish to delete this subfield?", forms::MsgButtons::YesNoCancel, "") !=

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "app/settings.h"
 #include "charset/decomposition.h"
@@ -10,8 +11,10 @@
 #include "marc/io/iso2709.h"
 #include "marc/record/constants.h"
 #include "marc/record/record.h"
+#include "marc/record/subfield_marks.h"
 #include "marc/text/letter_match.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/mark_buffer.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -71,23 +74,6 @@ std::string SubfieldTextFault(std::string_view text) {
         return "is not UTF-8 at octet " + std::to_string(bad + 1) + " (0x" +
                Hex(static_cast<unsigned char>(text[bad])) +
                "); records hold UTF-8 text, so save the settings file in UTF-8 or type the text again";
-    return {};
-}
-
-std::string ReplacementFault(std::string_view replacement) {
-    if (std::string fault = SubfieldTextFault(replacement); !fault.empty()) return fault;
-    const std::string_view mark = marc::record::kSubfieldMark;
-    for (std::size_t at = replacement.find(mark); at != std::string_view::npos; at = replacement.find(mark, at + 1)) {
-        const std::size_t code = at + mark.size();
-        if (code < replacement.size() && kSubfieldCodes.find(replacement[code]) != std::string_view::npos) continue;
-        const std::string after =
-            code < replacement.size()
-                ? "\"" + std::string(replacement.substr(code, charset::Utf8SequenceOctets(replacement, code))) + "\""
-                : "nothing";
-        return "has a \u01C2 at octet " + std::to_string(at + 1) + " followed by " + after +
-               ", which is no subfield code (a lower-case letter or a digit); a \u01C2 begins a subfield in a "
-               "record stored in UTF-8, and the catalog takes no subfield without its code";
-    }
     return {};
 }
 
@@ -179,10 +165,14 @@ std::string InRecordForm(Utf8MarcRecordClass& record, const std::string& typed) 
 }
 
 RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement)
-    : pattern_(RemoveMarkers(textToFind, record)),
-      replacementAsTyped_(record.CharacterSetOut() == "U" ? WithModifierApostrophe(replacement) : replacement) {
+    : pattern_(RemoveMarkers(textToFind, record)) {
     for (const HeldForm form : kHeldForms)
         replacements_[static_cast<std::size_t>(form)] = InForm(record, form, replacement);
+    // In a record decomposed by its load the replacement goes in as typed,
+    // and the changed text is written as the load writes it.
+    std::string& asTyped = replacements_[static_cast<std::size_t>(HeldForm::Decomposed)];
+    asTyped = record.CharacterSetOut() == "U" ? WithModifierApostrophe(replacement) : replacement;
+    replacementCodes_ = marc::record::CodesBegunBySubfieldMarks(asTyped);
 }
 
 namespace {
@@ -246,123 +236,239 @@ SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p
 
 namespace {
 
-// Applies the change to the subfields with the code of the current field as
-// the record object holds them, with the replacement R; whether it changed any.
-bool ChangeHeldSubfields(Utf8MarcRecordClass& record, const FindPattern& pattern, const std::string& R,
-                         const std::string& code, bool allOccurrences, const DebugSink& debug) {
-    if (!record.SfdMoveFirst(true)) return false;
-    bool changed = false;
-    do {
-        if (record.SfdCode() != code) continue;
-        const std::string before = record.SfdText();
-        if (debug) debug("Subfield is interesting: >" + code + "< >" + before + "<");
-        const SubfieldDecision decision = DecideSubfieldChange(before, pattern, R, debug);
-        if (decision.action == SubfieldAction::Keep) continue;
-        if (decision.action == SubfieldAction::Delete) record.SfdDelete(true);
-        else record.SetSfdText(decision.newText);
-        changed = true;
-        if (debug) debug("Replacement field: >" + before + "< changed? True");
-        if (!allOccurrences) break;
-    } while (record.SfdMoveNext(true));
-    return changed;
+// A field as a change reads it: the text each subfield is decided on, and
+// what the load wrote otherwise than the catalog stores it.
+struct FieldReading {
+    HeldForm form;
+    // The texts as stored of the subfields, by slot, where the load spelled
+    // the field otherwise; empty where the subfields are decided on the
+    // texts held.
+    std::vector<std::string> storedTexts;
+    bool spelledOtherwise = false;   // the load kept a text as stored of the field
+    bool subfieldMarksRead = false;  // it read a ǂ of it as a subfield's beginning
+};
+
+// A subfield's text as the load of a record stored in UTF-8 writes it:
+// decomposed and substituted, its ǂ read, its spanning marks as the record
+// holds them, and its runs of blanks one where it decomposes anything or
+// where runsOne says that the load makes the field's runs one.
+std::string AsTheLoadWritesIt(Utf8MarcRecordClass& record, const std::string& text, bool runsOne) {
+    bool decomposed = false;
+    std::string written = record.DecomposeUnicodeCharactersInString(text, decomposed);
+    if (!decomposed && runsOne) written = marc::text::RemoveRepeatedCharacters(written, " ");
+    return record.AdjustSpanningMarks(written);
 }
 
-// Whether the change changes a subfield with the code of a field's text
-// (subfields each after a delimiter and their code), traced as the change
-// of the subfields held traces it.
-bool ChangesASubfieldOf(std::string_view field, const FindPattern& pattern, const std::string& R,
-                        const std::string& code, const DebugSink& debug) {
-    for (std::size_t at = field.find(marc::io::kDelimiter); at != std::string_view::npos;) {
-        const std::size_t next = field.find(marc::io::kDelimiter, at + 1);
-        const std::string_view subfield = field.substr(at + 1, next - at - 1);
+// A text without the blanks at either end that carry no mark, as a subfield holds it.
+std::string Trimmed(std::string_view text) {
+    std::string storage;
+    return std::string(marc::translate::TrimBlanksCarryingNoMark(text, "U", storage));
+}
+
+// The text a subfield is decided on, of its text as stored: its spanning
+// marks as typed text is made to hold them, and trimmed, as the load trims
+// the text it holds.
+std::string DecidedText(Utf8MarcRecordClass& record, const std::string& stored) {
+    return Trimmed(record.AdjustSpanningMarks(stored));
+}
+
+// The texts as stored of the current field's subfields, by slot: the text
+// after each delimiter and its code in the field's text as stored
+// (FldTextAsStored), for each subfield the load holds. Empty where they do
+// not pair one for one with the subfields held, code for code and each text
+// as stored written as the load wrote it; a field that its load read as a
+// whole always pairs.
+std::vector<std::string> StoredTextsBySlot(Utf8MarcRecordClass& record, std::string_view stored) {
+    const int current = record.SfdPointer();
+    std::vector<std::string> texts;
+    bool paired = true;
+    for (std::size_t at = stored.find(marc::io::kDelimiter); paired && at != std::string_view::npos;) {
+        const std::size_t next = stored.find(marc::io::kDelimiter, at + 1);
+        const std::string_view subfield = stored.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
         at = next;
-        if (subfield.empty() || code != subfield.substr(0, 1)) continue;
-        const std::string text(subfield.substr(1));
-        if (debug) debug("Subfield is interesting: >" + code + "< >" + text + "<");
-        if (DecideSubfieldChange(text, pattern, R, debug).action != SubfieldAction::Keep) return true;
+        if (subfield.empty()) continue;
+        std::string text(subfield.substr(1));
+        const std::string held = Trimmed(AsTheLoadWritesIt(record, text, true));
+        // The load keeps no subfield but the first whose text is nothing.
+        if (held.empty() && !texts.empty()) continue;
+        record.SetSfdPointer(static_cast<int>(texts.size()));
+        const std::string code(1, subfield[0] == ' ' ? '9' : subfield[0]);
+        paired = record.SfdPointer() >= 0 && !record.SfdDeleted() && record.SfdCode() == code &&
+                 record.SfdText() == held;
+        texts.push_back(std::move(text));
     }
+    record.SetSfdPointer(static_cast<int>(texts.size()));
+    paired = paired && record.SfdPointer() < 0;
+    record.SetSfdPointer(current);
+    if (!paired) texts.clear();
+    return texts;
+}
+
+FieldReading ReadField(Utf8MarcRecordClass& record, HeldForm form, const DebugSink& debug) {
+    FieldReading reading{form, {}};
+    const std::string* stored = record.FldTextAsStored();
+    if (!stored) return reading;
+    reading.spelledOtherwise = true;
+    reading.subfieldMarksRead = record.FldLoadReadSubfieldMarks();
+    reading.storedTexts = StoredTextsBySlot(record, *stored);
+    if (reading.storedTexts.empty() && debug)
+        debug("Text as stored does not pair with the subfields held: >" + *stored + "<; deciding on the text held");
+    return reading;
+}
+
+// A subfield the change changes: which of those with the code it is, in the
+// order of the field, and its slot; the text it was decided on, changed,
+// and that text as it is written.
+struct SubfieldEdit {
+    int ordinal;
+    int slot;
+    SubfieldAction action;
+    std::string changed;
+    std::string written;
+};
+
+// The subfields of the current field that the change changes, decided on
+// the texts the reading gives; each changes the text the catalog stores
+// (a replacement that gives back the text found changes nothing, "*" alone
+// on a match excepted, which counts as a change).
+std::vector<SubfieldEdit> DecideField(Utf8MarcRecordClass& record, const FieldReading& reading, const RunChange& change,
+                                      const std::string& code, bool allOccurrences, const DebugSink& debug) {
+    std::vector<SubfieldEdit> edits;
+    if (!record.SfdMoveFirst(true)) return edits;
+    const FindPattern& pattern = change.Pattern();
+    const std::string& R = change.Replacement(reading.form);
+    int ordinal = -1;
+    do {
+        if (record.SfdCode() != code) continue;
+        ++ordinal;
+        const int slot = record.SfdPointer();
+        std::string S = reading.storedTexts.empty()
+                            ? record.SfdText()
+                            : DecidedText(record, reading.storedTexts[static_cast<std::size_t>(slot)]);
+        if (debug) debug("Subfield is interesting: >" + code + "< >" + S + "<");
+        SubfieldDecision decision = DecideSubfieldChange(S, pattern, R, debug);
+        if (decision.action == SubfieldAction::Keep) continue;
+        const bool changes = decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
+                             charset::DecomposeCanonically(Trimmed(decision.newText)) != charset::DecomposeCanonically(S);
+        if (debug) debug("Replacement field: >" + S + "< changed? " + (changes ? "True" : "False"));
+        if (changes) edits.push_back({ordinal, slot, decision.action, std::move(decision.newText), {}});
+        if (!allOccurrences) break;
+    } while (record.SfdMoveNext(true));
+    return edits;
+}
+
+// Whether the load of the field as stored, with the edits made, would write
+// it otherwise than stored, and so make its runs of blanks one: where it
+// reads a ǂ as a subfield's beginning, decomposes or substitutes a
+// character or splits a double-width mark (a changed text still holds one
+// where it holds the left half of one that was stored whole).
+bool LoadWritesChangedFieldOtherwise(Utf8MarcRecordClass& record, const FieldReading& reading,
+                                     const std::vector<SubfieldEdit>& edits) {
+    if (reading.subfieldMarksRead) return true;
+    std::string field;
+    for (std::size_t slot = 0; slot < reading.storedTexts.size(); ++slot) {
+        const auto edit = std::ranges::find(edits, static_cast<int>(slot), &SubfieldEdit::slot);
+        if (edit == edits.end()) {
+            field += reading.storedTexts[slot];
+        } else if (edit->action != SubfieldAction::Delete) {
+            const std::string& stored = reading.storedTexts[slot];
+            const bool marksSplit = record.AdjustSpanningMarks(stored) != stored;
+            const bool holdsLeftHalf = edit->changed.find(Utf8CharClass::Utf8LigatureLeft()) != std::string::npos ||
+                                       edit->changed.find(Utf8CharClass::Utf8TildeDoubleLeft()) != std::string::npos;
+            if (marksSplit && holdsLeftHalf) return true;
+            field += edit->changed;
+        }
+        field += marc::io::kDelimiter;
+    }
+    bool decomposed = false;
+    record.DecomposeUnicodeCharactersInString(field, decomposed);
+    return decomposed;
+}
+
+// The texts the edits write. In a record decomposed by its load each
+// changed text is written as that load writes it in the field; where that
+// would make a stored ǂ begin a subfield, or keep one of the replacement's
+// from beginning its own (a mark on the code after it), the subfield is
+// kept as it is.
+void WriteTexts(Utf8MarcRecordClass& record, const FieldReading& reading, const RunChange& change,
+                std::vector<SubfieldEdit>& edits, const DebugSink& debug) {
+    if (reading.form != HeldForm::Decomposed) {
+        for (SubfieldEdit& edit : edits) edit.written = edit.changed;
+        return;
+    }
+    const bool runsOne = reading.spelledOtherwise &&
+                         (reading.storedTexts.empty() || LoadWritesChangedFieldOtherwise(record, reading, edits));
+    std::erase_if(edits, [&](SubfieldEdit& edit) {
+        if (edit.action == SubfieldAction::Delete) return false;
+        edit.written = AsTheLoadWritesIt(record, edit.changed, runsOne);
+        std::string codes;
+        for (std::size_t at = edit.written.find(marc::io::kDelimiter); at != std::string::npos;
+             at = edit.written.find(marc::io::kDelimiter, at + 1))
+            codes += edit.written[at + 1];
+        if (codes == change.ReplacementCodes()) return false;
+        if (debug)
+            debug("Subfield kept: written >" + edit.written + "< a \u01C2 would begin other subfields than the "
+                  "replacement's");
+        return true;
+    });
+}
+
+// Moves to the subfield that is the given one of those with the code, in
+// the order of the current field; whether there is one.
+bool MoveToSubfieldWithCode(Utf8MarcRecordClass& record, const std::string& code, int ordinal) {
+    for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true))
+        if (record.SfdCode() == code && ordinal-- == 0) return true;
     return false;
 }
 
-// How many delimiters a text holds.
-std::size_t Delimiters(std::string_view text) {
-    return static_cast<std::size_t>(std::ranges::count(text, marc::io::kDelimiter));
-}
-
-// Whether a field's text as stored, read as its load reads it and changed,
-// still holds what that reading made of the text as stored: a half of a
-// double-width mark the load split (marksSplit), or a subfield that a ǂ
-// began (more delimiters than the text as stored holds).
-bool StillReadOtherwise(std::string_view changed, std::string_view stored, bool marksSplit) {
-    const bool holdsLeftHalf = changed.find(Utf8CharClass::Utf8LigatureLeft()) != std::string_view::npos ||
-                               changed.find(Utf8CharClass::Utf8TildeDoubleLeft()) != std::string_view::npos;
-    return (marksSplit && holdsLeftHalf) || Delimiters(changed) > Delimiters(stored);
-}
-
-// The text without the delimiters that no code follows, which a stored ǂ
-// right before the next subfield's delimiter leaves: they begin no subfield.
-std::string WithoutCodelessDelimiters(std::string text) {
-    const auto codeless = [&text](std::size_t at) {
-        return at + 1 < text.size() && text[at + 1] == marc::io::kDelimiter;
-    };
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < text.size(); ++at)
-        if (text[at] != marc::io::kDelimiter || !codeless(at)) text[kept++] = text[at];
-    text.resize(kept);
-    return text;
-}
-
-// The same for a field whose load spelled its text otherwise than stored:
-// the subfields of the text as stored, as its load reads them (each ǂ a
-// subfield's beginning, double-width marks split where marksSplit says the
-// load split them), are decided, and where one changes, the field takes
-// that text, changed, as the load writes it. The text as stored stays where
-// the record object keeps it while the field changes.
-bool ChangeSubfieldsAsStored(Utf8MarcRecordClass& record, const std::string& stored, bool marksSplit,
-                             const RunChange& change, const std::string& code, bool allOccurrences,
-                             const DebugSink& debug) {
-    const FindPattern& pattern = change.Pattern();
-    const std::string& R = change.ReplacementAsTyped();
-    const std::string read = vb::Replace(stored, marc::record::kSubfieldMark, std::string(1, marc::io::kDelimiter));
-    if (!ChangesASubfieldOf(read, pattern, R, code, {})) {
-        if (debug) ChangesASubfieldOf(read, pattern, R, code, debug);
-        return false;
+// Makes the edits in the current field: each text in its subfield's place,
+// or, where the texts begin subfields, the field rebuilt from its subfields
+// in the order they were read, which is the order of their slots.
+void WriteField(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits, const std::string& code) {
+    const bool beginsSubfields = std::ranges::any_of(edits, [](const SubfieldEdit& edit) {
+        return edit.written.find(marc::io::kDelimiter) != std::string::npos;
+    });
+    if (beginsSubfields) {
+        std::string text;
+        for (int slot = 0; record.SetSfdPointer(slot), record.SfdPointer() >= 0; ++slot) {
+            if (record.SfdDeleted()) continue;
+            const auto edit = std::ranges::find(edits, slot, &SubfieldEdit::slot);
+            text += marc::io::kDelimiter;
+            text += record.SfdCode();
+            text += edit != edits.end() ? edit->written : record.SfdText();
+        }
+        record.SetFldText(text);
+        return;
     }
-    record.SetFldText(read);
-    ChangeHeldSubfields(record, pattern, R, code, allOccurrences, debug);
-    const std::string changed = record.FldText();
-    bool decomposed = false;
-    std::string written = record.DecomposeUnicodeCharactersInString(changed, decomposed);
-    // The load of the changed text as stored would change what the text
-    // read holds already, and so make its runs of blanks one.
-    if (!decomposed && StillReadOtherwise(changed, stored, marksSplit))
-        written = marc::text::RemoveRepeatedCharacters(written, " ");
-    record.SetFldText(record.AdjustDoubleHalfDiacritics(WithoutCodelessDelimiters(std::move(written))));
-    return true;
+    // Each edit finds its subfield anew, as an edit may rebuild the field
+    // and a deletion leaves one subfield with the code fewer.
+    int deleted = 0;
+    for (const SubfieldEdit& edit : edits) {
+        if (!MoveToSubfieldWithCode(record, code, edit.ordinal - deleted)) return;
+        if (edit.action == SubfieldAction::Delete) {
+            record.SfdDelete(true);
+            ++deleted;
+        } else {
+            record.SetSfdText(edit.written);
+        }
+    }
 }
 
 }  // namespace
 
 bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
                   bool allOccurrences, const DebugSink& debug) {
-    const std::string& R = change.Replacement(FormOfLastLoad(record));
-    // A replacement that begins subfields (a typed ǂ, which the load of a
-    // UTF-8 record writes as a subfield's beginning) goes into a field as
-    // into one whose load spelled it otherwise, so that the subfields it
-    // begins come once the field's own are decided, and are never decided.
-    const bool beginsSubfields = R.find(marc::io::kDelimiter) != std::string::npos;
+    const HeldForm form = FormOfLastLoad(record);
     bool changed = false;
     record.FldMoveTop();
     while (record.FldFindNext(tag)) {
         if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
-        if (const std::string* stored = record.FldTextAsStored())
-            changed = ChangeSubfieldsAsStored(record, *stored, record.FldLoadSplitSpanningMarks(), change, code,
-                                              allOccurrences, debug) ||
-                      changed;
-        else if (beginsSubfields)
-            changed = ChangeSubfieldsAsStored(record, record.FldText(), false, change, code, allOccurrences, debug) ||
-                      changed;
-        else changed = ChangeHeldSubfields(record, change.Pattern(), R, code, allOccurrences, debug) || changed;
+        const FieldReading reading = ReadField(record, form, debug);
+        std::vector<SubfieldEdit> edits = DecideField(record, reading, change, code, allOccurrences, debug);
+        WriteTexts(record, reading, change, edits, debug);
+        if (edits.empty()) continue;
+        WriteField(record, edits, code);
+        changed = true;
     }
     return changed;
 }

@@ -38,16 +38,6 @@ struct FindPattern {
 // UTF-8. Positions are 1-based octet positions.
 std::string SubfieldTextFault(std::string_view text);
 
-// The characters a subfield code may be: a lower-case letter or a digit.
-inline constexpr std::string_view kSubfieldCodes = "0123456789abcdefghijklmnopqrstuvwxyz";
-
-// Why a replacement cannot go into a subfield: SubfieldTextFault, or a ǂ
-// (U+01C2) that no subfield code follows. The load of a record stored in
-// UTF-8 reads a ǂ as a subfield's beginning and the character after it as
-// its code, so such a replacement would give the field a delimiter without
-// a code (a ǂ at the end, before another ǂ, a blank or any other character).
-std::string ReplacementFault(std::string_view replacement);
-
 // Takes the markers off a text to find; a text of one character stays as it is.
 FindPattern RemoveMarkers(const std::string& textToFind);
 // The same, the bare text as a run compares it with the subfields of the
@@ -96,16 +86,18 @@ public:
     RunChange() = default;
     RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement);
     const FindPattern& Pattern() const { return pattern_; }
+    // The replacement as it goes into the text a subfield of a record held
+    // in a form is decided on: in a record decomposed by its load, as typed,
+    // the changed text then written as the load writes it (ChangeRecord).
     const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
-    // The replacement as typed, which goes into the text as stored of a
-    // field whose load spelled it otherwise, before that text is taken
-    // through the load's decomposition.
-    const std::string& ReplacementAsTyped() const { return replacementAsTyped_; }
+    // The codes of the subfields that the replacement's ǂ begin in a record
+    // decomposed by its load, in their order.
+    const std::string& ReplacementCodes() const { return replacementCodes_; }
 
 private:
     FindPattern pattern_;
     std::array<std::string, std::size(kHeldForms)> replacements_;
-    std::string replacementAsTyped_;
+    std::string replacementCodes_;
 };
 
 enum class SubfieldAction { Keep, Replace, Delete };
@@ -137,11 +129,20 @@ bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& pattern);
 
 // Applies a run's change to the subfields with the code of each field with
 // the tag of the record the object holds, in field order, at most one a
-// field unless every occurrence is asked for; whether it changed any. Each
-// subfield is decided on its text as the catalog stores it: as held, or in a
-// field whose load spelled it otherwise (Utf8MarcRecordClass::FldTextAsStored)
-// on the text as stored, the field then written from that text, changed,
-// as the load writes a field.
+// field unless every occurrence is asked for; whether it changed the text of
+// any as the catalog stores it (or replaced one by "*" alone, which counts).
+// A field is read once, into the subfields its load holds, each with the
+// text the catalog stores for it (Utf8MarcRecordClass::FldTextAsStored
+// where the load spelled the field otherwise, the text held elsewhere): that
+// text is decided, the change is made in it, and in a record decomposed by
+// its load the changed text is written as that load writes it in the field
+// (decomposed, substituted, its ǂ read, its runs of blanks one where the
+// load writes the field stored with that change otherwise than stored). Every
+// other subfield stays as the load holds it, in its place; the subfields
+// that a replacement's ǂ begin follow their own in the order the field was
+// read, and the field's subfield order puts them where it puts such codes.
+// A change that would make a stored ǂ begin a subfield, or keep one of the
+// replacement's from beginning its own, is not made.
 bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
                   bool allOccurrences, const DebugSink& debug = {});
 

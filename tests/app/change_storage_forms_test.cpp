@@ -8,10 +8,11 @@
 // and the marks that span two letters (the ligature and the double tilde,
 // stored and typed as the double-width mark or as its halves); typed texts
 // often differ from the stored one only where that load would make them
-// one. Every form decides as the oracle does, and each record is written as
-// its load writes the text the oracle gives. Where the load reads a ǂ as a
-// subfield's beginning (UTF-8 decomposed by its load), the subfield $a ends
-// there for the oracle too.
+// one. Every form decides as the oracle does; the subfield changed is
+// written as the load writes the field stored with the text the oracle
+// gives, and every other subfield as the load wrote it. Where the load reads
+// a ǂ as a subfield's beginning (UTF-8 decomposed by its load, a ǂ that a
+// subfield code follows), the subfield $a ends there for the oracle too.
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ const Letter kLetters[] = {
     {{"\u00A0"}, "&#xA0;", U"\u00A0"},
     {{"\u01C2"}, "&#x1C2;", U"\u01C2"},
 };
-constexpr int kBlank = 14, kFirstInside = 14;
+constexpr int kA = 0, kB = 1, kBlank = 14, kFirstInside = 14;
 constexpr int kSharpS = 6, kS = 2, kRightQuote = 7, kQuote = 8, kDash = 9, kHyphen = 10, kNoBreakSpace = 16;
 constexpr int kLigatured = 12, kTildeOver = 13, kSubfieldMark = 17;
 
@@ -205,17 +206,32 @@ const OtherSubfield kOthers[] = {
 // Whether the load of a record of a form reads a ǂ as a subfield's beginning.
 bool ReadsSubfieldMarks(Form form) { return form == Form::Precomposed || form == Form::Decomposed; }
 
-// A stored text up to its first ǂ, and from there on.
-std::pair<Text, Text> AtFirstSubfieldMark(const Text& stored) {
-    const auto mark = std::ranges::find(stored, kSubfieldMark, &Piece::letter);
-    return {Text(stored.begin(), mark), Text(mark, stored.end())};
+// Whether the letter at k of a text is a ǂ that begins a subfield: one
+// that a subfield code follows, a lower-case letter with no mark on it.
+bool BeginsSubfield(const Text& text, std::size_t k) {
+    const auto code = [](int letter) { return letter == kA || letter == kB || letter == kS; };
+    return text[k].letter == kSubfieldMark && k + 1 < text.size() && code(text[k + 1].letter);
 }
 
-// Whether a ǂ of a text in a form begins a subfield a.
-bool BeginsSubfieldA(const Text& text, Form form) {
-    for (std::size_t k = 0; k + 1 < text.size(); ++k)
-        if (text[k].letter == kSubfieldMark && Spelled({text[k + 1]}, form).starts_with('a')) return true;
+// A stored text up to its first ǂ that begins a subfield, and from there on.
+std::pair<Text, Text> AtFirstSubfieldMark(const Text& stored) {
+    std::size_t k = 0;
+    while (k < stored.size() && !BeginsSubfield(stored, k)) ++k;
+    return {Text(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(k)),
+            Text(stored.begin() + static_cast<std::ptrdiff_t>(k), stored.end())};
+}
+
+// Whether a ǂ of a text begins a subfield a.
+bool BeginsSubfieldA(const Text& text) {
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (BeginsSubfield(text, k) && text[k + 1].letter == kA) return true;
     return false;
+}
+
+// A field's text up to its second subfield, and from there on.
+std::pair<std::string, std::string> AtSecondSubfield(const std::string& field) {
+    const std::size_t second = field.find('\x1F', 1);
+    return {field.substr(0, second), second == std::string::npos ? "" : field.substr(second)};
 }
 
 bool SameLetters(const Text& a, const Text& b) {
@@ -228,10 +244,15 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
         return Piece{static_cast<int>(random() % letters), static_cast<std::size_t>(random() % 5)};
     };
     const int every = static_cast<int>(std::size(kLetters));
-    std::size_t changed = 0, kept = 0, keptThoughTheLoadWritesThemAlike = 0, spanningMarks = 0, cutAtAMark = 0;
+    std::size_t changed = 0, kept = 0, keptThoughTheLoadWritesThemAlike = 0, spanningMarks = 0, cutAtAMark = 0,
+                markFound = 0;
     for (int n = 0; n < 1500; ++n) {
         Text stored{piece(kFirstInside)};
-        for (std::size_t k = random() % 7; k > 0; --k) stored.push_back(piece(every));
+        for (std::size_t k = random() % 7; k > 0; --k) {
+            stored.push_back(piece(every));
+            // A ǂ is often followed by a subfield code.
+            if (stored.back().letter == kSubfieldMark && random() % 3 != 0) stored.push_back(piece(kS + 1));
+        }
         stored.push_back(piece(kFirstInside));
         // The text to find: the same, a part of it, or one of them with a
         // letter other, left out, or written as the load writes it.
@@ -274,6 +295,8 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
             ++keptThoughTheLoadWritesThemAlike;
         const auto spans = [](const Piece& p) { return p.letter == kLigatured || p.letter == kTildeOver; };
         if (expected && std::ranges::any_of(typed, spans)) ++spanningMarks;
+        if (expected && std::ranges::any_of(typed, [](const Piece& p) { return p.letter == kSubfieldMark; }))
+            ++markFound;
         // Where the load reads a ǂ as a subfield's beginning: the change of
         // the text before it, the rest as it was; unknown where the change
         // keeps that text and a ǂ begins another subfield a.
@@ -283,7 +306,7 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
         if (!from.empty() && cut != expected) ++cutAtAMark;
         for (const Form form : kForms) {
             const bool readsMarks = ReadsSubfieldMarks(form) && !from.empty();
-            if (readsMarks && !cut && BeginsSubfieldA(from, form)) continue;
+            if (readsMarks && !cut && BeginsSubfieldA(from)) continue;
             const std::optional<Text>& expectedHere = readsMarks ? cut : expected;
             const auto field = [&](const Text& text) {
                 return "  $a" + Spelled(text, form) + "$b" +
@@ -294,16 +317,23 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
             LoadingRecord loading(form);
             const RunChange change(loading.record, find, "X");
             SCOPED_TRACE(find + " / " + field(stored) + " / form " + std::to_string(static_cast<int>(form)));
-            loading.Load500(form, field(stored));
+            const std::string held = loading.Load500(form, field(stored));
             ASSERT_EQ(ChangeRecord(loading.record, change, "500", "a", false), expectedHere.has_value());
-            if (!expectedHere) continue;
             const std::string written = loading.record.FldFindFirst("500") ? loading.record.FldText() : "(none)";
-            EXPECT_EQ(written, LoadingRecord(form).Load500(form, field(*expectedHere)));
+            if (!expectedHere) {
+                EXPECT_EQ(written, held);
+                continue;
+            }
+            EXPECT_EQ(AtSecondSubfield(written).first,
+                      AtSecondSubfield(LoadingRecord(form).Load500(form, field(*expectedHere))).first);
+            EXPECT_EQ(AtSecondSubfield(written).second, AtSecondSubfield(held).second);
         }
     }
-    // Texts with a spanning mark are found often, and the ǂ decides often.
+    // Texts with a spanning mark are found often, the ǂ that begins a
+    // subfield decides often, and a ǂ no code follows is found as a character.
     EXPECT_GT(spanningMarks, 60u);
-    EXPECT_GT(cutAtAMark, 60u);
+    EXPECT_GT(cutAtAMark, 40u);
+    EXPECT_GT(markFound, 30u);
     // Both outcomes are met often, and so are texts that the load of a
     // UTF-8 record writes alike though the catalog stores them otherwise.
     EXPECT_GT(changed, 400u);

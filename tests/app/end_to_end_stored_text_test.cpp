@@ -3,52 +3,20 @@
 // other, and one text stored in UTF-8 precomposed and decomposed, in MARC-8
 // and in UTF-8 loaded with the decomposition off is found by the same typed
 // texts, whatever the load of a UTF-8 record writes for its runs of blanks,
-// its no-break space and the characters it substitutes; and a change whose
-// replacement begins subfields decides only the subfields the field holds.
+// its no-break space and the characters it substitutes.
 
 #include <map>
 
-#include "charset/canonical_text.h"
 #include "end_to_end_fixture.h"
-#include "marc/iso2709_fixtures.h"
+#include "stored_notes.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
 using pellorin::testing::BuildRecord;
 using pellorin::testing::Decomposed;
-using pellorin::testing::FixtureField;
-using pellorin::testing::IsoFields;
 using pellorin::testing::Sfd;
 
 namespace {
-
-constexpr const char* kUtf8Leader = "00000nam a2200000 i 4500";
-constexpr const char* kMarc8Leader = "00000nam  2200000 i 4500";
-
-std::vector<FixtureField> NoteRecordFields(int id, const std::string& title, const std::string& note) {
-    return {{"001", std::to_string(id)},
-            {"005", "20240131140509.0"},
-            {"008", "240131s2024    xxu           000 0 eng d"},
-            {"245", "10$a" + title},
-            {"500", "  $a" + note}};
-}
-
-// A field of a written record by tag, in its canonical decomposition.
-std::string CanonicalField(const std::string& record, const std::string& tag) {
-    for (const auto& [t, data] : IsoFields(record))
-        if (t == tag) return Decomposed(data);
-    return "(none)";
-}
-
-std::string Counts(bool production, int records, int changed) {
-    const std::string n = std::to_string(records);
-    std::string counts = std::string(8 - n.size(), ' ') + n + " records read\r\n" + std::string(8 - n.size(), ' ') + n +
-                         " records actually examined\r\n";
-    if (changed > 0)
-        counts += "       " + std::to_string(changed) +
-                  (production ? " records updated\r\n" : " records would have been updated\r\n");
-    return counts + "\r\n";
-}
 
 // The clean-up every catalog runs: two blanks in a row made one. Records
 // 1 to 3 are stored in UTF-8, 4 and 5 in MARC-8; 1 and 4 hold the two
@@ -192,22 +160,6 @@ TEST_F(EndToEndStorageForms, AChangeIsWrittenInEachRecordsForm) {
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 4), "500"), kept);
 }
 
-// A ǂ typed in the replacement begins a subfield in a record stored in UTF-8,
-// as a stored one does; a run that changes every subfield a, every
-// occurrence, decides the subfields the field holds and none that the
-// replacement begins, and ends. A record stored in MARC-8 holds the ǂ as it
-// was typed.
-TEST_F(EndToEnd, ASubfieldThatTheReplacementBeginsIsNotDecided) {
-    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "Foo$aBar$bA  B")));
-    StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Foo$aBar")));
-    Define("500", "a", "*", "X\u01C2a Y");
-    settings_.AllOccurrences = true;
-    Run("1\n3\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 2));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aX$aY$aX$aY$bA B"));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aX\u01C2a Y$aX\u01C2a Y"));
-}
-
 }  // namespace
 
 namespace {
@@ -327,91 +279,6 @@ TEST_F(EndToEndSpanningMarks, AChangedFieldIsWrittenAsTheLoadWritesIt) {
         EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
         EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $a" + c.written));
     }
-}
-
-// A ǂ stored in UTF-8 begins a subfield as every load of the record reads
-// it: a text typed for one subfield is found within that subfield alone, a
-// subfield that a ǂ begins is found by its own code, and no change writes
-// another code for it.
-TEST_F(EndToEnd, AChangeStaysInsideItsSubfieldAsTheLoadReadsIt) {
-    const struct {
-        const char* code;
-        std::string find;
-        const char* written;  // nothing where the run changes nothing
-    } cases[] = {
-        {"a", "*bc*", nullptr},         {"a", "*c*", nullptr},     {"a", "*a\u01C2b*", nullptr},
-        {"a", "a\u01C2bc  d", nullptr}, {"a", "a*", "  $aZ$bc d"}, {"b", "c*", "  $aa$bZ d"},
-        {"b", "*d", "  $aa$bc Z"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.find + " on $" + c.code);
-        FreshDatabase();
-        ClearReports();
-        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "a\u01C2bc  d")));
-        const std::string before = RecordFromSegments(db_, "BIB", 1);
-        const std::size_t history = History("BIB", 1);
-        Define("500", c.code, c.find.c_str(), "Z");
-        Run("1\n", true);
-        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, c.written ? 1 : 0));
-        EXPECT_EQ(History("BIB", 1), history + (c.written ? 1 : 0));
-        if (!c.written) EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before) << "nothing is written";
-        else EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd(c.written));
-    }
-}
-
-// A ǂ stored right before the next subfield's delimiter begins no subfield:
-// a change of the field writes no delimiter without its code.
-TEST_F(EndToEnd, AStoredMarkBeforeTheNextSubfieldLeavesNoDelimiterWithoutACode) {
-    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "X\u01C2$bz")));
-    Define("500", "a", "X*", "Q");
-    Run("1\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aQ$bz"));
-}
-
-// A replacement that would leave a delimiter without a code in a record
-// stored in UTF-8 (a ǂ that no subfield code follows) is refused before the
-// run, with its reason, and the catalog receives nothing; a ǂ followed by a
-// code begins that subfield.
-TEST_F(EndToEnd, AReplacementThatLeavesADelimiterWithoutACodeIsRefused) {
-    const struct {
-        std::string replacement;
-        const char* after;  // how the refusal names what follows the ǂ
-    } refused[] = {
-        {"Q\u01C2", "followed by nothing"},
-        {"Q\u01C2\u01C2bY", "followed by \"\u01C2\""},
-        {"Q\u01C2 bY", "followed by \" \""},
-        {"\u01C2", "followed by nothing"},
-        {"Q\u01C2*", "followed by \"*\""},
-        {"Q\u01C2BY", "followed by \"B\""},
-        {"Q\u01C2\u00E9Y", "followed by \"\u00E9\""},
-        {"Q\u01C2bY\u01C2", "followed by nothing"},
-    };
-    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "Ab x")));
-    StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Ab x")));
-    const std::string before1 = RecordFromSegments(db_, "BIB", 1), before3 = RecordFromSegments(db_, "BIB", 3);
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.replacement);
-        ClearReports();
-        const std::size_t shown = kit_.Messages().size();
-        Define("500", "a", "Ab x", c.replacement.c_str());
-        Perform("1\n3\n", true);
-        EXPECT_FALSE(kit_.QuitRequested()) << "no run";
-        ASSERT_EQ(kit_.Messages().size(), shown + 1);
-        const std::string& message = kit_.Messages().back().text;
-        EXPECT_EQ(message.rfind("The replacement text has a \u01C2 at octet ", 0), 0u) << message;
-        EXPECT_NE(message.find(c.after), std::string::npos) << message;
-        EXPECT_NE(message.find("no subfield code"), std::string::npos) << message;
-        EXPECT_FALSE(fs::exists(reports_ + "Pellorin.20261212.090507.Report.txt"));
-        EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before1);
-        EXPECT_EQ(RecordFromSegments(db_, "BIB", 3), before3);
-    }
-    // A ǂ followed by a code.
-    ClearReports();
-    Define("500", "a", "Ab x", "Q\u01C2bY");
-    Run("1\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aQ$bY"));
 }
 
 }  // namespace

@@ -628,8 +628,8 @@ TEST(SubfieldChange, DecisionsAreTraced) {
 // and decomposed by its load, as a stored ǂ does, once the subfields the
 // field holds are decided: every occurrence of every subfield a changes, and
 // none that the replacement begins is decided (each would begin another).
-// The field is written as the load writes a field that holds a ǂ. Other
-// records hold the ǂ as typed.
+// The subfield not found stays as the load holds it. Other records hold the
+// ǂ as typed.
 TEST(SubfieldChange, ASubfieldThatTheReplacementBeginsIsNotDecided) {
     for (const Stored stored : {Stored::Utf8, Stored::Marc8, Stored::Utf8Kept}) {
         pellorin::Utf8MarcRecordClass record;
@@ -642,7 +642,7 @@ TEST(SubfieldChange, ASubfieldThatTheReplacementBeginsIsNotDecided) {
         record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, {"500", "  $aFoo$aBar$bA  B"}}));
         EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true));
         ASSERT_TRUE(record.FldFindFirst("500"));
-        EXPECT_EQ(record.FldText(), pellorin::testing::Sfd(stored == Stored::Utf8 ? "$aX$aY$aX$aY$bA B"
+        EXPECT_EQ(record.FldText(), pellorin::testing::Sfd(stored == Stored::Utf8 ? "$aX$aY$aX$aY$bA  B"
                                                                                   : "$aX\u01C2a Y$aX\u01C2a Y$bA  B"));
     }
 }

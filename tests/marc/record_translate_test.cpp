@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1165,9 +1166,10 @@ TEST(Decomposition, OctetsThatAreNotUtf8TakeNoOtherCharacter) {
 }
 
 // The load keeps the text as stored of each field that its decomposition
-// spelled otherwise than canonically equivalent, as the load with the
-// decomposition off holds it, under whatever order the fields take; no other
-// field's, none once the field has changed and none under other output.
+// spelled otherwise than canonically equivalent, read into the subfields it
+// holds (a ǂ that a subfield code follows as the delimiter, its subfields in
+// the order stored), under whatever order the fields take; no other field's,
+// none once the field has changed and none under other output.
 TEST(Decomposition, TheTextAsStoredIsKeptWhereTheLoadSpelledAFieldOtherwise) {
     const std::vector<pellorin::testing::FixtureField> fields = {
         {"001", "1"},
@@ -1178,27 +1180,28 @@ TEST(Decomposition, TheTextAsStoredIsKeptWhereTheLoadSpelledAFieldOtherwise) {
         {"700", "1 $aName \u01C2tTitle"},              // a ǂ that makes a subfield t
         {"700", "1 $aOther,"},
         {"520", "  $aA\u00A0B"},
+        {"710", "2 $aa\u0361\u01C2bz"},                // a mark before a ǂ that begins a subfield
+        {"711", "2 $aName \u01C2 Title \u01C2A"},      // a ǂ no subfield code follows: a character
+        {"730", "0 $xp$a\u00DF$xq"},                   // subfields that the subfield order puts otherwise
+    };
+    const std::map<std::string, std::string> expected = {
+        {"650", "$aStra\u00DFe$xt\u0361s"}, {"500", "$a\u00C9  B"},        {"700", "$aName $tTitle"},
+        {"520", "$aA\u00A0B"},              {"710", "$aa\u0361$bz"},        {"730", "$xp$a\u00DF$xq"},
     };
     const std::string text = BuildRecord(kUtf8Leader, fields);
-    Utf8MarcRecordClass kept;
-    kept.SetDisableUtf8Decomposition(true);
-    kept.SetDefaultFldOrderBib();
-    kept.SetMarcRecordIn(text);
     Utf8MarcRecordClass r;
     r.SetDefaultFldOrderBib();
     r.SetMarcRecordIn(text);
-    std::vector<std::string> tagsKept, texts;
-    for (bool f = r.FldMoveFirst(true); f; f = r.FldMoveNext(true)) {
-        if (const std::string* stored = r.FldTextAsStored()) {
-            tagsKept.push_back(r.FldTag());
-            texts.push_back(*stored);
-        }
-    }
-    EXPECT_EQ(tagsKept, (std::vector<std::string>{"500", "520", "650", "700"}));
-    for (std::size_t k = 0; k < tagsKept.size(); ++k) {
-        ASSERT_TRUE(kept.FldFindFirst(tagsKept[k]));
-        EXPECT_EQ(texts[k], kept.FldText()) << tagsKept[k];
-    }
+    std::map<std::string, std::string> kept;
+    for (bool f = r.FldMoveFirst(true); f; f = r.FldMoveNext(true))
+        if (const std::string* stored = r.FldTextAsStored()) kept[r.FldTag()] += *stored;
+    std::map<std::string, std::string> expectedTexts;
+    for (const auto& [tag, stored] : expected) expectedTexts[tag] = pellorin::testing::Sfd(stored);
+    EXPECT_EQ(kept, expectedTexts);
+    ASSERT_TRUE(r.FldFindFirst("710"));
+    EXPECT_TRUE(r.FldLoadReadSubfieldMarks());
+    ASSERT_TRUE(r.FldFindFirst("650"));
+    EXPECT_FALSE(r.FldLoadReadSubfieldMarks());
     // A change of the field, and other output.
     ASSERT_TRUE(r.FldFindFirst("500") && r.SfdMoveFirst(true));
     r.SetSfdText("X");

@@ -32,9 +32,6 @@ inline constexpr std::string_view kSubscriptSet = "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\
 inline constexpr std::string_view kRightHalfRing = "\xCA\xBE";
 inline constexpr std::string_view kModifierApostrophe = "\xCA\xBC";
 inline constexpr std::string_view kDoubleQuote = "\"";
-// The ǂ (U+01C2 in UTF-8), which the decomposition of a UTF-8 load reads as
-// a subfield's beginning: the delimiter, the character after it the code.
-inline constexpr std::string_view kSubfieldMark = "\xC7\x82";
 
 // The mark that splits a field's order key: the delimiter and "6".
 inline constexpr std::string_view kLinkMarker =

@@ -128,11 +128,11 @@ struct HeldRecordState {
     bool charactersDecomposed_ = false;
     // The slot and the text as stored of each field whose decomposition
     // spelled it otherwise (FldTextAsStored), in the order of the slots, and
-    // whether that decomposition split a double-width mark of it
+    // whether that load read a ǂ of it as a subfield's beginning
     struct FldTextAsStoredEntry {
         int slot;
         std::string text;
-        bool spanningMarksSplit;
+        bool subfieldMarksRead;
     };
     std::vector<FldTextAsStoredEntry> fldTextsAsStored_;
     // What the last load and the last XML output met and kept or wrote in a sound form
@@ -274,6 +274,10 @@ public:
     std::string FldInd() const;
     void SetFldInd(const std::string& vNewValue);
     std::string FldText() const;
+    // The current data field's text with its subfields in the order they
+    // were read into it, which is that of their slots, where the subfield
+    // order may have put them otherwise; a control field's text.
+    std::string FldTextAsRead() const;
     std::string FldNorm();
     std::string FldNormNaco();
     void SetFldText(const std::string& vNewValue);
@@ -472,13 +476,13 @@ public:
     // canonically equivalent spelling (it substituted a character, split a
     // double-width mark or made runs of blanks one); null for every other
     // field, once the field has changed (FldChanged) and while the output is
-    // not UTF-8. The text is the field as a load with the decomposition off
-    // holds it.
+    // not UTF-8. The text is the field as stored, read into the subfields the
+    // load holds: each ǂ that begins a subfield (marc/record/subfield_marks.h)
+    // written as the delimiter, every other character as stored.
     const std::string* FldTextAsStored() const;
-    // Whether the load split a double-width mark of the current field into
-    // its halves, which its text as stored (FldTextAsStored) holds split too;
-    // false where it keeps no text as stored.
-    bool FldLoadSplitSpanningMarks() const;
+    // Whether the load read a ǂ of the current field's text as stored as a
+    // subfield's beginning; false where it keeps no text as stored.
+    bool FldLoadReadSubfieldMarks() const;
     // --- Named special characters in the output encoding (record_translate_named.cpp)
     // The double-width marks (UTF-8 output only)
     std::string MarcDoubleWidthLigature() const;
@@ -1179,9 +1183,10 @@ private:
     void DecomposeUnicodeCharactersInRecord();
     // The decomposition of DecomposeUnicodeCharactersInString with every blank
     // kept, as a control field's positions need them; and whether it spelled
-    // the text otherwise than canonically equivalent (FldTextAsStored)
+    // the text otherwise than canonically equivalent (FldTextAsStored). Only
+    // the text of a data field (subfields) reads a ǂ as a subfield's beginning.
     std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                 bool* spelledOtherwise = nullptr);
+                                                 bool* spelledOtherwise = nullptr, bool subfields = false);
     // DecomposeUnicodeCharactersInString, and whether it spelled the text otherwise
     std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, bool& spelledOtherwise);
     // The current field's entry of the texts as stored, or null (FldTextAsStored)

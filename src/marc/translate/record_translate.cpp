@@ -9,6 +9,7 @@
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/subfield_marks.h"
 #include "marc/record/tags.h"
 #include "marc/text/text_mode.h"
 #include "marc/text/text_utils.h"
@@ -378,7 +379,7 @@ void Utf8MarcRecordClass::AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryFie
         });
         if (!marc::record::IsControlTag(fld.Tag) && (bStoreEveryField || mayHoldMarks)) {
             SfdMoveFirst(true);
-            const std::string text = FldText();
+            const std::string text = FldTextAsRead();
             std::string adjusted = AdjustDoubleHalfDiacritics(text);
             if (bStoreEveryField || adjusted != text) SetFldText(adjusted);
         }
@@ -509,7 +510,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 
 std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sField, bool& bChanged,
                                                         bool& spelledOtherwise) {
-    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise);
+    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise, true);
     // A decomposed text's runs of blanks become one blank each.
     if (!bChanged || text.find("  ") == std::string::npos) return text;
     spelledOtherwise = true;
@@ -517,7 +518,7 @@ std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sFiel
 }
 
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                                  bool* spelledOtherwise) {
+                                                                  bool* spelledOtherwise, bool subfields) {
     bChanged = false;
     if (spelledOtherwise) *spelledOtherwise = false;
     // The text is written as far as `written`; what follows stays as it is
@@ -552,6 +553,9 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
             if (ucs != 0 && !charset::HasReplacement(ucs)) {
                 doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
+            } else if (ucs == 0x01C2 && !(subfields && marc::record::SubfieldCodeAt(sField, at + n))) {
+                // A ǂ that no subfield code follows, or one in a control
+                // field, is a character of the text.
             } else if (chr_.SubstituteUtf8Char(octets, replacement)) {
                 replace(at, octets.size(), replacement);
                 if (spelledOtherwise && !charset::HasCanonicalDecomposition(ucs)) *spelledOtherwise = true;
@@ -599,7 +603,9 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
         // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
         if (marc::record::InControlTagRange(tag) || FldIsAscii()) continue;
         bool changed = false, spelledOtherwise = false;
-        std::string stored = FldText();
+        // The subfields in the order they were stored, so that they keep it
+        // in their slots whatever order the field puts them in.
+        std::string stored = FldTextAsRead();
         // A control field keeps its blanks, which hold its positions.
         const std::string text = FldIsControl() ? DecomposeCharactersKeepingBlanks(stored, changed)
                                                 : DecomposeDataFieldText(stored, changed, spelledOtherwise);
@@ -610,9 +616,9 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
             // Under the slot the field now holds, its spanning marks as the
             // load holds them in every field.
             if (spelledOtherwise) {
-                std::string adjusted = AdjustDoubleHalfDiacritics(stored);
-                const bool split = adjusted != stored;
-                fldTextsAsStored_.push_back({FldPointer(), std::move(adjusted), split});
+                std::string read = marc::record::WithSubfieldMarksRead(stored);
+                const bool marksRead = read.size() != stored.size();
+                fldTextsAsStored_.push_back({FldPointer(), std::move(read), marksRead});
             }
             SetFldPointer(slot);
         }
@@ -632,9 +638,9 @@ const std::string* Utf8MarcRecordClass::FldTextAsStored() const {
     return entry ? &entry->text : nullptr;
 }
 
-bool Utf8MarcRecordClass::FldLoadSplitSpanningMarks() const {
+bool Utf8MarcRecordClass::FldLoadReadSubfieldMarks() const {
     const FldTextAsStoredEntry* entry = CurFldTextAsStored();
-    return entry && entry->spanningMarksSplit;
+    return entry && entry->subfieldMarksRead;
 }
 
 }  // namespace pellorin
