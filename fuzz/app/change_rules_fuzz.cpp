@@ -11,7 +11,8 @@
 // loaded as a run loads it, changes as it changes loaded with the
 // decomposition off, which holds the text as stored: whatever the
 // decomposition writes, the text stored decides, where neither it nor the
-// replacement holds a ǂ. Its field is read once as the load reads it: every
+// replacement holds a ǂ. Its field is read once as the load reads it (its
+// text as stored always reads into the subfields the load holds): every
 // subfield that the change does not change is written as the load holds it,
 // in its place; each one it changes becomes its code and the codes the
 // replacement's ǂ begin (or goes, or loses the subfields whose text is
@@ -79,6 +80,22 @@ Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, c
     const bool changed = ChangeRecord(record, change, "590", "a", true,
                                       traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
     return {changed, record.FldFindFirst("590") ? record.FldText() : std::string(), loaded};
+}
+
+// Whether the change of the record decided its field on the text held, as
+// it does where the text as stored does not read into the subfields held.
+bool TracedOnTheTextHeld(const std::string& text, const std::string& find, const std::string& replacement) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetIn("U");
+    record.SetCharacterSetOut("U");
+    const pellorin::app::RunChange change(record, find, replacement);
+    record.SetMarcRecordIn(
+        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", Stored590(text)}}));
+    bool held = false;
+    ChangeRecord(record, change, "590", "a", true, [&](const std::string& line) {
+        held = held || line.starts_with("Text as stored does not pair");
+    });
+    return held;
 }
 
 // A field's subfields, code and text; a delimiter without a code gives the code NUL.
@@ -194,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (S.find("\u01C2") == std::string::npos && replacement.find("\u01C2") == std::string::npos)
             Check(decomposed.changed == ChangeOfStoredRecord(S, find, replacement, false, false).changed);
         Check(decomposed == ChangeOfStoredRecord(S, find, replacement, true, true));
+        Check(!TracedOnTheTextHeld(S, find, replacement));
         const std::vector<Subfield> loaded = SubfieldsOf(decomposed.loaded), written = SubfieldsOf(decomposed.field);
         Check(std::ranges::none_of(written, [](const Subfield& s) { return s.code == '\0'; }));
         const std::string codesOfAChange = "a" + pellorin::app::RunChange(record, find, replacement).ReplacementCodes();

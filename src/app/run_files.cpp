@@ -275,6 +275,9 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
                    IsOrAre(f.count) + " left out: " + Quoted(f.shown);
         case Kind::TextAsSubfieldA:
             return field + "its text " + Quoted(f.shown) + ", which has no subfield code, is written as subfield a";
+        case Kind::DelimiterWithoutCode:
+            return field + Counted(f.count, "subfield delimiter", "subfield delimiters") +
+                   " that no subfield code follows" + IsOrAre(f.count) + " left out";
         case Kind::Further008Kept:
             return field + "the record holds a second 008, which is written over the first one's first " +
                    Counted(f.count, "position", "positions");

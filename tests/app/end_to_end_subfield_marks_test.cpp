@@ -156,7 +156,22 @@ TEST_F(EndToEndSubfieldMarks, AFieldTheChangeDoesNotTouchKeepsEveryCode) {
     }
 }
 
-// The subfields that a replacement's ǂ begins follow their own in the order
+// A delimiter stored right before another, or at a field's end, begins no
+// subfield: a record written is written without it, and the report tells.
+TEST_F(EndToEndSubfieldMarks, AStoredDelimiterWithoutACodeIsLeftOutAndTold) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "X$$bz$")));
+    Define("245", "a", "Notes.", "Remarks.");
+    Run("1\n", true);
+    const std::string report = Report();
+    EXPECT_NE(report.find("Field 500: 2 subfield delimiters that no subfield code follows are left out"),
+              std::string::npos)
+        << report;
+    const std::string written = RecordFromSegments(db_, "BIB", 1);
+    EXPECT_EQ(CanonicalField(written, "500"), Sfd("  $aX$bz"));
+    EXPECT_EQ(DelimiterWithoutACode(written), std::nullopt);
+}
+
+// The subfields that a replacement's ǂ begin follow their own in the order
 // the field was read, the 500's subfield order putting its subfields a
 // first; deleting a subfield leaves the others as the load holds them.
 TEST_F(EndToEndSubfieldMarks, SubfieldsKeepTheOrderInWhichTheyWereRead) {
@@ -166,6 +181,20 @@ TEST_F(EndToEndSubfieldMarks, SubfieldsKeepTheOrderInWhichTheyWereRead) {
          "  $aZ$aZ$cQ$xp$cQ$xq", true},
         {"x$ay  z" + kMark + "bw", "a", "x", "", "  $ay z$bw"},
         {"x$ay  z$bw", "a", "x", "", "  $ay  z$bw"},
+        {"x$ay$ax$bw$ax", "a", "x", "", "  $ay$bw", true},
+    });
+}
+
+// A record counts as updated when the change changes a subfield's text as
+// the catalog stores it: a replacement that gives back the text found
+// changes nothing, one that the load writes as the text it holds already
+// changes what the catalog stores.
+TEST_F(EndToEndSubfieldMarks, ARecordIsUpdatedWhereTheStoredTextChanges) {
+    Check({
+        {"Stra\u00DFe", "a", "Stra\u00DFe", "Stra\u00DFe", ""},
+        {"Stra\u00DFe", "a", "Stra\u00DFe", "Strasse", "  $aStrasse"},
+        {"Caf\u00E9", "a", "Caf\u00E9", "Cafe\u0301", ""},
+        {"Caf\u00E9 x", "a", "*x", "x", ""},
     });
 }
 

@@ -56,12 +56,17 @@ bool CodeKept(std::string_view data, std::size_t at, const charset::Marc8LatinTa
 }  // namespace
 
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
-                                   std::vector<std::string>& replaced) {
+                                   std::vector<std::string>& replaced, std::size_t& leftOut) {
     std::string out;
     std::size_t copied = 0;
-    for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos && at + 1 < data.size();
-         at = data.find(kDelimiter, at + 1)) {
+    for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos; at = data.find(kDelimiter, at + 1)) {
         const std::size_t code = at + 1;
+        if (code == data.size() || data[code] == kDelimiter) {
+            out.append(data.substr(copied, at - copied));
+            copied = code;
+            ++leftOut;
+            continue;
+        }
         if (CodeKept(data, code, eightBit)) continue;
         out.append(data.substr(copied, code - copied));
         out += '9';

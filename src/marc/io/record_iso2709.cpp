@@ -162,6 +162,12 @@ void Utf8MarcRecordClass::WarnOfSubfieldCode(const std::string& tag, const std::
                   "subfield code " + marc::record::ShownTag(code) + " is read as 9");
 }
 
+void Utf8MarcRecordClass::WarnOfDelimitersWithoutCode(const std::string& tag, std::size_t count) {
+    if (count == 0) return;
+    WarnOfFinding({marc::record::LoadFindingKind::DelimiterWithoutCode, tag, count},
+                  std::to_string(count) + " delimiter(s) without a subfield code left out");
+}
+
 void Utf8MarcRecordClass::WarnOfTextWithoutCode(const std::string& tag, std::string_view text) {
     WarnOfFinding({marc::record::LoadFindingKind::TextAsSubfieldA, tag, 0, ShownAsRead(text)},
                   "text without a subfield code is read as subfield a");
@@ -292,15 +298,19 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         if (control && eightBit) data = ControlFieldWithoutMarksOfNoLetter(tag, data, unmarked);
 
         if (!control && data.size() > textStart) {
-            // A subfield code is one ASCII character: none splits a character.
+            // A subfield code is one ASCII character: none splits a character,
+            // and no delimiter stands without one.
             std::vector<std::string> codes;
-            std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes);
-            if (!codes.empty()) {
+            std::size_t withoutCode = 0;
+            std::string coded =
+                marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes, withoutCode);
+            if (!codes.empty() || withoutCode > 0) {
                 coded.insert(0, data.substr(0, textStart));
                 recoded.swap(coded);
                 data = recoded;
                 marcRecordModified_ = true;
                 for (const std::string& code : codes) WarnOfSubfieldCode(tag, code);
+                WarnOfDelimitersWithoutCode(tag, withoutCode);
             }
         }
 

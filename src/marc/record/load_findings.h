@@ -17,6 +17,8 @@ enum class LoadFindingKind {
     SubfieldCodeAsNine,   // shown: a subfield code held as 9 (a blank, an escape, no ASCII character, or in
                           // MARC-8 a control or reference that its reading would not keep as the code)
     TextAsSubfieldA,      // shown: the text of a data field before its first subfield code, held as subfield a
+    DelimiterWithoutCode,  // count: delimiters of a data field that no subfield code follows (at its end or right
+                           // before another delimiter), left out
     IndicatorAsBlank,     // count: which indicator (1 or 2); shown: it as stored, held as a blank
     Fixed008Cut,          // count: characters of the 008 beyond its length; shown: them as stored
     Fixed007Lost,         // count: characters of a 007 in subfield form that keep no position in its positional

@@ -1126,6 +1126,8 @@ private:
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // A subfield code of a field that the load reads as 9 (marc::io::WithAsciiSubfieldCodes)
     void WarnOfSubfieldCode(const std::string& tag, const std::string& code);
+    // The delimiters of a field that no subfield code follows, left out (marc::io::WithAsciiSubfieldCodes)
+    void WarnOfDelimitersWithoutCode(const std::string& tag, std::size_t count);
     // The text of a field before its first subfield code, read as subfield a
     void WarnOfTextWithoutCode(const std::string& tag, std::string_view text);
     // The indicators given to the field just added that it holds as blanks
