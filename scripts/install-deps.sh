@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pellorin needs.
+# Installs the Debian packages Pellorin needs, and every command the
+# documents tell a user to type. It runs apt-get as root: through sudo when
+# the user is not root.
 #
 #   bash scripts/install-deps.sh            everything: building, running, the picture, the tests, benchmarks
-#                                           and fuzz targets
-#   bash scripts/install-deps.sh --run      only what building and running the program needs
+#                                           (valgrind for their scripts) and fuzz targets
+#   bash scripts/install-deps.sh --run      only what building and running the program needs, with the ODBC
+#                                           tools of setting it up (odbcinst, isql)
 #   bash scripts/install-deps.sh --picture  what building and running need, and what making the picture of the
 #                                           main window needs (scripts/screenshot-main-window.sh)
 set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  unixodbc unixodbc-dev libsqlite3-dev libssl-dev
+  unixodbc odbcinst unixodbc-dev libsqlite3-dev libssl-dev
   libwxgtk3.2-dev
 )
 picture_packages=(
   xvfb xauth xdotool x11-apps x11-utils openbox wmctrl netpbm python3
 )
 test_packages=(
-  git googletest libgtest-dev libgmock-dev libbenchmark-dev
+  git googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   clang libclang-rt-14-dev
   libsqliteodbc sqlite3
   libx11-dev

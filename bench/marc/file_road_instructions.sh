@@ -6,7 +6,9 @@
 # run of the road on one record of each file, where what a process does
 # before its first record counts most, and of them those of the first load's
 # built-in subfield-order table (parsing it, and indexing the rows the record
-# uses); and, where it is installed, those of
+# uses); of the road on the MARCXML collection, those a record of the seal
+# that the MARC file reader puts on each record it delivers, made in the
+# reader and checked and read in the load; and, where it is installed, those of
 # yaz-marcdump on the same files, converting the characters as the road
 # reads them (-f UTF-8 or MARC-8 -t UTF-8, -i marcxml). Given a second build
 # (of another commit, say), it counts that one on the same files too and
@@ -28,7 +30,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/file_road_bench" --generate "$records" "$work/utf8.mrc" "$work/marc8.mrc" "$work/records.xml" >/dev/null
 "$build/bench/file_road_bench" --generate 1 "$work/one-utf8.mrc" "$work/one-marc8.mrc" "$work/one.xml" >/dev/null
 
-# The instructions callgrind counts for the whole run of a command.
+# The instructions callgrind counts for the whole run of a command, or, with
+# callgrind's options before the command, for what they have it collect.
 counted() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | awk '/Collected :/ { print $NF }'
 }
@@ -76,6 +79,23 @@ for side in "$build:$ours_indexed" ${other:+"$other:$theirs_indexed"}; do
     [[ ${side##*:} == 1 ]] ||
         echo "  (${side%:*}: the parse alone; the build's compiler put the indexing of the rows inside its callers)"
 done
+# The seal of each record of the collection, counted inside the function that
+# makes it in the reader (SealOrigin, "made") and the one that checks and
+# reads it in the load (OpenSealedDocument, "opened"), with all they call; a
+# run seals and opens each record once.
+for seal in "made:SealOrigin" "opened:OpenSealedDocument"; do
+    collect="--toggle-collect=pellorin::marc::xml::${seal#*:}(*"
+    ours=$(counted "$collect" "$build/bench/file_road_bench" "$work/records.xml" "$work/out.mrc")
+    printf '%-28s %14.0f' "seal ${seal%%:*} (a record)" "$(awk -v i="$ours" -v n="$records" 'BEGIN { print i / n }')"
+    if [[ -n $other ]]; then
+        theirs=$(counted "$collect" "$other/bench/file_road_bench" "$work/records.xml" "$work/out.mrc")
+        printf ' %14.0f %7.3f' "$(awk -v i="$theirs" -v n="$records" 'BEGIN { print i / n }')" \
+            "$(awk -v a="$ours" -v b="$theirs" 'BEGIN { print a / b }')"
+    fi
+    printf '\n'
+done
+printf '%-28s %14.0f\n' "records.xml octets (a record)" \
+    "$(awk -v o="$(stat -c %s "$work/records.xml")" -v n="$records" 'BEGIN { print o / n }')"
 if command -v yaz-marcdump >/dev/null; then
     for run in "utf8.mrc -f UTF-8 -t UTF-8 -o marc" "marc8.mrc -f MARC-8 -t UTF-8 -o marc" \
         "records.xml -i marcxml -o marc"; do

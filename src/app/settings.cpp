@@ -28,13 +28,25 @@ namespace {
 using pellorin::Ini::IniRead;
 using pellorin::Ini::IniReadOrEmpty;
 
-// The file a save writes: the one a link names, followed once so that every
-// key of the save goes to the same file; the name itself when it is no link
-// (a bare name keeps the configuration folder's rules) or cannot be followed
-// (the write says why).
+// The file a save writes, by its whole path, so that what the save says of
+// it and its folder names them whole: the one a link names, followed once so
+// that every key of the save goes to the same file. A bare name that is no
+// link stays as it is, to keep the configuration folder's rules, and so does
+// a name that cannot be followed (the write says why).
 std::string FileToSave(const std::string& file) {
     const platform::FollowedFile followed = platform::FollowLinks(platform::ResolveInConfigFolder(file));
-    return followed.linked && followed.error == 0 ? platform::WholePath(followed.path) : file;
+    if (followed.error != 0) return file;
+    if (followed.linked) return platform::WholePath(followed.path);
+    return file.find('/') == std::string::npos ? file : platform::WholePath(file);
+}
+
+// Begins a save to the file: refuses one that may not be written, leaving it
+// as it was, and otherwise makes it readable by its owner only before any
+// password goes into it.
+platform::ProfileWrite BeginSave(const std::string& file) {
+    platform::ProfileWrite refused = platform::ProfileFileFault(file);
+    if (refused) platform::MakeOwnerOnly(file);
+    return refused;
 }
 
 // Writes one key; the first write that fails gives `saved` its fault.
@@ -116,8 +128,8 @@ void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8
 
 platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& s) {
     const std::string file = FileToSave(settingsFile);
-    platform::ProfileWrite saved;
-    platform::MakeOwnerOnly(file);
+    platform::ProfileWrite saved = BeginSave(file);
+    if (!saved) return saved;
     Put(file, "Read", "UID", s.ReadUID, saved);
     Put(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD), saved);
     Put(file, "Connection", "DSN", s.DSN, saved);
@@ -135,8 +147,8 @@ platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, cons
 
 platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& s) {
     const std::string file = FileToSave(settingsFile);
-    platform::ProfileWrite saved;
-    platform::MakeOwnerOnly(file);
+    platform::ProfileWrite saved = BeginSave(file);
+    if (!saved) return saved;
     Put(file, "InputFile", "FileName", s.InputFileName, saved);
     Put(file, "InputFile", "FileType", std::to_string(s.FileType), saved);
     Put(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"), saved);
@@ -194,7 +206,7 @@ std::string NamedFile(const std::string& path, const platform::FollowedFile& fil
 
 std::string SettingsFileWords(const std::string& settingsFile) {
     const std::string path = platform::ResolveInConfigFolder(settingsFile);
-    return NamedFile(path, platform::FollowLinks(path));
+    return NamedFile(platform::WholePath(path), platform::FollowLinks(path));
 }
 
 SettingsFileCheck CheckSettingsFile(const std::string& settingsFile) {

@@ -97,9 +97,10 @@ inline constexpr std::size_t kLongestSettingsFile = std::size_t{1} << 20;
 // that folder cannot be made, which is refused with the reason.
 SettingsFileCheck CheckSettingsFile(const std::string& settingsFile);
 
-// The settings file as messages name it: its path (a bare name in the
-// configuration folder) in quotes, and, for a symbolic link, the file it
-// names: "'/srv/conf/link.ini' (a link to '/srv/real/Pellorin.INI')".
+// The settings file as the messages of a save name it: its whole path (a
+// bare name in the configuration folder) in quotes, and, for a symbolic
+// link, the file it names: "'/srv/conf/link.ini' (a link to
+// '/srv/real/Pellorin.INI')".
 std::string SettingsFileWords(const std::string& settingsFile);
 
 // The reports folder the options window saves when the user leaves the box
@@ -135,13 +136,14 @@ void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings&
                            Utf8MarcRecordClass& truthTest);
 
 // Writes what the options window saves (both passwords scrambled). The file
-// is kept readable by its owner only. False, with the first fault, when a key
-// could not be written.
+// is kept readable by its owner only. A file that may not be written (a
+// read-only one, platform::ProfileFileFault) is refused and left as it was.
+// False, with the first fault, when a key could not be written.
 platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Writes what the definition check saves: the InputFile section, then the
-// definition of the change. False, with the first fault, when a key could not
-// be written.
+// definition of the change, refusing a file as SaveOptionsSettings does.
+// False, with the first fault, when a key could not be written.
 platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Whether the operator is the one the settings exempt (an empty setting

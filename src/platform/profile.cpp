@@ -133,6 +133,24 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 std::string SystemWords(int error) { return std::strerror(error); }
 
+// Why a write cannot go to the file at path, which leads to `file`, for what
+// the file is, or an empty text when it can: see ProfileFileFault.
+std::string FileFault(const std::string& path, const FollowedFile& file) {
+    if (file.error != 0) return "it cannot be reached (" + SystemWords(file.error) + ")";
+    if (!file.exists) return "";
+    if (!S_ISREG(file.mode)) return "it is not a plain file";
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+        return "it could not be read (" + SystemWords(errno) + ")";
+    // The permissions decide for every user, root included, whom the
+    // system itself would let write the file.
+    if ((file.mode & 0222) == 0) return "it is read-only";
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        return error == EACCES ? "it is read-only to this user" : "it cannot be written (" + SystemWords(error) + ")";
+    }
+    return "";
+}
+
 // Writes content to a new file in the folder of the file and puts it in the
 // file's place, with the file's permissions when it exists: empty when done,
 // else why not.
@@ -208,10 +226,9 @@ ProfileWrite WriteProfileString(std::string_view section, std::string_view key, 
 
     const std::string path = ResolveInConfigFolder(std::string(fileName));
     const FollowedFile file = FollowLinks(path);
-    if (file.error != 0) return {"it cannot be reached (" + SystemWords(file.error) + ")"};
+    if (std::string fault = FileFault(path, file); !fault.empty()) return {std::move(fault)};
     std::string content;
     if (file.exists) {
-        if (!S_ISREG(file.mode)) return {"it is not a plain file"};
         // Read through the name, as the system follows it.
         FileStart read = ReadFileStart(path, std::numeric_limits<std::size_t>::max());
         if (read.error != 0) return {"it could not be read (" + SystemWords(read.error) + ")"};
@@ -247,6 +264,12 @@ ProfileWrite WriteProfileString(std::string_view section, std::string_view key, 
     std::string out(content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark : std::string_view());
     for (const auto& line : lines) out += line.text + eol;
     return {ReplaceFile(file, out)};
+}
+
+ProfileWrite ProfileFileFault(std::string_view fileName) {
+    if (fileName.empty()) return {"it has no name"};
+    const std::string path = ResolveInConfigFolder(std::string(fileName));
+    return {FileFault(path, FollowLinks(path))};
 }
 
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName) {

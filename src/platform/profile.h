@@ -50,9 +50,20 @@ struct ProfileWrite {
 // (platform/file_links.h): the file the link names is replaced, with the
 // permissions it had, and the link stays.
 // Refuses an empty section or key, names holding "[", "]" or "=" where
-// they would change the file's layout, and line breaks anywhere.
+// they would change the file's layout, and line breaks anywhere; and a file
+// that ProfileFileFault refuses, which it leaves as it was.
 ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                                 std::string_view fileName);
+
+// Why a write to the file would be refused for what the file is, before any
+// key is looked at: a file that cannot be reached, one that is not a plain
+// file, one the user may not read, and a read-only one. A file whose
+// permissions let nobody write it (mode 0444, 0400) is read-only to every
+// user, root included, as the profile functions of other systems refuse a
+// file with the read-only attribute whoever calls them; one whose
+// permissions leave the user out (another user's file) is read-only to this
+// user. A missing file is no fault: the write makes it.
+ProfileWrite ProfileFileFault(std::string_view fileName);
 
 // The lines of one section, in file order, without blank lines: "key=value"
 // with key and value trimmed (the value as it stands in the file, quotes

@@ -75,6 +75,47 @@ TEST_F(EndToEnd, ComposedTextFindsDecomposedRecordsAndTheReviewShowsEveryCharact
     }
 }
 
+// What each marker finds on the sample's records, as the guide to running
+// the program shows it on 650 $a "Computer programming." of record 1: a
+// text without a marker is a subfield's whole text, so "programming" finds
+// no record; "*program*" finds record 1 alone, both of its 650 $a.
+TEST_F(EndToEnd, EachMarkerFindsWhatTheGuideSaysOnTheSample) {
+    const std::string modifiedFile = reports_ + "Pellorin.20261212.090507.RecordsModified.txt";
+    const struct {
+        const char* find;
+        std::vector<std::string> shown;  // the changed 650 fields in the review, none when nothing is found
+    } cases[] = {
+        {"Computer programming.", {"*650: 0: |a Software"}},
+        {"programming", {}},
+        {"computer programming.", {}},
+        {"computer*", {"*650: 0: |a Software programming."}},
+        {"*programming.", {"*650: 0: |a Computer Software"}},
+        {"*program*", {"*650: 0: |a C++ (Computer Software language)", "*650: 0: |a Computer Softwareming."}},
+        {"Computer~", {"*650: 0: |a Software"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        ClearReports();
+        Define("650", "a", c.find, "Software");
+        Run("1\n2\n3\n6\n7\n8\n", false);
+        const std::string report = Report();
+        EXPECT_EQ(report.find("records would have been updated") != std::string::npos, !c.shown.empty()) << report;
+        if (c.shown.empty()) {
+            EXPECT_FALSE(fs::exists(modifiedFile));
+            continue;
+        }
+        EXPECT_NE(report.find("\r\n       1 records would have been updated\r\n"), std::string::npos) << report;
+        const std::string modified = pellorin::testing::TempConfig::Read(modifiedFile);
+        std::string changed;
+        for (std::size_t at = modified.find("\r\n*650: "); at != std::string::npos;
+             at = modified.find("\r\n*650: ", at + 2))
+            changed += modified.substr(at + 2, modified.find("\r\n", at + 2) - at - 2) + "\n";
+        std::string expected;
+        for (const std::string& line : c.shown) expected += line + "\n";
+        EXPECT_EQ(changed, expected) << modified;
+    }
+}
+
 TEST_F(EndToEnd, ProductionRunChangesRecordsAndAddsHistory) {
     Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
     const std::size_t history = History("BIB", 1);

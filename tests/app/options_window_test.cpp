@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
+#include "unwritable_folder.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
@@ -161,6 +162,66 @@ TEST_F(OptionsWindowTest, OkSavesWhereALinkLeadsOrNamesTheFileAndWhyNot) {
         EXPECT_EQ(kit_.Messages().back().text, c.words);
         EXPECT_TRUE(W().Visible());
     }
+}
+
+// A settings file kept read-only (mode 0444) in a folder where files can be
+// made is kept as it is: OK refuses to save to it, says so with the file's
+// whole path, however the program was started on it (by that path, by a
+// relative one, by a link to it), and the window stays open; the file keeps
+// its octets and its permissions. Whoever runs the program is refused, root
+// included, and so is a user whom permissions bind.
+TEST_F(OptionsWindowTest, OkKeepsAReadOnlySettingsFileAndSaysWhy) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    const std::string file = root + "/conf/plain.ini";
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("plain.ini", root + "/conf/link.ini");
+    const std::string whole = "The settings could not be written to the file '" + file + "': it is read-only.";
+    const struct {
+        std::string file;
+        std::string words;
+    } cases[] = {
+        {file, whole},
+        {fs::relative(file).string(), whole},
+        {root + "/conf/link.ini", "The settings could not be written to the file '" + root +
+                                      "/conf/link.ini' (a link to '" + file + "'): it is read-only."},
+    };
+    // The message OK gives on the file, and whether the window stayed open.
+    const auto ok = [this](const std::string& named) {
+        app_.reset();
+        Start(Settings("TagToFind=245\n"), {}, named);
+        Main().mnuOptions->Click();
+        W().txtFolderForReports->SetText("/srv/reports");
+        const std::size_t shown = kit_.Messages().size();
+        W().Command1[2]->Click();
+        std::string said = kit_.Messages().size() == shown + 1 ? kit_.Messages().back().text : "(no one message)";
+        return said + (W().Visible() ? "" : " (the window closed)");
+    };
+    const std::string kept = Settings("TagToFind=245\n");
+    const auto keep = [&] {
+        std::error_code ec;
+        fs::permissions(file, fs::perms(0600), ec);
+        pellorin::testing::TempConfig::Write(file, kept);
+        fs::permissions(file, fs::perms(0444));
+    };
+    const auto leftAsItWas = [&] {
+        EXPECT_EQ(pellorin::testing::TempConfig::Read(file), kept);
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+        EXPECT_EQ(std::distance(fs::directory_iterator(root + "/conf"), fs::directory_iterator()), 2);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        keep();
+        EXPECT_EQ(ok(c.file), c.words);
+        leftAsItWas();
+    }
+
+    keep();
+    const pellorin::testing::FolderUser user(root);
+    const auto said = user.Run([&] { return ok(cases[2].file); });
+    if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    EXPECT_EQ(*said, cases[2].words);
+    leftAsItWas();
 }
 
 // What the window accepts comes back whole and unchanged at the next start,

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -524,6 +526,99 @@ TEST_F(SettingsFile, AFolderWhereTheSettingsCanNeverBeSavedIsNamedAtStart) {
                                       "it does not exist, and its folder '" + root +
                                           "/locked' does not let the program make it" + denied) +
                          "\n" + "a new file could not be made in its folder '" + root + "/locked'" + denied);
+}
+
+// What the two saves say of a settings file, one line each (empty lines when
+// both saved).
+std::string SaveFaults(const std::string& file) {
+    ApplicationSettings s;
+    s.ReadUID = "new";
+    s.TagToFind = "245";
+    return SaveOptionsSettings(file, s).fault + "\n" + SaveDefinitionSettings(file, s).fault;
+}
+
+// A settings file kept read-only (its permissions let nobody write it) is
+// kept as it is: both saves refuse it, by its name and through every kind of
+// link to it, and leave its octets, its permissions and its folder as they
+// were. The permissions decide for root as for any user: the test runs the
+// saves as its own user (root, in CI) and as a user whom permissions bind.
+TEST_F(SettingsFile, ASaveToAReadOnlyFileIsRefusedAndLeavesItAsItWas) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    const auto linked = config_.LinksToSettings();
+    std::vector<std::string> files = {linked.file.string()};
+    for (const auto& link : linked.links) files.push_back(link.first);
+    const std::string kept = "[Read]\nUID=kept\n";
+    const std::string refused = "it is read-only\nit is read-only";
+    // Runs work as a user and answers what it answered, or nothing when it
+    // could not run as that user.
+    using AsUser = std::function<std::optional<std::string>(const std::function<std::string()>&)>;
+    // The saves of every file as the user of `saves`, and what each left of
+    // the file; false when they could not run.
+    const auto saveEach = [&](fs::perms mode, const AsUser& saves) {
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            std::error_code ec;
+            fs::permissions(linked.file, fs::perms(0600), ec);
+            pellorin::testing::TempConfig::Write(linked.file, kept);
+            fs::permissions(linked.file, mode);
+            const auto said = saves([&file] { return SaveFaults(file); });
+            if (!said) return false;
+            EXPECT_EQ(*said, refused);
+            EXPECT_EQ(pellorin::testing::TempConfig::Read(linked.file), kept);
+            EXPECT_EQ(fs::status(linked.file).permissions(), mode);
+            EXPECT_EQ(std::distance(fs::directory_iterator(linked.file.parent_path()), fs::directory_iterator()), 1);
+        }
+        return true;
+    };
+    const auto here = [](const std::function<std::string()>& work) { return std::optional<std::string>(work()); };
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400)}) ASSERT_TRUE(saveEach(mode, here));
+
+    const pellorin::testing::FolderUser user(root);
+    const auto asUser = [&user](const std::function<std::string()>& work) { return user.Run(work); };
+    if (!saveEach(fs::perms(0444), asUser)) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+}
+
+// Another user's settings file, which the permissions let its owner alone
+// write, is read-only to the user the permissions leave out, whose saves are
+// refused and leave it as it was, in a folder where that user may make files.
+TEST_F(SettingsFile, ASaveToAnotherUsersFileIsRefusedAndLeavesItAsItWas) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of another user";
+    const std::string root = fs::canonical(config_.Root()).string();
+    const std::string file = root + "/conf/Pellorin.INI";
+    const std::string kept = "[Read]\nUID=kept\n";
+    pellorin::testing::TempConfig::Write(file, kept);
+    const pellorin::testing::FolderUser user(root);
+    // The folder is the user's; the file stays root's, writable by root alone.
+    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
+    fs::permissions(file, fs::perms(0644));
+    const auto said = user.Run([&file] { return SaveFaults(file); });
+    if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    EXPECT_EQ(*said, "it is read-only to this user\nit is read-only to this user");
+    EXPECT_EQ(pellorin::testing::TempConfig::Read(file), kept);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root + "/conf"), fs::directory_iterator()), 1);
+}
+
+// A failed save names the settings file by its whole path, however it was
+// named: by a relative path, or through a link named so; and the folder its
+// cause names, whole too.
+TEST_F(SettingsFile, AFailedSaveNamesTheFileWhole) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    pellorin::testing::TempConfig::Write(root + "/conf/plain.ini", "[Read]\n");
+    fs::create_symlink("plain.ini", root + "/conf/link.ini");
+    const std::string relative = fs::relative(root + "/conf").string();
+    ASSERT_NE(relative.front(), '/');
+    EXPECT_EQ(SettingsFileWords(relative + "/plain.ini"), "'" + root + "/conf/plain.ini'");
+    EXPECT_EQ(SettingsFileWords(relative + "/../conf/link.ini"),
+              "'" + root + "/conf/link.ini' (a link to '" + root + "/conf/plain.ini')");
+    EXPECT_EQ(SaveOptionsSettings(relative + "/gone/x.ini", ApplicationSettings{}).fault,
+              "a new file could not be made in its folder '" + root + "/conf/gone' (No such file or directory)");
 }
 
 // The octets the process has read from files so far, as the system counts them.

@@ -515,6 +515,23 @@ TEST_F(DefinitionCheck, RefusedDefinitionKeepsTheWindowAndRunsNothing) {
     EXPECT_EQ(app_->Splash(), nullptr);
 }
 
+// Perform on a read-only settings file saves nothing: it says why, names the
+// file whole, leaves it as it was and runs nothing.
+TEST_F(DefinitionCheck, AReadOnlySettingsFileIsKeptAndNothingRuns) {
+    namespace fs = std::filesystem;
+    const std::string kept = pellorin::testing::TempConfig::Read(settingsFile_);
+    fs::permissions(settingsFile_, fs::perms(0444));
+    Main().mnuPerform->Click();
+    ASSERT_FALSE(kit_.Messages().empty());
+    EXPECT_EQ(kit_.Messages().back().text, "The settings could not be written to the file '" +
+                                               fs::canonical(settingsFile_).string() + "': it is read-only.");
+    EXPECT_TRUE(Main().Visible());
+    EXPECT_FALSE(kit_.QuitRequested());
+    EXPECT_EQ(app_->Splash(), nullptr);
+    EXPECT_EQ(pellorin::testing::TempConfig::Read(settingsFile_), kept);
+    EXPECT_EQ(fs::status(settingsFile_).permissions(), fs::perms(0444));
+}
+
 TEST_F(DefinitionCheck, UnwritableSettingsFileIsReportedAndNothingRuns) {
     app_->SettingsFileName = (config_.Root() / "no-such-folder" / "x.ini").string();
     const auto [ok, message] = Check();

@@ -199,6 +199,30 @@ TEST_F(Profile, AWriteThatFailsSaysWhy) {
     EXPECT_EQ(files, 3u);  // t.ini, folder.ini/, plain.txt
 }
 
+// A read-only file (its permissions let nobody write it) is refused to every
+// writer, root included, by its name and through a link to it, and left as
+// it was; ProfileFileFault says the same before any write.
+TEST_F(Profile, AReadOnlyFileIsRefusedAndLeftAsItWas) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    TempConfig::Write(root + "/kept.ini", "[S]\nk=old\n");
+    fs::permissions(root + "/kept.ini", fs::perms(0444));
+    fs::create_symlink("kept.ini", root + "/link.ini");
+    for (const std::string& file : {root + "/kept.ini", root + "/link.ini"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ProfileFileFault(file).fault, "it is read-only");
+        EXPECT_EQ(WriteProfileString("S", "k", "new", file).fault, "it is read-only");
+        EXPECT_EQ(WriteProfileString("T", "k", "new", file).fault, "it is read-only");
+    }
+    EXPECT_EQ(TempConfig::Read(root + "/kept.ini"), "[S]\nk=old\n");
+    EXPECT_EQ(fs::status(root + "/kept.ini").permissions(), fs::perms(0444));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
+    // A file that may be written, and one not there yet, which a write makes.
+    EXPECT_TRUE(ProfileFileFault(file_));
+    EXPECT_TRUE(ProfileFileFault(root + "/new.ini"));
+    EXPECT_FALSE(fs::exists(root + "/new.ini"));
+}
+
 // What the system refuses the user, who runs the writer (never root, whom
 // the permissions do not bind): a file that cannot be read, a folder where no
 // file can be made, a configuration home where no folder can be made, a new
