@@ -44,9 +44,9 @@ std::string FileToSave(const std::string& file) {
 // as it was, and otherwise makes it readable by its owner only before any
 // password goes into it.
 platform::ProfileWrite BeginSave(const std::string& file) {
-    platform::ProfileWrite refused = platform::ProfileFileFault(file);
-    if (refused) platform::MakeOwnerOnly(file);
-    return refused;
+    platform::ProfileWrite writable = platform::ProfileFileFault(file);
+    if (writable) platform::MakeOwnerOnly(file);
+    return writable;
 }
 
 // Writes one key; the first write that fails gives `saved` its fault.
