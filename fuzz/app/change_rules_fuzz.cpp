@@ -92,9 +92,8 @@ bool TracedOnTheTextHeld(const std::string& text, const std::string& find, const
     record.SetMarcRecordIn(
         pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", Stored590(text)}}));
     bool held = false;
-    ChangeRecord(record, change, "590", "a", true, [&](const std::string& line) {
-        held = held || line.starts_with("Text as stored does not pair");
-    });
+    ChangeRecord(record, change, "590", "a", true,
+                 [&](const std::string& line) { held = held || line.starts_with("Text as stored does not pair"); });
     return held;
 }
 

@@ -135,8 +135,8 @@ std::string WithoutSpanningMarksAndSubfieldMarks(const std::string& text) {
             at += 2;
         } else if (rest.starts_with("\xCD\xA0") || rest.starts_with("\xCD\xA1")) {
             at += 2;
-        } else if (rest.size() >= 3 && rest.starts_with("\xEF\xB8") &&
-                   static_cast<unsigned char>(rest[2]) >= 0xA0 && static_cast<unsigned char>(rest[2]) <= 0xA3) {
+        } else if (rest.size() >= 3 && rest.starts_with("\xEF\xB8") && static_cast<unsigned char>(rest[2]) >= 0xA0 &&
+                   static_cast<unsigned char>(rest[2]) <= 0xA3) {
             at += 3;
         } else {
             out += text[at++];

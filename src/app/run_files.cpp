@@ -300,8 +300,9 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
             return field + Counted(f.count, "combining mark", "combining marks") + " that no letter follows (" +
                    CodePoints(f.shown) + ")" + IsOrAre(f.count) + " written on no letter, after a word joiner (U+2060)";
         case Kind::NonfilingRecounted:
-            return field + (f.count == 1 ? "the first" : "the second") + " indicator, the count of nonfiling characters " +
-                   Quoted(f.shown.substr(0, 1)) + ", is written as " + Quoted(f.shown.substr(1, 1)) +
+            return field + (f.count == 1 ? "the first" : "the second") +
+                   " indicator, the count of nonfiling characters " + Quoted(f.shown.substr(0, 1)) +
+                   ", is written as " + Quoted(f.shown.substr(1, 1)) +
                    ": it counted the combining marks of the first letter filed on, which MARC-8 writes before it";
         case Kind::MarksOfNoLetterLeftOut:
             return field + Counted(f.count, "combining mark", "combining marks") + " that no letter follows (" +

@@ -292,8 +292,7 @@ std::vector<std::string> StoredTextsBySlot(Utf8MarcRecordClass& record, std::str
         // The load keeps no subfield but the first whose text is nothing.
         if (held.empty() && !texts.empty()) continue;
         record.SetSfdPointer(static_cast<int>(texts.size()));
-        const std::string code(1, subfield[0] == ' ' ? '9' : subfield[0]);
-        paired = record.SfdPointer() >= 0 && !record.SfdDeleted() && record.SfdCode() == code &&
+        paired = record.SfdPointer() >= 0 && !record.SfdDeleted() && record.SfdCode() == subfield.substr(0, 1) &&
                  record.SfdText() == held;
         texts.push_back(std::move(text));
     }
@@ -348,8 +347,9 @@ std::vector<SubfieldEdit> DecideField(Utf8MarcRecordClass& record, const FieldRe
         if (debug) debug("Subfield is interesting: >" + code + "< >" + S + "<");
         SubfieldDecision decision = DecideSubfieldChange(S, pattern, R, debug);
         if (decision.action == SubfieldAction::Keep) continue;
-        const bool changes = decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
-                             charset::DecomposeCanonically(Trimmed(decision.newText)) != charset::DecomposeCanonically(S);
+        const bool changes =
+            decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
+            charset::DecomposeCanonically(Trimmed(decision.newText)) != charset::DecomposeCanonically(S);
         if (debug) debug("Replacement field: >" + S + "< changed? " + (changes ? "True" : "False"));
         if (changes) edits.push_back({ordinal, slot, decision.action, std::move(decision.newText), {}});
         if (!allOccurrences) break;
@@ -407,7 +407,8 @@ void WriteTexts(Utf8MarcRecordClass& record, const FieldReading& reading, const 
             codes += edit.written[at + 1];
         if (codes == change.ReplacementCodes()) return false;
         if (debug)
-            debug("Subfield kept: written >" + edit.written + "< a \u01C2 would begin other subfields than the "
+            debug("Subfield kept: written >" + edit.written +
+                  "< a \u01C2 would begin other subfields than the "
                   "replacement's");
         return true;
     });
@@ -425,9 +426,8 @@ bool MoveToSubfieldWithCode(Utf8MarcRecordClass& record, const std::string& code
 // or, where the texts begin subfields, the field rebuilt from its subfields
 // in the order they were read, which is the order of their slots.
 void WriteField(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits, const std::string& code) {
-    const bool beginsSubfields = std::ranges::any_of(edits, [](const SubfieldEdit& edit) {
-        return edit.written.find(marc::io::kDelimiter) != std::string::npos;
-    });
+    const bool beginsSubfields = std::ranges::any_of(
+        edits, [](const SubfieldEdit& edit) { return edit.written.find(marc::io::kDelimiter) != std::string::npos; });
     if (beginsSubfields) {
         std::string text;
         for (int slot = 0; record.SetSfdPointer(slot), record.SfdPointer() >= 0; ++slot) {

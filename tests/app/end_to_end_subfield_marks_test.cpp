@@ -177,8 +177,8 @@ TEST_F(EndToEndSubfieldMarks, AStoredDelimiterWithoutACodeIsLeftOutAndTold) {
 TEST_F(EndToEndSubfieldMarks, SubfieldsKeepTheOrderInWhichTheyWereRead) {
     Check({
         {"b\u00E9$xp$ab\u00E9$xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$xp$cQ$xq", true},
-        {"b\u00E9" + kMark + "xp$ab\u00E9" + kMark + "xq", "a", "b\u00E9*", "Z" + kMark + "c Q",
-         "  $aZ$aZ$cQ$xp$cQ$xq", true},
+        {"b\u00E9" + kMark + "xp$ab\u00E9" + kMark + "xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$xp$cQ$xq",
+         true},
         {"x$ay  z" + kMark + "bw", "a", "x", "", "  $ay z$bw"},
         {"x$ay  z$bw", "a", "x", "", "  $ay  z$bw"},
         {"x$ay$ax$bw$ax", "a", "x", "", "  $ay$bw", true},
@@ -241,7 +241,8 @@ TEST_F(EndToEndSubfieldMarks, ASubfieldThatTheReplacementBeginsIsNotDecided) {
     Run("1\n3\n", true);
     EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 2));
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aX$aY$aX$aY$bA  B"));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aX" + kMark + "a Y$aX" + kMark + "a Y"));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"),
+              Sfd("  $aX" + kMark + "a Y$aX" + kMark + "a Y"));
 }
 
 // A ǂ stored in UTF-8 that a code follows begins a subfield as every load of
@@ -391,8 +392,7 @@ struct Typed {
 // The change of a subfield's text (canonical) by the text typed, as the
 // rules of matching say; nothing where it is kept; an empty replacement on
 // an exact match deletes (the empty optional inside).
-std::optional<std::optional<std::u32string>> Decided(const std::u32string& s, const Typed& t,
-                                                     const std::u32string& r) {
+std::optional<std::optional<std::u32string>> Decided(const std::u32string& s, const Typed& t, const std::u32string& r) {
     const std::u32string& find = t.text;
     const auto boundary = [&](std::size_t at) { return at == s.size() || !IsMarkCharacter(s[at]); };
     const auto occursAt = [&](std::size_t at) {
@@ -490,11 +490,13 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
         typed.text = Trimmed(text);
         typed.any = typed.text.empty();
         if (typed.any) typed.left = typed.right = typed.discard = false;
-        const std::string spelled = random() % 2 ? pellorin::charset::ComposeCanonically(Utf8(typed.text))
-                                                 : Utf8(typed.text);
+        const std::string spelled =
+            random() % 2 ? pellorin::charset::ComposeCanonically(Utf8(typed.text)) : Utf8(typed.text);
         const std::string find = typed.any ? "*"
                                            : (typed.left ? "*" : "") + spelled +
-                                                 (typed.discard ? "~" : typed.right ? "*" : "");
+                                                 (typed.discard ? "~"
+                                                  : typed.right ? "*"
+                                                                : "");
         std::string replacement = replacements[random() % replacements.size()];
         if (replacement.empty() && (typed.left || typed.right || typed.any)) replacement = "Z";
         const bool all = random() % 2 == 0;
@@ -584,9 +586,8 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
         }
         std::smatch count;
         const std::string report = Report();
-        const int counted = std::regex_search(report, count, std::regex(R"((\d+) records updated)"))
-                                ? std::stoi(count[1].str())
-                                : 0;
+        const int counted =
+            std::regex_search(report, count, std::regex(R"((\d+) records updated)")) ? std::stoi(count[1].str()) : 0;
         EXPECT_EQ(counted, expectedUpdates) << report;
     }
     // Both outcomes often; fields with a ǂ are often changed, a typed ǂ is

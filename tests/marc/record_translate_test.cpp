@@ -1180,13 +1180,17 @@ TEST(Decomposition, TheTextAsStoredIsKeptWhereTheLoadSpelledAFieldOtherwise) {
         {"700", "1 $aName \u01C2tTitle"},              // a ǂ that makes a subfield t
         {"700", "1 $aOther,"},
         {"520", "  $aA\u00A0B"},
-        {"710", "2 $aa\u0361\u01C2bz"},                // a mark before a ǂ that begins a subfield
-        {"711", "2 $aName \u01C2 Title \u01C2A"},      // a ǂ no subfield code follows: a character
-        {"730", "0 $xp$a\u00DF$xq"},                   // subfields that the subfield order puts otherwise
+        {"710", "2 $aa\u0361\u01C2bz"},            // a mark before a ǂ that begins a subfield
+        {"711", "2 $aName \u01C2 Title \u01C2A"},  // a ǂ no subfield code follows: a character
+        {"730", "0 $xp$a\u00DF$xq"},               // subfields that the subfield order puts otherwise
     };
     const std::map<std::string, std::string> expected = {
-        {"650", "$aStra\u00DFe$xt\u0361s"}, {"500", "$a\u00C9  B"},        {"700", "$aName $tTitle"},
-        {"520", "$aA\u00A0B"},              {"710", "$aa\u0361$bz"},        {"730", "$xp$a\u00DF$xq"},
+        {"650", "$aStra\u00DFe$xt\u0361s"},
+        {"500", "$a\u00C9  B"},
+        {"700", "$aName $tTitle"},
+        {"520", "$aA\u00A0B"},
+        {"710", "$aa\u0361$bz"},
+        {"730", "$xp$a\u00DF$xq"},
     };
     const std::string text = BuildRecord(kUtf8Leader, fields);
     Utf8MarcRecordClass r;

@@ -282,8 +282,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         // Octets that are not UTF-8 in a record that says it is are read as
         // U+FFFD; a variable field's indicators stay the octets they are.
         const std::size_t textStart = control ? 0 : 2;
-        if (!eightBit && data.size() > textStart &&
-            !marc::text::IsWellFormedUtf8(data.substr(textStart))) {
+        if (!eightBit && data.size() > textStart && !marc::text::IsWellFormedUtf8(data.substr(textStart))) {
             std::string text(data.substr(textStart));
             const std::size_t bad = marc::text::RepairUtf8(text, marc::text::Utf8Repair::WellFormed);
             repaired.assign(data.substr(0, textStart));
@@ -302,8 +301,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             // and no delimiter stands without one.
             std::vector<std::string> codes;
             std::size_t withoutCode = 0;
-            std::string coded =
-                marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes, withoutCode);
+            std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes, withoutCode);
             if (!codes.empty() || withoutCode > 0) {
                 coded.insert(0, data.substr(0, textStart));
                 recoded.swap(coded);
