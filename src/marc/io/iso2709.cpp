@@ -43,37 +43,47 @@ std::size_t CodeCharacterLength(std::string_view data, std::size_t at, const cha
 // reading keeps as it stands: no blank and no escape, and in an 8-bit set
 // neither a control that MARC-8 does not have nor the "&" of a whole
 // reference to a character.
-bool CodeKept(std::string_view data, std::size_t at, const charset::Marc8LatinTable* eightBit) {
+[[gnu::always_inline]] inline bool CodeKept(std::string_view data, std::size_t at,
+                                            const charset::Marc8LatinTable* eightBit) {
     const auto code = static_cast<unsigned char>(data[at]);
-    if (code >= 0x80 || code == 0x1B || code == ' ') return false;
-    if (eightBit == nullptr) return true;
-    if (code < 0x1D || code == 0x7F) return false;
-    if (code != '&') return true;
-    const auto reference = charset::NumericReferenceAt(data, at);
-    return !reference || !reference->character;
+    // Most codes are printable ASCII, which every reading keeps but for the
+    // "&" of a reference in an 8-bit set.
+    if (code > ' ' && code < 0x7F) {
+        if (eightBit == nullptr || code != '&') return true;
+        const auto reference = charset::NumericReferenceAt(data, at);
+        return !reference || !reference->character;
+    }
+    if (code >= 0x80 || code == 0x1B || code == ' ' || code == kDelimiter) return false;
+    return eightBit == nullptr || (code >= 0x1D && code != 0x7F);
 }
 
 }  // namespace
 
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
-                                   std::vector<std::string>& replaced, std::size_t& leftOut) {
+                                   std::vector<std::string>& replaced) {
     std::string out;
     std::size_t copied = 0;
-    for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos; at = data.find(kDelimiter, at + 1)) {
+    // A delimiter that no code follows is left out.
+    const auto leaveOut = [&](std::size_t at) {
+        out.append(data.substr(copied, at - copied));
+        copied = at + 1;
+        replaced.emplace_back();
+    };
+    for (std::size_t at = data.find(kDelimiter); at != std::string_view::npos && at + 1 < data.size();
+         at = data.find(kDelimiter, at + 1)) {
         const std::size_t code = at + 1;
-        if (code == data.size() || data[code] == kDelimiter) {
-            out.append(data.substr(copied, at - copied));
-            copied = code;
-            ++leftOut;
+        if (CodeKept(data, code, eightBit)) continue;
+        if (data[code] == kDelimiter) {
+            leaveOut(at);
             continue;
         }
-        if (CodeKept(data, code, eightBit)) continue;
         out.append(data.substr(copied, code - copied));
         out += '9';
         const std::size_t length = CodeCharacterLength(data, code, eightBit);
         replaced.emplace_back(data.substr(code, std::max<std::size_t>(length, 1)));
         copied = code + length;
     }
+    if (!data.empty() && data.back() == kDelimiter && copied < data.size()) leaveOut(data.size() - 1);
     if (copied == 0) return out;
     out.append(data.substr(copied));
     return out;

@@ -84,11 +84,11 @@ inline bool IsWrittenField(std::string_view tag, std::string_view data) { return
 // (escape sequences alone, complete or cut short), which the code then
 // takes. Each code replaced goes to `replaced` as its octets stood. A
 // delimiter that no code follows (at the data's end, or right before another
-// delimiter) begins no subfield and is left out, counted in `leftOut`. When
-// nothing is replaced or left out, the answer is empty and the data stands
-// as it is.
+// delimiter) begins no subfield and is left out, an empty text in
+// `replaced`. When nothing is replaced or left out, the answer is empty and
+// the data stands as it is.
 std::string WithAsciiSubfieldCodes(std::string_view data, const charset::Marc8LatinTable* eightBit,
-                                   std::vector<std::string>& replaced, std::size_t& leftOut);
+                                   std::vector<std::string>& replaced);
 
 // The positional text of a 007 given in subfield form (delimiter, code, value
 // ...), the leading delimiter and code already removed: the text before the

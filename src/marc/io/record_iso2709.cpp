@@ -162,10 +162,15 @@ void Utf8MarcRecordClass::WarnOfSubfieldCode(const std::string& tag, const std::
                   "subfield code " + marc::record::ShownTag(code) + " is read as 9");
 }
 
-void Utf8MarcRecordClass::WarnOfDelimitersWithoutCode(const std::string& tag, std::size_t count) {
-    if (count == 0) return;
-    WarnOfFinding({marc::record::LoadFindingKind::DelimiterWithoutCode, tag, count},
-                  std::to_string(count) + " delimiter(s) without a subfield code left out");
+void Utf8MarcRecordClass::WarnOfSubfieldCodes(const std::string& tag, const std::vector<std::string>& codes) {
+    std::size_t withoutCode = 0;
+    for (const std::string& code : codes) {
+        if (code.empty()) ++withoutCode;
+        else WarnOfSubfieldCode(tag, code);
+    }
+    if (withoutCode == 0) return;
+    WarnOfFinding({marc::record::LoadFindingKind::DelimiterWithoutCode, tag, withoutCode},
+                  std::to_string(withoutCode) + " delimiter(s) without a subfield code left out");
 }
 
 void Utf8MarcRecordClass::WarnOfTextWithoutCode(const std::string& tag, std::string_view text) {
@@ -300,15 +305,13 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             // A subfield code is one ASCII character: none splits a character,
             // and no delimiter stands without one.
             std::vector<std::string> codes;
-            std::size_t withoutCode = 0;
-            std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes, withoutCode);
-            if (!codes.empty() || withoutCode > 0) {
+            std::string coded = marc::io::WithAsciiSubfieldCodes(data.substr(textStart), eightBit, codes);
+            if (!codes.empty()) {
                 coded.insert(0, data.substr(0, textStart));
                 recoded.swap(coded);
                 data = recoded;
                 marcRecordModified_ = true;
-                for (const std::string& code : codes) WarnOfSubfieldCode(tag, code);
-                WarnOfDelimitersWithoutCode(tag, withoutCode);
+                WarnOfSubfieldCodes(tag, codes);
             }
         }
 

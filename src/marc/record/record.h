@@ -276,7 +276,8 @@ public:
     std::string FldText() const;
     // The current data field's text with its subfields in the order they
     // were read into it, which is that of their slots, where the subfield
-    // order may have put them otherwise; a control field's text.
+    // order may have put them otherwise; a control field's text
+    // (field_text_as_read.cpp).
     std::string FldTextAsRead() const;
     std::string FldNorm();
     std::string FldNormNaco();
@@ -1126,8 +1127,9 @@ private:
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // A subfield code of a field that the load reads as 9 (marc::io::WithAsciiSubfieldCodes)
     void WarnOfSubfieldCode(const std::string& tag, const std::string& code);
-    // The delimiters of a field that no subfield code follows, left out (marc::io::WithAsciiSubfieldCodes)
-    void WarnOfDelimitersWithoutCode(const std::string& tag, std::size_t count);
+    // Each such code, and the delimiters of the field that no subfield code
+    // follows, left out (the empty texts among the codes)
+    void WarnOfSubfieldCodes(const std::string& tag, const std::vector<std::string>& codes);
     // The text of a field before its first subfield code, read as subfield a
     void WarnOfTextWithoutCode(const std::string& tag, std::string_view text);
     // The indicators given to the field just added that it holds as blanks
@@ -1185,10 +1187,11 @@ private:
     void DecomposeUnicodeCharactersInRecord();
     // The decomposition of DecomposeUnicodeCharactersInString with every blank
     // kept, as a control field's positions need them; and whether it spelled
-    // the text otherwise than canonically equivalent (FldTextAsStored). Only
-    // the text of a data field (subfields) reads a ǂ as a subfield's beginning.
+    // the text otherwise than canonically equivalent (FldTextAsStored), given
+    // for the text of a data field, which alone reads a ǂ as a subfield's
+    // beginning (marc/record/subfield_marks.h).
     std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                 bool* spelledOtherwise = nullptr, bool subfields = false);
+                                                 bool* spelledOtherwise = nullptr);
     // DecomposeUnicodeCharactersInString, and whether it spelled the text otherwise
     std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, bool& spelledOtherwise);
     // The current field's entry of the texts as stored, or null (FldTextAsStored)

@@ -241,20 +241,6 @@ void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out) c
     }
 }
 
-std::string Utf8MarcRecordClass::FldTextAsRead() const {
-    const FldEntry* fld = CurFld();
-    if (!fld || IsControlTag(fld->Tag)) return FldText();
-    std::string text;
-    for (int slot = 0; slot <= fld->SfdHighest; ++slot) {
-        const SfdEntry& sfd = fld->SfdAt(slot);
-        if (sfd.Deleted) continue;
-        text += kDelim;
-        text += sfd.Code;
-        text += sfd.Text;
-    }
-    return text;
-}
-
 bool Utf8MarcRecordClass::FldIsAscii() const {
     const FldEntry* fld = CurFld();
     if (!fld) return true;

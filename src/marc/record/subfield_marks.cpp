@@ -10,19 +10,22 @@ bool SubfieldCodeAt(std::string_view text, std::size_t at) {
            charset::LetterEnd(text, at) == at + 1;
 }
 
-std::string WithSubfieldMarksRead(std::string_view text) {
-    std::string read;
-    std::size_t copied = 0;
-    for (std::size_t at = text.find(kSubfieldMark); at != std::string_view::npos;
-         at = text.find(kSubfieldMark, at + kSubfieldMark.size())) {
-        if (!SubfieldMarkBeginsSubfield(text, at)) continue;
-        read.append(text, copied, at - copied);
-        read += io::kDelimiter;
-        copied = at + kSubfieldMark.size();
+std::string WithSubfieldMarksRead(std::string text) {
+    std::size_t kept = 0, read = text.find(kSubfieldMark);
+    if (read == std::string::npos) return text;
+    for (std::size_t at = 0; at < text.size();) {
+        if (at == read) {
+            read = text.find(kSubfieldMark, at + kSubfieldMark.size());
+            if (SubfieldMarkBeginsSubfield(text, at)) {
+                text[kept++] = io::kDelimiter;
+                at += kSubfieldMark.size();
+                continue;
+            }
+        }
+        text[kept++] = text[at++];
     }
-    if (copied == 0) return std::string(text);
-    read.append(text, copied);
-    return read;
+    text.resize(kept);
+    return text;
 }
 
 std::string CodesBegunBySubfieldMarks(std::string_view text) {

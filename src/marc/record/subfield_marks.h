@@ -28,7 +28,7 @@ inline bool SubfieldMarkBeginsSubfield(std::string_view text, std::size_t at) {
     return text.substr(at, kSubfieldMark.size()) == kSubfieldMark && SubfieldCodeAt(text, at + kSubfieldMark.size());
 }
 // The text with each ǂ that begins a subfield written as the delimiter.
-std::string WithSubfieldMarksRead(std::string_view text);
+std::string WithSubfieldMarksRead(std::string text);
 // The codes of the subfields that the ǂ of a text begin, in their order.
 std::string CodesBegunBySubfieldMarks(std::string_view text);
 

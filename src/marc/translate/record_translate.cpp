@@ -510,7 +510,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 
 std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sField, bool& bChanged,
                                                         bool& spelledOtherwise) {
-    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise, true);
+    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise);
     // A decomposed text's runs of blanks become one blank each.
     if (!bChanged || text.find("  ") == std::string::npos) return text;
     spelledOtherwise = true;
@@ -518,7 +518,7 @@ std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sFiel
 }
 
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                                  bool* spelledOtherwise, bool subfields) {
+                                                                  bool* spelledOtherwise) {
     bChanged = false;
     if (spelledOtherwise) *spelledOtherwise = false;
     // The text is written as far as `written`; what follows stays as it is
@@ -553,12 +553,16 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
             if (ucs != 0 && !charset::HasReplacement(ucs)) {
                 doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
-            } else if (ucs == 0x01C2 && !(subfields && marc::record::SubfieldCodeAt(sField, at + n))) {
-                // A ǂ that no subfield code follows, or one in a control
-                // field, is a character of the text.
             } else if (chr_.SubstituteUtf8Char(octets, replacement)) {
-                replace(at, octets.size(), replacement);
-                if (spelledOtherwise && !charset::HasCanonicalDecomposition(ucs)) *spelledOtherwise = true;
+                const bool substituted = !charset::HasCanonicalDecomposition(ucs);
+                // A ǂ begins a subfield only where a subfield code follows it
+                // in a data field (spelledOtherwise given); any other is a
+                // character of the text.
+                if (!substituted || ucs != 0x01C2 ||
+                    (spelledOtherwise && marc::record::SubfieldCodeAt(sField, at + n))) {
+                    replace(at, octets.size(), replacement);
+                    if (substituted && spelledOtherwise) *spelledOtherwise = true;
+                }
             }
         }
         // A stray continuation octet and a character cut short stay as they are.
@@ -616,8 +620,9 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
             // Under the slot the field now holds, its spanning marks as the
             // load holds them in every field.
             if (spelledOtherwise) {
-                std::string read = marc::record::WithSubfieldMarksRead(stored);
-                const bool marksRead = read.size() != stored.size();
+                const std::size_t octets = stored.size();
+                std::string read = marc::record::WithSubfieldMarksRead(std::move(stored));
+                const bool marksRead = read.size() != octets;
                 fldTextsAsStored_.push_back({FldPointer(), std::move(read), marksRead});
             }
             SetFldPointer(slot);
