@@ -254,7 +254,7 @@ public:
                                  std::string& sReturnedSubfieldText, std::int64_t lStartingPosition) const;
     // Lists the field array and its links on the diagnostic log
     void DumpArray(const std::string& sTagList, bool bIncludeSubfieldDetails) const;
-    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp, field_text_as_read.cpp)
     int FldPointer() const { return fldPointer_; }
     void SetFldPointer(int slot);
     int FldCount() const { return fldArray_.empty() ? 0 : static_cast<int>(fldArray_.size()) - 1; }
@@ -276,8 +276,7 @@ public:
     std::string FldText() const;
     // The current data field's text with its subfields in the order they
     // were read into it, which is that of their slots, where the subfield
-    // order may have put them otherwise; a control field's text
-    // (field_text_as_read.cpp).
+    // order may have put them otherwise; a control field's text.
     std::string FldTextAsRead() const;
     std::string FldNorm();
     std::string FldNormNaco();
@@ -822,7 +821,7 @@ private:
     std::string nationalAuthorityInstitutions_ = "DLC DNLM CMalG-V";
     std::string sortingIndicatorFor653Field_ = "9";
 
-    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp)
+    // --- Fields: cursor, find, read, add, replace, delete, order keys (record_fields.cpp, field_text_as_read.cpp)
     FldEntry* CurFld() {
         return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
                                                             : nullptr;
