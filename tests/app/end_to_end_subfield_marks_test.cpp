@@ -342,19 +342,23 @@ bool BeginsSubfieldAt(const std::u32string& text, std::size_t k) {
 std::u32string Canonical(const std::u32string& text);
 std::vector<Subfield> ReadSubfields(const std::u32string& data) {
     std::vector<Subfield> read;
-    std::optional<Subfield> open;
+    Subfield open{0, {}};
+    bool opened = false;
     const auto close = [&] {
-        if (!open) return;
-        open->text = Canonical(open->text);
-        if (!open->text.empty() || read.empty()) read.push_back(*open);
-        open.reset();
+        if (!opened) return;
+        open.text = Canonical(open.text);
+        if (!open.text.empty() || read.empty()) read.push_back(open);
+        opened = false;
     };
     for (std::size_t k = 0; k < data.size(); ++k) {
         if (data[k] == 0x1F || BeginsSubfieldAt(data, k)) {
             close();
-            if (k + 1 < data.size()) open = Subfield{data[++k], {}};
-        } else if (open) {
-            open->text += data[k];
+            if (k + 1 < data.size()) {
+                open = Subfield{data[++k], {}};
+                opened = true;
+            }
+        } else if (opened) {
+            open.text += data[k];
         }
     }
     close();
