@@ -124,8 +124,10 @@ void CheckReadExactly(const std::string& text) {
         Fail("a record read exactly is not written with its leader");
 }
 
-// A field's text with no spanning mark (U+0360, U+0361, U+FE20 to U+FE23)
-// and each ǂ written as the delimiter.
+// A field's text with no spanning mark (U+0360, U+0361, U+FE20 to U+FE23),
+// each ǂ written as the delimiter and no empty subfield (a delimiter and a
+// code that another delimiter or the end follows), which a rebuilding of
+// the field drops.
 std::string WithoutSpanningMarksAndSubfieldMarks(const std::string& text) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
@@ -142,13 +144,20 @@ std::string WithoutSpanningMarksAndSubfieldMarks(const std::string& text) {
             out += text[at++];
         }
     }
-    return out;
+    std::string kept;
+    for (std::size_t at = 0; at < out.size(); ++at) {
+        const bool empty = out[at] == '\x1F' && (at + 2 >= out.size() || out[at + 2] == '\x1F');
+        if (empty) ++at;
+        else kept += out[at];
+    }
+    return kept;
 }
 
 // The text as stored that a load keeps of a field is, but for the spanning
 // marks, which a load with the decomposition off puts in the record's form,
-// and for which ǂ it reads as subfields' beginnings, the text of one of the
-// record's fields as that load holds them, in the order they were read.
+// for which ǂ it reads as subfields' beginnings and for empty subfields, the
+// text of one of the record's fields as that load holds them, in the order
+// they were read.
 void CheckTextsAsStored(const std::string& text) {
     pellorin::Utf8MarcRecordClass rec, kept;
     kept.SetDisableUtf8Decomposition(true);
