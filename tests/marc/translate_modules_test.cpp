@@ -398,6 +398,16 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {"Stra\xC7"
          "e",
          "Stra&#x00df;e", 0},
+        // A blank is a blank in every set: in the runs, among East Asian
+        // characters, and at 0xA0 in a G1 set that reads it so (East Asian
+        // in G1 reads nothing).
+        {E + "p1 2" + E + "s", "\xC1 \xC2", 0},
+        {E + "b1 " + E + "sx", "\xD1 x", 0},
+        {E + "ga b" + E + "s", "\xAF \xBE", 0},
+        {E + "(Na 1", " \xC1", 2},
+        {E + "$1!0! !0\"" + E + "(B.", " .", 2},
+        {E + ")Q\xE0\xA0x", " x", 1},
+        {E + "$)1\xA0x", "x", 1},
     };
     for (const auto& c : cases) {
         std::size_t lost = 0;

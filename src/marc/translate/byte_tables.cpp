@@ -4,7 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "charset/eacc_table.h"
 #include "charset/entity_references.h"
+#include "charset/marc8_tables.h"
 #include "marc/io/iso2709.h"
 
 namespace pellorin::marc::translate {
@@ -22,18 +24,15 @@ std::string Octet(unsigned value) { return std::string(1, static_cast<char>(valu
 
 std::string Escaped(char set, char c) { return std::string{kEsc, set, c, kEsc, 's'}; }
 
-// K octets of the characters of an escape run, by designator.
-std::string KOctetOfRunCharacter(std::string_view designator, char c) {
-    if (designator == "g") {
-        static constexpr std::string_view kGreek = "abc";
-        static constexpr unsigned kOctets[] = {0xAF, 0xBE, 0xBF};
-        const auto at = kGreek.find(c);
-        return at == std::string_view::npos ? std::string() : Octet(kOctets[at]);
-    }
-    static constexpr std::string_view kDigits = "0123456789+-()";
-    const auto at = kDigits.find(c);
-    if (at == std::string_view::npos) return {};
-    return Octet((designator == "b" ? 0xD0u : 0xC0u) + static_cast<unsigned>(at));
+// The K octet of the character that a one-octet MARC-8 set reads: a blank
+// (the one ASCII character the script sets read) as itself, any other by
+// K's own rows; '\0' where the set reads no character or K has none.
+char KOctetOf(const charset::Marc8OctetSet& set, char c) {
+    const char32_t ucs = (*set.table)[charset::Marc8TableOctet(set, static_cast<unsigned char>(c))].ucs;
+    if (ucs == U' ') return ' ';
+    for (const charset::Utf8ToMarc8Row& row : charset::Utf8ToMarc8TableK())
+        if (ucs != 0 && row.ucs == ucs) return static_cast<char>(row.octet);
+    return '\0';
 }
 
 // The octets of a G1 designation's rest after `designator` ("ESC ) F",
@@ -199,13 +198,18 @@ std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bo
 
 namespace {
 
-// The characters a run under a designation other than the Latin ones
-// holds: one an octet, but three under the East Asian set ("$", whose run
-// begins with the rest of its designation).
-std::size_t RunCharacters(std::string_view designator, std::string_view run) {
-    if (designator != "$") return run.size();
-    const std::size_t designation = std::min(run.size(), std::size_t{!run.empty() && run[0] == ',' ? 2u : 1u});
-    return (run.size() - designation + 2) / 3;
+// What K keeps of a run of the East Asian set ("$", whose run begins with
+// the rest of its designation), appended to `out`: the octets that stand
+// alone there, the blank among them, read as in Latin; `left` counts the
+// characters of three octets (or fewer, cut short), which K does not hold.
+void AppendEastAsianRunInK(std::string_view run, std::string& out, std::size_t& left) {
+    for (std::size_t at = std::min(run.size(), std::size_t{!run.empty() && run[0] == ',' ? 2u : 1u});
+         at < run.size();) {
+        const std::size_t octets = charset::EaccCharacterOctets(run.substr(at));
+        if (octets == 1 && charset::EaccOctetStandsAlone(static_cast<unsigned char>(run[at]))) out += run[at];
+        else ++left;
+        at += octets;
+    }
 }
 
 bool IsG1Graphic(char c) {
@@ -223,15 +227,16 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
     std::size_t left = 0;
     // G1 holds Extended Latin until a designation of another set, and again
     // from each subfield delimiter on; the characters of another G1 set are
-    // left out up to there.
-    bool latinG1 = true;
+    // left out up to there, but for its blank.
+    bool latinG1 = true, g1Blank = false;
     std::string kept;
     const auto latinText = [&](std::string_view stretch) {
         if (!latinG1) {
             const std::size_t delimiter = std::min(stretch.find(io::kDelimiter), stretch.size());
             kept.clear();
             for (const char c : stretch.substr(0, delimiter)) {
-                if (IsG1Graphic(c)) ++left;
+                if (c == '\xA0' && g1Blank) kept += ' ';
+                else if (IsG1Graphic(c) || c == '\xA0') ++left;
                 else kept += c;
             }
             AppendOctetPass(table, kept, out, bChanged);
@@ -267,6 +272,8 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
             // kept; characters of the designated set are kept only when it
             // is Extended Latin.
             latinG1 = rest[g1 - 1] == 'E';
+            const auto set = charset::Marc8OctetSetOf("M", designator + std::string(rest.substr(0, g1)));
+            g1Blank = set && (*set->table)[charset::Marc8TableOctet(*set, 0xA0)].ucs == U' ';
             rest.remove_prefix(g1);
             std::size_t end = rest.find(kEsc);
             if (end == std::string_view::npos) end = rest.size();
@@ -282,20 +289,20 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
         rest.remove_prefix(end);
         if (designator == "s" || designator == "(B") {
             latinText(run);
+        } else if (designator == "$" && !run.empty()) {
+            AppendEastAsianRunInK(run, out, left);
+            bChanged = true;
         } else if (!run.empty()) {
             // K holds of these sets the Greek symbols, subscripts and
-            // superscripts: what else the run holds is left out, or
-            // written as the superscripts of its digits.
-            // The East Asian set's octets are no characters of their own,
-            // the rest of its designation none of the text.
+            // superscripts, and every set's blank; a run of another set is
+            // read as superscripts, its digits written as such.
             const bool kHoldsSet = designator == "g" || designator == "b" || designator == "p";
-            if (designator != "$")
-                for (const char c : run) {
-                    const std::string octet = KOctetOfRunCharacter(designator, c);
-                    if (kHoldsSet && octet.empty()) ++left;
-                    out += octet;
-                }
-            if (!kHoldsSet) left += RunCharacters(designator, run);
+            const charset::Marc8OctetSet set = *charset::Marc8OctetSetOf("M", kHoldsSet ? designator : "p");
+            for (const char c : run) {
+                const char octet = KOctetOf(set, c);
+                if (octet == '\0' || (!kHoldsSet && octet != ' ')) ++left;
+                if (octet != '\0') out += octet;
+            }
             bChanged = true;
         }
     }
