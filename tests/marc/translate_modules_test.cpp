@@ -408,12 +408,24 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {E + "$1!0! !0\"" + E + "(B.", " .", 2},
         {E + ")Q\xE0\xA0x", " x", 1},
         {E + "$)1\xA0x", "x", 1},
+        // M reads the script small l at 0xC1 and at 0xBE; the octets of K's
+        // signs, which MARC-8 reads as none, stay as they are, told.
+        {"\xC1\xBE", "\xA0\xA0", 0},
+        {"\x90x\x92\x93\x94\x95\x96\xA0", "\x90x\x92\x93\x94\x95\x96\xA0", 7},
+        {E + "gx" + E + "s\x90", "\x90", 2},
     };
     for (const auto& c : cases) {
         std::size_t lost = 0;
         EXPECT_EQ(ByteTableEscapePass(t, c.m, changed, &lost), c.k) << ::testing::PrintToString(c.m);
         EXPECT_EQ(lost, c.lost) << ::testing::PrintToString(c.m);
     }
+    // O reads every octet as M does.
+    SetUpByteTable(t, 3, "");  // O2K
+    std::size_t lost = 0;
+    changed = false;
+    EXPECT_EQ(ByteTableEscapePass(t, "\xC1\xBE\x90", changed, &lost), "\xA0\xA0\x90");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(lost, 1u);
 }
 
 TEST(CharsetDetection, VerdictsAndReport) {

@@ -67,6 +67,7 @@ void ResetByteTable(ByteTable& table, std::string_view code) {
         if (!s.translate && s.replacement.empty()) continue;
         s.translate = false;
         s.replacement.clear();
+        s.readOtherwise = false;
     }
 }
 
@@ -79,14 +80,21 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
     } else if (code == "O2M") {
         Flag(table, 0xBE, std::string(lScript));
     } else if (code == "M2K" || code == "O2K") {
-        if (code == "O2K") Flag(table, 0xBE, Octet(0xA0));
-        else Flag(table, 0xC1, Octet(0xA0));
+        // M and O read every octet alike: the script small l at 0xC1 and at
+        // 0xBE, which K has at 0xA0.
+        Flag(table, 0xBE, Octet(0xA0));
+        Flag(table, 0xC1, Octet(0xA0));
         Flag(table, 0xC0, Octet(0x90));
         for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, Octet(s - 0x30));
         // K has no octet for the sharp s and the euro sign, whose octets are
         // superscripts there: they go as references to their code points.
         Flag(table, 0xC7, charset::CodePointReference(0x00DF));
         Flag(table, 0xC8, charset::CodePointReference(0x20AC));
+        // The octets where K has the signs above MARC-8 reads as none.
+        for (const unsigned s : {0x90u, 0x92u, 0x93u, 0x94u, 0x95u, 0x96u, 0xA0u}) {
+            Flag(table, s, Octet(s));
+            table.slots[s].readOtherwise = true;
+        }
     } else {  // K2M, K2O
         // The sharp s and the euro sign, which K writes as references.
         table.references = {{"\xC3\x9F", '\xC7'}, {"\xE2\x82\xAC", '\xC8'}};
@@ -156,8 +164,9 @@ private:
     bool g1Designated_ = false;
 };
 
-// The octet pass, appended to `out`.
-void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged) {
+// The octet pass, appended to `out`; `lost` as for ByteTableOctetPass.
+void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged,
+                     std::size_t* lost) {
     // Each octet is replaced on its own, so one pass from the front, copying
     // the stretches between flagged octets, gives the same text. An octet of
     // a G1 set other than Extended Latin is a character of that set and
@@ -175,6 +184,10 @@ void AppendOctetPass(const ByteTable& table, std::string_view text, std::string&
         }
         const TranslationSlot& slot = table.slots[octet];
         if (!slot.translate || !reading.LatinG1()) continue;
+        if (slot.readOtherwise) {
+            if (lost) ++*lost;
+            continue;
+        }
         out.append(text, kept, i - kept);
         out += slot.replacement;
         kept = i + 1;
@@ -185,14 +198,14 @@ void AppendOctetPass(const ByteTable& table, std::string_view text, std::string&
 
 }  // namespace
 
-std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
+std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
     // A text with no flagged octet at all is left at once.
     if (std::none_of(text.begin(), text.end(),
                      [&](char c) { return table.slots[static_cast<unsigned char>(c)].translate; }))
         return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
-    AppendOctetPass(table, text, out, bChanged);
+    AppendOctetPass(table, text, out, bChanged, lost);
     return out;
 }
 
@@ -221,7 +234,7 @@ bool IsG1Graphic(char c) {
 
 std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
     // Text with no escape is Latin throughout: the octet pass alone.
-    if (text.find(kEsc) == std::string_view::npos) return ByteTableOctetPass(table, text, bChanged);
+    if (text.find(kEsc) == std::string_view::npos) return ByteTableOctetPass(table, text, bChanged, lost);
     std::string out;
     out.reserve(text.size());
     std::size_t left = 0;
@@ -239,12 +252,12 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
                 else if (IsG1Graphic(c) || c == '\xA0') ++left;
                 else kept += c;
             }
-            AppendOctetPass(table, kept, out, bChanged);
+            AppendOctetPass(table, kept, out, bChanged, &left);
             stretch.remove_prefix(delimiter);
             if (stretch.empty()) return;
             latinG1 = true;
         }
-        AppendOctetPass(table, stretch, out, bChanged);
+        AppendOctetPass(table, stretch, out, bChanged, &left);
     };
     std::string_view rest = text;
     while (true) {

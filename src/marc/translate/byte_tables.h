@@ -15,6 +15,10 @@ namespace pellorin::marc::translate {
 struct TranslationSlot {
     bool translate = false;
     std::string replacement;
+    // A Latin octet that the source set reads as no character and the target
+    // as one (0x90 is MARC-8's no character and K's degree sign): flagged,
+    // kept as it is, and told as written as another.
+    bool readOtherwise = false;
 };
 
 struct ByteTable {
@@ -43,8 +47,10 @@ void ResetByteTable(ByteTable& table, std::string_view code);
 // reads the designations (a G0 set designated while G1 never was brings
 // its companion: Extended Cyrillic, Extended Arabic, East Asian), up to
 // the next designation or subfield delimiter, is no Latin character and
-// stays as it is.
-std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged);
+// stays as it is. `lost`, where given, counts the Latin octets that the
+// target reads otherwise (TranslationSlot::readOtherwise).
+std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged,
+                               std::size_t* lost = nullptr);
 
 // The escape pass of the directions into K: each character of an escape run
 // of the superscript, subscript and Greek-symbol sets becomes the K octet of
