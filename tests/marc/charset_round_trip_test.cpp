@@ -55,6 +55,19 @@ FieldList CharactersOf(Utf8MarcRecordClass& rec, const std::string& held) {
     return fields;
 }
 
+// Each field whose characters differ before and after is named in the
+// warnings that came between.
+void ExpectChangesNamed(const FieldList& before, const FieldList& after, const std::string& named) {
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
+            << "unnamed loss in " << after[i].first << ":\n"
+            << ::testing::PrintToString(before[i].second) << "\n"
+            << ::testing::PrintToString(after[i].second);
+    }
+}
+
 // The whole references of the held fields that name a character the set
 // holds as one character of its own.
 std::vector<std::string> ReferencesTheSetHolds(Utf8MarcRecordClass& rec, const std::string& held) {
@@ -153,16 +166,7 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
                 EXPECT_EQ(ReferencesTheSetHolds(rec, held), std::vector<std::string>()) << "in " << set;
             }
         }
-        const FieldList after = CharactersOf(rec, held);
-        const std::string named = rec.RecordWarningText().substr(warningsBefore.size());
-        ASSERT_EQ(after.size(), before.size());
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            if (after[i] == before[i]) continue;
-            EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
-                << "unnamed loss in " << after[i].first << ":\n"
-                << ::testing::PrintToString(before[i].second) << "\n"
-                << ::testing::PrintToString(after[i].second);
-        }
+        ExpectChangesNamed(before, CharactersOf(rec, held), rec.RecordWarningText().substr(warningsBefore.size()));
     }
 }
 
@@ -364,15 +368,7 @@ TEST(CharsetRoundTrip, EveryExtendedLatinOctetBetweenTheEightBitSets) {
                 const FieldList before = CharactersOf(rec, from);
                 const std::string loaded = rec.RecordWarningText();
                 rec.SetCharacterSetOut(to);
-                const FieldList after = CharactersOf(rec, to);
-                const std::string named = rec.RecordWarningText().substr(loaded.size());
-                ASSERT_EQ(after.size(), before.size());
-                for (std::size_t i = 0; i < after.size(); ++i) {
-                    if (after[i] == before[i]) continue;
-                    EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
-                        << "unnamed change: " << ::testing::PrintToString(before[i].second) << " to "
-                        << ::testing::PrintToString(after[i].second);
-                }
+                ExpectChangesNamed(before, CharactersOf(rec, to), rec.RecordWarningText().substr(loaded.size()));
                 ++cases;
             }
         }
