@@ -356,6 +356,12 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {E + "(Na" + Sfd("$b\xC0"), E + "(Na" + Sfd("$b") + E + "p0" + E + "s"},
         {cyrillic + E + "(B\xC0", cyrillic + E + "(B\xC0"},
         {E + ")!E" + E + "(Na\xC0", E + ")!E" + E + "(Na" + E + "p0" + E + "s"},
+        // East Asian in G0 brings East Asian into G1; designated into G1 it
+        // holds it; a Greek-symbol escape, as any one-character escape,
+        // brings Extended Latin back where G1 was never designated.
+        {E + "$1!0!\xC0", E + "$1!0!\xC0"},
+        {E + "$)1\xC0" + E + "s\xC0", E + "$)1\xC0" + E + "s\xC0"},
+        {E + "(Na" + E + "ga\xC0", E + "(Na" + E + "ga" + E + "p0" + E + "s"},
     };
     for (const auto& [octets, translated] : sets) EXPECT_EQ(ByteTableOctetPass(t, octets, changed), translated) << octets;
     // Every spelling of a whole reference; in G1 Extended Latin is
