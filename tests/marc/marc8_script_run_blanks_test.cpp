@@ -24,7 +24,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 
 const std::string E = "\x1B";
 const char* const kMarc8Leader = "00000njm  2200000 i 4500";
-const std::string k008 = "990101s1999    xxumun        n    zxx d";
+const std::string k008 = "990101s1999    xxumun            n zxx d";
 
 // Each field as MARC-8 writes it, the blanks inside the runs, and as UTF-8.
 struct RunField {
