@@ -6,6 +6,7 @@
 // 8-bit sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,26 +70,27 @@ std::string Yaz(const std::string& record) {
     return records.size() == 1 ? records[0] : std::string();
 }
 
+// MARC::Charset's reading of the fields of a MARC-8 record but the 005 and
+// 008: each control field, and each data field's text between delimiters.
+Fields AsMarcCharsetReads(const std::string& record) {
+    Fields fields = Held(record);
+    for (auto& [tag, data] : fields) {
+        const bool control = tag < "010";
+        std::string text = control ? data : data.substr(2);
+        std::replace(text.begin(), text.end(), '\x1F', '|');
+        std::string read = testing::MarcCharsetFromMarc8(text).out;
+        std::replace(read.begin(), read.end(), '|', '\x1F');
+        data = control ? read : data.substr(0, 2) + read;
+    }
+    return fields;
+}
+
 // The oracles read the stored record as the fields say it.
 TEST(Marc8ScriptRunBlanks, YazAndMarcCharsetReadTheBlanks) {
     if (!testing::YazPresent()) GTEST_SKIP() << "yaz-marcdump is not installed";
     if (!testing::MarcCharsetPresent()) GTEST_SKIP() << "libmarc-charset-perl is not installed";
     EXPECT_EQ(Held(Yaz(StoredRecord())), Expected());
-    for (const RunField& f : RunFields()) {
-        SCOPED_TRACE(f.tag);
-        const std::string text = f.tag < "010" ? f.marc8 : Sfd(f.marc8).substr(2);
-        std::string utf8 = f.tag < "010" ? f.utf8 : Sfd(f.utf8).substr(2);
-        // MARC::Charset reads the text between delimiters.
-        std::string theirs;
-        for (std::size_t at = 0; at <= text.size();) {
-            std::size_t end = text.find('\x1F', at);
-            if (end == std::string::npos) end = text.size();
-            if (at > 0) theirs += '\x1F';
-            theirs += testing::MarcCharsetFromMarc8(text.substr(at, end - at)).out;
-            at = end + 1;
-        }
-        EXPECT_EQ(theirs, utf8);
-    }
+    EXPECT_EQ(AsMarcCharsetReads(StoredRecord()), Expected());
 }
 
 // Loaded into UTF-8 (the record translation, a control field's positions
@@ -125,7 +127,8 @@ TEST(Marc8ScriptRunBlanks, LoadsWithItsBlanks) {
 }
 
 // Written under M, from the MARC-8 record loaded into UTF-8 and from a UTF-8
-// record of the same text: yaz and this system read the text held.
+// record of the same text: yaz, MARC::Charset and this system read the text
+// held.
 TEST(Marc8ScriptRunBlanks, WrittenUnderMAsTheReadersReadIt) {
     std::vector<testing::FixtureField> utf8Fields = {{"001", RunFields()[0].utf8}, {"008", k008}};
     for (std::size_t i = 1; i < RunFields().size(); ++i)
@@ -145,6 +148,9 @@ TEST(Marc8ScriptRunBlanks, WrittenUnderMAsTheReadersReadIt) {
         EXPECT_EQ(marc8[9], ' ');
         if (testing::YazPresent()) {
             EXPECT_EQ(Held(Yaz(marc8)), Expected()) << "as yaz reads it";
+        }
+        if (testing::MarcCharsetPresent()) {
+            EXPECT_EQ(AsMarcCharsetReads(marc8), Expected()) << "as MARC::Charset reads it";
         }
         Utf8MarcRecordClass back;
         back.SetCharacterSetOut("U");
