@@ -87,10 +87,10 @@ constexpr Change kNonSortAsC1Controls[] = {{0x88, 0x0088}, {0x89, 0x0089}};
 constexpr std::uint8_t kJoiners[] = {0x8D, 0x8E};
 
 // A blank is a blank in every set, as the standard has it, though the code
-// tables list it in Basic Latin only: 0x20 in a set read in G0 form, 0xA0 in
-// Extended Cyrillic and Extended Arabic, read in G1 form. The Latin table,
-// which holds both halves, has Basic Latin's at 0x20 and none at 0xA0 (the
-// script small l of the library system's set).
+// tables list it in Basic Latin only: 0x20 in a script set read in G0 form,
+// 0xA0 in Extended Cyrillic and Extended Arabic, read in G1 form. (The Latin
+// table, which holds both halves, has Basic Latin's at 0x20 and none at 0xA0,
+// where the library system's set has the script small l.)
 constexpr unsigned char BlankOf(Marc8Set set) { return set == ExtendedCyrillic || set == ExtendedArabic ? 0xA0 : 0x20; }
 
 // The one-character translation keeps the zero-width non-joiner of Extended
@@ -166,8 +166,9 @@ const CharacterTables& Characters() {
         CharacterTables t;
         for (std::size_t i = 0; i < kMarc8SetCount; ++i) {
             const auto set = static_cast<Marc8Set>(i);
+            if (set == BasicLatin || set == ExtendedLatin) continue;  // the Latin table, below
             t.sets[i] = Code(set);
-            t.sets[i][BlankOf(set)].ucs = 0x20;
+            t.sets[i][BlankOf(set)].ucs = U' ';
         }
         for (const SetChange& c : kScriptSetAdditions) t.sets[static_cast<std::size_t>(c.set)][c.octet].ucs = c.ucs;
         // Every flavour has the "K" superscripts, subscripts and Greek

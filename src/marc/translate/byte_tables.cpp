@@ -15,12 +15,16 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-void Flag(ByteTable& t, unsigned slot, std::string replacement) {
+void Flag(ByteTable& t, unsigned slot, std::string_view replacement) {
     t.slots[slot].translate = true;
-    t.slots[slot].replacement = std::move(replacement);
+    t.slots[slot].replacement.assign(replacement);
 }
 
-std::string Octet(unsigned value) { return std::string(1, static_cast<char>(value)); }
+// A replacement of one octet.
+void Flag(ByteTable& t, unsigned slot, unsigned octet) {
+    t.slots[slot].translate = true;
+    t.slots[slot].replacement.assign(1, static_cast<char>(octet));
+}
 
 std::string Escaped(char set, char c) { return std::string{kEsc, set, c, kEsc, 's'}; }
 
@@ -76,31 +80,31 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
     if (code.empty() || code == table.code) return;
     ResetByteTable(table, code);
     if (code == "M2O") {
-        Flag(table, 0xC1, Octet(0xBE));
+        Flag(table, 0xC1, 0xBEu);
     } else if (code == "O2M") {
-        Flag(table, 0xBE, std::string(lScript));
+        Flag(table, 0xBE, lScript);
     } else if (code == "M2K" || code == "O2K") {
         // M and O read every octet alike: the script small l at 0xC1 and at
         // 0xBE, which K has at 0xA0.
-        Flag(table, 0xBE, Octet(0xA0));
-        Flag(table, 0xC1, Octet(0xA0));
-        Flag(table, 0xC0, Octet(0x90));
-        for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, Octet(s - 0x30));
+        Flag(table, 0xBE, 0xA0u);
+        Flag(table, 0xC1, 0xA0u);
+        Flag(table, 0xC0, 0x90u);
+        for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, s - 0x30);
         // K has no octet for the sharp s and the euro sign, whose octets are
         // superscripts there: they go as references to their code points.
-        Flag(table, 0xC7, charset::CodePointReference(0x00DF));
-        Flag(table, 0xC8, charset::CodePointReference(0x20AC));
+        static const std::string sharpS = charset::CodePointReference(0x00DF);
+        static const std::string euro = charset::CodePointReference(0x20AC);
+        Flag(table, 0xC7, sharpS);
+        Flag(table, 0xC8, euro);
         // The octets where K has the signs above MARC-8 reads as none.
-        for (const unsigned s : {0x90u, 0x92u, 0x93u, 0x94u, 0x95u, 0x96u, 0xA0u}) {
-            Flag(table, s, Octet(s));
-            table.slots[s].readOtherwise = true;
-        }
+        for (const unsigned s : {0x90u, 0x92u, 0x93u, 0x94u, 0x95u, 0x96u, 0xA0u})
+            table.slots[s].translate = table.slots[s].readOtherwise = true;
     } else {  // K2M, K2O
         // The sharp s and the euro sign, which K writes as references.
         table.references = {{"\xC3\x9F", '\xC7'}, {"\xE2\x82\xAC", '\xC8'}};
-        Flag(table, 0x90, Octet(0xC0));
-        for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, Octet(s + 0x30));
-        Flag(table, 0xA0, Octet(code == "K2M" ? 0xC1 : 0xBE));
+        Flag(table, 0x90, 0xC0u);
+        for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, s + 0x30);
+        Flag(table, 0xA0, code == "K2M" ? 0xC1u : 0xBEu);
         Flag(table, 0xAF, Escaped('g', 'a'));
         Flag(table, 0xBE, Escaped('g', 'b'));
         Flag(table, 0xBF, Escaped('g', 'c'));
@@ -225,6 +229,12 @@ void AppendEastAsianRunInK(std::string_view run, std::string& out, std::size_t& 
     }
 }
 
+// Whether the set that a G1 designation names reads 0xA0 as a blank.
+bool ReadsA0AsBlank(std::string_view designation) {
+    const auto set = charset::Marc8OctetSetOf("M", designation);
+    return set && (*set->table)[charset::Marc8TableOctet(*set, 0xA0)].ucs == U' ';
+}
+
 bool IsG1Graphic(char c) {
     const auto octet = static_cast<unsigned char>(c);
     return octet >= 0xA1 && octet <= 0xFE;
@@ -241,14 +251,15 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
     // G1 holds Extended Latin until a designation of another set, and again
     // from each subfield delimiter on; the characters of another G1 set are
     // left out up to there, but for its blank.
-    bool latinG1 = true, g1Blank = false;
+    bool latinG1 = true;
+    std::string_view g1Designation;
     std::string kept;
     const auto latinText = [&](std::string_view stretch) {
         if (!latinG1) {
             const std::size_t delimiter = std::min(stretch.find(io::kDelimiter), stretch.size());
             kept.clear();
             for (const char c : stretch.substr(0, delimiter)) {
-                if (c == '\xA0' && g1Blank) kept += ' ';
+                if (c == '\xA0' && ReadsA0AsBlank(g1Designation)) kept += ' ';
                 else if (IsG1Graphic(c) || c == '\xA0') ++left;
                 else kept += c;
             }
@@ -285,8 +296,7 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
             // kept; characters of the designated set are kept only when it
             // is Extended Latin.
             latinG1 = rest[g1 - 1] == 'E';
-            const auto set = charset::Marc8OctetSetOf("M", designator + std::string(rest.substr(0, g1)));
-            g1Blank = set && (*set->table)[charset::Marc8TableOctet(*set, 0xA0)].ucs == U' ';
+            g1Designation = std::string_view(rest.data() - designator.size(), designator.size() + g1);
             rest.remove_prefix(g1);
             std::size_t end = rest.find(kEsc);
             if (end == std::string_view::npos) end = rest.size();

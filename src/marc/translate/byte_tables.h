@@ -14,11 +14,11 @@ namespace pellorin::marc::translate {
 
 struct TranslationSlot {
     bool translate = false;
-    std::string replacement;
     // A Latin octet that the source set reads as no character and the target
     // as one (0x90 is MARC-8's no character and K's degree sign): flagged,
     // kept as it is, and told as written as another.
     bool readOtherwise = false;
+    std::string replacement;
 };
 
 struct ByteTable {
