@@ -2,11 +2,12 @@
 // and through decomposition and entity references: nothing may read outside
 // its input, UTF-8 produced from MARC-8 must be well formed, and a character
 // translated from MARC-8 must come back to MARC-8 octets that translate to
-// it again.
+// it again; and the blank of every set reads as a blank.
 #include "charset/eacc_table.h"
 #include "charset/utf8_char.h"
 #include "fuzz_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,17 @@ constexpr std::string_view kDesignations[] = {"1",  "s",  "(B", ")!E", "(!E", "2
                                               ")3", ";",  ")4", "(4",  "8",   "(S", ")S", "9",  "$1", "X", ""};
 constexpr std::string_view kFlavours[] = {"M", "K", "O", "U"};
 
+// The blank of the set a designation names: 0xA0 in the sets read in G1
+// form, 0x20 in every other; none where the designation names no set, or
+// shifts the Latin G0 octets into Extended Latin.
+std::string_view BlankOf(std::string_view designation) {
+    if (designation == ":" || designation == ")Q" || designation == ";" || designation == ")4") return "\xA0";
+    if (designation == "X" || designation.empty() || designation == "(!E") return {};
+    return " ";
+}
+
+std::size_t Blanks(std::string_view s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), ' ')); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string latin = Utf8CharClass::Marc82Utf8(text, flavour);
         Check(WellFormedUtf8(latin));
     }
+    // A blank is a blank in every set: a superscript, subscript or Greek
+    // symbol run of the text's octets (up to an escape) gives one for each.
+    const std::string_view run = text.substr(0, text.find('\x1B'));
+    for (const char final : {'p', 'b', 'g'})
+        Check(Blanks(Utf8CharClass::Marc82Utf8(std::string{'\x1B', final} + std::string(run), "M")) == Blanks(run));
 
     // Walk the text as (selector, character) units: the selector picks the
     // flavour and the designation, EACC takes the octets of its character
@@ -66,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string utf8 = "x";
         bool changed = true, error = true;
         Utf8CharClass::TranslateMarc2Utf8OneCharacter(flavour, designation, marc8, utf8, changed, error);
+        if (marc8 == BlankOf(designation)) Check(!error && utf8 == " ");
         if (error) {
             Check(utf8.empty() && !changed);
             continue;

@@ -3,7 +3,9 @@
 // a whole record loaded in every set and asked for in every other (whose
 // output calls leave it as it holds it), and through the state-free helpers. The
 // same octets also choose a UTF-8 field text, which must come back from
-// MARC-8 as the same characters (see RoundTripForm for what "same" means).
+// MARC-8 as the same characters (see RoundTripForm for what "same" means),
+// and MARC-8 text of runs of every one-octet set, whose blanks must stay
+// blanks in UTF-8 and in K.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -217,6 +219,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A control is read back as the text of its reference, after which a
         // double-width mark it stood before has a letter to stand on.
         Check(back == marc::translate::AdjustDoubleHalfDiacritics(RoundTripForm(utf8, flavour), false, chr));
+    }
+    {
+        // A blank is a blank in every set: MARC-8 text of the input's
+        // printable ASCII (but the "&" that may begin a reference) in runs
+        // under the one-character escapes and the G0 designations, each
+        // escape of the input choosing one, holds as many blanks in UTF-8 and
+        // in K as it does.
+        static constexpr std::string_view kDesignations[] = {"p", "b", "g", "s", "(N", "(2", "(3", "(S", "(B"};
+        std::string marc8;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c == 0x1B && i + 1 < text.size()) {
+                marc8 += '\x1B';
+                marc8 += kDesignations[static_cast<unsigned char>(text[++i]) % std::size(kDesignations)];
+            } else if (c >= 0x20 && c < 0x7F && c != '&') {
+                marc8 += static_cast<char>(c);
+            }
+        }
+        const auto blanks = [](std::string_view s) { return std::count(s.begin(), s.end(), ' '); };
+        std::string ind = "00", utf8 = marc8;
+        bool changed = false, error = false;
+        rec.SetCharacterSetIn("M");
+        rec.TranslateMarc2Utf8OneField("B", "500", ind, utf8, changed, error);
+        Check(blanks(utf8) == blanks(marc8));
+        marc::translate::ByteTable t;
+        marc::translate::SetUpByteTable(t, 1, "");
+        Check(blanks(marc::translate::ByteTableEscapePass(t, marc8, changed)) == blanks(marc8));
     }
     {
         const std::string verdict = marc::translate::CharacterizeCharacterSet(text, false);

@@ -129,7 +129,7 @@ std::string Marc8LatinTextToUtf8(std::string_view in, const Marc8LatinTable& tab
             continue;
         }
         const std::string& set = c < 0x80 ? g0 : g1;
-        if (!set.empty() && c != 0x20 && c != 0x7F && c != 0xA0 && c != 0xFF && (c & 0x7F) > 0x20) {
+        if (!set.empty() && c != 0x20 && c != 0x7F && c != 0xFF && (c & 0x7F) >= 0x20) {
             // East Asian characters take three octets, or fewer where a
             // control cuts them short.
             const std::size_t width = set == "$1" ? EaccCharacterOctets(in.substr(i)) : 1;

@@ -86,14 +86,16 @@ constexpr Change kNonSortAsC1Controls[] = {{0x88, 0x0088}, {0x89, 0x0089}};
 // ... and keeps out the zero-width joiner and non-joiner.
 constexpr std::uint8_t kJoiners[] = {0x8D, 0x8E};
 
-// The one-character translation in the script sets keeps the blank, which
-// the code tables list in Basic Latin only, and the zero-width non-joiner of
-// Extended Arabic in Basic Arabic as well.
-constexpr SetChange kScriptSetAdditions[] = {
-    {BasicHebrew, 0x20, 0x0020}, {BasicCyrillic, 0x20, 0x0020},  {ExtendedCyrillic, 0xA0, 0x0020},
-    {BasicArabic, 0x20, 0x0020}, {ExtendedArabic, 0xA0, 0x0020}, {BasicGreek, 0x20, 0x0020},
-    {BasicArabic, 0x8E, 0x200C},
-};
+// A blank is a blank in every set, as the standard has it, though the code
+// tables list it in Basic Latin only: 0x20 in a script set read in G0 form,
+// 0xA0 in Extended Cyrillic and Extended Arabic, read in G1 form. (The Latin
+// table, which holds both halves, has Basic Latin's at 0x20 and none at 0xA0,
+// where the library system's set has the script small l.)
+constexpr unsigned char BlankOf(Marc8Set set) { return set == ExtendedCyrillic || set == ExtendedArabic ? 0xA0 : 0x20; }
+
+// The one-character translation keeps the zero-width non-joiner of Extended
+// Arabic in Basic Arabic as well.
+constexpr SetChange kScriptSetAdditions[] = {{BasicArabic, 0x8E, 0x200C}};
 // The row of the table from Unicode that no code table has: the right half
 // ring written as the alif, which MARC-8 uses for it.
 constexpr Utf8ToMarc8Row kReverseOnlyRows[] = {{0x02BE, 0xAE, '1'}};
@@ -162,7 +164,12 @@ struct CharacterTables {
 const CharacterTables& Characters() {
     static const CharacterTables tables = [] {
         CharacterTables t;
-        for (std::size_t i = 0; i < kMarc8SetCount; ++i) t.sets[i] = Code(static_cast<Marc8Set>(i));
+        for (std::size_t i = 0; i < kMarc8SetCount; ++i) {
+            const auto set = static_cast<Marc8Set>(i);
+            if (set == BasicLatin || set == ExtendedLatin) continue;  // the Latin table, below
+            t.sets[i] = Code(set);
+            t.sets[i][BlankOf(set)].ucs = U' ';
+        }
         for (const SetChange& c : kScriptSetAdditions) t.sets[static_cast<std::size_t>(c.set)][c.octet].ucs = c.ucs;
         // Every flavour has the "K" superscripts, subscripts and Greek
         // letters where Extended Latin leaves the octet free, and the OCLC

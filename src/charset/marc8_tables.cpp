@@ -204,7 +204,8 @@ void TranslateUtf8Character(std::string_view characterSetOut, std::string& table
         if (kept) marc8.assign(1, utf8[0]);
         else error = true;
     } else if (const auto ucs = DecodeUtf8(utf8); ucs && (*ucs == 0x200E || *ucs == 0x200F)) {
-        // Directional marks have no MARC-8 form and are dropped.
+        // Directional marks have no MARC-8 form: no octets and no error;
+        // the field translation writes them as references.
         marc8.clear();
     } else {
         marc8.clear();

@@ -154,6 +154,34 @@ TEST(TranslateMarc2Utf8OneCharacter, OFlavourTranslatesEveryOctetAsMarc8) {
     }
 }
 
+// A blank is a blank in every set and flavour: 0x20 in a set read in G0
+// form, 0xA0 in one read in G1 form, whichever designation shifts it there.
+// The superscripts, subscripts and Greek symbols, which list no blank of
+// their own, read it as the others do.
+TEST(TranslateMarc2Utf8OneCharacter, ABlankIsABlankInEverySet) {
+    const struct {
+        const char* designation;
+        const char* blank;
+        bool changed;  // whether the octet read differs from the blank's
+    } cases[] = {
+        {"1", "20", false},  {"s", "20", false},  {"(B", "20", false}, {")!E", "20", false}, {"2", "20", false},
+        {"g", "20", false},  {"3", "20", false},  {"b", "20", false},  {"4", "20", false},   {"p", "20", false},
+        {"5", "20", false},  {"(2", "20", false}, {")2", "A0", false}, {"6", "20", false},   {"(N", "20", false},
+        {")N", "A0", false}, {":", "A0", true},   {")Q", "A0", true},  {"(Q", "20", true},   {"7", "20", false},
+        {"(3", "20", false}, {")3", "A0", false}, {";", "A0", true},   {")4", "A0", true},   {"(4", "20", true},
+        {"8", "20", false},  {"(S", "20", false}, {")S", "A0", false}, {"9", "20", false},   {"$1", "20", false},
+    };
+    for (const char* flavour : {"M", "O", "K"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(flavour) + " " + c.designation + " " + c.blank);
+            const Translation t = Translate(flavour, c.designation, Octets(c.blank));
+            EXPECT_FALSE(t.error);
+            EXPECT_EQ(t.utf8, " ");
+            EXPECT_EQ(t.changed, c.changed);
+        }
+    }
+}
+
 // EACC characters of three octets, and the controls of non-sorting text and
 // the joiners, which stand between them alone and read as in Latin.
 TEST(TranslateMarc2Utf8OneCharacter, EastAsian) {
@@ -374,6 +402,10 @@ TEST(Marc82Utf8, ScriptRuns) {
         {"41 1B70", "41"},
         {"1B67 64", ""},
         {"E1 1B70", "E281A0CC80"},  // marks at the end go on no letter
+        // A blank is a blank in every run.
+        {"1B70 31 20 32 1B73", "C2B9 20 C2B2"},
+        {"1B62 32 20 1B2842 696E2E", "E28282 20 696E2E"},  // "₂ in."
+        {"1B67 61 20 62 1B73", "CEB1 20 CEB2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -396,6 +428,8 @@ TEST(Marc82Utf8, DesignatedSetsGiveTheirCharacters) {
         {"1B2431 213021 1B2842 41", "E4B880 41"},          // East Asian, three octets each
         {"1B242C31 213021", "E4B880"},                     // "$," designates G0 as "$" does
         {"1B2951 E0F0 1B292145 E265", "D290D1A2 65CC81"},  // Extended Cyrillic in G1, then Latin
+        {"1B2951 E0A0F0", "D290 20 D1A2"},                 // its blank at 0xA0
+        {"1B294E E1A0E2", "D090 20 D091"},                 // and Basic Cyrillic's, shifted into G1
         {"1B284E 42 E1 43 1B2842", "D0B1 D186CC80"},       // Latin G1 marks under Cyrillic G0
         {"1B285A 4142 1B2842 43", "43"},                   // no set of that name: its text gives nothing
         {"1B28", ""},                                      // a designation cut short

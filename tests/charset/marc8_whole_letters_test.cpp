@@ -80,5 +80,18 @@ TEST(Marc8LettersWhole, WritesTheCharacterASetHoldsAndKeepsTheRest) {
     }
 }
 
+// The pass runs through ASCII eight octets at a time: a letter is written
+// whole wherever in such a word its mark begins, at its eighth octet too,
+// and wherever its letter stands.
+TEST(Marc8LettersWhole, AMarkAtEveryOctetOfAnAsciiWord) {
+    const std::string subfield = std::string(1, '\x1F') + "a";
+    for (std::size_t before = 0; before < 17; ++before) {
+        SCOPED_TRACE(before);
+        const std::string ascii(before, 'x');
+        EXPECT_EQ(charset::Marc8LettersWhole(ascii + "o" + U(0x031B) + "!"), ascii + U(0x01A1) + "!");
+        EXPECT_EQ(charset::Marc8LettersWhole(ascii + subfield + "o" + U(0x031B)), ascii + subfield + U(0x01A1));
+    }
+}
+
 }  // namespace
 }  // namespace pellorin

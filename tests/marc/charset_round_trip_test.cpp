@@ -55,6 +55,19 @@ FieldList CharactersOf(Utf8MarcRecordClass& rec, const std::string& held) {
     return fields;
 }
 
+// Each field whose characters differ before and after is named in the
+// warnings that came between.
+void ExpectChangesNamed(const FieldList& before, const FieldList& after, const std::string& named) {
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] == before[i]) continue;
+        EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
+            << "unnamed loss in " << after[i].first << ":\n"
+            << ::testing::PrintToString(before[i].second) << "\n"
+            << ::testing::PrintToString(after[i].second);
+    }
+}
+
 // The whole references of the held fields that name a character the set
 // holds as one character of its own.
 std::vector<std::string> ReferencesTheSetHolds(Utf8MarcRecordClass& rec, const std::string& held) {
@@ -153,16 +166,7 @@ TEST(CharsetRoundTrip, EveryScriptThroughEverySequenceOfSets) {
                 EXPECT_EQ(ReferencesTheSetHolds(rec, held), std::vector<std::string>()) << "in " << set;
             }
         }
-        const FieldList after = CharactersOf(rec, held);
-        const std::string named = rec.RecordWarningText().substr(warningsBefore.size());
-        ASSERT_EQ(after.size(), before.size());
-        for (std::size_t i = 0; i < after.size(); ++i) {
-            if (after[i] == before[i]) continue;
-            EXPECT_NE(named.find("Field " + after[i].first + ":"), std::string::npos)
-                << "unnamed loss in " << after[i].first << ":\n"
-                << ::testing::PrintToString(before[i].second) << "\n"
-                << ::testing::PrintToString(after[i].second);
-        }
+        ExpectChangesNamed(before, CharactersOf(rec, held), rec.RecordWarningText().substr(warningsBefore.size()));
     }
 }
 
@@ -267,6 +271,106 @@ TEST(CharsetRoundTrip, EverySetKeepsSubfieldsMarksSignsAndLinkage) {
             EXPECT_EQ(testing::CursorFields(rec, true), before);
             EXPECT_EQ(rec.RecordWarningText(), warnings);
             ++cases;
+        }
+    }
+    EXPECT_GT(cases, 0);
+}
+
+// The script small l, whose octets differ between the 8-bit sets (M and O
+// read both 0xC1 and 0xBE as it, K has it at 0xA0), in records of each set:
+// loaded in every set and taken through every sequence of sets after it, one
+// or two, back in UTF-8 it is the same sign, or the warnings name its field.
+// A MARC-8 record whose fields hold an escape sequence and a sign of
+// Extended Latin 0xC0-0xC6 is found to be in O, however it writes ℓ.
+TEST(CharsetRoundTrip, ScriptSmallLThroughEverySequenceOfSets) {
+    const std::string e = "\x1B", l = "\u2113";
+    const std::string marc8Leader = "00000nam  2200000 a 4500";
+    const auto marc8 = [&](const std::string& escape) {
+        return testing::BuildRecord(
+            marc8Leader,
+            {{"001", "1"}, {"245", "10$a5 \xC1 of water"}, {"246", "3 $a5 \xBE"}, {"500", "  $aNotes" + escape + "."}});
+    };
+    const struct {
+        const char* name;
+        std::string record;
+        const char* declared;  // the set the load is told the record is in; "U" finds it
+    } sources[] = {
+        {"MARC-8 with an escape sequence in another field", marc8(" " + e + "ga" + e + "s"), "U"},
+        {"MARC-8 without one", marc8(""), "U"},
+        {"MARC-8 declared M", marc8(" " + e + "b2" + e + "s"), "M"},
+        {"K",
+         testing::BuildRecord(
+             marc8Leader,
+             {{"001", "1"}, {"245", "10$a5 \xA0 of water"}, {"246", "3 $a5 \xA0"}, {"500", "  $aNotes \xAF."}}),
+         "K"},
+        {"UTF-8",
+         testing::BuildRecord(
+             "00000nam a2200000 a 4500",
+             {{"001", "1"}, {"245", "10$a5 " + l + " of water"}, {"246", "3 $a5 " + l}, {"500", "  $aNotes \u03B1."}}),
+         "U"},
+    };
+    int trips = 0;
+    for (const auto& source : sources) {
+        for (const std::string& first : kSets) {
+            for (const std::string& second : kSets) {
+                if (second == first) continue;
+                for (const std::string& third : kSets) {
+                    if (third == second) continue;
+                    // third == first: the sequence of two sets alone
+                    std::vector<std::string> path = {first, second};
+                    if (third != first) path.push_back(third);
+                    std::string name = std::string(source.name) + ":";
+                    for (const std::string& set : path) name += " " + set;
+                    SCOPED_TRACE(name + " U");
+                    Utf8MarcRecordClass rec;
+                    rec.SetCharacterSetIn(source.declared);
+                    rec.SetCharacterSetOut(first);
+                    rec.SetMarcRecordIn(source.record);
+                    const std::string loaded = rec.RecordWarningText();
+                    for (const std::string& set : path) rec.SetCharacterSetOut(set);
+                    rec.SetCharacterSetOut("U");
+                    const std::string named = rec.RecordWarningText().substr(loaded.size());
+                    for (const std::string tag : {"245", "246"}) {
+                        ASSERT_TRUE(rec.FldFindFirst(tag));
+                        if (rec.FldText().find(l) != std::string::npos) continue;
+                        EXPECT_NE(named.find("Field " + tag + ":"), std::string::npos)
+                            << tag << " lost its sign, untold: " << ::testing::PrintToString(rec.FldText());
+                    }
+                    ++trips;
+                }
+            }
+        }
+    }
+    EXPECT_GT(trips, 0);
+}
+
+// Every octet of Extended Latin's half, in a control field and a data field
+// of a record held in M, O or K and taken into each other of them: read in
+// the set it is taken to, it is the character it was in the set it came
+// from, or the warnings name its field. An octet that MARC-8 reads as none
+// is one of K's signs there (0x90 the degree sign): it stays, and is told.
+TEST(CharsetRoundTrip, EveryExtendedLatinOctetBetweenTheEightBitSets) {
+    const std::string e = "\x1B";
+    int cases = 0;
+    for (int value = 0x80; value <= 0xFF; ++value) {
+        const std::string octet(1, static_cast<char>(value));
+        for (const std::string from : {"M", "O", "K"}) {
+            for (const std::string to : {"M", "O", "K"}) {
+                if (to == from) continue;
+                SCOPED_TRACE(::testing::PrintToString(octet) + " " + from + " " + to);
+                Utf8MarcRecordClass rec;
+                rec.SetCharacterSetIn(from);
+                rec.SetCharacterSetOut(from);
+                rec.SetMarcRecordIn(
+                    testing::BuildRecord("00000nam  2200000 a 4500", {{"001", "A" + octet + "B"},
+                                                                      {"245", "10$aA" + octet + "B"},
+                                                                      {"500", "  $a" + e + "ga" + e + "s"}}));
+                const FieldList before = CharactersOf(rec, from);
+                const std::string loaded = rec.RecordWarningText();
+                rec.SetCharacterSetOut(to);
+                ExpectChangesNamed(before, CharactersOf(rec, to), rec.RecordWarningText().substr(loaded.size()));
+                ++cases;
+            }
         }
     }
     EXPECT_GT(cases, 0);

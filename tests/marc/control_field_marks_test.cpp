@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marc/iso2709_fixtures.h"
@@ -59,14 +60,18 @@ TEST(ControlFieldMarks, AMarkOfNoLetterTakesNoPositionAndIsTold) {
         {"a 007 that ends in a mark", "007", "taabc\xF0", {"t", "a", "a", "b", "c"}, kCedilla},
         {"a 007 with a mark on a letter", "007", "ta\xF0" "abc", {"t", "a", "a" + kCedilla, "b", "c"}, ""},
     };
+    // The record in MARC-8, found so, and in the library system's set K, as
+    // the load is told.
+    const std::pair<const char*, const char*> loads[] = {{"U", "U"}, {"U", "M"}, {"K", "U"}, {"K", "K"}};
     for (const auto& c : cases) {
-        for (const char* set : {"U", "M"}) {
-            SCOPED_TRACE(std::string(c.name) + ", output " + set);
+        for (const auto& [in, set] : loads) {
+            SCOPED_TRACE(std::string(c.name) + ", input " + in + ", output " + set);
             std::vector<testing::FixtureField> fields = {{"001", "1"}};
             if (std::string(c.tag) == "007") fields.push_back({"007", c.stored});
             fields.push_back({"008", std::string(c.tag) == "008" ? c.stored : kF008});
             fields.push_back({"245", "10$aT"});
             Utf8MarcRecordClass rec;
+            rec.SetCharacterSetIn(in);
             rec.SetCharacterSetOut(set);
             rec.SetMarcRecordIn(BuildRecord(kMarc8, fields));
             const auto& found = rec.LoadFindings();
@@ -94,6 +99,7 @@ TEST(ControlFieldMarks, AMarkOfNoLetterTakesNoPositionAndIsTold) {
             EXPECT_EQ(rec.GetFixedField(n, 1), "");
             rec.SetCharacterSetOut(set);
             Utf8MarcRecordClass back;
+            back.SetCharacterSetIn(std::string(set) == "K" ? "K" : "U");
             back.SetMarcRecordIn(rec.MarcRecordOut());
             EXPECT_TRUE(back.LoadFindings().empty());
             ASSERT_TRUE(back.FldFindFirst(c.tag));

@@ -656,6 +656,24 @@ TEST(RecordTranslation, WindowsTextRecords) {
     EXPECT_EQ(k.GetLeaderValue(9, 1), " ");
 }
 
+// An 880 of Windows text is read as Windows text into MARC-8 as any other
+// field, also where it holds an escape character.
+TEST(RecordTranslation, An880OfWindowsTextWithAnEscapeIsWindowsText) {
+    const std::string l = BuildRecord(
+        kMarc8Leader, {{"001", "1"}, {"245", "10$6880-01$acaf\xE9"}, {"880", "10$6245-01$acaf\xE9 \x1B(N"}});
+    for (const char* out : {"M", "U"}) {
+        SCOPED_TRACE(out);
+        Utf8MarcRecordClass r;
+        r.SetCharacterSetIn("L");
+        r.SetCharacterSetOut("L");
+        r.SetMarcRecordIn(l);
+        r.SetCharacterSetOut(out);
+        const std::string cafe = std::string(out) == "M" ? std::string("caf\xE2") + "e" : "cafe\xCC\x81";
+        EXPECT_EQ(FieldText(r, "245"), Sfd("$6880-01$a") + cafe);
+        EXPECT_EQ(FieldText(r, "880").substr(0, 15), Sfd("$6245-01$a") + cafe.substr(0, 5));
+    }
+}
+
 TEST(RecordTranslation, RoundTripKeepsUtf8Records) {
     const std::string text = BuildRecord(kUtf8Leader, {
                                                           {"001", "1"},

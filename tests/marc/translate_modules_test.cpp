@@ -356,6 +356,12 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {E + "(Na" + Sfd("$b\xC0"), E + "(Na" + Sfd("$b") + E + "p0" + E + "s"},
         {cyrillic + E + "(B\xC0", cyrillic + E + "(B\xC0"},
         {E + ")!E" + E + "(Na\xC0", E + ")!E" + E + "(Na" + E + "p0" + E + "s"},
+        // East Asian in G0 brings East Asian into G1; designated into G1 it
+        // holds it; a Greek-symbol escape, as any one-character escape,
+        // brings Extended Latin back where G1 was never designated.
+        {E + "$1!0!\xC0", E + "$1!0!\xC0"},
+        {E + "$)1\xC0" + E + "s\xC0", E + "$)1\xC0" + E + "s\xC0"},
+        {E + "(Na" + E + "ga\xC0", E + "(Na" + E + "ga" + E + "p0" + E + "s"},
     };
     for (const auto& [octets, translated] : sets) EXPECT_EQ(ByteTableOctetPass(t, octets, changed), translated) << octets;
     // Every spelling of a whole reference; in G1 Extended Latin is
@@ -398,12 +404,34 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {"Stra\xC7"
          "e",
          "Stra&#x00df;e", 0},
+        // A blank is a blank in every set: in the runs, among East Asian
+        // characters, and at 0xA0 in a G1 set that reads it so (East Asian
+        // in G1 reads nothing).
+        {E + "p1 2" + E + "s", "\xC1 \xC2", 0},
+        {E + "b1 " + E + "sx", "\xD1 x", 0},
+        {E + "ga b" + E + "s", "\xAF \xBE", 0},
+        {E + "(Na 1", " \xC1", 2},
+        {E + "$1!0! !0\"" + E + "(B.", " .", 2},
+        {E + ")Q\xE0\xA0x", " x", 1},
+        {E + "$)1\xA0x", "x", 1},
+        // M reads the script small l at 0xC1 and at 0xBE; the octets of K's
+        // signs, which MARC-8 reads as none, stay as they are, told.
+        {"\xC1\xBE", "\xA0\xA0", 0},
+        {"\x90x\x92\x93\x94\x95\x96\xA0", "\x90x\x92\x93\x94\x95\x96\xA0", 7},
+        {E + "gx" + E + "s\x90", "\x90", 2},
     };
     for (const auto& c : cases) {
         std::size_t lost = 0;
         EXPECT_EQ(ByteTableEscapePass(t, c.m, changed, &lost), c.k) << ::testing::PrintToString(c.m);
         EXPECT_EQ(lost, c.lost) << ::testing::PrintToString(c.m);
     }
+    // O reads every octet as M does.
+    SetUpByteTable(t, 3, "");  // O2K
+    std::size_t lost = 0;
+    changed = false;
+    EXPECT_EQ(ByteTableEscapePass(t, "\xC1\xBE\x90", changed, &lost), "\xA0\xA0\x90");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(lost, 1u);
 }
 
 TEST(CharsetDetection, VerdictsAndReport) {

@@ -1176,8 +1176,8 @@ private:
     void TranslateRecordWithTable(std::int32_t table);
     // lost, where given, counts the characters that the target set does not hold, left out or written as others
     void TranslateFieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost = nullptr);
-    void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged);
-    void Translate880FieldTextByTable(std::string& sText, bool& bChanged);
+    void TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged, std::size_t& lost);
+    void Translate880FieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost = nullptr);
     void AdjustDoubleHalfDiacriticsInRecord(bool bStoreEveryField);
     // Whether a load of UTF-8 text decomposes it: the switch leaves it on and the
     // cataloging client's preference, considered once in the object's life (where

@@ -4,7 +4,9 @@
 #include <array>
 #include <optional>
 
+#include "charset/eacc_table.h"
 #include "charset/entity_references.h"
+#include "charset/marc8_tables.h"
 #include "marc/io/iso2709.h"
 
 namespace pellorin::marc::translate {
@@ -13,27 +15,28 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-void Flag(ByteTable& t, unsigned slot, std::string replacement) {
+void Flag(ByteTable& t, unsigned slot, std::string_view replacement) {
     t.slots[slot].translate = true;
-    t.slots[slot].replacement = std::move(replacement);
+    t.slots[slot].replacement.assign(replacement);
 }
 
-std::string Octet(unsigned value) { return std::string(1, static_cast<char>(value)); }
+// A replacement of one octet.
+void Flag(ByteTable& t, unsigned slot, unsigned octet) {
+    t.slots[slot].translate = true;
+    t.slots[slot].replacement.assign(1, static_cast<char>(octet));
+}
 
 std::string Escaped(char set, char c) { return std::string{kEsc, set, c, kEsc, 's'}; }
 
-// K octets of the characters of an escape run, by designator.
-std::string KOctetOfRunCharacter(std::string_view designator, char c) {
-    if (designator == "g") {
-        static constexpr std::string_view kGreek = "abc";
-        static constexpr unsigned kOctets[] = {0xAF, 0xBE, 0xBF};
-        const auto at = kGreek.find(c);
-        return at == std::string_view::npos ? std::string() : Octet(kOctets[at]);
-    }
-    static constexpr std::string_view kDigits = "0123456789+-()";
-    const auto at = kDigits.find(c);
-    if (at == std::string_view::npos) return {};
-    return Octet((designator == "b" ? 0xD0u : 0xC0u) + static_cast<unsigned>(at));
+// The K octet of the character that a one-octet MARC-8 set reads: a blank
+// (the one ASCII character the script sets read) as itself, any other by
+// K's own rows; '\0' where the set reads no character or K has none.
+char KOctetOf(const charset::Marc8OctetSet& set, char c) {
+    const char32_t ucs = (*set.table)[charset::Marc8TableOctet(set, static_cast<unsigned char>(c))].ucs;
+    if (ucs == U' ') return ' ';
+    for (const charset::Utf8ToMarc8Row& row : charset::Utf8ToMarc8TableK())
+        if (ucs != 0 && row.ucs == ucs) return static_cast<char>(row.octet);
+    return '\0';
 }
 
 // The octets of a G1 designation's rest after `designator` ("ESC ) F",
@@ -68,6 +71,7 @@ void ResetByteTable(ByteTable& table, std::string_view code) {
         if (!s.translate && s.replacement.empty()) continue;
         s.translate = false;
         s.replacement.clear();
+        s.readOtherwise = false;
     }
 }
 
@@ -76,24 +80,31 @@ void SetUpByteTable(ByteTable& table, long long number, std::string_view lScript
     if (code.empty() || code == table.code) return;
     ResetByteTable(table, code);
     if (code == "M2O") {
-        Flag(table, 0xC1, Octet(0xBE));
+        Flag(table, 0xC1, 0xBEu);
     } else if (code == "O2M") {
-        Flag(table, 0xBE, std::string(lScript));
+        Flag(table, 0xBE, lScript);
     } else if (code == "M2K" || code == "O2K") {
-        if (code == "O2K") Flag(table, 0xBE, Octet(0xA0));
-        else Flag(table, 0xC1, Octet(0xA0));
-        Flag(table, 0xC0, Octet(0x90));
-        for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, Octet(s - 0x30));
+        // M and O read every octet alike: the script small l at 0xC1 and at
+        // 0xBE, which K has at 0xA0.
+        Flag(table, 0xBE, 0xA0u);
+        Flag(table, 0xC1, 0xA0u);
+        Flag(table, 0xC0, 0x90u);
+        for (unsigned s = 0xC2; s <= 0xC6; ++s) Flag(table, s, s - 0x30);
         // K has no octet for the sharp s and the euro sign, whose octets are
         // superscripts there: they go as references to their code points.
-        Flag(table, 0xC7, charset::CodePointReference(0x00DF));
-        Flag(table, 0xC8, charset::CodePointReference(0x20AC));
+        static const std::string sharpS = charset::CodePointReference(0x00DF);
+        static const std::string euro = charset::CodePointReference(0x20AC);
+        Flag(table, 0xC7, sharpS);
+        Flag(table, 0xC8, euro);
+        // The octets where K has the signs above MARC-8 reads as none.
+        for (const unsigned s : {0x90u, 0x92u, 0x93u, 0x94u, 0x95u, 0x96u, 0xA0u})
+            table.slots[s].translate = table.slots[s].readOtherwise = true;
     } else {  // K2M, K2O
         // The sharp s and the euro sign, which K writes as references.
         table.references = {{"\xC3\x9F", '\xC7'}, {"\xE2\x82\xAC", '\xC8'}};
-        Flag(table, 0x90, Octet(0xC0));
-        for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, Octet(s + 0x30));
-        Flag(table, 0xA0, Octet(code == "K2M" ? 0xC1 : 0xBE));
+        Flag(table, 0x90, 0xC0u);
+        for (unsigned s = 0x92; s <= 0x96; ++s) Flag(table, s, s + 0x30);
+        Flag(table, 0xA0, code == "K2M" ? 0xC1u : 0xBEu);
         Flag(table, 0xAF, Escaped('g', 'a'));
         Flag(table, 0xBE, Escaped('g', 'b'));
         Flag(table, 0xBF, Escaped('g', 'c'));
@@ -157,8 +168,9 @@ private:
     bool g1Designated_ = false;
 };
 
-// The octet pass, appended to `out`.
-void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged) {
+// The octet pass, appended to `out`; `lost` as for ByteTableOctetPass.
+void AppendOctetPass(const ByteTable& table, std::string_view text, std::string& out, bool& bChanged,
+                     std::size_t* lost) {
     // Each octet is replaced on its own, so one pass from the front, copying
     // the stretches between flagged octets, gives the same text. An octet of
     // a G1 set other than Extended Latin is a character of that set and
@@ -176,6 +188,10 @@ void AppendOctetPass(const ByteTable& table, std::string_view text, std::string&
         }
         const TranslationSlot& slot = table.slots[octet];
         if (!slot.translate || !reading.LatinG1()) continue;
+        if (slot.readOtherwise) {
+            if (lost) ++*lost;
+            continue;
+        }
         out.append(text, kept, i - kept);
         out += slot.replacement;
         kept = i + 1;
@@ -186,26 +202,37 @@ void AppendOctetPass(const ByteTable& table, std::string_view text, std::string&
 
 }  // namespace
 
-std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged) {
+std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
     // A text with no flagged octet at all is left at once.
     if (std::none_of(text.begin(), text.end(),
                      [&](char c) { return table.slots[static_cast<unsigned char>(c)].translate; }))
         return std::string(text);
     std::string out;
     out.reserve(text.size() + 8);
-    AppendOctetPass(table, text, out, bChanged);
+    AppendOctetPass(table, text, out, bChanged, lost);
     return out;
 }
 
 namespace {
 
-// The characters a run under a designation other than the Latin ones
-// holds: one an octet, but three under the East Asian set ("$", whose run
-// begins with the rest of its designation).
-std::size_t RunCharacters(std::string_view designator, std::string_view run) {
-    if (designator != "$") return run.size();
-    const std::size_t designation = std::min(run.size(), std::size_t{!run.empty() && run[0] == ',' ? 2u : 1u});
-    return (run.size() - designation + 2) / 3;
+// What K keeps of a run of the East Asian set ("$", whose run begins with
+// the rest of its designation), appended to `out`: the octets that stand
+// alone there, the blank among them, read as in Latin; `left` counts the
+// characters of three octets (or fewer, cut short), which K does not hold.
+void AppendEastAsianRunInK(std::string_view run, std::string& out, std::size_t& left) {
+    for (std::size_t at = std::min(run.size(), std::size_t{!run.empty() && run[0] == ',' ? 2u : 1u});
+         at < run.size();) {
+        const std::size_t octets = charset::EaccCharacterOctets(run.substr(at));
+        if (octets == 1 && charset::EaccOctetStandsAlone(static_cast<unsigned char>(run[at]))) out += run[at];
+        else ++left;
+        at += octets;
+    }
+}
+
+// Whether the set that a G1 designation names reads 0xA0 as a blank.
+bool ReadsA0AsBlank(std::string_view designation) {
+    const auto set = charset::Marc8OctetSetOf("M", designation);
+    return set && (*set->table)[charset::Marc8TableOctet(*set, 0xA0)].ucs == U' ';
 }
 
 bool IsG1Graphic(char c) {
@@ -217,29 +244,31 @@ bool IsG1Graphic(char c) {
 
 std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged, std::size_t* lost) {
     // Text with no escape is Latin throughout: the octet pass alone.
-    if (text.find(kEsc) == std::string_view::npos) return ByteTableOctetPass(table, text, bChanged);
+    if (text.find(kEsc) == std::string_view::npos) return ByteTableOctetPass(table, text, bChanged, lost);
     std::string out;
     out.reserve(text.size());
     std::size_t left = 0;
     // G1 holds Extended Latin until a designation of another set, and again
     // from each subfield delimiter on; the characters of another G1 set are
-    // left out up to there.
+    // left out up to there, but for its blank.
     bool latinG1 = true;
+    std::string_view g1Designation;
     std::string kept;
     const auto latinText = [&](std::string_view stretch) {
         if (!latinG1) {
             const std::size_t delimiter = std::min(stretch.find(io::kDelimiter), stretch.size());
             kept.clear();
             for (const char c : stretch.substr(0, delimiter)) {
-                if (IsG1Graphic(c)) ++left;
+                if (c == '\xA0' && ReadsA0AsBlank(g1Designation)) kept += ' ';
+                else if (IsG1Graphic(c) || c == '\xA0') ++left;
                 else kept += c;
             }
-            AppendOctetPass(table, kept, out, bChanged);
+            AppendOctetPass(table, kept, out, bChanged, &left);
             stretch.remove_prefix(delimiter);
             if (stretch.empty()) return;
             latinG1 = true;
         }
-        AppendOctetPass(table, stretch, out, bChanged);
+        AppendOctetPass(table, stretch, out, bChanged, &left);
     };
     std::string_view rest = text;
     while (true) {
@@ -267,6 +296,7 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
             // kept; characters of the designated set are kept only when it
             // is Extended Latin.
             latinG1 = rest[g1 - 1] == 'E';
+            g1Designation = std::string_view(rest.data() - designator.size(), designator.size() + g1);
             rest.remove_prefix(g1);
             std::size_t end = rest.find(kEsc);
             if (end == std::string_view::npos) end = rest.size();
@@ -282,20 +312,20 @@ std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, b
         rest.remove_prefix(end);
         if (designator == "s" || designator == "(B") {
             latinText(run);
+        } else if (designator == "$" && !run.empty()) {
+            AppendEastAsianRunInK(run, out, left);
+            bChanged = true;
         } else if (!run.empty()) {
             // K holds of these sets the Greek symbols, subscripts and
-            // superscripts: what else the run holds is left out, or
-            // written as the superscripts of its digits.
-            // The East Asian set's octets are no characters of their own,
-            // the rest of its designation none of the text.
+            // superscripts, and every set's blank; a run of another set is
+            // read as superscripts, its digits written as such.
             const bool kHoldsSet = designator == "g" || designator == "b" || designator == "p";
-            if (designator != "$")
-                for (const char c : run) {
-                    const std::string octet = KOctetOfRunCharacter(designator, c);
-                    if (kHoldsSet && octet.empty()) ++left;
-                    out += octet;
-                }
-            if (!kHoldsSet) left += RunCharacters(designator, run);
+            const charset::Marc8OctetSet set = *charset::Marc8OctetSetOf("M", kHoldsSet ? designator : "p");
+            for (const char c : run) {
+                const char octet = KOctetOf(set, c);
+                if (octet == '\0' || (!kHoldsSet && octet != ' ')) ++left;
+                if (octet != '\0') out += octet;
+            }
             bChanged = true;
         }
     }

@@ -14,6 +14,10 @@ namespace pellorin::marc::translate {
 
 struct TranslationSlot {
     bool translate = false;
+    // A Latin octet that the source set reads as no character and the target
+    // as one (0x90 is MARC-8's no character and K's degree sign): flagged,
+    // kept as it is, and told as written as another.
+    bool readOtherwise = false;
     std::string replacement;
 };
 
@@ -43,15 +47,19 @@ void ResetByteTable(ByteTable& table, std::string_view code);
 // reads the designations (a G0 set designated while G1 never was brings
 // its companion: Extended Cyrillic, Extended Arabic, East Asian), up to
 // the next designation or subfield delimiter, is no Latin character and
-// stays as it is.
-std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged);
+// stays as it is. `lost`, where given, counts the Latin octets that the
+// target reads otherwise (TranslationSlot::readOtherwise).
+std::string ByteTableOctetPass(const ByteTable& table, std::string_view text, bool& bChanged,
+                               std::size_t* lost = nullptr);
 
-// The escape pass of the directions into K: escape runs of the superscript,
-// subscript and Greek-symbol sets become single K octets, other escape runs
-// keep only the characters those sets hold, and the text outside runs goes
-// through the octet pass, but for the characters of a G1 set other than
-// Extended Latin, which are left out. `lost`, where given, counts the
-// characters that K does not hold, left out or written as others.
+// The escape pass of the directions into K: each character of an escape run
+// of the superscript, subscript and Greek-symbol sets becomes the K octet of
+// the character its set reads, a blank a blank; other escape runs are read
+// as superscripts (their digits become K superscripts, their blanks stay
+// blanks, the rest is left out). The text outside runs goes through the
+// octet pass, but for the characters of a G1 set other than Extended Latin,
+// which are left out, its blank written as one. `lost`, where given, counts
+// the characters that K does not hold, left out or written as others.
 std::string ByteTableEscapePass(const ByteTable& table, std::string_view text, bool& bChanged,
                                 std::size_t* lost = nullptr);
 

@@ -402,7 +402,7 @@ void Utf8MarcRecordClass::TranslateFieldTextByTable(std::string& sText, bool& bC
             sText = std::move(out);
         }
     } else if (code == "K2M" || code == "K2O" || code == "M2O" || code == "O2M") {
-        sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
+        sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged, lost);
     } else if (code == "M2K" || code == "O2K") {
         sText = marc::translate::ByteTableEscapePass(translationTable_, sText, bChanged, lost);
     }
@@ -417,21 +417,24 @@ void Utf8MarcRecordClass::Translate880FieldTranslateThePiece(std::string& sPiece
 // Latin text is translated, the octets read as Extended Latin whichever
 // escape sequence came before them (ESC "(B" and ESC ")!E" as much as
 // ESC "s"). Windows text has no escape sequences.
-void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged) {
+void Utf8MarcRecordClass::Translate880FieldTextByTable(std::string& sText, bool& bChanged, std::size_t* lost) {
     if (translationTable_.code == "L2M" || sText.find(kEsc) == std::string::npos) {
-        Translate880FieldTranslateThePiece(sText, bChanged);
+        TranslateFieldTextByTable(sText, bChanged, lost);
         return;
     }
-    sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged);
+    sText = marc::translate::ByteTableOctetPass(translationTable_, sText, bChanged, lost);
 }
 
 // A control field goes from one MARC-8 set into another by its characters:
 // the byte tables would drop what the target set has no octet for, and move
 // the positions after it. Every character keeps its position, and one that
-// the source set does not read is written back as it was.
-void Utf8MarcRecordClass::TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged) {
+// the source set does not read is written back as it was; where the target
+// reads that as a character, it is counted in `lost` as written as another.
+void Utf8MarcRecordClass::TranslateControlFieldBetweenSets(std::string& sText, bool& bChanged, std::size_t& lost) {
     const std::string& code = translationTable_.code;
     marc::text::ReadingKeepingUnread reading = marc::text::ReadKeepingUnread(sText, code[0], chr_);
+    for (const std::string& form : reading.unread)
+        if (marc::text::ReadKeepingUnread(form, code[2], chr_).unread.empty()) ++lost;
     std::string written = marc::text::WrittenKeepingUnread(reading.utf8, reading.unread, code[2], chr_);
     if (written == sText) return;
     sText = std::move(written);
@@ -450,9 +453,10 @@ void Utf8MarcRecordClass::TranslateRecordByTable() {
         bool changed = false;
         std::size_t lost = 0;
         if (FldIsControl() && betweenSets) {
-            TranslateControlFieldBetweenSets(text, changed);
+            TranslateControlFieldBetweenSets(text, changed, lost);
         } else {
-            if (FldTag() == "880" && text.find(kEsc) != std::string::npos) Translate880FieldTextByTable(text, changed);
+            if (FldTag() == "880" && text.find(kEsc) != std::string::npos)
+                Translate880FieldTextByTable(text, changed, &lost);
             else TranslateFieldTextByTable(text, changed, &lost);
             // A character that the source set writes as a reference is
             // written as the target's own where it has one (K2M, K2O).
