@@ -316,8 +316,9 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
         }
 
         const int before = FldCount();
-        const std::size_t length008 = tag == "008" ? FixedFieldPositions(data).Count() : 0;
-        if (tag == "008") {
+        const bool is008 = tag == "008";
+        const std::size_t length008 = is008 ? FixedFieldPositions(data).Count() : 0;
+        if (is008) {
             if (fld008Slot_ == -1) WarnOf008Cut(data);
             else WarnOfFurther008(data);
         }
@@ -342,7 +343,7 @@ void Utf8MarcRecordClass::LoadFieldsFromDirectory() {
             FldAdd(tag, "", marc::io::Positional007(coded, lost), false);
             WarnOf007Lost(lost);
         }
-        if (tag == "008") fld008Length_ = static_cast<int>(length008);
+        if (is008) fld008Length_ = static_cast<int>(length008);
         if (FldCount() > before) {
             if (FldEntry* fld = CurFld()) fld->DirectoryEntry = entry;
         }
