@@ -130,9 +130,8 @@ std::vector<SubfieldEdit> DecideField(Utf8MarcRecordClass& record, const FieldRe
         if (debug) debug("Subfield is interesting: >" + code + "< >" + S + "<");
         SubfieldDecision decision = DecideSubfieldChange(S, pattern, R, debug);
         if (decision.action == SubfieldAction::Keep) continue;
-        const bool changes =
-            decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
-            charset::DecomposeCanonically(Trimmed(decision.newText)) != charset::DecomposeCanonically(S);
+        const bool changes = decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
+                             !charset::SameWhenDecomposed(Trimmed(decision.newText), S);
         if (debug) debug("Replacement field: >" + S + "< changed? " + (changes ? "True" : "False"));
         if (changes) edits.push_back({ordinal, slot, decision.action, std::move(decision.newText), {}});
         if (!allOccurrences) break;

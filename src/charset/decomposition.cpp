@@ -106,14 +106,20 @@ const Other* OtherReplacementOf(char32_t ucs) {
     return o != end && o->ucs == ucs ? o : nullptr;
 }
 
+// A decomposition's base letter and marks, in UTF-8, appended to `out`.
+void AppendDecomposition(const Decomposition& d, std::string& out) {
+    AppendCodePoint(out, d.base);
+    if (d.mark1 != 0) AppendCodePoint(out, d.mark1);
+    if (d.mark2 != 0) AppendCodePoint(out, d.mark2);
+}
+
 }  // namespace
 
 std::optional<std::string> CanonicalDecompositionText(char32_t ucs) {
     const Decomposition* d = CanonicalDecompositionOf(ucs);
     if (!d) return std::nullopt;
-    std::string text = Utf8Of(d->base);
-    if (d->mark1 != 0) text += Utf8Of(d->mark1);
-    if (d->mark2 != 0) text += Utf8Of(d->mark2);
+    std::string text;
+    AppendDecomposition(*d, text);
     return text;
 }
 
@@ -275,13 +281,36 @@ std::string DecomposeCanonically(std::string_view text) {
     std::string decomposed;
     decomposed.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
+        // No ASCII character decomposes: a run of them goes as it stands.
+        const std::size_t ascii = at;
+        while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+        decomposed.append(text, ascii, at - ascii);
+        if (at == text.size()) break;
         const auto [ucs, length] = CharacterAt(text, at);
-        const std::optional<std::string> letter = ucs ? CanonicalDecompositionText(*ucs) : std::nullopt;
-        if (letter) decomposed += *letter;
+        if (const Decomposition* d = ucs ? CanonicalDecompositionOf(*ucs) : nullptr) AppendDecomposition(*d, decomposed);
         else decomposed.append(text, at, length);
         at += length;
     }
     return decomposed;
+}
+
+bool SameWhenDecomposed(std::string_view a, std::string_view b) {
+    // Each character decomposes on its own, and none takes in an octet that
+    // begins another: cut where `a` begins a character, the octets the two
+    // begin and end alike with decompose alike. (Where `b` does not begin a
+    // character at the front cut, the stretches differ in their first
+    // octets, and so do the whole texts once decomposed.)
+    const auto begins = [&a](std::size_t at) {
+        return at == a.size() || (static_cast<unsigned char>(a[at]) & 0xC0) != 0x80;
+    };
+    std::size_t front = static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
+    while (front > 0 && !begins(front)) --front;
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t back = 0;
+    while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+    while (back > 0 && !begins(a.size() - back)) --back;
+    return DecomposeCanonically(a.substr(front, a.size() - back - front)) ==
+           DecomposeCanonically(b.substr(front, b.size() - back - front));
 }
 
 std::vector<char32_t> CharactersReplacedBy(std::string_view text) {

@@ -67,6 +67,9 @@ std::vector<std::u32string> LettersReadAs(std::u32string_view canonical);
 // written as its base letter and marks (as an 8-bit MARC set holds letters);
 // every other octet stays as it is.
 std::string DecomposeCanonically(std::string_view text);
+// Whether two texts are the same once decomposed so, decomposing only the
+// stretch between what they begin and end alike with.
+bool SameWhenDecomposed(std::string_view a, std::string_view b);
 
 // The characters whose replacement is the text and no canonical decomposition
 // (the no-break space's is a blank).

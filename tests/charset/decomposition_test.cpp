@@ -217,6 +217,46 @@ TEST(ComposeCanonically, UndoesEveryCanonicalDecomposition) {
     }
 }
 
+// Whether two texts are the same once decomposed, against the plain
+// comparison of their decompositions: every character of the decompositions
+// and every other character decomposing as it does, against its
+// decomposition and one another, alone and amid text that begins and ends
+// alike, with octets that begin no character among it too. Some characters
+// begin with the octets of their decomposition (ά and α), so that two such
+// texts first differ inside a character.
+TEST(SameWhenDecomposed, AsTheirDecompositionsCompare) {
+    std::map<std::string, std::vector<std::string>> alike;  // by decomposition
+    for (const charset::Decomposition& d : charset::kCanonicalDecompositions)
+        alike[charset::DecomposeCanonically(U(d.ucs))].push_back(U(d.ucs));
+    const std::string contexts[][2] = {{"", ""}, {"x", "y"}, {"\xC3\xA9", "\xC3\xA9"}, {"a\xCC", "\x81" "b"}};
+    std::size_t differingInside = 0;
+    const auto check = [&](const std::string& a, const std::string& b) {
+        for (const auto& [before, after] : contexts) {
+            const std::string x = before + a + after, y = before + b + after;
+            const bool same = charset::DecomposeCanonically(x) == charset::DecomposeCanonically(y);
+            ASSERT_EQ(charset::SameWhenDecomposed(x, y), same) << Octets(x) << " / " << Octets(y);
+            ASSERT_EQ(charset::SameWhenDecomposed(y, x), same) << Octets(y) << " / " << Octets(x);
+        }
+    };
+    for (const auto& [decomposed, characters] : alike) {
+        for (const std::string& c : characters) {
+            check(c, decomposed);
+            check(c, decomposed.substr(0, decomposed.size() - 1));
+            check(c + "z", decomposed);
+            differingInside += c[0] == decomposed[0];
+            for (const std::string& other : characters) check(c, other);
+        }
+    }
+    EXPECT_GT(differingInside, 0u) << "no character begins with the octets of its decomposition";
+    // Texts that differ inside a character, and texts of octets that begin none.
+    const std::string pairs[][2] = {
+        {"caf\xC3\xA9", "caf\xC3\xA8"}, {"A\xCC\x80", "\xC3\x80"},   {"\xC3\x80", "\xC3\x81"},
+        {"ab", "abc"},                  {"", ""},                      {"\x80\xC3", "\x80\xC3"},
+        {"\xC3", "\xC3\x80"},          {"\xE2\x84\xAB", "\xC3\x85"}, {"x\xE2\x84", "x\xE2\x84\xAB"},
+    };
+    for (const auto& [a, b] : pairs) check(a, b);
+}
+
 // Unicode's own data, read apart from the tables generated from it: the
 // canonical decomposition and combining class of each character.
 class UnicodeData {
