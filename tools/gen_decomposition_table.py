@@ -96,6 +96,15 @@ for i in range(0, len(entries), 4):
         m = marks + [0] * (2 - len(marks))
         row.append(f"{{0x{cp:04X}, 0x{base:04X}, 0x{m[0]:04X}, 0x{m[1]:04X}}}")
     out.print("    " + ", ".join(row) + ",")
+out.print("};")
+
+blocks = [0] * 16
+for cp, _, _ in entries:
+    blocks[cp >> 12] |= 1 << ((cp >> 6) & 63)
+out.print("""
+const std::uint64_t kCanonicalDecompositionBlocks[kBmpBlockWords] = {""")
+for i in range(0, len(blocks), 4):
+    out.print("    " + ", ".join(f"0x{b:016X}" for b in blocks[i:i + 4]) + ",")
 out.print("""};
 
 }  // namespace pellorin::charset""")

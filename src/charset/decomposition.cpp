@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -92,7 +93,24 @@ std::size_t OtherReplacementCount() { return std::size(kOtherReplacements); }
 
 namespace {
 
+// Whether the block of 64 code points of the first plane that holds the
+// character has a bit in the blocks given.
+bool InBlocks(const std::uint64_t (&blocks)[kBmpBlockWords], char32_t ucs) {
+    return ucs < 0x10000 && (blocks[ucs >> 12] >> ((ucs >> 6) & 63) & 1) != 0;
+}
+
+// The blocks that hold the characters of kOtherReplacements, as
+// kCanonicalDecompositionBlocks holds those of the decompositions.
+constexpr auto kOtherReplacementBlocks = [] {
+    struct {
+        std::uint64_t words[kBmpBlockWords] = {};
+    } blocks;
+    for (const Other& o : kOtherReplacements) blocks.words[o.ucs >> 12] |= std::uint64_t{1} << ((o.ucs >> 6) & 63);
+    return blocks;
+}();
+
 const Decomposition* CanonicalDecompositionOf(char32_t ucs) {
+    if (!InBlocks(kCanonicalDecompositionBlocks, ucs)) return nullptr;
     const auto* end = std::end(kCanonicalDecompositions);
     const auto* d = std::lower_bound(std::begin(kCanonicalDecompositions), end, ucs,
                                      [](const Decomposition& e, char32_t u) { return e.ucs < u; });
@@ -100,6 +118,7 @@ const Decomposition* CanonicalDecompositionOf(char32_t ucs) {
 }
 
 const Other* OtherReplacementOf(char32_t ucs) {
+    if (!InBlocks(kOtherReplacementBlocks.words, ucs)) return nullptr;
     const auto* end = std::end(kOtherReplacements);
     const auto* o = std::lower_bound(std::begin(kOtherReplacements), end, ucs,
                                      [](const Other& e, char32_t u) { return e.ucs < u; });
@@ -283,7 +302,7 @@ std::string DecomposeCanonically(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         // No ASCII character decomposes: a run of them goes as it stands.
         const std::size_t ascii = at;
-        while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+        at = AsciiEnd(text, at);
         decomposed.append(text, ascii, at - ascii);
         if (at == text.size()) break;
         const auto [ucs, length] = CharacterAt(text, at);
@@ -303,14 +322,23 @@ bool SameWhenDecomposed(std::string_view a, std::string_view b) {
     const auto begins = [&a](std::size_t at) {
         return at == a.size() || (static_cast<unsigned char>(a[at]) & 0xC0) != 0x80;
     };
-    std::size_t front = static_cast<std::size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
-    while (front > 0 && !begins(front)) --front;
     const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t front = 0;
+    while (front + 8 <= shorter && std::memcmp(a.data() + front, b.data() + front, 8) == 0) front += 8;
+    while (front < shorter && a[front] == b[front]) ++front;
+    while (front > 0 && !begins(front)) --front;
     std::size_t back = 0;
-    while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+    const auto sameBefore = [&](std::size_t end, std::size_t octets) {
+        return std::memcmp(a.data() + a.size() - end - octets, b.data() + b.size() - end - octets, octets) == 0;
+    };
+    while (back + 8 <= shorter - front && sameBefore(back, 8)) back += 8;
+    while (back < shorter - front && sameBefore(back, 1)) ++back;
     while (back > 0 && !begins(a.size() - back)) --back;
-    return DecomposeCanonically(a.substr(front, a.size() - back - front)) ==
-           DecomposeCanonically(b.substr(front, b.size() - back - front));
+    const std::string_view inA = a.substr(front, a.size() - back - front);
+    const std::string_view inB = b.substr(front, b.size() - back - front);
+    // ASCII decomposes to itself.
+    if (AsciiEnd(inA, 0) == inA.size() && AsciiEnd(inB, 0) == inB.size()) return inA == inB;
+    return DecomposeCanonically(inA) == DecomposeCanonically(inB);
 }
 
 std::vector<char32_t> CharactersReplacedBy(std::string_view text) {

@@ -7,6 +7,7 @@
 // the other way.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ inline constexpr std::size_t kCanonicalDecompositionCount = 495;
 // character but for the macron below, written as the low line. A letter with
 // horn stays whole before its second mark (U+1EDB as U+01A1 and U+0301).
 extern const Decomposition kCanonicalDecompositions[kCanonicalDecompositionCount];
+// The blocks of 64 code points of the first plane that hold one of them
+// (generated data): bit b of word w stands for block 64 * w + b.
+inline constexpr std::size_t kBmpBlockWords = 16;
+extern const std::uint64_t kCanonicalDecompositionBlocks[kBmpBlockWords];
 
 // Number of replacements that are not canonical decompositions.
 std::size_t OtherReplacementCount();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "charset/canonical_form.h"
 #include "charset/letters.h"
@@ -80,18 +79,6 @@ const WholeLetterRow* WholeLetterOf(std::span<const WholeLetterRow> rows, std::u
         rest = left;
     }
     return best;
-}
-
-// The first octet from `at` on that is no ASCII (the text's size for none),
-// eight octets at a time where it can.
-std::size_t AsciiEnd(std::string_view text, std::size_t at) {
-    for (; at + 8 <= text.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        if (word & 0x8080808080808080ULL) break;
-    }
-    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-    return at;
 }
 
 std::optional<std::string> Marc8LettersWhole(std::string_view text) {

@@ -7,11 +7,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace pellorin::charset {
+
+// The first octet from `at` on that is no ASCII (the text's size for none),
+// read eight octets at a time where it can.
+inline std::size_t AsciiEnd(std::string_view text, std::size_t at) {
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at;
+}
 
 // U+FFFD, which stands for what cannot be read as a character.
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";

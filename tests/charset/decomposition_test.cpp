@@ -228,7 +228,8 @@ TEST(SameWhenDecomposed, AsTheirDecompositionsCompare) {
     std::map<std::string, std::vector<std::string>> alike;  // by decomposition
     for (const charset::Decomposition& d : charset::kCanonicalDecompositions)
         alike[charset::DecomposeCanonically(U(d.ucs))].push_back(U(d.ucs));
-    const std::string contexts[][2] = {{"", ""}, {"x", "y"}, {"\xC3\xA9", "\xC3\xA9"}, {"a\xCC", "\x81" "b"}};
+    const std::string contexts[][2] = {{"", ""}, {"x", "y"}, {"\xC3\xA9", "\xC3\xA9"}, {"a\xCC", "\x81" "b"},
+                                       {"The first words of a long title \xC3\xA9", " and the words after it, as long"}};
     std::size_t differingInside = 0;
     const auto check = [&](const std::string& a, const std::string& b) {
         for (const auto& [before, after] : contexts) {

@@ -541,7 +541,7 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
     for (std::size_t at = 0; at < sField.size();) {
         // ASCII characters stay as they are.
         if (static_cast<unsigned char>(sField[at]) < 0x80) {
-            ++at;
+            at = charset::AsciiEnd(sField, at);
             continue;
         }
         const std::string_view octets = std::string_view(sField).substr(at, charset::Utf8SequenceOctets(sField, at));
