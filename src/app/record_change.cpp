@@ -48,11 +48,11 @@ std::string Trimmed(std::string_view text) {
     return std::string(marc::translate::TrimBlanksCarryingNoMark(text, "U", storage));
 }
 
-// The text a subfield is decided on, of its text as stored: its spanning
-// marks as typed text is made to hold them, and trimmed, as the load trims
-// the text it holds.
-std::string DecidedText(Utf8MarcRecordClass& record, const std::string& stored) {
-    return Trimmed(record.AdjustSpanningMarks(stored));
+// The text a subfield is decided on, of its text as stored, and a changed
+// text as it is compared with that: its spanning marks as typed text is made
+// to hold them, and trimmed, as the load trims the text it holds.
+std::string DecidedText(Utf8MarcRecordClass& record, const std::string& text) {
+    return Trimmed(record.AdjustSpanningMarks(text));
 }
 
 // The texts as stored of the current field's subfields, by slot: the text
@@ -131,7 +131,7 @@ std::vector<SubfieldEdit> DecideField(Utf8MarcRecordClass& record, const FieldRe
         SubfieldDecision decision = DecideSubfieldChange(S, pattern, R, debug);
         if (decision.action == SubfieldAction::Keep) continue;
         const bool changes = decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
-                             !charset::SameWhenDecomposed(Trimmed(decision.newText), S);
+                             !charset::SameWhenDecomposed(DecidedText(record, decision.newText), S);
         if (debug) debug("Replacement field: >" + S + "< changed? " + (changes ? "True" : "False"));
         if (changes) edits.push_back({ordinal, slot, decision.action, std::move(decision.newText), {}});
         if (!allOccurrences) break;

@@ -187,11 +187,14 @@ TEST_F(EndToEndSubfieldMarks, SubfieldsKeepTheOrderInWhichTheyWereRead) {
 
 // A record counts as updated when the change changes a subfield's text as
 // the catalog stores it: a replacement that gives back the text found
-// changes nothing, one that the load writes as the text it holds already
+// changes nothing, a double-width mark typed whole for the halves the load
+// holds included; one that the load writes as the text it holds already
 // changes what the catalog stores.
 TEST_F(EndToEndSubfieldMarks, ARecordIsUpdatedWhereTheStoredTextChanges) {
     Check({
         {"Stra\u00DFe", "a", "Stra\u00DFe", "Stra\u00DFe", ""},
+        {kLigature + "\u035Bkm", "a", "*", kLigature + "\u035Bkm", ""},
+        {"t" + kLigature + "s x", "a", "t" + kLigature + "s x", "t" + kLigature + "s x", ""},
         {"Stra\u00DFe", "a", "Stra\u00DFe", "Strasse", "  $aStrasse"},
         {"Caf\u00E9", "a", "Caf\u00E9", "Cafe\u0301", ""},
         {"Caf\u00E9 x", "a", "*x", "x", ""},
