@@ -148,10 +148,6 @@ std::optional<std::string> ReplacementOf(char32_t ucs) {
     return std::nullopt;
 }
 
-bool HasReplacement(char32_t ucs) { return CanonicalDecompositionOf(ucs) || OtherReplacementOf(ucs); }
-
-bool HasCanonicalDecomposition(char32_t ucs) { return CanonicalDecompositionOf(ucs) != nullptr; }
-
 namespace {
 
 // The canonical decompositions read the other way: in ascending order of

@@ -44,11 +44,6 @@ std::optional<std::string> ReplacementOf(char32_t ucs);
 // marks, in UTF-8), or nullopt for a character that has none in the table.
 std::optional<std::string> CanonicalDecompositionText(char32_t ucs);
 
-// True when the character has a replacement text (without building it).
-bool HasReplacement(char32_t ucs);
-// True when that replacement is its canonical decomposition.
-bool HasCanonicalDecomposition(char32_t ucs);
-
 // The text with each letter and the marks after it that one of the canonical
 // decompositions holds written as that precomposed character (a precomposed
 // letter counts as its decomposition); every other octet stays as it is.

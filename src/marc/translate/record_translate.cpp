@@ -3,6 +3,7 @@
 // and the field translations between MARC-8 flavours, UTF-8 and Windows text.
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "charset/decomposition.h"
@@ -551,14 +552,18 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             // is read as Windows text, whatever follows it.
             replace(at, 1, MsoftAscii2Marc(std::string(octets)));
         } else if (n > 1 && octets.size() == n) {
-            // A well-formed character of the first plane with no replacement
-            // stays as it is; a double-width mark is split once the text after
-            // it is known.
+            // A well-formed character of the first plane is replaced by its
+            // code point's replacement, or stays as it is; a double-width
+            // mark is split once the text after it is known. Any other goes
+            // through the character object.
             const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
-            if (ucs != 0 && !charset::HasReplacement(ucs)) {
+            std::optional<std::string> replaced = ucs != 0 ? charset::CanonicalDecompositionText(ucs) : std::nullopt;
+            const bool substituted = !replaced;
+            if (ucs != 0 && substituted) replaced = charset::ReplacementOf(ucs);
+            if (ucs != 0 && !replaced) {
                 doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
-            } else if (chr_.SubstituteUtf8Char(octets, replacement)) {
-                const bool substituted = !charset::HasCanonicalDecomposition(ucs);
+            } else if (replaced || chr_.SubstituteUtf8Char(octets, replacement)) {
+                if (replaced) replacement = std::move(*replaced);
                 // A ǂ begins a subfield only where a subfield code follows it
                 // in a data field (spelledOtherwise given); any other is a
                 // character of the text.
