@@ -142,10 +142,14 @@ std::optional<std::string> CanonicalDecompositionText(char32_t ucs) {
     return text;
 }
 
-std::optional<std::string> ReplacementOf(char32_t ucs) {
-    if (std::optional<std::string> canonical = CanonicalDecompositionText(ucs)) return canonical;
+std::optional<std::string> OtherReplacementText(char32_t ucs) {
     if (const Other* o = OtherReplacementOf(ucs)) return std::string(o->text);
     return std::nullopt;
+}
+
+std::optional<std::string> ReplacementOf(char32_t ucs) {
+    if (std::optional<std::string> canonical = CanonicalDecompositionText(ucs)) return canonical;
+    return OtherReplacementText(ucs);
 }
 
 namespace {

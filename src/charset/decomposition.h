@@ -43,6 +43,9 @@ std::optional<std::string> ReplacementOf(char32_t ucs);
 // The canonical decomposition of a precomposed letter (its base letter and
 // marks, in UTF-8), or nullopt for a character that has none in the table.
 std::optional<std::string> CanonicalDecompositionText(char32_t ucs);
+// The replacement text of a character that is no canonical decomposition,
+// or nullopt.
+std::optional<std::string> OtherReplacementText(char32_t ucs);
 
 // The text with each letter and the marks after it that one of the canonical
 // decompositions holds written as that precomposed character (a precomposed

@@ -559,7 +559,7 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
             std::optional<std::string> replaced = ucs != 0 ? charset::CanonicalDecompositionText(ucs) : std::nullopt;
             const bool substituted = !replaced;
-            if (ucs != 0 && substituted) replaced = charset::ReplacementOf(ucs);
+            if (ucs != 0 && substituted) replaced = charset::OtherReplacementText(ucs);
             if (ucs != 0 && !replaced) {
                 doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
             } else if (replaced || chr_.SubstituteUtf8Char(octets, replacement)) {
