@@ -99,6 +99,18 @@ out.print("""    };
     return kRows;
 }
 
+const std::uint64_t kCombiningClassBlocks[kCombiningClassBlockWords] = {""")
+words = [0] * 16
+for cp in ccc:
+    if cp < 0x10000:
+        words[cp >> 12] |= 1 << ((cp >> 6) & 63)
+rows([f"0x{w:016X}," for w in words], 4)
+out.print("""};
+
+const std::uint8_t kCombiningClassesOfCommonMarks[kCommonMarksCount] = {""")
+rows([f"{ccc.get(cp, 0)}," for cp in range(0x0300, 0x0370)], 16)
+out.print("""};
+
 std::span<const CodePointRange> CombiningMarkRanges() {
     static constexpr CodePointRange kRows[] = {""")
 rows([f"{{0x{a:04X}, 0x{b:04X}}}," for a, b, _ in ranges(marks, lambda cp: 0)], 5)

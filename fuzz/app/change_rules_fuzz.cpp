@@ -19,7 +19,11 @@
 // nothing); no delimiter is written without a code; and where neither the
 // field nor the replacement holds anything the load writes otherwise, the
 // record counts as changed exactly when its field is written otherwise than
-// loaded.
+// loaded. A replacement canonically equivalent to the text it replaces
+// changes nothing. What a run writes, the next run reads the same: the
+// record stored in UTF-8 or in MARC-8, loaded and changed as a run does it,
+// written, loaded again and written after a change of another field, is
+// written the same, and the next load holds the field as written.
 
 #include <algorithm>
 #include <cstddef>
@@ -35,7 +39,9 @@
 #include "fuzz_check.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+#include "marc/translate/double_width.h"
 #include "platform/codepage.h"
+#include "platform/error.h"
 #include "platform/vbstring.h"
 
 namespace {
@@ -51,14 +57,16 @@ using pellorin::fuzzing::Check;
 bool Whole(std::string_view text) { return pellorin::platform::FirstMalformedUtf8(text) == std::string_view::npos; }
 
 // The 590 (no subfield order puts its subfields otherwise) of a record
-// stored in UTF-8 whose $a is the text (its control octets and the
-// fixture's delimiter sign read as x), once a run's change was applied to
-// the record loaded with the decomposition on or off, and whether it
-// changed; traced or not.
+// stored in UTF-8 (or, where marc8 says so, in MARC-8) whose $a is the text
+// (its control octets and the fixture's delimiter sign read as x), once a
+// run's change was applied to the record loaded with the decomposition on
+// or off, and whether it changed; traced or not.
 struct Changed {
     bool changed;
     std::string field;
-    std::string loaded;  // the field as the load held it
+    std::string loaded;   // the field as the load held it
+    std::string written;  // the record written
+    std::size_t leftUndone;
     bool operator==(const Changed&) const = default;
 };
 std::string Stored590(const std::string& text) {
@@ -67,19 +75,69 @@ std::string Stored590(const std::string& text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
     return "  $a" + a + "$bz";
 }
-Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
-                             bool decomposed, bool traced) {
-    pellorin::Utf8MarcRecordClass record;
+// A record object that loads records as a run loads them.
+void AsARun(pellorin::Utf8MarcRecordClass& record, bool decomposed) {
     record.SetCharacterSetIn("U");
     record.SetCharacterSetOut("U");
+    record.SetDecomposeRecordsOfEverySet(true);
     record.SetDisableUtf8Decomposition(!decomposed);
+}
+std::string StoredRecord(const std::string& text, bool marc8) {
+    const std::string utf8 = pellorin::testing::BuildRecord("00000nam a2200000 i 4500",
+                                                            {{"001", "1"}, {"245", "10$aT"}, {"590", Stored590(text)}});
+    if (!marc8) return utf8;
+    pellorin::Utf8MarcRecordClass into;
+    into.SetDisableUtf8Decomposition(true);
+    into.SetCharacterSetOut("M");
+    into.SetMarcRecordIn(utf8);
+    try {
+        return into.MarcRecordOut();
+    } catch (const pellorin::Error&) {
+        return utf8;
+    }
+}
+Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
+                             bool decomposed, bool traced, bool marc8 = false) {
+    pellorin::Utf8MarcRecordClass record;
+    AsARun(record, decomposed);
     const pellorin::app::RunChange change(record, find, replacement);
-    record.SetMarcRecordIn(
-        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", Stored590(text)}}));
+    record.SetMarcRecordIn(StoredRecord(text, marc8));
     const std::string loaded = record.FldFindFirst("590") ? record.FldText() : std::string();
-    const bool changed = ChangeRecord(record, change, "590", "a", true,
-                                      traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
-    return {changed, record.FldFindFirst("590") ? record.FldText() : std::string(), loaded};
+    const pellorin::app::RecordChangeOutcome outcome = ChangeRecord(
+        record, change, "590", "a", true, traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
+    std::string written;
+    try {
+        written = record.MarcRecordOut();
+    } catch (const pellorin::Error&) {
+    }
+    return {outcome.changed, record.FldFindFirst("590") ? record.FldText() : std::string(), loaded, written,
+            outcome.leftUndone.size()};
+}
+
+// The fields of a written record but the 245, which the next run changes.
+std::vector<std::pair<std::string, std::string>> FieldsBut245(const std::string& written) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (auto& field : pellorin::testing::IsoFields(written))
+        if (field.first != "245") fields.push_back(std::move(field));
+    return fields;
+}
+
+// A record a run wrote, loaded as the next run loads it and written after
+// that run changed its title: every other field is written as the first run
+// wrote it, and the load holds the 590 as written.
+void CheckReadTheSameByTheNextRun(const std::string& written, bool decomposed) {
+    if (written.empty()) return;
+    pellorin::Utf8MarcRecordClass next;
+    AsARun(next, decomposed);
+    const pellorin::app::RunChange title(next, "T", "U");
+    next.SetMarcRecordIn(written);
+    std::string held590;
+    if (next.FldFindFirst("590")) held590 = next.FldInd() + next.FldText();
+    (void)ChangeRecord(next, title, "245", "a", true);
+    const std::string again = next.MarcRecordOut();
+    Check(FieldsBut245(again) == FieldsBut245(written));
+    for (const auto& [tag, data] : pellorin::testing::IsoFields(written))
+        if (tag == "590") Check(held590 == data);
 }
 
 // Whether the change of the record decided its field on the text held, as
@@ -92,8 +150,9 @@ bool TracedOnTheTextHeld(const std::string& text, const std::string& find, const
     record.SetMarcRecordIn(
         pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", Stored590(text)}}));
     bool held = false;
-    ChangeRecord(record, change, "590", "a", true,
-                 [&](const std::string& line) { held = held || line.starts_with("Text as stored does not pair"); });
+    (void)ChangeRecord(record, change, "590", "a", true, [&](const std::string& line) {
+        held = held || line.starts_with("Text as stored does not pair");
+    });
     return held;
 }
 
@@ -207,16 +266,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string find = pellorin::vb::Trim(parts[0]), replacement = pellorin::vb::Trim(parts[1]);
     if (!find.empty() && SubfieldTextFault(find).empty() && SubfieldTextFault(replacement).empty()) {
         const Changed decomposed = ChangeOfStoredRecord(S, find, replacement, true, false);
-        if (S.find("\u01C2") == std::string::npos && replacement.find("\u01C2") == std::string::npos)
-            Check(decomposed.changed == ChangeOfStoredRecord(S, find, replacement, false, false).changed);
+        const bool plain = LoadKeeps(record, Stored590(S)) && LoadKeeps(record, replacement);
+        const Changed kept = ChangeOfStoredRecord(S, find, replacement, false, false);
+        if (plain) Check(decomposed.changed == kept.changed);
         Check(decomposed == ChangeOfStoredRecord(S, find, replacement, true, true));
         Check(!TracedOnTheTextHeld(S, find, replacement));
         const std::vector<Subfield> loaded = SubfieldsOf(decomposed.loaded), written = SubfieldsOf(decomposed.field);
         Check(std::ranges::none_of(written, [](const Subfield& s) { return s.code == '\0'; }));
         const std::string codesOfAChange = "a" + pellorin::app::RunChange(record, find, replacement).ReplacementCodes();
         Check(ComeOfLoaded(loaded, written, codesOfAChange));
-        if (LoadKeeps(record, Stored590(S)) && LoadKeeps(record, replacement) && replacement != "*")
-            Check(decomposed.changed == (written != loaded));
+        if (plain && replacement != "*") Check(decomposed.changed == (written != loaded));
+        // A change left undone changes nothing written.
+        if (decomposed.leftUndone > 0 && !decomposed.changed) Check(written == loaded);
+        CheckReadTheSameByTheNextRun(decomposed.written, true);
+        CheckReadTheSameByTheNextRun(kept.written, false);
+        // A record stored in MARC-8 alike.
+        const Changed marc8 = ChangeOfStoredRecord(S, find, replacement, true, false, true);
+        Check(std::ranges::none_of(SubfieldsOf(marc8.field), [](const Subfield& s) { return s.code == '\0'; }));
+        CheckReadTheSameByTheNextRun(marc8.written, true);
+        // The text found given back in another spelling changes nothing (a
+        // text of double-width marks and their halves aside, whose stacks
+        // Unicode's canonical order and the pairing of halves read apart).
+        const bool spanning = pellorin::marc::translate::MayHoldMarksToAdjust(S, false) ||
+                              pellorin::marc::translate::MayHoldMarksToAdjust(S, true);
+        if (pellorin::vb::Trim(S) == S && S.find('$') == std::string::npos && SubfieldTextFault(S).empty() &&
+            !S.empty() && !spanning && S.find('*') == std::string::npos && S.find('~') == std::string::npos) {
+            for (std::string (*spelled)(std::string_view) :
+                 {pellorin::testing::Decomposed, pellorin::charset::ComposeCanonically})
+                Check(!ChangeOfStoredRecord(S, S, spelled(S), true, false).changed);
+        }
     }
 
     const pellorin::app::InputLine line = pellorin::app::ReadInputLine(parts[3]);

@@ -3,9 +3,9 @@
 // record must read the same in a new object and in one that held records of
 // other kinds (or a refused text) before, and a record loaded after it must
 // read as in a new object. The text as stored that the load keeps of a field
-// it spelled otherwise is the field as a load with the decomposition off
-// holds it, but for its spanning marks and the ǂ it reads as subfields'
-// beginnings. A record not read exactly must name what disagrees; one read
+// it spelled otherwise reads, as the load reads a data field, into the field
+// the load holds, but for its spanning marks and blanks. A record not read
+// exactly must name what disagrees; one read
 // exactly must be written as a record read exactly, and with every field as
 // it was read when its load changed nothing.
 #include <cstddef>
@@ -124,54 +124,51 @@ void CheckReadExactly(const std::string& text) {
         Fail("a record read exactly is not written with its leader");
 }
 
-// A field's text with no spanning mark (U+0360, U+0361, U+FE20 to U+FE23),
-// each ǂ written as the delimiter and no empty subfield (a delimiter and a
-// code that another delimiter or the end follows), which a rebuilding of
-// the field drops.
-std::string WithoutSpanningMarksAndSubfieldMarks(const std::string& text) {
+// A field's subfields as a comparison of its texts reads them: without the
+// spanning marks (U+0360, U+0361, U+FE20 to U+FE23), which the load puts in
+// the record's form, each text without blanks at either end and its runs of
+// blanks one, and without the empty subfields but the first, which a
+// rebuilding of the field drops.
+std::vector<std::string> ComparedSubfields(const std::string& text) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         const std::string_view rest = std::string_view(text).substr(at);
-        if (rest.starts_with("\xC7\x82")) {
-            out += '\x1F';
-            at += 2;
-        } else if (rest.starts_with("\xCD\xA0") || rest.starts_with("\xCD\xA1")) {
+        if (rest.starts_with("\xCD\xA0") || rest.starts_with("\xCD\xA1")) {
             at += 2;
         } else if (rest.size() >= 3 && rest.starts_with("\xEF\xB8") && static_cast<unsigned char>(rest[2]) >= 0xA0 &&
                    static_cast<unsigned char>(rest[2]) <= 0xA3) {
             at += 3;
+        } else if (text[at] == ' ' && (out.empty() || out.back() == ' ')) {
+            ++at;
         } else {
             out += text[at++];
         }
     }
-    std::string kept;
-    for (std::size_t at = 0; at < out.size(); ++at) {
-        const bool empty = out[at] == '\x1F' && (at + 2 >= out.size() || out[at + 2] == '\x1F');
-        if (empty) ++at;
-        else kept += out[at];
+    std::vector<std::string> subfields;
+    for (std::size_t at = out.find('\x1F'); at != std::string::npos;) {
+        const std::size_t next = out.find('\x1F', at + 1);
+        std::string subfield = out.substr(at + 1, next == std::string::npos ? next : next - at - 1);
+        while (subfield.size() > 1 && subfield.back() == ' ') subfield.pop_back();
+        if (subfield.size() > 1 && subfield[1] == ' ') subfield.erase(1, 1);
+        if (subfield.size() > 1 || subfields.empty()) subfields.push_back(std::move(subfield));
+        at = next;
     }
-    return kept;
+    return subfields;
 }
 
-// The text as stored that a load keeps of a field is, but for the spanning
-// marks, which a load with the decomposition off puts in the record's form,
-// for which ǂ it reads as subfields' beginnings and for empty subfields, the
-// text of one of the record's fields as that load holds them, in the order
-// they were read.
+// The text as stored that a load keeps of a field reads, as the load reads a
+// data field, into that field as the load holds it, in the order its
+// subfields were read (its spanning marks, blanks and empty subfields aside).
 void CheckTextsAsStored(const std::string& text) {
-    pellorin::Utf8MarcRecordClass rec, kept;
-    kept.SetDisableUtf8Decomposition(true);
+    pellorin::Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(text);
-    kept.SetMarcRecordIn(text);
-    std::multiset<std::string> texts;
-    for (bool f = kept.FldMoveTop() && kept.FldMoveNext(true); f; f = kept.FldMoveNext(true))
-        texts.insert(WithoutSpanningMarksAndSubfieldMarks(kept.FldTextAsRead()));
     for (bool f = rec.FldMoveTop() && rec.FldMoveNext(true); f; f = rec.FldMoveNext(true)) {
         const std::string* stored = rec.FldTextAsStored();
         if (!stored) continue;
-        const auto found = texts.find(WithoutSpanningMarksAndSubfieldMarks(*stored));
-        if (found == texts.end()) Fail("a field's text as stored is no field of the load with the decomposition off");
-        texts.erase(found);
+        bool changed = false;
+        const std::string read = rec.DecomposeUnicodeCharactersInString(*stored, changed);
+        if (ComparedSubfields(read) != ComparedSubfields(rec.FldTextAsRead()))
+            Fail("a field's text as stored does not read into the field the load holds");
     }
 }
 

@@ -2,10 +2,12 @@
 // fails, a read up to a limit gives the file's start and tells whether it
 // goes on, a key that was written reads back exactly as written, and a file
 // the write made is one the program takes as a settings file at its next
-// start (unless the value written holds a NUL octet, which no window gives).
+// start (unless the value written holds a NUL octet, which no window gives);
+// several keys written at once leave the file its owner's alone.
 #include "fuzz_check.h"
 #include "platform/profile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -56,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Check(ProfileContentFault(written).empty());
         }
+    }
+
+    // Several keys in one replacement, the last write of a key counting,
+    // leave the file readable by its owner only.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+    if (WriteProfileStrings(file, {{section, key, "first"}, {section, key, value}}, FileAccess::OwnerOnly)) {
+        Check(ReadProfileString(section, key, "", 1 << 20, file) == value);
+        struct stat st {};
+        Check(::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) == 0);
     }
     return 0;
 }

@@ -165,10 +165,10 @@ private:
     // Notes in the report what happened to the record in hand.
     void Note(const std::string& outcome) { report_->Note(entry_ + " " + outcome); }
     bool ApplyChange();
-    // The record in hand's display text, the lines of what writing it changes
-    // beyond the change under their lead, and an empty line.
-    void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm,
-                     const std::vector<std::string>& beyondTheChange);
+    // The record in hand's display text; where it is written, the lines of
+    // what writing it changes beyond the change and of the changes left
+    // undone in it, each under their lead; and an empty line.
+    void WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm, bool written);
     // Sends the changed record in hand for update, signing on first when
     // the run has not; false when the run cannot go on.
     bool Write(const std::string& lineText, std::int32_t number, double lastChange, std::int32_t owningLibrary,
@@ -194,6 +194,9 @@ private:
     // Notes and lists what writing the record in hand changes beyond the
     // change, once it is (or, in a test run, would be) updated.
     void NoteBeyondTheChange();
+    // Notes and lists the changes left undone in the record in hand, under
+    // the line of what became of it.
+    void NoteLeftUndone();
     // Lists and notes the record in hand among those the library system did
     // not (in a test run, would not) update, with the reason.
     void NotUpdated(const std::string& reason);
@@ -219,8 +222,9 @@ private:
     char kind_ = 'B';
     std::string entry_;  // the record in hand: kind letter, blank, number
     // What writing the record in hand changes beyond the change, as its load
-    // found it.
+    // found it, and the changes left undone in it.
     std::vector<std::string> beyondTheChange_;
+    std::vector<std::string> leftUndone_;
     std::string securityLocations_;
     bool signedOn_ = false;
     bool exemptUsed_ = false;
@@ -422,6 +426,9 @@ void BatchRun::Loop() {
     Utf8MarcRecordClass& rec = a.Record();
     rec.SetCharacterSetIn(a.reader_->QorvCharacterSet());
     rec.SetCharacterSetOut(a.reader_->QorvCharacterSet());
+    // Every record is written in UTF-8: one stored in another set is held as
+    // the load of that write will hold it.
+    rec.SetDecomposeRecordsOfEverySet(true);
     // What was typed is compared with the text each record stores and written
     // in the form the record holds.
     change_ = RunChange(rec, s_.TextToFind, s_.ReplacementText);
@@ -594,6 +601,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         return InError(fault);
     }
     beyondTheChange_ = BeyondTheChangeLines(rec.LoadFindings());
+    leftUndone_.clear();
     bool changed = false;
     bool cancelled = false;
     std::string recordText;
@@ -603,7 +611,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         changed = ApplyChange();
         Debug(std::string("Changed overall? ") + TrueFalse(changed));
         if (!changed) {
-            if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0, {});
+            if (!a.Production) WriteReview(notModified_, kNotModifiedSuffix, 0, false);
         } else {
             recordText = WrittenForm(rec);
             // The progress window counts the record in hand among the changed
@@ -618,6 +626,8 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
                 debug_->Write(a.services_.displayText(rec, 1));
                 if (!beyondTheChange_.empty()) Debug(kBeyondTheChangeLead);
                 for (const std::string& line : beyondTheChange_) Debug("\t" + line);
+                if (!leftUndone_.empty()) Debug(kLeftUndoneLead);
+                for (const std::string& line : leftUndone_) Debug("\t" + line);
                 Debug("");
             }
         }
@@ -626,6 +636,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
     }
     if (!changed) {
         Note("examined, not changed");
+        NoteLeftUndone();
         return true;
     }
     if (cancelled) {
@@ -633,6 +644,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         // updated; a production run counts a record once the component wrote it.
         if (!a.Production) ++tally_.RecordsUpdated;
         Note("changed but left unwritten: the run was cancelled");
+        NoteLeftUndone();
         Cancelled(entry_);
         return false;
     }
@@ -666,15 +678,30 @@ void BatchRun::NotUpdated(const std::string& reason) {
     Note(std::string(app_.Production ? "not updated" : "would not be updated") + ".  Reason: " + reason);
 }
 
-void BatchRun::NoteBeyondTheChange() {
-    if (beyondTheChange_.empty()) return;
-    std::string entry = entry_;
-    for (const std::string& line : beyondTheChange_) {
-        report_->Note("\t" + line);
-        entry += "\r\n\t\t" + line;
+namespace {
+
+// Notes each line under the record's entry in the report, and lists the
+// record with them.
+void NoteUnder(RunReport& report, const std::string& entry, const std::vector<std::string>& lines, std::string& list,
+               std::int32_t& count) {
+    if (lines.empty()) return;
+    std::string listed = entry;
+    for (const std::string& line : lines) {
+        report.Note("\t" + line);
+        listed += "\r\n\t\t" + line;
     }
-    AppendToList(tally_.ChangedBeyondList, entry);
-    ++tally_.RecordsChangedBeyond;
+    AppendToList(list, listed);
+    ++count;
+}
+
+}  // namespace
+
+void BatchRun::NoteBeyondTheChange() {
+    NoteUnder(*report_, entry_, beyondTheChange_, tally_.ChangedBeyondList, tally_.RecordsChangedBeyond);
+}
+
+void BatchRun::NoteLeftUndone() {
+    NoteUnder(*report_, entry_, leftUndone_, tally_.LeftUndoneList, tally_.RecordsLeftUndone);
 }
 
 bool BatchRun::Check(const std::string& recordText) {
@@ -689,17 +716,22 @@ bool BatchRun::Check(const std::string& recordText) {
             return a.updater_->CheckRecordForUpdate(kind_, marc);
         },
         [this](const std::string& reason) { NotUpdated(reason); });
-    if (!code) return true;
+    if (!code) {
+        NoteLeftUndone();
+        return true;
+    }
     Debug("Return from check: " + std::to_string(*code));
     if (*code != 0) {
         NotUpdated(CodeText(*code, corvale::UpdateCodeMeaning(kind_, *code)));
+        NoteLeftUndone();
         return true;
     }
     Debug("Writing record to review file");
-    WriteReview(modified_, kModifiedSuffix, 1, beyondTheChange_);
+    WriteReview(modified_, kModifiedSuffix, 1, true);
     ++tally_.RecordsUpdated;
     Note("would have been updated");
     NoteBeyondTheChange();
+    NoteLeftUndone();
     return true;
 }
 
@@ -713,6 +745,7 @@ void BatchRun::Answered(const std::string& refusal) {
         inHand_ = entry_ + " was sent for update and not updated.  Reason: " + refusal + ".";
         NotUpdated(refusal);
     }
+    NoteLeftUndone();
 }
 
 bool BatchRun::SignOn() {
@@ -794,15 +827,25 @@ std::optional<std::int32_t> BatchRun::ComponentAnswer(const std::function<std::i
 
 bool BatchRun::ApplyChange() {
     const DebugSink sink = debug_ ? DebugSink([this](const std::string& l) { Debug(l); }) : DebugSink();
-    return ChangeRecord(app_.Record(), change_, s_.TagToFind, s_.SfcToFind, s_.AllOccurrences, sink);
+    const RecordChangeOutcome outcome =
+        ChangeRecord(app_.Record(), change_, s_.TagToFind, s_.SfcToFind, s_.AllOccurrences, sink);
+    for (const ChangeLeftUndone& undone : outcome.leftUndone) leftUndone_.push_back(LeftUndoneLine(undone));
+    return outcome.changed;
 }
 
-void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm,
-                           const std::vector<std::string>& beyondTheChange) {
+void BatchRun::WriteReview(std::optional<RunFile>& file, const char* suffix, int outputForm, bool written) {
     if (!file) file.emplace(RunFile::CreateNew(RunFileName(s_.FolderForReports, runStamp_, suffix), Writer()));
     std::string text = app_.services_.displayText(app_.Record(), outputForm);
-    if (!beyondTheChange.empty()) text += std::string(kBeyondTheChangeLead) + "\r\n";
-    for (const std::string& line : beyondTheChange) text += "\t" + line + "\r\n";
+    const auto under = [&text](const char* lead, const std::vector<std::string>& lines) {
+        if (!lines.empty()) text += std::string(lead) + "\r\n";
+        for (const std::string& line : lines) text += "\t" + line + "\r\n";
+    };
+    // The display of a record left unchanged is plain ASCII: the report
+    // tells what was left undone in it.
+    if (written) {
+        under(kBeyondTheChangeLead, beyondTheChange_);
+        under(kLeftUndoneLead, leftUndone_);
+    }
     file->Write(text + "\r\n");
 }
 

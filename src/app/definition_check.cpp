@@ -5,14 +5,46 @@
 #include "app/subfield_change.h"
 #include "marc/record/subfield_marks.h"
 #include "marc/text/text_utils.h"
+#include "platform/config_folder.h"
+#include "platform/file_links.h"
 #include "platform/vbstring.h"
 
 namespace pellorin::app {
 
-bool Skeleton::SaveFailed(const platform::ProfileWrite& saved) {
+namespace {
+
+// A path as the shell takes it whole, inside single quotes.
+std::string ShellQuoted(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// What lets a run start on a settings file that its save refused.
+std::string HowToLetItRun(const std::string& settingsFile, platform::FileRefusal refusal) {
+    switch (refusal) {
+        case platform::FileRefusal::ReadOnly: {
+            const std::string path = platform::ResolveInConfigFolder(settingsFile);
+            return " To let it run, make the file writable: chmod u+w " +
+                   ShellQuoted(platform::WholePath(platform::FollowLinks(path).path));
+        }
+        case platform::FileRefusal::AnotherUsers:
+            return " To let it run, start the program as that user, or on a settings file of your own "
+                   "(pellorin -i FILE).";
+        case platform::FileRefusal::None: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+bool Skeleton::SaveFailed(const platform::ProfileWrite& saved, bool beforeRun) {
     if (saved) return false;
-    kit_.MessageBox("The settings could not be written to the file " + SettingsFileWords(SettingsFileName) + ": " +
-                        saved.fault + ".",
+    const std::string why =
+        "could not be written to the file " + SettingsFileWords(SettingsFileName) + ": " + saved.fault + ".";
+    kit_.MessageBox(beforeRun
+                        ? "The run did not start: the settings " + why + HowToLetItRun(SettingsFileName, saved.refusal)
+                        : "The settings " + why,
                     forms::MsgButtons::OK, kProgramTitle);
     return true;
 }
@@ -75,7 +107,7 @@ bool Skeleton::ValidateAndSaveDefinition() {
     Settings.TextToFind = textToFind;
     Settings.ReplacementText = replacement;
     Settings.AllOccurrences = allOccurrences;
-    return !SaveFailed(SaveDefinitionSettings(SettingsFileName, Settings));
+    return !SaveFailed(SaveDefinitionSettings(SettingsFileName, Settings), true);
 }
 
 }  // namespace pellorin::app

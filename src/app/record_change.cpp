@@ -3,6 +3,7 @@
 // written (ChangeRecord).
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,26 +11,52 @@
 #include "app/subfield_change.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
+#include "marc/record/subfield_marks.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/double_width.h"
 #include "marc/translate/mark_buffer.h"
 
 namespace pellorin::app {
 
 namespace {
 
-// A field as a change reads it: the text each subfield is decided on, and
-// what the load wrote otherwise than the catalog stores it.
-struct FieldReading {
-    HeldForm form;
-    // The texts as stored of the subfields, by slot, where the load spelled
-    // the field otherwise; empty where the subfields are decided on the
-    // texts held.
-    std::vector<std::string> storedTexts;
-    bool spelledOtherwise = false;   // the load kept a text as stored of the field
-    bool subfieldMarksRead = false;  // it read a ǂ of it as a subfield's beginning
-};
+// A text without the blanks at either end that carry no mark, as a subfield holds it.
+std::string_view Trimmed(std::string_view text, std::string& storage) {
+    return marc::translate::TrimBlanksCarryingNoMark(text, "U", storage);
+}
+
+// A text with its spanning marks as the record holds them and trimmed, as
+// the load holds a subfield's text: the form in which a text as stored is
+// decided and a changed text compared with the text found.
+std::string DecidedText(Utf8MarcRecordClass& record, std::string_view text) {
+    std::string storage;
+    if (!marc::translate::MayHoldMarksToAdjust(text, record.UseDoubleWidthDiacritics()))
+        return std::string(Trimmed(text, storage));
+    return std::string(Trimmed(record.AdjustSpanningMarks(std::string(text)), storage));
+}
+
+// Whether a text is ASCII alone.
+bool Ascii(std::string_view text) { return charset::AsciiEnd(text, 0) == text.size(); }
+
+// Whether a text may hold a double-width mark or a half of one, which the
+// load splits or joins by the letters around it.
+bool HoldsSpanningMarks(std::string_view text) {
+    return !Ascii(text) &&
+           (marc::translate::MayHoldMarksToAdjust(text, false) || marc::translate::MayHoldMarksToAdjust(text, true));
+}
+
+// Whether two texts are one text as the catalog holds texts: canonically
+// equivalent, with a double-width mark and its halves alike (each text with
+// its halves joined into the mark for the comparison).
+bool SameText(std::string_view a, std::string_view b) {
+    if (!HoldsSpanningMarks(a) && !HoldsSpanningMarks(b)) return charset::SameWhenDecomposed(a, b);
+    Utf8CharClass chr;
+    return charset::SameWhenDecomposed(marc::translate::AdjustSpanningMarks(a, true, chr),
+                                       marc::translate::AdjustSpanningMarks(b, true, chr));
+}
 
 // A subfield's text as the load of a record stored in UTF-8 writes it:
 // decomposed and substituted, its ǂ read, its spanning marks as the record
@@ -39,127 +66,135 @@ std::string AsTheLoadWritesIt(Utf8MarcRecordClass& record, const std::string& te
     bool decomposed = false;
     std::string written = record.DecomposeUnicodeCharactersInString(text, decomposed);
     if (!decomposed && runsOne) written = marc::text::RemoveRepeatedCharacters(written, " ");
+    if (!marc::translate::MayHoldMarksToAdjust(written, record.UseDoubleWidthDiacritics())) return written;
     return record.AdjustSpanningMarks(written);
 }
 
-// A text without the blanks at either end that carry no mark, as a subfield holds it.
-std::string Trimmed(std::string_view text) {
-    std::string storage;
-    return std::string(marc::translate::TrimBlanksCarryingNoMark(text, "U", storage));
-}
-
-// The text a subfield is decided on, of its text as stored, and a changed
-// text as it is compared with that: its spanning marks as typed text is made
-// to hold them, and trimmed, as the load trims the text it holds.
-std::string DecidedText(Utf8MarcRecordClass& record, const std::string& text) {
-    return Trimmed(record.AdjustSpanningMarks(text));
-}
-
-// The texts as stored of the current field's subfields, by slot: the text
-// after each delimiter and its code in the field's text as stored
-// (FldTextAsStored), for each subfield the load holds. Empty where they do
-// not pair one for one with the subfields held, code for code and each text
-// as stored written as the load wrote it; a field that its load read as a
-// whole always pairs.
-std::vector<std::string> StoredTextsBySlot(Utf8MarcRecordClass& record, std::string_view stored) {
-    const int current = record.SfdPointer();
-    std::vector<std::string> texts;
-    bool paired = true;
-    for (std::size_t at = stored.find(marc::io::kDelimiter); paired && at != std::string_view::npos;) {
-        const std::size_t next = stored.find(marc::io::kDelimiter, at + 1);
-        const std::string_view subfield = stored.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
-        at = next;
-        if (subfield.empty()) continue;
-        std::string text(subfield.substr(1));
-        const std::string held = Trimmed(AsTheLoadWritesIt(record, text, true));
-        // The load keeps no subfield but the first whose text is nothing.
-        if (held.empty() && !texts.empty()) continue;
-        record.SetSfdPointer(static_cast<int>(texts.size()));
-        paired = record.SfdPointer() >= 0 && !record.SfdDeleted() && record.SfdCode() == subfield.substr(0, 1) &&
-                 record.SfdText() == held;
-        texts.push_back(std::move(text));
-    }
-    record.SetSfdPointer(static_cast<int>(texts.size()));
-    paired = paired && record.SfdPointer() < 0;
-    record.SetSfdPointer(current);
-    if (!paired) texts.clear();
-    return texts;
-}
-
-FieldReading ReadField(Utf8MarcRecordClass& record, HeldForm form, const DebugSink& debug) {
-    FieldReading reading{form, {}};
-    const std::string* stored = record.FldTextAsStored();
-    if (!stored) return reading;
-    reading.spelledOtherwise = true;
-    reading.subfieldMarksRead = record.FldLoadReadSubfieldMarks();
-    reading.storedTexts = StoredTextsBySlot(record, *stored);
-    if (reading.storedTexts.empty() && debug)
-        debug("Text as stored does not pair with the subfields held: >" + *stored + "<; deciding on the text held");
-    return reading;
-}
-
-// A subfield the change changes: which of those with the code it is, in the
-// order of the field, and its slot; the text it was decided on, changed,
-// and that text as it is written.
+// A subfield the change changes: its slot, what becomes of it, the text it
+// was decided on (found), that text changed and the changed text as it is
+// written.
 struct SubfieldEdit {
-    int ordinal;
     int slot;
     SubfieldAction action;
+    std::string found;
     std::string changed;
     std::string written;
+    bool joined;  // changed from the texts as written, the replacement's among them
 };
 
-// The subfields of the current field that the change changes, decided on
-// the texts the reading gives; each changes the text the catalog stores
-// (a replacement that gives back the text found changes nothing, "*" alone
-// on a match excepted, which counts as a change).
-std::vector<SubfieldEdit> DecideField(Utf8MarcRecordClass& record, const FieldReading& reading, const RunChange& change,
-                                      const std::string& code, bool allOccurrences, const DebugSink& debug) {
-    std::vector<SubfieldEdit> edits;
-    if (!record.SfdMoveFirst(true)) return edits;
-    const FindPattern& pattern = change.Pattern();
-    const std::string& R = change.Replacement(reading.form);
-    int ordinal = -1;
-    do {
-        if (record.SfdCode() != code) continue;
-        ++ordinal;
-        const int slot = record.SfdPointer();
-        std::string S = reading.storedTexts.empty()
-                            ? record.SfdText()
-                            : DecidedText(record, reading.storedTexts[static_cast<std::size_t>(slot)]);
-        if (debug) debug("Subfield is interesting: >" + code + "< >" + S + "<");
-        SubfieldDecision decision = DecideSubfieldChange(S, pattern, R, debug);
-        if (decision.action == SubfieldAction::Keep) continue;
-        const bool changes = decision.action == SubfieldAction::Delete || (R == "*" && decision.newText == S) ||
-                             !charset::SameWhenDecomposed(DecidedText(record, decision.newText), S);
-        if (debug) debug("Replacement field: >" + S + "< changed? " + (changes ? "True" : "False"));
-        if (changes) edits.push_back({ordinal, slot, decision.action, std::move(decision.newText), {}});
-        if (!allOccurrences) break;
-    } while (record.SfdMoveNext(true));
-    return edits;
+// The texts as stored of the current field's subfields, by slot, where the
+// load spelled the field otherwise (FldTextAsStored): each the text after a
+// delimiter and its code there. Read when a subfield with the code is first
+// decided, so that a field whose subfields none of them has the code reads
+// nothing.
+class StoredTexts {
+public:
+    explicit StoredTexts(const DebugSink& debug) : debug_(debug) {}
+    // Reads nothing yet of the current field's texts as stored.
+    void Begin(const Utf8MarcRecordClass& record) {
+        stored_ = record.FldTextAsStored();
+        decidedAsHeld_ = stored_ && record.FldLoadOnlySplitMarks();
+        read_ = false;
+        bySlot_.clear();
+    }
+    bool SpelledOtherwise() const { return stored_ != nullptr; }
+    // The text as stored of the subfield in a slot, or none where the field
+    // is decided on the texts held: where the load read it as stored, or did
+    // no more than split its double-width marks, which the texts held hold as
+    // their halves as a text decided holds them.
+    std::optional<std::string_view> ToDecide(Utf8MarcRecordClass& record, int slot) {
+        return decidedAsHeld_ ? std::nullopt : Of(record, slot);
+    }
+    // The text as stored of the subfield in a slot, or none where the field
+    // keeps none or it does not pair with the subfields held.
+    std::optional<std::string_view> Of(Utf8MarcRecordClass& record, int slot) {
+        if (!stored_) return std::nullopt;
+        if (!read_) Read(record);
+        if (static_cast<std::size_t>(slot) >= bySlot_.size()) return std::nullopt;
+        return bySlot_[static_cast<std::size_t>(slot)];
+    }
+    // The whole field as stored, the edits made: whether its load would write
+    // it otherwise than stored, and so make its runs of blanks one.
+    bool LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits);
+
+private:
+    void Read(Utf8MarcRecordClass& record);
+
+    const DebugSink& debug_;
+    const std::string* stored_ = nullptr;
+    bool decidedAsHeld_ = false;
+    bool read_ = false;
+    std::vector<std::string_view> bySlot_;  // empty where the texts do not pair with the subfields held
+};
+
+void StoredTexts::Read(Utf8MarcRecordClass& record) {
+    read_ = true;
+    const std::string_view stored = *stored_;
+    // Each piece: its code and text.
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = stored.find(marc::io::kDelimiter); at != std::string_view::npos;) {
+        const std::size_t next = stored.find(marc::io::kDelimiter, at + 1);
+        pieces.push_back(stored.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+        at = next;
+    }
+    const int current = record.SfdPointer();
+    int slots = 0;
+    for (record.SetSfdPointer(0); record.SfdPointer() >= 0; record.SetSfdPointer(++slots)) {
+    }
+    // The load keeps a piece as a subfield unless its text is nothing once
+    // written: the first piece always, an 853's $a before the last.
+    std::vector<std::string_view> kept;
+    if (pieces.size() == static_cast<std::size_t>(slots)) {
+        kept = pieces;
+    } else {
+        const bool tag853 = record.FldTag() == "853";
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            std::string storage;
+            const bool empty =
+                pieces[i].size() < 2 ||
+                Trimmed(AsTheLoadWritesIt(record, std::string(pieces[i].substr(1)), true), storage).empty();
+            if (i == 0 || !empty || (tag853 && pieces[i][0] == 'a' && i + 1 < pieces.size())) kept.push_back(pieces[i]);
+        }
+    }
+    bool paired = kept.size() == static_cast<std::size_t>(slots);
+    for (int slot = 0; paired && slot < slots; ++slot) {
+        record.SetSfdPointer(slot);
+        const std::string_view piece = kept[static_cast<std::size_t>(slot)];
+        paired = !piece.empty() && record.SfdCode() == piece.substr(0, 1);
+    }
+    record.SetSfdPointer(current);
+    if (!paired) {
+        if (debug_)
+            debug_("Text as stored does not pair with the subfields held: >" + *stored_ +
+                   "<; deciding on the text held");
+        return;
+    }
+    bySlot_.reserve(kept.size());
+    for (const std::string_view piece : kept) bySlot_.push_back(piece.substr(1));
 }
 
-// Whether the load of the field as stored, with the edits made, would write
-// it otherwise than stored, and so make its runs of blanks one: where it
-// reads a ǂ as a subfield's beginning, decomposes or substitutes a
-// character or splits a double-width mark (a changed text still holds one
-// where it holds the left half of one that was stored whole).
-bool LoadWritesChangedFieldOtherwise(Utf8MarcRecordClass& record, const FieldReading& reading,
-                                     const std::vector<SubfieldEdit>& edits) {
-    if (reading.subfieldMarksRead) return true;
+bool StoredTexts::LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits) {
+    if (record.FldLoadReadSubfieldMarks()) return true;
+    if (!read_) Read(record);
+    if (bySlot_.empty()) return true;
+    std::vector<const SubfieldEdit*> editOfSlot(bySlot_.size(), nullptr);
+    for (const SubfieldEdit& edit : edits) editOfSlot[static_cast<std::size_t>(edit.slot)] = &edit;
     std::string field;
-    for (std::size_t slot = 0; slot < reading.storedTexts.size(); ++slot) {
-        const auto edit = std::ranges::find(edits, static_cast<int>(slot), &SubfieldEdit::slot);
-        if (edit == edits.end()) {
-            field += reading.storedTexts[slot];
+    for (std::size_t slot = 0; slot < bySlot_.size(); ++slot) {
+        const SubfieldEdit* edit = editOfSlot[slot];
+        if (!edit) {
+            field += bySlot_[slot];
         } else if (edit->action != SubfieldAction::Delete) {
-            const std::string& stored = reading.storedTexts[slot];
+            // A changed text still holds a double-width mark that the load
+            // split where it holds the left half of one stored whole.
+            const std::string stored(bySlot_[slot]);
             const bool marksSplit = record.AdjustSpanningMarks(stored) != stored;
             const bool holdsLeftHalf = edit->changed.find(Utf8CharClass::Utf8LigatureLeft()) != std::string::npos ||
                                        edit->changed.find(Utf8CharClass::Utf8TildeDoubleLeft()) != std::string::npos;
             if (marksSplit && holdsLeftHalf) return true;
             field += edit->changed;
         }
+        // The slots are joined by delimiters, as the field holds them.
         field += marc::io::kDelimiter;
     }
     bool decomposed = false;
@@ -167,92 +202,176 @@ bool LoadWritesChangedFieldOtherwise(Utf8MarcRecordClass& record, const FieldRea
     return decomposed;
 }
 
-// The texts the edits write. In a record decomposed by its load each
-// changed text is written as that load writes it in the field; where that
-// would make a stored ǂ begin a subfield, or keep one of the replacement's
-// from beginning its own (a mark on the code after it), the subfield is
-// kept as it is.
-void WriteTexts(Utf8MarcRecordClass& record, const FieldReading& reading, const RunChange& change,
-                std::vector<SubfieldEdit>& edits, const DebugSink& debug) {
-    if (reading.form != HeldForm::Decomposed) {
-        for (SubfieldEdit& edit : edits) edit.written = edit.changed;
-        return;
-    }
-    const bool runsOne = reading.spelledOtherwise &&
-                         (reading.storedTexts.empty() || LoadWritesChangedFieldOtherwise(record, reading, edits));
-    std::erase_if(edits, [&](SubfieldEdit& edit) {
+// The change of one field with the tag: the subfields with the code decided
+// in the order of the field, each on the text the catalog stores, then the
+// changed texts written as the load writes them and the field written.
+class FieldChange {
+public:
+    FieldChange(Utf8MarcRecordClass& record, HeldForm form, const RunChange& change, const std::string& code,
+                const DebugSink& debug)
+        : record_(record), form_(form), change_(change), code_(code), debug_(debug), stored_(debug) {}
+    // Decides the subfields of the current field; whether any changes.
+    bool Decide(bool allOccurrences);
+    // Writes each changed text as the load writes it; the changes that would
+    // make the next load read other subfields than the replacement begins
+    // are left undone and told. Whether any change is left to make.
+    bool Write(const std::string& tag, std::vector<ChangeLeftUndone>& leftUndone);
+    // Makes the changes in the field.
+    void Make();
+
+private:
+    Utf8MarcRecordClass& record_;
+    HeldForm form_;
+    const RunChange& change_;
+    const std::string& code_;
+    const DebugSink& debug_;
+    StoredTexts stored_;
+    std::vector<SubfieldEdit> edits_;  // in the order of the field
+};
+
+bool FieldChange::Decide(bool allOccurrences) {
+    edits_.clear();
+    stored_.Begin(record_);
+    if (!record_.SfdMoveFirst(true)) return false;
+    const FindPattern& pattern = change_.Pattern();
+    // In a record decomposed by its load, a text held joins the replacement
+    // as the load writes it, so that the changed text is written as it
+    // stands, unless what the load writes of a ǂ or of a double-width mark
+    // depends on the text round it, or a mark of the text's beginning would
+    // come to stand after a mark of the replacement's end.
+    const bool mayJoin = form_ == HeldForm::Decomposed && change_.ReplacementJoinsAsWritten();
+    const auto joins = [&](const std::string& S) {
+        return Ascii(S) || (S.find(marc::record::kSubfieldMark) == std::string::npos && !HoldsSpanningMarks(S) &&
+                            (change_.ReplacementEndsWithStarter() || static_cast<unsigned char>(S[0]) < 0x80));
+    };
+    std::string decided;
+    do {
+        if (record_.SfdCodeHeld() != code_) continue;
+        const int slot = record_.SfdPointer();
+        const std::optional<std::string_view> stored = stored_.ToDecide(record_, slot);
+        if (stored) decided = DecidedText(record_, *stored);
+        const std::string& S = stored ? decided : record_.SfdTextHeld();
+        if (debug_) debug_("Subfield is interesting: >" + code_ + "< >" + S + "<");
+        bool joined = mayJoin && !stored;
+        SubfieldDecision decision = DecideSubfieldChange(
+            S, pattern, joined ? change_.ReplacementWritten() : change_.Replacement(form_), debug_);
+        if (decision.action == SubfieldAction::Keep) continue;
+        if (joined && !joins(S)) {
+            joined = false;
+            decision = DecideSubfieldChange(S, pattern, change_.Replacement(form_));
+        }
+        edits_.push_back({slot, decision.action, S, std::move(decision.newText), {}, joined});
+        if (!allOccurrences) break;
+    } while (record_.SfdMoveNext(true));
+    return !edits_.empty();
+}
+
+bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& leftUndone) {
+    // Runs of blanks of a field spelled otherwise are one where the load
+    // writes it, stored with the changes, otherwise than stored.
+    const bool runsOne =
+        form_ == HeldForm::Decomposed && stored_.SpelledOtherwise() && stored_.LoadWritesOtherwise(record_, edits_);
+    const std::string& R = change_.Replacement(form_);
+    std::erase_if(edits_, [&](SubfieldEdit& edit) {
         if (edit.action == SubfieldAction::Delete) return false;
-        edit.written = AsTheLoadWritesIt(record, edit.changed, runsOne);
-        std::string codes;
-        for (std::size_t at = edit.written.find(marc::io::kDelimiter); at != std::string::npos;
-             at = edit.written.find(marc::io::kDelimiter, at + 1))
-            codes += edit.written[at + 1];
-        if (codes == change.ReplacementCodes()) return false;
-        if (debug)
-            debug("Subfield kept: written >" + edit.written +
-                  "< a \u01C2 would begin other subfields than the "
-                  "replacement's");
-        return true;
-    });
-}
-
-// Moves to the subfield that is the given one of those with the code, in
-// the order of the current field; whether there is one.
-bool MoveToSubfieldWithCode(Utf8MarcRecordClass& record, const std::string& code, int ordinal) {
-    for (bool more = record.SfdMoveFirst(true); more; more = record.SfdMoveNext(true))
-        if (record.SfdCode() == code && ordinal-- == 0) return true;
-    return false;
-}
-
-// Makes the edits in the current field: each text in its subfield's place,
-// or, where the texts begin subfields, the field rebuilt from its subfields
-// in the order they were read, which is the order of their slots.
-void WriteField(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits, const std::string& code) {
-    const bool beginsSubfields = std::ranges::any_of(
-        edits, [](const SubfieldEdit& edit) { return edit.written.find(marc::io::kDelimiter) != std::string::npos; });
-    if (beginsSubfields) {
-        std::string text;
-        for (int slot = 0; record.SetSfdPointer(slot), record.SfdPointer() >= 0; ++slot) {
-            if (record.SfdDeleted()) continue;
-            const auto edit = std::ranges::find(edits, slot, &SubfieldEdit::slot);
-            text += marc::io::kDelimiter;
-            text += record.SfdCode();
-            text += edit != edits.end() ? edit->written : record.SfdText();
+        const bool star = R == "*" && edit.changed == edit.found;
+        // The text written, where it is not the changed text.
+        std::optional<std::string> otherwise;
+        if (form_ != HeldForm::Decomposed) {
+            // Its spanning marks as every load holds them.
+            if (marc::translate::MayHoldMarksToAdjust(edit.changed, record_.UseDoubleWidthDiacritics()))
+                otherwise = record_.AdjustSpanningMarks(edit.changed);
+        } else if (edit.joined) {
+            // Made of texts the load writes as they stand: a replacement that
+            // the load writes otherwise makes the text's runs of blanks one.
+            if (change_.ReplacementWritten() != R && edit.changed.find("  ") != std::string::npos)
+                otherwise = marc::text::RemoveRepeatedCharacters(edit.changed, " ");
+        } else {
+            otherwise = AsTheLoadWritesIt(record_, edit.changed, runsOne);
+            const std::string codes = marc::record::CodesAfterDelimiters(*otherwise);
+            if (codes != change_.ReplacementCodes()) {
+                if (debug_)
+                    debug_("Subfield kept: written >" + *otherwise +
+                           "< a \u01C2 would begin other subfields than the replacement's");
+                leftUndone.push_back({tag, code_, edit.found, edit.changed, codes, change_.ReplacementCodes()});
+                return true;
+            }
         }
-        record.SetFldText(text);
+        if (otherwise && *otherwise == edit.changed) otherwise.reset();
+        // A change counts where the catalog would hold the subfield otherwise:
+        // neither the changed text nor the text written is the text found.
+        std::string changedStorage, writtenStorage;
+        const auto same = [&edit](std::string_view text) {
+            // A text joined of texts without spanning marks holds none.
+            return edit.joined ? charset::SameWhenDecomposed(text, edit.found) : SameText(text, edit.found);
+        };
+        const bool changes = star || (!same(Trimmed(edit.changed, changedStorage)) &&
+                                      (!otherwise || !same(Trimmed(*otherwise, writtenStorage))));
+        if (debug_) debug_("Replacement field: >" + edit.found + "< changed? " + (changes ? "True" : "False"));
+        edit.written = otherwise ? std::move(*otherwise) : std::move(edit.changed);
+        return !changes;
+    });
+    return !edits_.empty();
+}
+
+void FieldChange::Make() {
+    // A deletion of a 245 $h may end the subfield before it with the closing
+    // punctuation of the $h: such a field changes one subfield after another.
+    const bool oneByOne =
+        record_.FldTag() == "245" && code_ == "h" &&
+        std::ranges::any_of(edits_, [](const SubfieldEdit& edit) { return edit.action == SubfieldAction::Delete; });
+    // One text changed in its place, where it begins no subfield.
+    if (edits_.size() == 1 && edits_.front().action == SubfieldAction::Replace &&
+        edits_.front().written.find(marc::io::kDelimiter) == std::string::npos) {
+        record_.SetSfdPointer(edits_.front().slot);
+        record_.SetSfdText(edits_.front().written);
         return;
     }
-    // Each edit finds its subfield anew, as an edit may rebuild the field
-    // and a deletion leaves one subfield with the code fewer.
-    int deleted = 0;
-    for (const SubfieldEdit& edit : edits) {
-        if (!MoveToSubfieldWithCode(record, code, edit.ordinal - deleted)) return;
+    std::vector<int> editOfSlot(static_cast<std::size_t>(std::ranges::max(edits_, {}, &SubfieldEdit::slot).slot) + 1,
+                                -1);
+    bool replaced = false;
+    for (std::size_t i = 0; i < edits_.size(); ++i) {
+        const SubfieldEdit& edit = edits_[i];
+        record_.SetSfdPointer(edit.slot);
         if (edit.action == SubfieldAction::Delete) {
-            record.SfdDelete(true);
-            ++deleted;
+            record_.SfdDelete(true);
+        } else if (oneByOne) {
+            record_.SetSfdText(edit.written);
         } else {
-            record.SetSfdText(edit.written);
+            editOfSlot[static_cast<std::size_t>(edit.slot)] = static_cast<int>(i);
+            replaced = true;
         }
     }
+    if (!replaced) return;
+    // The field written once, its subfields in their order, each changed text
+    // in its subfield's place: the field's subfield order files the
+    // subfields a replacement's ǂ begin where a load of the field files them.
+    std::string text;
+    for (bool more = record_.SfdMoveFirst(true); more; more = record_.SfdMoveNext(true)) {
+        const auto slot = static_cast<std::size_t>(record_.SfdPointer());
+        const int edit = slot < editOfSlot.size() ? editOfSlot[slot] : -1;
+        text += marc::io::kDelimiter;
+        text += record_.SfdCodeHeld();
+        text += edit >= 0 ? edits_[static_cast<std::size_t>(edit)].written : record_.SfdTextHeld();
+    }
+    record_.SetFldText(text);
 }
 
 }  // namespace
 
-bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
-                  bool allOccurrences, const DebugSink& debug) {
+RecordChangeOutcome ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag,
+                                 const std::string& code, bool allOccurrences, const DebugSink& debug) {
     const HeldForm form = FormOfLastLoad(record);
-    bool changed = false;
+    RecordChangeOutcome outcome;
+    FieldChange field(record, form, change, code, debug);
     record.FldMoveTop();
     while (record.FldFindNext(tag)) {
         if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
-        const FieldReading reading = ReadField(record, form, debug);
-        std::vector<SubfieldEdit> edits = DecideField(record, reading, change, code, allOccurrences, debug);
-        WriteTexts(record, reading, change, edits, debug);
-        if (edits.empty()) continue;
-        WriteField(record, edits, code);
-        changed = true;
+        if (!field.Decide(allOccurrences) || !field.Write(record.FldTag(), outcome.leftUndone)) continue;
+        field.Make();
+        outcome.changed = true;
     }
-    return changed;
+    return outcome;
 }
 
 }  // namespace pellorin::app

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "charset/decomposition.h"
 #include "charset/entity_references.h"
 #include "charset/utf8_conversions.h"
 
@@ -254,6 +256,34 @@ std::string CodePoints(std::string_view text) {
 
 constexpr const char* kReplacement = " written as the replacement character \xEF\xBF\xBD (U+FFFD)";
 
+// Each character of the text as the load of a UTF-8 record writes it:
+// "ß" as "ss", and so on.
+std::string AsWrittenInUtf8(std::string_view characters) {
+    std::string shown;
+    for (std::size_t at = 0; at < characters.size();) {
+        const charset::CharacterRead read = charset::CharacterAt(characters, at);
+        const std::optional<std::string> written = read.ucs ? charset::ReplacementOf(*read.ucs) : std::nullopt;
+        if (!shown.empty()) shown += ", ";
+        const std::string_view character = characters.substr(at, read.length);
+        shown +=
+            Quoted(character) + " (" + CodePoints(character) + ") as " + (written ? Quoted(*written) : "another text");
+        at += read.length;
+    }
+    return shown;
+}
+
+// Subfield codes as the report names them: "subfield b", "subfields b and
+// x", "subfields b, x and z"; "no subfield" for none.
+std::string SubfieldCodes(std::string_view codes) {
+    if (codes.empty()) return "no subfield";
+    std::string shown = codes.size() == 1 ? "subfield " : "subfields ";
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0) shown += i + 1 == codes.size() ? " and " : ", ";
+        shown += Shown(codes.substr(i, 1), true);
+    }
+    return shown;
+}
+
 std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
     using Kind = marc::record::LoadFindingKind;
     const std::string field = "Field " + Shown(f.tag, true) + ": ";
@@ -308,11 +338,30 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
             return field + Counted(f.count, "combining mark", "combining marks") + " that no letter follows (" +
                    CodePoints(f.shown) + ")" + IsOrAre(f.count) +
                    " left out, as a control field keeps its positions and a mark there would take one of its own";
+        case Kind::SubstitutedAsInUtf8:
+            return field + characters + IsOrAre(f.count) + " written as a record in UTF-8 holds " +
+                   (f.count == 1 ? "it: " : "them: ") + AsWrittenInUtf8(f.shown);
+        case Kind::BlanksMadeOneAsInUtf8:
+            return field + Counted(f.count, "run of blanks", "runs of blanks") + IsOrAre(f.count) +
+                   " written as one blank each, as a record in UTF-8 holds a field in which characters are written "
+                   "otherwise";
+        case Kind::SubfieldsBegunAsInUtf8:
+            return field + Counted(f.count, "\u01C2", "\u01C2") + " (U+01C2) before a subfield code " +
+                   (f.count == 1 ? "begins " : "begin ") + SubfieldCodes(f.shown) +
+                   ", as a \u01C2 before a subfield code does in a record in UTF-8";
     }
     return field;
 }
 
 }  // namespace
+
+std::string LeftUndoneLine(const ChangeLeftUndone& undone) {
+    return "Field " + Shown(undone.tag, true) + " $" + Shown(undone.code, true) + " " + Quoted(undone.found) +
+           " is left as it is: changed to " + Quoted(undone.changed) + ", it would begin " +
+           SubfieldCodes(undone.codesRead) + " where the replacement begins " +
+           SubfieldCodes(undone.codesOfReplacement) +
+           ", as the next load of the record reads a \u01C2 before a subfield code as a subfield's beginning";
+}
 
 std::vector<std::string> BeyondTheChangeLines(const std::vector<marc::record::LoadFinding>& findings) {
     std::vector<std::string> lines;
@@ -343,6 +392,7 @@ std::string RunReportCounts(const RunTally& tally, bool production) {
                               : "would not be updated due to Quorvan errors (listed below)",
                    false);
     WriteCountLine(text, tally.RecordsInError, "records that could not be loaded or changed (listed below)", false);
+    WriteCountLine(text, tally.RecordsLeftUndone, "records in which a change was left undone (listed below)", false);
     return text;
 }
 
@@ -366,6 +416,9 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
         {tally.RepeatedList, "These input lines were skipped; an earlier line named their record"},
         {tally.ChangedBeyondList, info.production ? "Writing these records changed them beyond the change"
                                                   : "Writing these records would change them beyond the change"},
+        {tally.LeftUndoneList,
+         "In these records a change was left undone, as it would make the next load read other subfields than it "
+         "makes"},
     };
     for (const auto& l : lists) {
         if (l.list.empty()) continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/subfield_change.h"
 #include "marc/record/load_findings.h"
 #include "platform/error.h"
 
@@ -97,6 +98,11 @@ struct RunTally {
     // changes them beyond the change, each with what it changes.
     std::int32_t RecordsChangedBeyond = 0;
     std::string ChangedBeyondList;
+    // Records examined in which the run left a change undone (one that would
+    // make the next load read other subfields than it makes), each with the
+    // changes left undone.
+    std::int32_t RecordsLeftUndone = 0;
+    std::string LeftUndoneList;
 };
 
 // Adds an entry to a report list: a line break first when the list is not
@@ -153,9 +159,14 @@ std::string RunCancelledText(std::int32_t recordsRead, const std::string& leftUn
 // words for the cataloger. None for what every write does to every record.
 std::vector<std::string> BeyondTheChangeLines(const std::vector<marc::record::LoadFinding>& findings);
 
+// A change the run left undone, in words for the cataloger.
+std::string LeftUndoneLine(const ChangeLeftUndone& undone);
+
 // The line of a test run's review file before the lines of what writing the
 // record changes beyond the change.
 inline constexpr const char* kBeyondTheChangeLead = "Writing this record changes it beyond the change:";
+// The line of a review file before the changes left undone in the record.
+inline constexpr const char* kLeftUndoneLead = "The change was left undone here:";
 
 // The count lines of the report.
 std::string RunReportCounts(const RunTally& tally, bool production);

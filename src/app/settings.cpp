@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "app/password.h"
 #include "marc/record/ini.h"
 #include "marc/record/record.h"
 #include "platform/config_folder.h"
 #include "platform/file_links.h"
-#include "platform/owner_only_file.h"
 #include "platform/profile.h"
 #include "platform/vbstring.h"
 
@@ -28,32 +28,10 @@ namespace {
 using pellorin::Ini::IniRead;
 using pellorin::Ini::IniReadOrEmpty;
 
-// The file a save writes, by its whole path, so that what the save says of
-// it and its folder names them whole: the one a link names, followed once so
-// that every key of the save goes to the same file. A bare name that is no
-// link stays as it is, to keep the configuration folder's rules, and so does
-// a name that cannot be followed (the write says why).
-std::string FileToSave(const std::string& file) {
-    const platform::FollowedFile followed = platform::FollowLinks(platform::ResolveInConfigFolder(file));
-    if (followed.error != 0) return file;
-    if (followed.linked) return platform::WholePath(followed.path);
-    return file.find('/') == std::string::npos ? file : platform::WholePath(file);
-}
-
-// Begins a save to the file: refuses one that may not be written, leaving it
-// as it was, and otherwise makes it readable by its owner only before any
-// password goes into it.
-platform::ProfileWrite BeginSave(const std::string& file) {
-    platform::ProfileWrite writable = platform::ProfileFileFault(file);
-    if (writable) platform::MakeOwnerOnly(file);
-    return writable;
-}
-
-// Writes one key; the first write that fails gives `saved` its fault.
-void Put(const std::string& file, const char* section, const char* key, const std::string& value,
-         platform::ProfileWrite& saved) {
-    platform::ProfileWrite written = pellorin::Ini::IniWrite(file, section, key, value);
-    if (saved && !written) saved = std::move(written);
+// Saves the entries to the settings file in one replacement, keeping it
+// readable by its owner only, as the passwords it holds ask.
+platform::ProfileWrite Save(const std::string& file, const std::vector<platform::ProfileEntry>& entries) {
+    return platform::WriteProfileStrings(file, entries, platform::FileAccess::OwnerOnly);
 }
 
 // The numeric value of a text's leading number, rounded half to even and held
@@ -127,38 +105,35 @@ void LoadInputFileSettings(const std::string& file, ApplicationSettings& s, Utf8
 }
 
 platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& s) {
-    const std::string file = FileToSave(settingsFile);
-    platform::ProfileWrite saved = BeginSave(file);
-    if (!saved) return saved;
-    Put(file, "Read", "UID", s.ReadUID, saved);
-    Put(file, "Read", "PWD", Password::ScramblePassword(s.ReadPWD), saved);
-    Put(file, "Connection", "DSN", s.DSN, saved);
-    Put(file, "Connection", "TNP", s.TNP, saved);
-    Put(file, "Connection", "QuorvanPath", s.QuorvanPath, saved);
-    Put(file, "Folders", "FolderForReports", s.FolderForReports, saved);
-    Put(file, "Folders", "ValidationPath", s.ValidationPath, saved);
-    Put(file, "Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString), saved);
-    Put(file, "Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT", saved);
-    Put(file, "Miscellaneous", "Happening", std::to_string(s.Happening), saved);
-    Put(file, "Write", "UID", s.WriteUID, saved);
-    Put(file, "Write", "PWD", Password::ScramblePassword(s.WritePWD), saved);
-    return saved;
+    return Save(settingsFile,
+                {
+                    {"Read", "UID", s.ReadUID},
+                    {"Read", "PWD", Password::ScramblePassword(s.ReadPWD)},
+                    {"Connection", "DSN", s.DSN},
+                    {"Connection", "TNP", s.TNP},
+                    {"Connection", "QuorvanPath", s.QuorvanPath},
+                    {"Folders", "FolderForReports", s.FolderForReports},
+                    {"Folders", "ValidationPath", s.ValidationPath},
+                    {"Miscellaneous", "OwningLibraryString", vb::Trim(s.OwningLibraryString)},
+                    {"Miscellaneous", "BooleansDefaultTrue", s.AllOwningLibraries ? "TTTTTTTTTT" : "FTTTTTTTTT"},
+                    {"Miscellaneous", "Happening", std::to_string(s.Happening)},
+                    {"Write", "UID", s.WriteUID},
+                    {"Write", "PWD", Password::ScramblePassword(s.WritePWD)},
+                });
 }
 
 platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& s) {
-    const std::string file = FileToSave(settingsFile);
-    platform::ProfileWrite saved = BeginSave(file);
-    if (!saved) return saved;
-    Put(file, "InputFile", "FileName", s.InputFileName, saved);
-    Put(file, "InputFile", "FileType", std::to_string(s.FileType), saved);
-    Put(file, "InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE"), saved);
-    Put(file, "Definition", "TagToFind", s.TagToFind, saved);
-    Put(file, "Definition", "IndicatorsToFind", s.IndicatorsToFind, saved);
-    Put(file, "Definition", "SfcToFind", s.SfcToFind, saved);
-    Put(file, "Definition", "TextToFind", s.TextToFind, saved);
-    Put(file, "Definition", "ReplacementText", s.ReplacementText, saved);
-    Put(file, "Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F"), saved);
-    return saved;
+    return Save(settingsFile, {
+                                  {"InputFile", "FileName", s.InputFileName},
+                                  {"InputFile", "FileType", std::to_string(s.FileType)},
+                                  {"InputFile", "NoCallNumber", TrueFalse(s.NoCallNumber, "TRUE", "FALSE")},
+                                  {"Definition", "TagToFind", s.TagToFind},
+                                  {"Definition", "IndicatorsToFind", s.IndicatorsToFind},
+                                  {"Definition", "SfcToFind", s.SfcToFind},
+                                  {"Definition", "TextToFind", s.TextToFind},
+                                  {"Definition", "ReplacementText", s.ReplacementText},
+                                  {"Definition", "AllOccurrences", TrueFalse(s.AllOccurrences, "T", "F")},
+                              });
 }
 
 namespace {

@@ -135,15 +135,17 @@ void LoadSettings(const std::string& settingsFile, ApplicationSettings& settings
 void LoadInputFileSettings(const std::string& settingsFile, ApplicationSettings& settings,
                            Utf8MarcRecordClass& truthTest);
 
-// Writes what the options window saves (both passwords scrambled). The file
-// is kept readable by its owner only. A file that may not be written (a
-// read-only one, platform::ProfileFileFault) is refused and left as it was.
-// False, with the first fault, when a key could not be written.
+// Writes what the options window saves (both passwords scrambled), all in
+// one replacement of the file (platform::WriteProfileStrings): the file
+// saved keeps its owner and group and is readable by its owner only. A file
+// the save may not write (a read-only one, another user's, one that cannot
+// be read: platform::ProfileFileFault) is refused and left as it was; so is
+// every file when a value would change the file's layout. False, with the
+// fault, when the save did not go through.
 platform::ProfileWrite SaveOptionsSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Writes what the definition check saves: the InputFile section, then the
-// definition of the change, refusing a file as SaveOptionsSettings does.
-// False, with the first fault, when a key could not be written.
+// definition of the change, as SaveOptionsSettings saves.
 platform::ProfileWrite SaveDefinitionSettings(const std::string& settingsFile, const ApplicationSettings& settings);
 
 // Whether the operator is the one the settings exempt (an empty setting

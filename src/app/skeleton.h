@@ -127,8 +127,10 @@ private:
         kRunSecurityLocs = 4
     };
     void RunStatement(int slot, const std::string& sql);
-    // Tells the user of a save that failed, naming the file and the fault.
-    bool SaveFailed(const platform::ProfileWrite& saved);
+    // Tells the user of a save that failed, naming the file and the fault;
+    // the save before a run says too that the run did not start, and how to
+    // let it run.
+    bool SaveFailed(const platform::ProfileWrite& saved, bool beforeRun = false);
 
     forms::Toolkit& kit_;
     Services services_;

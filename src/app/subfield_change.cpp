@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
@@ -13,6 +14,7 @@
 #include "marc/record/subfield_marks.h"
 #include "marc/text/letter_match.h"
 #include "marc/text/text_utils.h"
+#include "marc/translate/double_width.h"
 #include "platform/codepage.h"
 #include "platform/vbstring.h"
 
@@ -141,7 +143,12 @@ std::string ComparedForm(Utf8MarcRecordClass& record, const std::string& typed) 
 }
 
 HeldForm FormOfLastLoad(const Utf8MarcRecordClass& record) {
-    return record.CharacterSetIn() == "U" ? FormOfUtf8Loads(record) : HeldForm::LettersDecomposed;
+    // A record stored in another set is held as its UTF-8 load will hold it
+    // where the object decomposes it so, and its letters decomposed as the
+    // set holds them where that load keeps the text as stored.
+    if (record.CharacterSetIn() == "U") return FormOfUtf8Loads(record);
+    const HeldForm utf8 = FormOfUtf8Loads(record);
+    return record.DecomposeRecordsOfEverySet() && utf8 == HeldForm::Decomposed ? utf8 : HeldForm::LettersDecomposed;
 }
 
 std::string InForm(Utf8MarcRecordClass& record, HeldForm form, const std::string& typed) {
@@ -170,7 +177,15 @@ RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind,
     // and the changed text is written as the load writes it.
     std::string& asTyped = replacements_[static_cast<std::size_t>(HeldForm::Decomposed)];
     asTyped = record.CharacterSetOut() == "U" ? WithModifierApostrophe(replacement) : replacement;
-    replacementCodes_ = marc::record::CodesBegunBySubfieldMarks(asTyped);
+    bool decomposed = false;
+    replacementWritten_ = record.DecomposeUnicodeCharactersInString(asTyped, decomposed);
+    replacementCodes_ = marc::record::CodesAfterDelimiters(replacementWritten_);
+    const bool adjusts = marc::translate::MayHoldMarksToAdjust(asTyped, record.UseDoubleWidthDiacritics()) ||
+                         marc::translate::MayHoldMarksToAdjust(replacementWritten_, record.UseDoubleWidthDiacritics());
+    joinsAsWritten_ = record.CharacterSetOut() == "U" && !adjusts &&
+                      asTyped.find(marc::record::kSubfieldMark) == std::string::npos &&
+                      !charset::BeginsWithMark(replacementWritten_);
+    endsWithStarter_ = !charset::EndsWithMark(replacementWritten_);
 }
 
 namespace {

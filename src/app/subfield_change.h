@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "marc/text/letter_match.h"
 
@@ -55,12 +56,14 @@ std::string ComparedForm(Utf8MarcRecordClass& record, const std::string& typed);
 // How the record object holds the text of a record it loaded, which decides
 // the form a replacement takes in it.
 enum class HeldForm {
-    // Stored in UTF-8 and decomposed by its load: letters decomposed,
-    // characters such as ß and the curly quotes substituted, runs of blanks
-    // made one where that changed a field.
+    // Decomposed by its load as a record stored in UTF-8 is (one stored in
+    // MARC-8 too, where the object decomposes records of every set): letters
+    // decomposed, characters such as ß and the curly quotes substituted, runs
+    // of blanks made one where that changed a field.
     Decomposed,
-    // Stored in an 8-bit set (MARC-8): letters decomposed as the set holds
-    // them, every other character as stored (ß as ß, ’ as ’).
+    // Stored in an 8-bit set (MARC-8) and not decomposed so: letters
+    // decomposed as the set holds them, every other character as stored (ß
+    // as ß, ’ as ’).
     LettersDecomposed,
     // Stored in UTF-8, the decomposition of loaded text switched off.
     AsStored,
@@ -91,13 +94,25 @@ public:
     // the changed text then written as the load writes it (ChangeRecord).
     const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
     // The codes of the subfields that the replacement's ǂ begin in a record
-    // decomposed by its load, in their order.
+    // decomposed by its load, in their order, as the load reads them in the
+    // replacement written.
     const std::string& ReplacementCodes() const { return replacementCodes_; }
+    // The replacement as the load of a record stored in UTF-8 writes it
+    // alone, and whether that is how it writes it joined to the text of a
+    // subfield held (no ǂ in it, no double-width mark or half, and a first
+    // character on which no mark stands), and whether it ends on such a
+    // character.
+    const std::string& ReplacementWritten() const { return replacementWritten_; }
+    bool ReplacementJoinsAsWritten() const { return joinsAsWritten_; }
+    bool ReplacementEndsWithStarter() const { return endsWithStarter_; }
 
 private:
     FindPattern pattern_;
     std::array<std::string, std::size(kHeldForms)> replacements_;
     std::string replacementCodes_;
+    std::string replacementWritten_;
+    bool joinsAsWritten_ = false;
+    bool endsWithStarter_ = false;
 };
 
 enum class SubfieldAction { Keep, Replace, Delete };
@@ -127,10 +142,31 @@ SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p
 // it is traced).
 bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& pattern);
 
+// A change a run leaves undone, as it would make the next load of the
+// record read other subfields than the replacement begins: the field's tag,
+// the subfield's code, the text it was decided on, that text changed, the
+// codes of the subfields that the changed text would begin as the load reads
+// it and those that the replacement's ǂ begin.
+struct ChangeLeftUndone {
+    std::string tag;
+    std::string code;
+    std::string found;
+    std::string changed;
+    std::string codesRead;
+    std::string codesOfReplacement;
+};
+
+// What a change did to a record: whether it changed the text of any subfield
+// as the catalog stores it (or replaced one by "*" alone, which counts), and
+// the changes it left undone.
+struct RecordChangeOutcome {
+    bool changed = false;
+    std::vector<ChangeLeftUndone> leftUndone;
+};
+
 // Applies a run's change to the subfields with the code of each field with
 // the tag of the record the object holds, in field order, at most one a
-// field unless every occurrence is asked for; whether it changed the text of
-// any as the catalog stores it (or replaced one by "*" alone, which counts).
+// field unless every occurrence is asked for.
 // A field is read once, into the subfields its load holds, each with the
 // text the catalog stores for it (Utf8MarcRecordClass::FldTextAsStored
 // where the load spelled the field otherwise, the text held elsewhere): that
@@ -139,11 +175,14 @@ bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& pattern);
 // (decomposed, substituted, its ǂ read, its runs of blanks one where the
 // load writes the field stored with that change otherwise than stored). Every
 // other subfield stays as the load holds it, in its place; the subfields
-// that a replacement's ǂ begin follow their own in the order the field was
-// read, and the field's subfield order puts them where it puts such codes.
-// A change that would make a stored ǂ begin a subfield, or keep one of the
-// replacement's from beginning its own, is not made.
-bool ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag, const std::string& code,
-                  bool allOccurrences, const DebugSink& debug = {});
+// that a replacement's ǂ begin stand right after their own, where the
+// field's subfield order files them as a load of the field does. A change
+// that would make a ǂ begin a subfield that the replacement does not, or
+// keep one of the replacement's from beginning its own, is left undone.
+// A change counts where the catalog would hold the subfield otherwise than
+// it did: neither the changed text nor that text as written is the text
+// found, in any canonically equivalent spelling.
+RecordChangeOutcome ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag,
+                                 const std::string& code, bool allOccurrences, const DebugSink& debug = {});
 
 }  // namespace pellorin::app

@@ -38,6 +38,9 @@ public:
 
     // --- Settings file, debug log and version (reader_settings.cpp)
     void ReadSettings();
+    // Writes the settings file in one replacement, readable by its owner
+    // only. A file it may not write (a read-only one, another user's) is left
+    // as it was, and error 75 (Path/File access error) says why.
     void WriteSettings();
     bool SettingsAreAutomatic() const { return settingsAreAutomatic_; }
     void SetSettingsAreAutomatic(bool value) { settingsAreAutomatic_ = value; }

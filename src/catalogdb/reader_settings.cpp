@@ -7,6 +7,7 @@
 #include "platform/config_folder.h"
 #include "platform/error.h"
 #include "platform/owner_only_file.h"
+#include "platform/profile.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -35,6 +36,19 @@ bool DebugSwitch(const std::string& value) {
 }
 
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
+
+// Sets settings-call-explicit while ReadSettings or WriteSettings runs, and
+// clears it when it ends, by an error too.
+class ExplicitCall {
+public:
+    explicit ExplicitCall(bool& explicitCall) : explicitCall_(explicitCall) { explicitCall_ = true; }
+    ~ExplicitCall() { explicitCall_ = false; }
+    ExplicitCall(const ExplicitCall&) = delete;
+    ExplicitCall& operator=(const ExplicitCall&) = delete;
+
+private:
+    bool& explicitCall_;
+};
 
 }  // namespace
 
@@ -95,20 +109,13 @@ void QorvReaderClass7::DebugLine(const std::string& line) const {
 }
 
 void QorvReaderClass7::ReadSettings() {
-    settingsCallExplicit_ = true;
-    try {
-        MyReadSettings();
-    } catch (...) {
-        settingsCallExplicit_ = false;
-        throw;
-    }
-    settingsCallExplicit_ = false;
+    const ExplicitCall call(settingsCallExplicit_);
+    MyReadSettings();
 }
 
 void QorvReaderClass7::WriteSettings() {
-    settingsCallExplicit_ = true;
+    const ExplicitCall call(settingsCallExplicit_);
     MyWriteSettings();
-    settingsCallExplicit_ = false;
 }
 
 void QorvReaderClass7::MyReadSettings() {
@@ -138,16 +145,25 @@ bool QorvReaderClass7::SettingIsTrue(const std::string& value) {
 }
 
 void QorvReaderClass7::MyWriteSettings() {
-    // The file holds the password: its owner alone may read it.
-    platform::MakeOwnerOnly(kSettingsFile);
-    Ini::IniWrite(kSettingsFile, "General", "SettingsAreAutomatic", TrueFalse(settingsAreAutomatic_));
-    Ini::IniWrite(kSettingsFile, "General", "Version", Version());
-    Ini::IniWrite(kSettingsFile, "Login", "DSN", dsn_);
-    Ini::IniWrite(kSettingsFile, "Login", "UID", uid_);
-    Ini::IniWrite(kSettingsFile, "Login", "PWD", pwd_);
-    Ini::IniWrite(kSettingsFile, "Login", "ItemSequenceNewItemsAtTop", TrueFalse(itemSequenceNewItemsAtTop_));
-    Ini::IniWrite(kSettingsFile, "Login", "ItemBarcodeIsNumeric", TrueFalse(itemBarcodeIsNumeric_));
-    Ini::IniWrite(kSettingsFile, "Tables", "TableNamePrefix", prefix_);
+    // The file holds the password: its owner alone may read it. A file the
+    // reader may not write is left as it was, and the caller is told.
+    const platform::ProfileWrite written =
+        platform::WriteProfileStrings(kSettingsFile,
+                                      {
+                                          {"General", "SettingsAreAutomatic", TrueFalse(settingsAreAutomatic_)},
+                                          {"General", "Version", Version()},
+                                          {"Login", "DSN", dsn_},
+                                          {"Login", "UID", uid_},
+                                          {"Login", "PWD", pwd_},
+                                          {"Login", "ItemSequenceNewItemsAtTop", TrueFalse(itemSequenceNewItemsAtTop_)},
+                                          {"Login", "ItemBarcodeIsNumeric", TrueFalse(itemBarcodeIsNumeric_)},
+                                          {"Tables", "TableNamePrefix", prefix_},
+                                      },
+                                      platform::FileAccess::OwnerOnly);
+    if (!written)
+        throw Error(
+            75, kSource,
+            "Path/File access error: " + platform::ResolveInConfigFolder(kSettingsFile) + " (" + written.fault + ")");
 }
 
 std::string QorvReaderClass7::Version() const { return QorvReaderDllClass6::Version(); }

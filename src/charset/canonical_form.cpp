@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
+
+#include "charset/utf8_conversions.h"
 
 namespace pellorin::charset {
 
@@ -30,7 +33,9 @@ constexpr std::size_t kShortRun = 16;
 }  // namespace
 
 int CanonicalCombiningClass(char32_t ucs) {
-    if (ucs < 0x0300) return 0;
+    if (ucs < kCommonMarksFirst) return 0;
+    if (ucs < kCommonMarksFirst + kCommonMarksCount) return kCombiningClassesOfCommonMarks[ucs - kCommonMarksFirst];
+    if (ucs < 0x10000 && (kCombiningClassBlocks[ucs >> 12] >> ((ucs >> 6) & 63) & 1) == 0) return 0;
     const CombiningClassRange* range = RangeOf(CombiningClassRanges(), ucs);
     return range ? range->combiningClass : 0;
 }
@@ -57,8 +62,29 @@ void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out) {
     out.append(parts.begin(), parts.end());
 }
 
+namespace {
+
+// A run of marks, each with its class, in canonical order: sorted by class,
+// those of one class in the order they had; in time linear in the run
+// however long it is.
+template <typename Mark>
+void SortByClass(std::vector<std::pair<int, Mark>>& run, std::vector<std::pair<int, Mark>>& spare) {
+    if (run.size() <= kShortRun) {
+        std::ranges::stable_sort(run, {}, &std::pair<int, Mark>::first);
+        return;
+    }
+    std::array<std::size_t, 257> places{};
+    for (const auto& mark : run) ++places[static_cast<std::size_t>(mark.first) + 1];
+    for (std::size_t c = 1; c < places.size(); ++c) places[c] += places[c - 1];
+    spare.resize(run.size());
+    for (const auto& mark : run) spare[places[static_cast<std::size_t>(mark.first)]++] = mark;
+    run.swap(spare);
+}
+
+}  // namespace
+
 void OrderCanonically(std::u32string& text) {
-    std::vector<std::pair<int, char32_t>> run;
+    std::vector<std::pair<int, char32_t>> run, spare;
     for (std::size_t at = 0; at < text.size();) {
         const int first = CanonicalCombiningClass(text[at]);
         if (first == 0) {
@@ -69,17 +95,71 @@ void OrderCanonically(std::u32string& text) {
         std::size_t end = at;
         for (int c = first; c != 0; c = end < text.size() ? CanonicalCombiningClass(text[end]) : 0)
             run.emplace_back(c, text[end++]);
-        if (run.size() <= kShortRun) {
-            std::ranges::stable_sort(run, {}, &std::pair<int, char32_t>::first);
-            for (std::size_t k = 0; k < run.size(); ++k) text[at + k] = run[k].second;
-        } else {
-            std::array<std::size_t, 257> places{};
-            for (const auto& [c, ucs] : run) ++places[static_cast<std::size_t>(c) + 1];
-            for (std::size_t c = 1; c < places.size(); ++c) places[c] += places[c - 1];
-            for (const auto& [c, ucs] : run) text[at + places[static_cast<std::size_t>(c)]++] = ucs;
-        }
+        SortByClass(run, spare);
+        for (std::size_t k = 0; k < run.size(); ++k) text[at + k] = run[k].second;
         at = end;
     }
+}
+
+std::string CanonicalDecomposition(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::u32string letter, decomposed;
+    // Each run of characters up to the next starter (or octet that begins
+    // none) decomposes and is ordered on its own.
+    const auto flush = [&] {
+        OrderCanonically(letter);
+        for (const char32_t ucs : letter) AppendCodePoint(out, ucs);
+        letter.clear();
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const CharacterRead c = CharacterAt(utf8, at);
+        if (!c.ucs) {
+            flush();
+            out += utf8[at++];
+            continue;
+        }
+        decomposed.clear();
+        AppendCanonicalDecomposition(*c.ucs, decomposed);
+        if (CanonicalCombiningClass(decomposed.front()) == 0) flush();
+        letter += decomposed;
+        at += c.length;
+    }
+    flush();
+    return out;
+}
+
+std::string InCanonicalOrder(std::string_view utf8) {
+    // A run of marks is sorted from the text read; the copy is written.
+    std::string ordered(utf8);
+    std::vector<std::pair<int, std::string_view>> run, spare;
+    std::size_t at = 0;
+    // The class of the character at an octet and its length; an octet that
+    // begins no character is a starter.
+    const auto read = [&utf8](std::size_t i) {
+        const CharacterRead c = CharacterAt(utf8, i);
+        return std::pair{c.ucs ? CanonicalCombiningClass(*c.ucs) : 0, c.length};
+    };
+    while (at < utf8.size()) {
+        auto [first, length] = read(at);
+        if (first == 0) {
+            at += length;
+            continue;
+        }
+        run.clear();
+        std::size_t end = at;
+        for (int c = first; c != 0;) {
+            run.emplace_back(c, utf8.substr(end, length));
+            end += length;
+            if (end == utf8.size()) break;
+            std::tie(c, length) = read(end);
+        }
+        SortByClass(run, spare);
+        char* out = ordered.data() + at;
+        for (const auto& [c, octets] : run) out = std::ranges::copy(octets, out).out;
+        at = end;
+    }
+    return ordered;
 }
 
 namespace {

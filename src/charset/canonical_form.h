@@ -44,7 +44,16 @@ struct CanonicalMapping {
 
 // The generated tables, each in ascending order of character.
 std::span<const CombiningClassRange> CombiningClassRanges();  // every class but 0
-std::span<const CanonicalMapping> CanonicalMappings();        // full decompositions
+// The blocks of 64 code points of the first plane that hold a character of a
+// class other than 0: bit b of word w stands for block 64 * w + b.
+inline constexpr std::size_t kCombiningClassBlockWords = 16;
+extern const std::uint64_t kCombiningClassBlocks[kCombiningClassBlockWords];
+// The classes of the combining diacritical marks U+0300 to U+036F, which
+// Latin text holds most.
+inline constexpr char32_t kCommonMarksFirst = 0x0300;
+inline constexpr std::size_t kCommonMarksCount = 0x70;
+extern const std::uint8_t kCombiningClassesOfCommonMarks[kCommonMarksCount];
+std::span<const CanonicalMapping> CanonicalMappings();  // full decompositions
 std::span<const char32_t> CanonicalMappingParts();
 
 // The row of a generated table of ranges that holds a character, or null.
@@ -66,6 +75,12 @@ void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out);
 // Puts every run of characters of classes other than 0 in canonical order:
 // by class, characters of one class in the order they had.
 void OrderCanonically(std::u32string& text);
+// The same for UTF-8 text; octets that begin no character stand as starters.
+std::string InCanonicalOrder(std::string_view utf8);
+// A UTF-8 text in its full canonical decomposition, marks in canonical order
+// (Unicode's NFD); octets that begin no character stay as they are, as
+// starters.
+std::string CanonicalDecomposition(std::string_view utf8);
 
 // Every text whose canonical decomposition, marks in canonical order, is the
 // given one (a letter in canonical form): its characters composed to any

@@ -306,7 +306,8 @@ std::string DecomposeCanonically(std::string_view text) {
         decomposed.append(text, ascii, at - ascii);
         if (at == text.size()) break;
         const auto [ucs, length] = CharacterAt(text, at);
-        if (const Decomposition* d = ucs ? CanonicalDecompositionOf(*ucs) : nullptr) AppendDecomposition(*d, decomposed);
+        if (const Decomposition* d = ucs ? CanonicalDecompositionOf(*ucs) : nullptr)
+            AppendDecomposition(*d, decomposed);
         else decomposed.append(text, at, length);
         at += length;
     }
@@ -314,31 +315,35 @@ std::string DecomposeCanonically(std::string_view text) {
 }
 
 bool SameWhenDecomposed(std::string_view a, std::string_view b) {
-    // Each character decomposes on its own, and none takes in an octet that
-    // begins another: cut where `a` begins a character, the octets the two
-    // begin and end alike with decompose alike. (Where `b` does not begin a
-    // character at the front cut, the stretches differ in their first
-    // octets, and so do the whole texts once decomposed.)
-    const auto begins = [&a](std::size_t at) {
-        return at == a.size() || (static_cast<unsigned char>(a[at]) & 0xC0) != 0x80;
+    // Each letter decomposes on its own, and canonical order never moves a
+    // mark out of its letter: cut where `a` begins a letter, the octets the
+    // two begin and end alike with decompose and order alike. (Where `b` does
+    // not begin a letter at the front cut, the stretches differ in their
+    // first octets, and so do the whole texts once decomposed.) The two cuts
+    // never overlap.
+    const auto beginsLetter = [&a](std::size_t at) {
+        if (at == a.size()) return true;
+        if ((static_cast<unsigned char>(a[at]) & 0xC0) == 0x80) return false;
+        const CharacterRead c = CharacterAt(a, at);
+        return !c.ucs || !IsCombiningMark(*c.ucs);
     };
     const std::size_t shorter = std::min(a.size(), b.size());
     std::size_t front = 0;
     while (front + 8 <= shorter && std::memcmp(a.data() + front, b.data() + front, 8) == 0) front += 8;
     while (front < shorter && a[front] == b[front]) ++front;
-    while (front > 0 && !begins(front)) --front;
+    while (front > 0 && !beginsLetter(front)) --front;
     std::size_t back = 0;
     const auto sameBefore = [&](std::size_t end, std::size_t octets) {
         return std::memcmp(a.data() + a.size() - end - octets, b.data() + b.size() - end - octets, octets) == 0;
     };
     while (back + 8 <= shorter - front && sameBefore(back, 8)) back += 8;
     while (back < shorter - front && sameBefore(back, 1)) ++back;
-    while (back > 0 && !begins(a.size() - back)) --back;
+    while (back > 0 && !beginsLetter(a.size() - back)) --back;
     const std::string_view inA = a.substr(front, a.size() - back - front);
     const std::string_view inB = b.substr(front, b.size() - back - front);
     // ASCII decomposes to itself.
     if (AsciiEnd(inA, 0) == inA.size() && AsciiEnd(inB, 0) == inB.size()) return inA == inB;
-    return DecomposeCanonically(inA) == DecomposeCanonically(inB);
+    return CanonicalDecomposition(DecomposeCanonically(inA)) == CanonicalDecomposition(DecomposeCanonically(inB));
 }
 
 std::vector<char32_t> CharactersReplacedBy(std::string_view text) {

@@ -70,8 +70,11 @@ std::vector<std::u32string> LettersReadAs(std::u32string_view canonical);
 // written as its base letter and marks (as an 8-bit MARC set holds letters);
 // every other octet stays as it is.
 std::string DecomposeCanonically(std::string_view text);
-// Whether two texts are the same once decomposed so, decomposing only the
-// stretch between what they begin and end alike with.
+// Whether two texts are the same once decomposed so and then in their full
+// canonical decomposition (Unicode's NFD): canonically equivalent, a letter
+// with a macron below and the same letter with the low line that the
+// decompositions write for it alike. Only the stretch between what they begin
+// and end alike with is decomposed.
 bool SameWhenDecomposed(std::string_view a, std::string_view b);
 
 // The characters whose replacement is the text and no canonical decomposition

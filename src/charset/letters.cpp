@@ -17,6 +17,18 @@ HangulPart HangulPartOf(char32_t ucs) {
     return range ? range->part : HangulPart::None;
 }
 
+bool BeginsWithMark(std::string_view utf8) {
+    if (utf8.empty()) return false;
+    const CharacterRead c = CharacterAt(utf8, 0);
+    return c.ucs && IsCombiningMark(*c.ucs);
+}
+
+bool EndsWithMark(std::string_view utf8) {
+    if (utf8.empty()) return false;
+    const CharacterRead c = CharacterBefore(utf8, utf8.size());
+    return c.ucs && IsCombiningMark(*c.ucs);
+}
+
 bool ContinuesLetter(std::optional<char32_t> before, char32_t ucs) {
     const HangulPart part = HangulPartOf(ucs);
     if (part == HangulPart::None) return IsCombiningMark(ucs);

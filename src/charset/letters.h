@@ -42,6 +42,9 @@ std::span<const HangulJamoRange> HangulJamoRanges();    // L, V and T
 
 // True for a combining mark: a character of general category M.
 bool IsCombiningMark(char32_t ucs);
+// Whether a UTF-8 text begins, or ends, with a combining mark.
+bool BeginsWithMark(std::string_view utf8);
+bool EndsWithMark(std::string_view utf8);
 
 // The part of a Hangul syllable that a character writes; None for any other.
 HangulPart HangulPartOf(char32_t ucs);

@@ -147,6 +147,17 @@ inline CharacterRead CharacterAt(std::string_view text, std::size_t at) {
     return {read.codePoint, read.length};
 }
 
+// The character that ends right before octet `end` (end > 0), as CharacterAt
+// reads it there: no character, and the length 1, where the octets before
+// `end` end no character.
+inline CharacterRead CharacterBefore(std::string_view text, std::size_t end) {
+    std::size_t at = end - 1;
+    while (at > 0 && end - at < 4 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    const CharacterRead c = CharacterAt(text, at);
+    if (at + c.length == end) return c;
+    return {std::nullopt, 1};
+}
+
 // Octets of the sequence at `at`: its lead octet and the continuation octets
 // that follow it, no more than the lead announces (Utf8CharOctets). A
 // well-formed character is one sequence; so is a stray continuation octet,

@@ -24,6 +24,8 @@ FollowedFile FollowLinks(const std::string& path) {
         if (!S_ISLNK(st.st_mode)) {
             file.exists = true;
             file.mode = st.st_mode;
+            file.owner = st.st_uid;
+            file.group = st.st_gid;
             return file;
         }
         if (followed == kMostLinksFollowed) {

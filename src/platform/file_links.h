@@ -18,7 +18,9 @@ struct FollowedFile {
     bool linked = false;  // the path is a symbolic link
     bool exists = false;  // a file of any kind stands at `path`
     mode_t mode = 0;      // its type and permissions, when it exists
-    int error = 0;        // the system's error number when the path cannot be followed
+    uid_t owner = 0;      // its owner and group, when it exists
+    gid_t group = 0;
+    int error = 0;  // the system's error number when the path cannot be followed
 };
 
 // The most links followed in a row, as many as the system follows.

@@ -7,6 +7,7 @@
 #include "platform/vbstring.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,61 +134,139 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 
 std::string SystemWords(int error) { return std::strerror(error); }
 
+// A user as a message names one: the login name where one is known, else the
+// user id ("uid 1234").
+std::string UserWords(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        *found->pw_name != '\0')
+        return found->pw_name;
+    return "uid " + std::to_string(uid);
+}
+
 // Why a write cannot go to the file at path, which leads to `file`, for what
-// the file is, or an empty text when it can: see ProfileFileFault.
-std::string FileFault(const std::string& path, const FollowedFile& file) {
-    if (file.error != 0) return "it cannot be reached (" + SystemWords(file.error) + ")";
-    if (!file.exists) return "";
-    if (!S_ISREG(file.mode)) return "it is not a plain file";
+// the file is, or nothing when it can: see ProfileFileFault.
+ProfileWrite FileFault(const std::string& path, const FollowedFile& file) {
+    if (file.error != 0) return {"it cannot be reached (" + SystemWords(file.error) + ")"};
+    if (!file.exists) return {};
+    if (!S_ISREG(file.mode)) return {"it is not a plain file"};
     if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
-        return "it could not be read (" + SystemWords(errno) + ")";
-    // The permissions decide for every user, root included, whom the
-    // system itself would let write the file.
-    if ((file.mode & 0222) == 0) return "it is read-only";
+        return {"it could not be read (" + SystemWords(errno) + ")"};
+    // A file its owner may not write is read-only to every user: to root,
+    // whom the system would let write it, and to those whom their own
+    // permissions would let write it (0466).
+    if ((file.mode & S_IWUSR) == 0) return {"it is read-only", FileRefusal::ReadOnly};
+    // A file is replaced by a new one, which belongs to whoever makes it:
+    // only root can give it to the file's owner.
+    const uid_t user = ::geteuid();
+    if (file.owner != user && user != 0)
+        return {"it belongs to another user (" + UserWords(file.owner) + ")", FileRefusal::AnotherUsers};
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
-        return error == EACCES ? "it is read-only to this user" : "it cannot be written (" + SystemWords(error) + ")";
+        if (error == EACCES) return {"it is read-only to this user"};
+        return {"it cannot be written (" + SystemWords(error) + ")"};
     }
-    return "";
+    return {};
+}
+
+// The permissions a write gives the file that replaces `file`, or a new one.
+mode_t ReplacementMode(const FollowedFile& file, FileAccess access) {
+    if (access == FileAccess::OwnerOnly) return file.exists ? (file.mode & 0700) | S_IRUSR | S_IWUSR : 0600;
+    if (file.exists) return file.mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes content to the open file fd: 0 when done, else the system's error.
+int WriteAll(int fd, const std::string& content) {
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Gives the new file fd the owner and group of the file it replaces, when it
+// has others: 0 when done, else the system's error. A group that the owner
+// may not give it stays the owner's own, as the file is the owner's alone
+// to read once it is written owner-only.
+int KeepOwner(int fd, const FollowedFile& file) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return errno;
+    if (made.st_uid == file.owner && made.st_gid == file.group) return 0;
+    if (::fchown(fd, file.owner, file.group) == 0) return 0;
+    const int error = errno;
+    return made.st_uid == file.owner ? 0 : error;
 }
 
 // Writes content to a new file in the folder of the file and puts it in the
-// file's place, with the file's permissions when it exists: empty when done,
-// else why not.
-std::string ReplaceFile(const FollowedFile& file, const std::string& content) {
+// file's place, with the file's owner and group when it exists and the
+// permissions `access` says: empty when done, else why not. Nothing is left
+// of the new file when it does not take the file's place.
+std::string ReplaceFile(const FollowedFile& file, const std::string& content, FileAccess access) {
     std::string pattern = file.path + ".XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         const int error = errno;
-        return "a new file could not be made in its folder '" +
-               FolderOfFile(file.linked ? WholePath(file.path) : file.path) + "' (" + SystemWords(error) + ")";
+        return "a new file could not be made in its folder '" + FolderOfFile(WholePath(file.path)) + "' (" +
+               SystemWords(error) + ")";
     }
     const fs::path temp = pattern;
-    int error = 0;
-    std::size_t written = 0;
-    while (error == 0 && written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        else if (n == 0) error = EIO;
-        else written += static_cast<std::size_t>(n);
-    }
-    const mode_t mode = file.exists ? (file.mode & 07777) : [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
     std::string fault;
-    if (error != 0) fault = "the new file could not be written (" + SystemWords(error) + ")";
-    else if (::rename(temp.c_str(), file.path.c_str()) != 0)
-        fault = "the new file could not take its place (" + SystemWords(errno) + ")";
+    const auto failed = [&fault](const char* what, int error) {
+        if (fault.empty() && error != 0) fault = what + (" (" + SystemWords(error) + ")");
+    };
+    failed("the new file could not be written", WriteAll(fd, content));
+    // Giving a file away takes its set-user and set-group bits: the owner
+    // goes first, the permissions after.
+    if (file.exists && fault.empty())
+        failed("the new file could not be given the owner and group of the file", KeepOwner(fd, file));
+    if (fault.empty() && ::fchmod(fd, ReplacementMode(file, access)) != 0)
+        failed(access == FileAccess::OwnerOnly ? "the new file could not be made readable by its owner only"
+                                               : "the new file could not be given the file's permissions",
+               errno);
+    failed("the new file could not be written", ::close(fd) == 0 ? 0 : errno);
+    if (fault.empty() && ::rename(temp.c_str(), file.path.c_str()) != 0)
+        failed("the new file could not take its place", errno);
     if (!fault.empty()) {
         std::error_code ec;
         fs::remove(temp, ec);
     }
     return fault;
+}
+
+// Creates or replaces key=value in its section of the lines.
+void PutKey(std::vector<Line>& lines, std::string_view section, std::string_view key, std::string_view value) {
+    const std::string stored = StoredValue(value);
+    if (const auto range = FindSection(lines, section)) {
+        if (const auto at = FindKey(lines, *range, key)) {
+            lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + stored;
+            return;
+        }
+        std::size_t insertAt = range->second;
+        while (insertAt > range->first && vb::TrimLineView(lines[insertAt - 1].text).empty()) --insertAt;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{std::string(key) + "=" + stored});
+        return;
+    }
+    lines.push_back({"[" + std::string(section) + "]"});
+    lines.push_back({std::string(key) + "=" + stored});
+}
+
+// Whether the entry's section, key or value would change the layout of a
+// settings file.
+bool ChangesLayout(const ProfileEntry& entry) {
+    const std::string_view section = vb::TrimLineView(entry.section);
+    const std::string_view key = vb::TrimLineView(entry.key);
+    return section.empty() || key.empty() || HasLineBreak(entry.section) || HasLineBreak(entry.key) ||
+           HasLineBreak(entry.value) || section.find(']') != std::string_view::npos ||
+           key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';';
 }
 
 }  // namespace
@@ -212,21 +291,15 @@ std::vector<std::string> ReadProfileStrings(std::string_view section, const std:
     return values;
 }
 
-ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
-                                std::string_view fileName) {
-    const std::string_view sectionName = vb::TrimLineView(section);
-    const std::string_view keyName = vb::TrimLineView(key);
-    constexpr const char* kRefused = "its section, key or value would change the layout of a settings file";
+ProfileWrite WriteProfileStrings(std::string_view fileName, const std::vector<ProfileEntry>& entries,
+                                 FileAccess access) {
     if (fileName.empty()) return {"it has no name"};
-    if (sectionName.empty() || keyName.empty()) return {kRefused};
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return {kRefused};
-    if (sectionName.find(']') != std::string_view::npos) return {kRefused};
-    if (keyName.find('=') != std::string_view::npos || keyName.front() == '[' || keyName.front() == ';')
-        return {kRefused};
+    if (std::any_of(entries.begin(), entries.end(), ChangesLayout))
+        return {"its section, key or value would change the layout of a settings file"};
 
     const std::string path = ResolveInConfigFolder(std::string(fileName));
     const FollowedFile file = FollowLinks(path);
-    if (std::string fault = FileFault(path, file); !fault.empty()) return {std::move(fault)};
+    if (ProfileWrite fault = FileFault(path, file); !fault) return fault;
     std::string content;
     if (file.exists) {
         // Read through the name, as the system follows it.
@@ -245,31 +318,24 @@ ProfileWrite WriteProfileString(std::string_view section, std::string_view key, 
     const bool unixEnds = !content.empty() && content.find("\r\n") == std::string::npos;
     const std::string eol = unixEnds ? "\n" : "\r\n";
     auto lines = SplitLines(content);
-    const std::string stored = StoredValue(value);
-    const std::string newLine = std::string(keyName) + "=" + stored;
-
-    if (const auto range = FindSection(lines, sectionName)) {
-        if (const auto at = FindKey(lines, *range, keyName)) {
-            lines[*at].text = std::string(*KeyName(lines[*at].text)) + "=" + stored;
-        } else {
-            std::size_t insertAt = range->second;
-            while (insertAt > range->first && vb::TrimLineView(lines[insertAt - 1].text).empty()) --insertAt;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{newLine});
-        }
-    } else {
-        lines.push_back({"[" + std::string(sectionName) + "]"});
-        lines.push_back({newLine});
-    }
+    for (const ProfileEntry& entry : entries)
+        PutKey(lines, vb::TrimLineView(entry.section), vb::TrimLineView(entry.key), entry.value);
 
     std::string out(content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark : std::string_view());
     for (const auto& line : lines) out += line.text + eol;
-    return {ReplaceFile(file, out)};
+    return {ReplaceFile(file, out, access)};
+}
+
+ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
+                                std::string_view fileName) {
+    return WriteProfileStrings(fileName, {{std::string(section), std::string(key), std::string(value)}},
+                               FileAccess::AsItWas);
 }
 
 ProfileWrite ProfileFileFault(std::string_view fileName) {
     if (fileName.empty()) return {"it has no name"};
     const std::string path = ResolveInConfigFolder(std::string(fileName));
-    return {FileFault(path, FollowLinks(path))};
+    return FileFault(path, FollowLinks(path));
 }
 
 std::vector<std::string> ReadProfileSection(std::string_view section, std::string_view fileName) {

@@ -32,37 +32,72 @@ struct ProfileKey {
 std::vector<std::string> ReadProfileStrings(std::string_view section, const std::vector<ProfileKey>& keys,
                                             std::int64_t bufferSize, std::string_view fileName);
 
+// Why a write refused a file for whose it is or what its permissions allow,
+// so that a caller can tell the user how to let the write go through.
+enum class FileRefusal {
+    None,
+    ReadOnly,      // its owner may not write it
+    AnotherUsers,  // it belongs to another user, whose file the write cannot keep theirs
+};
+
 // What a write of a key came to: true when the key was written; otherwise
 // `fault` tells why not, in words that follow the file's name ("it could not
-// be read (Permission denied)").
+// be read (Permission denied)"), and `refusal` which kind of file refused it.
 struct ProfileWrite {
     std::string fault;
+    FileRefusal refusal = FileRefusal::None;
     explicit operator bool() const { return fault.empty(); }
 };
 
-// Creates or replaces key=value in section, creating the file (and, for a bare
-// name, the configuration folder) and the section when they are missing. A
-// value that reading would change (blanks or tabs at an end, or a pair of
-// surrounding quotes) is written inside one more pair of double quotes, so
-// that reading gives back every value as it was written. The file is replaced
-// as a whole, through a new file in its folder, so a failed write leaves the
-// old file intact; a file that is a symbolic link is followed
-// (platform/file_links.h): the file the link names is replaced, with the
-// permissions it had, and the link stays.
-// Refuses an empty section or key, names holding "[", "]" or "=" where
-// they would change the file's layout, and line breaks anywhere; and a file
-// that ProfileFileFault refuses, which it leaves as it was.
+// One key that a write puts into a file.
+struct ProfileEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+// What a write leaves of the permissions of the file it replaces.
+enum class FileAccess {
+    AsItWas,    // the permissions it had; a new file gets 0666 less the umask
+    OwnerOnly,  // its owner's alone, reading and writing (mode & 0700, with
+                // the owner's read and write); a new file 0600
+};
+
+// Creates or replaces each key=value of the entries in its section, in turn,
+// creating the file (and, for a bare name, the configuration folder) and the
+// sections when they are missing. A value that reading would change (blanks
+// or tabs at an end, or a pair of surrounding quotes) is written inside one
+// more pair of double quotes, so that reading gives back every value as it
+// was written.
+// Whether the write can go through is decided before anything changes: it
+// refuses an empty section or key, names holding "[", "]" or "=" where they
+// would change the file's layout, and line breaks anywhere, in any entry; and
+// a file that ProfileFileFault refuses. A refused write leaves the file as it
+// was, octets, permissions and owner.
+// The file is replaced as a whole, once, through a new file in its folder, so
+// a write that fails leaves the old file intact. The new file keeps the
+// owner and group of the file (root writing another user's file gives it to
+// that user) and takes the permissions `access` says; when it cannot, the
+// write fails and says so. A file that is a symbolic link is followed
+// (platform/file_links.h): the file the link names is replaced and the link
+// stays.
+ProfileWrite WriteProfileStrings(std::string_view fileName, const std::vector<ProfileEntry>& entries,
+                                 FileAccess access);
+
+// WriteProfileStrings of one key, keeping the file's permissions.
 ProfileWrite WriteProfileString(std::string_view section, std::string_view key, std::string_view value,
                                 std::string_view fileName);
 
 // Why a write to the file would be refused for what the file is, before any
 // key is looked at: a file that cannot be reached, one that is not a plain
-// file, one the user may not read, and a read-only one. A file whose
-// permissions let nobody write it (mode 0444, 0400) is read-only to every
-// user, root included, as the profile functions of other systems refuse a
-// file with the read-only attribute whoever calls them; one whose
-// permissions leave the user out (another user's file) is read-only to this
-// user. A missing file is no fault: the write makes it.
+// file, one the user may not read; a read-only one, whose owner may not write
+// it (mode 0444, 0400, 0466), which is read-only to every user, root
+// included, as the profile functions of other systems refuse a file with the
+// read-only attribute whoever calls them; another user's file, to a user
+// other than root, who could not keep it that user's (a replaced file belongs
+// to whoever makes it), even when its permissions let this user write it;
+// and one the system does not let this user write. A missing file is no
+// fault: the write makes it.
 ProfileWrite ProfileFileFault(std::string_view fileName);
 
 // The lines of one section, in file order, without blank lines: "key=value"

@@ -318,7 +318,7 @@ TEST(ChangeOfStorageForms, EveryFormDecidesAsTheStoredTextSearchedAsTyped) {
             const RunChange change(loading.record, find, "X");
             SCOPED_TRACE(find + " / " + field(stored) + " / form " + std::to_string(static_cast<int>(form)));
             const std::string held = loading.Load500(form, field(stored));
-            ASSERT_EQ(ChangeRecord(loading.record, change, "500", "a", false), expectedHere.has_value());
+            ASSERT_EQ(ChangeRecord(loading.record, change, "500", "a", false).changed, expectedHere.has_value());
             const std::string written = loading.record.FldFindFirst("500") ? loading.record.FldText() : "(none)";
             if (!expectedHere) {
                 EXPECT_EQ(written, held);

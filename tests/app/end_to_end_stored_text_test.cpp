@@ -100,6 +100,15 @@ protected:
 
 class EndToEndStorageForms : public EndToEndFourForms {
 protected:
+    // What writing the note stored in MARC-8 (record 3) in UTF-8 changes
+    // beyond the change: it is written as a load of a record in UTF-8 holds it.
+    static std::vector<ListedRecord> Marc8NoteBeyond() {
+        return {{"B 3",
+                 {"Field 500: 4 characters are written as a record in UTF-8 holds them: \"\u00A0\" (U+00A0) as \" \", "
+                  "\"\u00DF\" (U+00DF) as \"ss\", \"\u2013\" (U+2013) as \"-\", \"\u2019\" (U+2019) as \"'\"",
+                  "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a field in "
+                  "which characters are written otherwise"}}};
+    }
     void SetUp() override {
         EndToEnd::SetUp();
         // 1 precomposed, 2 decomposed, 3 in MARC-8, 4 as 1 for the load with
@@ -139,25 +148,27 @@ TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
         SCOPED_TRACE(c.find);
         Define("500", "a", c.find.c_str(), "X");
         const auto [decomposed, kept] = RunBothLoads();
-        EXPECT_EQ(decomposed, ReportHead(false) + Counts(false, 3, c.found ? 3 : 0));
+        EXPECT_EQ(decomposed,
+                  ReportHead(false) + (c.found ? Counts(false, 3, 3, Marc8NoteBeyond()) : Counts(false, 3, 0)));
         EXPECT_EQ(kept, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
     }
 }
 
-// A change is written in each record's own form: a record stored in UTF-8
-// and decomposed by its load as that load writes the changed text as stored
-// (ß as ss, ’ as ', the dash as a hyphen, one blank for each run), the others
-// as they hold the text.
+// A change is written as the next load will hold the record: a record
+// decomposed by its load, whether stored in UTF-8 or in MARC-8, as that load
+// writes the changed text as stored (ß as ss, ’ as ', the dash as a hyphen,
+// one blank for each run), which the report tells of the MARC-8 record; the
+// record loaded with the decomposition off as it holds the text.
 TEST_F(EndToEndStorageForms, AChangeIsWrittenInEachRecordsForm) {
     Define("500", "a", "\u00C9  B\u00A0Stra\u00DFe*", "Gasse \u2019n\u2019 Stra\u00DFe");
     const auto [decomposedReport, keptReport] = RunBothLoads(true);
-    EXPECT_EQ(decomposedReport, ReportHead(true) + Counts(true, 3, 3));
+    EXPECT_EQ(decomposedReport, ReportHead(true) + Counts(true, 3, 3, Marc8NoteBeyond()));
     EXPECT_EQ(keptReport, ReportHead(true) + Counts(true, 1, 1));
-    const std::string kept = Sfd("  $aGasse \u2019n\u2019 Stra\u00DFe \u2013 \u2019n\u2019  C");
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 2), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), kept);
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 4), "500"), kept);
+    for (const int id : {1, 2, 3})
+        EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", id), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"))
+            << id;
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 4), "500"),
+              Sfd("  $aGasse \u2019n\u2019 Stra\u00DFe \u2013 \u2019n\u2019  C"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <random>
 #include <regex>
 
+#include "charset/canonical_form.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_conversions.h"
 #include "end_to_end_fixture.h"
@@ -53,12 +54,22 @@ struct NoteCase {
     std::string replacement;
     std::string written;  // the 500 written; empty where the run changes nothing
     bool all = false;
+    std::string undone{};  // the report's line of a change left undone, if one is
 };
 
 }  // namespace
 
 class EndToEndSubfieldMarks : public EndToEnd {
 protected:
+    // The report's line of a change left undone in the 500 $a: the text found
+    // and changed, the subfields the changed text would begin, and those the
+    // replacement begins.
+    static std::string Undone(const std::string& found, const std::string& changed, const std::string& begins,
+                              const std::string& replacementBegins) {
+        return "Field 500 $a \"" + found + "\" is left as it is: changed to \"" + changed + "\", it would begin " +
+               begins + " where the replacement begins " + replacementBegins +
+               ", as the next load of the record reads a \u01C2 before a subfield code as a subfield's beginning";
+    }
     // Each case on a fresh catalog: the report's counts, the record left as
     // stored where nothing changes, the 500 written, and no delimiter
     // without a code anywhere.
@@ -72,7 +83,9 @@ protected:
             Define("500", c.code, c.find.c_str(), c.replacement.c_str());
             settings_.AllOccurrences = c.all;
             Run("1\n", true);
-            EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, c.written.empty() ? 0 : 1));
+            const std::vector<ListedRecord> undone =
+                c.undone.empty() ? std::vector<ListedRecord>{} : std::vector<ListedRecord>{{"B 1", {c.undone}}};
+            EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, c.written.empty() ? 0 : 1, {}, undone));
             const std::string after = RecordFromSegments(db_, "BIB", 1);
             EXPECT_EQ(DelimiterWithoutACode(after), std::nullopt);
             if (!c.written.empty()) EXPECT_EQ(CanonicalField(after, "500"), Decomposed(Sfd(c.written)));
@@ -171,18 +184,45 @@ TEST_F(EndToEndSubfieldMarks, AStoredDelimiterWithoutACodeIsLeftOutAndTold) {
     EXPECT_EQ(DelimiterWithoutACode(written), std::nullopt);
 }
 
-// The subfields that a replacement's ǂ begin follow their own in the order
-// the field was read, the 500's subfield order putting its subfields a
-// first; deleting a subfield leaves the others as the load holds them.
-TEST_F(EndToEndSubfieldMarks, SubfieldsKeepTheOrderInWhichTheyWereRead) {
+// The subfields that a replacement's ǂ begin stand right after their own,
+// where the field's subfield order files them as a load of the field does
+// (the 500's order puts its subfields a first, and ranks c and x alike);
+// deleting a subfield leaves the others as the load holds them.
+TEST_F(EndToEndSubfieldMarks, SubfieldsStandRightAfterTheirOwnWhereTheOrderFilesThem) {
     Check({
-        {"b\u00E9$xp$ab\u00E9$xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$xp$cQ$xq", true},
-        {"b\u00E9" + kMark + "xp$ab\u00E9" + kMark + "xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$xp$cQ$xq",
+        {"b\u00E9$xp$ab\u00E9$xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$cQ$xp$xq", true},
+        {"b\u00E9" + kMark + "xp$ab\u00E9" + kMark + "xq", "a", "b\u00E9*", "Z" + kMark + "c Q", "  $aZ$aZ$cQ$cQ$xp$xq",
          true},
         {"x$ay  z" + kMark + "bw", "a", "x", "", "  $ay z$bw"},
         {"x$ay  z$bw", "a", "x", "", "  $ay  z$bw"},
         {"x$ay$ax$bw$ax", "a", "x", "", "  $ay$bw", true},
     });
+}
+
+// Where the order names no place for the code, the subfield a replacement's
+// ǂ begins stays right after its own: after $2 of an 082, whose order puts
+// $d after it, and after the $a of a 260 whose $8 the order puts last.
+TEST_F(EndToEndSubfieldMarks, ASubfieldTheOrderDoesNotPlaceStaysAfterItsOwn) {
+    const struct {
+        const char* tag;
+        const char* code;
+        std::string stored, find, replacement, written;
+    } cases[] = {
+        {"082", "2", "04$a823/.7$dF$219", "*19", "Z" + kMark + "x Q", "04$a823/.7$2Z$xQ$dF"},
+        {"260", "a", "  $811$a\u6771\u4EAC :", "*", "* " + kMark + "x Q", "  $a\u6771\u4EAC :$xQ$811"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.stored);
+        FreshDatabase();
+        ClearReports();
+        auto fields = NoteRecordFields(1, "Notes.", "x");
+        fields.back() = {c.tag, c.stored};
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, fields));
+        Define(c.tag, c.code, c.find.c_str(), c.replacement.c_str());
+        Run("1\n", true);
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), c.tag), Decomposed(Sfd(c.written)));
+    }
 }
 
 // A record counts as updated when the change changes a subfield's text as
@@ -217,25 +257,29 @@ TEST_F(EndToEndSubfieldMarks, AReplacementsMarkBeginsASubfieldWhereACodeFollowsI
         {"Ab x", "a", "Ab x", "Q" + kMark + "b\u0301Y", "  $aQ" + std::string(kMark) + "b\u0301Y"},
         {"Ab x", "a", "Ab x", "Q" + kMark + "bY", "  $aQ$bY"},
         // a ǂ stored before a capital would come before a code
-        {"Q" + kMark + "Hoan", "a", "*Hoan", "hoan", ""},
-        {"Q" + kMark + "\u00C9", "a", "*\u00C9", "bc", ""},
+        {"Q" + kMark + "Hoan", "a", "*Hoan", "hoan", "", false,
+         Undone("Q" + kMark + "Hoan", "Q" + kMark + "hoan", "subfield h", "no subfield")},
+        {"Q" + kMark + "\u00C9", "a", "*\u00C9", "bc", "", false,
+         Undone("Q" + kMark + "E\u0301", "Q" + kMark + "bc", "subfield b", "no subfield")},
         // a code of the replacement's would carry the mark that begins the text kept
-        {"\u0301x", "a", "\u0301x", "Q" + kMark + "b*", ""},
+        {"\u0301x", "a", "\u0301x", "Q" + kMark + "b*", "", false,
+         Undone("\u0301x", "Q" + kMark + "b\u0301x", "no subfield", "subfield b")},
     });
+    // A record stored in MARC-8 is written in UTF-8, where the next load
+    // reads the ǂ as it reads it in a record stored so.
     FreshDatabase();
     ClearReports();
     StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Ab x")));
     Define("500", "a", "Ab x", ("Q" + kMark + "bY").c_str());
     Run("3\n", true);
     EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aQ" + kMark + "bY"));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aQ$bY"));
 }
 
-// A ǂ typed in the replacement begins a subfield in a record stored in
-// UTF-8, as a stored one does; a run that changes every subfield a, every
-// occurrence, decides the subfields the field holds and none that the
-// replacement begins, and leaves the subfield it does not find as loaded. A
-// record stored in MARC-8 holds the ǂ as it was typed.
+// A ǂ typed in the replacement begins a subfield, as a stored one does, in
+// a record stored in UTF-8 or in MARC-8; a run that changes every subfield
+// a, every occurrence, decides the subfields the field holds and none that
+// the replacement begins, and leaves the subfield it does not find as loaded.
 TEST_F(EndToEndSubfieldMarks, ASubfieldThatTheReplacementBeginsIsNotDecided) {
     StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecordFields(1, "Notes.", "Foo$aBar$bA  B")));
     StoreRecord("BIB", 3, BuildRecord(kMarc8Leader, NoteRecordFields(3, "Notes.", "Foo$aBar")));
@@ -244,8 +288,7 @@ TEST_F(EndToEndSubfieldMarks, ASubfieldThatTheReplacementBeginsIsNotDecided) {
     Run("1\n3\n", true);
     EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 2));
     EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 1), "500"), Sfd("  $aX$aY$aX$aY$bA  B"));
-    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"),
-              Sfd("  $aX" + kMark + "a Y$aX" + kMark + "a Y"));
+    EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", 3), "500"), Sfd("  $aX$aY$aX$aY"));
 }
 
 // A ǂ stored in UTF-8 that a code follows begins a subfield as every load of
@@ -270,9 +313,11 @@ namespace {
 // The random differential: fields of a tag that no subfield order puts
 // otherwise (590), made of pieces that put a ǂ before a code, at a field's
 // end, before a delimiter, doubled, after a double-width mark or one of its
-// halves, after and before blanks, before a capital and before a letter
-// with a mark; a plain oracle reads each as the load reads it and decides
-// it, and the run's writes are held to what it says.
+// halves, after and before blanks, before a capital, before a letter with a
+// mark and before each character the load writes as another text, in
+// records stored in UTF-8 and in MARC-8; a plain oracle reads each as the
+// load reads it and decides it, and the run's writes are held to what it
+// says, and to what the next run reads of them.
 
 // Pieces of stored text, each in its spellings (the first precomposed).
 const std::vector<std::vector<std::string>> kPieces = {
@@ -292,7 +337,30 @@ const std::vector<std::vector<std::string>> kPieces = {
     {"t" + kLigature + "s", "t" + kLigatureLeft + "s" + kLigatureRight},
     {"y" + kLigature},
     {"y" + kLigatureLeft},
+    {"\u00DF"},
+    {"\u00AD"},
+    {"\u0133"},
+    {"\u1E9A"},
+    {"\u0140"},
 };
+
+// The characters of the pieces that the load writes as another text, and
+// that text.
+std::u32string WrittenAs(char32_t c) {
+    switch (c) {
+        case 0x00DF: return U"ss";
+        case 0x00AD: return U"";
+        case 0x0133: return U"ij";
+        case 0x1E9A: return U"a\u02BC";
+        case 0x0140: return U"l\u00B7";
+        default: return std::u32string(1, c);
+    }
+}
+std::u32string Written(const std::u32string& text) {
+    std::u32string out;
+    for (const char32_t c : text) out += WrittenAs(c);
+    return out;
+}
 
 bool IsMarkCharacter(char32_t c) { return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE20 && c <= 0xFE2F); }
 bool IsCodeCharacter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
@@ -333,38 +401,76 @@ struct Subfield {
     bool operator==(const Subfield&) const = default;
 };
 
-// Whether the ǂ at k of a text begins a subfield.
+// Whether the ǂ at k of a text as written begins a subfield.
 bool BeginsSubfieldAt(const std::u32string& text, std::size_t k) {
     return text[k] == 0x01C2 && k + 1 < text.size() && IsCodeCharacter(text[k + 1]) &&
            (k + 2 == text.size() || !IsMarkCharacter(text[k + 2]));
 }
 
-// The subfields of a field's data as the load reads them: at each delimiter
-// and each ǂ that begins a subfield, each text as decided (Canonical), the
-// empty ones but the first left out.
-std::u32string Canonical(const std::u32string& text);
-std::vector<Subfield> ReadSubfields(const std::u32string& data) {
-    std::vector<Subfield> read;
-    Subfield open{0, {}};
-    bool opened = false;
-    const auto close = [&] {
-        if (!opened) return;
-        open.text = Canonical(open.text);
-        if (!open.text.empty() || read.empty()) read.push_back(open);
-        opened = false;
-    };
+// A field's data cut where the load begins its subfields: at each delimiter
+// and at each ǂ that begins a subfield as the text is written (after the
+// characters written as other text); each piece its code and its text as
+// stored, but where a character written as other text gave the code, whose
+// rest is written so.
+std::vector<Subfield> Cut(const std::u32string& data) {
+    std::vector<Subfield> cut;
     for (std::size_t k = 0; k < data.size(); ++k) {
-        if (data[k] == 0x1F || BeginsSubfieldAt(data, k)) {
-            close();
-            if (k + 1 < data.size()) {
-                open = Subfield{data[++k], {}};
-                opened = true;
+        if (data[k] == 0x1F) {
+            if (k + 1 < data.size()) cut.push_back({data[++k], {}});
+            continue;
+        }
+        if (data[k] == 0x01C2) {
+            // What follows the ǂ as written.
+            std::size_t next = k + 1;
+            while (next < data.size() && WrittenAs(data[next]).empty()) ++next;
+            if (next < data.size() && BeginsSubfieldAt(U"\u01C2" + Written(data.substr(next)), 0)) {
+                const std::u32string first = WrittenAs(data[next]);
+                cut.push_back({first[0], first.substr(1)});
+                k = next;
+                continue;
             }
-        } else if (opened) {
-            open.text += data[k];
+        }
+        if (!cut.empty()) cut.back().text += data[k];
+    }
+    return cut;
+}
+
+// The codes of the subfields that the ǂ of a subfield's text begin, as the
+// load reads them.
+std::u32string CodesBegun(const std::u32string& text) {
+    std::u32string codes;
+    const std::vector<Subfield> cut =
+        Cut(U"\x1F"
+            U"a" +
+            text);
+    for (std::size_t k = 1; k < cut.size(); ++k) codes += cut[k].code;
+    return codes;
+}
+
+// The subfields of a field's data as the load reads them, each text as
+// decided (Canonical), those but the first whose text is nothing once
+// written left out: the texts as stored (Cut), or, `written`, as the load
+// writes them. A field stored is read into its subfields, each without the
+// blanks at its ends, before its marks are split; a text changed is split
+// into the subfields its ǂ begin after.
+std::u32string Canonical(const std::u32string& text);
+std::vector<Subfield> ReadSubfields(const std::u32string& data, bool written = false, bool stored = true) {
+    std::u32string trimmed;
+    if (stored) {
+        for (std::size_t k = data.find(0x1F); k != std::u32string::npos;) {
+            const std::size_t next = data.find(0x1F, k + 1);
+            trimmed += data.substr(k, std::min<std::size_t>(2, data.size() - k));
+            if (k + 2 < data.size())
+                trimmed += Trimmed(data.substr(k + 2, next == std::u32string::npos ? next : next - k - 2));
+            k = next;
         }
     }
-    close();
+    std::vector<Subfield> read;
+    for (Subfield subfield : Cut(stored ? trimmed : data)) {
+        const bool empty = Canonical(Written(subfield.text)).empty();
+        subfield.text = Canonical(written ? Written(subfield.text) : subfield.text);
+        if (!empty || read.empty()) read.push_back(std::move(subfield));
+    }
     return read;
 }
 
@@ -385,6 +491,7 @@ std::u32string Canonical(const std::u32string& text) {
         out[k] = ligature ? 0xFE20 : 0xFE22;
         out.insert(end, 1, ligature ? 0xFE21 : 0xFE23);
     }
+    pellorin::charset::OrderCanonically(out);
     const auto carriesNoMark = [&](std::size_t k) { return k + 1 == out.size() || !IsMarkCharacter(out[k + 1]); };
     while (!out.empty() && out.back() == U' ') out.pop_back();
     while (!out.empty() && out.front() == U' ' && carriesNoMark(0)) out.erase(0, 1);
@@ -397,8 +504,9 @@ struct Typed {
 };
 
 // The change of a subfield's text (canonical) by the text typed, as the
-// rules of matching say; nothing where it is kept; an empty replacement on
-// an exact match deletes (the empty optional inside).
+// rules of matching say; nothing where it is kept; on an exact match an
+// empty replacement deletes (the empty optional inside), and one that ends
+// or begins with "*" goes before or after the old text.
 std::optional<std::optional<std::u32string>> Decided(const std::u32string& s, const Typed& t, const std::u32string& r) {
     const std::u32string& find = t.text;
     const auto boundary = [&](std::size_t at) { return at == s.size() || !IsMarkCharacter(s[at]); };
@@ -415,7 +523,13 @@ std::optional<std::optional<std::u32string>> Decided(const std::u32string& s, co
         if (find.size() > s.size() || !occursAt(s.size() - find.size())) return std::nullopt;
         return std::optional<std::u32string>(s.substr(0, s.size() - find.size()) + r);
     };
-    if (t.any || s == find) return r.empty() ? std::optional<std::u32string>() : std::optional<std::u32string>(r);
+    if (t.any || s == find) {
+        if (r.empty()) return std::optional<std::u32string>();
+        // The replacement's own markers: before the old text, or after it.
+        if (r.back() == U'*') return std::optional<std::u32string>(r.substr(0, r.size() - 1) + s);
+        if (r.front() == U'*') return std::optional<std::u32string>(s + r.substr(1));
+        return std::optional<std::u32string>(r);
+    }
     if (!t.left && !t.right) return std::nullopt;
     if (!t.right) return endRule();
     if (!t.left) return startRule();
@@ -452,42 +566,86 @@ std::string DataOf(const std::string& record, const std::string& tag) {
 
 TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
     std::mt19937 random(90);
-    constexpr int kRounds = 48, kRecords = 24;
-    const std::vector<std::string> replacements = {"Z", "Z" + kMark + "c Q", "\u00E9Z" + kMark + "1", ""};
-    std::size_t updated = 0, kept = 0, withAMark = 0, markFound = 0, subfieldsBegun = 0;
+    constexpr int kRounds = 96, kRecords = 24;
+    const std::vector<std::string> replacements = {
+        "Z",         "Z" + kMark + "c Q", "\u00E9Z" + kMark + "1", "",
+        "Z" + kMark, kMark + "x*",        "*" + kMark + "b\u00DF", "Q" + kMark + "\u00DF",
+    };
+    std::size_t updated = 0, kept = 0, withAMark = 0, markFound = 0, subfieldsBegun = 0, leftUndone = 0;
+    std::size_t marc8Updated = 0, replacedAfterAMark = 0;
     for (int round = 0; round < kRounds; ++round) {
         FreshDatabase();
         ClearReports();
-        // The records: 1 to 4 subfields coded a, b or c, of 0 to 6 pieces.
-        std::vector<std::string> stored;
+        // The records: 1 to 4 subfields coded a, b or c, of 0 to 6 pieces;
+        // every other one stored in MARC-8 (each character as MARC-8 holds
+        // it or as a reference).
+        std::vector<std::string> data, stored;
         for (int n = 0; n < kRecords; ++n) {
-            std::string data = "  ";
+            std::string field = "  ";
             for (std::size_t s = 1 + random() % 4; s > 0; --s) {
-                data += "$";
-                data += "abc"[data.size() == 3 ? 0 : random() % 3];
+                field += "$";
+                field += "abc"[field.size() == 3 ? 0 : random() % 3];
                 for (std::size_t p = random() % 7; p > 0; --p) {
                     const std::vector<std::string>& piece = kPieces[random() % kPieces.size()];
-                    data += piece[random() % piece.size()];
-                    // A ǂ is often followed by a code.
-                    if (piece.front() == kMark && random() % 2 == 0) data += "abx1"[random() % 4];
+                    field += piece[random() % piece.size()];
+                    // A ǂ is often followed by a code or a character written as another text.
+                    if (piece.front() == kMark && random() % 2 == 0) {
+                        const std::size_t next = random() % 6;
+                        field += next < 4 ? std::string(1, "abx1"[next]) : next == 4 ? "\u00DF" : "\u00AD";
+                    }
                 }
             }
-            stored.push_back(BuildRecord(kUtf8Leader, {{"001", std::to_string(100 + n)},
-                                                       {"008", "240131s2024    xxu           000 0 eng d"},
-                                                       {"245", "10$aNotes."},
-                                                       {"590", data}}));
-            StoreCopy("BIB", 1, 100 + n, stored.back());
+            const std::string utf8 = BuildRecord(kUtf8Leader, {{"001", std::to_string(100 + n)},
+                                                               {"008", "240131s2024    xxu           000 0 eng d"},
+                                                               {"245", "10$aNotes."},
+                                                               {"590", field}});
+            std::string record = utf8;
+            if (n % 2 == 1) {
+                pellorin::Utf8MarcRecordClass into;
+                into.SetDisableUtf8Decomposition(true);
+                into.SetCharacterSetOut("M");
+                into.SetMarcRecordIn(utf8);
+                record = into.MarcRecordOut();
+                // What the record holds is what MARC-8 reads of it (a
+                // spanning mark's halves stand round what that set spans).
+                pellorin::Utf8MarcRecordClass read;
+                read.SetMarcRecordIn(record);
+                field = read.FldFindFirst("590") ? read.FldInd() + read.FldTextAsRead() : field;
+                for (char& c : field)
+                    if (c == '\x1F') c = '$';
+            }
+            data.push_back(field);
+            stored.push_back(record);
+            StoreCopy("BIB", 1, 100 + n, record);
         }
         // The change: a text of one of the subfields with the code, or a part
         // of one, with markers; typed precomposed or as stored.
         const char code = "ab"[random() % 2];
-        const std::vector<Subfield> some = ReadSubfields(CodePoints(Sfd(DataOf(stored[random() % kRecords], "590"))));
-        std::u32string text = some[random() % some.size()].text;
+        // A text of a subfield with the code; every other round one that
+        // holds a ǂ as a character, where a record has one.
+        std::vector<std::u32string> texts;
+        for (int tries = 0; tries < kRecords && texts.empty(); ++tries)
+            for (const Subfield& some : ReadSubfields(CodePoints(Sfd(data[random() % kRecords]))))
+                if (some.code == static_cast<char32_t>(code) &&
+                    (round % 2 == 0 || some.text.find(0x01C2) != std::u32string::npos))
+                    texts.push_back(some.text);
+        std::u32string text = texts.empty() ? U"" : texts[random() % texts.size()];
         Typed typed;
         typed.right = random() % 2 == 0;
         typed.discard = typed.right && random() % 3 == 0;
         typed.left = random() % 2 == 0;
-        if (!text.empty() && (typed.left || typed.right) && random() % 2 == 0) {
+        // Every fourth round a beginning replaced by a ǂ, which the text
+        // kept after it often makes a subfield's beginning.
+        const bool markBeforeTheRest = round % 4 == 3;
+        if (markBeforeTheRest) {
+            typed.right = true;
+            typed.discard = typed.left = false;
+            // A beginning of the text that ends where a letter does.
+            std::size_t to = text.empty() ? 0 : 1 + random() % text.size();
+            while (to < text.size() && IsMarkCharacter(text[to])) ++to;
+            if (to < text.size()) text = text.substr(0, to);
+        }
+        if (!text.empty() && !markBeforeTheRest && (typed.left || typed.right) && random() % 2 == 0) {
             // a part that begins and ends where letters do
             std::size_t from = random() % text.size(), to = from + 1 + random() % (text.size() - from);
             while (from > 0 && IsMarkCharacter(text[from])) --from;
@@ -504,7 +662,8 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                                                  (typed.discard ? "~"
                                                   : typed.right ? "*"
                                                                 : "");
-        std::string replacement = replacements[random() % replacements.size()];
+        std::string replacement = markBeforeTheRest ? "Z" + kMark : replacements[random() % replacements.size()];
+        // An empty replacement deletes on a whole match alone.
         if (replacement.empty() && (typed.left || typed.right || typed.any)) replacement = "Z";
         const bool all = random() % 2 == 0;
         SCOPED_TRACE("round " + std::to_string(round) + ": " + find + " -> " + replacement + " on $" + code +
@@ -515,17 +674,16 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
         for (int n = 0; n < kRecords; ++n) input += std::to_string(100 + n) + "\n";
         Run(input, true);
 
-        // The replacement as the oracle reads it: its codes, and its text.
+        // The replacement as the oracle reads it: its text, and the codes its ǂ begin.
         const std::u32string r = Canonical(CodePoints(replacement));
-        std::u32string rCodes;
-        for (std::size_t k = 0; k < r.size(); ++k)
-            if (BeginsSubfieldAt(r, k)) rCodes += r[k + 1];
+        const std::u32string rCodes = CodesBegun(r);
         int expectedUpdates = 0;
         for (int n = 0; n < kRecords; ++n) {
-            SCOPED_TRACE("record " + std::to_string(100 + n) + " " + DataOf(stored[n], "590"));
-            const std::vector<Subfield> read = ReadSubfields(CodePoints(Sfd(DataOf(stored[n], "590"))));
+            SCOPED_TRACE("record " + std::to_string(100 + n) + (n % 2 ? " (MARC-8) " : " ") + data[n]);
+            const std::vector<Subfield> read = ReadSubfields(CodePoints(Sfd(data[n])));
+            const std::vector<Subfield> heldAsWritten = ReadSubfields(CodePoints(Sfd(data[n])), true);
             // What the oracle says of each subfield read: kept (nothing), or
-            // the subfields it becomes (none where it is deleted).
+            // the subfields it becomes as written (none where it is deleted).
             std::vector<std::optional<std::vector<Subfield>>> becomes(read.size());
             bool changes = false;
             for (std::size_t k = 0; k < read.size(); ++k) {
@@ -535,15 +693,13 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                 std::vector<Subfield> pieces;
                 if (*decided) {
                     // The changed text as the load reads it: the subfields
-                    // its ǂ begin are the replacement's, or it is not made.
-                    std::u32string codes;
-                    for (std::size_t p = 0; p < (*decided)->size(); ++p)
-                        if (BeginsSubfieldAt(**decided, p)) codes += (**decided)[p + 1];
-                    if (codes != rCodes) {
+                    // its ǂ begin are the replacement's, or it is left undone.
+                    if (CodesBegun(**decided) != rCodes) {
+                        ++leftUndone;
                         if (!all) break;
                         continue;
                     }
-                    pieces = ReadSubfields(U"\x1F" + std::u32string(1, read[k].code) + **decided);
+                    pieces = ReadSubfields(U"\x1F" + std::u32string(1, read[k].code) + **decided, true, false);
                 }
                 becomes[k] = pieces;
                 changes = true;
@@ -558,19 +714,32 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
             }
             ++expectedUpdates;
             ++updated;
-            if (DataOf(stored[n], "590").find(kMark) != std::string::npos) ++withAMark;
+            marc8Updated += n % 2;
+            if (data[n].find(kMark) != std::string::npos) ++withAMark;
+            if (data[n].find(kMark + "\u00DF") != std::string::npos ||
+                data[n].find(kMark + "\u00AD") != std::string::npos)
+                ++replacedAfterAMark;
             if (typed.text.find(0x01C2) != std::u32string::npos) ++markFound;
             if (!rCodes.empty()) ++subfieldsBegun;
             // The write without the change: the record as the run loads it.
             pellorin::Utf8MarcRecordClass loaded;
             loaded.SetCharacterSetIn("U");
             loaded.SetCharacterSetOut("U");
+            loaded.SetDecomposeRecordsOfEverySet(true);
             loaded.SetMarcRecordIn(stored[n]);
             ASSERT_TRUE(loaded.FldFindFirst("590"));
             const std::vector<Subfield> held = SubfieldsOf(loaded.FldText());
             ASSERT_EQ(held.size(), read.size()) << "the oracle reads the subfields the load holds";
-            // Every subfield not found as held, each found one as the oracle
-            // changes it, in the order read.
+            for (std::size_t k = 0; k < held.size(); ++k) {
+                EXPECT_EQ(held[k].code, read[k].code) << k;
+                // The halves of a mark stored in MARC-8 stand where that set
+                // put them round a character written as other text.
+                if (n % 2 == 0) {
+                    EXPECT_EQ(Utf8(OneBlankARun(held[k].text)), Utf8(OneBlankARun(heldAsWritten[k].text))) << k;
+                }
+            }
+            // Every subfield not found as the load holds it, each found one
+            // as the oracle changes it, in the order read.
             std::vector<Subfield> expected;
             for (std::size_t k = 0; k < read.size(); ++k) {
                 if (!becomes[k]) {
@@ -583,13 +752,25 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                     expected.push_back(piece);
                 }
             }
-            std::vector<Subfield> written = SubfieldsOf(DataOf(after, "590"));
+            const std::vector<Subfield> written = SubfieldsOf(DataOf(after, "590"));
             ASSERT_EQ(written.size(), expected.size()) << DataOf(after, "590");
             for (std::size_t k = 0; k < written.size(); ++k) {
                 EXPECT_EQ(written[k].code, expected[k].code) << k;
                 EXPECT_EQ(Utf8(OneBlankARun(written[k].text)), Utf8(OneBlankARun(expected[k].text))) << k;
             }
-            EXPECT_NE(written, held) << "the written field differs from the one loaded";
+            // What the run wrote, the next run reads the same: loaded as a run
+            // loads it and written after a change of its title, every other
+            // field is written as the run wrote it.
+            pellorin::Utf8MarcRecordClass next;
+            next.SetCharacterSetIn("U");
+            next.SetCharacterSetOut("U");
+            next.SetDecomposeRecordsOfEverySet(true);
+            const RunChange title(next, "Notes.", "Remarks.");
+            next.SetMarcRecordIn(after);
+            ASSERT_TRUE(ChangeRecord(next, title, "245", "a", true).changed);
+            const std::string again = next.MarcRecordOut();
+            for (const std::string tag : {"001", "008", "590"})
+                EXPECT_EQ(DataOf(again, tag), DataOf(after, tag)) << tag;
         }
         std::smatch count;
         const std::string report = Report();
@@ -598,10 +779,15 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
         EXPECT_EQ(counted, expectedUpdates) << report;
     }
     // Both outcomes often; fields with a ǂ are often changed, a typed ǂ is
-    // found as a character, and replacements often begin subfields.
+    // found as a character, replacements often begin subfields, and some
+    // changes are left undone; records stored in MARC-8 are changed too,
+    // and ǂ stand before characters written as other text.
     EXPECT_GT(updated, 60u);
     EXPECT_GT(kept, 60u);
     EXPECT_GT(withAMark, 30u);
     EXPECT_GT(subfieldsBegun, 15u);
     EXPECT_GT(markFound, 5u);
+    EXPECT_GT(leftUndone, 5u);
+    EXPECT_GT(marc8Updated, 30u);
+    EXPECT_GT(replacedAfterAMark, 10u);
 }

@@ -1,12 +1,12 @@
 // A typed text with ß and ’ through a whole production run on records that
-// hold it in each form: stored in UTF-8 (which the load writes with ss and
-// ') and in MARC-8 (which keeps ß and ’, here as character references). The
-// text to find finds both, and each record gets the replacement in its own
-// form; the MARC-8 record's change reads back from MARC-8 by this system and
-// by yaz-marcdump. MARC-8's own ß and € beside the superscripts of the
-// library system's set at the same octets; and a text with a run of blanks
-// in every spelling, which finds the records that hold that run whichever
-// spelling they hold.
+// hold it in each form: stored in UTF-8 and in MARC-8 (here ß as a character
+// reference), both written in UTF-8 as the load of a UTF-8 record holds them
+// (ß as ss, ’ as '), the MARC-8 record's substitutions told in the report.
+// The text to find finds both as the catalog stores them; the written records
+// read back the same by this system and by yaz-marcdump. MARC-8's own ß and €
+// beside the superscripts of the library system's set at the same octets;
+// and a text with a run of blanks in every spelling, which finds the records
+// that hold that run whichever spelling they hold.
 
 #include <map>
 
@@ -14,6 +14,7 @@
 #include "end_to_end_fixture.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/yaz_oracle.h"
+#include "stored_notes.h"
 
 using namespace pellorin::app;
 using namespace pellorin::app::testing;
@@ -60,47 +61,32 @@ TEST_F(EndToEndTypedForms, ATypedTextChangesEachRecordInItsOwnForm) {
     Define("500", "a", "Straße ’n’*", "Gasse ’n’ Straße");
     const std::string plainBefore = RecordFromSegments(db_, "BIB", marc8PlainRecord_);
     Run("1\n3\n6\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) +
-                            "       3 records read\r\n"
-                            "       3 records actually examined\r\n"
-                            "       2 records updated\r\n\r\n");
+    EXPECT_EQ(Report(),
+              ReportHead(true) + Counts(true, 3, 2,
+                                        {{"B 3",
+                                          {"Field 500: 2 characters are written as a record in UTF-8 holds them: \"ß\" "
+                                           "(U+00DF) as \"ss\", \"’\" (U+2019) as \"'\""}}}));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8PlainRecord_), plainBefore)
-        << "a MARC-8 record holds ss and ' as other text than ß and ’";
+        << "the text to find finds ß and ’ as stored, not ss and '";
 
-    // The UTF-8 record as its load writes it.
-    EXPECT_EQ(CanonicalFields(RecordFromSegments(db_, "BIB", utf8Record_))["500"],
-              pellorin::testing::Sfd("  $aGasse 'n' Strasse Platz."));
-
-    // The MARC-8 record with ß and ’ as typed, written (in UTF-8, as every
-    // record goes back) and read back from MARC-8.
-    const std::string changed = pellorin::testing::Sfd("  $aGasse ’n’ Straße Platz.");
-    const std::string written = RecordFromSegments(db_, "BIB", marc8Record_);
-    ASSERT_GT(written.size(), 24u);
-    EXPECT_EQ(CanonicalFields(written)["500"], changed);
-    // Taken into MARC-8 as written (the decomposition of UTF-8 loads, which
-    // would make ß ss, switched off).
-    pellorin::Utf8MarcRecordClass record;
-    record.SetDisableUtf8Decomposition(true);
-    record.SetCharacterSetOut("M");
-    record.SetMarcRecordIn(written);
-    const std::string marc8 = record.MarcRecordOut();
-    ASSERT_GT(marc8.size(), 24u);
-    EXPECT_EQ(marc8[9], ' ') << "written in MARC-8";
-    EXPECT_NE(marc8.find("Gasse &#x2019;n&#x2019; Stra\xC7"
-                         "e Platz."),
-              std::string::npos)
-        << "ß as MARC-8 holds it, ’ as a reference";
-    const std::vector<std::string> yaz =
-        pellorin::testing::IsoRecords(pellorin::testing::YazMarcDump(marc8, "-f MARC-8 -t UTF-8 -o marc").out);
-    ASSERT_EQ(yaz.size(), 1u);
-    EXPECT_EQ(pellorin::testing::ReferencesReadAsCodePoints(CanonicalFields(yaz[0])["500"]), changed)
-        << "as yaz reads the MARC-8";
-    // Read in the set its octets show: ß (C7) alone shows MARC-8.
-    pellorin::Utf8MarcRecordClass back;
-    back.SetCharacterSetIn("U");
-    back.SetCharacterSetOut("U");
-    back.SetMarcRecordIn(marc8);
-    EXPECT_EQ(CanonicalFields(back.MarcRecordOut())["500"], changed) << "as this system reads the MARC-8";
+    // Both records as the load of a UTF-8 record holds them, read back the
+    // same by this system's next load and by yaz.
+    for (const int id : {utf8Record_, marc8Record_}) {
+        SCOPED_TRACE(id);
+        const std::string written = RecordFromSegments(db_, "BIB", id);
+        ASSERT_GT(written.size(), 24u);
+        EXPECT_EQ(written[9], 'a');
+        EXPECT_EQ(CanonicalFields(written)["500"], pellorin::testing::Sfd("  $aGasse 'n' Strasse Platz."));
+        pellorin::Utf8MarcRecordClass next;
+        next.SetCharacterSetIn("U");
+        next.SetCharacterSetOut("U");
+        next.SetMarcRecordIn(written);
+        EXPECT_EQ(next.MarcRecordOut(), written) << "the next load holds what the run wrote";
+        const std::vector<std::string> yaz =
+            pellorin::testing::IsoRecords(pellorin::testing::YazMarcDump(written, "-f UTF-8 -t UTF-8 -o marc").out);
+        ASSERT_EQ(yaz.size(), 1u);
+        EXPECT_EQ(CanonicalFields(yaz[0])["500"], pellorin::testing::Sfd("  $aGasse 'n' Strasse Platz."));
+    }
 }
 
 }  // namespace
@@ -135,39 +121,36 @@ protected:
                                                                               "e \x90")));
     }
     std::string Written245(int record) { return CanonicalFields(RecordFromSegments(db_, "BIB", record))["245"]; }
+    // What the report tells of the MARC-8 record's title when it is written.
+    static constexpr const char* kSharpSWritten =
+        "Field 245: 1 character is written as a record in UTF-8 holds it: \"ß\" (U+00DF) as \"ss\"";
 };
 
 TEST_F(EndToEndMarc8Signs, AChangeElsewhereWritesTheSignsAsTheirSetReadsThem) {
     Define("650", "a", "Computer programming.", "Computer software.");
     Run("1\n2\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) +
-                            "       2 records read\r\n"
-                            "       2 records actually examined\r\n"
-                            "       2 records updated\r\n\r\n");
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 2, {{"B 1", {kSharpSWritten}}}));
     const std::string written = RecordFromSegments(db_, "BIB", marc8Record_);
     ASSERT_GT(written.size(), 24u);
     EXPECT_EQ(written[9], 'a');
     EXPECT_EQ(CanonicalFields(written)["650"], pellorin::testing::Sfd(" 0$aComputer software."));
-    EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aStra\u00DFe \u20AC"));
+    // MARC-8's ß as a record in UTF-8 holds it, its € as it is.
+    EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aStrasse \u20AC"));
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aStra\u2077e \u00B0"));
 }
 
 TEST_F(EndToEndMarc8Signs, ATypedSharpSFindsItInMarc8AndATypedSuperscriptInK) {
-    const std::string counts =
-        "       2 records read\r\n"
-        "       2 records actually examined\r\n"
-        "       1 records updated\r\n\r\n";
     const std::string marc8Before = RecordFromSegments(db_, "BIB", marc8Record_);
     Define("245", "a", "Stra\u2077e*", "Gasse");
     Run("1\n2\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + counts);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 1));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8Record_), marc8Before);
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
 
     ClearReports();
     Define("245", "a", "Stra\u00DFe*", "Weg");
     Run("1\n2\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + counts);
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 1, {{"B 1", {kSharpSWritten}}}));
     EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aWeg \u20AC"));
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
 }

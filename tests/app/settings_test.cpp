@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -33,6 +34,12 @@ protected:
         return s;
     }
     std::string Contents() { return pellorin::testing::TempConfig::Read(file_); }
+    // The settings file the test saves and loads: Pellorin.INI in the folder
+    // of that name in the test's folder, by its whole path.
+    std::string UseFileIn(const std::string& folder) {
+        file_ = std::filesystem::canonical(config_.Root()).string() + "/" + folder + "/Pellorin.INI";
+        return file_;
+    }
     // What the next start reads of what the options window and the definition check save.
     ApplicationSettings SaveAndLoad(const ApplicationSettings& s) {
         EXPECT_TRUE(SaveOptionsSettings(file_, s));
@@ -537,11 +544,42 @@ std::string SaveFaults(const std::string& file) {
     return SaveOptionsSettings(file, s).fault + "\n" + SaveDefinitionSettings(file, s).fault;
 }
 
-// A settings file kept read-only (its permissions let nobody write it) is
-// kept as it is: both saves refuse it, by its name and through every kind of
-// link to it, and leave its octets, its permissions and its folder as they
-// were. The permissions decide for root as for any user: the test runs the
-// saves as its own user (root, in CI) and as a user whom permissions bind.
+// The owner, group and permissions of a file, as a save must leave them.
+struct FileStatus {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool operator==(const FileStatus&) const = default;
+};
+
+FileStatus StatusOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, static_cast<mode_t>(st.st_mode & 07777)};
+}
+
+void PrintTo(const FileStatus& status, std::ostream* out) {
+    *out << status.owner << ":" << status.group << " " << std::oct << status.mode << std::dec;
+}
+
+// The number of entries of a folder: a save leaves nothing beside the file.
+std::ptrdiff_t EntriesOf(const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+}
+
+// A user as a save names the owner of a file: the login name, or the user id
+// where the system knows no name.
+std::string UserNamed(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr ? entry->pw_name : "uid " + std::to_string(uid);
+}
+
+// A settings file kept read-only (its owner may not write it: 0444, 0400, and
+// 0466, which others may write) is kept as it is: both saves refuse it, by
+// its name and through every kind of link to it, and leave its octets, its
+// owner, its permissions and its folder as they were. The owner's
+// permission decides for root as for any user: the test runs the saves as
+// its own user (root, in CI) and as a user whom permissions bind.
 TEST_F(SettingsFile, ASaveToAReadOnlyFileIsRefusedAndLeavesItAsItWas) {
     namespace fs = std::filesystem;
     const std::string root = fs::canonical(config_.Root()).string();
@@ -562,46 +600,196 @@ TEST_F(SettingsFile, ASaveToAReadOnlyFileIsRefusedAndLeavesItAsItWas) {
             fs::permissions(linked.file, fs::perms(0600), ec);
             pellorin::testing::TempConfig::Write(linked.file, kept);
             fs::permissions(linked.file, mode);
+            const FileStatus before = StatusOf(linked.file);
             const auto said = saves([&file] { return SaveFaults(file); });
             if (!said) return false;
             EXPECT_EQ(*said, refused);
             EXPECT_EQ(pellorin::testing::TempConfig::Read(linked.file), kept);
-            EXPECT_EQ(fs::status(linked.file).permissions(), mode);
-            EXPECT_EQ(std::distance(fs::directory_iterator(linked.file.parent_path()), fs::directory_iterator()), 1);
+            EXPECT_EQ(StatusOf(linked.file), before);
+            EXPECT_EQ(EntriesOf(linked.file.parent_path()), 1);
         }
         return true;
     };
+    const fs::perms modes[] = {fs::perms(0444), fs::perms(0400), fs::perms(0466)};
     const auto here = [](const std::function<std::string()>& work) { return std::optional<std::string>(work()); };
-    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400)}) ASSERT_TRUE(saveEach(mode, here));
+    for (const fs::perms mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ASSERT_TRUE(saveEach(mode, here));
+    }
 
     const pellorin::testing::FolderUser user(root);
     const auto asUser = [&user](const std::function<std::string()>& work) { return user.Run(work); };
-    if (!saveEach(fs::perms(0444), asUser)) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    for (const fs::perms mode : modes) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        if (!saveEach(mode, asUser)) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    }
 }
 
-// Another user's settings file, which the permissions let its owner alone
-// write, is read-only to the user the permissions leave out, whose saves are
-// refused and leave it as it was, in a folder where that user may make files.
+// A save never takes a file from its owner: a user who is not root cannot
+// keep another user's file that user's, so both saves refuse it, even where
+// its permissions let the user write it (open to all, in a folder open to
+// all; shared with a group of the user), say whose it is, and leave it as it
+// was. A read-only file of another user is read-only, and one the user may
+// not read cannot be read.
 TEST_F(SettingsFile, ASaveToAnotherUsersFileIsRefusedAndLeavesItAsItWas) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of another user";
     const std::string root = fs::canonical(config_.Root()).string();
-    const std::string file = root + "/conf/Pellorin.INI";
+    // A group of the user beside its own, and a user with no other file.
+    const gid_t shared = 4242;
+    const uid_t stranger = 54321;
+    const std::string others = "it belongs to another user (root)";
+    const struct {
+        const char* folder;
+        FileStatus file;
+        mode_t folderMode;  // the folder is root's in a mode of its own, or 0: the user's
+        std::string said;   // by each save
+    } cases[] = {
+        {"root-0644", {0, 0, 0644}, 0, others},
+        {"root-0666-sticky", {0, 0, 0666}, 01777, others},
+        {"root-0666-open", {0, 0, 0666}, 0777, others},
+        {"group-0664", {stranger, shared, 0664}, 0, "it belongs to another user (" + UserNamed(stranger) + ")"},
+        {"root-0466", {0, 0, 0466}, 0, "it is read-only"},
+        {"root-0444", {0, 0, 0444}, 0, "it is read-only"},
+        {"root-0400", {0, 0, 0400}, 0, "it could not be read (Permission denied)"},
+    };
     const std::string kept = "[Read]\nUID=kept\n";
-    pellorin::testing::TempConfig::Write(file, kept);
+    for (const auto& c : cases) pellorin::testing::TempConfig::Write(root + "/" + c.folder + "/Pellorin.INI", kept);
     const pellorin::testing::FolderUser user(root);
-    // The folder is the user's; the file stays root's, writable by root alone.
-    ASSERT_EQ(::lchown(file.c_str(), 0, 0), 0);
-    fs::permissions(file, fs::perms(0644));
-    const auto said = user.Run([&file] { return SaveFaults(file); });
+    for (const auto& c : cases) {
+        const std::string folder = root + "/" + c.folder;
+        const std::string file = folder + "/Pellorin.INI";
+        ASSERT_EQ(::lchown(file.c_str(), c.file.owner, c.file.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.file.mode), 0);
+        if (c.folderMode != 0) {
+            ASSERT_EQ(::lchown(folder.c_str(), 0, 0), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        }
+    }
+    const auto said = user.Run(
+        [&] {
+            std::string faults;
+            for (const auto& c : cases) faults += SaveFaults(root + "/" + c.folder + "/Pellorin.INI") + "\n";
+            return faults;
+        },
+        {shared});
     if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
-    EXPECT_EQ(*said, "it is read-only to this user\nit is read-only to this user");
-    EXPECT_EQ(pellorin::testing::TempConfig::Read(file), kept);
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(root + "/conf"), fs::directory_iterator()), 1);
+    std::istringstream lines(*said);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string file = root + "/" + c.folder + "/Pellorin.INI";
+        for (int save = 0; save < 2; ++save) {
+            std::string line;
+            std::getline(lines, line);
+            EXPECT_EQ(line, c.said);
+        }
+        EXPECT_EQ(pellorin::testing::TempConfig::Read(file), kept);
+        EXPECT_EQ(StatusOf(file), c.file);
+        EXPECT_EQ(EntriesOf(root + "/" + c.folder), 1);
+    }
+}
+
+// Root saving another user's file, by its name or through a link, gives the
+// new file the file's owner and group, readable by that owner only, so that
+// the owner still reads their own settings.
+TEST_F(SettingsFile, RootSavingAnotherUsersFileKeepsItTheirs) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file of another user";
+    const std::string root = fs::canonical(config_.Root()).string();
+    const std::string file = UseFileIn("theirs");
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("../theirs/Pellorin.INI", root + "/conf/link.ini");
+    const struct {
+        std::string named;
+        FileStatus before, after;
+    } cases[] = {
+        {file, {65534, 65534, 0644}, {65534, 65534, 0600}},
+        {root + "/conf/link.ini", {65534, 65534, 0644}, {65534, 65534, 0600}},
+        {file, {65534, 4242, 0640}, {65534, 4242, 0600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        pellorin::testing::TempConfig::Write(file, "[Read]\nUID=theirs\n");
+        ASSERT_EQ(::chown(file.c_str(), c.before.owner, c.before.group), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.before.mode), 0);
+        EXPECT_EQ(SaveFaults(c.named), "\n");
+        EXPECT_EQ(StatusOf(file), c.after);
+        EXPECT_EQ(Load().ReadUID, "new");
+        EXPECT_EQ(EntriesOf(root + "/theirs"), 1);
+    }
+}
+
+// A file a save writes is left readable by its owner only, who keeps reading
+// and writing it, whatever it allowed before; a new file is 0600 whatever
+// the user's file-creation mask.
+TEST_F(SettingsFile, ASavedFileIsReadableByItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    const std::string root = fs::canonical(config_.Root()).string();
+    fs::create_directories(root + "/conf");
+    fs::create_symlink("../real/Pellorin.INI", root + "/conf/link.ini");
+    const struct {
+        std::string named;
+        mode_t before;  // 0: no file yet
+        mode_t after;
+    } cases[] = {
+        {file_, 0644, 0600},
+        {file_, 0664, 0600},
+        {file_, 0666, 0600},
+        {file_, 0640, 0600},
+        {file_, 0750, 0700},
+        {file_, 0600, 0600},
+        {file_, 0, 0600},
+        {root + "/conf/link.ini", 0644, 0600},
+        {root + "/conf/link.ini", 0, 0600},
+    };
+    const ApplicationSettings settings;
+    const std::function<pellorin::platform::ProfileWrite(const std::string&)> saves[] = {
+        [&settings](const std::string& file) { return SaveOptionsSettings(file, settings); },
+        [&settings](const std::string& file) { return SaveDefinitionSettings(file, settings); },
+    };
+    const mode_t mask = ::umask(0);
+    for (const auto& c : cases) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(c.named + " " + std::to_string(c.before));
+            const std::string file = fs::path(c.named).filename() == "link.ini" ? root + "/real/Pellorin.INI" : file_;
+            std::error_code ec;
+            fs::remove(file, ec);
+            if (c.before != 0) {
+                pellorin::testing::TempConfig::Write(file, "[Read]\nUID=old\n");
+                ::chmod(file.c_str(), c.before);
+            }
+            fs::create_directories(fs::path(file).parent_path());
+            EXPECT_TRUE(save(c.named));
+            EXPECT_EQ(StatusOf(file).mode, c.after);
+            EXPECT_EQ(StatusOf(file).owner, ::geteuid());
+        }
+    }
+    ::umask(mask);
+}
+
+// A save keeps the group of the user's own file where the user may give it:
+// a user in that group keeps it; the file of one who is not is saved with
+// the user's own group, as it is the user's alone to read once saved.
+TEST_F(SettingsFile, ASaveKeepsTheFilesGroupWhereTheUserMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of a group of another user";
+    const std::string kept = "[Read]\nUID=kept\n";
+    const gid_t shared = 4242;
+    const struct {
+        std::vector<gid_t> groups;  // the groups the saving user is in
+        gid_t after;
+    } cases[] = {{{shared}, shared}, {{}, pellorin::testing::FolderUser::kId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groups.size());
+        const std::string file = pellorin::testing::TempConfig::Write(UseFileIn("own"), kept);
+        const pellorin::testing::FolderUser user(config_.Root());
+        ASSERT_EQ(::lchown(file.c_str(), pellorin::testing::FolderUser::kId, shared), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+        const auto said = user.Run([&file] { return SaveFaults(file); }, c.groups);
+        if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+        EXPECT_EQ(*said, "\n");
+        EXPECT_EQ(StatusOf(file), (FileStatus{pellorin::testing::FolderUser::kId, c.after, 0600}));
+        EXPECT_EQ(Load().ReadUID, "new");
+    }
 }
 
 // A failed save names the settings file by its whole path, however it was

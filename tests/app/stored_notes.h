@@ -32,17 +32,52 @@ inline std::string CanonicalField(const std::string& record, const std::string& 
     return "(none)";
 }
 
-// The counts of a report of a run over records all examined.
-inline std::string Counts(bool production, int records, int changed) {
-    const std::string n = std::to_string(records);
-    std::string counts = std::string(8 - n.size(), ' ') + n + " records read\r\n" + std::string(8 - n.size(), ' ') + n +
-                         " records actually examined\r\n";
-    if (changed > 0) {
-        const std::string c = std::to_string(changed);
-        counts += std::string(8 - c.size(), ' ') + c +
-                  (production ? " records updated\r\n" : " records would have been updated\r\n");
+// A record of a report's lists with its lines under it: its entry ("B 3")
+// and the lines.
+struct ListedRecord {
+    std::string entry;
+    std::vector<std::string> lines;
+};
+
+// A count line of a report.
+inline std::string CountLine(std::size_t count, const std::string& label) {
+    const std::string n = std::to_string(count);
+    return std::string(8 - n.size(), ' ') + n + " " + label + "\r\n";
+}
+
+// A list of a report under its heading.
+inline std::string ReportList(const std::string& heading, const std::vector<ListedRecord>& records) {
+    std::string list = heading + "\r\n";
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        list += (i > 0 ? "\r\n\t" : "\t") + records[i].entry;
+        for (const std::string& line : records[i].lines) list += "\r\n\t\t" + line;
     }
-    return counts + "\r\n";
+    return list + "\r\n\r\n";
+}
+
+// The counts of a report of a run over records all examined, and its lists
+// of the records changed beyond the change and of those in which a change
+// was left undone.
+inline std::string Counts(bool production, int records, int changed, const std::vector<ListedRecord>& beyond = {},
+                          const std::vector<ListedRecord>& leftUndone = {}) {
+    std::string counts = CountLine(records, "records read") + CountLine(records, "records actually examined");
+    if (changed > 0) counts += CountLine(changed, production ? "records updated" : "records would have been updated");
+    if (!beyond.empty())
+        counts += CountLine(beyond.size(), production ? "of them changed beyond the change (listed below)"
+                                                      : "of them would be changed beyond the change (listed below)");
+    if (!leftUndone.empty())
+        counts += CountLine(leftUndone.size(), "records in which a change was left undone (listed below)");
+    counts += "\r\n";
+    if (!beyond.empty())
+        counts += ReportList(production ? "Writing these records changed them beyond the change"
+                                        : "Writing these records would change them beyond the change",
+                             beyond);
+    if (!leftUndone.empty())
+        counts += ReportList(
+            "In these records a change was left undone, as it would make the next load read other subfields than it "
+            "makes",
+            leftUndone);
+    return counts;
 }
 
 }  // namespace pellorin::app::testing

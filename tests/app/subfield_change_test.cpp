@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
@@ -11,6 +12,15 @@
 #include "charset/canonical_text.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
+
+namespace pellorin {
+
+// The subfields a record object split from fields' texts in its life.
+struct RecordChangeTestAccess {
+    static std::uint64_t SubfieldsSplit(const Utf8MarcRecordClass& record) { return record.sfdsSplit_; }
+};
+
+}  // namespace pellorin
 
 using namespace pellorin::app;
 
@@ -373,9 +383,139 @@ LoadedChange ChangeOnLoadedRecord(Stored stored, const pellorin::testing::Fixtur
     const RunChange change(record, find, replacement);
     record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, field}));
     LoadedChange c{FormOfLastLoad(record), std::nullopt};
-    if (!ChangeRecord(record, change, field.tag, "a", false)) return c;
+    if (!ChangeRecord(record, change, field.tag, "a", false).changed) return c;
     c.result = record.FldFindFirst(field.tag) && record.SfdMoveFirst(true) ? record.SfdText() : "(none)";
     return c;
+}
+
+// A run's change on the 500 of a record stored in UTF-8 (or MARC-8) and
+// loaded as a run loads it: whether it counts the record changed, the 500 as
+// held after it, and the changes it left undone.
+struct RecordChanged {
+    bool changed;
+    std::string field;
+    std::size_t undone;
+};
+RecordChanged ChangeOfRecord(const std::string& data, const char* code, const std::string& find,
+                             const std::string& replacement, bool all, bool marc8 = false) {
+    pellorin::Utf8MarcRecordClass record;
+    record.SetCharacterSetIn("U");
+    record.SetCharacterSetOut("U");
+    record.SetDecomposeRecordsOfEverySet(true);
+    const RunChange change(record, find, replacement);
+    record.SetMarcRecordIn(pellorin::testing::BuildRecord(
+        marc8 ? "00000nam  2200000 i 4500" : "00000nam a2200000 i 4500", {{"001", "1"}, {"500", data}}));
+    const RecordChangeOutcome outcome = ChangeRecord(record, change, "500", code, all);
+    return {outcome.changed, record.FldFindFirst("500") ? record.FldText() : "", outcome.leftUndone.size()};
+}
+
+// A record counts as changed, and is written, exactly where the change makes
+// the catalog hold a subfield otherwise than it held it: not where the
+// replacement gives back the text found in any canonically equivalent
+// spelling, nor where the load writes the text changed as the catalog holds
+// it already; but where it writes otherwise what the catalog holds.
+TEST(SubfieldChange, ARecordCountsChangedWhereTheCatalogWouldHoldItOtherwise) {
+    const struct {
+        std::string data, find, replacement;
+        bool changed;
+        std::string field;  // as held after the change
+    } cases[] = {
+        {"  $aStrasse", "Strasse", "Stra\u00DFe", false, "$aStrasse"},
+        {"  $aab...", "ab...", "ab\u2026", false, "$aab..."},
+        {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A\u00A0B", false, "$ae\u0301 A B"},
+        {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false, "$ae\u0301 A B"},
+        {"  $a\u010Chamlo\u031C\u0304ng x", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng", false,
+         "$aC\u030Chamlo\u031C\u0304ng x"},
+        {"  $aStra\u00DFe", "Stra\u00DFe", "Strasse", true, "$aStrasse"},
+        {"  $aA B", "A B", "A  B", true, "$aA  B"},
+        // the replacement after the text found, all of whose octets the two begin and end alike with
+        {"  $aabcdefgh", "abcdefgh", "*abcdefgh", true, "$aabcdefghabcdefgh"},
+        {"  $aabcdefgh", "abcdefgh", "abcdefgh*", true, "$aabcdefghabcdefgh"},
+        // "*" alone gives back the text found and counts
+        {"  $aab", "ab", "*", true, "$aab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data + " / " + c.find + " -> " + c.replacement);
+        const RecordChanged r = ChangeOfRecord(c.data, "a", c.find, c.replacement, true);
+        EXPECT_EQ(r.changed, c.changed);
+        EXPECT_EQ(r.field, pellorin::testing::Sfd(c.field));
+    }
+}
+
+// How a field is read, decided and written where the rules meet: the first
+// occurrence found is the one changed, also where it gives back its text; a
+// text as stored that a ǂ ends after a blank is decided trimmed, as the load
+// holds it; a subfield the load leaves out, its text nothing once written,
+// takes no slot, so that each text as stored pairs with its own subfield;
+// and the runs of blanks of a changed text are one where the load writes the
+// field as stored, changed, otherwise than stored: where it still holds a
+// double-width mark that the load split, and not where a ǂ of one subfield
+// meets the next one's code, as the field's delimiter keeps them apart.
+TEST(SubfieldChange, WhereTheRulesMeet) {
+    const std::string mark = "\u01C2";
+    const struct {
+        std::string data;
+        const char* code;
+        std::string find, replacement;
+        bool all, changed;
+        std::string field;
+    } cases[] = {
+        {"  $ax$ay", "a", "*", "x", false, false, "$ax$ay"},
+        {"  $ax$ay", "a", "*", "x", true, true, "$ax$ax"},
+        {"  $ay " + mark + "1\u2026", "a", "*", "*Q", true, true, "$ayQ$1..."},
+        {"  $aX$b\u00AD$cStra\u00DFe", "c", "Stra\u00DFe", "Weg", true, true, "$aX$cWeg"},
+        {"  $at\u0361s x", "a", "*x", "y  z", true, true, "$at\uFE20s\uFE21 y z"},
+        {"  $aX" + mark + "$b\u00DF  y", "b", "\u00DF*", "c", true, true, "$aX" + mark + "$bc  y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data + " / " + c.find + " -> " + c.replacement);
+        const RecordChanged r = ChangeOfRecord(c.data, c.code, c.find, c.replacement, c.all);
+        EXPECT_EQ(r.changed, c.changed);
+        EXPECT_EQ(r.field, pellorin::testing::Sfd(c.field));
+    }
+}
+
+// A change that would make the next load read other subfields than the
+// replacement begins is left undone, and the outcome names it; in a record
+// stored in MARC-8 as in one stored in UTF-8.
+TEST(SubfieldChange, AChangeLeftUndoneIsNamed) {
+    for (const bool marc8 : {false, true}) {
+        SCOPED_TRACE(marc8);
+        // The ǂ and the ß as each set stores them.
+        const std::string mark = marc8 ? "&#x01C2;" : "\u01C2", sharpS = marc8 ? "\xC7" : "\u00DF";
+        const RecordChanged hoan = ChangeOfRecord("  $aQ" + mark + "Hoan", "a", "*Hoan", "hoan", true, marc8);
+        EXPECT_FALSE(hoan.changed);
+        EXPECT_EQ(hoan.undone, 1u);
+        const RecordChanged two = ChangeOfRecord("  $aQ" + mark + "Hoan$aQHoan", "a", "*Hoan", "hoan", true, marc8);
+        EXPECT_TRUE(two.changed);
+        EXPECT_EQ(two.undone, 1u);
+        EXPECT_EQ(two.field, pellorin::testing::Sfd("$aQ\u01C2Hoan$aQhoan"));
+        EXPECT_EQ(ChangeOfRecord("  $aabcdef", "a", "abc*", "Q\u01C2", true, marc8).undone, 1u);
+        EXPECT_EQ(ChangeOfRecord("  $aa" + sharpS + "o y", "a", "a*", "Zx\u01C2", true, marc8).undone, 1u);
+    }
+}
+
+// A field of many subfields, each of them found and changed, is written
+// once: the subfields split anew grow as its subfields do, whatever their
+// number, where writing each changed text by itself would split every
+// subfield again for each.
+TEST(SubfieldChange, AFieldOfManySubfieldsChangesInStepsLinearInThem) {
+    for (const std::size_t subfields : {500u, 2000u}) {
+        SCOPED_TRACE(subfields);
+        pellorin::Utf8MarcRecordClass record;
+        record.SetCharacterSetIn("U");
+        record.SetCharacterSetOut("U");
+        const RunChange change(record, "*", "X*");
+        std::string data = "  ";
+        for (std::size_t k = 0; k < subfields; ++k) data += k % 2 ? "$ab" : "$a\u00E9";
+        record.SetMarcRecordIn(
+            pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"590", data}}));
+        const std::uint64_t before = pellorin::RecordChangeTestAccess::SubfieldsSplit(record);
+        ASSERT_TRUE(ChangeRecord(record, change, "590", "a", true).changed);
+        EXPECT_LE(pellorin::RecordChangeTestAccess::SubfieldsSplit(record) - before, 2 * subfields);
+        ASSERT_TRUE(record.FldFindFirst("590") && record.SfdMoveLast(true));
+        EXPECT_EQ(record.SfdText(), "Xb");
+    }
 }
 
 // A run's change in every form a record may hold its text in, each record
@@ -640,7 +780,7 @@ TEST(SubfieldChange, ASubfieldThatTheReplacementBeginsIsNotDecided) {
         std::string leader = "00000nam a2200000 i 4500";
         if (stored == Stored::Marc8) leader[9] = ' ';
         record.SetMarcRecordIn(pellorin::testing::BuildRecord(leader, {{"001", "1"}, {"500", "  $aFoo$aBar$bA  B"}}));
-        EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true));
+        EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true).changed);
         ASSERT_TRUE(record.FldFindFirst("500"));
         EXPECT_EQ(record.FldText(), pellorin::testing::Sfd(stored == Stored::Utf8 ? "$aX$aY$aX$aY$bA  B"
                                                                                   : "$aX\u01C2a Y$aX\u01C2a Y$bA  B"));
@@ -659,7 +799,8 @@ TEST(SubfieldChange, ARecordsChangeIsTracedOnTheTextDecided) {
         "00000nam a2200000 i 4500",
         {{"001", "1"}, {"500", "  $aStra\u00DFe Q$bStra\u00DFe  Q"}, {"500", "  $aStra\u00DFe  Q"}}));
     std::vector<std::string> lines;
-    EXPECT_TRUE(ChangeRecord(record, change, "500", "a", true, [&](const std::string& l) { lines.push_back(l); }));
+    EXPECT_TRUE(
+        ChangeRecord(record, change, "500", "a", true, [&](const std::string& l) { lines.push_back(l); }).changed);
     const std::string d = "\x1F";
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "At field: >500:  :" + d + "aStrasse Q" + d + "bStrasse Q<",

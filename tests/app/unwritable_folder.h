@@ -71,15 +71,19 @@ public:
         given_ = Give(tree) && ::chmod(tree.c_str(), 0755) == 0 && given_;
     }
 
-    // Runs `work` in a process of its own as the user and answers what it
-    // answered; nothing when the process could not become that user.
-    std::optional<std::string> Run(const std::function<std::string()>& work) const {
+    // Runs `work` in a process of its own as the user, a member of `groups`
+    // beside its own, and answers what it answered; nothing when the process
+    // could not become that user.
+    std::optional<std::string> Run(const std::function<std::string()>& work,
+                                   const std::vector<gid_t>& groups = {}) const {
         int ends[2];
         if (!given_ || ::pipe(ends) != 0) return std::nullopt;
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(ends[0]);
-            if (AsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kId) != 0 || ::setuid(kId) != 0)) ::_exit(2);
+            if (AsRoot() &&
+                (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kId) != 0 || ::setuid(kId) != 0))
+                ::_exit(2);
             const std::string said = work();
             for (std::size_t put = 0; put < said.size();) {
                 const ssize_t n = ::write(ends[1], said.data() + put, said.size() - put);
@@ -107,8 +111,10 @@ public:
         return {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
     }
 
-private:
+    // The user, when the test runs as root.
     static constexpr uid_t kId = 65534;
+
+private:
     static bool AsRoot() { return ::geteuid() == 0; }
     static bool Give(const std::filesystem::path& path) { return ::lchown(path.c_str(), kId, kId) == 0; }
     bool given_ = true;

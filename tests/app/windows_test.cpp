@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -515,21 +517,64 @@ TEST_F(DefinitionCheck, RefusedDefinitionKeepsTheWindowAndRunsNothing) {
     EXPECT_EQ(app_->Splash(), nullptr);
 }
 
-// Perform on a read-only settings file saves nothing: it says why, names the
-// file whole, leaves it as it was and runs nothing.
+// Perform on a settings file its save refuses saves nothing and runs
+// nothing: it says that the run did not start, why, naming the file whole,
+// and how to let it run, and leaves the file as it was. A read-only file is
+// refused to every user (its owner may not write it: 0444, 0466), another
+// user's file to a user other than root.
 TEST_F(DefinitionCheck, AReadOnlySettingsFileIsKeptAndNothingRuns) {
     namespace fs = std::filesystem;
     const std::string kept = pellorin::testing::TempConfig::Read(settingsFile_);
-    fs::permissions(settingsFile_, fs::perms(0444));
-    Main().mnuPerform->Click();
-    ASSERT_FALSE(kit_.Messages().empty());
-    EXPECT_EQ(kit_.Messages().back().text, "The settings could not be written to the file '" +
-                                               fs::canonical(settingsFile_).string() + "': it is read-only.");
-    EXPECT_TRUE(Main().Visible());
-    EXPECT_FALSE(kit_.QuitRequested());
-    EXPECT_EQ(app_->Splash(), nullptr);
+    const std::string whole = fs::canonical(settingsFile_).string();
+    const std::string notStarted =
+        "The run did not start: the settings could not be written to the file '" + whole + "': ";
+    // What Perform said, and whether it closed the window or started a run.
+    const auto perform = [&] {
+        Main().mnuPerform->Click();
+        std::string said = kit_.Messages().empty() ? std::string("(no message)") : kit_.Messages().back().text;
+        if (!Main().Visible() || kit_.QuitRequested()) said += " (the window closed)";
+        if (app_->Splash() != nullptr) said += " (a run started)";
+        return said;
+    };
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0466)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        fs::permissions(settingsFile_, mode);
+        EXPECT_EQ(perform(),
+                  notStarted + "it is read-only. To let it run, make the file writable: chmod u+w '" + whole + "'");
+        EXPECT_EQ(pellorin::testing::TempConfig::Read(settingsFile_), kept);
+        EXPECT_EQ(fs::status(settingsFile_).permissions(), mode);
+    }
+    // The command takes the path whole, a quote in it too.
+    const std::string quoted = fs::canonical(config_.Root()).string() + "/ana's settings.ini";
+    pellorin::testing::TempConfig::Write(quoted, Settings(""));
+    fs::permissions(quoted, fs::perms(0444));
+    app_.reset();
+    Start(Settings(""), {}, quoted);
+    Main().txtTag->SetText("245");
+    Main().txtSfc->SetText("a");
+    Main().txtTextToFind->SetText("Hamlet.");
+    Main().txtReplacementText->SetText("Macbeth.");
+    EXPECT_EQ(perform(), "The run did not start: the settings could not be written to the file '" + quoted +
+                             "': it is read-only. To let it run, make the file writable: chmod u+w '" +
+                             fs::canonical(config_.Root()).string() + "/ana'\\''s settings.ini'");
+    fs::permissions(quoted, fs::perms(0644));
+    fs::permissions(settingsFile_, fs::perms(0644));
+    Fresh();
+
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of another user";
+    const pellorin::testing::FolderUser user(config_.Root());
+    ASSERT_EQ(::lchown(settingsFile_.c_str(), 0, 0), 0);
+    fs::permissions(settingsFile_, fs::perms(0666));
+    const auto said = user.Run(perform);
+    if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+    EXPECT_EQ(*said, notStarted +
+                         "it belongs to another user (root). To let it run, start the program as that user, or on "
+                         "a settings file of your own (pellorin -i FILE).");
     EXPECT_EQ(pellorin::testing::TempConfig::Read(settingsFile_), kept);
-    EXPECT_EQ(fs::status(settingsFile_).permissions(), fs::perms(0444));
+    struct stat st {};
+    ASSERT_EQ(::stat(settingsFile_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 TEST_F(DefinitionCheck, UnwritableSettingsFileIsReportedAndNothingRuns) {

@@ -121,6 +121,34 @@ TEST_F(ReaderSettingsTest, WrittenSettingsComeBackExceptThePrefixAndItemFlags) {
     EXPECT_FALSE(back.SettingsAreAutomatic());
 }
 
+// A settings file the reader may not write (its owner may not write it) is
+// left as it was, octets and permissions, whoever writes it, root included,
+// and the caller is told by error 75.
+TEST_F(ReaderSettingsTest, WritingAFileItMayNotWriteLeavesItAsItWasAndSaysSo) {
+    namespace fs = std::filesystem;
+    const std::string kept = "[General]\nVersion=1.0.0\n[Login]\nDSN=Kept\n";
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0466)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::error_code ec;
+        fs::permissions(settingsFile, fs::perms(0600), ec);
+        WriteSettings(kept);
+        fs::permissions(settingsFile, mode);
+        QorvReaderClass7 r;
+        r.SetDSN("Changed");
+        try {
+            r.WriteSettings();
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), 75);
+            EXPECT_EQ(e.Source(), "QorvRead");
+            EXPECT_EQ(e.Description(), "Path/File access error: " + settingsFile + " (it is read-only)");
+        }
+        EXPECT_EQ(ReadFile(settingsFile), kept);
+        EXPECT_EQ(fs::status(settingsFile).permissions(), mode);
+    }
+    fs::permissions(settingsFile, fs::perms(0600));
+}
+
 TEST_F(ReaderSettingsTest, TheDebugLogHasItsBannerAndNoPassword) {
     const std::string log = platform::ConfigFolder() + "debug-test.txt";
     WriteSettings("[General]\nDebuggingOn=TRUE\nDebuggingFile=" + log + "\n");

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 
 namespace pellorin::charset {
 namespace {
@@ -21,6 +23,28 @@ std::string Hex(std::u32string_view text) {
     std::ostringstream out;
     for (const char32_t ucs : text) out << std::hex << std::uppercase << static_cast<unsigned long>(ucs) << ' ';
     return out.str();
+}
+
+std::string Utf8(std::u32string_view text) {
+    std::string out;
+    for (const char32_t ucs : text) AppendCodePoint(out, ucs);
+    return out;
+}
+
+// The class of every code point is the one the generated table of ranges
+// gives it, read plainly: the direct table of the common marks and the
+// blocks that hold a mark, which the lookup reads first, leave none out.
+TEST(CanonicalForm, EveryCodePointHasItsClassInTheTable) {
+    const std::span<const CombiningClassRange> ranges = CombiningClassRanges();
+    std::size_t marks = 0;
+    for (char32_t ucs = 0; ucs < 0x30000; ++ucs) {
+        int plain = 0;
+        for (const CombiningClassRange& range : ranges)
+            if (ucs >= range.first && ucs <= range.last) plain = range.combiningClass;
+        marks += plain != 0;
+        ASSERT_EQ(CanonicalCombiningClass(ucs), plain) << Hex({&ucs, 1});
+    }
+    EXPECT_GT(marks, 900u);
 }
 
 TEST(CanonicalForm, CombiningClasses) {
@@ -81,6 +105,32 @@ TEST(CanonicalForm, ALongRunOfMarksKeepsEachClassInItsOrder) {
     EXPECT_EQ(Hex(run), Hex(U"a" + below + above));
 }
 
+// Marks of UTF-8 text are put in canonical order run by run, a run of any
+// length in time linear in it, each class in the order it had; an octet
+// that begins no character ends a run as a letter does.
+TEST(CanonicalForm, MarksOfUtf8TextInCanonicalOrder) {
+    const struct {
+        std::string text, ordered;
+    } cases[] = {
+        {"o\u0304\u031C", "o\u031C\u0304"},
+        {"o\u031C\u0304", "o\u031C\u0304"},
+        {"\u0304\u031Cx\u0304\u031C", "\u031C\u0304x\u031C\u0304"},
+        {"a\u0301\u0300", "a\u0301\u0300"},
+        {"a\u0304\xFF\u031C", "a\u0304\xFF\u031C"},
+        {"\u0361\u036E", "\u036E\u0361"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(InCanonicalOrder(c.text), c.ordered) << c.text;
+    std::string run = "a", below, above;
+    for (int k = 0; k < 5000; ++k) {
+        const std::string mark = k % 3 == 0 ? "\u0323" : "\u0301";
+        run += mark;
+        (k % 3 == 0 ? below : above) += mark;
+    }
+    EXPECT_EQ(InCanonicalOrder(run), "a" + below + above);
+    EXPECT_EQ(CanonicalDecomposition(run), "a" + below + above);
+}
+
 // Unicode's own test data, where installed: the third column of every line is
 // the canonical decomposition of the first three, and the fifth that of the
 // last two.
@@ -107,6 +157,9 @@ TEST(CanonicalForm, UnicodesNormalizationTest) {
         ASSERT_EQ(columns.size(), 5u) << line;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(Hex(Decomposed(columns[k])), Hex(columns[2])) << line;
         for (int k = 3; k < 5; ++k) EXPECT_EQ(Hex(Decomposed(columns[k])), Hex(columns[4])) << line;
+        // The same of UTF-8 text.
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(CanonicalDecomposition(Utf8(columns[k])), Utf8(columns[k < 3 ? 2 : 4])) << line;
         ++checked;
     }
     EXPECT_GT(checked, 10000u);

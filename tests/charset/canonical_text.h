@@ -20,16 +20,9 @@ inline std::u32string Decomposed(std::u32string_view text) {
 
 // The same for UTF-8; a text that is not UTF-8 stays as it is.
 inline std::string Decomposed(std::string_view text) {
-    std::u32string characters;
-    for (std::size_t at = 0; at < text.size();) {
-        const charset::CharacterRead read = charset::CharacterAt(text, at);
-        if (!read.ucs) return std::string(text);
-        characters += *read.ucs;
-        at += read.length;
-    }
-    std::string utf8;
-    for (const char32_t ucs : Decomposed(characters)) utf8 += charset::EncodeCodePoint(ucs);
-    return utf8;
+    for (std::size_t at = 0; at < text.size(); at += charset::CharacterAt(text, at).length)
+        if (!charset::CharacterAt(text, at).ucs) return std::string(text);
+    return charset::CanonicalDecomposition(text);
 }
 
 // Every spelling of a text made of pieces, each given in its spellings.

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
 #include "charset/octets.h"
@@ -228,13 +229,20 @@ TEST(SameWhenDecomposed, AsTheirDecompositionsCompare) {
     std::map<std::string, std::vector<std::string>> alike;  // by decomposition
     for (const charset::Decomposition& d : charset::kCanonicalDecompositions)
         alike[charset::DecomposeCanonically(U(d.ucs))].push_back(U(d.ucs));
-    const std::string contexts[][2] = {{"", ""}, {"x", "y"}, {"\xC3\xA9", "\xC3\xA9"}, {"a\xCC", "\x81" "b"},
-                                       {"The first words of a long title \xC3\xA9", " and the words after it, as long"}};
+    const std::string contexts[][2] = {
+        {"", ""},
+        {"x", "y"},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"a\xCC",
+         "\x81"
+         "b"},
+        {"The first words of a long title \xC3\xA9", " and the words after it, as long"}};
     std::size_t differingInside = 0;
     const auto check = [&](const std::string& a, const std::string& b) {
         for (const auto& [before, after] : contexts) {
             const std::string x = before + a + after, y = before + b + after;
-            const bool same = charset::DecomposeCanonically(x) == charset::DecomposeCanonically(y);
+            const bool same = charset::CanonicalDecomposition(charset::DecomposeCanonically(x)) ==
+                              charset::CanonicalDecomposition(charset::DecomposeCanonically(y));
             ASSERT_EQ(charset::SameWhenDecomposed(x, y), same) << Octets(x) << " / " << Octets(y);
             ASSERT_EQ(charset::SameWhenDecomposed(y, x), same) << Octets(y) << " / " << Octets(x);
         }
@@ -251,11 +259,41 @@ TEST(SameWhenDecomposed, AsTheirDecompositionsCompare) {
     EXPECT_GT(differingInside, 0u) << "no character begins with the octets of its decomposition";
     // Texts that differ inside a character, and texts of octets that begin none.
     const std::string pairs[][2] = {
-        {"caf\xC3\xA9", "caf\xC3\xA8"}, {"A\xCC\x80", "\xC3\x80"},   {"\xC3\x80", "\xC3\x81"},
-        {"ab", "abc"},                  {"", ""},                      {"\x80\xC3", "\x80\xC3"},
-        {"\xC3", "\xC3\x80"},          {"\xE2\x84\xAB", "\xC3\x85"}, {"x\xE2\x84", "x\xE2\x84\xAB"},
+        {"caf\xC3\xA9", "caf\xC3\xA8"},
+        {"A\xCC\x80", "\xC3\x80"},
+        {"\xC3\x80", "\xC3\x81"},
+        {"ab", "abc"},
+        {"", ""},
+        {"\x80\xC3", "\x80\xC3"},
+        {"\xC3", "\xC3\x80"},
+        {"\xE2\x84\xAB", "\xC3\x85"},
+        {"x\xE2\x84", "x\xE2\x84\xAB"},
     };
     for (const auto& [a, b] : pairs) check(a, b);
+}
+
+// Texts canonically equivalent are the same whatever order their marks are
+// in and whichever table decomposes their letters; where the two begin and
+// end alike, what lies between is compared, never less.
+TEST(SameWhenDecomposed, CanonicalEquivalentsAndTheStretchBetween) {
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"\u010Chamlo\u031C\u0304ng", "\u010Chaml\u014D\u031Cng", true},
+        {"o\u0304\u031C", "o\u031C\u0304", true},
+        {"x\u01ED\u0323", "xo\u0323\u0328\u0304", true},
+        {"\u045D", "\u0438\u0300", true},
+        {"\u1E07", "b\u0332", true},
+        {"abcdefgh", "abcdefghabcdefgh", false},
+        {"abcdefghabcdefgh", "abcdefgh", false},
+        {"aa", "a", false},
+        {"o\u0304", "o\u0304\u0304", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(charset::SameWhenDecomposed(c.a, c.b), c.same) << Octets(c.a) << " / " << Octets(c.b);
+        EXPECT_EQ(charset::SameWhenDecomposed(c.b, c.a), c.same) << Octets(c.b) << " / " << Octets(c.a);
+    }
 }
 
 // Unicode's own data, read apart from the tables generated from it: the

@@ -911,6 +911,34 @@ TEST(IsoOutput, DeletedAndEmptyFieldsAreLeftOut) {
     EXPECT_FALSE(back.FldFindFirst("020 700"));
 }
 
+// A record is written without an empty subfield that a load of it would
+// leave out: one after the first (the subfield order has put the first
+// elsewhere), but for an 853's $a before a subfield that is not empty; so
+// the load of what is written holds what was written.
+TEST(IsoOutput, AnEmptySubfieldALoadWouldLeaveOutIsNotWritten) {
+    const struct {
+        const char* tag;
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"500", "  $c$aq", "  $aq"},         {"500", "  $a$bq", "  $a$bq"},           {"500", "  $a", "  $a"},
+        {"853", "  $8$a$bq$a", "  $8$a$bq"}, {"853", "  $8x$a$a$bq", "  $8x$a$a$bq"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.stored);
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(kUtf8, {{"001", "1"}, {"245", "10$aT"}, {c.tag, c.stored}}));
+        const std::string written = rec.MarcRecordOut();
+        std::string data;
+        for (const auto& [tag, field] : testing::IsoFields(written))
+            if (tag == c.tag) data = field;
+        EXPECT_EQ(data, Sfd(c.written));
+        Utf8MarcRecordClass next;
+        next.SetMarcRecordIn(written);
+        EXPECT_EQ(next.MarcRecordOut(), written);
+    }
+}
+
 TEST(IsoOutput, AllFieldsDeletedGivesBareRecord) {
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(BuildRecord(testing::kBookLeader, {{"001", "0123456789abcdefghij"}}));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/canonical_form.h"
 #include "charset/eacc_table.h"
 #include "charset/letters.h"
 #include "charset/utf8_char.h"
@@ -1089,9 +1090,10 @@ TEST(Decomposition, SpanningMarksGoRoundWholeCharacters) {
         {"o" + lig + "\xC3\xA9x", "o" + l + "e" + C::Utf8Acute() + r + "x"},
         // Both marks.
         {"n" + til + "gt" + lig + "s", "n" + tl + "g" + tr + "t" + l + "s" + r},
-        // Nothing to span in the subfield: the mark stays.
+        // Nothing to span in the subfield: the mark stays, the marks after
+        // it in canonical order.
         {"ab" + lig, "ab" + lig},
-        {"ab" + lig + C::Utf8Acute(), "ab" + lig + C::Utf8Acute()},
+        {"ab" + lig + C::Utf8Acute(), "ab" + C::Utf8Acute() + lig},
         {"ab" + lig + Sfd("$cd"), "ab" + lig + Sfd("$cd")},
     };
     for (const Case& c : cases) {
@@ -1107,7 +1109,7 @@ TEST(Decomposition, SpanningMarksGoRoundWholeCharacters) {
         loaded.SetMarcRecordIn(record);
         kept.SetMarcRecordIn(record);
         EXPECT_EQ(FieldText(loaded, "245"), Sfd("$a") + c.out + Sfd("$zend")) << c.in;
-        if (c.in.find('\xC3') == std::string::npos) {
+        if (c.in.find('\xC3') == std::string::npos && charset::InCanonicalOrder(c.in) == c.in) {
             EXPECT_EQ(FieldText(kept, "245"), FieldText(loaded, "245")) << c.in;
         }
     }
@@ -1137,7 +1139,9 @@ TEST(Decomposition, DoubleWidthMarksInARow) {
         // The marks of the character spanned are those after it, the next
         // mark's left half among them.
         {"n" + til + "g" + til + "ab", "n" + tl + "g" + tl + tr + "a" + tr + "b"},
-        {"a" + lig + "b" + til + Sfd("$c"), "a" + l + "b" + til + r + Sfd("$c")},
+        // The right half comes after the marks of the character spanned, in
+        // canonical order: before a double-width mark that spans nothing.
+        {"a" + lig + "b" + til + Sfd("$c"), "a" + l + "b" + r + til + Sfd("$c")},
         {"a" + many + "b", "a" + manyLeft + "b" + manyRight},
         {"a" + many, "a" + many},
     };
@@ -1235,6 +1239,137 @@ TEST(Decomposition, TheTextAsStoredIsKeptWhereTheLoadSpelledAFieldOtherwise) {
     underM.SetMarcRecordIn(text);
     for (bool f = underM.FldMoveFirst(true); f; f = underM.FldMoveNext(true))
         EXPECT_EQ(underM.FldTextAsStored(), nullptr) << underM.FldTag();
+}
+
+// A ǂ of a data field begins a subfield where a subfield code follows it as
+// the text is written: after the characters that the decomposition replaces
+// by a text that begins with a code, or by nothing; the text as stored is
+// read so too, the code given by the replacement.
+TEST(Decomposition, ASubfieldMarkIsReadAsTheTextIsWritten) {
+    const std::string mark = "\u01C2";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"San " + mark + "\u00DFoa", "San $ssoa"}, {mark + "\u00ADhoan", "$hoan"}, {mark + "\u0133s", "$ijs"},
+        {mark + "\u1E9Ax", "$a\u02BCx"},           {mark + "\u0140", "$l\u00B7"},  {mark + "\u00E9", mark + "e\u0301"},
+        {mark + "\u00BD", mark + " 1/2 "},         {mark + "\u00AD", mark},        {mark + "b\u00DF", "$bss"},
+        {mark + mark + "\u00DF", mark + "$ss"},
+    };
+    Utf8MarcRecordClass r;
+    for (const auto& c : cases) {
+        bool changed = false;
+        EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), Sfd(c.out)) << c.in;
+    }
+    const std::string record = BuildRecord(
+        kUtf8Leader,
+        {{"001", "1"}, {"500", "  $aSan " + mark + "\u00DFoa tales"}, {"590", "  $ax" + mark + "\u00ADhy"}});
+    r.SetMarcRecordIn(record);
+    ASSERT_TRUE(r.FldFindFirst("500"));
+    EXPECT_EQ(r.FldText(), Sfd("$aSan$ssoa tales"));
+    ASSERT_NE(r.FldTextAsStored(), nullptr);
+    EXPECT_EQ(*r.FldTextAsStored(), Sfd("$aSan $ssoa tales"));
+    ASSERT_TRUE(r.FldFindFirst("590"));
+    EXPECT_EQ(r.FldText(), Sfd("$ax$hy"));
+}
+
+// What the decomposition writes it writes again as it is: a second
+// decomposition changes nothing, the marks being in canonical order and
+// every character it writes one it keeps, the octets it reads as Windows
+// text included.
+TEST(Decomposition, ASecondDecompositionChangesNothing) {
+    const std::string texts[] = {
+        "Stra\u00DFe  Q",
+        "o\u0304\u031C  x",
+        "\u014D\u031C",
+        "\u1EAD \u1E09",
+        "ca\xDF\x85 \xBC\x96\xA0\xAD.",
+        "\u01C2\u00DFx \u01C2 \u01C2\u00ADh \u01C2\u0133",
+        "n\u0360\u0361gx t\u0361\u0323s",
+        "a\u0361b\u0360\x1F"
+        "c",
+        "x \u01C2\u00E9 \u0301y",
+    };
+    Utf8MarcRecordClass r;
+    for (const std::string& text : texts) {
+        bool changed = false;
+        const std::string once = r.DecomposeUnicodeCharactersInString(text, changed);
+        const std::string twice = r.DecomposeUnicodeCharactersInString(once, changed);
+        EXPECT_EQ(twice, once) << text;
+        EXPECT_FALSE(changed) << text;
+    }
+}
+
+// The decomposition puts the marks of a letter in canonical order, those a
+// replacement writes and those stored after it alike.
+TEST(Decomposition, MarksInCanonicalOrder) {
+    const struct {
+        std::string in, out;
+        bool changed;
+    } cases[] = {
+        {"\u010Chaml\u014D\u031Cng", "C\u030Chamlo\u031C\u0304ng", true},
+        {"o\u0304\u031C", "o\u031C\u0304", true},
+        {"o\u031C\u0304", "o\u031C\u0304", false},
+        {"\u1EAD", "a\u0323\u0302", true},
+        {"a\u0301\u0300", "a\u0301\u0300", false},
+    };
+    Utf8MarcRecordClass r;
+    for (const auto& c : cases) {
+        bool changed = false;
+        EXPECT_EQ(r.DecomposeUnicodeCharactersInString(c.in, changed), c.out) << c.in;
+        EXPECT_EQ(changed, c.changed) << c.in;
+    }
+}
+
+// A record stored in MARC-8, taken into UTF-8 by an object that decomposes
+// records of every set, is held as the load of its UTF-8 write holds it: ß
+// as ss, runs of blanks one where that changed a field, a ǂ before a code as
+// a subfield's beginning; the load's findings name each such change, the
+// text as stored is kept for the change to decide on, and the record written
+// loads back as held. Without the switch, or with the decomposition off, the
+// record is held as its set holds it.
+TEST(Decomposition, ARecordOfAnotherSetIsHeldAsItsUtf8LoadHoldsIt) {
+    const std::string record = BuildRecord("00000nam  2200000 i 4500", {{"001", "1"},
+                                                                        {"245",
+                                                                         "10$aStra\xC7"
+                                                                         "e  Q$cM\xE8uller"},
+                                                                        {"500", "  $aX &#x01C2;by"},
+                                                                        {"650", " 0$aA  B"}});
+    Utf8MarcRecordClass r;
+    r.SetDecomposeRecordsOfEverySet(true);
+    r.SetMarcRecordIn(record);
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aStrasse Q$cMu\u0308ller"));
+    EXPECT_EQ(FieldText(r, "500"), Sfd("$aX$by"));
+    EXPECT_EQ(FieldText(r, "650"), Sfd("$aA  B"));
+    std::vector<std::string> found;
+    for (const marc::record::LoadFinding& f : r.LoadFindings())
+        found.push_back(f.tag + " " + std::to_string(static_cast<int>(f.kind)) + " " + std::to_string(f.count) + " " +
+                        f.shown);
+    using Kind = marc::record::LoadFindingKind;
+    const auto line = [](const char* tag, Kind kind, std::size_t count, const std::string& shown) {
+        return std::string(tag) + " " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(count) + " " +
+               shown;
+    };
+    EXPECT_EQ(found, (std::vector<std::string>{line("245", Kind::SubstitutedAsInUtf8, 1, "\u00DF"),
+                                               line("245", Kind::BlanksMadeOneAsInUtf8, 1, ""),
+                                               line("500", Kind::SubfieldsBegunAsInUtf8, 1, "b")}));
+    ASSERT_TRUE(r.FldFindFirst("245"));
+    ASSERT_NE(r.FldTextAsStored(), nullptr);
+    EXPECT_EQ(*r.FldTextAsStored(), Sfd("$aStra\u00DFe  Q$cMu\u0308ller"));
+    const std::string written = r.MarcRecordOut();
+    Utf8MarcRecordClass next;
+    next.SetMarcRecordIn(written);
+    EXPECT_EQ(next.MarcRecordOut(), written);
+    EXPECT_FALSE(next.CharactersDecomposed());
+
+    Utf8MarcRecordClass asSet, off;
+    off.SetDecomposeRecordsOfEverySet(true);
+    off.SetDisableUtf8Decomposition(true);
+    for (Utf8MarcRecordClass* kept : {&asSet, &off}) {
+        kept->SetMarcRecordIn(record);
+        EXPECT_EQ(FieldText(*kept, "245"), Sfd("$aStra\u00DFe  Q$cMu\u0308ller"));
+        EXPECT_EQ(FieldText(*kept, "500"), Sfd("$aX \u01C2by"));
+        EXPECT_TRUE(kept->LoadFindings().empty());
+    }
 }
 
 TEST(Decomposition, OnLoadWithSwitchAndPreference) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -199,28 +200,76 @@ TEST_F(Profile, AWriteThatFailsSaysWhy) {
     EXPECT_EQ(files, 3u);  // t.ini, folder.ini/, plain.txt
 }
 
-// A read-only file (its permissions let nobody write it) is refused to every
-// writer, root included, by its name and through a link to it, and left as
-// it was; ProfileFileFault says the same before any write.
+// A read-only file (its owner may not write it: 0444, 0400, and 0466, which
+// others may write) is refused to every writer, root included, by its name
+// and through a link to it, and left as it was; ProfileFileFault says the
+// same before any write.
 TEST_F(Profile, AReadOnlyFileIsRefusedAndLeftAsItWas) {
     namespace fs = std::filesystem;
     const std::string root = fs::canonical(config_.Root()).string();
-    TempConfig::Write(root + "/kept.ini", "[S]\nk=old\n");
-    fs::permissions(root + "/kept.ini", fs::perms(0444));
     fs::create_symlink("kept.ini", root + "/link.ini");
-    for (const std::string& file : {root + "/kept.ini", root + "/link.ini"}) {
-        SCOPED_TRACE(file);
-        EXPECT_EQ(ProfileFileFault(file).fault, "it is read-only");
-        EXPECT_EQ(WriteProfileString("S", "k", "new", file).fault, "it is read-only");
-        EXPECT_EQ(WriteProfileString("T", "k", "new", file).fault, "it is read-only");
+    for (const fs::perms mode : {fs::perms(0444), fs::perms(0400), fs::perms(0466)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        std::error_code ec;
+        fs::permissions(root + "/kept.ini", fs::perms(0600), ec);
+        TempConfig::Write(root + "/kept.ini", "[S]\nk=old\n");
+        fs::permissions(root + "/kept.ini", mode);
+        for (const std::string& file : {root + "/kept.ini", root + "/link.ini"}) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(ProfileFileFault(file).fault, "it is read-only");
+            EXPECT_EQ(ProfileFileFault(file).refusal, FileRefusal::ReadOnly);
+            EXPECT_EQ(WriteProfileString("S", "k", "new", file).fault, "it is read-only");
+            EXPECT_EQ(WriteProfileString("T", "k", "new", file).fault, "it is read-only");
+            EXPECT_EQ(WriteProfileStrings(file, {{"S", "k", "new"}}, FileAccess::OwnerOnly).fault, "it is read-only");
+        }
+        EXPECT_EQ(TempConfig::Read(root + "/kept.ini"), "[S]\nk=old\n");
+        EXPECT_EQ(fs::status(root + "/kept.ini").permissions(), mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
     }
-    EXPECT_EQ(TempConfig::Read(root + "/kept.ini"), "[S]\nk=old\n");
-    EXPECT_EQ(fs::status(root + "/kept.ini").permissions(), fs::perms(0444));
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3);
     // A file that may be written, and one not there yet, which a write makes.
     EXPECT_TRUE(ProfileFileFault(file_));
     EXPECT_TRUE(ProfileFileFault(root + "/new.ini"));
     EXPECT_FALSE(fs::exists(root + "/new.ini"));
+}
+
+// A write keeps the owner, the group and the permissions of the file it
+// replaces, whoever writes it: root writing another user's file leaves it
+// that user's.
+TEST_F(Profile, AWriteKeepsTheFilesOwnerAndPermissions) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can write a file of another user";
+    struct stat st {};
+    ASSERT_EQ(::chown(file_.c_str(), 65534, 4242), 0);
+    ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
+    ASSERT_TRUE(WriteProfileString("General", "Name", "new", file_));
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 4242u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadProfileString("General", "Name", "", 100, file_), "new");
+}
+
+// Several keys are written in one replacement, as key after key would write
+// them; when one of them would change the file's layout, none is written and
+// the file is left as it was.
+TEST_F(Profile, SeveralKeysAreWrittenWholeOrNotAtAll) {
+    namespace fs = std::filesystem;
+    const std::string before = TempConfig::Read(file_);
+    fs::permissions(file_, fs::perms(0644));
+    const std::vector<ProfileEntry> keys = {
+        {"General", "Name", "one"}, {"New", "Key", " two "}, {"other", "Added", "three"}};
+    std::vector<ProfileEntry> spoiled = keys;
+    spoiled.push_back({"New", "Broken", "four\nlines"});
+    EXPECT_EQ(WriteProfileStrings(file_, spoiled, FileAccess::OwnerOnly).fault,
+              "its section, key or value would change the layout of a settings file");
+    EXPECT_EQ(TempConfig::Read(file_), before);
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0644));
+
+    const std::string oneByOne = (config_.Root() / "one-by-one.ini").string();
+    TempConfig::Write(oneByOne, before);
+    for (const ProfileEntry& k : keys) ASSERT_TRUE(WriteProfileString(k.section, k.key, k.value, oneByOne));
+    ASSERT_TRUE(WriteProfileStrings(file_, keys, FileAccess::OwnerOnly));
+    EXPECT_EQ(TempConfig::Read(file_), TempConfig::Read(oneByOne));
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0600));
 }
 
 // What the system refuses the user, who runs the writer (never root, whom

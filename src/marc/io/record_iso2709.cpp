@@ -52,6 +52,7 @@ std::string Utf8MarcRecordClass::CharacterSetInCode() const {
 }
 
 void Utf8MarcRecordClass::ResetFieldArray() {
+    SelectPendingSfdOrderRow();
     fldFirst_ = fldLast_ = fld008Slot_ = -1;
     fldKeysInOrder_ = true;
     fldRising_.clear();
@@ -236,7 +237,19 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             LoadFieldsFromDirectory();
             if (characterSetInFound_ == "U" && Utf8LoadDecomposes()) DecomposeUnicodeCharactersInRecord();
             if (characterSetOut_ != requestedOut) {
+                // A record stored in another set taken into UTF-8 is held as
+                // the load of its UTF-8 write will hold it, where asked.
+                decomposeTranslated_ =
+                    decomposeRecordsOfEverySet_ && requestedOut.front() == 'U' && Utf8LoadDecomposes();
+                const struct Done {
+                    bool& flag;
+                    ~Done() { flag = false; }
+                } done{decomposeTranslated_};
                 TakeLoadedRecordInto(requestedOut);
+                // The decomposition splits every double-width mark that spans
+                // a letter; the adjustment joins the halves again where the
+                // record holds marks whole.
+                if (decomposeTranslated_ && useDoubleWidthDiacritics_) AdjustDoubleHalfDiacriticsInRecord(false);
             } else {
                 AdjustDoubleHalfDiacriticsInRecord(false);
             }
@@ -382,7 +395,7 @@ std::string Utf8MarcRecordClass::TakeRecordOut(bool keepText, bool checkLengths)
         const std::size_t start = data.size();
         if (!marc::record::IsControlTag(fld.Tag) && !fld.IsControl) data += fld.Indicators;
         const std::size_t textStart = data.size();
-        AppendFldText(fld, data);
+        AppendFldText(fld, data, true);
         if (!marc::io::IsWrittenField(fld.Tag, std::string_view(data).substr(textStart))) {
             data.resize(start);
             continue;
@@ -470,7 +483,10 @@ void Utf8MarcRecordClass::ChangeLeaderValue(int iStartingPosition, const std::st
         // A held record is translated into the new set.
         SetCharacterSetOut(set);
     }
-    if (position == 6 || position == 7) marcRecordFormat_ = SetFormatCode("");
+    if (position == 6 || position == 7) {
+        SelectPendingSfdOrderRow();
+        marcRecordFormat_ = SetFormatCode("");
+    }
 }
 
 void Utf8MarcRecordClass::SetLeader(const std::string& vNewValue) {

@@ -38,6 +38,11 @@ enum class LoadFindingKind {
                              // stored and the count held
     MarksOfNoLetterLeftOut,  // count: such marks of a control field, left out, as they would fill a position
                              // of their own there; shown: them, in UTF-8
+    // Of a record stored in another set than UTF-8, decomposed as one stored in UTF-8
+    // (Utf8MarcRecordClass::DecomposeRecordsOfEverySet):
+    SubstitutedAsInUtf8,     // count: characters written as another text (ß as ss); shown: them, each once
+    BlanksMadeOneAsInUtf8,   // count: runs of blanks written as one blank, in a field whose characters it changed
+    SubfieldsBegunAsInUtf8,  // count: ǂ that a subfield code follows, each written as the delimiter; shown: the codes
 };
 
 struct LoadFinding {

@@ -15,6 +15,8 @@ Utf8MarcRecordClass::Utf8MarcRecordClass() {
 // Nothing of the record held before, of its load or of what the caller did
 // with it (cursors, finds, marks, warnings, a refusal reason) outlives this.
 void Utf8MarcRecordClass::ClearHeldRecord() {
+    // The row the last field chose stays chosen, by the record it chose it in.
+    SelectPendingSfdOrderRow();
     std::vector<FldEntry> slots = std::move(fldArray_);
     static_cast<HeldRecordState&>(*this) = HeldRecordState{};
     fldArray_ = std::move(slots);

@@ -127,12 +127,14 @@ struct HeldRecordState {
     bool marcRecordTranslated_ = false;
     bool charactersDecomposed_ = false;
     // The slot and the text as stored of each field whose decomposition
-    // spelled it otherwise (FldTextAsStored), in the order of the slots, and
-    // whether that load read a ǂ of it as a subfield's beginning
+    // spelled it otherwise (FldTextAsStored), in the order of the slots,
+    // whether that load read a ǂ of it as a subfield's beginning, and whether
+    // it did no more than split its double-width marks
     struct FldTextAsStoredEntry {
         int slot;
         std::string text;
         bool subfieldMarksRead;
+        bool onlyMarksSplit;
     };
     std::vector<FldTextAsStoredEntry> fldTextsAsStored_;
     // What the last load and the last XML output met and kept or wrote in a sound form
@@ -214,6 +216,13 @@ public:
     void SetForceInvalidIndicatorValues(bool vNewValue) { forceInvalidIndicatorValues_ = vNewValue; }
     bool DisableUtf8Decomposition() const { return disableUtf8Decomposition_; }
     void SetDisableUtf8Decomposition(bool vNewValue) { disableUtf8Decomposition_ = vNewValue; }
+    // Whether a load that takes a record stored in another set into UTF-8
+    // decomposes it as a record stored in UTF-8 is decomposed (false by
+    // default), so that the record is held as a load of its UTF-8 write holds
+    // it: what that writes otherwise than a canonical equivalent is among the
+    // load's findings, field by field (LoadFindings).
+    bool DecomposeRecordsOfEverySet() const { return decomposeRecordsOfEverySet_; }
+    void SetDecomposeRecordsOfEverySet(bool vNewValue) { decomposeRecordsOfEverySet_ = vNewValue; }
     bool CharactersDecomposed() const { return charactersDecomposed_; }
     // The cataloging client's preference switched the decomposition off for this object
     bool Utf8DecompositionBypassed() const { return decomposeBypassed_; }
@@ -323,6 +332,10 @@ public:
     void SetSfdCode(const std::string& vNewValue);
     std::string SfdText() const;
     void SetSfdText(const std::string& vNewValue);
+    // The current subfield's code and text as SfdCode and SfdText give them,
+    // as the record holds them, without a copy: valid until the record changes.
+    std::string_view SfdCodeHeld() const;
+    const std::string& SfdTextHeld() const;
     std::string SfdNorm() const;
     std::string SfdNormNaco() const;
     bool SfdDeleted() const;
@@ -483,6 +496,10 @@ public:
     // Whether the load read a ǂ of the current field's text as stored as a
     // subfield's beginning; false where it keeps no text as stored.
     bool FldLoadReadSubfieldMarks() const;
+    // Whether the load spelled the current field otherwise than stored only
+    // by splitting its double-width marks into their halves, so that its
+    // subfields as held read as the text stored, each such mark as its halves.
+    bool FldLoadOnlySplitMarks() const;
     // --- Named special characters in the output encoding (record_translate_named.cpp)
     // The double-width marks (UTF-8 output only)
     std::string MarcDoubleWidthLigature() const;
@@ -813,6 +830,7 @@ private:
     std::string iniFilePath_;
     bool forceInvalidIndicatorValues_ = true;
     bool disableUtf8Decomposition_ = false;
+    bool decomposeRecordsOfEverySet_ = false;
     bool referringToQuorvanIsOK_ = false;
     bool debugOn_ = false;
     std::string debugFilePath_;
@@ -830,8 +848,9 @@ private:
         return fldPointer_ >= 0 && fldPointer_ < FldCount() ? &fldArray_[static_cast<std::size_t>(fldPointer_)]
                                                             : nullptr;
     }
-    // Appends the field's text as FldText gives it to out
-    void AppendFldText(const FldEntry& fld, std::string& out) const;
+    // Appends the field's text as FldText gives it to out, or asWritten as a
+    // record written holds it (TakeRecordOut)
+    void AppendFldText(const FldEntry& fld, std::string& out, bool asWritten = false) const;
     // True when no subfield of the current field, deleted ones included,
     // holds an octet from 0x80 up: no character of its text needs Unicode work.
     bool FldIsAscii() const;
@@ -1067,24 +1086,36 @@ private:
     void SetDefaultSfdOrderOf(const std::string& format);
     void SetSfdOrderFromFile(const std::string& kind, const std::string& fileName);
     void FinishSfdOrder(const std::string& format);
-    void SelectSfdOrderRow(const std::string& tag);
+    void SelectSfdOrderRow(const std::string& tag) const;
+    // The field whose tag chooses the row once the row is asked for, as the
+    // field cursor leaves it: a walk over fields chooses none
+    void SelectSfdOrderRowOfField(int slot) { sfdOrderRowOfField_ = slot; }
+    void SelectPendingSfdOrderRow() const {
+        if (sfdOrderRowOfField_ >= 0) SelectSfdOrderRow(fldArray_[static_cast<std::size_t>(sfdOrderRowOfField_)].Tag);
+    }
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
     // The chosen row's code index
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
+        SelectPendingSfdOrderRow();
         return sfdOrderCodeIndex_ ? *sfdOrderCodeIndex_ : FindCurrentSfdOrderCodeIndex();
     }
     const SfdOrderCodeIndex& FindCurrentSfdOrderCodeIndex() const;
     SharedSfdOrderTable sfdOrderAuth_, sfdOrderBib_, sfdOrderHold_, sfdOrderOther_;
     // The chosen row: its table, held alive while the record's table changes,
-    // and its index there
-    std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
-    std::size_t currentSfdOrderRow_ = 0;
-    std::string currentSfdOrderTag_;
+    // and its index there; chosen when it is first asked for
+    mutable std::shared_ptr<const SfdOrderTable> currentSfdOrderTable_;
+    mutable std::size_t currentSfdOrderRow_ = 0;
+    mutable std::string currentSfdOrderTag_;
+    mutable int sfdOrderRowOfField_ = -1;
     // The chosen row's code index, once asked for
     mutable const SfdOrderCodeIndex* sfdOrderCodeIndex_ = nullptr;
     int sfdOrderTraceCount_ = 0;
     friend struct RecordOrderTestAccess;  // tests read the subfield-order tables
+    // The subfields split from fields' texts in the object's life, which the
+    // work of rebuilding fields grows with
+    std::uint64_t sfdsSplit_ = 0;
+    friend struct RecordChangeTestAccess;  // tests count the subfields a change splits anew
 
     // --- Fixed fields 006, 007 and 008 of the current field, by 0-based position (record_fixed_fields.cpp)
     // The positions of fixed-field text as the record's output set counts them (marc/text/text_positions.h)
@@ -1184,15 +1215,52 @@ private:
     // referring to it is allowed), does not bypass it
     bool Utf8LoadDecomposes();
     void DecomposeUnicodeCharactersInRecord();
+    // While a load takes a record stored in another set into UTF-8: whether
+    // the translation decomposes each field as the load of a record stored
+    // in UTF-8 does (DecomposeRecordsOfEverySet)
+    bool decomposeTranslated_ = false;
+    // What the decomposition of a data field's text made of it beside the
+    // text it wrote.
+    struct DataFieldReading {
+        bool spelledOtherwise = false;  // otherwise than a canonical equivalent, but for the two below
+        bool marksSplit = false;        // double-width marks split into their halves
+        // Where a ǂ began a subfield: the text stored with each such ǂ as
+        // the delimiter, and the characters after it up to its code written
+        // as the text written holds them (a ß after a ǂ gives the code s)
+        std::string storedRead;
+        std::string codesBegun;   // the codes of the subfields a ǂ began, in their order
+        std::string substituted;  // each character written otherwise, once, in the order met
+        std::size_t blankRunsMadeOne = 0;
+    };
+    // How the decomposition writes one character: as it is, as its canonical
+    // decomposition, or as another text (a substitution, Windows text).
+    enum class CharacterWritten { AsItIs, Decomposed, Replaced };
+    // The replacement of one character: a lead octet alone, read as Windows
+    // text, or one character of the code point ucs (0 where it is not
+    // well-formed). A ǂ and a double-width mark are written as they are: the
+    // text around them decides them.
+    CharacterWritten ReplacementOfCharacter(std::string_view octets, char32_t ucs, std::string& replacement);
     // The decomposition of DecomposeUnicodeCharactersInString with every blank
-    // kept, as a control field's positions need them; and whether it spelled
-    // the text otherwise than canonically equivalent (FldTextAsStored), given
-    // for the text of a data field, which alone reads a ǂ as a subfield's
-    // beginning (marc/record/subfield_marks.h).
+    // kept, as a control field's positions need them; given `dataField`, the
+    // text of a data field, which alone reads a ǂ as a subfield's beginning
+    // (marc/record/subfield_marks.h), and what it made of the text there.
     std::string DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                 bool* spelledOtherwise = nullptr);
-    // DecomposeUnicodeCharactersInString, and whether it spelled the text otherwise
-    std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, bool& spelledOtherwise);
+                                                 DataFieldReading* dataField = nullptr);
+    // Reads each ǂ of a data field's text written that a subfield code follows
+    // as the delimiter, and the text stored so (DataFieldReading::storedRead).
+    void ReadSubfieldMarks(std::string_view stored, std::string& text, DataFieldReading& reading);
+    // The text of a loaded field (stored: its subfields in the order read)
+    // as the load of a record stored in UTF-8 decomposes it, and what that
+    // made of it; whether it changed.
+    bool DecomposeLoadedField(bool control, const std::string& stored, std::string& text, DataFieldReading& reading);
+    // Keeps the text as stored of the current field, just stored as its
+    // decomposition wrote it, where that spelled it otherwise (FldTextAsStored);
+    // `told` for a record stored in another set, whose findings then name what
+    // the decomposition wrote otherwise than a canonical equivalent.
+    void KeepTextAsStored(const std::string& tag, std::string stored, DataFieldReading& reading, bool told);
+    void TellDecomposition(const std::string& tag, const DataFieldReading& reading);
+    // DecomposeUnicodeCharactersInString, and what it made of the text
+    std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, DataFieldReading& reading);
     // The current field's entry of the texts as stored, or null (FldTextAsStored)
     const FldTextAsStoredEntry* CurFldTextAsStored() const;
     void DeleteEveryField(const std::string& sTag);

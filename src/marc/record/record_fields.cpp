@@ -67,7 +67,7 @@ void Utf8MarcRecordClass::SetFldPointer(int slot) {
     fldPointer_ = slot;
     SetSfdPointer(fldArray_[static_cast<std::size_t>(slot)].FirstSfd);
     fldWasFound_ = true;
-    SelectSfdOrderRow(fldArray_[static_cast<std::size_t>(slot)].Tag);
+    SelectSfdOrderRowOfField(slot);
 }
 
 int Utf8MarcRecordClass::FldNextPointer() const {
@@ -214,7 +214,7 @@ std::string Utf8MarcRecordClass::FldText() const {
     return text;
 }
 
-void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out) const {
+void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out, bool asWritten) const {
     const int highest = static_cast<int>(fld.Sfds.size()) - 1;
     if (IsControlTag(fld.Tag)) {
         // A control field whose one subfield was deleted has no data left.
@@ -223,21 +223,30 @@ void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out) c
         if (!sfd.Deleted) out += sfd.Text;
         return;
     }
-    // A broken chain gives nothing.
+    // A broken chain gives nothing. Written, a field keeps no empty subfield
+    // that a load of it would leave out: one after the first, but for an
+    // 853's $a before a subfield that is not empty.
     std::size_t length = 0;
-    int steps = 0;
+    int steps = 0, last = -1;
     for (int s = fld.FirstSfd; s >= 0; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
         if (s > highest || ++steps > highest + 1) return;
         const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
-        if (!sfd.Deleted) length += 1 + sfd.Code.size() + sfd.Text.size();
+        if (sfd.Deleted) continue;
+        if (last < 0 || !sfd.Text.empty()) last = s;
+        length += 1 + sfd.Code.size() + sfd.Text.size();
     }
     out.reserve(out.size() + length);
+    const bool keepsEmptyA = asWritten && fld.Tag == "853";
+    bool first = true;
     for (int s = fld.FirstSfd; s >= 0; s = fld.Sfds[static_cast<std::size_t>(s)].NextSfd) {
         const SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(s)];
         if (sfd.Deleted) continue;
+        if (asWritten && !first && sfd.Text.empty() && !(keepsEmptyA && sfd.HasCode('a'))) continue;
+        first = false;
         out += kDelim;
         out += sfd.Code;
         out += sfd.Text;
+        if (asWritten && s == last) return;
     }
 }
 

@@ -393,6 +393,8 @@ void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& s
 // ---------------------------------------------------------------- subfield-order tables
 
 Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::SfdOrderTableSlot(const std::string& format) {
+    // A table about to change leaves the row the last field chose in it chosen.
+    SelectPendingSfdOrderRow();
     switch (marc::record::FormatKind(format)) {
         case 'A': return sfdOrderAuth_;
         case 'B': return sfdOrderBib_;
@@ -611,7 +613,8 @@ std::size_t Utf8MarcRecordClass::SfdOrderTable::FirstRowOf(const std::string& ta
     return found == FirstRowOfOtherTag.end() ? Rows.size() : found->second;
 }
 
-void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
+void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) const {
+    sfdOrderRowOfField_ = -1;
     // The same tag in the same table chooses the same row again. (Tags are
     // short: a loop compares them faster than a call.)
     bool sameTag = tag.size() == currentSfdOrderTag_.size();
@@ -619,7 +622,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
     // A kind without a table (one emptied while a record is held) is ordered
     // by the catch-all row alone, and its table stays empty: the next record
     // of the kind starts with the built-in one, as in a new object.
-    const SharedSfdOrderTable& own = SfdOrderTableSlot(marcRecordFormat_);
+    const SharedSfdOrderTable& own = const_cast<Utf8MarcRecordClass*>(this)->SfdOrderTableSlot(marcRecordFormat_);
     const SharedSfdOrderTable& table = own && !own->Rows.empty() ? own : CatchAllSfdOrder();
     if (sameTag && table == currentSfdOrderTable_) return;
     const std::size_t last = table->Rows.size() - 1;
@@ -632,6 +635,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) {
 
 const SfdOrderRow& Utf8MarcRecordClass::CurrentSfdOrderRow() const {
     static const SfdOrderRow kNone;
+    SelectPendingSfdOrderRow();
     return currentSfdOrderTable_ ? currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row() : kNone;
 }
 

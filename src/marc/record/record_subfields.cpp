@@ -266,14 +266,19 @@ bool Utf8MarcRecordClass::SfdFindNext(const std::string& sSubfieldCode, const st
 
 // ---------------------------------------------------------------- reads
 
-std::string Utf8MarcRecordClass::SfdCode() const {
+std::string Utf8MarcRecordClass::SfdCode() const { return std::string(SfdCodeHeld()); }
+
+std::string Utf8MarcRecordClass::SfdText() const { return SfdTextHeld(); }
+
+std::string_view Utf8MarcRecordClass::SfdCodeHeld() const {
     const SfdEntry* sfd = CurSfd();
-    return sfd && !sfdAtTop_ ? sfd->Code : "";
+    return sfd && !sfdAtTop_ ? std::string_view(sfd->Code) : std::string_view();
 }
 
-std::string Utf8MarcRecordClass::SfdText() const {
+const std::string& Utf8MarcRecordClass::SfdTextHeld() const {
+    static const std::string kNone;
     const SfdEntry* sfd = CurSfd();
-    return sfd && !sfdAtTop_ ? sfd->Text : "";
+    return sfd && !sfdAtTop_ ? sfd->Text : kNone;
 }
 
 std::string Utf8MarcRecordClass::SfdNorm() const {
@@ -678,6 +683,7 @@ void Utf8MarcRecordClass::SplitFieldText(int fldSlot, std::string_view text) {
         if (next == std::string_view::npos && sfdText.empty() && !firstSubfield) return;
         const FldEntry* current = CurFld();
         if (!current) return;
+        ++sfdsSplit_;
         // Only an 035 may make its field a duplicate as it is added.
         if (removeDuplicateOclcNumbers_ && current->Tag == "035") SfdAdd(std::string(code), std::string(sfdText));
         else AppendSfd(code, sfdText);

@@ -28,11 +28,11 @@ std::string WithSubfieldMarksRead(std::string text) {
     return text;
 }
 
-std::string CodesBegunBySubfieldMarks(std::string_view text) {
+std::string CodesAfterDelimiters(std::string_view text) {
     std::string codes;
-    for (std::size_t at = text.find(kSubfieldMark); at != std::string_view::npos;
-         at = text.find(kSubfieldMark, at + kSubfieldMark.size()))
-        if (SubfieldMarkBeginsSubfield(text, at)) codes += text[at + kSubfieldMark.size()];
+    for (std::size_t at = text.find(io::kDelimiter); at != std::string_view::npos;
+         at = text.find(io::kDelimiter, at + 1))
+        if (at + 1 < text.size()) codes += text[at + 1];
     return codes;
 }
 

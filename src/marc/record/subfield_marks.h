@@ -29,7 +29,8 @@ inline bool SubfieldMarkBeginsSubfield(std::string_view text, std::size_t at) {
 }
 // The text with each ǂ that begins a subfield written as the delimiter.
 std::string WithSubfieldMarksRead(std::string text);
-// The codes of the subfields that the ǂ of a text begin, in their order.
-std::string CodesBegunBySubfieldMarks(std::string_view text);
+// The codes that follow the delimiters of a text, in their order: those of
+// the subfields it begins.
+std::string CodesAfterDelimiters(std::string_view text);
 
 }  // namespace pellorin::marc::record

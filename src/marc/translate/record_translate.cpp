@@ -6,7 +6,9 @@
 #include <optional>
 #include <utility>
 
+#include "charset/canonical_form.h"
 #include "charset/decomposition.h"
+#include "charset/letters.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
@@ -266,6 +268,8 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
     controlOptions.marksOfNoLetterLeftOut = true;
     char recountedFrom = '\0';
     dataOptions.nonfilingRecountedFrom = &recountedFrom;
+    std::string decomposed;
+    DataFieldReading reading;
     TranslateEveryFieldIntoUtf8([&](int slot) {
         if (slot >= count || FldDeleted()) return;
         std::string t, ind, text;
@@ -300,10 +304,19 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
         if (const std::size_t kept = marc::translate::CountReferencesKept(text)) WarnOfReferencesKept(t, kept);
         if (!marksOfNoLetter.empty()) WarnOfMarksOfNoLetter(t, marksOfNoLetter, control);
         if (changed) {
-            FldChange(t, ind, text);
+            // Held as the load of its UTF-8 write will hold it, where the
+            // load asks for that.
+            if (decomposeTranslated_ && !marc::record::InControlTagRange(t) &&
+                DecomposeLoadedField(control, text, decomposed, reading)) {
+                FldChange(t, ind, decomposed);
+                KeepTextAsStored(t, std::move(text), reading, true);
+            } else {
+                FldChange(t, ind, text);
+            }
             marcRecordTranslated_ = true;
         }
     });
+    if (decomposeTranslated_) std::ranges::sort(fldTextsAsStored_, {}, &FldTextAsStoredEntry::slot);
 }
 
 // ---------------------------------------------------------------- UTF-8 to MARC-8
@@ -509,89 +522,196 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 // ---------------------------------------------------------------- decomposition
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
-    bool spelledOtherwise = false;
-    return DecomposeDataFieldText(sField, bChanged, spelledOtherwise);
+    DataFieldReading reading;
+    return DecomposeDataFieldText(sField, bChanged, reading);
 }
 
 std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sField, bool& bChanged,
-                                                        bool& spelledOtherwise) {
-    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &spelledOtherwise);
+                                                        DataFieldReading& reading) {
+    std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &reading);
     // A decomposed text's runs of blanks become one blank each.
-    if (!bChanged || text.find("  ") == std::string::npos) return text;
-    spelledOtherwise = true;
+    if (!bChanged) return text;
+    std::size_t at = text.find("  ");
+    if (at == std::string::npos) return text;
+    for (; at != std::string::npos; at = text.find("  ", text.find_first_not_of(' ', at))) ++reading.blankRunsMadeOne;
     return RemoveRepeatedCharacters(text, " ");
 }
 
+Utf8MarcRecordClass::CharacterWritten Utf8MarcRecordClass::ReplacementOfCharacter(std::string_view octets, char32_t ucs,
+                                                                                  std::string& replacement) {
+    if (octets.size() == 1) {
+        // A lead octet that no continuation octet follows is not UTF-8: it is
+        // read as Windows text, whatever follows it, and that text is
+        // written as every other character.
+        bool changed = false;
+        replacement = DecomposeCharactersKeepingBlanks(MsoftAscii2Marc(std::string(octets)), changed);
+        return CharacterWritten::Replaced;
+    }
+    if (ucs == 0x01C2 || ucs == 0x0360 || ucs == 0x0361) return CharacterWritten::AsItIs;
+    // A character of the first plane is replaced by its code point's
+    // replacement, or stays as it is; any other goes through the character
+    // object.
+    if (ucs != 0 && ucs < 0x10000) {
+        if (std::optional<std::string> decomposed = charset::CanonicalDecompositionText(ucs)) {
+            replacement = std::move(*decomposed);
+            return CharacterWritten::Decomposed;
+        }
+        std::optional<std::string> replaced = charset::OtherReplacementText(ucs);
+        if (!replaced) return CharacterWritten::AsItIs;
+        replacement = std::move(*replaced);
+        return CharacterWritten::Replaced;
+    }
+    return chr_.SubstituteUtf8Char(octets, replacement) ? CharacterWritten::Replaced : CharacterWritten::AsItIs;
+}
+
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
-                                                                  bool* spelledOtherwise) {
+                                                                  DataFieldReading* dataField) {
     bChanged = false;
-    if (spelledOtherwise) *spelledOtherwise = false;
+    if (dataField) *dataField = {};
     // The text is written as far as `written`; what follows stays as it is
     // until a character is replaced.
     std::string text;
     std::size_t written = 0;
-    const auto replace = [&](std::size_t at, std::size_t octets, std::string_view replacement) {
-        if (text.empty()) text.reserve(sField.size() + sField.size() / 4);
-        text.append(sField, written, at - written);
-        text += replacement;
-        written = at + octets;
-        bChanged = true;
+    bool doubleWidthMarks = false, subfieldMarks = false, spelledOtherwise = false;
+    // The combining class of the character written last, and whether a mark
+    // was written after one of a higher class.
+    int lastClass = 0;
+    bool outOfOrder = false;
+    const auto follows = [&](int combiningClass) {
+        outOfOrder = outOfOrder || (combiningClass != 0 && combiningClass < lastClass);
+        lastClass = combiningClass;
     };
-    bool doubleWidthMarks = false;
     std::string replacement;
     for (std::size_t at = 0; at < sField.size();) {
         // ASCII characters stay as they are.
-        if (static_cast<unsigned char>(sField[at]) < 0x80) {
+        const auto lead = static_cast<unsigned char>(sField[at]);
+        if (lead < 0x80) {
             at = charset::AsciiEnd(sField, at);
+            lastClass = 0;
             continue;
+        }
+        // The combining diacritical marks, which Latin text holds most, stay
+        // as they are (no replacement writes one otherwise).
+        if ((lead == 0xCC || lead == 0xCD) && at + 1 < sField.size() &&
+            (static_cast<unsigned char>(sField[at + 1]) & 0xC0) == 0x80) {
+            const char32_t mark = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(sField[at + 1]) & 0x3F);
+            if (mark < charset::kCommonMarksFirst + charset::kCommonMarksCount) {
+                doubleWidthMarks = doubleWidthMarks || mark == 0x0360 || mark == 0x0361;
+                follows(charset::kCombiningClassesOfCommonMarks[mark - charset::kCommonMarksFirst]);
+                at += 2;
+                continue;
+            }
         }
         const std::string_view octets = std::string_view(sField).substr(at, charset::Utf8SequenceOctets(sField, at));
         const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(octets[0])));
-        if (n > 1 && octets.size() == 1) {
-            // A lead octet that no continuation octet follows is not UTF-8: it
-            // is read as Windows text, whatever follows it.
-            replace(at, 1, MsoftAscii2Marc(std::string(octets)));
-        } else if (n > 1 && octets.size() == n) {
-            // A well-formed character of the first plane is replaced by its
-            // code point's replacement, or stays as it is; a double-width
-            // mark is split once the text after it is known. Any other goes
-            // through the character object.
-            const char32_t ucs = n < 4 ? charset::DecodeBmpUtf8(octets).value_or(0) : 0;
-            std::optional<std::string> replaced = ucs != 0 ? charset::CanonicalDecompositionText(ucs) : std::nullopt;
-            const bool substituted = !replaced;
-            if (ucs != 0 && substituted) replaced = charset::OtherReplacementText(ucs);
-            if (ucs != 0 && !replaced) {
-                doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
-            } else if (replaced || chr_.SubstituteUtf8Char(octets, replacement)) {
-                if (replaced) replacement = std::move(*replaced);
-                // A ǂ begins a subfield only where a subfield code follows it
-                // in a data field (spelledOtherwise given); any other is a
-                // character of the text.
-                if (!substituted || ucs != 0x01C2 ||
-                    (spelledOtherwise && marc::record::SubfieldCodeAt(sField, at + n))) {
-                    replace(at, octets.size(), replacement);
-                    if (substituted && spelledOtherwise) *spelledOtherwise = true;
-                }
-            }
-        }
+        const bool whole = n > 1 && octets.size() == n;
         // A stray continuation octet and a character cut short stay as they are.
+        if (!whole && !(n > 1 && octets.size() == 1)) {
+            lastClass = 0;
+            at += octets.size();
+            continue;
+        }
+        const char32_t ucs = whole ? charset::DecodeUtf8(octets).value_or(0) : 0;
+        if (const CharacterWritten how = ReplacementOfCharacter(octets, ucs, replacement);
+            how != CharacterWritten::AsItIs) {
+            if (text.empty()) text.reserve(sField.size() + sField.size() / 4);
+            text.append(sField, written, at - written);
+            text += replacement;
+            written = at + octets.size();
+            bChanged = true;
+            // Only a canonical decomposition writes a canonical equivalent.
+            if (how != CharacterWritten::Decomposed) {
+                spelledOtherwise = true;
+                if (dataField && dataField->substituted.find(octets) == std::string::npos)
+                    dataField->substituted += octets;
+            }
+            // A replacement that writes nothing leaves the character before
+            // to meet the one after.
+            for (std::size_t in = 0; in < replacement.size();) {
+                const charset::CharacterRead c = charset::CharacterAt(replacement, in);
+                follows(c.ucs ? charset::CanonicalCombiningClass(*c.ucs) : 0);
+                in += c.length;
+            }
+        } else {
+            subfieldMarks = subfieldMarks || ucs == 0x01C2;
+            doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
+            follows(charset::CanonicalCombiningClass(ucs));
+        }
         at += octets.size();
     }
     if (!bChanged) text = sField;
     else text.append(sField, written);
-    if (!doubleWidthMarks) return text;
-    const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
-    const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();
-    // The halves of marks that span one letter nest here, where every load
-    // puts them in the order of the marks.
-    bool split = false;
-    text = marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
-                                                  marc::translate::RightHalvesOrder::LastMarkFirst, chr_, split);
-    if (split) {
-        bChanged = true;
-        if (spelledOtherwise) *spelledOtherwise = true;
+    // A ǂ of a data field begins a subfield where a subfield code follows it
+    // as the text is written; any other is a character of the text.
+    if (dataField && subfieldMarks) ReadSubfieldMarks(sField, text, *dataField);
+    if (dataField && !dataField->storedRead.empty()) bChanged = spelledOtherwise = true;
+    if (doubleWidthMarks) {
+        const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
+        const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();
+        // The halves of marks that span one letter nest here, where every load
+        // puts them in the order of the marks.
+        bool split = false;
+        text = marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
+                                                      marc::translate::RightHalvesOrder::LastMarkFirst, chr_, split);
+        if (split) {
+            bChanged = outOfOrder = true;
+            if (dataField) dataField->marksSplit = true;
+        }
     }
+    // Marks are written in canonical order, whatever order the text stored
+    // them in and whatever a replacement put before them.
+    if (outOfOrder) {
+        std::string ordered = charset::InCanonicalOrder(text);
+        if (ordered != text) {
+            text = std::move(ordered);
+            bChanged = true;
+        }
+    }
+    if (dataField) dataField->spelledOtherwise = spelledOtherwise;
     return text;
+}
+
+void Utf8MarcRecordClass::ReadSubfieldMarks(std::string_view stored, std::string& text, DataFieldReading& reading) {
+    // The ǂ that begin subfields, by their place among the ǂ of the text;
+    // every ǂ of the text written is one of the text stored, as no
+    // replacement writes one.
+    std::vector<bool> begins;
+    for (std::size_t at = text.find(marc::record::kSubfieldMark); at != std::string::npos;
+         at = text.find(marc::record::kSubfieldMark, at + marc::record::kSubfieldMark.size())) {
+        begins.push_back(marc::record::SubfieldMarkBeginsSubfield(text, at));
+        if (begins.back()) reading.codesBegun += text[at + marc::record::kSubfieldMark.size()];
+    }
+    if (reading.codesBegun.empty()) return;
+    text = marc::record::WithSubfieldMarksRead(std::move(text));
+    // The text stored read so: each such ǂ as the delimiter, and the
+    // characters after it written as they are written up to its code, which
+    // a replacement may give (a ß after a ǂ gives the code s).
+    std::string& read = reading.storedRead;
+    read.reserve(stored.size());
+    std::size_t mark = 0;
+    std::string replacement;
+    for (std::size_t at = 0; at < stored.size();) {
+        if (stored.compare(at, marc::record::kSubfieldMark.size(), marc::record::kSubfieldMark) != 0) {
+            read += stored[at++];
+            continue;
+        }
+        at += marc::record::kSubfieldMark.size();
+        if (!begins[mark++]) {
+            read += marc::record::kSubfieldMark;
+            continue;
+        }
+        read += marc::io::kDelimiter;
+        const std::size_t code = read.size();
+        while (read.size() == code && at < stored.size()) {
+            const bool ascii = static_cast<unsigned char>(stored[at]) < 0x80;
+            const std::string_view character = stored.substr(at, ascii ? 1 : charset::Utf8SequenceOctets(stored, at));
+            const char32_t ucs = character.size() > 1 ? charset::DecodeUtf8(character).value_or(0) : 0;
+            if (!ascii && ReplacementOfCharacter(character, ucs, replacement) != CharacterWritten::AsItIs)
+                read += replacement;
+            else read += character;
+            at += character.size();
+        }
+    }
 }
 
 bool Utf8MarcRecordClass::Utf8LoadDecomposes() {
@@ -611,38 +731,92 @@ bool Utf8MarcRecordClass::Utf8LoadDecomposes() {
 void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
     charactersDecomposed_ = false;
     FldMoveTop();
+    std::string text;
+    DataFieldReading reading;
     for (bool more = FldMoveNext(true); more; more = FldMoveNext(true)) {
-        const std::string tag = FldTag();
+        const FldEntry& fld = *CurFld();
         // Tags "000" to "009" keep their octets; a tag such as "00A" does not.
-        if (marc::record::InControlTagRange(tag) || FldIsAscii()) continue;
-        bool changed = false, spelledOtherwise = false;
+        if (marc::record::InControlTagRange(fld.Tag) || FldIsAscii()) continue;
         // The subfields in the order they were stored, so that they keep it
         // in their slots whatever order the field puts them in.
         std::string stored = FldTextAsRead();
-        // A control field keeps its blanks, which hold its positions.
-        const std::string text = FldIsControl() ? DecomposeCharactersKeepingBlanks(stored, changed)
-                                                : DecomposeDataFieldText(stored, changed, spelledOtherwise);
-        if (changed) {
-            charactersDecomposed_ = true;
-            const int slot = FldPointer();
-            SetFldText(text);
-            // Under the slot the field now holds, its spanning marks as the
-            // load holds them in every field.
-            if (spelledOtherwise) {
-                const std::size_t octets = stored.size();
-                std::string read = marc::record::WithSubfieldMarksRead(std::move(stored));
-                const bool marksRead = read.size() != octets;
-                fldTextsAsStored_.push_back({FldPointer(), std::move(read), marksRead});
-            }
-            SetFldPointer(slot);
-        }
+        if (!DecomposeLoadedField(fld.IsControl, stored, text, reading)) continue;
+        const int slot = FldPointer();
+        const std::string tag = fld.Tag;
+        SetFldText(text);
+        KeepTextAsStored(tag, std::move(stored), reading, false);
+        SetFldPointer(slot);
     }
     std::ranges::sort(fldTextsAsStored_, {}, &FldTextAsStoredEntry::slot);
 }
 
+bool Utf8MarcRecordClass::DecomposeLoadedField(bool control, const std::string& stored, std::string& text,
+                                               DataFieldReading& reading) {
+    bool changed = false;
+    reading = {};
+    // A control field keeps its blanks, which hold its positions.
+    text =
+        control ? DecomposeCharactersKeepingBlanks(stored, changed) : DecomposeDataFieldText(stored, changed, reading);
+    charactersDecomposed_ = charactersDecomposed_ || changed;
+    return changed;
+}
+
+namespace {
+
+// Whether a letter of a text carries two double-width marks or more, whose
+// halves a load nests otherwise than typed text holds them.
+bool StacksDoubleWidthMarks(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = charset::LetterEnd(text, at);
+        const std::string_view letter = text.substr(at, end - at);
+        std::size_t marks = 0;
+        for (std::size_t i = letter.find('\xCD'); i != std::string_view::npos; i = letter.find('\xCD', i + 1))
+            marks += i + 1 < letter.size() && (letter[i + 1] == '\xA0' || letter[i + 1] == '\xA1');
+        if (marks > 1) return true;
+        at = end;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Utf8MarcRecordClass::KeepTextAsStored(const std::string& tag, std::string stored, DataFieldReading& reading,
+                                           bool told) {
+    // A field spelled otherwise than a canonical equivalent keeps its text as
+    // stored; one whose double-width marks alone were split, one on a letter,
+    // reads as its subfields held, which hold each such mark as its halves.
+    const bool otherwise = reading.spelledOtherwise || reading.blankRunsMadeOne > 0;
+    if (!otherwise && !reading.marksSplit) return;
+    const bool marksRead = !reading.storedRead.empty();
+    const bool onlyMarksSplit = !otherwise && !StacksDoubleWidthMarks(stored);
+    fldTextsAsStored_.push_back(
+        {FldPointer(), marksRead ? std::move(reading.storedRead) : std::move(stored), marksRead, onlyMarksSplit});
+    if (told) TellDecomposition(tag, reading);
+}
+
+void Utf8MarcRecordClass::TellDecomposition(const std::string& tag, const DataFieldReading& reading) {
+    using marc::record::LoadFindingKind;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < reading.substituted.size();
+         at += charset::Utf8SequenceOctets(reading.substituted, at))
+        ++characters;
+    if (characters > 0)
+        WarnOfFinding({LoadFindingKind::SubstitutedAsInUtf8, tag, characters, reading.substituted},
+                      std::to_string(characters) + " character(s) written as in a record stored in UTF-8");
+    if (reading.blankRunsMadeOne > 0)
+        WarnOfFinding({LoadFindingKind::BlanksMadeOneAsInUtf8, tag, reading.blankRunsMadeOne},
+                      std::to_string(reading.blankRunsMadeOne) +
+                          " run(s) of blanks made one blank, as in a record stored in UTF-8");
+    if (!reading.codesBegun.empty())
+        WarnOfFinding({LoadFindingKind::SubfieldsBegunAsInUtf8, tag, reading.codesBegun.size(), reading.codesBegun},
+                      std::to_string(reading.codesBegun.size()) +
+                          " \u01C2 read as the beginning of a subfield, as in a record stored in UTF-8");
+}
+
 const Utf8MarcRecordClass::FldTextAsStoredEntry* Utf8MarcRecordClass::CurFldTextAsStored() const {
+    if (fldTextsAsStored_.empty()) return nullptr;
     const FldEntry* fld = CurFld();
-    if (!fld || fld->Changed || fldTextsAsStored_.empty() || characterSetOut_ != "U") return nullptr;
+    if (!fld || fld->Changed || !utf8Output_) return nullptr;
     const auto found = std::ranges::lower_bound(fldTextsAsStored_, fldPointer_, {}, &FldTextAsStoredEntry::slot);
     return found != fldTextsAsStored_.end() && found->slot == fldPointer_ ? &*found : nullptr;
 }
@@ -655,6 +829,11 @@ const std::string* Utf8MarcRecordClass::FldTextAsStored() const {
 bool Utf8MarcRecordClass::FldLoadReadSubfieldMarks() const {
     const FldTextAsStoredEntry* entry = CurFldTextAsStored();
     return entry && entry->subfieldMarksRead;
+}
+
+bool Utf8MarcRecordClass::FldLoadOnlySplitMarks() const {
+    const FldTextAsStoredEntry* entry = CurFldTextAsStored();
+    return entry && entry->onlyMarksSplit;
 }
 
 }  // namespace pellorin

@@ -1,0 +1,242 @@
+// What a run writes, the next run reads the same, through whole production
+// runs on the stand-in: each record written, loaded again by a run that
+// changes another field of it, is written byte for byte as the first run
+// wrote it (its 005 and the other field aside). A record stored in MARC-8 is
+// written as the load of a record in UTF-8 holds it, and the report tells
+// each change that makes; a ǂ, typed or stored, begins a subfield where the
+// text written holds a subfield code after it; a change that would make the
+// next load read a subfield the replacement does not begin is left undone
+// and told under its record; a record counts as updated exactly where the
+// catalog would hold a subfield it found otherwise.
+
+#include <map>
+
+#include "end_to_end_fixture.h"
+#include "stored_notes.h"
+
+using namespace pellorin::app;
+using namespace pellorin::app::testing;
+using pellorin::testing::BuildRecord;
+using pellorin::testing::Decomposed;
+using pellorin::testing::FixtureField;
+using pellorin::testing::IsoFields;
+using pellorin::testing::Sfd;
+
+namespace {
+
+const std::string kMark = "\u01C2";
+
+// A record of the Library of Congress as a catalog stores it in MARC-8 (its
+// leader's position 9 blank), with a 999 that the next run changes.
+std::vector<FixtureField> Marc8LcRecord(const std::string& f245, const std::string& f260, const std::string& f500) {
+    return {{"001", "1"},
+            {"005", "19960702123614.0"},
+            {"008", "550215s1955    dcu           000 0 eng  "},
+            {"010", "  $a   55060123 "},
+            {"040", "  $aDLC$cDLC$dDLC"},
+            {"245", f245},
+            {"260", f260},
+            {"300", "  $a3 v. ;$c26 cm."},
+            {"500", f500},
+            {"650", " 0$aMusic$xBibliography."},
+            {"999", "  $aX"}};
+}
+const char* kMarc8Leader = "00000cam  2200000 a 4500";
+const char* kUtf8Leader = "00000cam a2200000 a 4500";
+
+// A record stored in UTF-8 whose 500 holds the data given after its
+// indicators ('$' for the delimiter), with a 999 that the next run changes.
+std::vector<FixtureField> NoteRecord(const std::string& data) {
+    std::vector<FixtureField> fields = NoteRecordFields(1, "Tales.", "x");
+    fields.back().data = "  " + data;
+    fields.push_back({"999", "  $aX"});
+    return fields;
+}
+
+// The fields of a written record, but for its 005 and 999.
+std::multimap<std::string, std::string> FieldsButTheNextRuns(const std::string& record) {
+    std::multimap<std::string, std::string> fields;
+    for (const auto& [tag, data] : IsoFields(record))
+        if (tag != "005" && tag != "999") fields.emplace(tag, data);
+    return fields;
+}
+
+std::string FieldOf(const std::string& record, const std::string& tag) {
+    for (const auto& [t, data] : IsoFields(record))
+        if (t == tag) return Decomposed(data);
+    return "(none)";
+}
+
+class EndToEndFixedPoint : public EndToEnd {
+protected:
+    // Runs the change on record 1, a production run, and then the next run,
+    // which changes its 999 alone: that run writes every other field as the
+    // first wrote it. What the first run wrote.
+    std::string RunAndReadAgain(const char* tag, const char* code, const std::string& find,
+                                const std::string& replacement, bool all = true) {
+        ClearReports();
+        Define(tag, code, find.c_str(), replacement.c_str());
+        settings_.AllOccurrences = all;
+        Run("1\n", true);
+        report_ = Report();
+        const std::string first = RecordFromSegments(db_, "BIB", 1);
+        ClearReports();
+        Define("999", "a", "X", "Y");
+        Run("1\n", true);
+        const std::string again = RecordFromSegments(db_, "BIB", 1);
+        EXPECT_EQ(FieldsButTheNextRuns(again), FieldsButTheNextRuns(first))
+            << "the next run reads what the first wrote";
+        EXPECT_EQ(FieldOf(again, "999"), Sfd("  $aY"));
+        return first;
+    }
+    std::string report_;  // the first run's
+};
+
+// §1: a ǂ of the replacement in a record stored in MARC-8 begins a subfield
+// where a code follows it, as the next load of the record written in UTF-8
+// reads it; a stored ǂ (a character reference) alike; and a change that
+// would put one before a code the replacement does not begin is left undone.
+TEST_F(EndToEndFixedPoint, AMarkInARecordStoredInMarc8IsReadAsItWillBeWritten) {
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, Marc8LcRecord("00$aCatalog of copyright entries.",
+                                                        "  $aWashington, DC :$bLibrary of Congress,$c1955-<1957>",
+                                                        "  $aIssued in parts.")));
+    const std::string written = RunAndReadAgain("260", "b", "*", "* " + kMark + "x Q");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+    EXPECT_EQ(FieldOf(written, "260"), Sfd("  $aWashington, DC :$bLibrary of Congress,$c1955-<1957>$xQ"));
+    EXPECT_EQ(written[9], 'a');
+
+    FreshDatabase();
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, Marc8LcRecord("00$aDas J\xE8udische Litteraturblatt",
+                                                        "  $aBerlin :$bX,$c1900.", "  $aX &#x01C2;by")));
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    ClearReports();
+    Define("245", "a", "*J\u00FCdi*", ("Z" + kMark).c_str());
+    Run("1\n", true);
+    EXPECT_EQ(
+        Report(),
+        ReportHead(true) +
+            Counts(
+                true, 1, 0, {},
+                {{"B 1",
+                  {"Field 245 $a \"Das Ju\u0308dische Litteraturblatt\" is left as it is: changed to \"Das Z" + kMark +
+                   "sche Litteraturblatt\", it would begin subfield s where the replacement begins no "
+                   "subfield, as the next load of the record reads a \u01C2 before a subfield code as a "
+                   "subfield's beginning"}}}));
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before) << "nothing is written";
+
+    // The stored ǂ, written where another field changes.
+    const std::string marks = RunAndReadAgain("650", "a", "Music", "Songs");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1,
+                                                 {{"B 1",
+                                                   {"Field 500: 1 \u01C2 (U+01C2) before a subfield code begins "
+                                                    "subfield b, as a \u01C2 before a subfield code does in a record "
+                                                    "in UTF-8"}}}));
+    EXPECT_EQ(FieldOf(marks, "500"), Sfd("  $aX$by"));
+}
+
+// §2: a ǂ before a character that the load replaces by a text that begins
+// with a code begins a subfield, stored or typed; an empty subfield the
+// subfield order moves is written as the next load holds it; a record
+// stored in MARC-8 is written with the runs of blanks and substitutions of
+// the load of a record in UTF-8, told.
+TEST_F(EndToEndFixedPoint, WhatTheLoadReplacesIsReadAsItWillBeWritten) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aSan " + kMark + "\u00DFoa tales")));
+    const std::string stored = RunAndReadAgain("245", "a", "Tales.", "Stories.");
+    EXPECT_EQ(FieldOf(stored, "500"), Sfd("  $aSan$ssoa tales"));
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aa\u00DFo y")));
+    const std::string before = RecordFromSegments(db_, "BIB", 1);
+    ClearReports();
+    Define("500", "a", "a*", ("Zx" + kMark).c_str());
+    Run("1\n", true);
+    EXPECT_EQ(
+        Report(),
+        ReportHead(true) + Counts(true, 1, 0, {},
+                                  {{"B 1",
+                                    {"Field 500 $a \"a\u00DFo y\" is left as it is: changed to \"Zx" + kMark +
+                                     "\u00DFo y\", it would begin subfield s where the replacement begins no subfield, "
+                                     "as the next load of the record reads a \u01C2 before a subfield code as a "
+                                     "subfield's beginning"}}}));
+    EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$c$aq")));
+    EXPECT_EQ(FieldOf(RunAndReadAgain("245", "a", "Tales.", "Stories."), "500"), Sfd("  $aq"));
+
+    FreshDatabase();
+    StoreRecord(
+        "BIB", 1,
+        BuildRecord(kMarc8Leader, Marc8LcRecord("00$aCatalog of copyright entries.", "  $aWashington :$bX,$c1955.",
+                                                "  $aVOYAGER COLUMN 0  (NEW):  Degree sign (\xC0); sharp s (\xC7).")));
+    const std::string blanks = RunAndReadAgain("650", "a", "Music", "Songs");
+    EXPECT_EQ(FieldOf(blanks, "500"), Sfd("  $aVOYAGER COLUMN 0 (NEW): Degree sign (\u00B0); sharp s (ss)."));
+    EXPECT_EQ(report_,
+              ReportHead(true) +
+                  Counts(true, 1, 1,
+                         {{"B 1",
+                           {"Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as "
+                            "\"ss\"",
+                            "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a "
+                            "field in which characters are written otherwise"}}}));
+}
+
+// §3: a change left undone is told under its record, in the report's lines
+// of the records as they were handled and in a list; the record with a
+// second occurrence that can be changed is counted and written with it.
+TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsRecord) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aQ" + kMark + "Hoan$aQHoan")));
+    const std::string written = RunAndReadAgain("500", "a", "*Hoan", "hoan");
+    const std::string line =
+        "Field 500 $a \"Q" + kMark + "Hoan\" is left as it is: changed to \"Q" + kMark +
+        "hoan\", it would begin subfield h where the replacement begins no subfield, as the next load of the record "
+        "reads a \u01C2 before a subfield code as a subfield's beginning";
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1, {}, {{"B 1", {line}}}));
+    EXPECT_EQ(FieldOf(written, "500"), Sfd("  $aQ" + kMark + "Hoan$aQhoan"));
+
+    // While a test run goes, the line stands under the record's.
+    FreshDatabase();
+    ClearReports();
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aQ" + kMark + "Hoan")));
+    Define("500", "a", "*Hoan", "hoan");
+    Run("1\n", false);
+    EXPECT_EQ(Report(), ReportHead(false) + Counts(false, 1, 0, {}, {{"B 1", {line}}}));
+}
+
+// §4: a record counts as updated, gets a history row and is written exactly
+// where the catalog would hold a subfield it found otherwise: a replacement
+// that the load writes as the catalog holds the text already changes
+// nothing, nor does one canonically equivalent to the text found.
+TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) {
+    const struct {
+        std::string note, find, replacement;
+        bool updated;
+    } cases[] = {
+        {"Strasse", "Strasse", "Stra\u00DFe", false},
+        {"ab...", "ab...", "ab\u2026", false},
+        {"\u00E9 A B", "\u00E9 A B", "\u00E9 A\u00A0B", false},
+        {"\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false},
+        {"\u010Chamlo\u031C\u0304ng Phitsan\u0101kha.", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng",
+         false},
+        {"Stra\u00DFe", "Stra\u00DFe", "Strasse", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note + " / " + c.find + " -> " + c.replacement);
+        FreshDatabase();
+        ClearReports();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$a" + c.note)));
+        const std::string before = RecordFromSegments(db_, "BIB", 1);
+        const std::size_t history = History("BIB", 1);
+        Define("500", "a", c.find.c_str(), c.replacement.c_str());
+        Run("1\n", true);
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, c.updated ? 1 : 0));
+        EXPECT_EQ(History("BIB", 1), history + (c.updated ? 1 : 0));
+        if (!c.updated) {
+            EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
+        }
+    }
+}
+
+}  // namespace
