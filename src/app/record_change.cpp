@@ -216,10 +216,14 @@ public:
     // make the next load read other subfields than the replacement begins
     // are left undone and told. Whether any change is left to make.
     bool Write(const std::string& tag, std::vector<ChangeLeftUndone>& leftUndone);
-    // Makes the changes in the field.
+    // Makes the changes in the field. A field whose link they make name its
+    // own tag is held as an 880, as the next load holds it; the walk of the
+    // fields with the tag goes on from the field's place.
     void Make();
 
 private:
+    void MakeEdits();
+
     Utf8MarcRecordClass& record_;
     HeldForm form_;
     const RunChange& change_;
@@ -315,6 +319,12 @@ bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& l
 }
 
 void FieldChange::Make() {
+    const int slot = record_.FldPointer();
+    MakeEdits();
+    if (record_.FldHoldAsVernacular()) record_.SetFldPointer(slot);
+}
+
+void FieldChange::MakeEdits() {
     // A deletion of a 245 $h may end the subfield before it with the closing
     // punctuation of the $h: such a field changes one subfield after another.
     const bool oneByOne =

@@ -314,6 +314,33 @@ std::string DecomposeCanonically(std::string_view text) {
     return decomposed;
 }
 
+namespace {
+
+// A text in its full canonical decomposition, each letter read as
+// ReadAsDecomposedLetter reads it (a letter with the low line that the
+// decompositions write as the letter with the macron below); an octet that
+// begins no character stands for itself, beyond every code point.
+std::u32string ReadAsLetters(std::string_view text) {
+    const std::string decomposed = CanonicalDecomposition(DecomposeCanonically(text));
+    std::u32string read, letter;
+    read.reserve(decomposed.size());
+    const auto flush = [&] {
+        ReadAsDecomposedLetter(letter);
+        read += letter;
+        letter.clear();
+    };
+    for (std::size_t at = 0; at < decomposed.size();) {
+        const CharacterRead c = CharacterAt(decomposed, at);
+        if (!c.ucs || !IsCombiningMark(*c.ucs)) flush();
+        letter += c.ucs ? *c.ucs : 0x110000 + static_cast<unsigned char>(decomposed[at]);
+        at += c.length;
+    }
+    flush();
+    return read;
+}
+
+}  // namespace
+
 bool SameWhenDecomposed(std::string_view a, std::string_view b) {
     // Each letter decomposes on its own, and canonical order never moves a
     // mark out of its letter: cut where `a` begins a letter, the octets the
@@ -343,7 +370,7 @@ bool SameWhenDecomposed(std::string_view a, std::string_view b) {
     const std::string_view inB = b.substr(front, b.size() - back - front);
     // ASCII decomposes to itself.
     if (AsciiEnd(inA, 0) == inA.size() && AsciiEnd(inB, 0) == inB.size()) return inA == inB;
-    return CanonicalDecomposition(DecomposeCanonically(inA)) == CanonicalDecomposition(DecomposeCanonically(inB));
+    return ReadAsLetters(inA) == ReadAsLetters(inB);
 }
 
 std::vector<char32_t> CharactersReplacedBy(std::string_view text) {

@@ -183,6 +183,30 @@ TEST_F(EndToEndFixedPoint, WhatTheLoadReplacesIsReadAsItWillBeWritten) {
                             "field in which characters are written otherwise"}}}));
 }
 
+// A subfield 6 that a ǂ begins, stored or typed, and that names the field's
+// own tag makes the field an 880, as the next load of the record holds it.
+TEST_F(EndToEndFixedPoint, AFieldLinkedToItsOwnTagIsHeldAsAn880) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$ax" + kMark + "6500-01 y")));
+    const std::string stored = RunAndReadAgain("245", "a", "Tales.", "Stories.");
+    EXPECT_EQ(FieldOf(stored, "880"), Sfd("  $6500-01 y$ax"));
+    EXPECT_EQ(FieldOf(stored, "500"), "(none)");
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aQ")));
+    const std::string typed = RunAndReadAgain("500", "a", "Q", "Z" + kMark + "6500-01 y");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+    EXPECT_EQ(FieldOf(typed, "880"), Sfd("  $6500-01 y$aZ"));
+
+    // The next field with the tag is changed too.
+    FreshDatabase();
+    std::vector<FixtureField> fields = NoteRecord("$aQ");
+    fields.push_back({"500", "  $aQ"});
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, fields));
+    const auto both = FieldsButTheNextRuns(RunAndReadAgain("500", "a", "Q", "Z" + kMark + "6500-01 y"));
+    EXPECT_EQ(both.count("880"), 2u);
+    EXPECT_EQ(both.count("500"), 0u);
+}
+
 // §3: a change left undone is told under its record, in the report's lines
 // of the records as they were handled and in a list; the record with a
 // second occurrence that can be changed is counted and written with it.
@@ -218,6 +242,8 @@ TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) 
         {"ab...", "ab...", "ab\u2026", false},
         {"\u00E9 A B", "\u00E9 A B", "\u00E9 A\u00A0B", false},
         {"\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false},
+        {"A B$bStra\u00DFe", "A B", "A  B", false},
+        {"Ba\u1E5Fa", "Ba\u1E5Fa", "Bar\u0331a", false},
         {"\u010Chamlo\u031C\u0304ng Phitsan\u0101kha.", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng",
          false},
         {"Stra\u00DFe", "Stra\u00DFe", "Strasse", true},

@@ -426,7 +426,18 @@ TEST(SubfieldChange, ARecordCountsChangedWhereTheCatalogWouldHoldItOtherwise) {
         {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false, "$ae\u0301 A B"},
         {"  $a\u010Chamlo\u031C\u0304ng x", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng", false,
          "$aC\u030Chamlo\u031C\u0304ng x"},
+        // two blanks typed for one in a field the load spells otherwise, which
+        // makes them one again; in a field it decomposes alone they stay
+        {"  $aA B$bStra\u00DFe", "A B", "A  B", false, "$aA B$bStrasse"},
+        {"  $aA B$bCaf\u00E9", "A B", "A  B", true, "$aA  B$bCafe\u0301"},
         {"  $aStra\u00DFe", "Stra\u00DFe", "Strasse", true, "$aStrasse"},
+        {"  $aStra\u00DFe", "Stra\u00DFe", "Stra\u00DFe", false, "$aStrasse"},
+        {"  $a2'n22\u1E5FU", "2'n22\u1E5FU", "2'n22\u1E5FU", false, "$a2'n22r\u0332U"},
+        {"  $a2'n22\u1E5FU", "2'n22\u1E5FU", "2'n22r\u0331U", false, "$a2'n22r\u0332U"},
+        {"  $aa\u02BEb", "a\u02BEb", "a\u02BEb", false, "$aa\u02BCb"},
+        {"  $aa\u02BEb", "a\u02BEb", "a\u02BCb", false, "$aa\u02BCb"},
+        {"  $aa\u02BEb$bStra\u00DFe", "a\u02BEb", "a\u02BCb", false, "$aa\u02BCb$bStrasse"},
+        {"  $at\u0361s", "t\u0361s", "t\uFE20s\uFE21", false, "$at\uFE20s\uFE21"},
         {"  $aA B", "A B", "A  B", true, "$aA  B"},
         // the replacement after the text found, all of whose octets the two begin and end alike with
         {"  $aabcdefgh", "abcdefgh", "*abcdefgh", true, "$aabcdefghabcdefgh"},

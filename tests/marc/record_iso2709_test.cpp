@@ -921,8 +921,13 @@ TEST(IsoOutput, AnEmptySubfieldALoadWouldLeaveOutIsNotWritten) {
         const char* stored;
         const char* written;
     } cases[] = {
-        {"500", "  $c$aq", "  $aq"},         {"500", "  $a$bq", "  $a$bq"},           {"500", "  $a", "  $a"},
-        {"853", "  $8$a$bq$a", "  $8$a$bq"}, {"853", "  $8x$a$a$bq", "  $8x$a$a$bq"},
+        {"500", "  $c$aq", "  $aq"},
+        {"500", "  $a$bq", "  $a$bq"},
+        {"500", "  $a", "  $a"},
+        {"853", "  $8$a$bq$a", "  $8$a$bq"},
+        {"853", "  $8x$a$a$bq", "  $8x$a$a$bq"},
+        {"500", "  $c$aq$bz", "  $aq$bz"},
+        {"853", "  $8x$c$a$bq", "  $8x$a$bq"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + c.stored);
@@ -937,6 +942,17 @@ TEST(IsoOutput, AnEmptySubfieldALoadWouldLeaveOutIsNotWritten) {
         next.SetMarcRecordIn(written);
         EXPECT_EQ(next.MarcRecordOut(), written);
     }
+    // An 853's $a emptied at the field's end has no subfield with text after it.
+    Utf8MarcRecordClass rec;
+    rec.SetMarcRecordIn(BuildRecord(kUtf8, {{"001", "1"}, {"245", "10$aT"}, {"853", "  $8x$ay"}}));
+    ASSERT_TRUE(rec.FldFindFirst("853"));
+    rec.SetSfdPointer(1);
+    rec.SetSfdText("");
+    const std::string written = rec.MarcRecordOut();
+    std::string data;
+    for (const auto& [tag, field] : testing::IsoFields(written))
+        if (tag == "853") data = field;
+    EXPECT_EQ(data, Sfd("  $8x"));
 }
 
 TEST(IsoOutput, AllFieldsDeletedGivesBareRecord) {

@@ -1098,6 +1098,23 @@ TEST_F(ValidationFolder, LoadedRecordFollowsTheConfiguredOrders) {
     EXPECT_EQ(TagsInOrder(back), (std::vector<std::string>{"001", "100", "245", "650", "650", "700"}));
 }
 
+// A subfield order that files an empty subfield last, where a load of the
+// field would leave it out, has it written without it: the 853's $a, which
+// the load keeps only before a subfield that holds text.
+TEST_F(ValidationFolder, AnEmptySubfieldTheOrderFilesLastIsNotWritten) {
+    Write("holdsup.cfg", "[SubfieldOrder]\n853=8ba\n");
+    Utf8MarcRecordClass rec;
+    rec.SetFldOrderFolder(Folder());
+    rec.SetMarcRecordIn(BuildRecord(kHoldingsLeader, {{"001", "1"}, {"853", "  $8x$a$bq"}}));
+    EXPECT_EQ(FirstFieldText(rec, "853"), Sfd("$8x$bq$a"));
+    const std::string written = rec.MarcRecordOut();
+    Utf8MarcRecordClass next;
+    next.SetFldOrderFolder(Folder());
+    next.SetMarcRecordIn(written);
+    EXPECT_EQ(FirstFieldText(next, "853"), Sfd("$8x$bq"));
+    EXPECT_EQ(next.MarcRecordOut(), written);
+}
+
 TEST_F(ValidationFolder, ShortFormMissingFilesAndRepeatedFolder) {
     Write("holdsup.cfg",
           "[FieldOrder]\n"

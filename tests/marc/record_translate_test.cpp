@@ -1272,6 +1272,31 @@ TEST(Decomposition, ASubfieldMarkIsReadAsTheTextIsWritten) {
     EXPECT_EQ(r.FldText(), Sfd("$ax$hy"));
 }
 
+// A ǂ read as the beginning of a subfield 6 that names the field's own tag
+// makes the field an 880, as the load of the record written holds it: in a
+// record stored in UTF-8, and in one stored in MARC-8 (the ǂ a reference)
+// held as its UTF-8 load holds it.
+TEST(Decomposition, ASubfieldSixAMarkBeginsLinksTheFieldAsALoadDoes) {
+    const std::string marc8Leader = "00000nam  2200000 a 4500";
+    const struct {
+        const char* leader;
+        std::string f590;
+    } cases[] = {{kUtf8Leader, "  $ax\u01C26590-01 y$bz"}, {marc8Leader.c_str(), "  $ax&#x01C2;6590-01 y$bz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f590);
+        Utf8MarcRecordClass r;
+        r.SetDecomposeRecordsOfEverySet(true);
+        r.SetMarcRecordIn(BuildRecord(c.leader, {{"001", "1"}, {"245", "10$aT"}, {"590", c.f590}}));
+        EXPECT_FALSE(r.FldFindFirst("590"));
+        ASSERT_TRUE(r.FldFindFirst("880"));
+        EXPECT_EQ(r.FldText(), Sfd("$ax$6590-01 y$bz"));
+        const std::string written = r.MarcRecordOut();
+        Utf8MarcRecordClass next;
+        next.SetMarcRecordIn(written);
+        EXPECT_EQ(next.MarcRecordOut(), written);
+    }
+}
+
 // What the decomposition writes it writes again as it is: a second
 // decomposition changes nothing, the marks being in canonical order and
 // every character it writes one it keeps, the octets it reads as Windows

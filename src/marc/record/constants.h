@@ -37,6 +37,14 @@ inline constexpr std::string_view kDoubleQuote = "\"";
 inline constexpr std::string_view kLinkMarker =
     "\x1F"
     "6";
+// The tag of a field whose link names its own tag: such a field is an 880.
+inline constexpr std::string_view kVernacularTag = "880";
+// Whether a data field's text links it to its own tag: its first subfield 6
+// begins with the tag.
+inline bool LinksToItsOwnTag(std::string_view tag, std::string_view text) {
+    const std::size_t six = text.find(kLinkMarker);
+    return six != std::string_view::npos && text.size() >= six + 5 && text.substr(six + 2, 3) == tag;
+}
 
 // Bounds of the sorting forms of dates.
 inline constexpr std::string_view kSortDateUpper = "9999";

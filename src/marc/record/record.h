@@ -302,6 +302,11 @@ public:
     void FldInsertBefore(const std::string& sNewTag, const std::string& sNewInd, const std::string& sNewFieldText);
     void FldChange(const std::string& sTag, const std::string& sIndicators, const std::string& sField);
     void FldDelete();
+    // Holds the field in hand as an 880 where an edit of its text made its
+    // link name its own tag, as a load of the field written holds it: the
+    // field leaves its place for the 880's, which becomes the field in hand.
+    // Whether it did so.
+    bool FldHoldAsVernacular();
     void ClearFldOrder(const std::string& sMarcFormat);
     void SetFldOrder(const std::string& sMarcFormat, const std::string& sBeginTag, const std::string& sEndTag,
                      int iSortMethod);

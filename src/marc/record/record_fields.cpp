@@ -622,11 +622,9 @@ void Utf8MarcRecordClass::FldAdd(const std::string& sNewTag, const std::string& 
 void Utf8MarcRecordClass::FldAddTag(const std::string& sNewTag, const std::string& sNewIndicators,
                                     std::string_view sNewFieldText, bool bForceToFirstPosition, bool bAnyTag) {
     // A field whose link names its own tag is an 880.
-    static const std::string kVernacularTag = "880";
-    const std::size_t six = sNewTag != kVernacularTag ? sNewFieldText.find(kLinkMarker) : std::string_view::npos;
-    const bool relinked = six != std::string_view::npos && sNewFieldText.compare(six + 2, 3, sNewTag) == 0 &&
-                          sNewFieldText.size() >= six + 5;
-    const std::string& tag = relinked ? kVernacularTag : sNewTag;
+    static const std::string kVernacular(marc::record::kVernacularTag);
+    const bool relinked = sNewTag != kVernacular && marc::record::LinksToItsOwnTag(sNewTag, sNewFieldText);
+    const std::string& tag = relinked ? kVernacular : sNewTag;
     if (tag == "008" && fld008Slot_ != -1) {
         Change008Value(0, std::string(sNewFieldText));
         return;
@@ -859,6 +857,29 @@ void Utf8MarcRecordClass::SetFldText(const std::string& vNewValue) {
 
 void Utf8MarcRecordClass::FldDelete() {
     if (FldEntry* fld = CurFld()) fld->Deleted = true;
+}
+
+bool Utf8MarcRecordClass::FldHoldAsVernacular() {
+    const FldEntry* fld = CurFld();
+    if (!fld || fld->IsControl || fld->Tag == marc::record::kVernacularTag) return false;
+    // The link is the field's first subfield 6 that holds text, as the field
+    // is written (a broken chain has none).
+    const SfdEntry* link = nullptr;
+    for (int s = fld->FirstSfd, steps = 0; s >= 0 && s <= fld->SfdHighest && steps <= fld->SfdHighest;
+         s = fld->SfdAt(s).NextSfd, ++steps) {
+        const SfdEntry& sfd = fld->SfdAt(s);
+        if (sfd.Deleted || sfd.Code != "6" || sfd.Text.empty()) continue;
+        link = &sfd;
+        break;
+    }
+    if (!link || !link->Text.starts_with(fld->Tag)) return false;
+    const std::string text = FldText();
+    const std::string tag = fld->Tag, indicators = fld->Indicators;
+    FldDelete();
+    const int before = FldCount();
+    FldAddTag(tag, indicators, text, false, true);
+    if (FldCount() > before) SetFldPointer(FldCount() - 1);
+    return true;
 }
 
 // ---------------------------------------------------------------- order tables

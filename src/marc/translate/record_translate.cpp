@@ -309,6 +309,7 @@ void Utf8MarcRecordClass::TranslateRecordMarc2Utf8() {
             if (decomposeTranslated_ && !marc::record::InControlTagRange(t) &&
                 DecomposeLoadedField(control, text, decomposed, reading)) {
                 FldChange(t, ind, decomposed);
+                if (!reading.codesBegun.empty()) FldHoldAsVernacular();
                 KeepTextAsStored(t, std::move(text), reading, true);
             } else {
                 FldChange(t, ind, text);
@@ -744,6 +745,8 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
         const int slot = FldPointer();
         const std::string tag = fld.Tag;
         SetFldText(text);
+        // A ǂ read as the beginning of a subfield 6 may link the field to its own tag.
+        if (!reading.codesBegun.empty()) FldHoldAsVernacular();
         KeepTextAsStored(tag, std::move(stored), reading, false);
         SetFldPointer(slot);
     }
