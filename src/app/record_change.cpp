@@ -82,6 +82,18 @@ struct SubfieldEdit {
     bool joined;  // changed from the texts as written, the replacement's among them
 };
 
+// The edits by the slot of their subfield, as many slots as the last edit's
+// (null for a slot no edit changes).
+std::vector<const SubfieldEdit*> EditsBySlot(const std::vector<SubfieldEdit>& edits) {
+    std::vector<const SubfieldEdit*> bySlot;
+    for (const SubfieldEdit& edit : edits) {
+        const auto slot = static_cast<std::size_t>(edit.slot);
+        if (slot >= bySlot.size()) bySlot.resize(slot + 1, nullptr);
+        bySlot[slot] = &edit;
+    }
+    return bySlot;
+}
+
 // The texts as stored of the current field's subfields, by slot, where the
 // load spelled the field otherwise (FldTextAsStored): each the text after a
 // delimiter and its code there. Read when a subfield with the code is first
@@ -177,11 +189,10 @@ bool StoredTexts::LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::ve
     if (record.FldLoadReadSubfieldMarks()) return true;
     if (!read_) Read(record);
     if (bySlot_.empty()) return true;
-    std::vector<const SubfieldEdit*> editOfSlot(bySlot_.size(), nullptr);
-    for (const SubfieldEdit& edit : edits) editOfSlot[static_cast<std::size_t>(edit.slot)] = &edit;
+    const std::vector<const SubfieldEdit*> editOfSlot = EditsBySlot(edits);
     std::string field;
     for (std::size_t slot = 0; slot < bySlot_.size(); ++slot) {
-        const SubfieldEdit* edit = editOfSlot[slot];
+        const SubfieldEdit* edit = slot < editOfSlot.size() ? editOfSlot[slot] : nullptr;
         if (!edit) {
             field += bySlot_[slot];
         } else if (edit->action != SubfieldAction::Delete) {
@@ -337,18 +348,14 @@ void FieldChange::MakeEdits() {
         record_.SetSfdText(edits_.front().written);
         return;
     }
-    std::vector<int> editOfSlot(static_cast<std::size_t>(std::ranges::max(edits_, {}, &SubfieldEdit::slot).slot) + 1,
-                                -1);
     bool replaced = false;
-    for (std::size_t i = 0; i < edits_.size(); ++i) {
-        const SubfieldEdit& edit = edits_[i];
+    for (const SubfieldEdit& edit : edits_) {
         record_.SetSfdPointer(edit.slot);
         if (edit.action == SubfieldAction::Delete) {
             record_.SfdDelete(true);
         } else if (oneByOne) {
             record_.SetSfdText(edit.written);
         } else {
-            editOfSlot[static_cast<std::size_t>(edit.slot)] = static_cast<int>(i);
             replaced = true;
         }
     }
@@ -356,13 +363,14 @@ void FieldChange::MakeEdits() {
     // The field written once, its subfields in their order, each changed text
     // in its subfield's place: the field's subfield order files the
     // subfields a replacement's ǂ begin where a load of the field files them.
+    const std::vector<const SubfieldEdit*> editOfSlot = EditsBySlot(edits_);
     std::string text;
     for (bool more = record_.SfdMoveFirst(true); more; more = record_.SfdMoveNext(true)) {
         const auto slot = static_cast<std::size_t>(record_.SfdPointer());
-        const int edit = slot < editOfSlot.size() ? editOfSlot[slot] : -1;
+        const SubfieldEdit* edit = slot < editOfSlot.size() ? editOfSlot[slot] : nullptr;
         text += marc::io::kDelimiter;
         text += record_.SfdCodeHeld();
-        text += edit >= 0 ? edits_[static_cast<std::size_t>(edit)].written : record_.SfdTextHeld();
+        text += edit ? edit->written : record_.SfdTextHeld();
     }
     record_.SetFldText(text);
 }

@@ -8,6 +8,7 @@
 #include "platform/error.h"
 #include "platform/owner_only_file.h"
 #include "platform/profile.h"
+#include "platform/restore_on_exit.h"
 #include "platform/vbstring.h"
 
 namespace pellorin {
@@ -36,19 +37,6 @@ bool DebugSwitch(const std::string& value) {
 }
 
 const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
-
-// Sets settings-call-explicit while ReadSettings or WriteSettings runs, and
-// clears it when it ends, by an error too.
-class ExplicitCall {
-public:
-    explicit ExplicitCall(bool& explicitCall) : explicitCall_(explicitCall) { explicitCall_ = true; }
-    ~ExplicitCall() { explicitCall_ = false; }
-    ExplicitCall(const ExplicitCall&) = delete;
-    ExplicitCall& operator=(const ExplicitCall&) = delete;
-
-private:
-    bool& explicitCall_;
-};
 
 }  // namespace
 
@@ -109,12 +97,16 @@ void QorvReaderClass7::DebugLine(const std::string& line) const {
 }
 
 void QorvReaderClass7::ReadSettings() {
-    const ExplicitCall call(settingsCallExplicit_);
+    // The call is explicit until it ends, by an error too.
+    settingsCallExplicit_ = true;
+    const platform::RestoreOnExit call(settingsCallExplicit_, false);
     MyReadSettings();
 }
 
 void QorvReaderClass7::WriteSettings() {
-    const ExplicitCall call(settingsCallExplicit_);
+    // The call is explicit until it ends, by an error too.
+    settingsCallExplicit_ = true;
+    const platform::RestoreOnExit call(settingsCallExplicit_, false);
     MyWriteSettings();
 }
 

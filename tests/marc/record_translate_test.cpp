@@ -1386,6 +1386,13 @@ TEST(Decomposition, ARecordOfAnotherSetIsHeldAsItsUtf8LoadHoldsIt) {
     EXPECT_EQ(next.MarcRecordOut(), written);
     EXPECT_FALSE(next.CharactersDecomposed());
 
+    // A later change of the output set is no load: it takes the record into
+    // UTF-8 as its set holds it.
+    r.SetCharacterSetOut("M");
+    r.SetMarcRecordIn(record);
+    r.SetCharacterSetOut("U");
+    EXPECT_EQ(FieldText(r, "245"), Sfd("$aStra\u00DFe  Q$cMu\u0308ller"));
+
     Utf8MarcRecordClass asSet, off;
     off.SetDecomposeRecordsOfEverySet(true);
     off.SetDisableUtf8Decomposition(true);

@@ -14,6 +14,7 @@
 #include "marc/translate/marc8_translate.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/restore_on_exit.h"
 
 namespace pellorin {
 
@@ -241,10 +242,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
                 // the load of its UTF-8 write will hold it, where asked.
                 decomposeTranslated_ =
                     decomposeRecordsOfEverySet_ && requestedOut.front() == 'U' && Utf8LoadDecomposes();
-                const struct Done {
-                    bool& flag;
-                    ~Done() { flag = false; }
-                } done{decomposeTranslated_};
+                const platform::RestoreOnExit done(decomposeTranslated_, false);
                 TakeLoadedRecordInto(requestedOut);
                 // The decomposition splits every double-width mark that spans
                 // a letter; the adjustment joins the halves again where the

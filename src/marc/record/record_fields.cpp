@@ -862,23 +862,14 @@ void Utf8MarcRecordClass::FldDelete() {
 bool Utf8MarcRecordClass::FldHoldAsVernacular() {
     const FldEntry* fld = CurFld();
     if (!fld || fld->IsControl || fld->Tag == marc::record::kVernacularTag) return false;
-    // The link is the field's first subfield 6 that holds text, as the field
-    // is written (a broken chain has none).
-    const SfdEntry* link = nullptr;
-    for (int s = fld->FirstSfd, steps = 0; s >= 0 && s <= fld->SfdHighest && steps <= fld->SfdHighest;
-         s = fld->SfdAt(s).NextSfd, ++steps) {
-        const SfdEntry& sfd = fld->SfdAt(s);
-        if (sfd.Deleted || sfd.Code != "6" || sfd.Text.empty()) continue;
-        link = &sfd;
-        break;
-    }
-    if (!link || !link->Text.starts_with(fld->Tag)) return false;
-    const std::string text = FldText();
-    const std::string tag = fld->Tag, indicators = fld->Indicators;
+    // The field as it is written, which the next load reads.
+    std::string written;
+    AppendFldText(*fld, written, true);
+    if (!marc::record::LinksToItsOwnTag(fld->Tag, written)) return false;
+    const std::string indicators = fld->Indicators;
     FldDelete();
-    const int before = FldCount();
-    FldAddTag(tag, indicators, text, false, true);
-    if (FldCount() > before) SetFldPointer(FldCount() - 1);
+    FldAddTag(std::string(marc::record::kVernacularTag), indicators, written, false, true);
+    SetFldPointer(FldCount() - 1);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "marc/translate/marc8_translate.h"
 #include "marc/translate/windows_text.h"
 #include "platform/error.h"
+#include "platform/restore_on_exit.h"
 #include "platform/vbstring.h"
 #include "platform/yield.h"
 
@@ -32,19 +33,6 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 constexpr std::string_view kWindowsCharactersAltered = "character(s) of Windows text written as others or left out";
-
-// Puts a value back when the scope ends, also when an error leaves it.
-class RestoreOnExit {
-public:
-    RestoreOnExit(std::string& target, std::string value) : target_(target), value_(std::move(value)) {}
-    ~RestoreOnExit() { target_ = std::move(value_); }
-    RestoreOnExit(const RestoreOnExit&) = delete;
-    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
-
-private:
-    std::string& target_;
-    std::string value_;
-};
 
 }  // namespace
 
@@ -93,7 +81,7 @@ void Utf8MarcRecordClass::SwitchCharacterSetOut(const std::string& vNewValue) {
     if (!RecordHeld() || characterSetOut_ == oldOut) return;
     // The record translations read the set the fields hold as the input
     // set; it is put back also when a translation fails part way.
-    RestoreOnExit restore(characterSetInFound_, foundBefore);
+    const platform::RestoreOnExit restore(characterSetInFound_, foundBefore);
     characterSetInFound_.assign(1, heldBefore);
     TranslateRecordCharacterSet();
 }
