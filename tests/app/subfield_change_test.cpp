@@ -385,6 +385,20 @@ LoadedChange ChangeOnLoadedRecord(Stored stored, const pellorin::testing::Fixtur
     LoadedChange c{FormOfLastLoad(record), std::nullopt};
     if (!ChangeRecord(record, change, field.tag, "a", false).changed) return c;
     c.result = record.FldFindFirst(field.tag) && record.SfdMoveFirst(true) ? record.SfdText() : "(none)";
+    // The next load of the record written reads the field as the change held
+    // it. (A record stored in MARC-8 is held here as its set holds it, not as
+    // a run holds it, which is its UTF-8 load's holding.)
+    if (stored == Stored::Marc8) return c;
+    const std::string held = record.FldFindFirst(field.tag) ? record.FldText() : "(none)";
+    const std::string written = record.MarcRecordOut();
+    pellorin::Utf8MarcRecordClass next;
+    next.SetCharacterSetIn("U");
+    next.SetCharacterSetOut("U");
+    next.SetDisableUtf8Decomposition(stored == Stored::Utf8Kept);
+    next.SetMarcRecordIn(written);
+    EXPECT_EQ(next.FldFindFirst(field.tag) ? next.FldText() : "(none)", held)
+        << "the next load reads what the change held";
+    EXPECT_EQ(next.MarcRecordOut(), written);
     return c;
 }
 
@@ -406,7 +420,17 @@ RecordChanged ChangeOfRecord(const std::string& data, const char* code, const st
     record.SetMarcRecordIn(pellorin::testing::BuildRecord(
         marc8 ? "00000nam  2200000 i 4500" : "00000nam a2200000 i 4500", {{"001", "1"}, {"500", data}}));
     const RecordChangeOutcome outcome = ChangeRecord(record, change, "500", code, all);
-    return {outcome.changed, record.FldFindFirst("500") ? record.FldText() : "", outcome.leftUndone.size()};
+    const std::string field = record.FldFindFirst("500") ? record.FldText() : "";
+    // The next load of the record written reads the field as the change held
+    // it, and writes the record again as it stands.
+    const std::string written = record.MarcRecordOut();
+    pellorin::Utf8MarcRecordClass next;
+    next.SetCharacterSetIn("U");
+    next.SetCharacterSetOut("U");
+    next.SetMarcRecordIn(written);
+    EXPECT_EQ(next.FldFindFirst("500") ? next.FldText() : "", field) << "the next load reads what the change held";
+    EXPECT_EQ(next.MarcRecordOut(), written);
+    return {outcome.changed, field, outcome.leftUndone.size()};
 }
 
 // A record counts as changed, and is written, exactly where the change makes

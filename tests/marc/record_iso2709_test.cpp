@@ -953,6 +953,9 @@ TEST(IsoOutput, AnEmptySubfieldALoadWouldLeaveOutIsNotWritten) {
     for (const auto& [tag, field] : testing::IsoFields(written))
         if (tag == "853") data = field;
     EXPECT_EQ(data, Sfd("  $8x"));
+    Utf8MarcRecordClass next;
+    next.SetMarcRecordIn(written);
+    EXPECT_EQ(next.MarcRecordOut(), written);
 }
 
 TEST(IsoOutput, AllFieldsDeletedGivesBareRecord) {

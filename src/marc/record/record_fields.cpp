@@ -862,6 +862,9 @@ void Utf8MarcRecordClass::FldDelete() {
 bool Utf8MarcRecordClass::FldHoldAsVernacular() {
     const FldEntry* fld = CurFld();
     if (!fld || fld->IsControl || fld->Tag == marc::record::kVernacularTag) return false;
+    // Only a field with a subfield 6 holds a link.
+    if (std::ranges::none_of(fld->Sfds, [](const SfdEntry& sfd) { return !sfd.Deleted && sfd.HasCode('6'); }))
+        return false;
     // The field as it is written, which the next load reads.
     std::string written;
     AppendFldText(*fld, written, true);
