@@ -99,16 +99,25 @@ out.print("""    };
     return kRows;
 }
 
-const std::uint64_t kCombiningClassBlocks[kCombiningClassBlockWords] = {""")
-words = [0] * 16
-for cp in ccc:
-    if cp < 0x10000:
-        words[cp >> 12] |= 1 << ((cp >> 6) & 63)
-rows([f"0x{w:016X}," for w in words], 4)
+const std::uint8_t kCombiningClassesOfBlocks[][64] = {""")
+# The classes of the first plane by blocks of 64 code points, each block's
+# classes once: block 0 those of a block of class 0 alone.
+block_rows = [tuple([0] * 64)]
+block_of = []
+for block in range(0x10000 // 64):
+    classes = tuple(ccc.get(block * 64 + i, 0) for i in range(64))
+    if classes not in block_rows:
+        block_rows.append(classes)
+    block_of.append(block_rows.index(classes))
+assert len(block_rows) <= 256
+for classes in block_rows:
+    out.print("    {")
+    rows([f"{c}," for c in classes], 16)
+    out.print("    },")
 out.print("""};
 
-const std::uint8_t kCombiningClassesOfCommonMarks[kCommonMarksCount] = {""")
-rows([f"{ccc.get(cp, 0)}," for cp in range(0x0300, 0x0370)], 16)
+const std::uint8_t kCombiningClassBlockOf[kFirstPlaneBlocks] = {""")
+rows([f"{b}," for b in block_of], 16)
 out.print("""};
 
 std::span<const CodePointRange> CombiningMarkRanges() {

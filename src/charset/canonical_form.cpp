@@ -32,10 +32,7 @@ constexpr std::size_t kShortRun = 16;
 
 }  // namespace
 
-int CanonicalCombiningClass(char32_t ucs) {
-    if (ucs < kCommonMarksFirst) return 0;
-    if (ucs < kCommonMarksFirst + kCommonMarksCount) return kCombiningClassesOfCommonMarks[ucs - kCommonMarksFirst];
-    if (ucs < 0x10000 && (kCombiningClassBlocks[ucs >> 12] >> ((ucs >> 6) & 63) & 1) == 0) return 0;
+int CombiningClassBeyondFirstPlane(char32_t ucs) {
     const CombiningClassRange* range = RangeOf(CombiningClassRanges(), ucs);
     return range ? range->combiningClass : 0;
 }

@@ -44,15 +44,14 @@ struct CanonicalMapping {
 
 // The generated tables, each in ascending order of character.
 std::span<const CombiningClassRange> CombiningClassRanges();  // every class but 0
-// The blocks of 64 code points of the first plane that hold a character of a
-// class other than 0: bit b of word w stands for block 64 * w + b.
-inline constexpr std::size_t kCombiningClassBlockWords = 16;
-extern const std::uint64_t kCombiningClassBlocks[kCombiningClassBlockWords];
-// The classes of the combining diacritical marks U+0300 to U+036F, which
-// Latin text holds most.
+// The classes of the first plane: those of the code points of block b (the
+// 64 from 64 * b) are row kCombiningClassBlockOf[b] of kCombiningClassesOfBlocks.
+inline constexpr std::size_t kFirstPlaneBlocks = 0x10000 / 64;
+extern const std::uint8_t kCombiningClassBlockOf[kFirstPlaneBlocks];
+extern const std::uint8_t kCombiningClassesOfBlocks[][64];
+// The combining diacritical marks U+0300 to U+036F, which Latin text holds most.
 inline constexpr char32_t kCommonMarksFirst = 0x0300;
 inline constexpr std::size_t kCommonMarksCount = 0x70;
-extern const std::uint8_t kCombiningClassesOfCommonMarks[kCommonMarksCount];
 std::span<const CanonicalMapping> CanonicalMappings();  // full decompositions
 std::span<const char32_t> CanonicalMappingParts();
 
@@ -65,8 +64,13 @@ const Range* RangeOf(std::span<const Range> table, char32_t ucs) {
     return ucs <= range.last ? &range : nullptr;
 }
 
+// The canonical combining class of a character beyond the first plane.
+int CombiningClassBeyondFirstPlane(char32_t ucs);
 // The canonical combining class of a character; 0 for a starter.
-int CanonicalCombiningClass(char32_t ucs);
+inline int CanonicalCombiningClass(char32_t ucs) {
+    if (ucs < 0x10000) return kCombiningClassesOfBlocks[kCombiningClassBlockOf[ucs >> 6]][ucs & 63];
+    return CombiningClassBeyondFirstPlane(ucs);
+}
 
 // Appends the full canonical decomposition of a character, or the character
 // itself when it has none.

@@ -142,6 +142,8 @@ std::optional<std::string> CanonicalDecompositionText(char32_t ucs) {
     return text;
 }
 
+bool WrittenAsItIs(char32_t ucs) { return !CanonicalDecompositionOf(ucs) && !OtherReplacementOf(ucs); }
+
 std::optional<std::string> OtherReplacementText(char32_t ucs) {
     if (const Other* o = OtherReplacementOf(ucs)) return std::string(o->text);
     return std::nullopt;

@@ -46,6 +46,9 @@ std::optional<std::string> CanonicalDecompositionText(char32_t ucs);
 // The replacement text of a character that is no canonical decomposition,
 // or nullopt.
 std::optional<std::string> OtherReplacementText(char32_t ucs);
+// Whether a character has neither a canonical decomposition in the table nor
+// another replacement; a lookup of two bits for most characters.
+bool WrittenAsItIs(char32_t ucs);
 
 // The text with each letter and the marks after it that one of the canonical
 // decompositions holds written as that precomposed character (a precomposed

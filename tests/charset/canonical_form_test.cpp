@@ -32,8 +32,8 @@ std::string Utf8(std::u32string_view text) {
 }
 
 // The class of every code point is the one the generated table of ranges
-// gives it, read plainly: the direct table of the common marks and the
-// blocks that hold a mark, which the lookup reads first, leave none out.
+// gives it, read plainly: the table of the first plane by blocks, which the
+// lookup reads there, gives every code point its own.
 TEST(CanonicalForm, EveryCodePointHasItsClassInTheTable) {
     const std::span<const CombiningClassRange> ranges = CombiningClassRanges();
     std::size_t marks = 0;

@@ -586,7 +586,7 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             const char32_t mark = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(sField[at + 1]) & 0x3F);
             if (mark < charset::kCommonMarksFirst + charset::kCommonMarksCount) {
                 doubleWidthMarks = doubleWidthMarks || mark == 0x0360 || mark == 0x0361;
-                follows(charset::kCombiningClassesOfCommonMarks[mark - charset::kCommonMarksFirst]);
+                follows(charset::CanonicalCombiningClass(mark));
                 at += 2;
                 continue;
             }
@@ -601,7 +601,10 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             continue;
         }
         const char32_t ucs = whole ? charset::DecodeUtf8(octets).value_or(0) : 0;
-        if (const CharacterWritten how = ReplacementOfCharacter(octets, ucs, replacement);
+        // Most characters of the first plane have no replacement to look up.
+        const bool asItIs = ucs != 0 && ucs < 0x10000 && charset::WrittenAsItIs(ucs);
+        if (const CharacterWritten how =
+                asItIs ? CharacterWritten::AsItIs : ReplacementOfCharacter(octets, ucs, replacement);
             how != CharacterWritten::AsItIs) {
             if (text.empty()) text.reserve(sField.size() + sField.size() / 4);
             text.append(sField, written, at - written);
