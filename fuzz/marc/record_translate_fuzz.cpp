@@ -29,6 +29,7 @@
 #include "marc/translate/double_width.h"
 #include "marc/translate/mark_buffer.h"
 #include "marc/translate/windows_text.h"
+#include "platform/error.h"
 
 using pellorin::fuzzing::Check;
 
@@ -308,7 +309,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int p = 0; p < 40; ++p) (void)loaded.Get008Value(p, 1);
         loaded.Change008Value(35, text.substr(0, 3));
         loaded.SetCharacterSetOut(in == out ? "U" : in);
-        (void)loaded.MarcRecordOut();
+        // A field the translation made longer than ISO 2709 holds (references
+        // and escapes take several octets a character) is refused, and said so.
+        try {
+            (void)loaded.MarcRecordOut();
+        } catch (const pellorin::Error& e) {
+            Check(e.Number() == 6);
+        }
     }
     return 0;
 }

@@ -142,16 +142,28 @@ std::optional<std::string> CanonicalDecompositionText(char32_t ucs) {
     return text;
 }
 
-bool WrittenAsItIs(char32_t ucs) { return !CanonicalDecompositionOf(ucs) && !OtherReplacementOf(ucs); }
+bool InBlockWithoutReplacements(char32_t ucs) {
+    return ucs < 0x10000 && !InBlocks(kCanonicalDecompositionBlocks, ucs) &&
+           !InBlocks(kOtherReplacementBlocks.words, ucs);
+}
 
-std::optional<std::string> OtherReplacementText(char32_t ucs) {
-    if (const Other* o = OtherReplacementOf(ucs)) return std::string(o->text);
-    return std::nullopt;
+CharacterReplacement ReplacementInto(char32_t ucs, std::string& out) {
+    if (const Decomposition* d = CanonicalDecompositionOf(ucs)) {
+        out.clear();
+        AppendDecomposition(*d, out);
+        return CharacterReplacement::Canonical;
+    }
+    if (const Other* o = OtherReplacementOf(ucs)) {
+        out.assign(o->text);
+        return CharacterReplacement::Other;
+    }
+    return CharacterReplacement::None;
 }
 
 std::optional<std::string> ReplacementOf(char32_t ucs) {
-    if (std::optional<std::string> canonical = CanonicalDecompositionText(ucs)) return canonical;
-    return OtherReplacementText(ucs);
+    std::string text;
+    if (ReplacementInto(ucs, text) == CharacterReplacement::None) return std::nullopt;
+    return text;
 }
 
 namespace {

@@ -39,16 +39,19 @@ std::size_t OtherReplacementCount();
 
 // The replacement text of a character, or nullopt when it is not replaced.
 std::optional<std::string> ReplacementOf(char32_t ucs);
+// What replaces a character: nothing, its canonical decomposition or another text.
+enum class CharacterReplacement { None, Canonical, Other };
+// Sets `out` to the replacement of a character (its canonical decomposition,
+// else its other replacement) and says which; leaves `out` where there is none.
+CharacterReplacement ReplacementInto(char32_t ucs, std::string& out);
 
 // The canonical decomposition of a precomposed letter (its base letter and
 // marks, in UTF-8), or nullopt for a character that has none in the table.
 std::optional<std::string> CanonicalDecompositionText(char32_t ucs);
-// The replacement text of a character that is no canonical decomposition,
-// or nullopt.
-std::optional<std::string> OtherReplacementText(char32_t ucs);
-// Whether a character has neither a canonical decomposition in the table nor
-// another replacement; a lookup of two bits for most characters.
-bool WrittenAsItIs(char32_t ucs);
+// Whether a character of the first plane stands in a block of 64 in which no
+// character has a canonical decomposition in the table or another
+// replacement, so that it is written as it is: two bits, no lookup.
+bool InBlockWithoutReplacements(char32_t ucs);
 
 // The text with each letter and the marks after it that one of the canonical
 // decompositions holds written as that precomposed character (a precomposed

@@ -1404,6 +1404,44 @@ TEST(Decomposition, ARecordOfAnotherSetIsHeldAsItsUtf8LoadHoldsIt) {
     }
 }
 
+// MARC-8 text reads a reference that names no character a text may hold as
+// written, the marks before it after it whole; written in MARC-8 again, from
+// the record held in UTF-8 or read back from MARCXML, the marks stand before
+// its "&" again.
+TEST(Marc8Translation, MarksOfAReferenceKeptAsWrittenGoBackBeforeIt) {
+    const std::string texts[] = {"\xE2&#1;x", "\xE2&#x1;y", "\xE2\xE3&#0;z", std::string("q\xE2") + "&#1;"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string record = BuildRecord("00000nam  2200000 a 4500", {{"001", "1"}, {"245", "10$a" + text}});
+        Utf8MarcRecordClass r;
+        r.SetMarcRecordIn(record);
+        r.SetCharacterSetOut("M");
+        EXPECT_EQ(FieldText(r, "245"), Sfd("$a" + text));
+        Utf8MarcRecordClass marc8, back;
+        marc8.SetCharacterSetOut("M");
+        marc8.SetMarcRecordIn(record);
+        back.SetCharacterSetIn("M");
+        back.SetCharacterSetOut("M");
+        back.SetXmlRecordIn(marc8.XMLRecordOut(0));
+        EXPECT_EQ(FieldText(back, "245"), Sfd("$a" + text));
+    }
+}
+
+// A record whose written form would not fit ISO 2709 is still taken into
+// another output set, and written as MARCXML; writing it as ISO 2709 is what
+// fails.
+TEST(Marc8Translation, ARecordTooLongForIso2709IsStillTakenIntoAnotherSet) {
+    Utf8MarcRecordClass r;
+    r.SetMarcRecordIn(BuildRecord(kUtf8Leader, {{"001", "1"}, {"500", "  $a" + std::string(9990, 'x')}}));
+    ASSERT_TRUE(r.FldFindFirst("500"));
+    r.SetFldText(std::string("\x1F") + "a" + std::string(5000, 'x') + "\u00E9" + std::string(5000, 'y'));
+    EXPECT_NO_THROW(r.SetCharacterSetOut("M"));
+    EXPECT_EQ(FieldText(r, "500"), Sfd("$a" + std::string(5000, 'x') + "\xE2" + "e" + std::string(5000, 'y')));
+    EXPECT_NO_THROW(r.SetCharacterSetOut("U"));
+    EXPECT_NE(r.XMLRecordOut(0).find(std::string(5000, 'y')), std::string::npos);
+    EXPECT_THROW(r.MarcRecordOut(), Error);
+}
+
 TEST(Decomposition, OnLoadWithSwitchAndPreference) {
     pellorin::testing::TempConfig config;
     const std::string text = BuildRecord(kUtf8Leader, {{"008", "caf\xC3\xA9"}, {"245", "10$acaf\xC3\xA9"}});

@@ -1236,6 +1236,14 @@ private:
         std::string codesBegun;   // the codes of the subfields a ǂ began, in their order
         std::string substituted;  // each character written otherwise, once, in the order met
         std::size_t blankRunsMadeOne = 0;
+        // Reads nothing again, keeping the texts' storage.
+        void Clear() {
+            spelledOtherwise = marksSplit = false;
+            storedRead.clear();
+            codesBegun.clear();
+            substituted.clear();
+            blankRunsMadeOne = 0;
+        }
     };
     // How the decomposition writes one character: as it is, as its canonical
     // decomposition, or as another text (a substitution, Windows text).

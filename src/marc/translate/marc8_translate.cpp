@@ -1,6 +1,7 @@
 #include "marc/translate/marc8_translate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -331,8 +332,8 @@ void TranslateMarc8Field(std::string_view sRecordFormat, std::string_view sTag, 
             int count = static_cast<int>(stretch.size());
             const std::size_t after = 2 + stretch.size();
             const char c = after < sField.size() ? sField[after] : '\0';
-            const bool carriedByNoLetter = (c >= ' ' && c < '0') || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') ||
-                                           (c > 'z' && c < 0x7F);
+            const bool carriedByNoLetter =
+                (c >= ' ' && c < '0') || (c > '9' && c < 'A') || (c > 'Z' && c < 'a') || (c > 'z' && c < 0x7F);
             // A stretch shorter than the count keeps the count.
             if (count == n && !carriedByNoLetter) {
                 while (count > 0 && static_cast<unsigned char>(stretch[static_cast<std::size_t>(count - 1)]) >= 224)
@@ -562,6 +563,18 @@ private:
     bool announceG0_ = false;
 };
 
+// The "&" of a reference that names no character a text may hold and ends
+// with the ";" at `semicolon`, none of it before `from`; npos where there is
+// none. Reads back over the reference alone.
+[[gnu::cold]] std::size_t KeptReferenceEndingAt(std::string_view s, std::size_t semicolon, std::size_t from) {
+    std::size_t start = semicolon;
+    while (start > from && std::isxdigit(static_cast<unsigned char>(s[start - 1]))) --start;
+    if (start > from && (s[start - 1] == 'x' || s[start - 1] == 'X')) --start;
+    if (start < from + 2) return std::string_view::npos;
+    const auto kept = charset::NumericReferenceAt(s, start - 2);
+    return kept && !kept->character && kept->end == semicolon + 1 ? start - 2 : std::string_view::npos;
+}
+
 // One piece (a subfield, or the text before the first one), walked from its
 // end so that the marks after a letter can be written in front of it. A
 // character without a MARC-8 form is written as a reference in ASCII and
@@ -570,8 +583,8 @@ private:
 // of no letter that end the piece (after a word joiner) are written with no
 // letter after them, as MARC-8 text that holds them writes them.
 std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, bool& bChanged, bool& bError,
-                                  std::string& recordList, bool& g1Designated,
-                                  std::string_view outputSet, CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
+                                  std::string& recordList, bool& g1Designated, std::string_view outputSet,
+                                  CombiningMarkBuffer& buffer, Utf8CharClass& chr) {
     const bool is880 = sTag == "880";
     const CombiningMarkLists& lists = MarkLists();
     // The delimiter and the subfield code carry no marks.
@@ -650,6 +663,20 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
             marksAsReferences();
             clusters.push_back({{}, std::move(c)});
         } else {
+            // The marks after a reference that names no character a text may
+            // hold go before its "&", where MARC-8 text holds them (it reads
+            // such a reference as written, its marks after it whole).
+            if (!pending.empty() && ch.size() == 1 && ch[0] == ';') {
+                if (const std::size_t ampersand = KeptReferenceEndingAt(s, at, prefix);
+                    ampersand != std::string_view::npos) {
+                    clusters.push_back({{}, std::move(c)});
+                    for (std::size_t k = at; k-- > ampersand + 1;)
+                        clusters.push_back({{}, translate(s.substr(k, 1)).first});
+                    clusters.push_back({takeMarks(), translate(s.substr(ampersand, 1)).first});
+                    p = static_cast<std::ptrdiff_t>(ampersand);
+                    continue;
+                }
+            }
             clusters.push_back({takeMarks(), std::move(c)});
         }
     }
@@ -820,8 +847,8 @@ void TranslateUtf8Field(std::string& sRecordSetCodes, std::string_view sTag, std
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find(io::kDelimiter, text[at] == io::kDelimiter ? at + 1 : at);
         if (end == std::string::npos) end = text.size();
-        std::string piece = TranslateUtf8Subfield(sTag, text.substr(at, end - at), bChanged, bError,
-                                                  sRecordSetCodes, g1Designated, sOutputSet, buffer, chr);
+        std::string piece = TranslateUtf8Subfield(sTag, text.substr(at, end - at), bChanged, bError, sRecordSetCodes,
+                                                  g1Designated, sOutputSet, buffer, chr);
         if (is880) Adjust880ScriptRuns(piece);
         result += piece;
         at = end;

@@ -48,7 +48,9 @@ void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
 }
 
 void Utf8MarcRecordClass::SetCharacterSetOut(const std::string& vNewValue) {
-    (void)TakeRecordOut(false);
+    // Taking the record into another set is no writing of it: a record
+    // whose written form would not fit ISO 2709 is still taken.
+    (void)TakeRecordOut(false, false);
     SwitchCharacterSetOut(vNewValue);
 }
 
@@ -541,14 +543,11 @@ Utf8MarcRecordClass::CharacterWritten Utf8MarcRecordClass::ReplacementOfCharacte
     // replacement, or stays as it is; any other goes through the character
     // object.
     if (ucs != 0 && ucs < 0x10000) {
-        if (std::optional<std::string> decomposed = charset::CanonicalDecompositionText(ucs)) {
-            replacement = std::move(*decomposed);
-            return CharacterWritten::Decomposed;
+        switch (charset::ReplacementInto(ucs, replacement)) {
+            case charset::CharacterReplacement::Canonical: return CharacterWritten::Decomposed;
+            case charset::CharacterReplacement::Other: return CharacterWritten::Replaced;
+            case charset::CharacterReplacement::None: return CharacterWritten::AsItIs;
         }
-        std::optional<std::string> replaced = charset::OtherReplacementText(ucs);
-        if (!replaced) return CharacterWritten::AsItIs;
-        replacement = std::move(*replaced);
-        return CharacterWritten::Replaced;
     }
     return chr_.SubstituteUtf8Char(octets, replacement) ? CharacterWritten::Replaced : CharacterWritten::AsItIs;
 }
@@ -556,7 +555,7 @@ Utf8MarcRecordClass::CharacterWritten Utf8MarcRecordClass::ReplacementOfCharacte
 std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::string& sField, bool& bChanged,
                                                                   DataFieldReading* dataField) {
     bChanged = false;
-    if (dataField) *dataField = {};
+    if (dataField) dataField->Clear();
     // The text is written as far as `written`; what follows stays as it is
     // until a character is replaced.
     std::string text;
@@ -601,8 +600,8 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             continue;
         }
         const char32_t ucs = whole ? charset::DecodeUtf8(octets).value_or(0) : 0;
-        // Most characters of the first plane have no replacement to look up.
-        const bool asItIs = ucs != 0 && ucs < 0x10000 && charset::WrittenAsItIs(ucs);
+        // Most characters of other scripts have no replacement to look up.
+        const bool asItIs = ucs != 0 && charset::InBlockWithoutReplacements(ucs);
         if (const CharacterWritten how =
                 asItIs ? CharacterWritten::AsItIs : ReplacementOfCharacter(octets, ucs, replacement);
             how != CharacterWritten::AsItIs) {
@@ -747,7 +746,7 @@ void Utf8MarcRecordClass::DecomposeUnicodeCharactersInRecord() {
 bool Utf8MarcRecordClass::DecomposeLoadedField(bool control, const std::string& stored, std::string& text,
                                                DataFieldReading& reading) {
     bool changed = false;
-    reading = {};
+    reading.Clear();
     // A control field keeps its blanks, which hold its positions.
     text =
         control ? DecomposeCharactersKeepingBlanks(stored, changed) : DecomposeDataFieldText(stored, changed, reading);
