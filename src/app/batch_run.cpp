@@ -600,7 +600,7 @@ bool BatchRun::Line(const std::string& raw, bool cut) {
         Debug("Record not loaded: " + fault);
         return InError(fault);
     }
-    beyondTheChange_ = BeyondTheChangeLines(rec.LoadFindings());
+    beyondTheChange_.clear();
     leftUndone_.clear();
     bool changed = false;
     bool cancelled = false;
@@ -830,6 +830,7 @@ bool BatchRun::ApplyChange() {
     const RecordChangeOutcome outcome =
         ChangeRecord(app_.Record(), change_, s_.TagToFind, s_.SfcToFind, s_.AllOccurrences, sink);
     for (const ChangeLeftUndone& undone : outcome.leftUndone) leftUndone_.push_back(LeftUndoneLine(undone));
+    beyondTheChange_ = BeyondTheChangeLines(FindingsOfTheWrite(app_.Record().LoadFindings(), outcome));
     return outcome.changed;
 }
 

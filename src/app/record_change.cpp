@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/subfield_change.h"
+#include "charset/canonical_form.h"
 #include "charset/decomposition.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
@@ -58,16 +59,30 @@ bool SameText(std::string_view a, std::string_view b) {
                                        marc::translate::AdjustSpanningMarks(b, true, chr));
 }
 
-// A subfield's text as the load of a record stored in UTF-8 writes it:
-// decomposed and substituted, its ǂ read, its spanning marks as the record
-// holds them, and its runs of blanks one where it decomposes anything or
-// where runsOne says that the load makes the field's runs one.
+// Whether a text holds a double-width mark whole, which every load splits.
+bool HoldsWholeDoubleWidthMark(std::string_view text) {
+    return text.find("\u0360") != std::string_view::npos || text.find("\u0361") != std::string_view::npos;
+}
+
+// A changed text's runs of blanks as one blank each.
+void RunsOfBlanksMadeOne(std::string& text) {
+    if (text.find("  ") != std::string::npos) text = marc::text::RemoveRepeatedCharacters(text, " ");
+}
+
+// A changed subfield's text as the load of a record stored in UTF-8 writes
+// it, so that the next load reads it as written: decomposed and substituted,
+// its ǂ read, its spanning marks as the record holds them, and every blank
+// kept but where runsOne says that the load made the subfield's runs one, or
+// where the next load will split a double-width mark the record holds whole
+// and so make them one.
 std::string AsTheLoadWritesIt(Utf8MarcRecordClass& record, const std::string& text, bool runsOne) {
     bool decomposed = false;
-    std::string written = record.DecomposeUnicodeCharactersInString(text, decomposed);
-    if (!decomposed && runsOne) written = marc::text::RemoveRepeatedCharacters(written, " ");
-    if (!marc::translate::MayHoldMarksToAdjust(written, record.UseDoubleWidthDiacritics())) return written;
-    return record.AdjustSpanningMarks(written);
+    std::string written = record.DecomposeKeepingBlanks(text, true, decomposed);
+    if (marc::translate::MayHoldMarksToAdjust(written, record.UseDoubleWidthDiacritics()))
+        written = record.AdjustSpanningMarks(written);
+    if (runsOne || (record.UseDoubleWidthDiacritics() && HoldsWholeDoubleWidthMark(written)))
+        RunsOfBlanksMadeOne(written);
+    return written;
 }
 
 // A subfield the change changes: its slot, what becomes of it, the text it
@@ -80,6 +95,17 @@ struct SubfieldEdit {
     std::string changed;
     std::string written;
     bool joined;  // changed from the texts as written, the replacement's among them
+};
+
+// A field as stored with the changes of a run, as the load of a record
+// stored in UTF-8 reads it: whether it writes it otherwise than stored, and
+// so makes its runs of blanks one; and, where the texts as stored show it,
+// what it writes otherwise, as a load of a record stored in another set
+// tells it.
+struct ReadWithChanges {
+    bool writesOtherwise = false;
+    bool shown = false;
+    std::vector<marc::record::LoadFinding> findings;
 };
 
 // The edits by the slot of their subfield, as many slots as the last edit's
@@ -109,7 +135,6 @@ public:
         read_ = false;
         bySlot_.clear();
     }
-    bool SpelledOtherwise() const { return stored_ != nullptr; }
     // The text as stored of the subfield in a slot, or none where the field
     // is decided on the texts held: where the load read it as stored, or did
     // no more than split its double-width marks, which the texts held hold as
@@ -125,9 +150,9 @@ public:
         if (static_cast<std::size_t>(slot) >= bySlot_.size()) return std::nullopt;
         return bySlot_[static_cast<std::size_t>(slot)];
     }
-    // The whole field as stored, the edits made: whether its load would write
-    // it otherwise than stored, and so make its runs of blanks one.
-    bool LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits);
+    // The whole field as stored, the edits made, as the load reads it; a
+    // field the load spelled as stored is written so.
+    ReadWithChanges Read(Utf8MarcRecordClass& record, const std::string& tag, const std::vector<SubfieldEdit>& edits);
 
 private:
     void Read(Utf8MarcRecordClass& record);
@@ -185,10 +210,12 @@ void StoredTexts::Read(Utf8MarcRecordClass& record) {
     for (const std::string_view piece : kept) bySlot_.push_back(piece.substr(1));
 }
 
-bool StoredTexts::LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::vector<SubfieldEdit>& edits) {
-    if (record.FldLoadReadSubfieldMarks()) return true;
+ReadWithChanges StoredTexts::Read(Utf8MarcRecordClass& record, const std::string& tag,
+                                  const std::vector<SubfieldEdit>& edits) {
+    if (!stored_) return {};
+    if (record.FldLoadReadSubfieldMarks()) return {true, false, {}};
     if (!read_) Read(record);
-    if (bySlot_.empty()) return true;
+    if (bySlot_.empty()) return {true, false, {}};
     const std::vector<const SubfieldEdit*> editOfSlot = EditsBySlot(edits);
     std::string field;
     for (std::size_t slot = 0; slot < bySlot_.size(); ++slot) {
@@ -202,15 +229,14 @@ bool StoredTexts::LoadWritesOtherwise(Utf8MarcRecordClass& record, const std::ve
             const bool marksSplit = record.AdjustSpanningMarks(stored) != stored;
             const bool holdsLeftHalf = edit->changed.find(Utf8CharClass::Utf8LigatureLeft()) != std::string::npos ||
                                        edit->changed.find(Utf8CharClass::Utf8TildeDoubleLeft()) != std::string::npos;
-            if (marksSplit && holdsLeftHalf) return true;
+            if (marksSplit && holdsLeftHalf) return {true, false, {}};
             field += edit->changed;
         }
         // The slots are joined by delimiters, as the field holds them.
         field += marc::io::kDelimiter;
     }
-    bool decomposed = false;
-    record.DecomposeUnicodeCharactersInString(field, decomposed);
-    return decomposed;
+    Utf8MarcRecordClass::StoredFieldReading read = record.ReadFieldTextAsStored(tag, record.FldPointer(), field);
+    return {read.writesOtherwise, true, std::move(read.findings)};
 }
 
 // The change of one field with the tag: the subfields with the code decided
@@ -225,8 +251,9 @@ public:
     bool Decide(bool allOccurrences);
     // Writes each changed text as the load writes it; the changes that would
     // make the next load read other subfields than the replacement begins
-    // are left undone and told. Whether any change is left to make.
-    bool Write(const std::string& tag, std::vector<ChangeLeftUndone>& leftUndone);
+    // are left undone and told, and what the write does beside the change
+    // is told where the load told it. Whether any change is left to make.
+    bool Write(const std::string& tag, RecordChangeOutcome& outcome);
     // Makes the changes in the field. A field whose link they make name its
     // own tag is held as an 880, as the next load holds it; the walk of the
     // fields with the tag goes on from the field's place.
@@ -234,6 +261,10 @@ public:
 
 private:
     void MakeEdits();
+    void MakeEditsOneByOne();
+    // Makes the subfield with the code at a place among those of the
+    // current field current; whether there is one.
+    bool MoveToSubfieldWithCode(int place);
 
     Utf8MarcRecordClass& record_;
     HeldForm form_;
@@ -249,15 +280,20 @@ bool FieldChange::Decide(bool allOccurrences) {
     stored_.Begin(record_);
     if (!record_.SfdMoveFirst(true)) return false;
     const FindPattern& pattern = change_.Pattern();
-    // In a record decomposed by its load, a text held joins the replacement
-    // as the load writes it, so that the changed text is written as it
-    // stands, unless what the load writes of a ǂ or of a double-width mark
-    // depends on the text round it, or a mark of the text's beginning would
-    // come to stand after a mark of the replacement's end.
+    // Each subfield is decided once, on the replacement as it goes in. In a
+    // record decomposed by its load, a text held and the replacement are
+    // both as the load writes them, so that the changed text is written as
+    // it stands, unless what the load writes of a ǂ or of a double-width
+    // mark depends on the text round it, or marks meet out of canonical
+    // order where the replacement and the text join.
     const bool mayJoin = form_ == HeldForm::Decomposed && change_.ReplacementJoinsAsWritten();
-    const auto joins = [&](const std::string& S) {
-        return Ascii(S) || (S.find(marc::record::kSubfieldMark) == std::string::npos && !HoldsSpanningMarks(S) &&
-                            (change_.ReplacementEndsWithStarter() || static_cast<unsigned char>(S[0]) < 0x80));
+    const auto joins = [](const std::string& S) {
+        return Ascii(S) || (S.find(marc::record::kSubfieldMark) == std::string::npos && !HoldsSpanningMarks(S));
+    };
+    const auto inCanonicalOrder = [](const SubfieldDecision& decision) {
+        return decision.action == SubfieldAction::Delete ||
+               (charset::InCanonicalOrderAt(decision.newText, decision.replacedFrom) &&
+                charset::InCanonicalOrderAt(decision.newText, decision.replacedTo));
     };
     std::string decided;
     do {
@@ -267,25 +303,23 @@ bool FieldChange::Decide(bool allOccurrences) {
         if (stored) decided = DecidedText(record_, *stored);
         const std::string& S = stored ? decided : record_.SfdTextHeld();
         if (debug_) debug_("Subfield is interesting: >" + code_ + "< >" + S + "<");
-        bool joined = mayJoin && !stored;
-        SubfieldDecision decision = DecideSubfieldChange(
-            S, pattern, joined ? change_.ReplacementWritten() : change_.Replacement(form_), debug_);
+        SubfieldDecision decision = DecideSubfieldChange(S, pattern, change_.Replacement(form_), debug_);
         if (decision.action == SubfieldAction::Keep) continue;
-        if (joined && !joins(S)) {
-            joined = false;
-            decision = DecideSubfieldChange(S, pattern, change_.Replacement(form_));
-        }
+        const bool joined = mayJoin && !stored && joins(S) && inCanonicalOrder(decision);
         edits_.push_back({slot, decision.action, S, std::move(decision.newText), {}, joined});
         if (!allOccurrences) break;
     } while (record_.SfdMoveNext(true));
     return !edits_.empty();
 }
 
-bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& leftUndone) {
-    // Runs of blanks of a field spelled otherwise are one where the load
-    // writes it, stored with the changes, otherwise than stored.
-    const bool runsOne =
-        form_ == HeldForm::Decomposed && stored_.SpelledOtherwise() && stored_.LoadWritesOtherwise(record_, edits_);
+bool FieldChange::Write(const std::string& tag, RecordChangeOutcome& outcome) {
+    // A field the load spelled otherwise than stored is written as the load
+    // of it stored with the changes writes it: its runs of blanks one where
+    // that load writes it otherwise than stored. Every other field keeps
+    // every blank, those the replacement brings among them.
+    const ReadWithChanges read = form_ == HeldForm::Decomposed ? stored_.Read(record_, tag, edits_) : ReadWithChanges{};
+    const bool runsOne = read.writesOtherwise;
+    const std::size_t decided = edits_.size();
     const std::string& R = change_.Replacement(form_);
     std::erase_if(edits_, [&](SubfieldEdit& edit) {
         if (edit.action == SubfieldAction::Delete) return false;
@@ -297,10 +331,11 @@ bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& l
             if (marc::translate::MayHoldMarksToAdjust(edit.changed, record_.UseDoubleWidthDiacritics()))
                 otherwise = record_.AdjustSpanningMarks(edit.changed);
         } else if (edit.joined) {
-            // Made of texts the load writes as they stand: a replacement that
-            // the load writes otherwise makes the text's runs of blanks one.
-            if (change_.ReplacementWritten() != R && edit.changed.find("  ") != std::string::npos)
-                otherwise = marc::text::RemoveRepeatedCharacters(edit.changed, " ");
+            // Made of texts the load writes as they stand.
+            if (runsOne && edit.changed.find("  ") != std::string::npos) {
+                otherwise = edit.changed;
+                RunsOfBlanksMadeOne(*otherwise);
+            }
         } else {
             otherwise = AsTheLoadWritesIt(record_, edit.changed, runsOne);
             const std::string codes = marc::record::CodesAfterDelimiters(*otherwise);
@@ -308,7 +343,7 @@ bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& l
                 if (debug_)
                     debug_("Subfield kept: written >" + *otherwise +
                            "< a \u01C2 would begin other subfields than the replacement's");
-                leftUndone.push_back({tag, code_, edit.found, edit.changed, codes, change_.ReplacementCodes()});
+                outcome.leftUndone.push_back({tag, code_, edit.found, edit.changed, codes, change_.ReplacementCodes()});
                 return true;
             }
         }
@@ -326,7 +361,17 @@ bool FieldChange::Write(const std::string& tag, std::vector<ChangeLeftUndone>& l
         edit.written = otherwise ? std::move(*otherwise) : std::move(edit.changed);
         return !changes;
     });
-    return !edits_.empty();
+    if (edits_.empty()) return false;
+    // A record stored in another set: its load told what it wrote otherwise
+    // of the field as stored, which the changes made are now part of.
+    if (read.shown && record_.CharacterSetIn() != "U") {
+        const ReadWithChanges made = edits_.size() == decided ? read : stored_.Read(record_, tag, edits_);
+        if (made.shown) {
+            outcome.fieldsRetold.push_back(record_.FldPointer());
+            outcome.retold.insert(outcome.retold.end(), made.findings.begin(), made.findings.end());
+        }
+    }
+    return true;
 }
 
 void FieldChange::Make() {
@@ -336,11 +381,6 @@ void FieldChange::Make() {
 }
 
 void FieldChange::MakeEdits() {
-    // A deletion of a 245 $h may end the subfield before it with the closing
-    // punctuation of the $h: such a field changes one subfield after another.
-    const bool oneByOne =
-        record_.FldTag() == "245" && code_ == "h" &&
-        std::ranges::any_of(edits_, [](const SubfieldEdit& edit) { return edit.action == SubfieldAction::Delete; });
     // One text changed in its place, where it begins no subfield.
     if (edits_.size() == 1 && edits_.front().action == SubfieldAction::Replace &&
         edits_.front().written.find(marc::io::kDelimiter) == std::string::npos) {
@@ -348,13 +388,19 @@ void FieldChange::MakeEdits() {
         record_.SetSfdText(edits_.front().written);
         return;
     }
+    // A deletion of a 245 $h may end the subfield before it with the closing
+    // punctuation of the $h, or the field with a full stop, and so writes the
+    // field anew: such a field changes one subfield after another.
+    if (record_.FldTag() == "245" && code_ == "h" &&
+        std::ranges::any_of(edits_, [](const SubfieldEdit& edit) { return edit.action == SubfieldAction::Delete; })) {
+        MakeEditsOneByOne();
+        return;
+    }
     bool replaced = false;
     for (const SubfieldEdit& edit : edits_) {
-        record_.SetSfdPointer(edit.slot);
         if (edit.action == SubfieldAction::Delete) {
+            record_.SetSfdPointer(edit.slot);
             record_.SfdDelete(true);
-        } else if (oneByOne) {
-            record_.SetSfdText(edit.written);
         } else {
             replaced = true;
         }
@@ -375,6 +421,36 @@ void FieldChange::MakeEdits() {
     record_.SetFldText(text);
 }
 
+void FieldChange::MakeEditsOneByOne() {
+    // A writing of the field anew gives its subfields other slots, but keeps
+    // those with the code, in their order, but for those deleted: each edit
+    // finds its subfield by its place among them.
+    std::vector<int> places;
+    int place = 0;
+    for (bool more = record_.SfdMoveFirst(true); more; more = record_.SfdMoveNext(true)) {
+        if (record_.SfdCodeHeld() != code_) continue;
+        if (static_cast<std::size_t>(record_.SfdPointer()) >= places.size())
+            places.resize(static_cast<std::size_t>(record_.SfdPointer()) + 1, -1);
+        places[static_cast<std::size_t>(record_.SfdPointer())] = place++;
+    }
+    int deleted = 0;
+    for (const SubfieldEdit& edit : edits_) {
+        if (!MoveToSubfieldWithCode(places[static_cast<std::size_t>(edit.slot)] - deleted)) return;
+        if (edit.action == SubfieldAction::Delete) {
+            record_.SfdDelete(true);
+            ++deleted;
+        } else {
+            record_.SetSfdText(edit.written);
+        }
+    }
+}
+
+bool FieldChange::MoveToSubfieldWithCode(int place) {
+    for (bool more = record_.SfdMoveFirst(true); more; more = record_.SfdMoveNext(true))
+        if (record_.SfdCodeHeld() == code_ && place-- == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 RecordChangeOutcome ChangeRecord(Utf8MarcRecordClass& record, const RunChange& change, const std::string& tag,
@@ -385,11 +461,35 @@ RecordChangeOutcome ChangeRecord(Utf8MarcRecordClass& record, const RunChange& c
     record.FldMoveTop();
     while (record.FldFindNext(tag)) {
         if (debug) debug("At field: >" + record.FldTag() + ":" + record.FldInd() + ":" + record.FldText() + "<");
-        if (!field.Decide(allOccurrences) || !field.Write(record.FldTag(), outcome.leftUndone)) continue;
+        if (!field.Decide(allOccurrences) || !field.Write(record.FldTag(), outcome)) continue;
         field.Make();
         outcome.changed = true;
     }
     return outcome;
+}
+
+std::vector<marc::record::LoadFinding> FindingsOfTheWrite(const std::vector<marc::record::LoadFinding>& load,
+                                                          const RecordChangeOutcome& outcome) {
+    using Kind = marc::record::LoadFindingKind;
+    if (outcome.fieldsRetold.empty()) return load;
+    const auto retold = [&](int field) { return std::ranges::find(outcome.fieldsRetold, field) != outcome.fieldsRetold.end(); };
+    std::vector<marc::record::LoadFinding> findings;
+    std::vector<int> placed;
+    for (const marc::record::LoadFinding& finding : load) {
+        const bool written = finding.kind == Kind::SubstitutedAsInUtf8 || finding.kind == Kind::BlanksMadeOneAsInUtf8;
+        if (!written || !retold(finding.field)) {
+            findings.push_back(finding);
+            continue;
+        }
+        // The field's findings told anew, where the load told the first of its own.
+        if (std::ranges::find(placed, finding.field) != placed.end()) continue;
+        placed.push_back(finding.field);
+        for (const marc::record::LoadFinding& anew : outcome.retold)
+            if (anew.field == finding.field) findings.push_back(anew);
+    }
+    for (const marc::record::LoadFinding& anew : outcome.retold)
+        if (std::ranges::find(placed, anew.field) == placed.end()) findings.push_back(anew);
+    return findings;
 }
 
 }  // namespace pellorin::app

@@ -343,12 +343,20 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
                    (f.count == 1 ? "it: " : "them: ") + AsWrittenInUtf8(f.shown);
         case Kind::BlanksMadeOneAsInUtf8:
             return field + Counted(f.count, "run of blanks", "runs of blanks") + IsOrAre(f.count) +
-                   " written as one blank each, as a record in UTF-8 holds a field in which characters are written "
-                   "otherwise";
+                   (f.count == 1 ? " written as one blank" : " written as one blank each") +
+                   ", as a record in UTF-8 holds a field in which characters are written otherwise";
         case Kind::SubfieldsBegunAsInUtf8:
             return field + Counted(f.count, "\u01C2", "\u01C2") + " (U+01C2) before a subfield code " +
                    (f.count == 1 ? "begins " : "begin ") + SubfieldCodes(f.shown) +
                    ", as a \u01C2 before a subfield code does in a record in UTF-8";
+        case Kind::SubfieldsLeftOutAsInUtf8:
+            return field + Counted(f.count, "\u01C2", "\u01C2") + " (U+01C2) before a subfield code" +
+                   IsOrAre(f.count) +
+                   (f.count == 1 ? " left out with its code: in a record in UTF-8 it would begin "
+                                 : " left out with their codes: in a record in UTF-8 they would begin ") +
+                   SubfieldCodes(f.shown) +
+                   (f.count == 1 ? ", which has no text and so is not written"
+                                 : ", which have no text and so are not written");
     }
     return field;
 }
@@ -360,7 +368,7 @@ std::string LeftUndoneLine(const ChangeLeftUndone& undone) {
            " is left as it is: changed to " + Quoted(undone.changed) + ", it would begin " +
            SubfieldCodes(undone.codesRead) + " where the replacement begins " +
            SubfieldCodes(undone.codesOfReplacement) +
-           ", as the next load of the record reads a \u01C2 before a subfield code as a subfield's beginning";
+           ", as the next run that reads the record reads a \u01C2 before a subfield code as a subfield's beginning";
 }
 
 std::vector<std::string> BeyondTheChangeLines(const std::vector<marc::record::LoadFinding>& findings) {
@@ -417,8 +425,8 @@ std::string RunReportText(const RunTally& tally, const ApplicationSettings& sett
         {tally.ChangedBeyondList, info.production ? "Writing these records changed them beyond the change"
                                                   : "Writing these records would change them beyond the change"},
         {tally.LeftUndoneList,
-         "In these records a change was left undone, as it would make the next load read other subfields than it "
-         "makes"},
+         "In these records a change was left undone, as the next run that reads the record would read other "
+         "subfields than the change makes"},
     };
     for (const auto& l : lists) {
         if (l.list.empty()) continue;

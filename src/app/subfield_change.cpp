@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "app/settings.h"
+#include "charset/canonical_form.h"
 #include "charset/decomposition.h"
-#include "charset/letters.h"
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
@@ -22,7 +22,9 @@ namespace pellorin::app {
 
 namespace {
 
-SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
+SubfieldDecision Replace(std::string text, std::size_t from, std::size_t to) {
+    return {SubfieldAction::Replace, std::move(text), from, to};
+}
 
 // The start rule, given where the text to find ends when it begins S.
 SubfieldDecision StartRule(const std::string& S, std::optional<std::size_t> end, const FindPattern& p,
@@ -32,12 +34,15 @@ SubfieldDecision StartRule(const std::string& S, std::optional<std::size_t> end,
         return {};
     }
     if (debug) debug("Match 2: >" + S + "< >" + p.find.Text() + "<");
-    if (p.bDiscardRight) return Replace(R);
+    if (p.bDiscardRight) return Replace(R, 0, R.size());
     std::string text = R;
     text.append(S, *end);
     // Blanks at either end removed, most texts having none.
-    if (const std::string_view trimmed = vb::TrimView(text); trimmed.size() != text.size()) text = trimmed;
-    return Replace(std::move(text));
+    const std::string_view trimmed = vb::TrimView(text);
+    if (trimmed.size() == text.size()) return Replace(std::move(text), 0, R.size());
+    const auto leading = static_cast<std::size_t>(trimmed.data() - text.data());
+    const std::size_t to = std::min(R.size() - std::min(R.size(), leading), trimmed.size());
+    return Replace(std::string(trimmed), 0, to);
 }
 
 // The end rule, given where the text to find begins when it ends S (letter
@@ -49,7 +54,7 @@ SubfieldDecision EndRule(const std::string& S, std::optional<std::size_t> start,
         return {};
     }
     if (debug) debug("Match 2b: >" + S + "< >" + p.find.Text() + "<");
-    return Replace(S.substr(0, *start) + R);
+    return Replace(S.substr(0, *start) + R, *start, *start + R.size());
 }
 
 // Two hex digits of an octet.
@@ -173,19 +178,22 @@ RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind,
     : pattern_(RemoveMarkers(textToFind, record)) {
     for (const HeldForm form : kHeldForms)
         replacements_[static_cast<std::size_t>(form)] = InForm(record, form, replacement);
-    // In a record decomposed by its load the replacement goes in as typed,
-    // and the changed text is written as the load writes it.
-    std::string& asTyped = replacements_[static_cast<std::size_t>(HeldForm::Decomposed)];
-    asTyped = record.CharacterSetOut() == "U" ? WithModifierApostrophe(replacement) : replacement;
+    if (record.CharacterSetOut() != "U") return;
+    // In a record decomposed by its load the replacement goes in in canonical
+    // form, its letters decomposed and their marks in canonical order, every
+    // other character as typed (a ß, a ǂ, each blank of a run), so that a
+    // replacement typed in any canonically equivalent spelling changes a
+    // record alike; the changed text is then written as the load writes it,
+    // where it is not so already.
+    const std::string typed = WithModifierApostrophe(replacement);
+    std::string& canonical = replacements_[static_cast<std::size_t>(HeldForm::Decomposed)];
+    canonical = charset::InCanonicalOrder(charset::DecomposeCanonically(typed));
     bool decomposed = false;
-    replacementWritten_ = record.DecomposeUnicodeCharactersInString(asTyped, decomposed);
-    replacementCodes_ = marc::record::CodesAfterDelimiters(replacementWritten_);
-    const bool adjusts = marc::translate::MayHoldMarksToAdjust(asTyped, record.UseDoubleWidthDiacritics()) ||
-                         marc::translate::MayHoldMarksToAdjust(replacementWritten_, record.UseDoubleWidthDiacritics());
-    joinsAsWritten_ = record.CharacterSetOut() == "U" && !adjusts &&
-                      asTyped.find(marc::record::kSubfieldMark) == std::string::npos &&
-                      !charset::BeginsWithMark(replacementWritten_);
-    endsWithStarter_ = !charset::EndsWithMark(replacementWritten_);
+    replacementCodes_ = marc::record::CodesAfterDelimiters(record.DecomposeKeepingBlanks(typed, true, decomposed));
+    const bool adjusts = marc::translate::MayHoldMarksToAdjust(typed, record.UseDoubleWidthDiacritics()) ||
+                         marc::translate::MayHoldMarksToAdjust(canonical, record.UseDoubleWidthDiacritics());
+    joinsAsWritten_ = !adjusts && typed.find(marc::record::kSubfieldMark) == std::string::npos &&
+                      record.DecomposeKeepingBlanks(typed, false, decomposed) == canonical;
 }
 
 namespace {
@@ -196,9 +204,9 @@ namespace {
 // The replacement forms of the exact match.
 [[gnu::noinline]] SubfieldDecision ExactMatch(const std::string& S, const std::string& R) {
     if (R.empty()) return {SubfieldAction::Delete, {}};
-    if (R.back() == '*') return {SubfieldAction::Replace, R.substr(0, R.size() - 1) + S};
-    if (R.front() == '*') return {SubfieldAction::Replace, S + R.substr(1)};
-    return {SubfieldAction::Replace, R};
+    if (R.back() == '*') return Replace(R.substr(0, R.size() - 1) + S, 0, R.size() - 1);
+    if (R.front() == '*') return Replace(S + R.substr(1), S.size(), S.size() + R.size() - 1);
+    return Replace(R, 0, R.size());
 }
 
 // The whole decision.
@@ -225,7 +233,7 @@ namespace {
     if (found->begin == 0) return StartRule(S, found->end, p, R, debug);
     if (found->end == S.size()) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
     if (debug) debug("Match 2c: >" + S + "< >" + p.find.Text() + "<");
-    return Replace(S.substr(0, found->begin) + R + S.substr(found->end));
+    return Replace(S.substr(0, found->begin) + R + S.substr(found->end), found->begin, found->begin + R.size());
 }
 
 // OctetsShowSubfieldKept for a text to find that is not "*" alone, made part

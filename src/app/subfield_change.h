@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marc/record/load_findings.h"
 #include "marc/text/letter_match.h"
 
 namespace pellorin {
@@ -90,29 +91,27 @@ public:
     RunChange(Utf8MarcRecordClass& record, const std::string& textToFind, const std::string& replacement);
     const FindPattern& Pattern() const { return pattern_; }
     // The replacement as it goes into the text a subfield of a record held
-    // in a form is decided on: in a record decomposed by its load, as typed,
-    // the changed text then written as the load writes it (ChangeRecord).
+    // in a form is decided on: in a record decomposed by its load, in
+    // canonical form (its letters decomposed, their marks in canonical
+    // order, every other character as typed), the changed text then written
+    // as the load writes it (ChangeRecord).
     const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
     // The codes of the subfields that the replacement's ǂ begin in a record
     // decomposed by its load, in their order, as the load reads them in the
     // replacement written.
     const std::string& ReplacementCodes() const { return replacementCodes_; }
-    // The replacement as the load of a record stored in UTF-8 writes it
-    // alone, and whether that is how it writes it joined to the text of a
-    // subfield held (no ǂ in it, no double-width mark or half, and a first
-    // character on which no mark stands), and whether it ends on such a
-    // character.
-    const std::string& ReplacementWritten() const { return replacementWritten_; }
+    // Whether, in a record decomposed by its load, the replacement is
+    // written as it goes in, joined to the text of a subfield held: the load
+    // writes it as it stands (nothing in it to substitute, no ǂ, no
+    // double-width mark or half), where the marks of the two meet in
+    // canonical order.
     bool ReplacementJoinsAsWritten() const { return joinsAsWritten_; }
-    bool ReplacementEndsWithStarter() const { return endsWithStarter_; }
 
 private:
     FindPattern pattern_;
     std::array<std::string, std::size(kHeldForms)> replacements_;
     std::string replacementCodes_;
-    std::string replacementWritten_;
     bool joinsAsWritten_ = false;
-    bool endsWithStarter_ = false;
 };
 
 enum class SubfieldAction { Keep, Replace, Delete };
@@ -120,6 +119,10 @@ enum class SubfieldAction { Keep, Replace, Delete };
 struct SubfieldDecision {
     SubfieldAction action = SubfieldAction::Keep;
     std::string newText;  // for Replace
+    // Where the replacement's text stands in newText, all else of which is
+    // the subfield's text: octets [replacedFrom, replacedTo).
+    std::size_t replacedFrom = 0;
+    std::size_t replacedTo = 0;
 };
 
 // Lines for the run's debug file; empty when debugging is off.
@@ -158,11 +161,23 @@ struct ChangeLeftUndone {
 
 // What a change did to a record: whether it changed the text of any subfield
 // as the catalog stores it (or replaced one by "*" alone, which counts), and
-// the changes it left undone.
+// the changes it left undone. In a record stored in another set whose load
+// told what it writes of each field as a record in UTF-8 holds it, the
+// fields changed are told anew: what their write does to the characters
+// and runs of blanks stored beside the change, in place of what the load
+// told of the field.
 struct RecordChangeOutcome {
     bool changed = false;
     std::vector<ChangeLeftUndone> leftUndone;
+    std::vector<int> fieldsRetold;
+    std::vector<marc::record::LoadFinding> retold;
 };
+
+// The findings of the load of a record a change changed, as its write bears
+// them out: the fields the change told anew told so, in the place of what
+// the load told of them.
+std::vector<marc::record::LoadFinding> FindingsOfTheWrite(const std::vector<marc::record::LoadFinding>& load,
+                                                          const RecordChangeOutcome& outcome);
 
 // Applies a run's change to the subfields with the code of each field with
 // the tag of the record the object holds, in field order, at most one a

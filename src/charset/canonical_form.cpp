@@ -159,6 +159,15 @@ std::string InCanonicalOrder(std::string_view utf8) {
     return ordered;
 }
 
+bool InCanonicalOrderAt(std::string_view utf8, std::size_t at) {
+    if (at == 0 || at >= utf8.size() || static_cast<unsigned char>(utf8[at]) < 0x80) return true;
+    const CharacterRead after = CharacterAt(utf8, at);
+    const int afterClass = after.ucs ? CanonicalCombiningClass(*after.ucs) : 0;
+    if (afterClass == 0) return true;
+    const CharacterRead before = CharacterBefore(utf8, at);
+    return !before.ucs || CanonicalCombiningClass(*before.ucs) <= afterClass;
+}
+
 namespace {
 
 // The characters that decompose, by the first character of their

@@ -81,6 +81,11 @@ void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out);
 void OrderCanonically(std::u32string& text);
 // The same for UTF-8 text; octets that begin no character stand as starters.
 std::string InCanonicalOrder(std::string_view utf8);
+// Whether the two characters that meet at octet `at` of a UTF-8 text stand
+// in canonical order: the one after is a starter, or of a class no lower
+// than the one before. Where two texts in canonical order are joined, the
+// text is in canonical order exactly when it is so at the join.
+bool InCanonicalOrderAt(std::string_view utf8, std::size_t at);
 // A UTF-8 text in its full canonical decomposition, marks in canonical order
 // (Unicode's NFD); octets that begin no character stay as they are, as
 // starters.

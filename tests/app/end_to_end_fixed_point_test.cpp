@@ -122,7 +122,7 @@ TEST_F(EndToEndFixedPoint, AMarkInARecordStoredInMarc8IsReadAsItWillBeWritten) {
                 {{"B 1",
                   {"Field 245 $a \"Das Ju\u0308dische Litteraturblatt\" is left as it is: changed to \"Das Z" + kMark +
                    "sche Litteraturblatt\", it would begin subfield s where the replacement begins no "
-                   "subfield, as the next load of the record reads a \u01C2 before a subfield code as a "
+                   "subfield, as the next run that reads the record reads a \u01C2 before a subfield code as a "
                    "subfield's beginning"}}}));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before) << "nothing is written";
 
@@ -158,7 +158,7 @@ TEST_F(EndToEndFixedPoint, WhatTheLoadReplacesIsReadAsItWillBeWritten) {
                                   {{"B 1",
                                     {"Field 500 $a \"a\u00DFo y\" is left as it is: changed to \"Zx" + kMark +
                                      "\u00DFo y\", it would begin subfield s where the replacement begins no subfield, "
-                                     "as the next load of the record reads a \u01C2 before a subfield code as a "
+                                     "as the next run that reads the record reads a \u01C2 before a subfield code as a "
                                      "subfield's beginning"}}}));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", 1), before);
 
@@ -215,8 +215,8 @@ TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsRecord) {
     const std::string written = RunAndReadAgain("500", "a", "*Hoan", "hoan");
     const std::string line =
         "Field 500 $a \"Q" + kMark + "Hoan\" is left as it is: changed to \"Q" + kMark +
-        "hoan\", it would begin subfield h where the replacement begins no subfield, as the next load of the record "
-        "reads a \u01C2 before a subfield code as a subfield's beginning";
+        "hoan\", it would begin subfield h where the replacement begins no subfield, as the next run that reads the "
+        "record reads a \u01C2 before a subfield code as a subfield's beginning";
     EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1, {}, {{"B 1", {line}}}));
     EXPECT_EQ(FieldOf(written, "500"), Sfd("  $aQ" + kMark + "Hoan$aQhoan"));
 
@@ -241,7 +241,9 @@ TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) 
         {"Strasse", "Strasse", "Stra\u00DFe", false},
         {"ab...", "ab...", "ab\u2026", false},
         {"\u00E9 A B", "\u00E9 A B", "\u00E9 A\u00A0B", false},
-        {"\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false},
+        // two blanks typed, the é precomposed or not: the catalog holds them
+        {"\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", true},
+        {"\u00E9 A B", "\u00E9 A B", "e\u0301 A  B", true},
         {"A B$bStra\u00DFe", "A B", "A  B", false},
         {"Ba\u1E5Fa", "Ba\u1E5Fa", "Bar\u0331a", false},
         {"\u010Chamlo\u031C\u0304ng Phitsan\u0101kha.", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng",

@@ -101,14 +101,29 @@ protected:
 class EndToEndStorageForms : public EndToEndFourForms {
 protected:
     // What writing the note stored in MARC-8 (record 3) in UTF-8 changes
-    // beyond the change: it is written as a load of a record in UTF-8 holds it.
-    static std::vector<ListedRecord> Marc8NoteBeyond() {
-        return {{"B 3",
-                 {"Field 500: 4 characters are written as a record in UTF-8 holds them: \"\u00A0\" (U+00A0) as \" \", "
-                  "\"\u00DF\" (U+00DF) as \"ss\", \"\u2013\" (U+2013) as \"-\", \"\u2019\" (U+2019) as \"'\"",
-                  "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a field in "
-                  "which characters are written otherwise"}}};
+    // beyond the change: what the change leaves of the text stored, and the
+    // replacement, are written as a load of a record in UTF-8 holds them.
+    // The characters written otherwise, each "character (U+XXXX) as text",
+    // and the runs of blanks made one; nothing where neither is.
+    static std::vector<ListedRecord> Marc8NoteBeyond(const std::vector<std::string>& characters, int runs) {
+        std::vector<std::string> lines;
+        if (!characters.empty()) {
+            std::string line = "Field 500: " + std::to_string(characters.size()) +
+                               (characters.size() == 1 ? " character is written as a record in UTF-8 holds it: "
+                                                       : " characters are written as a record in UTF-8 holds them: ");
+            for (std::size_t k = 0; k < characters.size(); ++k) line += (k > 0 ? ", " : "") + characters[k];
+            lines.push_back(line);
+        }
+        if (runs > 0)
+            lines.push_back("Field 500: " + std::to_string(runs) +
+                            (runs == 1 ? " run of blanks is written as one blank" : " runs of blanks are written as one blank each") +
+                            ", as a record in UTF-8 holds a field in which characters are "
+                            "written otherwise");
+        if (lines.empty()) return {};
+        return {{"B 3", lines}};
     }
+    static inline const std::string kNoBreak = "\"\u00A0\" (U+00A0) as \" \"", kSharpS = "\"\u00DF\" (U+00DF) as \"ss\"",
+                                    kDash = "\"\u2013\" (U+2013) as \"-\"", kQuote = "\"\u2019\" (U+2019) as \"'\"";
     void SetUp() override {
         EndToEnd::SetUp();
         // 1 precomposed, 2 decomposed, 3 in MARC-8, 4 as 1 for the load with
@@ -125,16 +140,20 @@ protected:
 };
 
 TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
+    // Where it is found, the MARC-8 record's report tells what is written
+    // otherwise of the text the change leaves: nothing where it replaces it whole.
     const struct {
         std::string find;
         bool found;
+        std::vector<std::string> characters = {};
+        int runs = 0;
     } cases[] = {
         {kNote, true},
         {Decomposed(kNote), true},
-        {"\u00C9  B\u00A0Stra\u00DFe*", true},
-        {"*\u2019n\u2019  C", true},
-        {"*Stra\u00DFe \u2013*", true},
-        {"*\u00A0*", true},
+        {"\u00C9  B\u00A0Stra\u00DFe*", true, {kDash, kQuote}, 1},
+        {"*\u2019n\u2019  C", true, {kNoBreak, kSharpS, kDash}, 1},
+        {"*Stra\u00DFe \u2013*", true, {kNoBreak, kQuote}, 2},
+        {"*\u00A0*", true, {kSharpS, kDash, kQuote}, 2},
         {"\u00C9 B\u00A0Stra\u00DFe*", false},
         {"\u00C9   B\u00A0Stra\u00DFe*", false},
         {"\u00C9  B Stra\u00DFe*", false},
@@ -148,8 +167,8 @@ TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
         SCOPED_TRACE(c.find);
         Define("500", "a", c.find.c_str(), "X");
         const auto [decomposed, kept] = RunBothLoads();
-        EXPECT_EQ(decomposed,
-                  ReportHead(false) + (c.found ? Counts(false, 3, 3, Marc8NoteBeyond()) : Counts(false, 3, 0)));
+        EXPECT_EQ(decomposed, ReportHead(false) + (c.found ? Counts(false, 3, 3, Marc8NoteBeyond(c.characters, c.runs))
+                                                           : Counts(false, 3, 0)));
         EXPECT_EQ(kept, ReportHead(false) + Counts(false, 1, c.found ? 1 : 0));
     }
 }
@@ -162,7 +181,7 @@ TEST_F(EndToEndStorageForms, EveryFormIsFoundByTheSameTypedTexts) {
 TEST_F(EndToEndStorageForms, AChangeIsWrittenInEachRecordsForm) {
     Define("500", "a", "\u00C9  B\u00A0Stra\u00DFe*", "Gasse \u2019n\u2019 Stra\u00DFe");
     const auto [decomposedReport, keptReport] = RunBothLoads(true);
-    EXPECT_EQ(decomposedReport, ReportHead(true) + Counts(true, 3, 3, Marc8NoteBeyond()));
+    EXPECT_EQ(decomposedReport, ReportHead(true) + Counts(true, 3, 3, Marc8NoteBeyond({kQuote, kSharpS, kDash}, 1)));
     EXPECT_EQ(keptReport, ReportHead(true) + Counts(true, 1, 1));
     for (const int id : {1, 2, 3})
         EXPECT_EQ(CanonicalField(RecordFromSegments(db_, "BIB", id), "500"), Sfd("  $aGasse 'n' Strasse - 'n' C"))

@@ -68,7 +68,7 @@ protected:
                               const std::string& replacementBegins) {
         return "Field 500 $a \"" + found + "\" is left as it is: changed to \"" + changed + "\", it would begin " +
                begins + " where the replacement begins " + replacementBegins +
-               ", as the next load of the record reads a \u01C2 before a subfield code as a subfield's beginning";
+               ", as the next run that reads the record reads a \u01C2 before a subfield code as a subfield's beginning";
     }
     // Each case on a fresh catalog: the report's counts, the record left as
     // stored where nothing changes, the 500 written, and no delimiter

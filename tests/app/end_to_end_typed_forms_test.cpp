@@ -64,8 +64,8 @@ TEST_F(EndToEndTypedForms, ATypedTextChangesEachRecordInItsOwnForm) {
     EXPECT_EQ(Report(),
               ReportHead(true) + Counts(true, 3, 2,
                                         {{"B 3",
-                                          {"Field 500: 2 characters are written as a record in UTF-8 holds them: \"ß\" "
-                                           "(U+00DF) as \"ss\", \"’\" (U+2019) as \"'\""}}}));
+                                          {"Field 500: 2 characters are written as a record in UTF-8 holds them: \"’\" "
+                                           "(U+2019) as \"'\", \"ß\" (U+00DF) as \"ss\""}}}));
     EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8PlainRecord_), plainBefore)
         << "the text to find finds ß and ’ as stored, not ss and '";
 
@@ -147,10 +147,11 @@ TEST_F(EndToEndMarc8Signs, ATypedSharpSFindsItInMarc8AndATypedSuperscriptInK) {
     EXPECT_EQ(RecordFromSegments(db_, "BIB", marc8Record_), marc8Before);
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
 
+    // The ß stored goes with the text found: the report tells nothing of it.
     ClearReports();
     Define("245", "a", "Stra\u00DFe*", "Weg");
     Run("1\n2\n", true);
-    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 1, {{"B 1", {kSharpSWritten}}}));
+    EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 2, 1));
     EXPECT_EQ(Written245(marc8Record_), pellorin::testing::Sfd("10$aWeg \u20AC"));
     EXPECT_EQ(Written245(kRecord_), pellorin::testing::Sfd("10$aGasse \u00B0"));
 }

@@ -74,8 +74,8 @@ inline std::string Counts(bool production, int records, int changed, const std::
                              beyond);
     if (!leftUndone.empty())
         counts += ReportList(
-            "In these records a change was left undone, as it would make the next load read other subfields than it "
-            "makes",
+            "In these records a change was left undone, as the next run that reads the record would read other "
+            "subfields than the change makes",
             leftUndone);
     return counts;
 }

@@ -447,7 +447,8 @@ TEST(SubfieldChange, ARecordCountsChangedWhereTheCatalogWouldHoldItOtherwise) {
         {"  $aStrasse", "Strasse", "Stra\u00DFe", false, "$aStrasse"},
         {"  $aab...", "ab...", "ab\u2026", false, "$aab..."},
         {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A\u00A0B", false, "$ae\u0301 A B"},
-        {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", false, "$ae\u0301 A B"},
+        {"  $a\u00E9 A B", "\u00E9 A B", "\u00E9 A  B", true, "$ae\u0301 A  B"},
+        {"  $a\u00E9 A B", "\u00E9 A B", "e\u0301 A  B", true, "$ae\u0301 A  B"},
         {"  $a\u010Chamlo\u031C\u0304ng x", "*\u010Chamlo\u031C\u0304ng*", "\u010Chaml\u014D\u031Cng", false,
          "$aC\u030Chamlo\u031C\u0304ng x"},
         // two blanks typed for one in a field the load spells otherwise, which

@@ -43,6 +43,8 @@ enum class LoadFindingKind {
     SubstitutedAsInUtf8,     // count: characters written as another text (ß as ss); shown: them, each once
     BlanksMadeOneAsInUtf8,   // count: runs of blanks written as one blank, in a field whose characters it changed
     SubfieldsBegunAsInUtf8,  // count: ǂ that a subfield code follows, each written as the delimiter; shown: the codes
+    SubfieldsLeftOutAsInUtf8,  // count: such ǂ whose subfield holds no text, each left out with its code, as a
+                               // subfield without text is not written; shown: the codes
 };
 
 struct LoadFinding {
@@ -50,6 +52,9 @@ struct LoadFinding {
     std::string tag;
     std::size_t count = 0;
     std::string shown{};
+    // The slot of the field, for the findings of a record stored in another
+    // set decomposed as one stored in UTF-8; -1 for the others.
+    int field = -1;
 };
 
 }  // namespace pellorin::marc::record

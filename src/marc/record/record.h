@@ -489,6 +489,21 @@ public:
     // Windows text to MARC text in the output encoding; decomposition of UTF-8 text
     std::string MsoftAscii2Marc(const std::string& sIn) const;
     std::string DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged);
+    // The same with every blank kept, each run of blanks as it stands; with
+    // `readSubfieldMarks`, as the load of a data field writes its text: each
+    // ǂ that a subfield code follows read as the delimiter.
+    std::string DecomposeKeepingBlanks(const std::string& sText, bool readSubfieldMarks, bool& bChanged);
+    // What the load of a record stored in UTF-8 makes of a data field's text
+    // as stored (its subfields' texts, each after the delimiter): whether it
+    // writes it otherwise than stored, and so makes its runs of blanks one;
+    // and what a load of a record stored in another set tells of the field,
+    // with the tag and in the slot given, of the characters it writes as
+    // another text and of the runs of blanks it makes one.
+    struct StoredFieldReading {
+        bool writesOtherwise = false;
+        std::vector<marc::record::LoadFinding> findings;
+    };
+    StoredFieldReading ReadFieldTextAsStored(const std::string& tag, int slot, const std::string& stored);
     // The current data field's text as the catalog stores it, where the
     // decomposition of the last ISO 2709 load held it otherwise than in a
     // canonically equivalent spelling (it substituted a character, split a
@@ -856,6 +871,9 @@ private:
     // Appends the field's text as FldText gives it to out, or asWritten as a
     // record written holds it (TakeRecordOut)
     void AppendFldText(const FldEntry& fld, std::string& out, bool asWritten = false) const;
+    // The codes of the current field's subfields that a write leaves out, as
+    // they hold no text, in their order.
+    std::string FldCodesLeftOutAsEmpty() const;
     // True when no subfield of the current field, deleted ones included,
     // holds an octet from 0x80 up: no character of its text needs Unicode work.
     bool FldIsAscii() const;
@@ -1272,6 +1290,10 @@ private:
     // the decomposition wrote otherwise than a canonical equivalent.
     void KeepTextAsStored(const std::string& tag, std::string stored, DataFieldReading& reading, bool told);
     void TellDecomposition(const std::string& tag, const DataFieldReading& reading);
+    // The findings of the characters the decomposition of the field in a slot
+    // wrote as another text and of the runs of blanks it made one.
+    static void AddWrittenOtherwiseFindings(const std::string& tag, int slot, const DataFieldReading& reading,
+                                            std::vector<marc::record::LoadFinding>& findings);
     // DecomposeUnicodeCharactersInString, and what it made of the text
     std::string DecomposeDataFieldText(const std::string& sField, bool& bChanged, DataFieldReading& reading);
     // The current field's entry of the texts as stored, or null (FldTextAsStored)

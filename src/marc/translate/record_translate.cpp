@@ -517,6 +517,22 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
     return DecomposeDataFieldText(sField, bChanged, reading);
 }
 
+std::string Utf8MarcRecordClass::DecomposeKeepingBlanks(const std::string& sText, bool readSubfieldMarks,
+                                                       bool& bChanged) {
+    if (!readSubfieldMarks) return DecomposeCharactersKeepingBlanks(sText, bChanged);
+    DataFieldReading reading;
+    return DecomposeCharactersKeepingBlanks(sText, bChanged, &reading);
+}
+
+Utf8MarcRecordClass::StoredFieldReading Utf8MarcRecordClass::ReadFieldTextAsStored(const std::string& tag, int slot,
+                                                                                   const std::string& stored) {
+    StoredFieldReading read;
+    DataFieldReading reading;
+    (void)DecomposeDataFieldText(stored, read.writesOtherwise, reading);
+    AddWrittenOtherwiseFindings(tag, slot, reading, read.findings);
+    return read;
+}
+
 std::string Utf8MarcRecordClass::DecomposeDataFieldText(const std::string& sField, bool& bChanged,
                                                         DataFieldReading& reading) {
     std::string text = DecomposeCharactersKeepingBlanks(sField, bChanged, &reading);
@@ -787,23 +803,52 @@ void Utf8MarcRecordClass::KeepTextAsStored(const std::string& tag, std::string s
     if (told) TellDecomposition(tag, reading);
 }
 
-void Utf8MarcRecordClass::TellDecomposition(const std::string& tag, const DataFieldReading& reading) {
+void Utf8MarcRecordClass::AddWrittenOtherwiseFindings(const std::string& tag, int slot,
+                                                      const DataFieldReading& reading,
+                                                      std::vector<marc::record::LoadFinding>& findings) {
     using marc::record::LoadFindingKind;
     std::size_t characters = 0;
     for (std::size_t at = 0; at < reading.substituted.size();
          at += charset::Utf8SequenceOctets(reading.substituted, at))
         ++characters;
     if (characters > 0)
-        WarnOfFinding({LoadFindingKind::SubstitutedAsInUtf8, tag, characters, reading.substituted},
-                      std::to_string(characters) + " character(s) written as in a record stored in UTF-8");
+        findings.push_back({LoadFindingKind::SubstitutedAsInUtf8, tag, characters, reading.substituted, slot});
     if (reading.blankRunsMadeOne > 0)
-        WarnOfFinding({LoadFindingKind::BlanksMadeOneAsInUtf8, tag, reading.blankRunsMadeOne},
-                      std::to_string(reading.blankRunsMadeOne) +
-                          " run(s) of blanks made one blank, as in a record stored in UTF-8");
-    if (!reading.codesBegun.empty())
-        WarnOfFinding({LoadFindingKind::SubfieldsBegunAsInUtf8, tag, reading.codesBegun.size(), reading.codesBegun},
-                      std::to_string(reading.codesBegun.size()) +
+        findings.push_back({LoadFindingKind::BlanksMadeOneAsInUtf8, tag, reading.blankRunsMadeOne, {}, slot});
+}
+
+void Utf8MarcRecordClass::TellDecomposition(const std::string& tag, const DataFieldReading& reading) {
+    using marc::record::LoadFindingKind;
+    std::vector<marc::record::LoadFinding> findings;
+    AddWrittenOtherwiseFindings(tag, FldPointer(), reading, findings);
+    for (marc::record::LoadFinding& finding : findings) {
+        const std::string what =
+            std::to_string(finding.count) + (finding.kind == LoadFindingKind::SubstitutedAsInUtf8
+                                                 ? " character(s) written as in a record stored in UTF-8"
+                                                 : " run(s) of blanks made one blank, as in a record stored in UTF-8");
+        WarnOfFinding(std::move(finding), what);
+    }
+    if (reading.codesBegun.empty()) return;
+    // A subfield a ǂ begins that holds no text is not written: the ǂ and its
+    // code leave the record.
+    std::string begun, leftOut, empty = FldCodesLeftOutAsEmpty();
+    for (const char code : reading.codesBegun) {
+        const std::size_t at = empty.find(code);
+        if (at == std::string::npos) {
+            begun += code;
+            continue;
+        }
+        leftOut += code;
+        empty.erase(at, 1);
+    }
+    if (!begun.empty())
+        WarnOfFinding({LoadFindingKind::SubfieldsBegunAsInUtf8, tag, begun.size(), begun, FldPointer()},
+                      std::to_string(begun.size()) +
                           " \u01C2 read as the beginning of a subfield, as in a record stored in UTF-8");
+    if (!leftOut.empty())
+        WarnOfFinding({LoadFindingKind::SubfieldsLeftOutAsInUtf8, tag, leftOut.size(), leftOut, FldPointer()},
+                      std::to_string(leftOut.size()) +
+                          " \u01C2 read as the beginning of a subfield without text, left out with its code");
 }
 
 const Utf8MarcRecordClass::FldTextAsStoredEntry* Utf8MarcRecordClass::CurFldTextAsStored() const {
