@@ -268,3 +268,182 @@ TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) 
 }
 
 }  // namespace
+
+namespace {
+
+// A field of a written record by tag, its octets as written.
+std::string WrittenField(const std::string& record, const std::string& tag) {
+    for (const auto& [t, data] : IsoFields(record))
+        if (t == tag) return data;
+    return "(none)";
+}
+
+// A record stored in UTF-8 whose 245 holds the data given after its
+// indicators ('$' for the delimiter), with a 999 that the next run changes.
+std::vector<FixtureField> TitleRecord(const std::string& data) {
+    std::vector<FixtureField> fields = NoteRecordFields(1, "x", "Notes.");
+    fields[3].data = "10" + data;
+    fields.push_back({"999", "  $aX"});
+    return fields;
+}
+
+// Every occurrence means every subfield found, however the deletion of an
+// earlier one wrote the field anew: a 245 $h deleted moves its closing
+// punctuation onto the subfield before it, or ends the field with a full
+// stop, and each later $h found is deleted all the same.
+TEST_F(EndToEndFixedPoint, EveryOccurrenceIsEverySubfieldFoundWhateverAnEarlierEditWrote) {
+    const struct {
+        std::string title;
+        const char* find;
+        const char* replacement;
+        bool all;
+        std::string written;
+    } cases[] = {
+        {"$aThe title$h[electronic resource] :$bsub /$cby me$h[sound]", "*", "", true,
+         "10$aThe title :$bsub /$cby me."},
+        {"$aThe title$hx$by$hz", "*", "", true, "10$aThe title$by."},
+        {"$aThe title$hx$by$hz", "*", "", false, "10$aThe title$by$hz."},
+        {"$aT$h[a] :$h[b] /$cC", "*", "", true, "10$aT : /$cC"},
+        // deleted where found whole, changed where it begins with the text
+        {"$aThe title$habc$bx$habcdef", "abc*", "", true, "10$aThe title$bx$hdef"},
+        {"$aThe title$habcdef$bx$habc", "abc*", "", true, "10$aThe title$hdef$bx."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title + " / " + c.find + (c.all ? ", every occurrence" : ""));
+        FreshDatabase();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, TitleRecord(c.title)));
+        const std::string written = RunAndReadAgain("245", "h", c.find, c.replacement, c.all);
+        EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(FieldOf(written, "245"), Sfd(c.written));
+    }
+}
+
+// A replacement whose own text begins or ends with a mark is joined to the
+// text it meets with the marks on one letter in canonical order, as the next
+// run reads them: a mark below (class 220) before one above (230) whichever
+// was typed first, Hebrew points of neighbouring classes alike.
+TEST_F(EndToEndFixedPoint, AReplacementsMarksJoinTheTextInCanonicalOrder) {
+    const std::string dotBelow = "\u0323", acute = "\u0301";
+    const std::string shinDot = "\u05C1", sinDot = "\u05C2";  // classes 24 and 25
+    const struct {
+        std::string note, find, replacement;
+        bool all;
+        std::string written;  // the 500, octets as written
+    } cases[] = {
+        {"b\u00E9", "*", "*" + dotBelow, false, "  \x1F" "abe" + dotBelow + acute},
+        {"be" + acute, "*", "*" + dotBelow, true, "  \x1F" "abe" + dotBelow + acute},
+        {dotBelow + "abc", "*", "\u00E9*", false, "  \x1F" "ae" + dotBelow + acute + "abc"},
+        {"ab" + acute + "cd", "*c*", dotBelow + "x", true, "  \x1F" "aab" + dotBelow + acute + "xd"},
+        {"ab" + acute + "c", "*c", dotBelow + "d", true, "  \x1F" "aab" + dotBelow + acute + "d"},
+        {"\u05E9" + sinDot, "*", "*" + shinDot, false, "  \x1F" "a\u05E9" + shinDot + sinDot},
+        {"\u05E9" + shinDot, "*", "*" + sinDot, false, "  \x1F" "a\u05E9" + shinDot + sinDot},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note + " / " + c.find + " -> " + c.replacement);
+        FreshDatabase();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$a" + c.note)));
+        const std::string written = RunAndReadAgain("500", "a", c.find, c.replacement, c.all);
+        EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(WrittenField(written, "500"), c.written);
+    }
+}
+
+// A change writes nothing of a subfield but the text found otherwise than
+// the next run reads it: two blanks outside the text found stay, whether
+// the replacement's letters are typed precomposed or not, in a record stored
+// in MARC-8 and in one stored in UTF-8; where the rest of the subfield holds
+// a letter the load writes otherwise, the field is written as that load
+// writes it, and in a record stored in MARC-8 the report tells it.
+TEST_F(EndToEndFixedPoint, RunsOfBlanksOutsideTheTextFoundStay) {
+    const std::string note = "Pseudonymne de l'auteur :  Edmond Lambert en-te\u0302te du titre.";
+    const std::string marc8 = "Pseudonymne de l'auteur :  Edmond Lambert en-t\xE3" "ete du titre.";
+    const std::string written = "  $aPseudonymne de l'auteur :  Edmond Lambert En-te\u0302te du titre.";
+    for (const bool stored8 : {true, false})
+        for (const std::string replacement : {"En-t\u00EAte", "En-te\u0302te"}) {
+            SCOPED_TRACE(std::string(stored8 ? "MARC-8, " : "UTF-8, ") + replacement);
+            FreshDatabase();
+            StoreRecord("BIB", 1,
+                        BuildRecord(stored8 ? kMarc8Leader : kUtf8Leader, NoteRecord("$a" + (stored8 ? marc8 : note))));
+            const std::string record = RunAndReadAgain("500", "a", "*En-t\u00EAte*", replacement);
+            EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+            EXPECT_EQ(FieldOf(record, "500"), Sfd(written));
+        }
+
+    // The rest of the subfield holds a ß: written as ss, its runs one, and told.
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e  und  Weg")));
+    const std::string record = RunAndReadAgain("500", "a", "*Weg", "Pfad");
+    EXPECT_EQ(FieldOf(record, "500"), Sfd("  $aStrasse und Pfad"));
+    EXPECT_EQ(report_,
+              ReportHead(true) +
+                  Counts(true, 1, 1,
+                         {{"B 1",
+                           {"Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as "
+                            "\"ss\"",
+                            "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a "
+                            "field in which characters are written otherwise"}}}));
+}
+
+// The report tells what the write does to the text stored beside the
+// change, and no more: nothing of a ß the change replaced; and a ǂ before a
+// subfield code at the end of a text, which would begin a subfield without
+// text that is not written, as left out with its code.
+TEST_F(EndToEndFixedPoint, TheReportTellsWhatTheWriteDoesBesideTheChange) {
+    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e")));
+    const std::string replaced = RunAndReadAgain("500", "a", "Stra\u00DFe", "Strasse");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+    EXPECT_EQ(FieldOf(replaced, "500"), Sfd("  $aStrasse"));
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e 5")));
+    const std::string kept = RunAndReadAgain("500", "a", "*5", "6");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1,
+                                                 {{"B 1",
+                                                   {"Field 500: 1 character is written as a record in UTF-8 holds "
+                                                    "it: \"\u00DF\" (U+00DF) as \"ss\""}}}));
+    EXPECT_EQ(FieldOf(kept, "500"), Sfd("  $aStrasse 6"));
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aX &#x01C2;c")));
+    const std::string leftOut = RunAndReadAgain("245", "a", "Tales.", "Stories.");
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1,
+                                                 {{"B 1",
+                                                   {"Field 500: 1 \u01C2 (U+01C2) before a subfield code is left out "
+                                                    "with its code: in a record in UTF-8 it would begin subfield c, "
+                                                    "which has no text and so is not written"}}}));
+    EXPECT_EQ(FieldOf(leftOut, "500"), Sfd("  $aX"));
+
+    FreshDatabase();
+    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aX &#x01C2;c &#x01C2;by &#x01C2;d")));
+    const std::string both = RunAndReadAgain("245", "a", "Tales.", "Stories.");
+    EXPECT_EQ(report_,
+              ReportHead(true) +
+                  Counts(true, 1, 1,
+                         {{"B 1",
+                           {"Field 500: 1 \u01C2 (U+01C2) before a subfield code begins subfield b, as a \u01C2 before "
+                            "a subfield code does in a record in UTF-8",
+                            "Field 500: 2 \u01C2 (U+01C2) before a subfield code are left out with their codes: in a "
+                            "record in UTF-8 they would begin subfields c and d, which have no text and so are not "
+                            "written"}}}));
+    EXPECT_EQ(FieldOf(both, "500"), Sfd("  $aX$by"));
+}
+
+// A change left undone is told under its own record alone, in a test run
+// too, where the record is counted as one that would have been updated.
+TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsOwnRecord) {
+    StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$aQ" + kMark + "Hoan$aQHoan")));
+    StoreCopy("BIB", 1, 102, BuildRecord(kUtf8Leader, NoteRecord("$aQHoan")));
+    Define("500", "a", "*Hoan", "hoan");
+    settings_.AllOccurrences = true;
+    Run("1\n102\n", false);
+    const std::string line =
+        "Field 500 $a \"Q" + kMark + "Hoan\" is left as it is: changed to \"Q" + kMark +
+        "hoan\", it would begin subfield h where the replacement begins no subfield, as the next run that reads the "
+        "record reads a \u01C2 before a subfield code as a subfield's beginning";
+    EXPECT_EQ(Report(), ReportHead(false) + Counts(false, 2, 2, {}, {{"B 1", {line}}}));
+    const std::string review = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    EXPECT_NE(review.find(line), std::string::npos);
+    EXPECT_EQ(review.find(line), review.rfind(line)) << "told under record 1 alone";
+}
+
+}  // namespace

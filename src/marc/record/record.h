@@ -871,9 +871,6 @@ private:
     // Appends the field's text as FldText gives it to out, or asWritten as a
     // record written holds it (TakeRecordOut)
     void AppendFldText(const FldEntry& fld, std::string& out, bool asWritten = false) const;
-    // The codes of the current field's subfields that a write leaves out, as
-    // they hold no text, in their order.
-    std::string FldCodesLeftOutAsEmpty() const;
     // True when no subfield of the current field, deleted ones included,
     // holds an octet from 0x80 up: no character of its text needs Unicode work.
     bool FldIsAscii() const;
@@ -1251,7 +1248,8 @@ private:
         // the delimiter, and the characters after it up to its code written
         // as the text written holds them (a ß after a ǂ gives the code s)
         std::string storedRead;
-        std::string codesBegun;   // the codes of the subfields a ǂ began, in their order
+        std::string codesBegun;       // the codes of the subfields a ǂ began, in their order
+        std::vector<bool> begunEmpty;  // for each of them, whether it holds nothing but blanks
         std::string substituted;  // each character written otherwise, once, in the order met
         std::size_t blankRunsMadeOne = 0;
         // Reads nothing again, keeping the texts' storage.
@@ -1259,6 +1257,7 @@ private:
             spelledOtherwise = marksSplit = false;
             storedRead.clear();
             codesBegun.clear();
+            begunEmpty.clear();
             substituted.clear();
             blankRunsMadeOne = 0;
         }

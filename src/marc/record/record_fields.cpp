@@ -250,31 +250,6 @@ void Utf8MarcRecordClass::AppendFldText(const FldEntry& fld, std::string& out, b
     }
 }
 
-std::string Utf8MarcRecordClass::FldCodesLeftOutAsEmpty() const {
-    const FldEntry* fld = CurFld();
-    if (!fld || fld->IsControl) return {};
-    std::string held, written;
-    AppendFldText(*fld, held);
-    AppendFldText(*fld, written, true);
-    if (held.size() == written.size()) return {};
-    // The subfields written are those held but some without text, in their order.
-    std::string codes;
-    std::size_t w = 0;
-    for (std::size_t h = held.find(kDelim); h != std::string::npos;) {
-        const std::size_t next = held.find(kDelim, h + 1);
-        const std::string_view subfield =
-            std::string_view(held).substr(h, next == std::string::npos ? std::string::npos : next - h);
-        if (written.compare(w, subfield.size(), subfield) == 0 &&
-            (w + subfield.size() == written.size() || written[w + subfield.size()] == kDelim)) {
-            w += subfield.size();
-        } else if (subfield.size() > 1) {
-            codes += subfield[1];
-        }
-        h = next;
-    }
-    return codes;
-}
-
 bool Utf8MarcRecordClass::FldIsAscii() const {
     const FldEntry* fld = CurFld();
     if (!fld) return true;

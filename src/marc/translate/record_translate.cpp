@@ -683,12 +683,25 @@ void Utf8MarcRecordClass::ReadSubfieldMarks(std::string_view stored, std::string
     // every ǂ of the text written is one of the text stored, as no
     // replacement writes one.
     std::vector<bool> begins;
+    std::size_t lastBegun = std::string::npos;
+    // Whether the subfield a ǂ begins holds nothing but blanks up to where
+    // the next one begins.
+    const auto blankUpTo = [&](std::size_t end) {
+        if (lastBegun == std::string::npos) return;
+        const std::size_t from = lastBegun + marc::record::kSubfieldMark.size() + 1;
+        end = std::min(end, text.find(marc::io::kDelimiter, from));
+        reading.begunEmpty.push_back(text.find_first_not_of(' ', from) >= end);
+    };
     for (std::size_t at = text.find(marc::record::kSubfieldMark); at != std::string::npos;
          at = text.find(marc::record::kSubfieldMark, at + marc::record::kSubfieldMark.size())) {
         begins.push_back(marc::record::SubfieldMarkBeginsSubfield(text, at));
-        if (begins.back()) reading.codesBegun += text[at + marc::record::kSubfieldMark.size()];
+        if (!begins.back()) continue;
+        blankUpTo(at);
+        lastBegun = at;
+        reading.codesBegun += text[at + marc::record::kSubfieldMark.size()];
     }
     if (reading.codesBegun.empty()) return;
+    blankUpTo(text.size());
     text = marc::record::WithSubfieldMarksRead(std::move(text));
     // The text stored read so: each such ǂ as the delimiter, and the
     // characters after it written as they are written up to its code, which
@@ -829,17 +842,12 @@ void Utf8MarcRecordClass::TellDecomposition(const std::string& tag, const DataFi
         WarnOfFinding(std::move(finding), what);
     }
     if (reading.codesBegun.empty()) return;
-    // A subfield a ǂ begins that holds no text is not written: the ǂ and its
-    // code leave the record.
-    std::string begun, leftOut, empty = FldCodesLeftOutAsEmpty();
-    for (const char code : reading.codesBegun) {
-        const std::size_t at = empty.find(code);
-        if (at == std::string::npos) {
-            begun += code;
-            continue;
-        }
-        leftOut += code;
-        empty.erase(at, 1);
+    // A subfield a ǂ begins that holds no text is not held, but an 853's $a:
+    // the ǂ and its code leave the record.
+    std::string begun, leftOut;
+    for (std::size_t k = 0; k < reading.codesBegun.size(); ++k) {
+        const char code = reading.codesBegun[k];
+        (reading.begunEmpty[k] && !(tag == "853" && code == 'a') ? leftOut : begun) += code;
     }
     if (!begun.empty())
         WarnOfFinding({LoadFindingKind::SubfieldsBegunAsInUtf8, tag, begun.size(), begun, FldPointer()},
