@@ -20,7 +20,11 @@ std::string ShellQuoted(const std::string& path) {
     return quoted + "'";
 }
 
-// What lets a run start on a settings file that its save refused.
+// What lets a run start on a settings file that its save refused: what the
+// user may do that makes the save go through. Only the owner (or root) may
+// make a file writable, and another user's file stays refused to this user
+// even then, so that a read-only file of another user leaves the user a
+// settings file of their own.
 std::string HowToLetItRun(const std::string& settingsFile, platform::FileRefusal refusal) {
     switch (refusal) {
         case platform::FileRefusal::ReadOnly: {
@@ -31,6 +35,8 @@ std::string HowToLetItRun(const std::string& settingsFile, platform::FileRefusal
         case platform::FileRefusal::AnotherUsers:
             return " To let it run, start the program as that user, or on a settings file of your own "
                    "(pellorin -i FILE).";
+        case platform::FileRefusal::AnotherUsersReadOnly:
+            return " To let it run, start the program on a settings file of your own (pellorin -i FILE).";
         case platform::FileRefusal::None: break;
     }
     return "";

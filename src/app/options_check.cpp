@@ -29,33 +29,31 @@ bool Skeleton::ValidateAndSaveOptions() {
         if (focus != nullptr) focus->SetFocus();
     };
 
-    // What is put back when the procedure fails.
-    std::vector<OwningLibraryEntry> savedLibraries;
-    std::vector<HappeningLocationEntry> savedLocations;
-    bool librariesSaved = false;
-    bool locationsSaved = false;
-    bool connectionTaken = false;
-    auto putBackTables = [&] {
-        if (librariesSaved) OwningLibraries = savedLibraries;
-        if (locationsSaved) HappeningLocations = savedLocations;
-    };
+    // The settings as this OK finds them, as last loaded or saved, with their
+    // reference copies. An OK that does not save, whatever stopped it, puts
+    // them back, and the reader too when it made one for the values typed
+    // (a reader keeps the login it was opened with), so that the program goes
+    // on with what the settings file holds; the window keeps what was typed.
+    const ApplicationSettings settingsBefore = s;
+    const FilledValues filledBefore = Filled;
+    bool readerMade = false;
+    bool listsRefilled = false;
     auto refused = [&] {
-        putBackTables();
+        s = settingsBefore;
+        Filled = filledBefore;
+        if (readerMade) CreateFreshReader();
+        // Lists this OK filled again show what the values typed found, not
+        // the settings in force: the next OK fills them again.
+        if (listsRefilled) optionListsFilled_ = false;
         return false;
     };
+    // True when the window closes: the user gave up trying again.
     auto failedRefill = [&] {
-        putBackTables();
+        refused();
         const auto answer =
             kit_.MessageBox("There are one or more problems with your definition so far.\n\nDo you want to try again ?",
                             forms::MsgButtons::YesNo, kProgramTitle);
-        if (answer == forms::MsgAnswer::Yes) return false;
-        // The connection in force is the one last loaded or checked, not
-        // one taken by an earlier OK that failed too.
-        if (connectionTaken) {
-            TakeConnection(Filled, s);
-            CreateFreshReader();
-        }
-        return true;
+        return answer != forms::MsgAnswer::Yes;
     };
 
     // 1. Owning libraries.
@@ -122,8 +120,10 @@ bool Skeleton::ValidateAndSaveOptions() {
     const bool connectionChanged = dsnChanged || tnpChanged || readLoginChanged || signOnChanged || listsUnfilled;
     if (connectionChanged) {
         TakeConnection(FilledFrom(entered), s);
-        connectionTaken = true;
-        if (dsnChanged || listsUnfilled || readLoginChanged) CreateFreshReader();
+        if (dsnChanged || listsUnfilled || readLoginChanged) {
+            CreateFreshReader();
+            readerMade = true;
+        }
     }
     // A new read-only login that no refill below tries is tried now.
     if (readLoginChanged && !dsnChanged && !tnpChanged && !listsUnfilled && !ReadLoginAccepted()) return failedRefill();
@@ -133,23 +133,19 @@ bool Skeleton::ValidateAndSaveOptions() {
     bool locationsRefilled = false;
     if (dsnChanged || tnpChanged || listsUnfilled) {
         optionListsFilled_ = false;
-        savedLibraries = OwningLibraries;
-        librariesSaved = true;
+        listsRefilled = true;
         if (!FillOwningLibraries(*w.lstOwningLibrary)) return failedRefill();
         if (w.lstOwningLibrary->ListCount() == 0) {
             field("There don't seem to be any Quorvan owning libraries defined at the ODBC connection you've supplied.",
                   nullptr);
             return refused();
         }
-        savedLocations = HappeningLocations;
-        locationsSaved = true;
         if (!FillHappeningLocations(*w.cmbHappening)) return failedRefill();
         if (w.cmbHappening->ListCount() > 0) w.cmbHappening->SetListIndex(0);
         refilled = locationsRefilled = optionListsFilled_ = true;
     }
     if (operatorChanged && !locationsRefilled) {
-        savedLocations = HappeningLocations;
-        locationsSaved = true;
+        listsRefilled = true;
         if (!FillHappeningLocations(*w.cmbHappening)) return failedRefill();
         if (w.cmbHappening->ListCount() > 0) w.cmbHappening->SetListIndex(0);
         refilled = true;
@@ -192,7 +188,7 @@ bool Skeleton::ValidateAndSaveOptions() {
     if (refilled) {
         // What the message says is saved is saved now; the location chosen
         // from the refilled list is saved by the next OK.
-        if (SaveFailed(SaveOptionsSettings(SettingsFileName, s))) return false;
+        if (SaveFailed(SaveOptionsSettings(SettingsFileName, s))) return refused();
         kit_.MessageBox(
             "Everything you've supplied is fine, and the changes you've made up to this point have been saved.  "
             "You've changed some important parts of this definition, and some parts of the Options display have "
@@ -204,7 +200,8 @@ bool Skeleton::ValidateAndSaveOptions() {
     s.Happening = (chosen >= 0 && chosen < static_cast<int>(HappeningLocations.size()))
                       ? HappeningLocations[static_cast<std::size_t>(chosen)].LocationId
                       : 0;
-    return !SaveFailed(SaveOptionsSettings(SettingsFileName, s));
+    if (SaveFailed(SaveOptionsSettings(SettingsFileName, s))) return refused();
+    return true;
 }
 
 }  // namespace pellorin::app

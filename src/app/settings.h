@@ -54,7 +54,6 @@ struct FilledValues {
     std::string FilledReadUID;
     std::string FilledReadPWD;
     std::string FilledQuorvanPath;
-    bool operator==(const FilledValues&) const = default;
 };
 
 // The connection values of the settings, as reference copies.

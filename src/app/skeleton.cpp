@@ -93,14 +93,6 @@ void Skeleton::OpenOptions() {
     main_->Hide();
 }
 
-void Skeleton::CancelOptions() {
-    if (FilledFrom(Settings) != Filled) {
-        TakeConnection(Filled, Settings);
-        CreateFreshReader();
-    }
-    CloseOptions();
-}
-
 void Skeleton::CloseOptions() {
     if (options_) options_->Unload();
     main_->Show();

@@ -88,6 +88,10 @@ public:
 
     // The checks.
     bool ValidateAndSaveDefinition();
+    // The options window's OK: true when the window may close. An OK that
+    // does not save, whatever stops it, leaves the settings with their
+    // reference copies as it found them, on a reader with their login; the
+    // lists it filled from the values typed are filled again by the next OK.
     bool ValidateAndSaveOptions();
     // Signs a new update component on with the client folder, operator and
     // password given: empty when it signed on, else why not, in the words a
@@ -95,12 +99,11 @@ public:
     std::string ComponentSignOnRefusal(const ApplicationSettings& entered);
 
     // The options window: opened by the main window's Options command, closed
-    // by its Cancel or a successful OK.
+    // by its Cancel or a successful OK. An OK that does not save leaves the
+    // settings in force as they were, so that Cancel leaves the program on
+    // the settings last loaded or saved.
     void OpenOptions();
     void CloseOptions();
-    // Cancel: the connection taken by an OK whose check failed gives way to
-    // the one last loaded or checked, on a fresh reader; then CloseOptions.
-    void CancelOptions();
 
     // The batch run; the caller ends the program.
     void PerformRun();

@@ -204,7 +204,7 @@ void FrmSkeletonOptions::Command1_Click(int index) {
                 txtQuorvanPath->SetText(FolderOf(*chosen));
             return;
         }
-        case 1: app_.CancelOptions(); return;
+        case 1: CloseAndReturn(); return;
         case 2:
             if (app_.ValidateAndSaveOptions()) CloseAndReturn();
             return;

@@ -154,15 +154,21 @@ ProfileWrite FileFault(const std::string& path, const FollowedFile& file) {
     if (!S_ISREG(file.mode)) return {"it is not a plain file"};
     if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
         return {"it could not be read (" + SystemWords(errno) + ")"};
-    // A file its owner may not write is read-only to every user: to root,
-    // whom the system would let write it, and to those whom their own
-    // permissions would let write it (0466).
-    if ((file.mode & S_IWUSR) == 0) return {"it is read-only", FileRefusal::ReadOnly};
     // A file is replaced by a new one, which belongs to whoever makes it:
     // only root can give it to the file's owner.
     const uid_t user = ::geteuid();
-    if (file.owner != user && user != 0)
-        return {"it belongs to another user (" + UserWords(file.owner) + ")", FileRefusal::AnotherUsers};
+    const bool anotherUsers = file.owner != user && user != 0;
+    // A file its owner may not write is read-only to every user: to root,
+    // whom the system would let write it, and to those whom their own
+    // permissions would let write it (0466). Another user's is named as
+    // such, as making it writable would not let this user save it.
+    if ((file.mode & S_IWUSR) == 0) {
+        if (anotherUsers)
+            return {"it is read-only and belongs to another user (" + UserWords(file.owner) + ")",
+                    FileRefusal::AnotherUsersReadOnly};
+        return {"it is read-only", FileRefusal::ReadOnly};
+    }
+    if (anotherUsers) return {"it belongs to another user (" + UserWords(file.owner) + ")", FileRefusal::AnotherUsers};
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         const int error = errno;
         if (error == EACCES) return {"it is read-only to this user"};

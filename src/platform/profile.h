@@ -36,8 +36,9 @@ std::vector<std::string> ReadProfileStrings(std::string_view section, const std:
 // so that a caller can tell the user how to let the write go through.
 enum class FileRefusal {
     None,
-    ReadOnly,      // its owner may not write it
-    AnotherUsers,  // it belongs to another user, whose file the write cannot keep theirs
+    ReadOnly,              // its owner may not write it, and it is this user's, or root writes it
+    AnotherUsers,          // it belongs to another user, whose file the write cannot keep theirs
+    AnotherUsersReadOnly,  // both: another user's file that its owner may not write either
 };
 
 // What a write of a key came to: true when the key was written; otherwise
@@ -96,8 +97,9 @@ ProfileWrite WriteProfileString(std::string_view section, std::string_view key, 
 // read-only attribute whoever calls them; another user's file, to a user
 // other than root, who could not keep it that user's (a replaced file belongs
 // to whoever makes it), even when its permissions let this user write it;
-// and one the system does not let this user write. A missing file is no
-// fault: the write makes it.
+// and one the system does not let this user write. A read-only file of
+// another user, to a user other than root, is said to be both. A missing
+// file is no fault: the write makes it.
 ProfileWrite ProfileFileFault(std::string_view fileName);
 
 // The lines of one section, in file order, without blank lines: "key=value"

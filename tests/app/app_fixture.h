@@ -45,6 +45,9 @@ struct FakeDatabase {
     bool searchTruncated = false;
     std::string operatorId;
     std::string dsn;
+    // The data source, user and password ("dsn|uid|pwd") of the connection
+    // that ran the last statement.
+    std::string lastConnection;
     int readersMade = 0;
     int disconnects = 0;
 };
@@ -55,9 +58,9 @@ public:
 
     void SetDSN(const std::string& dsn) override {
         if (dsn.empty()) RaiseInvalidProperty("QorvReader", "Invalid value for DSN property");
-        db_->dsn = dsn;
+        db_->dsn = dsn_ = dsn;
     }
-    void SetuID(const std::string&) override {}
+    void SetuID(const std::string& uid) override { uid_ = uid; }
     void SetPWD(const std::string& pwd) override { pwd_ = pwd; }
     std::string TableNamePrefix() const override { return prefix_; }
     void SetTableNamePrefix(const std::string& p) override { prefix_ = (!p.empty() && p.back() == '.') ? p : p + "."; }
@@ -71,8 +74,15 @@ public:
         if (!sql.empty()) sql_ = sql;
         if (resultSet >= 0) SetResultSet(resultSet);
         if (db_->dsn.empty()) RaiseInvalidProperty("QorvReader", "Invalid value for DSN property");
-        if (!db_->refusedPassword.empty() && pwd_ == db_->refusedPassword)
-            throw Error(-2147467259, "QorvReaderDll", "[QuorvanODBC]Login refused: user name or password not accepted");
+        // A reader signs on at its first statement and keeps that login, as
+        // the database reader keeps its open connection.
+        if (opened_.empty()) {
+            if (!db_->refusedPassword.empty() && pwd_ == db_->refusedPassword)
+                throw Error(-2147467259, "QorvReaderDll",
+                            "[QuorvanODBC]Login refused: user name or password not accepted");
+            opened_ = dsn_ + "|" + uid_ + "|" + pwd_;
+        }
+        db_->lastConnection = opened_;
         if (!db_->failOn.empty() && sql_.find(db_->failOn) != std::string::npos)
             throw Error(-2147217900, "QorvReaderDll", "ORA-00942: table or view does not exist");
         db_->executed.push_back(sql_);
@@ -155,7 +165,10 @@ private:
     }
 
     std::shared_ptr<FakeDatabase> db_;
+    std::string dsn_;
+    std::string uid_;
     std::string pwd_;
+    std::string opened_;  // the login it signed on with, "dsn|uid|pwd"
     std::string prefix_;
     std::string sql_;
     std::vector<Set> sets_ = std::vector<Set>(1);

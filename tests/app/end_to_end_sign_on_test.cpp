@@ -194,4 +194,40 @@ TEST_F(OptionsOnTheStandIn, OkTellsWhatTheSignOnAndTheDatabaseRefuse) {
     EXPECT_EQ(pellorin::Ini::IniRead(SettingsFile(), "Connection", "QuorvanPath", "", 4000), gone + "/");
 }
 
+// A save the settings file refuses takes nothing: a reports folder typed in
+// Options on a read-only settings file, OK refused, then Cancel. Perform on
+// the file says how to let the run start; once the file is writable, the run
+// reads the stand-in as the file says and writes its report into the folder
+// the file names.
+TEST_F(OptionsOnTheStandIn, CancelAfterARefusedSaveRunsOnTheSettingsOfTheFile) {
+    Define("650", "a", "Computer programming.", "Computer programming -- Handbooks.");
+    const std::string elsewhere = (config_.Root() / "elsewhere").string();
+    fs::create_directories(elsewhere);
+    Open();
+    pellorin::testing::TempConfig::Write(settings_.InputFileName, "1\n");
+    const std::string whole = fs::canonical(SettingsFile()).string();
+    fs::permissions(SettingsFile(), fs::perms(0444));
+    W().txtFolderForReports->SetText(elsewhere);
+    W().Command1[2]->Click();
+    ASSERT_EQ(kit_.Messages().size(), 1u);
+    EXPECT_EQ(kit_.Messages()[0].text,
+              "The settings could not be written to the file '" + whole + "': it is read-only.");
+    EXPECT_TRUE(W().Visible());
+    W().Command1[1]->Click();
+
+    app_->Main()->mnuPerform->Click();
+    ASSERT_EQ(kit_.Messages().size(), 2u);
+    EXPECT_EQ(kit_.Messages()[1].text,
+              "The run did not start: the settings could not be written to the file '" + whole +
+                  "': it is read-only. To let it run, make the file writable: chmod u+w '" + whole + "'");
+    fs::permissions(SettingsFile(), fs::perms(0600));
+    app_->Main()->mnuPerform->Click();
+    ASSERT_TRUE(kit_.QuitRequested());
+    EXPECT_EQ(app_->ExitStatus(), 0);
+    EXPECT_EQ(Report().rfind(ReportHead(false), 0), 0u) << Report();
+    EXPECT_NE(Report().find("       1 records would have been updated\r\n"), std::string::npos) << Report();
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(pellorin::Ini::IniRead(SettingsFile(), "Folders", "FolderForReports", "", 4000), reports_);
+}
+
 }  // namespace

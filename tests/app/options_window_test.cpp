@@ -16,6 +16,10 @@ using pellorin::platform::forms::MsgAnswer;
 namespace {
 
 const char* kLibraries = "SELECT LIBRARY_ID, LIBRARY_NAME FROM QORVDB.LIBRARY ORDER BY LIBRARY_NAME";
+// What OK says of an operator without cataloging locations.
+const char* kNoLocations =
+    "The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations associated with "
+    "it.";
 const char* kProfiles = "SELECT CAT_PROFILE_ID FROM QORVDB.CAT_OPERATOR WHERE OPERATOR_ID = 'cataloger'";
 
 std::string CatLocations(const std::string& prefix, const std::string& profile) {
@@ -337,9 +341,7 @@ TEST_F(OptionsWindowTest, OperatorWithoutLocationsIsRefusedUnlessExempt) {
     Open();
     W().txtWriteUID->SetText("newbie");
     W().Command1[2]->Click();
-    EXPECT_EQ(kit_.Messages().back().text,
-              "The user ID you've given doesn't seem to be defined properly--it has no 'happening' locations "
-              "associated with it.");
+    EXPECT_EQ(kit_.Messages().back().text, kNoLocations);
     EXPECT_TRUE(W().Visible());
 
     app_.reset();
@@ -485,7 +487,7 @@ TEST_F(OptionsWindowTest, ANewReadOnlyPasswordIsTriedBeforeItIsSaved) {
               "There are one or more problems with your definition so far.\n\nDo you want to try again ?");
     EXPECT_EQ(kit_.Messages()[1].buttons, pellorin::platform::forms::MsgButtons::YesNo);
     EXPECT_TRUE(W().Visible());
-    EXPECT_EQ(db_->readersMade, readers + 1);
+    EXPECT_EQ(db_->readersMade, readers + 2);  // the one tried, and one for the old password
 
     // Tried again, refused again; No closes the window with the old password
     // in force on a fresh connection, and the file keeps it.
@@ -494,7 +496,7 @@ TEST_F(OptionsWindowTest, ANewReadOnlyPasswordIsTriedBeforeItIsSaved) {
     EXPECT_NE(kit_.Messages()[2].text.find("Login refused"), std::string::npos);
     EXPECT_FALSE(W().Visible());
     EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
-    EXPECT_EQ(db_->readersMade, readers + 3);
+    EXPECT_EQ(db_->readersMade, readers + 4);
     EXPECT_EQ(Saved("Read", "PWD"), "readpw");
 
     // A new password the database takes is saved, and the window closes.
@@ -506,23 +508,147 @@ TEST_F(OptionsWindowTest, ANewReadOnlyPasswordIsTriedBeforeItIsSaved) {
     EXPECT_EQ(Password::UnscramblePassword(Saved("Read", "PWD")), "newpw");
 }
 
-// Cancel after a check that failed and was to be tried again: the connection
-// in force is the one last checked, on a fresh connection, as in the file.
-TEST_F(OptionsWindowTest, CancelAfterAFailedCheckKeepsTheConnectionLastChecked) {
+// A check that failed and is to be tried again leaves the connection of the
+// file in force, on a fresh connection: Cancel then has nothing to put back,
+// and a Cancel with nothing tried keeps the reader too.
+TEST_F(OptionsWindowTest, AFailedCheckLeavesTheConnectionOfTheFileInForce) {
     db_->refusedPassword = "mistyped";
     Open();
+    const int readers = db_->readersMade;
     W().txtReadPWD->SetText("mistyped");
     OkAnswering(MsgAnswer::Yes);
-    EXPECT_EQ(app_->Settings.ReadPWD, "mistyped");  // taken while the window tries again
-    const int readers = db_->readersMade;
+    EXPECT_TRUE(W().Visible());
+    EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
+    EXPECT_EQ(db_->readersMade, readers + 2);  // the one tried, and one for the file's login
     W().Command1[1]->Click();
     EXPECT_FALSE(W().Visible());
     EXPECT_EQ(app_->Settings.ReadPWD, "readpw");
-    EXPECT_EQ(db_->readersMade, readers + 1);
-    // A Cancel with nothing taken keeps the reader.
     Main().mnuOptions->Click();
     W().Command1[1]->Click();
-    EXPECT_EQ(db_->readersMade, readers + 1);
+    EXPECT_EQ(db_->readersMade, readers + 2);
+}
+
+// An OK that does not save takes nothing, whatever stopped it: a save that
+// the settings file refuses (kept read-only), on the road that filled the
+// lists from a new connection too; a refusal after the lists were filled
+// from what was typed; a check of what was typed that fails and is to be
+// tried again. Cancel then leaves the program on the settings the file
+// holds, and so does an OK with the file's values typed back, which finds
+// nothing to check: the next run (Perform, once the file is writable again)
+// reads the file's data source with the file's login on a connection of its
+// own, signs on as the file's operator, and writes its report into the
+// file's reports folder.
+TEST_F(OptionsWindowTest, AnOkThatDoesNotSaveLeavesTheProgramOnTheSettingsOfTheFile) {
+    namespace fs = std::filesystem;
+    const std::string elsewhere = (config_.Root() / "elsewhere").string() + "/";
+    fs::create_directories(elsewhere);
+    const std::string readOnly = "The settings could not be written to the file '" +
+                                 (fs::canonical(config_.Root()) / "Pellorin.INI").string() + "': it is read-only.";
+    const std::string signOnRefused = "Cannot sign on to Quorvan.\nReason: 27 (invalid user name or password)";
+    const auto typeLoginAndMistype = [&] {
+        component_->connectCode = 27;
+        W().txtReadUID->SetText("reader2");
+        W().txtWritePWD->SetText("mistyped");
+    };
+    const struct {
+        const char* what;
+        bool readOnly;               // the settings file kept read-only
+        std::function<void()> type;  // besides the folders
+        bool asked;                  // the OK asks whether to try again, answered Yes
+        std::string told;            // the first message of the OK
+        bool typedBack;              // then the file's values typed back and OK; else Cancel
+    } cases[] = {
+        {"folders, on a read-only file", true, [] {}, false, readOnly, false},
+        {"a new connection, its lists filled, on a read-only file", true,
+         [&] {
+             W().txtDSN->SetText("OtherSource");
+             W().txtReadUID->SetText("reader2");
+             W().txtWritePWD->SetText("otherpw");
+             W().txtQuorvanPath->SetText("/srv/client");
+         },
+         false, readOnly, false},
+        {"an operator without locations", false, [&] { W().txtWriteUID->SetText("newbie"); }, false, kNoLocations,
+         false},
+        {"a data source whose lists cannot be read", false,
+         [&] {
+             db_->failOn = "LIBRARY";
+             W().txtDSN->SetText("Broken");
+         },
+         true,
+         "Severe problem encountered while retrieving a list of Quorvan owning libraries:\n\n-2147217900\n"
+         "ORA-00942: table or view does not exist",
+         false},
+        {"a login tried and a sign-on refused", false, typeLoginAndMistype, true, signOnRefused, false},
+        {"a login tried and a sign-on refused, then typed back", false, typeLoginAndMistype, true, signOnRefused, true},
+    };
+    Input("1\n");
+    db_->bib["1"] = {
+        pellorin::testing::BuildRecord("00000nam a2200000 i 4500", {{"001", "1"}, {"245", "10$aHamlet."}})};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        kit_ = {};
+        component_->connectedAs.clear();
+        fs::remove_all(reports_);
+        fs::create_directories(reports_);
+        Start(Settings("TagToFind=245\nSfcToFind=a\nTextToFind=Hamlet.\nReplacementText=Macbeth.\n"));
+        Main().mnuOptions->Click();
+        if (c.readOnly) fs::permissions(settingsFile_, fs::perms(0444));
+        c.type();
+        W().txtFolderForReports->SetText(elsewhere);
+        W().txtValidationPath->SetText(elsewhere);
+        if (c.asked) OkAnswering(MsgAnswer::Yes);
+        else W().Command1[2]->Click();
+        ASSERT_FALSE(kit_.Messages().empty());
+        EXPECT_EQ(kit_.Messages().front().text, c.told);
+        EXPECT_TRUE(W().Visible());
+        db_->failOn.clear();
+        component_->connectCode = 0;
+        if (c.typedBack) {
+            W().txtReadUID->SetText("reader");
+            W().txtWritePWD->SetText("catpw");
+            W().txtFolderForReports->SetText(reports_);
+            W().txtValidationPath->SetText("/opt/validation/");
+            W().Command1[2]->Click();
+            EXPECT_FALSE(W().Visible());
+        } else {
+            W().Command1[1]->Click();
+        }
+        fs::permissions(settingsFile_, fs::perms(0600));
+        Main().mnuPerform->Click();
+        EXPECT_TRUE(kit_.QuitRequested());
+        EXPECT_EQ(Report().rfind(ReportHead(false), 0), 0u) << Report();
+        EXPECT_EQ(db_->lastConnection, "QuorvanSample|reader|readpw");
+        EXPECT_EQ(component_->connectedAs, "/opt/client/|cataloger|catpw");
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        EXPECT_EQ(Saved("Connection", "DSN"), "QuorvanSample");
+        EXPECT_EQ(Saved("Folders", "FolderForReports"), reports_);
+    }
+}
+
+// Lists that an OK filled from what was typed, and then refused, are filled
+// again by the next OK from what is typed then: a prefix under which the
+// operator has no location, typed back to the file's, finds the operator's
+// locations again.
+TEST_F(OptionsWindowTest, ListsThatARefusedOkFilledAreFilledAgainByTheNext) {
+    db_->rows["SELECT LIBRARY_ID, LIBRARY_NAME FROM OTHER.LIBRARY ORDER BY LIBRARY_NAME"] = {{"5", "Elsewhere"}};
+    Open();
+    W().txtTNP->SetText("OTHER.");
+    W().Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text, kNoLocations);
+    ASSERT_EQ(W().lstOwningLibrary->ListCount(), 1);
+    EXPECT_EQ(W().cmbHappening->ListCount(), 0);
+
+    W().txtTNP->SetText("QORVDB.");
+    W().Command1[2]->Click();
+    EXPECT_EQ(kit_.Messages().back().text.rfind("Everything you've supplied is fine", 0), 0u);
+    EXPECT_EQ(W().lstOwningLibrary->ListCount(), 3);
+    ASSERT_EQ(W().cmbHappening->ListCount(), 2);
+    W().cmbHappening->SetListIndex(1);
+    W().Command1[2]->Click();
+    EXPECT_FALSE(W().Visible());
+    EXPECT_EQ(Saved("Miscellaneous", "Happening"), "7");
+    EXPECT_EQ(Saved("Connection", "TNP"), "QORVDB.");
 }
 
 // The first OK after any connection value changed signs the update component

@@ -629,8 +629,8 @@ TEST_F(SettingsFile, ASaveToAReadOnlyFileIsRefusedAndLeavesItAsItWas) {
 // keep another user's file that user's, so both saves refuse it, even where
 // its permissions let the user write it (open to all, in a folder open to
 // all; shared with a group of the user), say whose it is, and leave it as it
-// was. A read-only file of another user is read-only, and one the user may
-// not read cannot be read.
+// was. A read-only file of another user is said to be both, and one the
+// user may not read cannot be read.
 TEST_F(SettingsFile, ASaveToAnotherUsersFileIsRefusedAndLeavesItAsItWas) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of another user";
@@ -649,8 +649,8 @@ TEST_F(SettingsFile, ASaveToAnotherUsersFileIsRefusedAndLeavesItAsItWas) {
         {"root-0666-sticky", {0, 0, 0666}, 01777, others},
         {"root-0666-open", {0, 0, 0666}, 0777, others},
         {"group-0664", {stranger, shared, 0664}, 0, "it belongs to another user (" + UserNamed(stranger) + ")"},
-        {"root-0466", {0, 0, 0466}, 0, "it is read-only"},
-        {"root-0444", {0, 0, 0444}, 0, "it is read-only"},
+        {"root-0466", {0, 0, 0466}, 0, "it is read-only and belongs to another user (root)"},
+        {"root-0444", {0, 0, 0444}, 0, "it is read-only and belongs to another user (root)"},
         {"root-0400", {0, 0, 0400}, 0, "it could not be read (Permission denied)"},
     };
     const std::string kept = "[Read]\nUID=kept\n";

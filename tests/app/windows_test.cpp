@@ -577,6 +577,50 @@ TEST_F(DefinitionCheck, AReadOnlySettingsFileIsKeptAndNothingRuns) {
     EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
+// How Perform says to let the run start fits whose file it is: its owner,
+// and root, may make a read-only file writable; a user to whom it is another
+// user's may not, nor could they save it then, so that another user's
+// read-only file leaves them a settings file of their own.
+TEST_F(DefinitionCheck, HowToLetTheRunStartFitsWhoseFileItIs) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give the test a file of another user";
+    const std::string whole = fs::canonical(settingsFile_).string();
+    const std::string chmod = "it is read-only. To let it run, make the file writable: chmod u+w '" + whole + "'";
+    const std::string ownFile =
+        "it is read-only and belongs to another user (root). To let it run, start the program on a settings file "
+        "of your own (pellorin -i FILE).";
+    const uid_t theUser = pellorin::testing::FolderUser::kId;
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+        bool asUser;  // run by the user; else by root
+        std::string said;
+    } cases[] = {
+        {"the user's own read-only file", theUser, 0444, true, chmod},
+        {"root's read-only file, to the user", 0, 0444, true, ownFile},
+        {"root's read-only file that others may write, to the user", 0, 0466, true, ownFile},
+        {"the user's read-only file, to root", theUser, 0444, false, chmod},
+    };
+    const std::string kept = pellorin::testing::TempConfig::Read(settingsFile_);
+    const pellorin::testing::FolderUser user(config_.Root());
+    const auto perform = [&] {
+        Main().mnuPerform->Click();
+        return kit_.Messages().empty() ? std::string("(no message)") : kit_.Messages().back().text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::lchown(settingsFile_.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(settingsFile_.c_str(), c.mode), 0);
+        const auto said = c.asUser ? user.Run(perform) : std::optional<std::string>(perform());
+        if (!said) GTEST_SKIP() << "the test cannot run as a user whom permissions bind";
+        EXPECT_EQ(*said,
+                  "The run did not start: the settings could not be written to the file '" + whole + "': " + c.said);
+        EXPECT_EQ(pellorin::testing::TempConfig::Read(settingsFile_), kept);
+        EXPECT_EQ(app_->Splash(), nullptr);
+    }
+}
+
 TEST_F(DefinitionCheck, UnwritableSettingsFileIsReportedAndNothingRuns) {
     app_->SettingsFileName = (config_.Root() / "no-such-folder" / "x.ini").string();
     const auto [ok, message] = Check();
