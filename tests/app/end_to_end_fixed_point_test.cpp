@@ -348,6 +348,26 @@ TEST_F(EndToEndFixedPoint, AReplacementsMarksJoinTheTextInCanonicalOrder) {
     }
 }
 
+// The load puts the marks of a letter in canonical order, those of
+// neighbouring classes too (Hebrew points), so that a run that changes
+// another field writes them so, and the next run as the first wrote them.
+TEST_F(EndToEndFixedPoint, MarksStoredOutOfOrderAreWrittenInCanonicalOrder) {
+    const struct {
+        std::string stored, written;
+    } cases[] = {
+        {"\u05E9\u05C2\u05C1", "\u05E9\u05C1\u05C2"},              // classes 25 and 24
+        {"\u05D1\u05B8\u05B7\u05BC", "\u05D1\u05B7\u05B8\u05BC"},  // 18, 17 and 21
+        {"o\u0304\u031C", "o\u031C\u0304"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FreshDatabase();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$a" + c.stored)));
+        const std::string written = RunAndReadAgain("245", "a", "Tales.", "Stories.");
+        EXPECT_EQ(WrittenField(written, "500"), "  \x1F" "a" + c.written);
+    }
+}
+
 // A change writes nothing of a subfield but the text found otherwise than
 // the next run reads it: two blanks outside the text found stay, whether
 // the replacement's letters are typed precomposed or not, in a record stored

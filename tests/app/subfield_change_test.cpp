@@ -98,6 +98,38 @@ TEST(SubfieldChange, MatchFormsAndReplacementForms) {
     }
 }
 
+// A decision says where the replacement's text stands in the text changed,
+// all else being the subfield's: where a run joins the two, marks meet there.
+TEST(SubfieldChange, ADecisionSaysWhereTheReplacementStands) {
+    const struct {
+        const char *find, *S, *R;
+        const char* before;  // the subfield's text before the replacement
+        const char* placed;  // the replacement's text as placed
+    } cases[] = {
+        {"abc", "abc", "new", "", "new"},
+        {"abc", "abc", "(OCoLC)*", "", "(OCoLC)"},
+        {"abc", "abc", "*.", "abc", "."},
+        {"abc", "abc", "*", "", ""},
+        {"abc*", "abc def", "x", "", "x"},
+        {"abc*", "abc  def", " ", "", ""},
+        {"abc*", "abc  def", "x ", "", "x "},
+        {"abc~", "abcdef", "new", "", "new"},
+        {"*def", "abc def", "X", "abc ", "X"},
+        {"*cd*", "abcdef", "-", "ab", "-"},
+        {"*cd*", "cdef", "x", "", "x"},
+        {"*cd*", "abcd", "-", "ab", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.find) + " / " + c.S + " -> " + c.R);
+        const auto d = DecideSubfieldChange(c.S, RemoveMarkers(c.find), c.R);
+        ASSERT_EQ(d.action, SubfieldAction::Replace);
+        ASSERT_LE(d.replacedFrom, d.replacedTo);
+        ASSERT_LE(d.replacedTo, d.newText.size());
+        EXPECT_EQ(d.newText.substr(0, d.replacedFrom), c.before);
+        EXPECT_EQ(d.newText.substr(d.replacedFrom, d.replacedTo - d.replacedFrom), c.placed);
+    }
+}
+
 // A text to find, a subfield's text and what the replacement "X" makes of it.
 struct XCase {
     const char* find;

@@ -3,6 +3,7 @@
 // spellings read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -129,6 +130,53 @@ TEST(CanonicalForm, MarksOfUtf8TextInCanonicalOrder) {
     }
     EXPECT_EQ(InCanonicalOrder(run), "a" + below + above);
     EXPECT_EQ(CanonicalDecomposition(run), "a" + below + above);
+}
+
+// Whether each run of marks of a UTF-8 text (octets that begin no
+// character standing as starters) is as a stable sort by class leaves it.
+bool StablySortedByClass(std::string_view utf8) {
+    std::vector<int> classes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const CharacterRead c = CharacterAt(utf8, at);
+        classes.push_back(c.ucs ? CanonicalCombiningClass(*c.ucs) : 0);
+        at += c.length;
+    }
+    for (auto run = classes.begin(); run != classes.end();) {
+        const auto end = std::find(run, classes.end(), 0);
+        std::vector<int> sorted(run, end);
+        std::stable_sort(sorted.begin(), sorted.end());
+        if (!std::equal(sorted.begin(), sorted.end(), run)) return false;
+        run = end == classes.end() ? end : end + 1;
+    }
+    return true;
+}
+
+// Whether two characters meet in canonical order where two texts join,
+// against a plain oracle: the canonical ordering of the joined text leaves
+// it as it is. Marks of every kind of class: above and below, Hebrew points
+// of neighbouring classes, a class-0 mark, a mark beyond the first plane,
+// and octets that begin no character.
+TEST(CanonicalForm, MarksMeetInCanonicalOrderWhereTextsJoin) {
+    const std::vector<std::string> pieces = {
+        "a",         "\u0301",       "\u0323",       "\u0301\u0323", "\u0323\u0301", "\u05B4", "\u05B8",
+        "\u05C1",    "\u05C2",       "\u0345",       "\u0334",       "\u093E",       "\u3099", "\U0001D167",
+        "\U000101FD", "\u1100\u1161", "\uFE20",       "\u0361",       "\xFF",         " ",      "\u05E9",
+    };
+    std::size_t outOfOrder = 0;
+    for (const std::string& left : pieces)
+        for (const std::string& right : pieces) {
+            const std::string text = left + right;
+            // Each piece alone is in canonical order, so the text is exactly where it joins.
+            if (!StablySortedByClass(left) || !StablySortedByClass(right)) continue;
+            const bool ordered = StablySortedByClass(text);
+            EXPECT_EQ(InCanonicalOrderAt(text, left.size()), ordered) << text;
+            outOfOrder += !ordered;
+        }
+    EXPECT_GT(outOfOrder, 10u);
+    for (const std::string& piece : pieces) {
+        EXPECT_TRUE(InCanonicalOrderAt(piece, 0));
+        EXPECT_TRUE(InCanonicalOrderAt(piece, piece.size()));
+    }
 }
 
 // Unicode's own test data, where installed: the third column of every line is
