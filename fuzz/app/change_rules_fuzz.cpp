@@ -1,6 +1,7 @@
 // The subfield change rules and the input-file lines on arbitrary text: the
 // input is split at NUL octets into the text to find, the replacement, the
-// subfield text and an input line. The text to find and the replacement are
+// subfield text, an input line and a part whose first octet picks two
+// combining marks of the classes of Unicode. The text to find and the replacement are
 // made as a run makes them. A decision never cuts a character of well-formed
 // text in two, and texts that read as the same letters are decided alike:
 // the subfield's text and the text to find in their canonical
@@ -23,7 +24,11 @@
 // changes nothing. What a run writes, the next run reads the same: the
 // record stored in UTF-8 or in MARC-8, loaded and changed as a run does it,
 // written, loaded again and written after a change of another field, is
-// written the same, and the next load holds the field as written.
+// written the same, and the next load holds the field as written: where
+// the replacement begins or ends with a mark of any class, where it is
+// typed precomposed or decomposed (which changes the record alike), and
+// where the change deletes or changes several subfields h of a 245, each
+// found however an earlier one's deletion wrote the field.
 
 #include <algorithm>
 #include <cstddef>
@@ -34,8 +39,10 @@
 
 #include "app/input_line.h"
 #include "app/subfield_change.h"
+#include "charset/canonical_form.h"
 #include "charset/canonical_text.h"
 #include "charset/decomposition.h"
+#include "charset/utf8_conversions.h"
 #include "fuzz_check.h"
 #include "marc/iso2709_fixtures.h"
 #include "marc/record/record.h"
@@ -69,12 +76,8 @@ struct Changed {
     std::size_t leftUndone;
     bool operator==(const Changed&) const = default;
 };
-std::string Stored590(const std::string& text) {
-    std::string a = text;
-    for (char& c : a)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
-    return "  $a" + a + "$bz";
-}
+std::string Sanitized(std::string text);
+std::string Stored590(const std::string& text) { return "  $a" + Sanitized(text) + "$bz"; }
 // A record object that loads records as a run loads them.
 void AsARun(pellorin::Utf8MarcRecordClass& record, bool decomposed) {
     record.SetCharacterSetIn("U");
@@ -82,9 +85,18 @@ void AsARun(pellorin::Utf8MarcRecordClass& record, bool decomposed) {
     record.SetDecomposeRecordsOfEverySet(true);
     record.SetDisableUtf8Decomposition(!decomposed);
 }
-std::string StoredRecord(const std::string& text, bool marc8) {
-    const std::string utf8 = pellorin::testing::BuildRecord("00000nam a2200000 i 4500",
-                                                            {{"001", "1"}, {"245", "10$aT"}, {"590", Stored590(text)}});
+// The texts of a field as the fixture writes them: control octets and its
+// delimiter sign read as x.
+std::string Sanitized(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
+    return text;
+}
+// A record of the 590 (or, where the 245 is given, of that 245 as well),
+// with a 999 that the next run changes, stored in UTF-8 or in MARC-8.
+std::string StoredRecord(const std::string& text, bool marc8, const std::string& f245 = "10$aT") {
+    const std::string utf8 = pellorin::testing::BuildRecord(
+        "00000nam a2200000 i 4500", {{"001", "1"}, {"245", f245}, {"590", Stored590(text)}, {"999", "  $aX"}});
     if (!marc8) return utf8;
     pellorin::Utf8MarcRecordClass into;
     into.SetDisableUtf8Decomposition(true);
@@ -96,49 +108,70 @@ std::string StoredRecord(const std::string& text, bool marc8) {
         return utf8;
     }
 }
+// Where the change goes: the tag and code, every occurrence or the first,
+// and the 245 the record holds.
+struct Target {
+    const char* tag = "590";
+    const char* code = "a";
+    bool all = true;
+    std::string f245 = "10$aT";
+};
 Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
-                             bool decomposed, bool traced, bool marc8 = false) {
+                             bool decomposed, bool traced, bool marc8 = false, const Target& target = {}) {
     pellorin::Utf8MarcRecordClass record;
     AsARun(record, decomposed);
     const pellorin::app::RunChange change(record, find, replacement);
-    record.SetMarcRecordIn(StoredRecord(text, marc8));
-    const std::string loaded = record.FldFindFirst("590") ? record.FldText() : std::string();
-    const pellorin::app::RecordChangeOutcome outcome = ChangeRecord(
-        record, change, "590", "a", true, traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
+    record.SetMarcRecordIn(StoredRecord(text, marc8, target.f245));
+    const std::string loaded = record.FldFindFirst(target.tag) ? record.FldText() : std::string();
+    const pellorin::app::RecordChangeOutcome outcome =
+        ChangeRecord(record, change, target.tag, target.code, target.all,
+                     traced ? pellorin::app::DebugSink([](const std::string&) {}) : nullptr);
     std::string written;
     try {
         written = record.MarcRecordOut();
     } catch (const pellorin::Error&) {
     }
-    return {outcome.changed, record.FldFindFirst("590") ? record.FldText() : std::string(), loaded, written,
+    return {outcome.changed, record.FldFindFirst(target.tag) ? record.FldText() : std::string(), loaded, written,
             outcome.leftUndone.size()};
 }
 
-// The fields of a written record but the 245, which the next run changes.
-std::vector<std::pair<std::string, std::string>> FieldsBut245(const std::string& written) {
+// The fields of a written record but the 999, which the next run changes.
+std::vector<std::pair<std::string, std::string>> FieldsBut999(const std::string& written) {
     std::vector<std::pair<std::string, std::string>> fields;
     for (auto& field : pellorin::testing::IsoFields(written))
-        if (field.first != "245") fields.push_back(std::move(field));
+        if (field.first != "999") fields.push_back(std::move(field));
     return fields;
 }
 
 // A record a run wrote, loaded as the next run loads it and written after
-// that run changed its title: every other field is written as the first run
-// wrote it, and the load holds the 590 as written.
+// that run changed its 999: every other field is written as the first run
+// wrote it, and the load holds the 245 and the 590 as written.
 void CheckReadTheSameByTheNextRun(const std::string& written, bool decomposed) {
     if (written.empty()) return;
     pellorin::Utf8MarcRecordClass next;
     AsARun(next, decomposed);
-    const pellorin::app::RunChange title(next, "T", "U");
+    const pellorin::app::RunChange other(next, "X", "Y");
     next.SetMarcRecordIn(written);
-    std::string held590;
-    if (next.FldFindFirst("590")) held590 = next.FldInd() + next.FldText();
-    (void)ChangeRecord(next, title, "245", "a", true);
+    std::vector<std::pair<std::string, std::string>> held;
+    for (const char* tag : {"245", "590"})
+        if (next.FldFindFirst(tag)) held.emplace_back(tag, next.FldInd() + next.FldText());
+    Check(ChangeRecord(next, other, "999", "a", true).changed);
     const std::string again = next.MarcRecordOut();
-    Check(FieldsBut245(again) == FieldsBut245(written));
+    Check(FieldsBut999(again) == FieldsBut999(written));
     for (const auto& [tag, data] : pellorin::testing::IsoFields(written))
-        if (tag == "590") Check(held590 == data);
+        for (const auto& [heldTag, heldData] : held)
+            if (tag == heldTag) Check(heldData == data);
 }
+
+// Marks of every canonical class of the first plane but 0, and a mark of
+// class 0, for replacements that begin or end with one.
+constexpr char32_t kMarks[] = {
+    0x0334, 0x093C, 0x3099, 0x094D, 0x05B0, 0x05B1, 0x05B2, 0x05B3, 0x05B4, 0x05B5, 0x05B6, 0x05B7, 0x05B8,
+    0x05B9, 0x05BB, 0x05BC, 0x05BD, 0x05BF, 0x05C1, 0x05C2, 0xFB1E, 0x064B, 0x064C, 0x064D, 0x0618, 0x0619,
+    0x061A, 0x0651, 0x0652, 0x0670, 0x0711, 0x0C55, 0x0C56, 0x0E38, 0x0E48, 0x0EB8, 0x0EC8, 0x0F71, 0x0F72,
+    0x0F74, 0x0321, 0x0322, 0x1DCE, 0x302A, 0x0316, 0x059A, 0x302B, 0x302C, 0x035C, 0x0301, 0x0315, 0x035D,
+    0x0345, 0x093E,
+};
 
 // Whether the change of the record decided its field on the text held, as
 // it does where the text as stored does not read into the subfields held.
@@ -222,7 +255,7 @@ bool OfInOrder(std::string_view part, std::string_view whole) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> parts(4);
+    std::vector<std::string> parts(5);
     std::size_t part = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0 && part + 1 < parts.size()) ++part;
@@ -245,6 +278,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!Whole(S) || !Whole(pattern.find.Text()) || !Whole(replacement) || Whole(quick.newText));
     }
     const SubfieldAction action = DecideSubfieldChange(S, pattern, "R").action;
+
+    // Two marks of the classes the fifth part picks.
+    const std::size_t pick = parts[4].empty() ? S.size() : static_cast<unsigned char>(parts[4][0]);
+    const char32_t first = kMarks[pick % std::size(kMarks)];
+    const char32_t second = kMarks[(pick / std::size(kMarks) + parts[4].size()) % std::size(kMarks)];
+    const std::string mark = pellorin::charset::EncodeCodePoint(first);
+    const std::string other = pellorin::charset::EncodeCodePoint(second);
+    // A 245 of two subfields h that hold the subfield's text.
+    const std::string h = Sanitized(S);
+    const Target title{"245", "h", true, "10$aT$h" + h + "$b" + Sanitized(parts[3]) + "$h" + h + " /$cC"};
+
+    // Every subfield with the code the whole text's replacement joins, a
+    // mark of some class at its beginning or end, in a record stored in
+    // UTF-8 or in MARC-8: the record written is read the same by the next
+    // run. Two marks of different classes typed in either order are one
+    // replacement. Every 245 $h found by "*" and deleted is gone.
+    for (const bool marc8 : {false, true}) {
+        for (const std::string& marked : {"*" + mark, mark + "*", "*" + mark + other, mark + other + "*"})
+            CheckReadTheSameByTheNextRun(ChangeOfStoredRecord(S, "*", marked, true, false, marc8).written, true);
+        const Changed deleted = ChangeOfStoredRecord(S, "*", "", true, false, marc8, title);
+        Check(std::ranges::none_of(SubfieldsOf(deleted.field), [](const Subfield& s) { return s.code == 'h'; }));
+        CheckReadTheSameByTheNextRun(deleted.written, true);
+    }
+    const int firstClass = pellorin::charset::CanonicalCombiningClass(first);
+    const int secondClass = pellorin::charset::CanonicalCombiningClass(second);
+    if (firstClass != 0 && secondClass != 0 && firstClass != secondClass)
+        Check(ChangeOfStoredRecord(S, "*", "*" + mark + other, true, false).field ==
+              ChangeOfStoredRecord(S, "*", "*" + other + mark, true, false).field);
 
     // The same decision for the texts in another spelling: in their
     // canonical decomposition, and with their letters precomposed; and for
@@ -284,6 +345,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Changed marc8 = ChangeOfStoredRecord(S, find, replacement, true, false, true);
         Check(std::ranges::none_of(SubfieldsOf(marc8.field), [](const Subfield& s) { return s.code == '\0'; }));
         CheckReadTheSameByTheNextRun(marc8.written, true);
+        // A replacement typed with its letters precomposed or decomposed
+        // changes the record alike, every blank of it kept alike.
+        const Changed composedR =
+            ChangeOfStoredRecord(S, find, pellorin::charset::ComposeCanonically(replacement), true, false);
+        const Changed decomposedR = ChangeOfStoredRecord(S, find, pellorin::testing::Decomposed(replacement), true, false);
+        Check(composedR.changed == decomposedR.changed);
+        Check(pellorin::testing::Decomposed(composedR.field) == pellorin::testing::Decomposed(decomposedR.field));
+        // The replacement after or before a mark of some class, joined to
+        // the text the text to find leaves on either side.
+        for (const std::string& marked : {mark + replacement, replacement + mark}) {
+            CheckReadTheSameByTheNextRun(ChangeOfStoredRecord(S, find, marked, true, false).written, true);
+            CheckReadTheSameByTheNextRun(ChangeOfStoredRecord(S, find, marked, true, false, true).written, true);
+        }
+        // A 245 whose subfields h the change finds, each changed or deleted
+        // however the deletion of an earlier one wrote the field.
+        CheckReadTheSameByTheNextRun(ChangeOfStoredRecord(S, find, replacement, true, false, false, title).written,
+                                     true);
         // The text found given back in another spelling changes nothing (a
         // text of double-width marks and their halves aside, whose stacks
         // Unicode's canonical order and the pairing of halves read apart).

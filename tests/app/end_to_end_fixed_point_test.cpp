@@ -304,6 +304,8 @@ TEST_F(EndToEndFixedPoint, EveryOccurrenceIsEverySubfieldFoundWhateverAnEarlierE
         {"$aThe title$hx$by$hz", "*", "", true, "10$aThe title$by."},
         {"$aThe title$hx$by$hz", "*", "", false, "10$aThe title$by$hz."},
         {"$aT$h[a] :$h[b] /$cC", "*", "", true, "10$aT : /$cC"},
+        // the marks of an $h's last letter go with it, not onto the subfield before
+        {"$aThe title$hxbe\u0323\u0301$by$hz\u0301 /", "*", "", true, "10$aThe title$by /"},
         // deleted where found whole, changed where it begins with the text
         {"$aThe title$habc$bx$habcdef", "abc*", "", true, "10$aThe title$bx$hdef"},
         {"$aThe title$habcdef$bx$habc", "abc*", "", true, "10$aThe title$hdef$bx."},

@@ -150,6 +150,12 @@ TEST(SubfieldDelete, Rule245H) {
         {"$aTitle /$h[microform] /$cby X.", "$aTitle /$cby X."},
         {"$aHamlet$h[videorecording]", "$aHamlet."},
         {"$aHamlet.$h[videorecording]", "$aHamlet."},
+        // the marks of the last letter stay with it: what follows them closes the subfield
+        {"$aT$hxbe\u0323\u0301 /$cC", "$aT /$cC"},
+        {"$aT$hxbe\u0323\u0301$cC", "$aT$cC."},
+        {"$aT$h[x]\u0301 :$bB", "$aT :$bB"},
+        // a last character of several octets is found whole, and what follows it closes the subfield
+        {"$aT$h\uFFFD\u05FF\uFFFD /$cC", "$aT\uFFFD /$cC"},
     };
     for (const Case& c : cases) {
         Utf8MarcRecordClass rec = WithField("245", "10", c.field);

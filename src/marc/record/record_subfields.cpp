@@ -3,6 +3,8 @@
 // subfield order.
 #include <algorithm>
 
+#include "charset/letters.h"
+#include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 #include "marc/record/record.h"
 #include "marc/record/tags.h"
@@ -349,10 +351,17 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
     std::string closing;
     if (rule) {
         std::size_t p = sfd->Text.rfind(']');
-        if (p == std::string::npos && !sfd->NormText().empty()) {
-            p = sfd->Text.rfind(vb::AsciiLower(sfd->NormText().back()));
+        if (const std::string& norm = sfd->NormText(); p == std::string::npos && !norm.empty()) {
+            // The last character of the normalized text, whole, in UTF-8.
+            const std::size_t last = utf8Output_ ? norm.size() - charset::CharacterBefore(norm, norm.size()).length
+                                                 : norm.size() - 1;
+            std::string character = norm.substr(last);
+            character.front() = vb::AsciiLower(character.front());
+            p = sfd->Text.rfind(character);
         }
-        if (p != std::string::npos) closing = sfd->Text.substr(p + 1);
+        // What closes the subfield follows the character found, in UTF-8
+        // with all its marks, which stay with their letter.
+        if (p != std::string::npos) closing = sfd->Text.substr(utf8Output_ ? charset::LetterEnd(sfd->Text, p) : p + 1);
     }
     fld->CountTitle(*sfd, -1);
     sfd->Deleted = true;
