@@ -571,8 +571,13 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
         "Z",         "Z" + kMark + "c Q", "\u00E9Z" + kMark + "1", "",
         "Z" + kMark, kMark + "x*",        "*" + kMark + "b\u00DF", "Q" + kMark + "\u00DF",
     };
+    // Marks of classes from 1 to 240, and one of class 0, that a replacement
+    // begins or ends with: each round takes one, after or before the text found.
+    const std::vector<std::string> marks = {"\u0334", "\u093C", "\u05B0", "\u05C1", "\u05C2", "\u064B",
+                                            "\u0F72", "\u0321", "\u0316", "\u0323", "\u0301", "\u0315",
+                                            "\u035C", "\u035D", "\u0345", "\u093E", "\u0302\u0327"};
     std::size_t updated = 0, kept = 0, withAMark = 0, markFound = 0, subfieldsBegun = 0, leftUndone = 0;
-    std::size_t marc8Updated = 0, replacedAfterAMark = 0;
+    std::size_t marc8Updated = 0, replacedAfterAMark = 0, markedReplacements = 0;
     for (int round = 0; round < kRounds; ++round) {
         FreshDatabase();
         ClearReports();
@@ -663,6 +668,12 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                                                   : typed.right ? "*"
                                                                 : "");
         std::string replacement = markBeforeTheRest ? "Z" + kMark : replacements[random() % replacements.size()];
+        // Every fourth round a replacement that begins or ends with a mark.
+        if (round % 4 == 1) {
+            const std::string& mark = marks[static_cast<std::size_t>(round / 4) % marks.size()];
+            replacement = round / 4 % 2 ? "*" + mark : mark + "\u00E9*";
+            ++markedReplacements;
+        }
         // An empty replacement deletes on a whole match alone.
         if (replacement.empty() && (typed.left || typed.right || typed.any)) replacement = "Z";
         const bool all = random() % 2 == 0;
@@ -790,4 +801,5 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
     EXPECT_GT(leftUndone, 5u);
     EXPECT_GT(marc8Updated, 30u);
     EXPECT_GT(replacedAfterAMark, 10u);
+    EXPECT_GT(markedReplacements, 20u);
 }
