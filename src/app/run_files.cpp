@@ -289,6 +289,10 @@ std::string BeyondTheChangeLine(const marc::record::LoadFinding& f) {
     const std::string field = "Field " + Shown(f.tag, true) + ": ";
     const std::string characters = Counted(f.count, "character", "characters");
     switch (f.kind) {
+        case Kind::Utf8Undeclared:
+            return "Leader: its position 09 is " + (f.shown == " " ? std::string("a blank") : Quoted(f.shown)) +
+                   ", which does not say UTF-8, but the record's text is UTF-8: it is read as UTF-8 and written with "
+                   "\"a\" there";
         case Kind::TagNotDigits: return field + "its tag is not three digits; the field is kept as it stands";
         case Kind::OctetsNotUtf8:
             return field + characters + " that could not be read (octets that are not UTF-8)" + IsOrAre(f.count) +

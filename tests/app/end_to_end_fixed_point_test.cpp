@@ -267,6 +267,83 @@ TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) 
     }
 }
 
+// §5: a record stored in UTF-8 whose leader/09 is blank is read as UTF-8,
+// told under it, and written with leader/09 "a" and its letters as stored,
+// decomposed as a record in UTF-8 is written; sound MARC-8 text and text of
+// the library system's set under the same leader keep their reading.
+TEST_F(EndToEndFixedPoint, ARecordInUtf8WhoseLeaderSaysOtherwiseIsReadAsUtf8) {
+    const std::string told =
+        "Leader: its position 09 is a blank, which does not say UTF-8, but the record's text is UTF-8: it is read as "
+        "UTF-8 and written with \"a\" there";
+    const struct {
+        const char* name;
+        std::string f100, f245, written100, written245;
+        std::vector<std::string> beyond;
+    } cases[] = {
+        {"Latin in UTF-8",
+         "1 $aH\u00E9rault, Jos\u00E9",
+         "10$aCaf\u00E9 cr\u00E8me \u00E0 Z\u00FCrich",
+         "1 $aHe\u0301rault, Jose\u0301",
+         "10$aCafe\u0301 cre\u0300me a\u0300 Zu\u0308rich",
+         {told}},
+        {"Armenian in UTF-8",
+         "1 $a\u0555\u0569\u0569\u0578, \u0537\u0574\u056B\u056C",
+         "10$a\u0535\u0580\u056F\u0565\u0580",
+         "1 $a\u0555\u0569\u0569\u0578, \u0537\u0574\u056B\u056C",
+         "10$a\u0535\u0580\u056F\u0565\u0580",
+         {told}},
+        {"MARC-8 with marks",
+         "1 $aH\xE2"
+         "erault, Jos\xE2"
+         "e",
+         "10$aCaf\xE2"
+         "e cr\xE1"
+         "eme \xE1"
+         "a Z\xE8"
+         "urich",
+         "1 $aHe\u0301rault, Jose\u0301",
+         "10$aCafe\u0301 cre\u0300me a\u0300 Zu\u0308rich",
+         {}},
+        {"the library system's set, its degree sign",
+         "1 $aH\xE2"
+         "erault, Jos\xE2"
+         "e",
+         "10$aAt 20\x90"
+         "C",
+         "1 $aHe\u0301rault, Jose\u0301",
+         "10$aAt 20\u00B0C",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshDatabase();
+        StoreRecord("BIB", 1,
+                    BuildRecord(kMarc8Leader, {{"001", "1"},
+                                               {"005", "19960702123614.0"},
+                                               {"008", "550215s1955    dcu           000 0 eng  "},
+                                               {"100", c.f100},
+                                               {"245", c.f245},
+                                               {"650", " 0$aMusic"},
+                                               {"999", "  $aX"}}));
+        const std::string written = RunAndReadAgain("650", "a", "Music", "Songs");
+        EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1,
+                                                     c.beyond.empty() ? std::vector<ListedRecord>{}
+                                                                      : std::vector<ListedRecord>{{"B 1", c.beyond}}));
+        // The next run reads the record as written: nothing to tell.
+        EXPECT_EQ(Report(), ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(written[9], 'a');
+        const auto fields = IsoFields(written);
+        const auto at = [&fields](const char* tag) {
+            for (const auto& [t, data] : fields)
+                if (t == tag) return data;
+            return std::string("(none)");
+        };
+        EXPECT_EQ(at("100"), Sfd(c.written100));
+        EXPECT_EQ(at("245"), Sfd(c.written245));
+        EXPECT_EQ(at("650"), Sfd(" 0$aSongs"));
+    }
+}
+
 }  // namespace
 
 namespace {

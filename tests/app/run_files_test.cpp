@@ -164,6 +164,12 @@ TEST(BeyondTheChangeWords, EachFindingIsToldInWordsWithItsCount) {
         pellorin::marc::record::LoadFinding finding;
         std::string told;
     } cases[] = {
+        {{Kind::Utf8Undeclared, "000", 0, " "},
+         "Leader: its position 09 is a blank, which does not say UTF-8, but the record's text is UTF-8: it is read as "
+         "UTF-8 and written with \"a\" there"},
+        {{Kind::Utf8Undeclared, "000", 0, "\x01"},
+         "Leader: its position 09 is \"<01>\", which does not say UTF-8, but the record's text is UTF-8: it is read "
+         "as UTF-8 and written with \"a\" there"},
         {{Kind::OctetsNotUtf8, "245", 2},
          "Field 245: 2 characters that could not be read (octets that are not UTF-8) are written as " + fffd},
         {{Kind::UnreadAsReplacement, "001", 3},

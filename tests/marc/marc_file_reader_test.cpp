@@ -920,6 +920,9 @@ TEST_F(MarcFileTest, CharacterSetOfTheWholeFileKeepsThePlace) {
     EXPECT_EQ(reader.RecordIndex(), 0);
     ASSERT_TRUE(reader.ReadNextRecord(rec, false));
     EXPECT_EQ(rec, a);
+    // A record whose text is UTF-8 under a leader/09 blank is one in UTF-8 too.
+    reader.OpenFile(Write("utf8.mrc", a + Record("Caf\xC3\xA9") + b), false);
+    EXPECT_EQ(reader.CharacterizeCharacterSet(), "U");
 }
 
 TEST(MarcFileReader, DoubleWidthOptionPassesThrough) {

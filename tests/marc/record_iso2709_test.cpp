@@ -14,6 +14,7 @@
 #include "marc/io/iso2709.h"
 #include "marc/io/marc_file_reader.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/leader_set_records.h"
 #include "marc/record/record.h"
 #include "marc/record_structure.h"
 #include "marc/script_samples.h"
@@ -830,18 +831,18 @@ TEST(IsoInput, ADelimiterWithoutACodeGivesNoSubfield) {
 }
 
 TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
-    // No "a" in leader/09: the octets tell the set (0xCA and 0xBE only occur
+    // No "a" in leader/09: the octets tell the set (0xBE and 0xCA only occur
     // in the library system's set), and the fields are held in UTF-8 as asked.
     const std::string text = BuildRecord("00000nam  2200000 a 4500", {{"001", "0123456789"},
                                                                       {"245",
-                                                                       "10$aMa\xCA\xBE"
+                                                                       "10$aMa\xBE\xCA"
                                                                        "arif"}});
     Utf8MarcRecordClass rec;
     rec.SetMarcRecordIn(text);
     EXPECT_EQ(rec.CharacterSetIn(), "K");
     EXPECT_TRUE(rec.Utf8Output());
     ASSERT_TRUE(rec.FldFindFirst("245"));
-    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xE2\x81\xBA\xCE\xB2"
+    EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCE\xB2\xE2\x81\xBA"
                                  "arif"));
     EXPECT_EQ(rec.GetLeaderValue(9, 1), "a");
 
@@ -852,6 +853,97 @@ TEST(IsoInput, EightBitRecordIsTranslatedToTheRequestedSet) {
     same.SetMarcRecordIn(text);
     EXPECT_FALSE(same.Utf8Output());
     EXPECT_EQ(same.MarcRecordOut(), text.substr(0, 22) + "00" + text.substr(24));
+}
+
+// A record asked for in UTF-8 whose text is UTF-8 is held, whatever its
+// leader/09, as the record with leader/09 "a" is: read as UTF-8, the right
+// half ring held as the modifier apostrophe, its letters decomposed, an
+// octet that its field's entry parts from its character read as U+FFFD,
+// and written with leader/09 "a"; only the load names its leader. Asked for
+// in another set, the record is read in that set, and text of MARC-8 or K
+// keeps its reading.
+TEST(IsoInput, TextInUtf8IsReadAsUtf8WhateverTheLeaderSays) {
+    const std::string f008 = "130415s2013    nju      b    001 1 eng d";
+    const std::string utf8 = BuildRecord(kUtf8, {{"001", "1"},
+                                                 {"008", f008},
+                                                 {"100", "1 $aH\xC3\xA9rault, Jos\xC3\xA9"},
+                                                 {"245", "10$aCaf\xC3\xA9 cr\xC3\xA8me \xC3\xA0 Z\xC3\xBCrich"},
+                                                 {"500",
+                                                  "  $aMa\xCA\xBE"
+                                                  "arif"},
+                                                 {"880", "1 $6100-01$a\xD5\x95\xD5\xA9\xD5\xA9\xD5\xB8"},
+                                                 {"650", "1\xC3\xA9$aX"}});
+    const auto drop = [](Answers answers, std::initializer_list<const char*> names) {
+        std::erase_if(answers,
+                      [&](const auto& a) { return std::find(names.begin(), names.end(), a.first) != names.end(); });
+        return answers;
+    };
+    for (const char at09 : {' ', 'z', '#'}) {
+        SCOPED_TRACE(std::string("leader/09 ") + at09);
+        const testing::LeaderSetRecord stored = testing::WithUtf8Undeclared(utf8, at09);
+        ASSERT_TRUE(stored.readAsUtf8);
+        Utf8MarcRecordClass rec, declared;
+        rec.SetMarcRecordIn(stored.record);
+        declared.SetMarcRecordIn(utf8);
+        EXPECT_EQ(rec.CharacterSetIn(), "U");
+        EXPECT_EQ(rec.CharacterEncodingScheme(), std::string(1, at09));
+        EXPECT_EQ(rec.CharacterizeCharacterSet(), "U");
+        ASSERT_FALSE(rec.LoadFindings().empty());
+        EXPECT_EQ(rec.LoadFindings()[0].kind, marc::record::LoadFindingKind::Utf8Undeclared);
+        EXPECT_EQ(rec.LoadFindings()[0].tag, "000");
+        EXPECT_EQ(rec.LoadFindings()[0].shown, std::string(1, at09));
+        EXPECT_EQ(rec.LoadFindings().size(), declared.LoadFindings().size() + 1);
+        const std::string leaderLine = std::string("Leader: position 09 is ") +
+                                       (at09 == ' ' ? "a blank" : std::string(1, at09)) +
+                                       ", but the text is UTF-8: it is read as UTF-8";
+        EXPECT_EQ(rec.RecordWarningText(), leaderLine + "\r\n" + declared.RecordWarningText());
+        // The display shows what the record written holds.
+        for (const int output : {1, 3})
+            EXPECT_EQ(rec.TextFormatted(output, 2, "", false, 10, 0),
+                      declared.TextFormatted(output, 2, "", false, 10, 0));
+        EXPECT_EQ(drop(Observed(rec), {"MarcRecordIn", "character sets in, out, leader/09", "RecordWarningText"}),
+                  drop(Observed(declared), {"MarcRecordIn", "character sets in, out, leader/09", "RecordWarningText"}));
+        ASSERT_TRUE(rec.FldFindFirst("500"));
+        EXPECT_EQ(rec.FldText(), Sfd("$aMa\xCA\xBC"
+                                     "arif"));
+        const auto& found = rec.LoadFindings();
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const marc::record::LoadFinding& f) {
+            return f.kind == marc::record::LoadFindingKind::OctetsNotUtf8 && f.tag == "650";
+        }));
+        EXPECT_EQ(rec.MarcRecordOut()[9], 'a');
+    }
+
+    // Asked for in another set, the record is read in it and named nowhere.
+    for (const char* set : {"M", "K"}) {
+        Utf8MarcRecordClass rec;
+        rec.SetCharacterSetIn(set);
+        rec.SetCharacterSetOut(set);
+        rec.SetMarcRecordIn(testing::WithUtf8Undeclared(utf8).record);
+        EXPECT_EQ(rec.CharacterSetIn(), set);
+        EXPECT_EQ(rec.GetLeaderValue(9, 1), " ");
+        for (const auto& f : rec.LoadFindings()) EXPECT_NE(f.kind, marc::record::LoadFindingKind::Utf8Undeclared);
+    }
+
+    // MARC-8 with a mark, K with its degree sign, and UTF-8 with an escape
+    // keep the reading of their octets.
+    const struct {
+        std::string data, set;
+    } eightBit[] = {
+        {"10$aCaf\xE2"
+         "e cr\xE1"
+         "eme",
+         "M"},
+        {"10$a20\x90"
+         "C",
+         "K"},
+        {"10$aCaf\xC3\xA9\x1B(B", "O"},
+    };
+    for (const auto& c : eightBit) {
+        Utf8MarcRecordClass rec;
+        rec.SetMarcRecordIn(BuildRecord(kMarc8, {{"001", "1"}, {"245", c.data}}));
+        EXPECT_EQ(rec.CharacterSetIn(), c.set) << c.data;
+        EXPECT_TRUE(rec.LoadFindings().empty()) << c.data;
+    }
 }
 
 // A damaged directory that names one long field again and again gives a
@@ -1569,6 +1661,12 @@ TEST(IsoInput, WhatTheLoadHoldsOtherwiseThanStoredIsFoundFieldByField) {
          {{"008", f008}, {"245", "10$aThe [MARC+43] title"}},
          "",
          {}},
+        {"text in UTF-8 under a leader/09 that does not say so",
+         kMarc8,
+         {{"008", f008}, {"245", "10$aCaf\xC3\xA9"}, {"500", "x $ay"}},
+         "Leader: position 09 is a blank, but the text is UTF-8: it is read as UTF-8\r\n"
+         "Field 500: the first indicator x is read as a blank",
+         {{Kind::Utf8Undeclared, "000", 0, " "}, {Kind::IndicatorAsBlank, "500", 1, "x"}}},
         {"what every load does: decomposition, substitutions, blanks",
          kUtf8,
          {{"008", f008},

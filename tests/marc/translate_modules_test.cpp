@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charset/utf8_char.h"
 #include "charset/utf8_conversions.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/leader_set_records.h"
 #include "marc/translate/bidi_pattern.h"
 #include "marc/translate/byte_tables.h"
 #include "marc/translate/charset_detect.h"
@@ -363,7 +365,8 @@ TEST(ByteTables, SetsKeptApartAndWhatKLacks) {
         {E + "$)1\xC0" + E + "s\xC0", E + "$)1\xC0" + E + "s\xC0"},
         {E + "(Na" + E + "ga\xC0", E + "(Na" + E + "ga" + E + "p0" + E + "s"},
     };
-    for (const auto& [octets, translated] : sets) EXPECT_EQ(ByteTableOctetPass(t, octets, changed), translated) << octets;
+    for (const auto& [octets, translated] : sets)
+        EXPECT_EQ(ByteTableOctetPass(t, octets, changed), translated) << octets;
     // Every spelling of a whole reference; in G1 Extended Latin is
     // designated for the octet and the set in force after it again.
     changed = false;
@@ -459,7 +462,7 @@ TEST(CharsetDetection, VerdictsAndReport) {
          "e \xC8",
          "M"},
         {"\xC7" + E + "(Nabc", "M"},
-        {"\xC8\xBE", "X"},
+        {"\xBE\xC8", "X"},
         {"\xC7\xC0", "Y"},
         {"Stra\xC7"
          "e \x90",
@@ -484,6 +487,90 @@ TEST(CharsetDetection, VerdictsAndReport) {
     EXPECT_EQ(CharacterizeCharacterSet(std::string(23, '\x01') + "\x90" + "abc", false), "M");
     EXPECT_EQ(CharacterizeCharacterSet(rec("\x01\x90"), true), "U");
     EXPECT_EQ(CharacterizeCharacterSet("", false), "M");
+}
+
+// Text after the leader in UTF-8 is answered "U" whatever leader/09 says,
+// with no list of illegal octets after it: every octet from 0x80 up part of
+// a well-formed UTF-8 character, one such at least, and no escape. Sound
+// MARC-8 with marks, text of K and octets that break UTF-8 anywhere keep
+// the verdicts and lists of their 8-bit octets.
+TEST(CharsetDetection, TextInUtf8WhateverTheLeaderSays) {
+    const auto rec = [](const std::string& data) { return std::string(24, ' ') + data; };
+    const std::string plain(40, 'x');  // past the eight octets read at once
+    struct Case {
+        const char* name;
+        std::string data, verdict;
+    };
+    const std::vector<Case> cases = {
+        {"Latin", "H\xC3\xA9rault, Jos\xC3\xA9", "U"},
+        {"Latin, between fields and terminators",
+         "\x1E"
+         "10\x1F"
+         "aCaf\xC3\xA9 cr\xC3\xA8me\x1E\x1D",
+         "U"},
+        {"Armenian", "\xD5\x95\xD5\xA9\xD5\xA9\xD5\xB8, \xD4\xBB\xD5\xB4\xD5\xAB\xD5\xAC", "U"},
+        {"CJK", "\xE4\xB8\xAD\xE6\x96\x87", "U"},
+        {"four octets, the first and the last", "\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF", "U"},
+        {"a character after a long plain stretch", plain + "\xF0\x9F\x98\x80" + plain, "U"},
+        {"controls too, listed for no other set", "\xC3\xA9\r\x7F", "U"},
+        {"ASCII alone", "plain ascii", "M"},
+        {"MARC-8 with a combining mark",
+         "Caf\xE2"
+         "e cr\xE1"
+         "eme",
+         "M"},
+        {"MARC-8 with two marks on a letter",
+         "\xE2\xE3"
+         "a",
+         "M"},
+        {"MARC-8 with escapes",
+         "\x1B(N"
+         "abc"
+         "\x1B(B",
+         "M"},
+        {"UTF-8 and an escape",
+         "\xC3\xA9"
+         "\x1B(B",
+         "O"},
+        {"K, its degree sign",
+         "20\x90"
+         "C",
+         "K"},
+        {"K, its degree sign after a character of two octets",
+         "\xC3\xA9"
+         "\x90",
+         "K"},
+        {"a character cut short by the end", "abc\xE4\xB8", "M"},
+        {"a character cut short by a field terminator", "\xE4\xB8\x1E\x1D", "M"},
+        {"an overlong form", "\xC0\xAF", "K"},
+        {"an overlong form of three octets", "\xE0\x80\xAF", "K Illegal character(s): 128"},
+        {"a surrogate", "\xED\xA0\x80", "K Illegal character(s): 128"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "K Illegal character(s): 128"},
+        {"a lone continuation octet", "caf\xA9", "M"},
+        {"a lone continuation octet after a character", "\xC3\xA9\xA9", "Y"},
+        {"UTF-8, then MARC-8",
+         "\xC3\xA9 \xE2"
+         "e\r",
+         "Y Illegal character(s): 13"},
+        {"a character cut short after a long plain stretch", plain + "\xC3" + plain, "Y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string record = rec(c.data);
+        EXPECT_EQ(CharacterizeCharacterSet(record, false), c.verdict);
+        EXPECT_EQ(CharacterSetVerdict(record), c.verdict[0]);
+        EXPECT_EQ(c.verdict == "U", pellorin::testing::IsUtf8TextByRule(record));
+    }
+    // The leader is not examined: a character that begins in it does not
+    // end in the text, and one in it alone tells nothing.
+    EXPECT_EQ(CharacterSetVerdict(std::string(23, ' ') + "\xC3\xA9\xC3\xA9"), 'Y');
+    EXPECT_EQ(CharacterSetVerdict(std::string(22, ' ') + "\xC3\xA9" + "abc"), 'M');
+    EXPECT_EQ(CharacterSetVerdict(""), 'M');
+    // A lead octet last in a text held in a buffer of its exact size: what
+    // lies past the text is not read.
+    const std::string cut = rec("caf\xC3");
+    const std::vector<char> exact(cut.begin(), cut.end());
+    EXPECT_EQ(CharacterSetVerdict(std::string_view(exact.data(), exact.size())), 'Y');
 }
 
 TEST(WindowsText, ReplacementsByMode) {

@@ -11,6 +11,7 @@
 #include "marc/text/text_utils.h"
 #include "marc/text/utf8_repair.h"
 #include "marc/translate/byte_tables.h"
+#include "marc/translate/charset_detect.h"
 #include "marc/translate/marc8_translate.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -153,6 +154,13 @@ void Utf8MarcRecordClass::WarnOf007Lost(std::string_view lost) {
                   std::to_string(count) + " character(s) of its subfields that keep no position are not kept");
 }
 
+void Utf8MarcRecordClass::WarnOfUtf8Undeclared() {
+    const std::string stored = characterEncodingScheme_;
+    loadWarnings_.Add("Leader: position 09 is " + (stored == " " ? "a blank" : marc::record::ShownTag(stored)) +
+                      ", but the text is UTF-8: it is read as UTF-8");
+    loadFindings_.push_back({marc::record::LoadFindingKind::Utf8Undeclared, "000", 0, stored});
+}
+
 void Utf8MarcRecordClass::WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count) {
     if (count == 0) return;
     WarnOfFinding({marc::record::LoadFindingKind::OctetsNotUtf8, tag, count},
@@ -212,13 +220,17 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             isAuthority_ = leader_[6] == 'z';
             marcRecordFormat_ = SetFormatCode("");
             PrepareOrderTables();
-            characterEncodingScheme_ = leader_.substr(9, 1);
-            if (characterEncodingScheme_ == "a") {
+            characterEncodingScheme_.assign(1, leader_[9]);
+            bool utf8Undeclared = false;
+            if (leader_[9] == 'a') {
                 characterSetInFound_ = "U";
             } else if (characterSetInFound_ == "U") {
-                // The leader does not say UTF-8: the octets tell the set.
-                const char verdict = CharacterizeCharacterSet(text)[0];
+                // The leader does not say UTF-8: the octets tell the set. Text
+                // in UTF-8 is held as if the leader said so, and named.
+                const char verdict = marc::translate::CharacterSetVerdict(text);
                 characterSetInFound_ = verdict == 'X' ? "K" : verdict == 'Y' ? "M" : std::string(1, verdict);
+                utf8Undeclared = verdict == 'U';
+                if (utf8Undeclared) leader_[9] = 'a';
             }
             const long long base = marc::io::LeadingNumber(leader_.substr(12, 5));
             // The 880 pattern is asked for only together with UTF-8.
@@ -231,6 +243,7 @@ void Utf8MarcRecordClass::SetMarcRecordIn(const std::string& sMarcRecord) {
             marc::io::FindDirectoryDisagreements(text, disagreements);
             readExactly_ = disagreements.empty();
             for (const std::string& line : disagreements) loadWarnings_.Add(line);
+            if (utf8Undeclared) WarnOfUtf8Undeclared();
             directory_ = base > 25 ? text.substr(24, static_cast<std::size_t>(base) - 25) : "";
             dataAreaText_ = text.substr(static_cast<std::size_t>(base));
             if (!dataAreaText_.empty()) dataAreaText_.pop_back();

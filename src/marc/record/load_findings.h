@@ -12,6 +12,8 @@
 namespace pellorin::marc::record {
 
 enum class LoadFindingKind {
+    Utf8Undeclared,          // tag "000" (the leader); shown: leader/09 as stored, not "a", of a record whose text is
+                             // UTF-8, read as UTF-8 and held with leader/09 "a"
     TagNotDigits,            // the tag is not three digits; the field is kept as it stands
     OctetsNotUtf8,           // count: sequences of octets that are not UTF-8, each held as U+FFFD
     SubfieldCodeAsNine,      // shown: a subfield code held as 9 (a blank, an escape, no ASCII character, or in

@@ -1173,6 +1173,8 @@ private:
     void WarnOf008Cut(std::string_view text);
     // A further 008 of the text, which takes the place of positions of the one before, or none when too long
     void WarnOfFurther008(std::string_view text);
+    // A record whose leader/09 is not "a" but whose text is UTF-8, read as UTF-8
+    void WarnOfUtf8Undeclared();
     // The sequences of octets of a field that are not UTF-8, read as U+FFFD
     void WarnOfOctetsNotUtf8(const std::string& tag, std::size_t count);
     // A subfield code of a field that the load reads as 9 (marc::io::WithAsciiSubfieldCodes)
