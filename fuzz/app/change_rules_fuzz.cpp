@@ -28,7 +28,8 @@
 // the replacement begins or ends with a mark of any class, where it is
 // typed precomposed or decomposed (which changes the record alike), and
 // where the change deletes or changes several subfields h of a 245, each
-// found however an earlier one's deletion wrote the field.
+// found however an earlier one's deletion wrote the field, and where the
+// record is stored in UTF-8 with a leader/09 that does not say so.
 
 #include <algorithm>
 #include <cstddef>
@@ -45,6 +46,7 @@
 #include "charset/utf8_conversions.h"
 #include "fuzz_check.h"
 #include "marc/iso2709_fixtures.h"
+#include "marc/leader_set_records.h"
 #include "marc/record/record.h"
 #include "marc/translate/double_width.h"
 #include "platform/codepage.h"
@@ -92,12 +94,16 @@ std::string Sanitized(std::string text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == '$') c = 'x';
     return text;
 }
+// How a record is stored: in UTF-8, in MARC-8, or in UTF-8 with a blank
+// leader/09, which does not say so.
+enum class Storage { Utf8, Marc8, Utf8Undeclared };
 // A record of the 590 (or, where the 245 is given, of that 245 as well),
-// with a 999 that the next run changes, stored in UTF-8 or in MARC-8.
-std::string StoredRecord(const std::string& text, bool marc8, const std::string& f245 = "10$aT") {
+// with a 999 that the next run changes, stored as asked.
+std::string StoredRecord(const std::string& text, Storage storage, const std::string& f245 = "10$aT") {
     const std::string utf8 = pellorin::testing::BuildRecord(
         "00000nam a2200000 i 4500", {{"001", "1"}, {"245", f245}, {"590", Stored590(text)}, {"999", "  $aX"}});
-    if (!marc8) return utf8;
+    if (storage == Storage::Utf8Undeclared) return pellorin::testing::WithUtf8Undeclared(utf8).record;
+    if (storage == Storage::Utf8) return utf8;
     pellorin::Utf8MarcRecordClass into;
     into.SetDisableUtf8Decomposition(true);
     into.SetCharacterSetOut("M");
@@ -117,11 +123,12 @@ struct Target {
     std::string f245 = "10$aT";
 };
 Changed ChangeOfStoredRecord(const std::string& text, const std::string& find, const std::string& replacement,
-                             bool decomposed, bool traced, bool marc8 = false, const Target& target = {}) {
+                             bool decomposed, bool traced, bool marc8 = false, const Target& target = {},
+                             Storage storage = Storage::Utf8) {
     pellorin::Utf8MarcRecordClass record;
     AsARun(record, decomposed);
     const pellorin::app::RunChange change(record, find, replacement);
-    record.SetMarcRecordIn(StoredRecord(text, marc8, target.f245));
+    record.SetMarcRecordIn(StoredRecord(text, marc8 ? Storage::Marc8 : storage, target.f245));
     const std::string loaded = record.FldFindFirst(target.tag) ? record.FldText() : std::string();
     const pellorin::app::RecordChangeOutcome outcome =
         ChangeRecord(record, change, target.tag, target.code, target.all,
@@ -365,6 +372,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The text found given back in another spelling changes nothing (a
         // text of double-width marks and their halves aside, whose stacks
         // Unicode's canonical order and the pairing of halves read apart).
+        // Stored in UTF-8 with a leader/09 that does not say so, a record
+        // whose text is UTF-8 changes as the record that says so, and is
+        // written with leader/09 "a"; the next run reads it the same.
+        if (pellorin::testing::WithUtf8Undeclared(StoredRecord(S, Storage::Utf8)).readAsUtf8) {
+            const Changed undeclared =
+                ChangeOfStoredRecord(S, find, replacement, true, false, false, {}, Storage::Utf8Undeclared);
+            Check(undeclared.changed == decomposed.changed && undeclared.field == decomposed.field);
+            Check(undeclared.written.size() > 9 && undeclared.written[9] == 'a');
+            CheckReadTheSameByTheNextRun(undeclared.written, true);
+        }
         const bool spanning = pellorin::marc::translate::MayHoldMarksToAdjust(S, false) ||
                               pellorin::marc::translate::MayHoldMarksToAdjust(S, true);
         if (pellorin::vb::Trim(S) == S && S.find('$') == std::string::npos && SubfieldTextFault(S).empty() &&

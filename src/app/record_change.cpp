@@ -435,7 +435,7 @@ void FieldChange::MakeEditsOneByOne() {
     }
     int deleted = 0;
     for (const SubfieldEdit& edit : edits_) {
-        if (!MoveToSubfieldWithCode(places[static_cast<std::size_t>(edit.slot)] - deleted)) return;
+        if (!MoveToSubfieldWithCode(places[static_cast<std::size_t>(edit.slot)] - deleted)) break;
         if (edit.action == SubfieldAction::Delete) {
             record_.SfdDelete(true);
             ++deleted;
@@ -443,6 +443,15 @@ void FieldChange::MakeEditsOneByOne() {
             record_.SetSfdText(edit.written);
         }
     }
+    // A deletion joins what closed the $h to the text before it, or a full
+    // stop to the field's end: in a record decomposed by its load the field
+    // is written as that load writes it, so that the next run reads it as
+    // written (its marks where they meet, a double-width mark that now spans
+    // a letter).
+    if (form_ != HeldForm::Decomposed) return;
+    const std::string text = record_.FldText();
+    if (const std::string written = AsTheLoadWritesIt(record_, text, false); written != text)
+        record_.SetFldText(written);
 }
 
 bool FieldChange::MoveToSubfieldWithCode(int place) {

@@ -10,6 +10,7 @@
 // catalog would hold a subfield it found otherwise.
 
 #include <map>
+#include <random>
 
 #include "end_to_end_fixture.h"
 #include "stored_notes.h"
@@ -383,6 +384,8 @@ TEST_F(EndToEndFixedPoint, EveryOccurrenceIsEverySubfieldFoundWhateverAnEarlierE
         {"$aT$h[a] :$h[b] /$cC", "*", "", true, "10$aT : /$cC"},
         // the marks of an $h's last letter go with it, not onto the subfield before
         {"$aThe title$hxbe\u0323\u0301$by$hz\u0301 /", "*", "", true, "10$aThe title$by /"},
+        // what closes two $h joins a double-width mark to a letter: written in halves, as the next run reads it
+        {"$aThe title$h[a] :\u0361$h[b]x /$cC", "*", "", true, "10$aThe title :\uFE20x\uFE21 /$cC"},
         // deleted where found whole, changed where it begins with the text
         {"$aThe title$habc$bx$habcdef", "abc*", "", true, "10$aThe title$bx$hdef"},
         {"$aThe title$habcdef$bx$habc", "abc*", "", true, "10$aThe title$hdef$bx."},
@@ -395,6 +398,38 @@ TEST_F(EndToEndFixedPoint, EveryOccurrenceIsEverySubfieldFoundWhateverAnEarlierE
         EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
         EXPECT_EQ(FieldOf(written, "245"), Sfd(c.written));
     }
+}
+
+// Drawn titles of two to four subfields h among others, each $h's text of
+// pieces that close it otherwise (brackets, punctuation, letters with
+// marks, a double-width mark, a ǂ, an ß): every $h found is deleted, however
+// the deletion of an earlier one wrote the field, and what the run writes
+// the next run reads the same.
+TEST_F(EndToEndFixedPoint, EveryHFoundIsDeletedWhateverTheDeletionsWrite) {
+    std::mt19937 random(100);
+    const std::vector<std::string> pieces = {"[sound]", " :", " /", ".", "x", "e\u0301", "\u0323", "\u0361",
+                                             "\u00E9", kMark,     "b",   "\u00DF", " ", "1", "]"};
+    const auto text = [&] {
+        std::string t;
+        for (std::size_t p = 1 + random() % 4; p > 0; --p) t += pieces[random() % pieces.size()];
+        return t;
+    };
+    std::size_t deleted = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::string title = "$aThe title";
+        for (std::size_t h = 2 + random() % 3; h > 0; --h) {
+            title += "$h" + text();
+            if (random() % 2) title += std::string("$") + "bc"[random() % 2] + text();
+        }
+        SCOPED_TRACE(title);
+        FreshDatabase();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, TitleRecord(title)));
+        const std::string written = RunAndReadAgain("245", "h", "*", "", true);
+        const std::string f245 = WrittenField(written, "245");
+        EXPECT_EQ(f245.find("\x1Fh"), std::string::npos) << f245;
+        deleted += f245 != "(none)";
+    }
+    EXPECT_GT(deleted, 30u);
 }
 
 // A replacement whose own text begins or ends with a mark is joined to the

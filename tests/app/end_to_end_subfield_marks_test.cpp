@@ -17,6 +17,7 @@
 #include "charset/decomposition.h"
 #include "charset/utf8_conversions.h"
 #include "end_to_end_fixture.h"
+#include "marc/leader_set_records.h"
 #include "stored_notes.h"
 
 using namespace pellorin::app;
@@ -577,7 +578,7 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                                             "\u0F72", "\u0321", "\u0316", "\u0323", "\u0301", "\u0315",
                                             "\u035C", "\u035D", "\u0345", "\u093E", "\u0302\u0327"};
     std::size_t updated = 0, kept = 0, withAMark = 0, markFound = 0, subfieldsBegun = 0, leftUndone = 0;
-    std::size_t marc8Updated = 0, replacedAfterAMark = 0, markedReplacements = 0;
+    std::size_t marc8Updated = 0, replacedAfterAMark = 0, markedReplacements = 0, undeclaredUpdated = 0;
     for (int round = 0; round < kRounds; ++round) {
         FreshDatabase();
         ClearReports();
@@ -605,6 +606,9 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
                                                                {"245", "10$aNotes."},
                                                                {"590", field}});
             std::string record = utf8;
+            // Every fourth one stored in UTF-8 with a blank leader/09, which
+            // does not say so: read as UTF-8 all the same.
+            if (n % 4 == 2) record = pellorin::testing::WithUtf8Undeclared(utf8).record;
             if (n % 2 == 1) {
                 pellorin::Utf8MarcRecordClass into;
                 into.SetDisableUtf8Decomposition(true);
@@ -726,6 +730,10 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
             ++expectedUpdates;
             ++updated;
             marc8Updated += n % 2;
+            undeclaredUpdated += n % 4 == 2;
+            if (n % 4 == 2) {
+                EXPECT_EQ(after[9], 'a');
+            }
             if (data[n].find(kMark) != std::string::npos) ++withAMark;
             if (data[n].find(kMark + "\u00DF") != std::string::npos ||
                 data[n].find(kMark + "\u00AD") != std::string::npos)
@@ -802,4 +810,5 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
     EXPECT_GT(marc8Updated, 30u);
     EXPECT_GT(replacedAfterAMark, 10u);
     EXPECT_GT(markedReplacements, 20u);
+    EXPECT_GT(undeclaredUpdated, 15u);
 }
