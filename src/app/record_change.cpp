@@ -481,7 +481,9 @@ std::vector<marc::record::LoadFinding> FindingsOfTheWrite(const std::vector<marc
                                                           const RecordChangeOutcome& outcome) {
     using Kind = marc::record::LoadFindingKind;
     if (outcome.fieldsRetold.empty()) return load;
-    const auto retold = [&](int field) { return std::ranges::find(outcome.fieldsRetold, field) != outcome.fieldsRetold.end(); };
+    const auto retold = [&](int field) {
+        return std::ranges::find(outcome.fieldsRetold, field) != outcome.fieldsRetold.end();
+    };
     std::vector<marc::record::LoadFinding> findings;
     std::vector<int> placed;
     for (const marc::record::LoadFinding& finding : load) {

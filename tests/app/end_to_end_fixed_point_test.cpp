@@ -27,6 +27,12 @@ namespace {
 
 const std::string kMark = "\u01C2";
 
+// What the report tells of a 500 stored in MARC-8 with a ß and two runs of blanks.
+const std::vector<std::string> kSharpSAndTwoRunsWritten = {
+    "Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as \"ss\"",
+    "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a field in which "
+    "characters are written otherwise"};
+
 // A record of the Library of Congress as a catalog stores it in MARC-8 (its
 // leader's position 9 blank), with a 999 that the next run changes.
 std::vector<FixtureField> Marc8LcRecord(const std::string& f245, const std::string& f260, const std::string& f500) {
@@ -174,14 +180,7 @@ TEST_F(EndToEndFixedPoint, WhatTheLoadReplacesIsReadAsItWillBeWritten) {
                                                 "  $aVOYAGER COLUMN 0  (NEW):  Degree sign (\xC0); sharp s (\xC7).")));
     const std::string blanks = RunAndReadAgain("650", "a", "Music", "Songs");
     EXPECT_EQ(FieldOf(blanks, "500"), Sfd("  $aVOYAGER COLUMN 0 (NEW): Degree sign (\u00B0); sharp s (ss)."));
-    EXPECT_EQ(report_,
-              ReportHead(true) +
-                  Counts(true, 1, 1,
-                         {{"B 1",
-                           {"Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as "
-                            "\"ss\"",
-                            "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a "
-                            "field in which characters are written otherwise"}}}));
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1, {{"B 1", kSharpSAndTwoRunsWritten}}));
 }
 
 // A subfield 6 that a ǂ begins, stored or typed, and that names the field's
@@ -407,8 +406,8 @@ TEST_F(EndToEndFixedPoint, EveryOccurrenceIsEverySubfieldFoundWhateverAnEarlierE
 // the next run reads the same.
 TEST_F(EndToEndFixedPoint, EveryHFoundIsDeletedWhateverTheDeletionsWrite) {
     std::mt19937 random(100);
-    const std::vector<std::string> pieces = {"[sound]", " :", " /", ".", "x", "e\u0301", "\u0323", "\u0361",
-                                             "\u00E9", kMark,     "b",   "\u00DF", " ", "1", "]"};
+    const std::vector<std::string> pieces = {"[sound]", " :",  " /", ".",      "x", "e\u0301", "\u0323", "\u0361",
+                                             "\u00E9",  kMark, "b",  "\u00DF", " ", "1",       "]"};
     const auto text = [&] {
         std::string t;
         for (std::size_t p = 1 + random() % 4; p > 0; --p) t += pieces[random() % pieces.size()];
@@ -444,13 +443,34 @@ TEST_F(EndToEndFixedPoint, AReplacementsMarksJoinTheTextInCanonicalOrder) {
         bool all;
         std::string written;  // the 500, octets as written
     } cases[] = {
-        {"b\u00E9", "*", "*" + dotBelow, false, "  \x1F" "abe" + dotBelow + acute},
-        {"be" + acute, "*", "*" + dotBelow, true, "  \x1F" "abe" + dotBelow + acute},
-        {dotBelow + "abc", "*", "\u00E9*", false, "  \x1F" "ae" + dotBelow + acute + "abc"},
-        {"ab" + acute + "cd", "*c*", dotBelow + "x", true, "  \x1F" "aab" + dotBelow + acute + "xd"},
-        {"ab" + acute + "c", "*c", dotBelow + "d", true, "  \x1F" "aab" + dotBelow + acute + "d"},
-        {"\u05E9" + sinDot, "*", "*" + shinDot, false, "  \x1F" "a\u05E9" + shinDot + sinDot},
-        {"\u05E9" + shinDot, "*", "*" + sinDot, false, "  \x1F" "a\u05E9" + shinDot + sinDot},
+        {"b\u00E9", "*", "*" + dotBelow, false,
+         "  \x1F"
+         "abe" +
+             dotBelow + acute},
+        {"be" + acute, "*", "*" + dotBelow, true,
+         "  \x1F"
+         "abe" +
+             dotBelow + acute},
+        {dotBelow + "abc", "*", "\u00E9*", false,
+         "  \x1F"
+         "ae" +
+             dotBelow + acute + "abc"},
+        {"ab" + acute + "cd", "*c*", dotBelow + "x", true,
+         "  \x1F"
+         "aab" +
+             dotBelow + acute + "xd"},
+        {"ab" + acute + "c", "*c", dotBelow + "d", true,
+         "  \x1F"
+         "aab" +
+             dotBelow + acute + "d"},
+        {"\u05E9" + sinDot, "*", "*" + shinDot, false,
+         "  \x1F"
+         "a\u05E9" +
+             shinDot + sinDot},
+        {"\u05E9" + shinDot, "*", "*" + sinDot, false,
+         "  \x1F"
+         "a\u05E9" +
+             shinDot + sinDot},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note + " / " + c.find + " -> " + c.replacement);
@@ -478,7 +498,10 @@ TEST_F(EndToEndFixedPoint, MarksStoredOutOfOrderAreWrittenInCanonicalOrder) {
         FreshDatabase();
         StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$a" + c.stored)));
         const std::string written = RunAndReadAgain("245", "a", "Tales.", "Stories.");
-        EXPECT_EQ(WrittenField(written, "500"), "  \x1F" "a" + c.written);
+        EXPECT_EQ(WrittenField(written, "500"),
+                  "  \x1F"
+                  "a" +
+                      c.written);
     }
 }
 
@@ -490,7 +513,9 @@ TEST_F(EndToEndFixedPoint, MarksStoredOutOfOrderAreWrittenInCanonicalOrder) {
 // writes it, and in a record stored in MARC-8 the report tells it.
 TEST_F(EndToEndFixedPoint, RunsOfBlanksOutsideTheTextFoundStay) {
     const std::string note = "Pseudonymne de l'auteur :  Edmond Lambert en-te\u0302te du titre.";
-    const std::string marc8 = "Pseudonymne de l'auteur :  Edmond Lambert en-t\xE3" "ete du titre.";
+    const std::string marc8 =
+        "Pseudonymne de l'auteur :  Edmond Lambert en-t\xE3"
+        "ete du titre.";
     const std::string written = "  $aPseudonymne de l'auteur :  Edmond Lambert En-te\u0302te du titre.";
     for (const bool stored8 : {true, false})
         for (const std::string replacement : {"En-t\u00EAte", "En-te\u0302te"}) {
@@ -505,17 +530,12 @@ TEST_F(EndToEndFixedPoint, RunsOfBlanksOutsideTheTextFoundStay) {
 
     // The rest of the subfield holds a ß: written as ss, its runs one, and told.
     FreshDatabase();
-    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e  und  Weg")));
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7"
+                                                     "e  und  Weg")));
     const std::string record = RunAndReadAgain("500", "a", "*Weg", "Pfad");
     EXPECT_EQ(FieldOf(record, "500"), Sfd("  $aStrasse und Pfad"));
-    EXPECT_EQ(report_,
-              ReportHead(true) +
-                  Counts(true, 1, 1,
-                         {{"B 1",
-                           {"Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as "
-                            "\"ss\"",
-                            "Field 500: 2 runs of blanks are written as one blank each, as a record in UTF-8 holds a "
-                            "field in which characters are written otherwise"}}}));
+    EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1, {{"B 1", kSharpSAndTwoRunsWritten}}));
 }
 
 // The report tells what the write does to the text stored beside the
@@ -523,13 +543,17 @@ TEST_F(EndToEndFixedPoint, RunsOfBlanksOutsideTheTextFoundStay) {
 // subfield code at the end of a text, which would begin a subfield without
 // text that is not written, as left out with its code.
 TEST_F(EndToEndFixedPoint, TheReportTellsWhatTheWriteDoesBesideTheChange) {
-    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e")));
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7"
+                                                     "e")));
     const std::string replaced = RunAndReadAgain("500", "a", "Stra\u00DFe", "Strasse");
     EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
     EXPECT_EQ(FieldOf(replaced, "500"), Sfd("  $aStrasse"));
 
     FreshDatabase();
-    StoreRecord("BIB", 1, BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7" "e 5")));
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, NoteRecord("$aStra\xC7"
+                                                     "e 5")));
     const std::string kept = RunAndReadAgain("500", "a", "*5", "6");
     EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1,
                                                  {{"B 1",
@@ -575,7 +599,8 @@ TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsOwnRecord) {
         "hoan\", it would begin subfield h where the replacement begins no subfield, as the next run that reads the "
         "record reads a \u01C2 before a subfield code as a subfield's beginning";
     EXPECT_EQ(Report(), ReportHead(false) + Counts(false, 2, 2, {}, {{"B 1", {line}}}));
-    const std::string review = pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
+    const std::string review =
+        pellorin::testing::TempConfig::Read(reports_ + "Pellorin.20261212.090507.RecordsModified.txt");
     EXPECT_NE(review.find(line), std::string::npos);
     EXPECT_EQ(review.find(line), review.rfind(line)) << "told under record 1 alone";
 }

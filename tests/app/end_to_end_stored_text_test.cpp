@@ -116,14 +116,16 @@ protected:
         }
         if (runs > 0)
             lines.push_back("Field 500: " + std::to_string(runs) +
-                            (runs == 1 ? " run of blanks is written as one blank" : " runs of blanks are written as one blank each") +
+                            (runs == 1 ? " run of blanks is written as one blank"
+                                       : " runs of blanks are written as one blank each") +
                             ", as a record in UTF-8 holds a field in which characters are "
                             "written otherwise");
         if (lines.empty()) return {};
         return {{"B 3", lines}};
     }
-    static inline const std::string kNoBreak = "\"\u00A0\" (U+00A0) as \" \"", kSharpS = "\"\u00DF\" (U+00DF) as \"ss\"",
-                                    kDash = "\"\u2013\" (U+2013) as \"-\"", kQuote = "\"\u2019\" (U+2019) as \"'\"";
+    static inline const std::string kNoBreak = "\"\u00A0\" (U+00A0) as \" \"",
+                                    kSharpS = "\"\u00DF\" (U+00DF) as \"ss\"", kDash = "\"\u2013\" (U+2013) as \"-\"",
+                                    kQuote = "\"\u2019\" (U+2019) as \"'\"";
     void SetUp() override {
         EndToEnd::SetUp();
         // 1 precomposed, 2 decomposed, 3 in MARC-8, 4 as 1 for the load with

@@ -69,7 +69,8 @@ protected:
                               const std::string& replacementBegins) {
         return "Field 500 $a \"" + found + "\" is left as it is: changed to \"" + changed + "\", it would begin " +
                begins + " where the replacement begins " + replacementBegins +
-               ", as the next run that reads the record reads a \u01C2 before a subfield code as a subfield's beginning";
+               ", as the next run that reads the record reads a \u01C2 before a subfield code as a subfield's "
+               "beginning";
     }
     // Each case on a fresh catalog: the report's counts, the record left as
     // stored where nothing changes, the 500 written, and no delimiter
@@ -574,8 +575,8 @@ TEST_F(EndToEndSubfieldMarks, EveryFieldIsReadOnceAsItsLoadReadsIt) {
     };
     // Marks of classes from 1 to 240, and one of class 0, that a replacement
     // begins or ends with: each round takes one, after or before the text found.
-    const std::vector<std::string> marks = {"\u0334", "\u093C", "\u05B0", "\u05C1", "\u05C2", "\u064B",
-                                            "\u0F72", "\u0321", "\u0316", "\u0323", "\u0301", "\u0315",
+    const std::vector<std::string> marks = {"\u0334", "\u093C", "\u05B0", "\u05C1", "\u05C2",      "\u064B",
+                                            "\u0F72", "\u0321", "\u0316", "\u0323", "\u0301",      "\u0315",
                                             "\u035C", "\u035D", "\u0345", "\u093E", "\u0302\u0327"};
     std::size_t updated = 0, kept = 0, withAMark = 0, markFound = 0, subfieldsBegun = 0, leftUndone = 0;
     std::size_t marc8Updated = 0, replacedAfterAMark = 0, markedReplacements = 0, undeclaredUpdated = 0;

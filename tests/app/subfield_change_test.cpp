@@ -106,14 +106,17 @@ TEST(SubfieldChange, ADecisionSaysWhereTheReplacementStands) {
         const char* before;  // the subfield's text before the replacement
         const char* placed;  // the replacement's text as placed
     } cases[] = {
+        // the exact match: the replacement alone, before or after the text
         {"abc", "abc", "new", "", "new"},
         {"abc", "abc", "(OCoLC)*", "", "(OCoLC)"},
         {"abc", "abc", "*.", "abc", "."},
         {"abc", "abc", "*", "", ""},
+        // the start rule, trimmed
         {"abc*", "abc def", "x", "", "x"},
         {"abc*", "abc  def", " ", "", ""},
         {"abc*", "abc  def", "x ", "", "x "},
         {"abc~", "abcdef", "new", "", "new"},
+        // the end rule and a text inside
         {"*def", "abc def", "X", "abc ", "X"},
         {"*cd*", "abcdef", "-", "ab", "-"},
         {"*cd*", "cdef", "x", "", "x"},

@@ -158,9 +158,9 @@ bool StablySortedByClass(std::string_view utf8) {
 // and octets that begin no character.
 TEST(CanonicalForm, MarksMeetInCanonicalOrderWhereTextsJoin) {
     const std::vector<std::string> pieces = {
-        "a",         "\u0301",       "\u0323",       "\u0301\u0323", "\u0323\u0301", "\u05B4", "\u05B8",
-        "\u05C1",    "\u05C2",       "\u0345",       "\u0334",       "\u093E",       "\u3099", "\U0001D167",
-        "\U000101FD", "\u1100\u1161", "\uFE20",       "\u0361",       "\xFF",         " ",      "\u05E9",
+        "a",          "\u0301",       "\u0323", "\u0301\u0323", "\u0323\u0301", "\u05B4", "\u05B8",
+        "\u05C1",     "\u05C2",       "\u0345", "\u0334",       "\u093E",       "\u3099", "\U0001D167",
+        "\U000101FD", "\u1100\u1161", "\uFE20", "\u0361",       "\xFF",         " ",      "\u05E9",
     };
     std::size_t outOfOrder = 0;
     for (const std::string& left : pieces)

@@ -1250,9 +1250,9 @@ private:
         // the delimiter, and the characters after it up to its code written
         // as the text written holds them (a ß after a ǂ gives the code s)
         std::string storedRead;
-        std::string codesBegun;       // the codes of the subfields a ǂ began, in their order
+        std::string codesBegun;        // the codes of the subfields a ǂ began, in their order
         std::vector<bool> begunEmpty;  // for each of them, whether it holds nothing but blanks
-        std::string substituted;  // each character written otherwise, once, in the order met
+        std::string substituted;       // each character written otherwise, once, in the order met
         std::size_t blankRunsMadeOne = 0;
         // Reads nothing again, keeping the texts' storage.
         void Clear() {

@@ -353,8 +353,8 @@ void Utf8MarcRecordClass::SfdDelete(bool bConsider245HPunctuation) {
         std::size_t p = sfd->Text.rfind(']');
         if (const std::string& norm = sfd->NormText(); p == std::string::npos && !norm.empty()) {
             // The last character of the normalized text, whole, in UTF-8.
-            const std::size_t last = utf8Output_ ? norm.size() - charset::CharacterBefore(norm, norm.size()).length
-                                                 : norm.size() - 1;
+            const std::size_t last =
+                utf8Output_ ? norm.size() - charset::CharacterBefore(norm, norm.size()).length : norm.size() - 1;
             std::string character = norm.substr(last);
             character.front() = vb::AsciiLower(character.front());
             p = sfd->Text.rfind(character);

@@ -518,7 +518,7 @@ std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::s
 }
 
 std::string Utf8MarcRecordClass::DecomposeKeepingBlanks(const std::string& sText, bool readSubfieldMarks,
-                                                       bool& bChanged) {
+                                                        bool& bChanged) {
     if (!readSubfieldMarks) return DecomposeCharactersKeepingBlanks(sText, bChanged);
     DataFieldReading reading;
     return DecomposeCharactersKeepingBlanks(sText, bChanged, &reading);
@@ -816,8 +816,7 @@ void Utf8MarcRecordClass::KeepTextAsStored(const std::string& tag, std::string s
     if (told) TellDecomposition(tag, reading);
 }
 
-void Utf8MarcRecordClass::AddWrittenOtherwiseFindings(const std::string& tag, int slot,
-                                                      const DataFieldReading& reading,
+void Utf8MarcRecordClass::AddWrittenOtherwiseFindings(const std::string& tag, int slot, const DataFieldReading& reading,
                                                       std::vector<marc::record::LoadFinding>& findings) {
     using marc::record::LoadFindingKind;
     std::size_t characters = 0;
