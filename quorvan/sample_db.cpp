@@ -727,9 +727,25 @@ void LoadAuthorities(Database& db) {
         {});
 }
 
+// Variant titles romanized with double-width marks over two letters: the
+// ligature (U+0361) and the double tilde (U+0360) whole, and as their halves
+// (U+FE20 and U+FE21, U+FE22 and U+FE23).
+const char* const kDoubleWidthTitles[] = {
+    "Muzyka t\u0361serkovnai\u0361a",
+    "Istorii\ufe20a\ufe21 muzyki",
+    "Pesni t\ufe20s\ufe21ygan i n\u0360g",
+    "Zapiski o n\ufe22g\ufe23 i t\u0361s",
+};
+
+// Names romanized so.
+const char* const kDoubleWidthNames[] = {"I\u0361Akovlev, I\u0361Urii\u0306", "Ni\ufe20u\ufe21sha, Ol\u02B9ga",
+                                         "Gon\u0360go, Ana", "T\ufe22s\ufe23ereteli, Akakii\u0306"};
+
 // Generated records for size tests: bibliographic record n with one
-// holdings record (852 with an LC call number) and one item.
-void LoadSynthetic(Database& db, long long count) {
+// holdings record (852 with an LC call number) and one item; with
+// `doubleWidth`, a variant title, a contents note and an added entry with
+// double-width marks too.
+void LoadSynthetic(Database& db, long long count, bool doubleWidth) {
     const long long firstHold = 200000, firstItem = 300000;
     for (long long n = 0; n < count; ++n) {
         const long long bib = kFirstSyntheticRecord + n, hold = firstHold + n, item = firstItem + n;
@@ -743,7 +759,17 @@ void LoadSynthetic(Database& db, long long count) {
                    {{'a', "Synthetic title number " + std::to_string(n) + " :"},
                     {'b', "a study of café culture and naïve résumés"}},
                    "Synthetic title number " + std::to_string(n));
+        const auto pick = [n](const auto& list, long long k) {
+            return list[static_cast<std::size_t>(n + k) % std::size(list)];
+        };
+        if (doubleWidth) r.AddDataField("246", '3', ' ', {{'a', pick(kDoubleWidthTitles, 0)}});
         r.AddDataField("500", ' ', ' ', {{'a', std::string(static_cast<size_t>(n % 3) * 700, 'x')}});
+        if (doubleWidth) {
+            std::string contents;
+            for (long long k = 0; k < 4; ++k) contents += std::string(k ? " -- " : "") + pick(kDoubleWidthTitles, k);
+            r.AddDataField("505", '0', ' ', {{'a', contents}});
+            r.AddDataField("700", '1', ' ', {{'a', pick(kDoubleWidthNames, 1)}});
+        }
         StoreBib(db, bib, r, 1, "N", "2020-01-01 00:00:00", {});
         StoreHolding(db, {hold, bib, 1, "main", '0', classPart, "2020", "N"}, {}, "2020-01-01 00:01:00", {});
         StoreItem(db, item, hold, bib, 1, "3900" + std::to_string(10000000000LL + n), 1, 1, "", "");
@@ -792,7 +818,7 @@ void BuildSampleDatabase(const SampleOptions& options) {
         LoadBibliographic(db);
         LoadHoldingsAndItems(db);
         LoadAuthorities(db);
-        LoadSynthetic(db, options.syntheticRecords);
+        LoadSynthetic(db, options.syntheticRecords, options.syntheticDoubleWidthMarks);
         db.Exec("COMMIT");
         // Readers never hold up writers, as in the library system's own database:
         // a program that reads through ODBC while the cataloging client writes

@@ -16,6 +16,10 @@ struct SampleOptions {
     std::string operatorPassword;         // required: the cataloging operators' password
     int passwordIterations = kDefaultPasswordIterations;
     long long syntheticRecords = 0;  // further generated bibliographic records (with holdings and items)
+    // Whether each generated record also holds a variant title, a contents
+    // note and an added entry (246, 505, 700) romanized with double-width
+    // marks, whole and as their halves, beside its title.
+    bool syntheticDoubleWidthMarks = false;
 };
 
 // The number of the first generated bibliographic record; the others follow

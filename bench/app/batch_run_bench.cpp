@@ -8,7 +8,9 @@
 //
 //   batch_run_bench [--benchmark_filter=...]
 // Each size's database is built once per program run in a temporary folder;
-// PELLORIN_BENCH_RECORDS names one size to run in place of 1,000 and 100,000.
+// PELLORIN_BENCH_RECORDS names one size to run in place of 1,000 and 100,000,
+// and PELLORIN_BENCH_DOUBLE_WIDTH=1 gives each record three fields with
+// double-width marks beside the title the run changes.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -74,6 +76,8 @@ struct BenchSetup {
         options.operatorPassword = kOperator;
         options.passwordIterations = 1000;
         options.syntheticRecords = records;
+        const char* doubleWidth = std::getenv("PELLORIN_BENCH_DOUBLE_WIDTH");
+        options.syntheticDoubleWidthMarks = doubleWidth != nullptr && std::string(doubleWidth) == "1";
         std::cerr << "Building a database of " << records << " synthetic records ...\n";
         quorvan::BuildSampleDatabase(options);
         quorvan::OdbcSettings odbc;

@@ -8,16 +8,25 @@
 # to. Given a second build (of another commit, say), it counts that one too
 # and prints the ratio.
 #
-#   bench/app/batch_run_instructions.sh BUILD_DIR [OTHER_BUILD_DIR [RECORDS]]
+#   bench/app/batch_run_instructions.sh BUILD_DIR [OTHER_BUILD_DIR [RECORDS [double-width]]]
 #
 # Each build needs the benchmarks (a Release or RelWithDebInfo build for
 # figures that mean anything). RECORDS is 2,000 unless given; every record of
-# the bench's database is changed.
+# the bench's database is changed. With double-width, each record also holds
+# three fields with double-width marks, which the run does not change (an
+# earlier checkout needs this commit's bench/app/batch_run_bench.cpp and
+# quorvan/sample_db.h and .cpp copied in and built).
 set -euo pipefail
 
-build=${1:?usage: $0 BUILD_DIR [OTHER_BUILD_DIR [RECORDS]]}
+usage="usage: $0 BUILD_DIR [OTHER_BUILD_DIR [RECORDS [double-width]]]"
+build=${1:?$usage}
 other=${2:-}
 records=${3:-2000}
+case ${4:-} in
+    '') export PELLORIN_BENCH_DOUBLE_WIDTH=0 ;;
+    double-width) export PELLORIN_BENCH_DOUBLE_WIDTH=1 ;;
+    *) echo "$usage" >&2; exit 2 ;;
+esac
 command -v valgrind >/dev/null || { echo "valgrind not found" >&2; exit 1; }
 command -v callgrind_annotate >/dev/null || { echo "callgrind_annotate not found" >&2; exit 1; }
 
@@ -36,7 +45,7 @@ counted() {
     if [[ $collect == checks ]]; then
         # The inclusive count of the component's check of a record.
         callgrind_annotate --inclusive=yes --threshold=100 "$work/out" 2>/dev/null |
-            awk '/CheckRecordForUpdate/ { gsub(",", "", $1); if ($1 > best) best = $1 } END { print best + 0 }'
+            awk '/CheckRecordForUpdate/ { n = $1; gsub(",", "", n); if (n + 0 > best) best = n + 0 } END { print best + 0 }'
     else
         awk '/^totals:/ { print $2 }' "$work/out"
     fi

@@ -9,9 +9,10 @@
 //       takes the records of one case through the road, measuring the change
 //       alone (step) or the load, the change and the writing (road). An
 //       ordinary case runs RECORDS records (300 unless given), the long notes
-//       a quarter and a sixteenth of them, the field of many subfields one in
-//       150 (at least one record each); that field has SUBFIELDS subfields
-//       (600 unless given, at most 2,400), each found.
+//       a quarter and a sixteenth of them, the long field of 800 double-width
+//       marks a tenth, the field of many subfields one in 150 (at least one
+//       record each); that field has SUBFIELDS subfields (600 unless given,
+//       at most 2,400), each found.
 //       Prints the records, the subfields the change decides (those with its
 //       code in the fields with its tag), the records it changed and the
 //       nanoseconds a record of what is measured.
@@ -123,6 +124,17 @@ const char* const kSpanningSubjects[] = {"Muzyka t\u0361serkovnai\u0361a v Čekh
                                          "Opera russkai\u0361a i Dvořák",
                                          "Rossii\u0361a i Ukraïna",
                                          "Kompozitory Čekhii i muzyka t\u0361serkovnai\u0361a"};
+// Texts romanized with double-width marks over two letters: the ligature
+// (U+0361) and the double tilde (U+0360) whole, and as their halves (U+FE20
+// and U+FE21, U+FE22 and U+FE23).
+const char* const kDoubleWidthTitles[] = {"Muzyka t\u0361serkovnai\u0361a", "Istorii\ufe20a\ufe21 muzyki",
+                                          "Pesni t\ufe20s\ufe21ygan i n\u0360g", "Rossii\u0361a i Ukrai\u0308na",
+                                          "Zapiski o n\ufe22g\ufe23 i t\u0361s"};
+const char* const kDoubleWidthNames[] = {"Chaĭkovskiĭ, Petr Il\u02B9ich,", "I\u0361Akovlev, I\u0361Urii\u0306,",
+                                         "Ni\ufe20u\ufe21sha, Ol\u02B9ga,", "Gon\u0360go, Ana,"};
+// A long field of pieces, each a double-width mark or its halves over two
+// letters, in turn.
+const char* const kDoubleWidthPieces[] = {"t\u0361s ", "n\u0360g ", "t\ufe20s\ufe21 ", "n\ufe22g\ufe23 "};
 // The sentences of the long notes: none holds the word the long cases find.
 const char* const kSentences[] = {
     "Skladba pro klavír byla poprvé hrána v Praze roku 1894. ",
@@ -167,6 +179,28 @@ std::vector<FixtureField> OrdinaryFields(long long n, const char* const (&subjec
 std::vector<FixtureField> Ordinary(long long n, int) { return OrdinaryFields(n, kSubjects); }
 
 std::vector<FixtureField> SpanningMarks(long long n, int) { return OrdinaryFields(n, kSpanningSubjects); }
+
+// An ordinary record whose title, variant title and added entry hold
+// double-width marks, whole and as their halves, beside subjects without.
+std::vector<FixtureField> DoubleWidthMarks(long long n, int) {
+    std::vector<FixtureField> fields = OrdinaryFields(n, kSubjects);
+    fields[3].data = "10$a" + Pick(kDoubleWidthTitles, n) + " /$cby " + Pick(kDoubleWidthNames, n);
+    fields.push_back({"246", "3 $a" + Pick(kDoubleWidthTitles, n + 2)});
+    fields.push_back({"700", "1 $a" + Pick(kDoubleWidthNames, n + 1) + "$d1900-"});
+    return fields;
+}
+
+// The most pieces of the long field of double-width marks.
+constexpr int kDoubleWidthFieldPieces = 800;
+
+// An ordinary record and a note of that many double-width pieces.
+std::vector<FixtureField> LongDoubleWidthField(long long n, int) {
+    std::string note;
+    for (int k = 0; k < kDoubleWidthFieldPieces; ++k) note += Pick(kDoubleWidthPieces, n + k);
+    std::vector<FixtureField> fields = OrdinaryFields(n, kSubjects);
+    fields.push_back({"590", "  $a" + note});
+    return fields;
+}
 
 // An ordinary record whose note has about `Octets` octets in its longest
 // form (decomposed) and holds the word to find once, near its end.
@@ -215,6 +249,8 @@ const Case kCases[] = {
     {"utf8", Storage::Utf8, Ordinary, "650", "a", "Zürich (Switzerland)", "Zürich (Switzerland).", false, 1},
     {"marc8", Storage::Marc8, Ordinary, "650", "a", "Zürich (Switzerland)", "Zürich (Switzerland).", false, 1},
     {"nothing-found", Storage::Utf8, SpanningMarks, "650", "a", "Muzyka narodnai\u0361a", "Muzyka", false, 1},
+    {"double-width", Storage::Utf8, DoubleWidthMarks, "650", "a", "Music", "Music.", false, 1},
+    {"double-width-800", Storage::Utf8, LongDoubleWidthField, "650", "a", "Music", "Music.", false, 10},
     {"long-2400", Storage::Utf8, LongNote<2400>, "500", "a", "*word*", "other", false, 4},
     {"long-9600", Storage::Utf8, LongNote<9600>, "500", "a", "*word*", "other", false, 16},
     {"many-subfields", Storage::Utf8, ManySubfields, "590", "a", "*", "X*", true, 150},

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/canonical_text.h"
 #include "charset/decomposition.h"
 #include "charset/eacc_table.h"
 #include "charset/entity_references.h"
@@ -198,8 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rec.SetCharacterSetOut(out == "U" ? "M" : out);
         rec.TranslateUtf82MarcOneField(codes, tag, field, changed2, error2);
         rec.SetCharacterSetOut("U");
+        // The decomposition writes the marks in canonical order, as a plain
+        // stable sort puts them, the in-place ordering likewise.
         bool decomposed = false;
-        rec.DecomposeUnicodeCharactersInString(text, decomposed);
+        const std::string written = rec.DecomposeUnicodeCharactersInString(text, decomposed);
+        Check(testing::PlainCanonicalOrder(written) == written);
+        Check(charset::InCanonicalOrder(text) == testing::PlainCanonicalOrder(text));
         rec.AdjustDoubleHalfDiacritics(text);
         rec.TranslateMarc2Utf8OneFieldLcPattern("880", text);
     }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -126,36 +126,119 @@ std::string CanonicalDecomposition(std::string_view utf8) {
     return out;
 }
 
-std::string InCanonicalOrder(std::string_view utf8) {
-    // A run of marks is sorted from the text read; the copy is written.
-    std::string ordered(utf8);
-    std::vector<std::pair<int, std::string_view>> run, spare;
-    std::size_t at = 0;
-    // The class of the character at an octet and its length; an octet that
-    // begins no character is a starter.
-    const auto read = [&utf8](std::size_t i) {
-        const CharacterRead c = CharacterAt(utf8, i);
-        return std::pair{c.ucs ? CanonicalCombiningClass(*c.ucs) : 0, c.length};
+namespace {
+
+// The combining class of the character at an octet of UTF-8 text and its
+// octets; an octet that begins no character is a starter of one octet.
+struct ClassAt {
+    int combiningClass;
+    std::size_t length;
+};
+ClassAt CombiningClassAt(std::string_view utf8, std::size_t at) {
+    const CharacterRead c = CharacterAt(utf8, at);
+    return {c.ucs ? CanonicalCombiningClass(*c.ucs) : 0, c.length};
+}
+
+// A mark of a run: its class, and where its octets stand from the run's
+// beginning.
+struct MarkInRun {
+    std::uint8_t combiningClass;
+    std::uint8_t length;
+    std::uint32_t offset;
+};
+
+// Sorts the marks of a run (its octets, their count) by class, those of one
+// class in the order they had, in place. A run of kShortRun marks or fewer
+// is sorted by insertion in a buffer of its own; a longer one by counting,
+// through a buffer it allocates, in time linear in the run however long it is.
+void SortRunByClass(char* run, std::size_t octets, std::size_t count) {
+    if (count <= kShortRun) {
+        std::array<MarkInRun, kShortRun> marks;
+        std::array<char, kShortRun * 4> sorted;
+        for (std::size_t k = 0, at = 0; k < count; ++k) {
+            const ClassAt c = CombiningClassAt(std::string_view(run, octets), at);
+            MarkInRun mark{static_cast<std::uint8_t>(c.combiningClass), static_cast<std::uint8_t>(c.length),
+                           static_cast<std::uint32_t>(at)};
+            std::size_t place = k;
+            for (; place > 0 && marks[place - 1].combiningClass > mark.combiningClass; --place)
+                marks[place] = marks[place - 1];
+            marks[place] = mark;
+            at += c.length;
+        }
+        char* out = sorted.data();
+        for (std::size_t k = 0; k < count; ++k) out = std::copy_n(run + marks[k].offset, marks[k].length, out);
+        std::copy_n(sorted.data(), octets, run);
+        return;
+    }
+    std::vector<MarkInRun> marks;
+    marks.reserve(count);
+    std::array<std::size_t, 257> places{};
+    for (std::size_t at = 0; at < octets;) {
+        const ClassAt c = CombiningClassAt(std::string_view(run, octets), at);
+        marks.push_back({static_cast<std::uint8_t>(c.combiningClass), static_cast<std::uint8_t>(c.length),
+                         static_cast<std::uint32_t>(at)});
+        ++places[static_cast<std::size_t>(c.combiningClass) + 1];
+        at += c.length;
+    }
+    for (std::size_t c = 1; c < places.size(); ++c) places[c] += places[c - 1];
+    std::vector<const MarkInRun*> byClass(count);
+    for (const MarkInRun& mark : marks) byClass[places[mark.combiningClass]++] = &mark;
+    std::string sorted;
+    sorted.reserve(octets);
+    for (const MarkInRun* mark : byClass) sorted.append(run + mark->offset, mark->length);
+    std::copy_n(sorted.data(), octets, run);
+}
+
+}  // namespace
+
+bool OrderMarksCanonically(std::string& utf8, std::size_t from) {
+    // Back to the beginning of the run that holds `from`.
+    while (from > 0) {
+        const CharacterRead c = CharacterBefore(utf8, from);
+        if (!c.ucs || CanonicalCombiningClass(*c.ucs) == 0) break;
+        from -= c.length;
+    }
+    bool moved = false;
+    // The run read: where it begins, its marks, the class of the last one,
+    // and whether a mark follows one of a higher class.
+    std::size_t begin = from, marks = 0;
+    int last = 0;
+    bool outOfOrder = false;
+    const auto endRun = [&](std::size_t end) {
+        if (outOfOrder) {
+            SortRunByClass(utf8.data() + begin, end - begin, marks);
+            moved = true;
+        }
+        outOfOrder = false;
+        last = 0;
     };
-    while (at < utf8.size()) {
-        auto [first, length] = read(at);
-        if (first == 0) {
-            at += length;
+    for (std::size_t at = from; at < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+            endRun(at);
+            at = AsciiEnd(utf8, at);
             continue;
         }
-        run.clear();
-        std::size_t end = at;
-        for (int c = first; c != 0;) {
-            run.emplace_back(c, utf8.substr(end, length));
-            end += length;
-            if (end == utf8.size()) break;
-            std::tie(c, length) = read(end);
+        const ClassAt c = CombiningClassAt(utf8, at);
+        if (c.combiningClass == 0) {
+            endRun(at);
+        } else {
+            if (last == 0) {
+                begin = at;
+                marks = 0;
+            }
+            ++marks;
+            outOfOrder = outOfOrder || c.combiningClass < last;
+            last = c.combiningClass;
         }
-        SortByClass(run, spare);
-        char* out = ordered.data() + at;
-        for (const auto& [c, octets] : run) out = std::ranges::copy(octets, out).out;
-        at = end;
+        at += c.length;
     }
+    endRun(utf8.size());
+    return moved;
+}
+
+std::string InCanonicalOrder(std::string_view utf8) {
+    std::string ordered(utf8);
+    OrderMarksCanonically(ordered);
     return ordered;
 }
 

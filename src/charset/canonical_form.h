@@ -79,7 +79,13 @@ void AppendCanonicalDecomposition(char32_t ucs, std::u32string& out);
 // Puts every run of characters of classes other than 0 in canonical order:
 // by class, characters of one class in the order they had.
 void OrderCanonically(std::u32string& text);
-// The same for UTF-8 text; octets that begin no character stand as starters.
+// The same for UTF-8 text, in place; octets that begin no character stand as
+// starters. Only a run of marks out of order is rewritten, with no
+// allocation where it holds no more than 16 marks. The text is read from the
+// run that holds octet `from` (a character's beginning or the text's end) to
+// its end: every run before that one must be in order. Whether it moved a mark.
+bool OrderMarksCanonically(std::string& utf8, std::size_t from = 0);
+// The same on a copy of the text.
 std::string InCanonicalOrder(std::string_view utf8);
 // Whether the two characters that meet at octet `at` of a UTF-8 text stand
 // in canonical order: the one after is a starter, or of a class no lower

@@ -734,6 +734,8 @@ TEST(SubfieldChange, EveryBlankAndCharacterCountsWhicheverFormTheCatalogStores) 
         {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "Stra\u00DFe t\u0361s", "X"},
         {Stored::Utf8, "  $aStra\u00DFe t\u0361s", "*t\uFE20s\uFE21", "Strasse X"},
         {Stored::Utf8, "  $an\u0360\u0361gx", "n\u0360\u0361g*", "Xx"},
+        {Stored::Utf8, "  $an\u0360\u035E\u0361gx", "n\u0360\u035E\u0361g*", "Xx"},
+        {Stored::Utf8, "  $a\u0430\u0360\u0431\u0361gx", "\u0430\u0360\u0431\u0361g*", "Xx"},
         // a blank that carries a mark is no plain blank
         {Stored::Utf8, "  $ax  \u0301y", "x  \u0301y", "X"},
         {Stored::Utf8, "  $ax  \u0301y", "x \u0301y", nullptr},

@@ -26,6 +26,17 @@ std::string Hex(std::u32string_view text) {
     return out.str();
 }
 
+// The characters of UTF-8 text; an octet that begins none as itself.
+std::u32string Decoded(std::string_view utf8) {
+    std::u32string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const CharacterRead c = CharacterAt(utf8, at);
+        out += c.ucs ? *c.ucs : static_cast<unsigned char>(utf8[at]);
+        at += c.length;
+    }
+    return out;
+}
+
 std::string Utf8(std::u32string_view text) {
     std::string out;
     for (const char32_t ucs : text) AppendCodePoint(out, ucs);
@@ -132,28 +143,93 @@ TEST(CanonicalForm, MarksOfUtf8TextInCanonicalOrder) {
     EXPECT_EQ(CanonicalDecomposition(run), "a" + below + above);
 }
 
-// Whether each run of marks of a UTF-8 text (octets that begin no
-// character standing as starters) is as a stable sort by class leaves it.
-bool StablySortedByClass(std::string_view utf8) {
-    std::vector<int> classes;
+// The octet of the first character of UTF-8 text whose class is lower than
+// that of the mark before it, or npos.
+std::size_t FirstMarkOutOfOrder(std::string_view utf8) {
+    int last = 0;
     for (std::size_t at = 0; at < utf8.size();) {
         const CharacterRead c = CharacterAt(utf8, at);
-        classes.push_back(c.ucs ? CanonicalCombiningClass(*c.ucs) : 0);
+        const int combiningClass = c.ucs ? CanonicalCombiningClass(*c.ucs) : 0;
+        if (combiningClass != 0 && combiningClass < last) return at;
+        last = combiningClass;
         at += c.length;
     }
-    for (auto run = classes.begin(); run != classes.end();) {
-        const auto end = std::find(run, classes.end(), 0);
-        std::vector<int> sorted(run, end);
-        std::stable_sort(sorted.begin(), sorted.end());
-        if (!std::equal(sorted.begin(), sorted.end(), run)) return false;
-        run = end == classes.end() ? end : end + 1;
+    return std::string::npos;
+}
+
+// The in-place ordering gives what a plain stable sort by class of each run
+// gives; read from any octet that begins a character up to the first mark
+// out of order (the run that holds it read from its beginning), and from
+// the end of a text in order. It says whether it moved a mark.
+void ExpectOrderedAsPlainly(const std::string& text) {
+    const std::string plain = testing::PlainCanonicalOrder(text);
+    const std::size_t first = FirstMarkOutOfOrder(text);
+    EXPECT_EQ(first == std::string::npos, plain == text) << Hex(Decoded(text));
+    const std::size_t last = first == std::string::npos ? text.size() : first;
+    for (std::size_t from = 0; from <= last; from += from < text.size() ? CharacterAt(text, from).length : 1) {
+        std::string ordered = text;
+        EXPECT_EQ(OrderMarksCanonically(ordered, from), plain != text) << Hex(Decoded(text)) << " from " << from;
+        EXPECT_EQ(Hex(Decoded(ordered)), Hex(Decoded(plain))) << Hex(Decoded(text)) << " from " << from;
     }
-    return true;
+}
+
+// The marks of UTF-8 text ordered in place, against a plain stable sort.
+TEST(CanonicalForm, MarksOrderedInPlaceAsAPlainStableSortOrdersThem) {
+    // The Hebrew points, of the adjacent classes 10 to 26, each pair in both
+    // orders on a letter, at the text's beginning and between letters.
+    const std::u32string points =
+        U"\u05B0\u05B1\u05B2\u05B3\u05B4\u05B5\u05B6\u05B7\u05B8\u05B9\u05BA"
+        U"\u05BB\u05BC\u05BD\u05BF\u05C1\u05C2\uFB1E";
+    for (const char32_t a : points)
+        for (const char32_t b : points) {
+            if (a == b) continue;
+            ExpectOrderedAsPlainly(Utf8(std::u32string{U'\u05D0', a, b}));
+            ExpectOrderedAsPlainly(Utf8(std::u32string{a, b, U'\u05D1'}));
+            ExpectOrderedAsPlainly(Utf8(std::u32string{U'\u05D0', a, U'\u05D1', b, a}));
+        }
+    // Five of them in every order.
+    std::u32string five = U"\u05B0\u05B1\u05B2\u05B3\u05B9";
+    do ExpectOrderedAsPlainly(Utf8(U"\u05D0" + five + U"\u05D1"));
+    while (std::ranges::next_permutation(five).found);
+    const std::string texts[] = {
+        // marks of one class keep their order, whatever marks of other
+        // classes stand between them
+        "a\u0301\u0323\u0300\u0302",
+        "\u05D0\u05BA\u05B0\u05B9\u05B0",
+        "a\u0302\u0301\u0300",
+        // a run at the text's beginning, and runs a starter parts
+        "\u0301\u0323a",
+        "\u0301\u0323",
+        "a\u0301\u0323b\u0301\u0323c\u0323\u0301",
+        // a mark of class 0 ends a run as a letter does, and so does an
+        // octet that begins no character
+        "a\u0301\u034F\u0323",
+        "a\u0301\u0323\u034F\u0301\u0323",
+        "a\u0304\xFF\u031C",
+        "a\u0304\xCC\u031C",
+        // marks of four octets among marks of two
+        "a\U0001D166\U0001D167",
+        "a\U0001D16D\u0301\U0001D165\u0323",
+        "\U0001D167\U0001E94A\u05B0x",
+        // a double-width mark (class 234) and the halves (230)
+        "t\u0361\uFE20\u0323s\uFE21\u0315",
+        "t\uFE20\u0361s\u0361\uFE21",
+        "n\u0360\u0301\uFE22g\uFE23",
+    };
+    for (const std::string& text : texts) ExpectOrderedAsPlainly(text);
+    // Runs of 16 marks, sorted in a buffer of their own, and of 17 and more,
+    // sorted by counting.
+    const std::u32string marks = U"\u0301\u0323\U0001D165\u05B0\u0315\u0345\u0300\u0327";
+    for (const std::size_t count : {15, 16, 17, 40, 300}) {
+        std::u32string run = U"a";
+        for (std::size_t k = 0; k < count; ++k) run += marks[(k * 5 + k / 8) % marks.size()];
+        ExpectOrderedAsPlainly(Utf8(run + U"b\u0301\u0323"));
+    }
 }
 
 // Whether two characters meet in canonical order where two texts join,
-// against a plain oracle: the canonical ordering of the joined text leaves
-// it as it is. Marks of every kind of class: above and below, Hebrew points
+// against a plain oracle: a plain stable sort by class leaves the joined
+// text as it is. Marks of every kind of class: above and below, Hebrew points
 // of neighbouring classes, a class-0 mark, a mark beyond the first plane,
 // and octets that begin no character.
 TEST(CanonicalForm, MarksMeetInCanonicalOrderWhereTextsJoin) {
@@ -167,8 +243,8 @@ TEST(CanonicalForm, MarksMeetInCanonicalOrderWhereTextsJoin) {
         for (const std::string& right : pieces) {
             const std::string text = left + right;
             // Each piece alone is in canonical order, so the text is exactly where it joins.
-            if (!StablySortedByClass(left) || !StablySortedByClass(right)) continue;
-            const bool ordered = StablySortedByClass(text);
+            if (testing::PlainCanonicalOrder(left) != left || testing::PlainCanonicalOrder(right) != right) continue;
+            const bool ordered = testing::PlainCanonicalOrder(text) == text;
             EXPECT_EQ(InCanonicalOrderAt(text, left.size()), ordered) << text;
             outOfOrder += !ordered;
         }

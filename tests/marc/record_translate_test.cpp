@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "charset/canonical_form.h"
+#include "charset/canonical_text.h"
 #include "charset/eacc_table.h"
 #include "charset/letters.h"
 #include "charset/utf8_char.h"
@@ -19,6 +20,7 @@
 #include "marc/script_samples.h"
 #include "marc/text/text_mode.h"
 #include "marc/text/utf8_repair.h"
+#include "marc/translate/double_width.h"
 #include "marc/yaz_oracle.h"
 #include "platform/error.h"
 #include "platform/profile.h"
@@ -1324,6 +1326,75 @@ TEST(Decomposition, ASecondDecompositionChangesNothing) {
     }
 }
 
+// The decomposition splits the double-width marks and puts the marks in
+// canonical order as a plain stable sort orders what the split writes, on
+// every text of up to four characters of some that meet there: the marks
+// (a double-width mark, a right half, marks of classes above, below and
+// equal to the halves' 230, a mark of class 0), characters of classes 234
+// and 220 that the category table holds as no marks, and the delimiter; and
+// of five of the most of them.
+TEST(Decomposition, DoubleWidthMarksSplitAndOrderedAsAPlainSortOrdersThem) {
+    Utf8MarcRecordClass r;
+    const std::string tildeLeft = r.MarcTildeDoubleLeft(), tildeRight = r.MarcTildeDoubleRight();
+    const std::string ligatureLeft = r.MarcLigatureLeft(), ligatureRight = r.MarcLigatureRight();
+    const marc::translate::SpanningHalves halves{tildeLeft, tildeRight, ligatureLeft, ligatureRight};
+    Utf8CharClass chr;
+    const auto hex = [](std::string_view text) {
+        std::string out;
+        for (const char octet : text) out += charset::Char2Hex(std::string_view(&octet, 1)) + " ";
+        return out;
+    };
+    const auto check = [&](const std::vector<std::string>& pieces, std::size_t length) {
+        std::vector<std::size_t> at(length, 0);
+        for (;;) {
+            std::string text;
+            for (const std::size_t k : at) text += pieces[k];
+            bool split = false, changed = false;
+            const std::string expected = testing::PlainCanonicalOrder(marc::translate::SplitDoubleWidthMarks(
+                text, halves, marc::translate::RightHalvesOrder::LastMarkFirst, chr, split, nullptr));
+            ASSERT_EQ(r.DecomposeUnicodeCharactersInString(text, changed), expected) << hex(text);
+            ASSERT_EQ(changed, expected != text) << hex(text);
+            std::size_t k = 0;
+            while (k < length && ++at[k] == pieces.size()) at[k++] = 0;
+            if (k == length) return;
+        }
+    };
+    const std::vector<std::string> all = {"a",      "\u0361", "\u0360", "\uFE21", "\u0315", "\u0323",
+                                          "\u0301", "\u1DCD", "\u1DC2", "\u034F", "\x1F"};
+    for (std::size_t length = 1; length <= 4; ++length) check(all, length);
+    check({"a", "\u0361", "\u0360", "\u0315", "\u0323", "\u1DC2", "\x1F"}, 5);
+}
+
+// The split takes a character after a double-width mark among the marks the
+// mark carries where the category table holds it as a nonspacing mark (Mn),
+// and as the character the mark spans otherwise: the combining diacritical
+// marks and the halves among the rest.
+TEST(Decomposition, TheSplitTakesAsMarksTheNonspacingMarksOfTheCategoryTable) {
+    const std::string tl = C::Utf8TildeDoubleLeft(), tr = C::Utf8TildeDoubleRight();
+    const std::string ll = C::Utf8LigatureLeft(), lr = C::Utf8LigatureRight();
+    const marc::translate::SpanningHalves halves{tl, tr, ll, lr};
+    Utf8CharClass chr, category;
+    std::size_t marks = 0;
+    for (const auto& [first, last] :
+         {std::pair<char32_t, char32_t>{0x02FF, 0x0370}, {0xFE1F, 0xFE30}, {0x1DC0, 0x1DFF}}) {
+        for (char32_t ucs = first; ucs <= last; ++ucs) {
+            std::string x;
+            charset::AppendCodePoint(x, ucs);
+            if (ucs == 0x0360 || ucs == 0x0361) continue;
+            category.SetUtf8Char(x);
+            const bool mark = category.Utf8CharCategory() == "Mn";
+            marks += mark;
+            bool split = false;
+            EXPECT_EQ(
+                marc::translate::SplitDoubleWidthMarks(
+                    "a\u0360" + x + "b", halves, marc::translate::RightHalvesOrder::LastMarkFirst, chr, split, nullptr),
+                mark ? "a" + tl + x + "b" + tr : "a" + tl + x + tr + "b")
+                << std::hex << static_cast<unsigned long>(ucs);
+        }
+    }
+    EXPECT_GT(marks, 100u);
+}
+
 // The decomposition puts the marks of a letter in canonical order, those a
 // replacement writes and those stored after it alike.
 TEST(Decomposition, MarksInCanonicalOrder) {
@@ -1336,6 +1407,20 @@ TEST(Decomposition, MarksInCanonicalOrder) {
         {"o\u031C\u0304", "o\u031C\u0304", false},
         {"\u1EAD", "a\u0323\u0302", true},
         {"a\u0301\u0300", "a\u0301\u0300", false},
+        // after a replacement
+        {"\u00E9\u0315\u0323", "e\u0323\u0301\u0315", true},
+        {"\u00E9x\u0315\u0323", "e\u0301x\u0323\u0315", true},
+        // after a \u01C2 read as a subfield's beginning, which the text
+        // written holds as the delimiter
+        {"A\u01C2bx\u0301\u0323",
+         "A\x1F"
+         "bx\u0323\u0301",
+         true},
+        {"\u01C2bx\u0301\u0323y\u01C2cz\u0301\u0323",
+         "\x1F"
+         "bx\u0323\u0301y\x1F"
+         "cz\u0323\u0301",
+         true},
     };
     Utf8MarcRecordClass r;
     for (const auto& c : cases) {

@@ -1246,6 +1246,9 @@ private:
     struct DataFieldReading {
         bool spelledOtherwise = false;  // otherwise than a canonical equivalent, but for the two below
         bool marksSplit = false;        // double-width marks split into their halves
+        // Two double-width marks of the text stored with no ASCII between
+        // them, so that one letter may carry both
+        bool doubleWidthMarksMayStack = false;
         // Where a ǂ began a subfield: the text stored with each such ǂ as
         // the delimiter, and the characters after it up to its code written
         // as the text written holds them (a ß after a ǂ gives the code s)
@@ -1256,7 +1259,7 @@ private:
         std::size_t blankRunsMadeOne = 0;
         // Reads nothing again, keeping the texts' storage.
         void Clear() {
-            spelledOtherwise = marksSplit = false;
+            spelledOtherwise = marksSplit = doubleWidthMarksMayStack = false;
             storedRead.clear();
             codesBegun.clear();
             begunEmpty.clear();

@@ -1,9 +1,11 @@
 #include "marc/translate/double_width.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "charset/canonical_form.h"
 #include "charset/utf8_conversions.h"
 #include "marc/io/iso2709.h"
 
@@ -16,11 +18,35 @@ constexpr std::string_view kDoubleWidthTilde = "\xCD\xA0";
 constexpr std::string_view kDoubleWidthLigature = "\xCD\xA1";
 constexpr std::size_t kDoubleWidthOctets = 2;
 
-// Whether a sequence of octets is a well-formed character that is a nonspacing mark.
-bool IsNonspacingMark(std::string_view character, Utf8CharClass& chr) {
-    if (character.size() < 2 || !charset::DecodeUtf8(character)) return false;
+// The combining diacritical marks to U+0362 and the halves U+FE20 to U+FE23,
+// which the category table holds as nonspacing marks (Mn) every one.
+constexpr char32_t kCommonNonspacingFirst = 0x0300, kCommonNonspacingLast = 0x0362;
+constexpr char32_t kHalvesFirst = 0xFE20, kHalvesLast = 0xFE23;
+
+// A character of the text read: whether it is a well-formed character that
+// is a nonspacing mark, and its canonical combining class (0 for one that
+// is not well-formed).
+struct CharacterKind {
+    bool nonspacingMark;
+    int combiningClass;
+};
+CharacterKind KindOf(std::string_view character, Utf8CharClass& chr) {
+    if (character.size() < 2) return {false, 0};
+    const std::optional<char32_t> ucs = charset::DecodeUtf8(character);
+    if (!ucs) return {false, 0};
+    const int combiningClass = charset::CanonicalCombiningClass(*ucs);
+    if ((*ucs >= kCommonNonspacingFirst && *ucs <= kCommonNonspacingLast) ||
+        (*ucs >= kHalvesFirst && *ucs <= kHalvesLast))
+        return {true, combiningClass};
     chr.SetUtf8Char(character);
-    return chr.Utf8CharCategory() == "Mn";
+    return {chr.Utf8CharCategory() == "Mn", combiningClass};
+}
+
+// The canonical combining class of a text's first character; 0 for none.
+int ClassOfFirst(std::string_view text) {
+    if (text.empty()) return 0;
+    const charset::CharacterRead c = charset::CharacterAt(text, 0);
+    return c.ucs ? charset::CanonicalCombiningClass(*c.ucs) : 0;
 }
 
 // Each left half joined with the right half of its kind that follows it
@@ -77,18 +103,40 @@ std::string JoinedHalves(std::string_view text, const SpanningHalves& halves) {
 }  // namespace
 
 std::string SplitDoubleWidthMarks(std::string_view text, const SpanningHalves& halves, RightHalvesOrder order,
-                                  Utf8CharClass& chr, bool& changed) {
+                                  Utf8CharClass& chr, bool& changed, std::size_t* outOfOrderAt) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    // The marks since the last character that is no mark, with the places of
-    // the double-width ones among them; the right halves due after them.
+    // The marks since the last character that is no mark, with the class of
+    // each (kTildeHeld or kLigatureHeld for a double-width one) and the
+    // places of the double-width ones among them; the right halves due after
+    // them, with their classes.
+    constexpr int kTildeHeld = -1, kLigatureHeld = -2;
     std::string marks;
+    std::vector<int> markClasses;
     std::vector<std::pair<std::size_t, bool>> doubleWidth;  // place in marks, ligature
     std::string rightHalves;
+    std::vector<int> rightClasses;
+    // The canonical order of the text written: the class of the character
+    // written last. Where asked, the first octet from which the run of marks
+    // that holds a mark after one of a higher class is read.
+    const int wideClass[] = {ClassOfFirst(kDoubleWidthTilde), ClassOfFirst(kDoubleWidthLigature)};
+    const int leftClass[] = {ClassOfFirst(halves.tildeLeft), ClassOfFirst(halves.ligatureLeft)};
+    const int rightClass[] = {ClassOfFirst(halves.tildeRight), ClassOfFirst(halves.ligatureRight)};
+    int lastClass = 0;
+    if (outOfOrderAt) *outOfOrderAt = std::string::npos;
+    const auto written = [&](int combiningClass, std::size_t at) {
+        if (outOfOrderAt && *outOfOrderAt == std::string::npos && combiningClass != 0 && combiningClass < lastClass)
+            *outOfOrderAt = at;
+        lastClass = combiningClass;
+    };
     // The marks end at a character: the double-width ones span it unless it
     // is a delimiter or the end of the text.
+    std::string due;
+    std::vector<int> dueClasses;
     const auto endMarks = [&](bool spanned) {
-        std::string due;
+        const std::size_t begin = out.size();
+        due.clear();
+        dueClasses.clear();
         std::size_t from = 0;
         for (const auto& [at, ligature] : doubleWidth) {
             out.append(marks, from, at - from);
@@ -103,26 +151,47 @@ std::string SplitDoubleWidthMarks(std::string_view text, const SpanningHalves& h
         if (spanned) {
             const auto right = [&](const std::pair<std::size_t, bool>& mark) {
                 due += mark.second ? halves.ligatureRight : halves.tildeRight;
+                dueClasses.push_back(rightClass[mark.second]);
             };
             if (order == RightHalvesOrder::FirstMarkFirst) std::for_each(doubleWidth.begin(), doubleWidth.end(), right);
             else std::for_each(doubleWidth.rbegin(), doubleWidth.rend(), right);
         }
         out.append(marks, from);
         out += rightHalves;
-        rightHalves = std::move(due);
+        if (outOfOrderAt) {
+            // The marks as written, a double-width mark spanned as its left
+            // half, and the right halves after them.
+            for (const int held : markClasses) {
+                const bool ligature = held == kLigatureHeld;
+                if (held >= 0) written(held, begin);
+                else written(spanned ? leftClass[ligature] : wideClass[ligature], begin);
+            }
+            for (const int combiningClass : rightClasses) written(combiningClass, begin);
+        }
+        rightHalves.swap(due);
+        rightClasses.swap(dueClasses);
         marks.clear();
+        markClasses.clear();
         doubleWidth.clear();
     };
     for (std::size_t at = 0; at < text.size();) {
         const std::string_view character = text.substr(at, charset::Utf8SequenceOctets(text, at));
         at += character.size();
         const bool tilde = character == kDoubleWidthTilde, ligature = character == kDoubleWidthLigature;
-        if (tilde || ligature) doubleWidth.emplace_back(marks.size(), ligature);
-        if (tilde || ligature || IsNonspacingMark(character, chr)) {
+        if (tilde || ligature) {
+            doubleWidth.emplace_back(marks.size(), ligature);
             marks += character;
+            if (outOfOrderAt) markClasses.push_back(ligature ? kLigatureHeld : kTildeHeld);
+            continue;
+        }
+        const CharacterKind kind = KindOf(character, chr);
+        if (kind.nonspacingMark) {
+            marks += character;
+            if (outOfOrderAt) markClasses.push_back(kind.combiningClass);
             continue;
         }
         endMarks(character[0] != io::kDelimiter);
+        if (outOfOrderAt) written(kind.combiningClass, out.size());
         out += character;
     }
     endMarks(false);
@@ -150,7 +219,7 @@ void AdjustSpanningMarksInPlace(std::string& text, bool useDoubleWidth, Utf8Char
         if (text.find(kDoubleWidthLigature) == std::string::npos && text.find(kDoubleWidthTilde) == std::string::npos)
             return;
         bool changed = false;
-        text = SplitDoubleWidthMarks(text, halves, RightHalvesOrder::FirstMarkFirst, chr, changed);
+        text = SplitDoubleWidthMarks(text, halves, RightHalvesOrder::FirstMarkFirst, chr, changed, nullptr);
     }
 }
 

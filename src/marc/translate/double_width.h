@@ -39,11 +39,14 @@ enum class RightHalvesOrder { FirstMarkFirst, LastMarkFirst };
 // A mark with nothing to span in its subfield (a delimiter or the end of the
 // text after it and its marks) stays as it is. A character is a sequence of
 // octets (charset::Utf8SequenceOctets); one that is not well-formed is no
-// mark. Sets changed when a mark is split; chr is
-// scratch for the general category of characters. Time is linear in the
-// text's length.
+// mark. Sets changed when a mark is split; chr is scratch for the general
+// category of characters. A half may stand after a mark of a higher class
+// where the split writes it: given outOfOrderAt, the split sets it to an
+// octet of the text written from which OrderMarksCanonically
+// (charset/canonical_form.h) puts the marks in canonical order, npos where
+// they stand in it. Time is linear in the text's length.
 std::string SplitDoubleWidthMarks(std::string_view text, const SpanningHalves& halves, RightHalvesOrder order,
-                                  Utf8CharClass& chr, bool& changed);
+                                  Utf8CharClass& chr, bool& changed, std::size_t* outOfOrderAt);
 
 // Whether the text holds an octet that leads a mark the adjustment may
 // change: a half mark (0xEF) when useDoubleWidth, a double-width mark (0xCD)

@@ -467,6 +467,9 @@ struct Marc8Character {
     std::string octets;
 };
 
+// An octet of Basic Latin that MARC-8 writes as itself (WrittenAsItselfInMarc8).
+Marc8Character AsItselfInMarc8(char octet) { return {'1', std::string(1, octet)}; }
+
 // A character with the combining marks that MARC-8 writes before it (marks
 // of no letter with none: no octets).
 struct Marc8Cluster {
@@ -599,8 +602,7 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
     std::string setCode;               // one character
     const auto translate = [&](std::string_view ch) {
         // Basic Latin that MARC-8 writes as itself, answered at once.
-        if (ch.size() == 1 && WrittenAsItselfInMarc8(ch[0]))
-            return std::pair{Marc8Character{'1', std::string(ch)}, false};
+        if (ch.size() == 1 && WrittenAsItselfInMarc8(ch[0])) return std::pair{AsItselfInMarc8(ch[0]), false};
         Marc8Character c;
         bool changed = false, error = false;
         Utf8CharClass::TranslateUtf82MarcOneCharacter(outputSet, setCode, ch, c.octets, changed, error);
@@ -662,21 +664,20 @@ std::string TranslateUtf8Subfield(std::string_view sTag, std::string_view s, boo
         if (at < prefix) {
             marksAsReferences();
             clusters.push_back({{}, std::move(c)});
-        } else {
+        } else if (pending.empty()) {
+            clusters.push_back({{}, std::move(c)});
+        } else if (const std::size_t ampersand =
+                       ch.size() == 1 && ch[0] == ';' ? KeptReferenceEndingAt(s, at, prefix) : std::string_view::npos;
+                   ampersand != std::string_view::npos) {
             // The marks after a reference that names no character a text may
             // hold go before its "&", where MARC-8 text holds them (it reads
-            // such a reference as written, its marks after it whole).
-            if (!pending.empty() && ch.size() == 1 && ch[0] == ';') {
-                if (const std::size_t ampersand = KeptReferenceEndingAt(s, at, prefix);
-                    ampersand != std::string_view::npos) {
-                    clusters.push_back({{}, std::move(c)});
-                    for (std::size_t k = at; k-- > ampersand + 1;)
-                        clusters.push_back({{}, translate(s.substr(k, 1)).first});
-                    clusters.push_back({takeMarks(), translate(s.substr(ampersand, 1)).first});
-                    p = static_cast<std::ptrdiff_t>(ampersand);
-                    continue;
-                }
-            }
+            // such a reference as written, its marks after it whole). Its
+            // octets are ASCII that MARC-8 writes as itself.
+            clusters.push_back({{}, std::move(c)});
+            for (std::size_t k = at; k-- > ampersand + 1;) clusters.push_back({{}, AsItselfInMarc8(s[k])});
+            clusters.push_back({takeMarks(), AsItselfInMarc8(s[ampersand])});
+            p = static_cast<std::ptrdiff_t>(ampersand);
+        } else {
             clusters.push_back({takeMarks(), std::move(c)});
         }
     }

@@ -577,14 +577,21 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
     std::string text;
     std::size_t written = 0;
     bool doubleWidthMarks = false, subfieldMarks = false, spelledOtherwise = false;
-    // The combining class of the character written last, and whether a mark
-    // was written after one of a higher class.
+    // Whether a double-width mark was met with no ASCII after it, and whether
+    // another followed it so.
+    bool afterDoubleWidthMark = false, doubleWidthMarksMayStack = false;
+    // The combining class of the character written last, and the octet of
+    // the text written where a mark was first written after one of a higher
+    // class: the marks are put in canonical order from there.
     int lastClass = 0;
-    bool outOfOrder = false;
-    const auto follows = [&](int combiningClass) {
-        outOfOrder = outOfOrder || (combiningClass != 0 && combiningClass < lastClass);
+    std::size_t orderFrom = std::string::npos;
+    const auto follows = [&](int combiningClass, auto writtenAt) {
+        if (combiningClass != 0 && combiningClass < lastClass && orderFrom == std::string::npos)
+            orderFrom = writtenAt();
         lastClass = combiningClass;
     };
+    // Where a character of the text stored stands in the text written.
+    const auto storedAt = [&](std::size_t at) { return [&text, &written, at] { return text.size() + at - written; }; };
     std::string replacement;
     for (std::size_t at = 0; at < sField.size();) {
         // ASCII characters stay as they are.
@@ -592,6 +599,7 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
         if (lead < 0x80) {
             at = charset::AsciiEnd(sField, at);
             lastClass = 0;
+            afterDoubleWidthMark = false;
             continue;
         }
         // The combining diacritical marks, which Latin text holds most, stay
@@ -600,8 +608,12 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             (static_cast<unsigned char>(sField[at + 1]) & 0xC0) == 0x80) {
             const char32_t mark = (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(sField[at + 1]) & 0x3F);
             if (mark < charset::kCommonMarksFirst + charset::kCommonMarksCount) {
-                doubleWidthMarks = doubleWidthMarks || mark == 0x0360 || mark == 0x0361;
-                follows(charset::CanonicalCombiningClass(mark));
+                if (mark == 0x0360 || mark == 0x0361) {
+                    doubleWidthMarks = true;
+                    doubleWidthMarksMayStack = doubleWidthMarksMayStack || afterDoubleWidthMark;
+                    afterDoubleWidthMark = true;
+                }
+                follows(charset::CanonicalCombiningClass(mark), storedAt(at));
                 at += 2;
                 continue;
             }
@@ -636,13 +648,13 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             // to meet the one after.
             for (std::size_t in = 0; in < replacement.size();) {
                 const charset::CharacterRead c = charset::CharacterAt(replacement, in);
-                follows(c.ucs ? charset::CanonicalCombiningClass(*c.ucs) : 0);
+                follows(c.ucs ? charset::CanonicalCombiningClass(*c.ucs) : 0,
+                        [&] { return text.size() - replacement.size() + in; });
                 in += c.length;
             }
         } else {
             subfieldMarks = subfieldMarks || ucs == 0x01C2;
-            doubleWidthMarks = doubleWidthMarks || ucs == 0x0360 || ucs == 0x0361;
-            follows(charset::CanonicalCombiningClass(ucs));
+            follows(charset::CanonicalCombiningClass(ucs), storedAt(at));
         }
         at += octets.size();
     }
@@ -651,29 +663,30 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
     // A ǂ of a data field begins a subfield where a subfield code follows it
     // as the text is written; any other is a character of the text.
     if (dataField && subfieldMarks) ReadSubfieldMarks(sField, text, *dataField);
-    if (dataField && !dataField->storedRead.empty()) bChanged = spelledOtherwise = true;
+    if (dataField && !dataField->storedRead.empty()) {
+        bChanged = spelledOtherwise = true;
+        // The text is written again: its marks are put in order from its beginning.
+        if (orderFrom != std::string::npos) orderFrom = 0;
+    }
     if (doubleWidthMarks) {
         const std::string tildeLeft = MarcTildeDoubleLeft(), tildeRight = MarcTildeDoubleRight();
         const std::string ligatureLeft = MarcLigatureLeft(), ligatureRight = MarcLigatureRight();
         // The halves of marks that span one letter nest here, where every load
-        // puts them in the order of the marks.
+        // puts them in the order of the marks. The split reads the order of
+        // the text it writes.
         bool split = false;
         text = marc::translate::SplitDoubleWidthMarks(text, {tildeLeft, tildeRight, ligatureLeft, ligatureRight},
-                                                      marc::translate::RightHalvesOrder::LastMarkFirst, chr_, split);
+                                                      marc::translate::RightHalvesOrder::LastMarkFirst, chr_, split,
+                                                      &orderFrom);
         if (split) {
-            bChanged = outOfOrder = true;
+            bChanged = true;
             if (dataField) dataField->marksSplit = true;
         }
+        if (dataField) dataField->doubleWidthMarksMayStack = doubleWidthMarksMayStack;
     }
     // Marks are written in canonical order, whatever order the text stored
-    // them in and whatever a replacement put before them.
-    if (outOfOrder) {
-        std::string ordered = charset::InCanonicalOrder(text);
-        if (ordered != text) {
-            text = std::move(ordered);
-            bChanged = true;
-        }
-    }
+    // them in and whatever a replacement or the split put before them.
+    if (orderFrom != std::string::npos && charset::OrderMarksCanonically(text, orderFrom)) bChanged = true;
     if (dataField) dataField->spelledOtherwise = spelledOtherwise;
     return text;
 }
@@ -810,7 +823,9 @@ void Utf8MarcRecordClass::KeepTextAsStored(const std::string& tag, std::string s
     const bool otherwise = reading.spelledOtherwise || reading.blankRunsMadeOne > 0;
     if (!otherwise && !reading.marksSplit) return;
     const bool marksRead = !reading.storedRead.empty();
-    const bool onlyMarksSplit = !otherwise && !StacksDoubleWidthMarks(stored);
+    // Only where two double-width marks of the text stored stand with no
+    // ASCII between them may one letter carry both.
+    const bool onlyMarksSplit = !otherwise && !(reading.doubleWidthMarksMayStack && StacksDoubleWidthMarks(stored));
     fldTextsAsStored_.push_back(
         {FldPointer(), marksRead ? std::move(reading.storedRead) : std::move(stored), marksRead, onlyMarksSplit});
     if (told) TellDecomposition(tag, reading);
