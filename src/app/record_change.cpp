@@ -152,7 +152,8 @@ public:
     }
     // The whole field as stored, the edits made, as the load reads it; a
     // field the load spelled as stored is written so.
-    ReadWithChanges Read(Utf8MarcRecordClass& record, const std::string& tag, const std::vector<SubfieldEdit>& edits);
+    ReadWithChanges ReadAsStoredWithChanges(Utf8MarcRecordClass& record, const std::string& tag,
+                                            const std::vector<SubfieldEdit>& edits);
 
 private:
     void Read(Utf8MarcRecordClass& record);
@@ -210,8 +211,8 @@ void StoredTexts::Read(Utf8MarcRecordClass& record) {
     for (const std::string_view piece : kept) bySlot_.push_back(piece.substr(1));
 }
 
-ReadWithChanges StoredTexts::Read(Utf8MarcRecordClass& record, const std::string& tag,
-                                  const std::vector<SubfieldEdit>& edits) {
+ReadWithChanges StoredTexts::ReadAsStoredWithChanges(Utf8MarcRecordClass& record, const std::string& tag,
+                                                     const std::vector<SubfieldEdit>& edits) {
     if (!stored_) return {};
     if (record.FldLoadReadSubfieldMarks()) return {true, false, {}};
     if (!read_) Read(record);
@@ -290,11 +291,12 @@ bool FieldChange::Decide(bool allOccurrences) {
     const auto joins = [](const std::string& S) {
         return Ascii(S) || (S.find(marc::record::kSubfieldMark) == std::string::npos && !HoldsSpanningMarks(S));
     };
-    const auto inCanonicalOrder = [](const SubfieldDecision& decision) {
+    const auto inCanonicalOrder = [](const SubfieldDecision& decision, const ReplacementPlace& place) {
         return decision.action == SubfieldAction::Delete ||
-               (charset::InCanonicalOrderAt(decision.newText, decision.replacedFrom) &&
-                charset::InCanonicalOrderAt(decision.newText, decision.replacedTo));
+               (charset::InCanonicalOrderAt(decision.newText, place.from) &&
+                charset::InCanonicalOrderAt(decision.newText, place.to));
     };
+    ReplacementPlace place;
     std::string decided;
     do {
         if (record_.SfdCodeHeld() != code_) continue;
@@ -303,9 +305,9 @@ bool FieldChange::Decide(bool allOccurrences) {
         if (stored) decided = DecidedText(record_, *stored);
         const std::string& S = stored ? decided : record_.SfdTextHeld();
         if (debug_) debug_("Subfield is interesting: >" + code_ + "< >" + S + "<");
-        SubfieldDecision decision = DecideSubfieldChange(S, pattern, change_.Replacement(form_), debug_);
+        SubfieldDecision decision = DecideSubfieldChange(S, pattern, change_.Replacement(form_), place, debug_);
         if (decision.action == SubfieldAction::Keep) continue;
-        const bool joined = mayJoin && !stored && joins(S) && inCanonicalOrder(decision);
+        const bool joined = mayJoin && !stored && joins(S) && inCanonicalOrder(decision, place);
         edits_.push_back({slot, decision.action, S, std::move(decision.newText), {}, joined});
         if (!allOccurrences) break;
     } while (record_.SfdMoveNext(true));
@@ -317,7 +319,8 @@ bool FieldChange::Write(const std::string& tag, RecordChangeOutcome& outcome) {
     // of it stored with the changes writes it: its runs of blanks one where
     // that load writes it otherwise than stored. Every other field keeps
     // every blank, those the replacement brings among them.
-    const ReadWithChanges read = form_ == HeldForm::Decomposed ? stored_.Read(record_, tag, edits_) : ReadWithChanges{};
+    const ReadWithChanges read =
+        form_ == HeldForm::Decomposed ? stored_.ReadAsStoredWithChanges(record_, tag, edits_) : ReadWithChanges{};
     const bool runsOne = read.writesOtherwise;
     const std::size_t decided = edits_.size();
     const std::string& R = change_.Replacement(form_);
@@ -365,7 +368,8 @@ bool FieldChange::Write(const std::string& tag, RecordChangeOutcome& outcome) {
     // A record stored in another set: its load told what it wrote otherwise
     // of the field as stored, which the changes made are now part of.
     if (read.shown && record_.CharacterSetIn() != "U") {
-        const ReadWithChanges made = edits_.size() == decided ? read : stored_.Read(record_, tag, edits_);
+        const ReadWithChanges made =
+            edits_.size() == decided ? read : stored_.ReadAsStoredWithChanges(record_, tag, edits_);
         if (made.shown) {
             outcome.fieldsRetold.push_back(record_.FldPointer());
             outcome.retold.insert(outcome.retold.end(), made.findings.begin(), made.findings.end());

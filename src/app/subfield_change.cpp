@@ -22,39 +22,51 @@ namespace pellorin::app {
 
 namespace {
 
-SubfieldDecision Replace(std::string text, std::size_t from, std::size_t to) {
-    return {SubfieldAction::Replace, std::move(text), from, to};
-}
+// Where a decision's caller is told the replacement's place in the text
+// changed: nowhere, which costs the decision nothing, or a place.
+struct Unplaced {
+    void operator()(std::size_t, std::size_t) const {}
+};
+struct Placed {
+    ReplacementPlace& place;
+    void operator()(std::size_t from, std::size_t to) const { place = {from, to}; }
+};
+
+SubfieldDecision Replace(std::string text) { return {SubfieldAction::Replace, std::move(text)}; }
 
 // The start rule, given where the text to find ends when it begins S.
+template <class Place>
 SubfieldDecision StartRule(const std::string& S, std::optional<std::size_t> end, const FindPattern& p,
-                           const std::string& R, const DebugSink& debug) {
+                           const std::string& R, const DebugSink& debug, Place place) {
     if (!end) {
         if (debug) debug("No match on truncated field >" + p.find.Text() + "< >" + S);
         return {};
     }
     if (debug) debug("Match 2: >" + S + "< >" + p.find.Text() + "<");
-    if (p.bDiscardRight) return Replace(R, 0, R.size());
+    place(0, R.size());
+    if (p.bDiscardRight) return Replace(R);
     std::string text = R;
     text.append(S, *end);
     // Blanks at either end removed, most texts having none.
     const std::string_view trimmed = vb::TrimView(text);
-    if (trimmed.size() == text.size()) return Replace(std::move(text), 0, R.size());
+    if (trimmed.size() == text.size()) return Replace(std::move(text));
     const auto leading = static_cast<std::size_t>(trimmed.data() - text.data());
-    const std::size_t to = std::min(R.size() - std::min(R.size(), leading), trimmed.size());
-    return Replace(std::string(trimmed), 0, to);
+    place(0, std::min(R.size() - std::min(R.size(), leading), trimmed.size()));
+    return Replace(std::string(trimmed));
 }
 
 // The end rule, given where the text to find begins when it ends S (letter
 // case kept).
+template <class Place>
 SubfieldDecision EndRule(const std::string& S, std::optional<std::size_t> start, const FindPattern& p,
-                         const std::string& R, const DebugSink& debug) {
+                         const std::string& R, const DebugSink& debug, Place place) {
     if (!start) {
         if (debug) debug("No match on truncated field");
         return {};
     }
     if (debug) debug("Match 2b: >" + S + "< >" + p.find.Text() + "<");
-    return Replace(S.substr(0, *start) + R, *start, *start + R.size());
+    place(*start, *start + R.size());
+    return Replace(S.substr(0, *start) + R);
 }
 
 // Two hex digits of an octet.
@@ -202,38 +214,48 @@ namespace {
 // alone, stands apart from it.
 
 // The replacement forms of the exact match.
-[[gnu::noinline]] SubfieldDecision ExactMatch(const std::string& S, const std::string& R) {
+template <class Place>
+[[gnu::noinline]] SubfieldDecision ExactMatch(const std::string& S, const std::string& R, Place place) {
     if (R.empty()) return {SubfieldAction::Delete, {}};
-    if (R.back() == '*') return Replace(R.substr(0, R.size() - 1) + S, 0, R.size() - 1);
-    if (R.front() == '*') return Replace(S + R.substr(1), S.size(), S.size() + R.size() - 1);
-    return Replace(R, 0, R.size());
+    if (R.back() == '*') {
+        place(0, R.size() - 1);
+        return {SubfieldAction::Replace, R.substr(0, R.size() - 1) + S};
+    }
+    if (R.front() == '*') {
+        place(S.size(), S.size() + R.size() - 1);
+        return {SubfieldAction::Replace, S + R.substr(1)};
+    }
+    place(0, R.size());
+    return {SubfieldAction::Replace, R};
 }
 
 // The whole decision.
+template <class Place>
 [[gnu::noinline]] SubfieldDecision Decide(const std::string& S, const FindPattern& p, const std::string& R,
-                                          const DebugSink& debug) {
+                                          const DebugSink& debug, Place place) {
     if (p.anyText || p.find.SameAs(S)) {
         if (debug) debug("Match 1: >" + S + "< >" + p.find.Text() + "<");
-        return ExactMatch(S, R);
+        return ExactMatch(S, R, place);
     }
     if (!p.bTruncatedLeft && !p.bTruncatedRight) {
         if (debug) debug("Subfield is not of interest");
         return {};
     }
-    if (!p.bTruncatedRight) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
+    if (!p.bTruncatedRight) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug, place);
     // The comparisons that ignore letter case ask the character object; one
     // serves every subfield of the thread.
     static thread_local Utf8CharClass chr;
-    if (!p.bTruncatedBothEnds) return StartRule(S, p.find.EndOfMatchAtStart(S, chr), p, R, debug);
+    if (!p.bTruncatedBothEnds) return StartRule(S, p.find.EndOfMatchAtStart(S, chr), p, R, debug, place);
     const std::optional<marc::text::Occurrence> found = p.find.FirstIn(S, chr);
     if (!found) {
         if (debug) debug("No match on truncated field");
         return {};
     }
-    if (found->begin == 0) return StartRule(S, found->end, p, R, debug);
-    if (found->end == S.size()) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug);
+    if (found->begin == 0) return StartRule(S, found->end, p, R, debug, place);
+    if (found->end == S.size()) return EndRule(S, p.find.StartOfMatchAtEnd(S), p, R, debug, place);
     if (debug) debug("Match 2c: >" + S + "< >" + p.find.Text() + "<");
-    return Replace(S.substr(0, found->begin) + R + S.substr(found->end), found->begin, found->begin + R.size());
+    place(found->begin, found->begin + R.size());
+    return Replace(S.substr(0, found->begin) + R + S.substr(found->end));
 }
 
 // OctetsShowSubfieldKept for a text to find that is not "*" alone, made part
@@ -249,10 +271,19 @@ bool OctetsShowSubfieldKept(const std::string& S, const FindPattern& p) { return
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
                                       const DebugSink& debug) {
     if (!debug) {
-        if (p.anyText) return ExactMatch(S, R);
+        if (p.anyText) return ExactMatch(S, R, Unplaced{});
         if (OctetsShowKept(S, p)) return {};
     }
-    return Decide(S, p, R, debug);
+    return Decide(S, p, R, debug, Unplaced{});
+}
+
+SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& p, const std::string& R,
+                                      ReplacementPlace& place, const DebugSink& debug) {
+    if (!debug) {
+        if (p.anyText) return ExactMatch(S, R, Placed{place});
+        if (OctetsShowKept(S, p)) return {};
+    }
+    return Decide(S, p, R, debug, Placed{place});
 }
 
 }  // namespace pellorin::app

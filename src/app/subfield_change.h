@@ -119,10 +119,13 @@ enum class SubfieldAction { Keep, Replace, Delete };
 struct SubfieldDecision {
     SubfieldAction action = SubfieldAction::Keep;
     std::string newText;  // for Replace
-    // Where the replacement's text stands in newText, all else of which is
-    // the subfield's text: octets [replacedFrom, replacedTo).
-    std::size_t replacedFrom = 0;
-    std::size_t replacedTo = 0;
+};
+
+// Where the replacement's text stands in a text changed, all else of which
+// is the subfield's text: octets [from, to).
+struct ReplacementPlace {
+    std::size_t from = 0;
+    std::size_t to = 0;
 };
 
 // Lines for the run's debug file; empty when debugging is off.
@@ -139,6 +142,10 @@ using DebugSink = std::function<void(const std::string&)>;
 // split.
 SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
                                       const DebugSink& debug = {});
+// The same, and where the replacement stands in the text changed, where it
+// is changed.
+SubfieldDecision DecideSubfieldChange(const std::string& S, const FindPattern& pattern, const std::string& R,
+                                      ReplacementPlace& place, const DebugSink& debug = {});
 // Whether the octets of S show at once that the decision keeps it, as they
 // show for most subfields against a text to find without markers; the
 // decision passes over such a subfield without reading its letters (unless

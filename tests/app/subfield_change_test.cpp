@@ -124,12 +124,14 @@ TEST(SubfieldChange, ADecisionSaysWhereTheReplacementStands) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.find) + " / " + c.S + " -> " + c.R);
-        const auto d = DecideSubfieldChange(c.S, RemoveMarkers(c.find), c.R);
+        ReplacementPlace place;
+        const auto d = DecideSubfieldChange(c.S, RemoveMarkers(c.find), c.R, place);
         ASSERT_EQ(d.action, SubfieldAction::Replace);
-        ASSERT_LE(d.replacedFrom, d.replacedTo);
-        ASSERT_LE(d.replacedTo, d.newText.size());
-        EXPECT_EQ(d.newText.substr(0, d.replacedFrom), c.before);
-        EXPECT_EQ(d.newText.substr(d.replacedFrom, d.replacedTo - d.replacedFrom), c.placed);
+        ASSERT_LE(place.from, place.to);
+        ASSERT_LE(place.to, d.newText.size());
+        EXPECT_EQ(d.newText.substr(0, place.from), c.before);
+        EXPECT_EQ(d.newText.substr(place.from, place.to - place.from), c.placed);
+        EXPECT_EQ(d.newText, DecideSubfieldChange(c.S, RemoveMarkers(c.find), c.R).newText);
     }
 }
 
