@@ -1267,6 +1267,9 @@ private:
             blankRunsMadeOne = 0;
         }
     };
+    // What a decomposition of a text outside the load made of it, kept from
+    // one text to the next so that a text costs no reading made anew.
+    DataFieldReading textReading_;
     // How the decomposition writes one character: as it is, as its canonical
     // decomposition, or as another text (a substitution, Windows text).
     enum class CharacterWritten { AsItIs, Decomposed, Replaced };

@@ -513,15 +513,12 @@ void Utf8MarcRecordClass::TranslateRecordMsoftAscii2Utf8() {
 // ---------------------------------------------------------------- decomposition
 
 std::string Utf8MarcRecordClass::DecomposeUnicodeCharactersInString(const std::string& sField, bool& bChanged) {
-    DataFieldReading reading;
-    return DecomposeDataFieldText(sField, bChanged, reading);
+    return DecomposeDataFieldText(sField, bChanged, textReading_);
 }
 
 std::string Utf8MarcRecordClass::DecomposeKeepingBlanks(const std::string& sText, bool readSubfieldMarks,
                                                         bool& bChanged) {
-    if (!readSubfieldMarks) return DecomposeCharactersKeepingBlanks(sText, bChanged);
-    DataFieldReading reading;
-    return DecomposeCharactersKeepingBlanks(sText, bChanged, &reading);
+    return DecomposeCharactersKeepingBlanks(sText, bChanged, readSubfieldMarks ? &textReading_ : nullptr);
 }
 
 Utf8MarcRecordClass::StoredFieldReading Utf8MarcRecordClass::ReadFieldTextAsStored(const std::string& tag, int slot,
@@ -618,7 +615,18 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
                 continue;
             }
         }
-        const std::string_view octets = std::string_view(sField).substr(at, charset::Utf8SequenceOctets(sField, at));
+        // A well-formed character is read once (one of two octets, as most
+        // letters of the alphabets are, at once); what is not (an encoded
+        // surrogate among it) is read as the sequence of octets it is.
+        const charset::Utf8Sequence read =
+            lead >= 0xC2 && lead <= 0xDF && at + 1 < sField.size() &&
+                    (static_cast<unsigned char>(sField[at + 1]) & 0xC0) == 0x80
+                ? charset::Utf8Sequence{.length = 2,
+                                        .codePoint = (char32_t{lead} & 0x1F) << 6 |
+                                                     (static_cast<unsigned char>(sField[at + 1]) & 0x3F)}
+                : charset::Utf8SequenceAt(sField, at);
+        const std::string_view octets = std::string_view(sField).substr(
+            at, read.length != 0 ? read.length : charset::Utf8SequenceOctets(sField, at));
         const auto n = static_cast<std::size_t>(charset::Utf8CharOctets(static_cast<unsigned char>(octets[0])));
         const bool whole = n > 1 && octets.size() == n;
         // A stray continuation octet and a character cut short stay as they are.
@@ -627,7 +635,7 @@ std::string Utf8MarcRecordClass::DecomposeCharactersKeepingBlanks(const std::str
             at += octets.size();
             continue;
         }
-        const char32_t ucs = whole ? charset::DecodeUtf8(octets).value_or(0) : 0;
+        const char32_t ucs = read.length != 0 ? read.codePoint : whole ? charset::DecodeUtf8(octets).value_or(0) : 0;
         // Most characters of other scripts have no replacement to look up.
         const bool asItIs = ucs != 0 && charset::InBlockWithoutReplacements(ucs);
         if (const CharacterWritten how =
@@ -696,26 +704,24 @@ void Utf8MarcRecordClass::ReadSubfieldMarks(std::string_view stored, std::string
     // every ǂ of the text written is one of the text stored, as no
     // replacement writes one.
     std::vector<bool> begins;
-    std::size_t lastBegun = std::string::npos;
-    // Whether the subfield a ǂ begins holds nothing but blanks up to where
-    // the next one begins.
-    const auto blankUpTo = [&](std::size_t end) {
-        if (lastBegun == std::string::npos) return;
-        const std::size_t from = lastBegun + marc::record::kSubfieldMark.size() + 1;
-        end = std::min(end, text.find(marc::io::kDelimiter, from));
-        reading.begunEmpty.push_back(text.find_first_not_of(' ', from) >= end);
-    };
+    // Where each ǂ that begins a subfield stands once read as the delimiter
+    // (each one read before it being one octet shorter).
+    std::vector<std::size_t> begunAt;
     for (std::size_t at = text.find(marc::record::kSubfieldMark); at != std::string::npos;
          at = text.find(marc::record::kSubfieldMark, at + marc::record::kSubfieldMark.size())) {
         begins.push_back(marc::record::SubfieldMarkBeginsSubfield(text, at));
         if (!begins.back()) continue;
-        blankUpTo(at);
-        lastBegun = at;
+        begunAt.push_back(at - begunAt.size() * (marc::record::kSubfieldMark.size() - 1));
         reading.codesBegun += text[at + marc::record::kSubfieldMark.size()];
     }
     if (reading.codesBegun.empty()) return;
-    blankUpTo(text.size());
     text = marc::record::WithSubfieldMarksRead(std::move(text));
+    // Whether each subfield a ǂ begins holds nothing but blanks: its text
+    // ends at the next delimiter, at the latest the next such subfield's.
+    for (const std::size_t delimiter : begunAt) {
+        const std::size_t from = delimiter + 2;
+        reading.begunEmpty.push_back(text.find_first_not_of(' ', from) >= text.find(marc::io::kDelimiter, from));
+    }
     // The text stored read so: each such ǂ as the delimiter, and the
     // characters after it written as they are written up to its code, which
     // a replacement may give (a ß after a ǂ gives the code s).
