@@ -93,8 +93,9 @@ struct SubfieldEdit {
     SubfieldAction action;
     std::string found;
     std::string changed;
-    std::string written;
-    bool joined;  // changed from the texts as written, the replacement's among them
+    std::optional<std::string> writtenOtherwise;  // where the text written is not the changed text
+    bool joined;                                  // changed from the texts as written, the replacement's among them
+    const std::string& Written() const { return writtenOtherwise ? *writtenOtherwise : changed; }
 };
 
 // A field as stored with the changes of a run, as the load of a record
@@ -319,7 +320,7 @@ bool FieldChange::Write(const std::string& tag, RecordChangeOutcome& outcome) {
     // of it stored with the changes writes it: its runs of blanks one where
     // that load writes it otherwise than stored. Every other field keeps
     // every blank, those the replacement brings among them.
-    const ReadWithChanges read =
+    ReadWithChanges read =
         form_ == HeldForm::Decomposed ? stored_.ReadAsStoredWithChanges(record_, tag, edits_) : ReadWithChanges{};
     const bool runsOne = read.writesOtherwise;
     const std::size_t decided = edits_.size();
@@ -361,19 +362,16 @@ bool FieldChange::Write(const std::string& tag, RecordChangeOutcome& outcome) {
         const bool changes = star || (!same(Trimmed(edit.changed, changedStorage)) &&
                                       (!otherwise || !same(Trimmed(*otherwise, writtenStorage))));
         if (debug_) debug_("Replacement field: >" + edit.found + "< changed? " + (changes ? "True" : "False"));
-        edit.written = otherwise ? std::move(*otherwise) : std::move(edit.changed);
+        edit.writtenOtherwise = std::move(otherwise);
         return !changes;
     });
     if (edits_.empty()) return false;
     // A record stored in another set: its load told what it wrote otherwise
     // of the field as stored, which the changes made are now part of.
     if (read.shown && record_.CharacterSetIn() != "U") {
-        const ReadWithChanges made =
-            edits_.size() == decided ? read : stored_.ReadAsStoredWithChanges(record_, tag, edits_);
-        if (made.shown) {
-            outcome.fieldsRetold.push_back(record_.FldPointer());
-            outcome.retold.insert(outcome.retold.end(), made.findings.begin(), made.findings.end());
-        }
+        ReadWithChanges made =
+            edits_.size() == decided ? std::move(read) : stored_.ReadAsStoredWithChanges(record_, tag, edits_);
+        if (made.shown) outcome.toldAnew.push_back({record_.FldPointer(), std::move(made.findings)});
     }
     return true;
 }
@@ -387,9 +385,9 @@ void FieldChange::Make() {
 void FieldChange::MakeEdits() {
     // One text changed in its place, where it begins no subfield.
     if (edits_.size() == 1 && edits_.front().action == SubfieldAction::Replace &&
-        edits_.front().written.find(marc::io::kDelimiter) == std::string::npos) {
+        edits_.front().Written().find(marc::io::kDelimiter) == std::string::npos) {
         record_.SetSfdPointer(edits_.front().slot);
-        record_.SetSfdText(edits_.front().written);
+        record_.SetSfdText(edits_.front().Written());
         return;
     }
     // A deletion of a 245 $h may end the subfield before it with the closing
@@ -420,7 +418,7 @@ void FieldChange::MakeEdits() {
         const SubfieldEdit* edit = slot < editOfSlot.size() ? editOfSlot[slot] : nullptr;
         text += marc::io::kDelimiter;
         text += record_.SfdCodeHeld();
-        text += edit ? edit->written : record_.SfdTextHeld();
+        text += edit ? edit->Written() : record_.SfdTextHeld();
     }
     record_.SetFldText(text);
 }
@@ -444,7 +442,7 @@ void FieldChange::MakeEditsOneByOne() {
             record_.SfdDelete(true);
             ++deleted;
         } else {
-            record_.SetSfdText(edit.written);
+            record_.SetSfdText(edit.Written());
         }
     }
     // A deletion joins what closed the $h to the text before it, or a full
@@ -483,27 +481,38 @@ RecordChangeOutcome ChangeRecord(Utf8MarcRecordClass& record, const RunChange& c
 
 std::vector<marc::record::LoadFinding> FindingsOfTheWrite(const std::vector<marc::record::LoadFinding>& load,
                                                           const RecordChangeOutcome& outcome) {
+    using marc::record::LoadFinding;
     using Kind = marc::record::LoadFindingKind;
-    if (outcome.fieldsRetold.empty()) return load;
-    const auto retold = [&](int field) {
-        return std::ranges::find(outcome.fieldsRetold, field) != outcome.fieldsRetold.end();
+    if (outcome.toldAnew.empty()) return load;
+    // The place of each field told anew in outcome.toldAnew, by its slot;
+    // kPlaced once its findings are placed.
+    constexpr int kNotToldAnew = -1, kPlaced = -2;
+    int lastField = 0;
+    for (const auto& told : outcome.toldAnew) lastField = std::max(lastField, told.field);
+    std::vector<int> toldAt(static_cast<std::size_t>(lastField) + 1, kNotToldAnew);
+    for (std::size_t k = outcome.toldAnew.size(); k-- > 0;)
+        toldAt[static_cast<std::size_t>(outcome.toldAnew[k].field)] = static_cast<int>(k);
+    std::vector<LoadFinding> findings;
+    findings.reserve(load.size());
+    const auto place = [&](int field) {
+        int& at = toldAt[static_cast<std::size_t>(field)];
+        if (at == kPlaced) return;
+        const auto& told = outcome.toldAnew[static_cast<std::size_t>(at)].findings;
+        findings.insert(findings.end(), told.begin(), told.end());
+        at = kPlaced;
     };
-    std::vector<marc::record::LoadFinding> findings;
-    std::vector<int> placed;
-    for (const marc::record::LoadFinding& finding : load) {
+    for (const LoadFinding& finding : load) {
         const bool written = finding.kind == Kind::SubstitutedAsInUtf8 || finding.kind == Kind::BlanksMadeOneAsInUtf8;
-        if (!written || !retold(finding.field)) {
-            findings.push_back(finding);
+        if (written && finding.field >= 0 && finding.field <= lastField &&
+            toldAt[static_cast<std::size_t>(finding.field)] != kNotToldAnew) {
+            // The field's findings told anew, where the load told the first of its own.
+            place(finding.field);
             continue;
         }
-        // The field's findings told anew, where the load told the first of its own.
-        if (std::ranges::find(placed, finding.field) != placed.end()) continue;
-        placed.push_back(finding.field);
-        for (const marc::record::LoadFinding& anew : outcome.retold)
-            if (anew.field == finding.field) findings.push_back(anew);
+        findings.push_back(finding);
     }
-    for (const marc::record::LoadFinding& anew : outcome.retold)
-        if (std::ranges::find(placed, anew.field) == placed.end()) findings.push_back(anew);
+    // Those of the fields whose load told nothing so, after the load's.
+    for (const auto& told : outcome.toldAnew) place(told.field);
     return findings;
 }
 

@@ -192,14 +192,17 @@ RunChange::RunChange(Utf8MarcRecordClass& record, const std::string& textToFind,
         replacements_[static_cast<std::size_t>(form)] = InForm(record, form, replacement);
     if (record.CharacterSetOut() != "U") return;
     // In a record decomposed by its load the replacement goes in in canonical
-    // form, its letters decomposed and their marks in canonical order, every
+    // form, its letters decomposed and their marks in canonical order, a
+    // Korean letter as its syllable (which the load keeps whole), every
     // other character as typed (a ß, a ǂ, each blank of a run), so that a
     // replacement typed in any canonically equivalent spelling changes a
     // record alike; the changed text is then written as the load writes it,
     // where it is not so already.
     const std::string typed = WithModifierApostrophe(replacement);
     std::string& canonical = replacements_[static_cast<std::size_t>(HeldForm::Decomposed)];
-    canonical = charset::InCanonicalOrder(charset::DecomposeCanonically(typed));
+    canonical = charset::DecomposeCanonically(typed);
+    charset::OrderMarksCanonically(canonical);
+    charset::ComposeHangulSyllables(canonical);
     bool decomposed = false;
     replacementCodes_ = marc::record::CodesAfterDelimiters(record.DecomposeKeepingBlanks(typed, true, decomposed));
     const bool adjusts = marc::translate::MayHoldMarksToAdjust(typed, record.UseDoubleWidthDiacritics()) ||

@@ -93,8 +93,9 @@ public:
     // The replacement as it goes into the text a subfield of a record held
     // in a form is decided on: in a record decomposed by its load, in
     // canonical form (its letters decomposed, their marks in canonical
-    // order, every other character as typed), the changed text then written
-    // as the load writes it (ChangeRecord).
+    // order, a Korean letter as its syllable, every other character as
+    // typed), the changed text then written as the load writes it
+    // (ChangeRecord).
     const std::string& Replacement(HeldForm form) const { return replacements_[static_cast<std::size_t>(form)]; }
     // The codes of the subfields that the replacement's ǂ begin in a record
     // decomposed by its load, in their order, as the load reads them in the
@@ -176,8 +177,13 @@ struct ChangeLeftUndone {
 struct RecordChangeOutcome {
     bool changed = false;
     std::vector<ChangeLeftUndone> leftUndone;
-    std::vector<int> fieldsRetold;
-    std::vector<marc::record::LoadFinding> retold;
+    // A field told anew: its slot and what its write does beside the change
+    // (nothing, where the change left nothing to tell).
+    struct FieldToldAnew {
+        int field;
+        std::vector<marc::record::LoadFinding> findings;
+    };
+    std::vector<FieldToldAnew> toldAnew;  // in field order
 };
 
 // The findings of the load of a record a change changed, as its write bears

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -240,6 +241,46 @@ std::string InCanonicalOrder(std::string_view utf8) {
     std::string ordered(utf8);
     OrderMarksCanonically(ordered);
     return ordered;
+}
+
+void ComposeHangulSyllables(std::string& utf8) {
+    // Every jamo that composes, U+1100 to U+11C2, begins with octet E1.
+    std::size_t at = utf8.find('\xE1');
+    if (at == std::string::npos) return;
+    // A syllable before it may take in a trailing consonant.
+    if (at > 0) at -= CharacterBefore(utf8, at).length;
+    // The text is written over itself as far as `to`, a syllable being
+    // shorter than its jamo: the syllable (or leading consonant) written last,
+    // on which the next jamo may go, begins at `lastAt`.
+    std::size_t to = at, lastAt = at;
+    char32_t last = 0;
+    while (at < utf8.size()) {
+        const CharacterRead c = CharacterAt(utf8, at);
+        const char32_t ucs = c.ucs.value_or(0);
+        char32_t composed = 0;
+        if (last >= kLeadingFirst && last < kLeadingFirst + kLeadingCount && ucs >= kVowelFirst &&
+            ucs < kVowelFirst + kVowelCount)
+            composed = kSyllableFirst + ((last - kLeadingFirst) * kVowelCount + (ucs - kVowelFirst)) * kTrailingCount;
+        else if (last >= kSyllableFirst && last < kSyllableFirst + kSyllableCount &&
+                 (last - kSyllableFirst) % kTrailingCount == 0 && ucs > kTrailingBefore &&
+                 ucs < kTrailingBefore + kTrailingCount)
+            composed = last + (ucs - kTrailingBefore);
+        if (composed != 0) {
+            // A syllable is three octets, written over the jamo it takes in.
+            utf8[lastAt] = static_cast<char>(0xE0 | composed >> 12);
+            utf8[lastAt + 1] = static_cast<char>(0x80 | (composed >> 6 & 0x3F));
+            utf8[lastAt + 2] = static_cast<char>(0x80 | (composed & 0x3F));
+            to = lastAt + 3;
+            last = composed;
+        } else {
+            lastAt = to;
+            std::memmove(utf8.data() + to, utf8.data() + at, c.length);
+            to += c.length;
+            last = ucs;
+        }
+        at += c.length;
+    }
+    utf8.resize(to);
 }
 
 bool InCanonicalOrderAt(std::string_view utf8, std::size_t at) {

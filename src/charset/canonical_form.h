@@ -97,6 +97,13 @@ bool InCanonicalOrderAt(std::string_view utf8, std::size_t at);
 // starters.
 std::string CanonicalDecomposition(std::string_view utf8);
 
+// Writes each Korean letter of a UTF-8 text in conjoining jamo that a
+// precomposed syllable writes (a leading consonant and a vowel, and a
+// trailing consonant after them, or after the syllable of the two) as that
+// syllable, as Unicode's canonical composition writes it, in place; every
+// other octet stays as it is.
+void ComposeHangulSyllables(std::string& utf8);
+
 // Every text whose canonical decomposition, marks in canonical order, is the
 // given one (a letter in canonical form): its characters composed to any
 // degree and its marks in any order that canonical ordering gives back.

@@ -482,6 +482,26 @@ TEST_F(EndToEndFixedPoint, AReplacementsMarksJoinTheTextInCanonicalOrder) {
     }
 }
 
+// A Korean letter of the replacement goes in as the syllable whether it was
+// typed as the syllable or in its conjoining jamo, as the load holds Korean
+// text: so a double-width mark stored before the replacement spans the
+// whole letter in both, and the two typings write the same record.
+TEST_F(EndToEndFixedPoint, AKoreanLetterGoesInAsTheSyllableHoweverItWasTyped) {
+    const std::string ligature = "\u0361", left = "\uFE20", right = "\uFE21";
+    const std::string syllable = "\uD55C", jamo = "\u1112\u1161\u11AB";  // 한
+    for (const std::string& typed : {syllable, jamo}) {
+        SCOPED_TRACE(typed == jamo ? "typed in jamo" : "typed as the syllable");
+        FreshDatabase();
+        StoreRecord("BIB", 1, BuildRecord(kUtf8Leader, NoteRecord("$ak" + ligature)));
+        const std::string written = RunAndReadAgain("500", "a", "*", "*" + typed + " x");
+        EXPECT_EQ(report_, ReportHead(true) + Counts(true, 1, 1));
+        EXPECT_EQ(WrittenField(written, "500"),
+                  "  \x1F"
+                  "ak" +
+                      left + syllable + right + " x");
+    }
+}
+
 // The load puts the marks of a letter in canonical order, those of
 // neighbouring classes too (Hebrew points), so that a run that changes
 // another field writes them so, and the next run as the first wrote them.
@@ -584,6 +604,19 @@ TEST_F(EndToEndFixedPoint, TheReportTellsWhatTheWriteDoesBesideTheChange) {
                             "record in UTF-8 they would begin subfields c and d, which have no text and so are not "
                             "written"}}}));
     EXPECT_EQ(FieldOf(both, "500"), Sfd("  $aX$by"));
+
+    // Beside a change left undone in the same field, what the write does to
+    // the change made is told all the same.
+    FreshDatabase();
+    StoreRecord("BIB", 1,
+                BuildRecord(kMarc8Leader, NoteRecord("$aQ&#x01C2;Hoan$aStra\xC7"
+                                                     "e Hoan")));
+    const std::string beside = RunAndReadAgain("500", "a", "*Hoan", "hoan");
+    EXPECT_EQ(FieldOf(beside, "500"), Sfd("  $aQ" + kMark + "Hoan$aStrasse hoan"));
+    EXPECT_NE(report_.find("Field 500: 1 character is written as a record in UTF-8 holds it: \"\u00DF\" (U+00DF) as "
+                           "\"ss\""),
+              std::string::npos)
+        << report_;
 }
 
 // A change left undone is told under its own record alone, in a test run

@@ -925,3 +925,58 @@ TEST(SubfieldChange, TextsThatCannotGoIntoASubfieldAreNamedWithTheirPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+using pellorin::marc::record::LoadFinding;
+using pellorin::marc::record::LoadFindingKind;
+
+std::string Told(const std::vector<LoadFinding>& findings) {
+    std::string told;
+    for (const LoadFinding& f : findings) told += f.tag + ":" + f.shown + " ";
+    return told;
+}
+
+// What the write of a changed record does beside the change: each field told
+// anew takes, where the load told the first of what it writes otherwise, the
+// findings told anew in their place (none, where the change left nothing
+// to tell); a field whose load told nothing so has them after the load's;
+// every other finding stays as the load told it.
+TEST(SubfieldChange, TheFieldsToldAnewTakeThePlaceOfWhatTheLoadToldOfThem) {
+    const auto substituted = [](int field, const char* shown) {
+        return LoadFinding{LoadFindingKind::SubstitutedAsInUtf8, std::to_string(field), 1, shown, field};
+    };
+    const std::vector<LoadFinding> load = {
+        {LoadFindingKind::OctetsNotUtf8, "245", 1, "a", 1},
+        substituted(3, "b"),
+        {LoadFindingKind::BlanksMadeOneAsInUtf8, "3", 2, "c", 3},
+        {LoadFindingKind::SubfieldsBegunAsInUtf8, "3", 1, "d", 3},
+        substituted(5, "e"),
+        substituted(6, "f"),
+    };
+    RecordChangeOutcome outcome;
+    EXPECT_EQ(Told(FindingsOfTheWrite(load, outcome)), Told(load));
+    outcome.toldAnew = {{3, {substituted(3, "B"), substituted(3, "C")}}, {6, {}}, {7, {substituted(7, "G")}}};
+    EXPECT_EQ(Told(FindingsOfTheWrite(load, outcome)), "245:a 3:B 3:C 3:d 5:e 7:G ");
+}
+
+// However many fields a record holds, each told anew, what the write does
+// is told in time linear in them: a search of the fields told anew for each
+// finding would take longer here than a test may.
+TEST(SubfieldChange, WhatTheWriteDoesIsToldInTimeLinearInTheFields) {
+    constexpr int kFields = 500000;
+    std::vector<LoadFinding> load;
+    RecordChangeOutcome outcome;
+    for (int field = 0; field < kFields; ++field) {
+        load.push_back({LoadFindingKind::SubstitutedAsInUtf8, "500", 1, "x", field});
+        outcome.toldAnew.push_back({field, {{LoadFindingKind::SubstitutedAsInUtf8, "500", 2, "y", field}}});
+    }
+    const std::vector<LoadFinding> findings = FindingsOfTheWrite(load, outcome);
+    ASSERT_EQ(findings.size(), load.size());
+    for (int field = 0; field < kFields; ++field) {
+        ASSERT_EQ(findings[static_cast<std::size_t>(field)].field, field);
+        ASSERT_EQ(findings[static_cast<std::size_t>(field)].shown, "y");
+    }
+}
+
+}  // namespace

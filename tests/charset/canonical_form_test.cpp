@@ -255,6 +255,46 @@ TEST(CanonicalForm, MarksMeetInCanonicalOrderWhereTextsJoin) {
     }
 }
 
+// Korean letters in conjoining jamo are written as the syllables that
+// canonical composition makes of them: every syllable from its canonical
+// decomposition and, where it has a trailing consonant, from the syllable
+// without it and that consonant; jamo that no syllable writes, or that
+// something stands between, stay as they are.
+TEST(CanonicalForm, KoreanLettersInJamoAreWrittenAsTheirSyllables) {
+    const auto Composed = [](std::string text) {
+        ComposeHangulSyllables(text);
+        return text;
+    };
+    for (char32_t syllable = kHangulSyllableFirst; syllable < kHangulSyllableFirst + kHangulSyllableCount; ++syllable) {
+        const std::string whole = Utf8(std::u32string(1, syllable));
+        ASSERT_EQ(Composed(CanonicalDecomposition(whole)), whole) << Hex(std::u32string(1, syllable));
+        const char32_t trailing = (syllable - kHangulSyllableFirst) % kHangulTrailingCount;
+        if (trailing == 0) continue;
+        const std::u32string lvAndT = {syllable - trailing, 0x11A7 + trailing};
+        ASSERT_EQ(Composed(Utf8(lvAndT)), whole);
+    }
+    const struct {
+        std::u32string text, written;
+    } cases[] = {
+        {U"x\u1112\u1161\u11AB y", U"x\uD55C y"},
+        {U"\u1112\u1161\u11AB\u11AB", U"\uD55C\u11AB"},  // one trailing consonant a syllable
+        {U"\u1112\u1112\u1161", U"\u1112\uD558"},        // the consonant before the vowel
+        {U"\u1112", U"\u1112"},                          // a consonant alone
+        {U"\u1161\u11AB", U"\u1161\u11AB"},              // a vowel without a consonant
+        {U"\u1112\u0301\u1161", U"\u1112\u0301\u1161"},  // a mark between
+        {U"\u1113\u1161", U"\u1113\u1161"},              // an old consonant
+        {U"\u1112\u1176", U"\u1112\u1176"},              // an old vowel
+        {U"x\uD558\u11AB", U"x\uD55C"},                  // a syllable and a trailing consonant
+        {U"\uD55C\u11AB", U"\uD55C\u11AB"},              // a syllable that has its trailing consonant
+        {U"\uD558\u11A7", U"\uD558\u11A7"},              // U+11A7 is no trailing consonant
+        {U"\u1100\u1175\u11C2", U"\uAE4B"},              // the last of each part
+    };
+    for (const auto& c : cases) EXPECT_EQ(Hex(Decoded(Composed(Utf8(c.text)))), Hex(c.written));
+    // Octets that begin no character stay, and end what they stand after.
+    EXPECT_EQ(Composed("\xE1\x84\x92\xFF\xE1\x85\xA1\xE1"), "\xE1\x84\x92\xFF\xE1\x85\xA1\xE1");
+    EXPECT_EQ(Composed("abc"), "abc");
+}
+
 // Unicode's own test data, where installed: the third column of every line is
 // the canonical decomposition of the first three, and the fifth that of the
 // last two.
