@@ -99,7 +99,7 @@ protected:
     std::string report_;  // the first run's
 };
 
-// §1: a ǂ of the replacement in a record stored in MARC-8 begins a subfield
+// A ǂ of the replacement in a record stored in MARC-8 begins a subfield
 // where a code follows it, as the next load of the record written in UTF-8
 // reads it; a stored ǂ (a character reference) alike; and a change that
 // would put one before a code the replacement does not begin is left undone.
@@ -143,7 +143,7 @@ TEST_F(EndToEndFixedPoint, AMarkInARecordStoredInMarc8IsReadAsItWillBeWritten) {
     EXPECT_EQ(FieldOf(marks, "500"), Sfd("  $aX$by"));
 }
 
-// §2: a ǂ before a character that the load replaces by a text that begins
+// A ǂ before a character that the load replaces by a text that begins
 // with a code begins a subfield, stored or typed; an empty subfield the
 // subfield order moves is written as the next load holds it; a record
 // stored in MARC-8 is written with the runs of blanks and substitutions of
@@ -207,7 +207,7 @@ TEST_F(EndToEndFixedPoint, AFieldLinkedToItsOwnTagIsHeldAsAn880) {
     EXPECT_EQ(both.count("500"), 0u);
 }
 
-// §3: a change left undone is told under its record, in the report's lines
+// A change left undone is told under its record, in the report's lines
 // of the records as they were handled and in a list; the record with a
 // second occurrence that can be changed is counted and written with it.
 TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsRecord) {
@@ -229,7 +229,7 @@ TEST_F(EndToEndFixedPoint, AChangeLeftUndoneIsToldUnderItsRecord) {
     EXPECT_EQ(Report(), ReportHead(false) + Counts(false, 1, 0, {}, {{"B 1", {line}}}));
 }
 
-// §4: a record counts as updated, gets a history row and is written exactly
+// A record counts as updated, gets a history row and is written exactly
 // where the catalog would hold a subfield it found otherwise: a replacement
 // that the load writes as the catalog holds the text already changes
 // nothing, nor does one canonically equivalent to the text found.
@@ -267,7 +267,7 @@ TEST_F(EndToEndFixedPoint, ARecordIsUpdatedWhereTheCatalogWouldHoldItOtherwise) 
     }
 }
 
-// §5: a record stored in UTF-8 whose leader/09 is blank is read as UTF-8,
+// A record stored in UTF-8 whose leader/09 is blank is read as UTF-8,
 // told under it, and written with leader/09 "a" and its letters as stored,
 // decomposed as a record in UTF-8 is written; sound MARC-8 text and text of
 // the library system's set under the same leader keep their reading.
