@@ -49,10 +49,6 @@ void Utf8MarcRecordClass::PrepareOrderTables() {
     SetDefaultSfdOrderOf(marcRecordFormat_);
 }
 
-std::string Utf8MarcRecordClass::CharacterSetInCode() const {
-    return characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
-}
-
 void Utf8MarcRecordClass::ResetFieldArray() {
     SelectPendingSfdOrderRow();
     fldFirst_ = fldLast_ = fld008Slot_ = -1;

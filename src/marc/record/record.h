@@ -456,7 +456,7 @@ public:
     // ==== translate/: character sets
     // --- Character-set translation (record_translate.cpp)
     // Character-set codes: declared or found input set, output set (re-translates a held record), leader/09 as loaded
-    std::string CharacterSetIn() const;
+    const std::string& CharacterSetIn() const { return CharacterSetInCode(); }
     void SetCharacterSetIn(const std::string& vNewValue);
     std::string CharacterSetOut() const { return characterSetOut_; }
     void SetCharacterSetOut(const std::string& vNewValue);
@@ -1086,7 +1086,11 @@ private:
         auto end() const { return Rows.end(); }
     };
     using SharedSfdOrderTable = std::shared_ptr<SfdOrderTable>;
+    // The table of the format's group, about to change or be read: the row
+    // the last field chose in it chosen first
     SharedSfdOrderTable& SfdOrderTableSlot(const std::string& format);
+    // The same, as it stands
+    const SharedSfdOrderTable& SfdOrderTableOfGroup(const std::string& format) const;
     const SfdOrderTable& SfdOrderTableOf(const std::string& format);
     // The table of the format's group, made the record's own to be changed
     SfdOrderTable& WritableSfdOrderTable(const std::string& format);
@@ -1115,6 +1119,8 @@ private:
     }
     // The row SelectSfdOrderRow chose; a row without groups before the first choice
     const SfdOrderRow& CurrentSfdOrderRow() const;
+    // The same where it is chosen already, no choice pending
+    const SfdOrderRow& ChosenSfdOrderRow() const { return currentSfdOrderTable_->Rows[currentSfdOrderRow_].Row(); }
     // The chosen row's code index
     const SfdOrderCodeIndex& CurrentSfdOrderCodeIndex() const {
         SelectPendingSfdOrderRow();
@@ -1159,7 +1165,9 @@ private:
     std::string TakeRecordOut(bool keepText, bool checkLengths = true);
     void ResetFieldArray();
     void PrepareOrderTables();
-    std::string CharacterSetInCode() const;
+    const std::string& CharacterSetInCode() const {
+        return characterSetInFound_.empty() ? characterSetInRequested_ : characterSetInFound_;
+    }
     // Names a loaded field's tag among the load's warnings when it is not three digits
     void WarnOfTag(const std::string& tag);
     // Names among the load's warnings what a field held: "Field <tag>: <what>"

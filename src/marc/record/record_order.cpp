@@ -395,6 +395,11 @@ void Utf8MarcRecordClass::FldReset(const std::string& sTag, const std::string& s
 Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::SfdOrderTableSlot(const std::string& format) {
     // A table about to change leaves the row the last field chose in it chosen.
     SelectPendingSfdOrderRow();
+    return const_cast<SharedSfdOrderTable&>(SfdOrderTableOfGroup(format));
+}
+
+const Utf8MarcRecordClass::SharedSfdOrderTable& Utf8MarcRecordClass::SfdOrderTableOfGroup(
+    const std::string& format) const {
     switch (marc::record::FormatKind(format)) {
         case 'A': return sfdOrderAuth_;
         case 'B': return sfdOrderBib_;
@@ -622,7 +627,7 @@ void Utf8MarcRecordClass::SelectSfdOrderRow(const std::string& tag) const {
     // A kind without a table (one emptied while a record is held) is ordered
     // by the catch-all row alone, and its table stays empty: the next record
     // of the kind starts with the built-in one, as in a new object.
-    const SharedSfdOrderTable& own = const_cast<Utf8MarcRecordClass*>(this)->SfdOrderTableSlot(marcRecordFormat_);
+    const SharedSfdOrderTable& own = SfdOrderTableOfGroup(marcRecordFormat_);
     const SharedSfdOrderTable& table = own && !own->Rows.empty() ? own : CatchAllSfdOrder();
     if (sameTag && table == currentSfdOrderTable_) return;
     const std::size_t last = table->Rows.size() - 1;

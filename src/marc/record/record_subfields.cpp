@@ -439,14 +439,15 @@ int Utf8MarcRecordClass::NewSfdSlot(FldEntry& fld) {
 void Utf8MarcRecordClass::StoreSfd(FldEntry& fld, int slot, std::string_view code, std::string_view text,
                                    bool tBefore) {
     SfdEntry& sfd = fld.Sfds[static_cast<std::size_t>(slot)];
-    // A code no group names is noted as group 1 of kind 2
+    // A code no group names is noted as group 1 of kind 2; a code one names
+    // found it in the row chosen.
     const int group = FindSfdOrderGroup(code, tBefore);
     sfd.OrderGroupIndex = group < 0 ? 1 : group;
     if (group < 0) {
         sfd.OrderGroupKind = 2;
         sfd.OrderGroupCodes.clear();
     } else {
-        const SfdOrderGroup& each = CurrentSfdOrderRow().Groups[static_cast<std::size_t>(group)];
+        const SfdOrderGroup& each = ChosenSfdOrderRow().Groups[static_cast<std::size_t>(group)];
         sfd.OrderGroupKind = each.Kind;
         AssignKeepingStorage(sfd.OrderGroupCodes, each.Codes);
     }

@@ -38,8 +38,6 @@ constexpr std::string_view kWindowsCharactersAltered = "character(s) of Windows 
 
 // ---------------------------------------------------------------- codes
 
-std::string Utf8MarcRecordClass::CharacterSetIn() const { return CharacterSetInCode(); }
-
 void Utf8MarcRecordClass::SetCharacterSetIn(const std::string& vNewValue) {
     const char c = vNewValue.empty() ? '\0' : vNewValue[0];
     if (c != 'K' && c != 'O' && c != 'M' && c != 'U' && c != 'L')
